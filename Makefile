@@ -1,0 +1,54 @@
+# Zentaly: `make run` starts the application, `make test` builds and runs every test.
+# Both install what the build needs first (tools/setup.sh).
+
+BUILD       ?= build
+BENCH_BUILD ?= build-bench
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 60
+JOBS        ?= $(shell nproc)
+CMAKE_FLAGS ?=
+ifneq ($(ZT_CI),)
+CMAKE_FLAGS += -DZT_CI=ON
+endif
+
+.PHONY: all setup configure build test run bench fuzz clean format
+
+all: build
+
+setup:
+	@tools/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/zentaly ]; then exec $(BUILD)/zentaly; \
+	 else echo "Zentaly has no application window yet: the libraries and their tests are built."; fi
+
+bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT_BENCH=ON -DZT_TESTS=OFF >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+	   [ -x "$$f" ] || continue; name=$$(basename $$f); \
+	   mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	   seeds=fuzz/corpus/$${name#fuzz_}; [ -d $$seeds ] || seeds=""; \
+	   echo "== $$name for $(FUZZ_SECONDS) s"; \
+	   $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	 done
+
+clean:
+	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
