@@ -1,0 +1,1 @@
+zt_bench(zip zt_foundation)

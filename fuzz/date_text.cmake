@@ -1,0 +1,1 @@
+zt_fuzz(date_text zt_dates)

@@ -1,0 +1,1 @@
+zt_fuzz(property_list zt_platform)

@@ -1,0 +1,1 @@
+zt_fuzz(property_storage zt_properties)

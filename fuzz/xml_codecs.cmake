@@ -1,0 +1,1 @@
+zt_fuzz(xml_codecs zt_foundation)

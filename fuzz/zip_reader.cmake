@@ -1,0 +1,1 @@
+zt_fuzz(zip_reader zt_foundation)

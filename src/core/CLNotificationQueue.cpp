@@ -1,0 +1,6 @@
+#include "core/CLNotificationQueue.h"
+
+CLNotificationQueue *CLNotificationQueue::alloc()
+{
+    return new CLNotificationQueue();
+}

@@ -1,0 +1,6 @@
+#include "core/CLValue.h"
+
+const char *CLValue::objCType()
+{
+    return _objCType;
+}

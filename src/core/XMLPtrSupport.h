@@ -1,0 +1,25 @@
+#pragma once
+
+class CLString;
+
+// Keeps wrappers and libxml2 nodes in step when nodes go away or move.
+class XMLPtrSupport
+{
+public:
+    // Empties every wrapper in the subtree of an element node.
+    static void detachXmlNode(void *node);
+    // Initialises libxml2 once for the process, from whichever thread asks first.
+    static void initializeLibrary();
+    // Options of every parse of outside XML: no network, no entity loading,
+    // no shared name dictionary (nodes move between documents), no printing.
+    static int parseOptions();
+    // The application pointer of a document, element, attribute or namespace node.
+    static void *&privatePointer(void *node);
+    static int nodeType(void *node);
+    // A new autoreleased UTF-8 string of libxml2 text (nil for none).
+    static CLString *stringFromXmlText(const void *text);
+    // Unlinks an element from its parent and document; namespace references
+    // that pointed above it are re-declared on it, so that the subtree stays
+    // valid after the document it came from is freed.
+    static void unlinkElement(void *node);
+};

@@ -1,0 +1,118 @@
+#include "foundation/QNBroadcaster.h"
+
+#include "foundation/QNLogger.h"
+
+QNBroadcaster::QNBroadcaster() = default;
+
+QNBroadcaster::~QNBroadcaster() = default;
+
+QNLogger *QNBroadcaster::logger()
+{
+    return QNLogger::logger(QStringLiteral("broadcast"));
+}
+
+void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *target)
+{
+    ZT_ASSERT_MAIN_THREAD();
+    ZT_ASSERT_PARAM(observer);
+    if (_observers.contains(observer)) {
+        if (!_senders.contains(observer))
+            return; // listens to every sender already
+        if (!target) {
+            _senders.remove(observer);
+            return;
+        }
+    } else {
+        _observers.insert(observer);
+        if (_hash) {
+            for (auto &entry : *_hash) {
+                if (void *message = entry.cast(observer))
+                    entry.receivers.append({ observer, message });
+            }
+        }
+    }
+    if (target)
+        _senders[observer].insert(target);
+}
+
+void QNBroadcaster::removeObserver(QNBroadcastObserver *observer)
+{
+    ZT_ASSERT_MAIN_THREAD();
+    ZT_ASSERT_PARAM(observer);
+    if (!_observers.contains(observer))
+        return;
+    if (_hash) {
+        for (auto &entry : *_hash) {
+            entry.receivers.removeIf(
+                [observer](const Receiver &receiver) { return receiver.observer == observer; });
+        }
+    }
+    _observers.remove(observer);
+    _senders.remove(observer);
+}
+
+void QNBroadcaster::removeObserverKey(QNBroadcastObserver *observer, const void *target)
+{
+    ZT_ASSERT_MAIN_THREAD();
+    if (!target || _senders.isEmpty()) {
+        removeObserver(observer);
+        return;
+    }
+    auto filter = _senders.find(observer);
+    if (filter == _senders.end())
+        return; // unfiltered observers keep listening
+    filter->remove(target);
+    if (filter->isEmpty())
+        removeObserver(observer);
+}
+
+void QNBroadcaster::removeAnyObserversWithKey(const void *target)
+{
+    QList<QNBroadcastObserver *> affected;
+    for (auto it = _senders.cbegin(); it != _senders.cend(); ++it) {
+        if (it.value().contains(target))
+            affected.append(it.key());
+    }
+    for (QNBroadcastObserver *observer : affected)
+        removeObserverKey(observer, target);
+}
+
+void QNBroadcaster::suspend()
+{
+    ++_disabled;
+}
+
+void QNBroadcaster::resume()
+{
+    ZT_ASSERT_PARAM(_disabled > 0);
+    --_disabled;
+}
+
+QNBroadcaster::Receivers QNBroadcaster::receiversFor(std::type_index message, Caster cast)
+{
+    if (_observers.isEmpty() && !_hash)
+        return {};
+    if (!_hash)
+        _hash = std::make_unique<QHash<std::type_index, MessageEntry>>();
+    auto it = _hash->find(message);
+    if (it == _hash->end()) {
+        MessageEntry entry { cast, {} };
+        for (QNBroadcastObserver *observer : std::as_const(_observers)) {
+            if (void *implementation = cast(observer))
+                entry.receivers.append({ observer, implementation });
+        }
+        it = _hash->insert(message, entry);
+    }
+    return it->receivers;
+}
+
+bool QNBroadcaster::accepts(QNBroadcastObserver *observer, bool filtered, const void *key) const
+{
+    // An observer removed while a message is being delivered hears no more of it.
+    if (!_observers.contains(observer))
+        return false;
+    if (!filtered || !key)
+        return true;
+    auto filter = _senders.constFind(observer);
+    return filter == _senders.cend() || filter->contains(key);
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "platform/Assertion.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+
+class QNLogger;
+
+// The base of every observer: messages are found on it by dynamic_cast.
+// Message interfaces derive from it virtually, so an observer that implements
+// a message is an observer.
+class QNBroadcastObserver
+{
+public:
+    virtual ~QNBroadcastObserver() = default;
+};
+
+// A multicast channel: a message sent to the broadcaster reaches, at once and
+// on the main thread, every registered observer that implements it.
+//
+// A message is one small abstract class (or a protocol of several methods)
+// deriving virtually from QNBroadcastObserver; an observer implements it by
+// deriving from it:
+//
+//     struct NodeDidChange : virtual QNBroadcastObserver {
+//         virtual void notifiedOfNodeDidChange(KPNode *node) = 0;
+//     };
+//     broadcaster.send(&NodeDidChange::notifiedOfNodeDidChange, node);
+//
+// Which observers implement a message is worked out once per message class and
+// kept up to date by registration and removal. An observer registered with
+// targets receives a message only when its first argument (an object pointer)
+// is one of them or null; messages whose first argument is not an object
+// pointer reach it always. Observers and targets are not owned: an observer
+// removes itself before it goes away. Exceptions thrown by observers are
+// swallowed. While suspended, messages are dropped, not queued.
+class QNBroadcaster
+{
+    Q_DISABLE_COPY(QNBroadcaster)
+
+public:
+    QNBroadcaster();
+    ~QNBroadcaster();
+
+    // Registers the observer; with a target it hears only messages about that
+    // target (further calls add targets). Re-registering an unfiltered
+    // observer with a target leaves it unfiltered; re-registering a filtered
+    // one without target drops its filter.
+    void addObserver(QNBroadcastObserver *observer) { addObserverKey(observer, nullptr); }
+    template <class T> void addObserver(QNBroadcastObserver *observer, const T *target)
+    {
+        addObserverKey(observer, targetKey(target));
+    }
+    void removeObserver(QNBroadcastObserver *observer);
+    // Removes one target; the observer goes when none is left, when no target
+    // is given or when no observer has a filter at all.
+    template <class T> void removeObserver(QNBroadcastObserver *observer, const T *target)
+    {
+        removeObserverKey(observer, targetKey(target));
+    }
+    // Removes the target from every observer filtered on it.
+    template <class T> void removeAnyObserversWithTarget(const T *sender)
+    {
+        ZT_ASSERT_MAIN_THREAD();
+        ZT_ASSERT_PARAM(sender);
+        removeAnyObserversWithKey(targetKey(sender));
+    }
+
+    void suspend();
+    void resume();
+    bool disabled() const { return _disabled > 0; }
+
+    // Sends a message to every observer implementing it. The result is the
+    // last observer's, or a value-initialised R when none was called.
+    template <class Message, class R, class... Params, class... Args>
+    R send(R (Message::*method)(Params...), Args &&...args)
+    {
+        return deliver<Message, R, Params...>(method, args...);
+    }
+    template <class Message, class R, class... Params, class... Args>
+    R send(R (Message::*method)(Params...) const, Args &&...args)
+    {
+        return deliver<Message, R, Params...>(method, args...);
+    }
+
+    bool isObserver(QNBroadcastObserver *observer) const { return _observers.contains(observer); }
+
+    // The shared logger "broadcast".
+    static QNLogger *logger();
+
+    // The identity under which an object is a target: the address of its
+    // complete object, so base and derived pointers agree.
+    template <class T> static const void *targetKey(const T *object)
+    {
+        if constexpr (std::is_polymorphic_v<T>)
+            return object ? dynamic_cast<const void *>(object) : nullptr;
+        else
+            return object;
+    }
+
+private:
+    using Caster = void *(*)(QNBroadcastObserver *);
+    struct Receiver
+    {
+        QNBroadcastObserver *observer;
+        void *message; // the observer as the message class
+    };
+    using Receivers = QList<Receiver>;
+    struct MessageEntry
+    {
+        Caster cast;
+        Receivers receivers;
+    };
+
+    template <class Message> static void *castTo(QNBroadcastObserver *observer)
+    {
+        return dynamic_cast<Message *>(observer);
+    }
+
+    template <class First> static const void *argumentKey(const First &argument)
+    {
+        using Plain = std::remove_cvref_t<First>;
+        if constexpr (std::is_pointer_v<Plain> && std::is_class_v<std::remove_pointer_t<Plain>>)
+            return targetKey(argument);
+        else if constexpr (requires {
+                               typename Plain::element_type;
+                               argument.get();
+                           })
+            return targetKey(argument.get());
+        else
+            return nullptr;
+    }
+
+    template <class... Params, class... Args>
+    static std::pair<bool, const void *> filterKey(Args &...args)
+    {
+        if constexpr (sizeof...(Params) == 0) {
+            return { false, nullptr };
+        } else {
+            using First = std::tuple_element_t<0, std::tuple<Params...>>;
+            using Plain = std::remove_cvref_t<First>;
+            constexpr bool isObject
+                = (std::is_pointer_v<Plain> && std::is_class_v<std::remove_pointer_t<Plain>>)
+                || requires(Plain p)
+            {
+                p.get();
+                typename Plain::element_type;
+            };
+            if constexpr (!isObject) {
+                return { false, nullptr };
+            } else {
+                const First &first = std::get<0>(std::forward_as_tuple(args...));
+                return { true, argumentKey<First>(first) };
+            }
+        }
+    }
+
+    template <class Message, class R, class... Params, class Method, class... Args>
+    R deliver(Method method, Args &...args)
+    {
+        ZT_ASSERT_MAIN_THREAD();
+        const auto [filtered, key] = filterKey<Params...>(args...);
+        if (_disabled > 0)
+            return R();
+        const Receivers receivers = receiversFor(typeid(Message), &castTo<Message>);
+        if constexpr (std::is_void_v<R>) {
+            for (const Receiver &receiver : receivers) {
+                if (!accepts(receiver.observer, filtered, key))
+                    continue;
+                try {
+                    (static_cast<Message *>(receiver.message)->*method)(args...);
+                } catch (...) {
+                }
+            }
+        } else {
+            R result {};
+            for (const Receiver &receiver : receivers) {
+                if (!accepts(receiver.observer, filtered, key))
+                    continue;
+                try {
+                    result = (static_cast<Message *>(receiver.message)->*method)(args...);
+                } catch (...) {
+                }
+            }
+            return result;
+        }
+    }
+
+    void addObserverKey(QNBroadcastObserver *observer, const void *target);
+    void removeObserverKey(QNBroadcastObserver *observer, const void *target);
+    void removeAnyObserversWithKey(const void *target);
+    // The implementers of the message class, worked out on first use.
+    Receivers receiversFor(std::type_index message, Caster cast);
+    bool accepts(QNBroadcastObserver *observer, bool filtered, const void *key) const;
+
+    QSet<QNBroadcastObserver *> _observers;
+    QHash<QNBroadcastObserver *, QSet<const void *>> _senders;
+    std::unique_ptr<QHash<std::type_index, MessageEntry>> _hash;
+    qint32 _disabled = 0;
+};

@@ -1,0 +1,442 @@
+#include "model/KPDocumentNode.h"
+
+#include "foundation/QNLogger.h"
+#include "foundation/QNZipArchive.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPWarning.h"
+#include "model/properties/PMContext.h"
+#include "model/properties/PMDefinition.h"
+#include "model/properties/PMReference.h"
+#include "model/properties/PMStorage.h"
+#include "platform/Assertion.h"
+#include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "platform/XMLDocument.h"
+#include "platform/XMLElement.h"
+
+PMReference *p_documentTimetype = nullptr;
+PMReference *p_documentUndostatechanged = nullptr;
+PMReference *p_documentCreateddate = nullptr;
+PMReference *p_documentEditingtime = nullptr;
+PMReference *p_documentLastsaved = nullptr;
+PMReference *p_documentLastaccessed = nullptr;
+PMReference *p_documentRevision = nullptr;
+PMReference *p_documentLastprinted = nullptr;
+PMReference *p_documentCompany = nullptr;
+PMReference *p_documentComments = nullptr;
+PMReference *p_documentCategory = nullptr;
+PMReference *p_documentAuthor = nullptr;
+PMReference *p_documentLastauthor = nullptr;
+PMReference *p_documentKeywords = nullptr;
+PMReference *p_documentManager = nullptr;
+PMReference *p_documentSubject = nullptr;
+PMReference *p_documentTitle = nullptr;
+
+const QString KPDocumentNode::mainDocumentId
+    = QStringLiteral("{4FAFB474-61F0-487D-A405-C1724D30EF24}");
+
+namespace {
+namespace documentdetail {
+
+    void require(bool condition, const char *text, int line)
+    {
+        if (!condition)
+            platform::failedParameterAssertion(text, __FILE__, line);
+    }
+
+    QNLogger *appLogger()
+    {
+        return QNLogger::logger(QStringLiteral("app"));
+    }
+
+} // namespace documentdetail
+} // namespace
+
+KPDocumentNode::KPDocumentNode()
+{
+    registerDocumentProperties();
+    setDocumentLink(this);
+}
+
+KPDocumentNode::~KPDocumentNode()
+{
+    if (!_deallocating)
+        documentdetail::appLogger()->error(
+            QStringLiteral("Invalid parameter not satisfying: _deallocating"));
+    for (const auto &part : std::as_const(_styles)) {
+        part->removeObserver(this);
+        part->clearOwner();
+    }
+}
+
+void KPDocumentNode::registerDocumentProperties()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const QMetaObject *self = &staticMetaObject;
+    p_documentTimetype = PMReference::registerPropertyVirtual(
+        QStringLiteral("document.timetype"), self, "documentTimetype");
+    p_documentUndostatechanged = PMReference::registerPropertyReadOnly(
+        QStringLiteral("document.undostatechanged"), self, "documentUndostatechanged");
+    p_documentCreateddate = PMReference::referenceByName(QStringLiteral("document.createddate"));
+    p_documentEditingtime = PMReference::referenceByName(QStringLiteral("document.editingtime"));
+    p_documentLastsaved = PMReference::referenceByName(QStringLiteral("document.lastsaved"));
+    // Saving stamps this key; the stamp is no edit of the user's.
+    p_documentLastsaved->setF_undodisabled(true);
+    p_documentLastaccessed = PMReference::referenceByName(QStringLiteral("document.lastaccessed"));
+    p_documentRevision = PMReference::referenceByName(QStringLiteral("document.revision"));
+    p_documentLastprinted = PMReference::referenceByName(QStringLiteral("document.lastprinted"));
+    p_documentCompany = PMReference::registerProperty(
+        QStringLiteral("document.company"), self, "documentCompany");
+    p_documentComments = PMReference::registerProperty(
+        QStringLiteral("document.comments"), self, "documentComments");
+    p_documentCategory = PMReference::registerProperty(
+        QStringLiteral("document.category"), self, "documentCategory");
+    p_documentAuthor
+        = PMReference::registerProperty(QStringLiteral("document.author"), self, "userName");
+    p_documentLastauthor
+        = PMReference::registerProperty(QStringLiteral("document.lastauthor"), self, "lastAuthor");
+    p_documentKeywords = PMReference::registerProperty(
+        QStringLiteral("document.keywords"), self, "documentKeywords");
+    p_documentManager = PMReference::registerProperty(
+        QStringLiteral("document.manager"), self, "documentManager");
+    p_documentSubject = PMReference::registerProperty(
+        QStringLiteral("document.subject"), self, "documentSubject");
+    p_documentTitle
+        = PMReference::registerProperty(QStringLiteral("document.title"), self, "documentTitle");
+}
+
+void KPDocumentNode::initWithNode(const KPNode &)
+{
+    documentdetail::require(false, "FALSE", __LINE__);
+}
+
+std::shared_ptr<KPNode> KPDocumentNode::copy() const
+{
+    documentdetail::require(false, "FALSE", __LINE__);
+    return nullptr;
+}
+
+void KPDocumentNode::setParentNode(KPNode *parent)
+{
+    documentdetail::require(parent == nullptr, "parent == nil", __LINE__);
+}
+
+void KPDocumentNode::detachAll(QList<std::shared_ptr<KPNode>> &nodes)
+{
+    const QList<std::shared_ptr<KPNode>> leaving = std::exchange(nodes, {});
+    for (const auto &node : leaving)
+        node->setParentNode(nullptr);
+}
+
+void KPDocumentNode::destroy()
+{
+    const QString description
+        = QStringLiteral("%1 %2").arg(QString::fromLatin1(metaObject()->className()), _uid);
+    _deallocating = true;
+    documentdetail::appLogger()->debug(QStringLiteral(" 🪲 deallocating %1").arg(description));
+
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+
+    // The manager outlives the document; what it recorded on the document
+    // points into style parts that are about to go.
+    if (_undo)
+        _undo->removeAllActionsWithTarget(this);
+    _undo = nullptr;
+
+    if (_observers) {
+        _observers->removeObserver(this);
+        _observers.reset();
+    }
+    setDocumentLink(nullptr);
+
+    for (const auto &settings : std::exchange(_ztsettings, {}))
+        settings->setParentNode(nullptr);
+    if (const auto project = std::exchange(_project, nullptr))
+        project->setParentNode(nullptr);
+
+    detachAll(_branches);
+    detachAll(_pictures);
+    detachAll(_comments);
+    detachAll(_iconItems);
+    detachAll(_taskResources);
+    if (const auto filters = std::exchange(_filters, nullptr))
+        filters->setParentNode(nullptr);
+    detachAll(_legendItems);
+    detachAll(_bibliographyItems);
+    detachAll(_citationItems);
+
+    _defaultContext.reset();
+    for (const auto &part : std::as_const(_styles)) {
+        part->removeObserver(this);
+        part->clearOwner();
+    }
+    _styles.clear();
+    _allBranches.clear();
+    _zipArchive.reset();
+    _plists.clear();
+    _workingPath.clear();
+    _modificationDate = QDateTime();
+    _ignoredWords.clear();
+    _extractingPath.clear();
+    _embeddedResources.clear();
+
+    documentdetail::appLogger()->debug(
+        QStringLiteral(" 🪲🪲🪲 DESTROYED %1").arg(description));
+}
+
+void KPDocumentNode::setReadonly(bool readonly)
+{
+    if (readonly == _readonly)
+        return;
+    _readonly = readonly;
+    QList<KPNode *> branches;
+    for (const auto &nodes : std::as_const(_nodesById)) {
+        for (KPNode *node : nodes) {
+            if (node->isBranch())
+                branches.append(node);
+        }
+    }
+    for (KPNode *branch : std::as_const(branches)) {
+        if (readonly)
+            branch->makeReadonly();
+        else
+            branch->makeEditable();
+    }
+}
+
+void KPDocumentNode::setLoading(bool loading)
+{
+    if (loading == _loading)
+        return;
+    // Made before the flag changes, so a new broadcaster is suspended once.
+    QNBroadcaster *broadcaster = observers();
+    _loading = loading;
+    if (!broadcaster)
+        return;
+    if (loading)
+        broadcaster->suspend();
+    else
+        broadcaster->resume();
+}
+
+QNBroadcaster *KPDocumentNode::observers()
+{
+    if (_deallocating)
+        return nullptr;
+    if (!_observers) {
+        _observers = std::make_unique<QNBroadcaster>();
+        _observers->addObserver(this);
+        // A broadcaster first asked for while the document is read must stay
+        // silent until reading ends, like one that existed before.
+        if (_loading)
+            _observers->suspend();
+    }
+    return _observers.get();
+}
+
+void KPDocumentNode::addToObservers(QNBroadcastObserver *observer)
+{
+    if (QNBroadcaster *broadcaster = observers())
+        broadcaster->addObserver(observer);
+}
+
+void KPDocumentNode::removeFromObservers(QNBroadcastObserver *observer)
+{
+    if (QNBroadcaster *broadcaster = observers())
+        broadcaster->removeObserver(observer);
+}
+
+void KPDocumentNode::addObserverForTarget(QNBroadcastObserver *observer, const KPNode *target)
+{
+    if (QNBroadcaster *broadcaster = observers())
+        broadcaster->addObserver(observer, target);
+}
+
+platform::UndoManager *KPDocumentNode::undoManager() const
+{
+    if (_deallocating || _undoDisabled > 0)
+        return nullptr;
+    return _undo.data();
+}
+
+void KPDocumentNode::setUndoManager(platform::UndoManager *undoManager)
+{
+    _undo = undoManager;
+}
+
+void KPDocumentNode::enableUndo()
+{
+    documentdetail::require(_undoDisabled > 0, "_undoDisabled > 0", __LINE__);
+    --_undoDisabled;
+}
+
+KPUndoProxy KPDocumentNode::undoActionWithTarget(const QString &actionName, const void *target)
+{
+    platform::UndoManager *manager = undoManager();
+    if (!manager || !manager->isUndoRegistrationEnabled())
+        return {};
+    documentdetail::require(target != nullptr, "target != nil", __LINE__);
+    return KPUndoProxy(manager, target, actionName);
+}
+
+PMContext *KPDocumentNode::defaultContext()
+{
+    if (!_defaultContext)
+        _defaultContext = std::make_unique<PMContext>(this);
+    _defaultContext->setLayoutTag(_documentLayout);
+    return _defaultContext.get();
+}
+
+std::shared_ptr<PMStorage> KPDocumentNode::commonStyle()
+{
+    return styleForName(QStringLiteral("common.styles"));
+}
+
+std::shared_ptr<PMStorage> KPDocumentNode::userStyle()
+{
+    return styleForName(QStringLiteral("user.styles"));
+}
+
+std::shared_ptr<PMStorage> KPDocumentNode::sharedStyle()
+{
+    return styleForName(QStringLiteral("shared.styles"));
+}
+
+std::shared_ptr<PMStorage> KPDocumentNode::layoutStyleForTag(qint32 tag)
+{
+    if (tag == KPDocumentLayoutNone)
+        return nullptr;
+    documentdetail::require(
+        KPDocumentLayoutTagValid(tag), "KPDocumentLayoutTagValid(tag)", __LINE__);
+    const QString name = KPDocumentLayoutStyleForTag(tag);
+    return name.isNull() ? nullptr : styleForName(name);
+}
+
+std::shared_ptr<PMStorage> KPDocumentNode::styleForName(const QString &name)
+{
+    if (auto known = _styles.value(name))
+        return known;
+    if (_styles.isEmpty())
+        _styles.reserve(32);
+
+    std::shared_ptr<PMStorage> part;
+    const QByteArray data = dataNamed(name);
+    if (!data.isEmpty()) {
+        platform::Error error;
+        const auto document = loadXMLData(data, &error);
+        if (!document) {
+            PMDefinition::logger().error(
+                QStringLiteral("ERROR LOADING %1\n%2").arg(name, error.localizedDescription));
+        } else if (const auto root = document->rootElement()) {
+            const auto groups = root->elementsForName(QStringLiteral("stylegroup"));
+            if (!groups.isEmpty()) {
+                part = std::make_shared<PMStorage>(*groups.last());
+                part->setInfo(name);
+            }
+        } else {
+            PMDefinition::logger().error(
+                QStringLiteral("ERROR LOADING %1\n%2").arg(name, error.localizedDescription));
+        }
+    }
+    if (!part) {
+        part = PMStorage::storage();
+        part->setName(QStringLiteral("stylegroup"));
+        part->setInfo(name + QStringLiteral("!new"));
+    }
+    part->assignOwner(this);
+    part->setDefaults(PMDefinition::shared().globalDefaultsForName(name));
+    part->addObserver(this);
+    _styles.insert(name, part);
+    part->postLogState();
+    return part;
+}
+
+void KPDocumentNode::addNode(KPNode *node)
+{
+    ZT_ASSERT_PARAM(node);
+    const QList<std::shared_ptr<KPWarning>> warnings = std::exchange(node->_warnings, {});
+    for (const auto &warning : warnings)
+        addWarning(warning);
+    if (node->isBranch())
+        _allBranches.clear();
+    QList<KPNode *> &sameId = _nodesById[node->uniqueId()];
+    if (!sameId.contains(node))
+        sameId.append(node);
+}
+
+void KPDocumentNode::removeNode(KPNode *node)
+{
+    ZT_ASSERT_PARAM(node);
+    const QList<std::shared_ptr<KPWarning>> held = _warnings;
+    for (const auto &warning : held) {
+        if (warning->owner() != node)
+            continue;
+        node->addWarning(warning);
+        _warnings.removeOne(warning);
+    }
+    if (node->isBranch())
+        _allBranches.clear();
+    const auto entry = _nodesById.find(node->_uid);
+    if (entry != _nodesById.end()) {
+        entry->removeOne(node);
+        if (entry->isEmpty())
+            _nodesById.erase(entry);
+    }
+}
+
+void KPDocumentNode::nodeIdDidChange(KPNode *node, const QString &oldId)
+{
+    const auto entry = _nodesById.find(oldId);
+    if (entry == _nodesById.end() || !entry->removeOne(node))
+        return;
+    if (entry->isEmpty())
+        _nodesById.erase(entry);
+    _nodesById[node->uniqueId()].append(node);
+}
+
+KPNode *KPDocumentNode::nodeForId(const QString &uniqueId)
+{
+    if (uniqueId.isEmpty())
+        return nullptr;
+    if (uniqueId == _uid || uniqueId == mainDocumentId)
+        return this;
+    const auto entry = _nodesById.constFind(uniqueId);
+    return entry == _nodesById.constEnd() ? nullptr : entry->constFirst();
+}
+
+QByteArray KPDocumentNode::dataNamed(const QString &name) const
+{
+    return _zipArchive ? _zipArchive->dataByPath(name) : QByteArray();
+}
+
+std::shared_ptr<platform::XMLDocument> KPDocumentNode::loadXMLData(
+    const QByteArray &data, platform::Error *outError)
+{
+    ZT_ASSERT_PARAM(!data.isEmpty());
+    platform::Error parseError;
+    auto document
+        = platform::XMLDocument::fromData(data, platform::XMLDocument::Strict, &parseError);
+    if (!document) {
+        platform::setError(outError, parseError.domain, parseError.code,
+            QStringLiteral("failed to load XML"), parseError.localizedDescription);
+        return nullptr;
+    }
+    return document;
+}
+
+QVariant KPDocumentNode::documentTimetype() const
+{
+    const QString name = KPDocumentTimeScaleNameFromType(_timeScaleType);
+    return name.isNull() ? QVariant() : QVariant(name);
+}
+
+QVariant KPDocumentNode::documentUndostatechanged() const
+{
+    return QVariant::fromValue(_undoCounter);
+}

@@ -1,0 +1,65 @@
+#include "platform/AlertPresenter.h"
+
+#include "platform/Assertion.h"
+
+#include <QtDebug>
+
+namespace platform {
+
+namespace {
+    namespace alertdetail {
+
+        AlertPresenter *&currentPresenter()
+        {
+            static AlertPresenter *presenter = nullptr;
+            return presenter;
+        }
+
+        AlertPresenter::Responder &scriptedResponder()
+        {
+            static AlertPresenter::Responder responder;
+            return responder;
+        }
+
+        int chooseButton(const AlertRequest &request)
+        {
+            if (const auto &responder = scriptedResponder())
+                return responder(request);
+            if (AlertPresenter *presenter = currentPresenter())
+                return presenter->runModal(request);
+            qWarning().noquote() << "Alert without a presenter:" << request.messageText << "-"
+                                 << request.informativeText;
+            return 0;
+        }
+
+    } // namespace alertdetail
+} // namespace
+
+void AlertPresenter::setCurrent(AlertPresenter *presenter)
+{
+    alertdetail::currentPresenter() = presenter;
+}
+
+AlertPresenter *AlertPresenter::current()
+{
+    return alertdetail::currentPresenter();
+}
+
+void AlertPresenter::setScriptedResponder(Responder responder)
+{
+    alertdetail::scriptedResponder() = std::move(responder);
+}
+
+long AlertPresenter::run(const AlertRequest &request)
+{
+    ZT_ASSERT_MAIN_THREAD();
+    const int index = alertdetail::chooseButton(request);
+    if (request.buttons.isEmpty()) {
+        ZT_ASSERT_PARAM(index == 0);
+        return FirstButtonReturn;
+    }
+    ZT_ASSERT_PARAM(index >= 0 && index < request.buttons.size());
+    return request.buttons.at(index).tag;
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+class QTextDocument;
+
+namespace platform {
+
+// How a paragraph is laid out; the value of AttributedString::ParagraphStyle.
+// Indents and spacings are in points.
+struct ParagraphStyle
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    qreal firstLineHeadIndent = 0;
+    qreal headIndent = 0;
+    qreal tailIndent = 0;
+    qreal paragraphSpacingBefore = 0;
+    qreal paragraphSpacing = 0;
+
+    friend bool operator==(const ParagraphStyle &, const ParagraphStyle &) = default;
+};
+
+// Rich text: a text and runs of attributes covering it without gaps. Each
+// run maps attribute names to values:
+//
+//     name              value
+//     Font              QFont (family, point size, bold, italic)
+//     ForegroundColor   QColor
+//     BackgroundColor   QColor
+//     Underline         int, 0 none, 1 single
+//     Strikethrough     int, 0 none, 1 single
+//     Link              QUrl or QString
+//     Paragraph         ParagraphStyle (read from a paragraph's first character)
+//
+// Paragraphs end at "\n" or U+2029; U+2028 breaks a line inside one.
+// Adjacent runs with equal attributes are kept as one.
+class AttributedString
+{
+public:
+    using Attributes = QVariantMap;
+
+    static const QString Font;
+    static const QString ForegroundColor;
+    static const QString BackgroundColor;
+    static const QString Underline;
+    static const QString Strikethrough;
+    static const QString Link;
+    static const QString Paragraph;
+
+    struct Run
+    {
+        qsizetype location = 0;
+        qsizetype length = 0;
+        Attributes attributes;
+
+        friend bool operator==(const Run &, const Run &) = default;
+    };
+
+    AttributedString() = default;
+    explicit AttributedString(const QString &text, const Attributes &attributes = {});
+
+    const QString &string() const { return _string; }
+    qsizetype length() const { return _string.size(); }
+    bool isEmpty() const { return _string.isEmpty(); }
+
+    // The runs in text order; none for the empty text.
+    const QList<Run> &runs() const { return _runs; }
+    // The attributes of the character at `index` (0 <= index < length()).
+    Attributes attributesAtIndex(qsizetype index) const;
+
+    void append(const QString &text, const Attributes &attributes = {});
+    void append(const AttributedString &other);
+
+    // Replace, add to or remove from the attributes of a range of the text.
+    void setAttributes(const Attributes &attributes, qsizetype location, qsizetype length);
+    void addAttribute(const QString &name, const QVariant &value, qsizetype location,
+                      qsizetype length);
+    void removeAttribute(const QString &name, qsizetype location, qsizetype length);
+
+    // A document of the text, one block per paragraph.
+    std::unique_ptr<QTextDocument> toTextDocument() const;
+    static AttributedString fromTextDocument(const QTextDocument &document);
+
+    friend bool operator==(const AttributedString &, const AttributedString &) = default;
+
+private:
+    // Splits the run that holds `position` so that a run starts there;
+    // answers that run's index.
+    qsizetype splitAt(qsizetype position);
+    void mergeRuns();
+    template<typename Change>
+    void changeRange(qsizetype location, qsizetype length, Change change);
+
+    QString _string;
+    QList<Run> _runs;
+};
+
+} // namespace platform
+
+Q_DECLARE_METATYPE(platform::ParagraphStyle)

@@ -1,0 +1,168 @@
+#include "platform/XMLDocument.h"
+
+#include "platform/Assertion.h"
+#include "platform/Error.h"
+#include "platform/XMLElement.h"
+#include "platform/XMLTree.h"
+
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+
+#include <climits>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+    namespace xmldocumentdetail {
+
+        void initialiseLibxml()
+        {
+            static std::once_flag once;
+            std::call_once(once, [] { xmlInitParser(); });
+        }
+
+        void replaceEntityReferences(xmlDocPtr doc, xmlNodePtr node);
+
+        void replaceInList(xmlDocPtr doc, xmlNodePtr node)
+        {
+            while (node) {
+                xmlNodePtr next = node->next;
+                replaceEntityReferences(doc, node);
+                node = next;
+            }
+        }
+
+        // A reference to an internal entity becomes a text of the entity's declared
+        // replacement text, unexpanded: nested references stay text, so no document
+        // can grow without bound when read (the "billion laughs").
+        void replaceEntityReferences(xmlDocPtr doc, xmlNodePtr node)
+        {
+            if (node->type == XML_ENTITY_REF_NODE) {
+                xmlEntityPtr entity = xmlGetDocEntity(doc, node->name);
+                xmlNodePtr text
+                    = xmlNewDocText(doc, entity && entity->content ? entity->content : BAD_CAST "");
+                xmlReplaceNode(node, text);
+                xmlFreeNode(node);
+                return;
+            }
+            if (node->type != XML_ELEMENT_NODE && node->type != XML_DOCUMENT_NODE)
+                return;
+            if (node->type == XML_ELEMENT_NODE) {
+                for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+                    replaceInList(doc, attr->children);
+            }
+            replaceInList(doc, node->children);
+        }
+
+        QString describe(const xmlError *error)
+        {
+            if (!error || !error->message)
+                return QStringLiteral("The data is not an XML document.");
+            return QStringLiteral("Line %1: %2")
+                .arg(error->line)
+                .arg(QString::fromUtf8(error->message).trimmed());
+        }
+
+    } // namespace xmldocumentdetail
+} // namespace
+
+std::shared_ptr<XMLDocument> XMLDocument::fromData(
+    const QByteArray &data, ParseOption option, Error *outError)
+{
+    xmldocumentdetail::initialiseLibxml();
+    const QString domain = QStringLiteral("XML");
+    if (data.isEmpty() || data.size() > INT_MAX) {
+        setError(outError, domain, XML_ERR_DOCUMENT_EMPTY,
+            QStringLiteral("The data is not an XML document."));
+        return nullptr;
+    }
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) {
+        setError(outError, domain, XML_ERR_NO_MEMORY, QStringLiteral("Out of memory."));
+        return nullptr;
+    }
+    // No network, no DTD loading, no entity substitution; blank formatting
+    // text between elements is dropped so that documents print cleanly.
+    int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING
+        | XML_PARSE_NOBLANKS;
+    if (option == Tidy)
+        options |= XML_PARSE_RECOVER;
+    xmlDocPtr doc
+        = xmlCtxtReadMemory(context, data.constData(), int(data.size()), nullptr, nullptr, options);
+    const bool wellFormed = context->wellFormed;
+    const QString message = xmldocumentdetail::describe(xmlCtxtGetLastError(context));
+    const int code = context->lastError.code ? context->lastError.code : XML_ERR_DOCUMENT_EMPTY;
+    xmlFreeParserCtxt(context);
+
+    if (doc && (!wellFormed && option != Tidy)) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    if (doc && !xmlDocGetRootElement(doc)) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    if (!doc) {
+        setError(outError, domain, code, message);
+        return nullptr;
+    }
+    xmldocumentdetail::replaceEntityReferences(doc, reinterpret_cast<xmlNodePtr>(doc));
+    auto tree = XMLTree::forDocument(doc);
+    return std::static_pointer_cast<XMLDocument>(XMLTree::wrap(reinterpret_cast<xmlNodePtr>(doc)));
+}
+
+std::shared_ptr<XMLDocument> XMLDocument::create()
+{
+    xmldocumentdetail::initialiseLibxml();
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
+    auto tree = XMLTree::forDocument(doc);
+    return std::static_pointer_cast<XMLDocument>(XMLTree::wrap(reinterpret_cast<xmlNodePtr>(doc)));
+}
+
+std::shared_ptr<XMLDocument> XMLDocument::createWithRootElement(
+    const std::shared_ptr<XMLElement> &root)
+{
+    auto document = create();
+    document->setRootElement(root);
+    return document;
+}
+
+std::shared_ptr<XMLElement> XMLDocument::rootElement() const
+{
+    auto *doc = reinterpret_cast<xmlDocPtr>(xmlNodePointer());
+    return std::static_pointer_cast<XMLElement>(XMLTree::wrap(xmlDocGetRootElement(doc)));
+}
+
+void XMLDocument::setRootElement(const std::shared_ptr<XMLElement> &root)
+{
+    auto *doc = reinterpret_cast<xmlDocPtr>(xmlNodePointer());
+    xmlNodePtr old = xmlDocGetRootElement(doc);
+    if (root && old == root->xmlNodePointer())
+        return;
+    // The old root keeps its place until the new one is in, so that comments
+    // before and after it stay where they were.
+    if (root)
+        XMLTree::moveNode(root->xmlNodePointer(), xmlNodePointer(), old);
+    if (old)
+        XMLTree::detachNode(old);
+}
+
+QByteArray XMLDocument::XMLData(Option option) const
+{
+    auto *doc = reinterpret_cast<xmlDocPtr>(xmlNodePointer());
+    xmlChar *memory = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &memory, &size, "UTF-8", option == PrettyPrint ? 1 : 0);
+    QByteArray result(reinterpret_cast<const char *>(memory), size);
+    xmlFree(memory);
+    return result;
+}
+
+void XMLDocument::setStandalone(bool standalone)
+{
+    reinterpret_cast<xmlDocPtr>(xmlNodePointer())->standalone = standalone ? 1 : 0;
+}
+
+} // namespace platform

@@ -1,0 +1,295 @@
+#include "platform/XMLElement.h"
+
+#include "platform/Assertion.h"
+#include "platform/XMLTree.h"
+
+namespace platform {
+
+namespace {
+    namespace xmlelementdetail {
+
+        std::pair<QString, QString> splitQualifiedName(const QString &name)
+        {
+            const qsizetype colon = name.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                return { QString(), name };
+            return { name.left(colon), name.mid(colon + 1) };
+        }
+
+        QString qualifiedName(const xmlNode *node)
+        {
+            const QString local = fromXmlChar(node->name);
+            if (node->ns && node->ns->prefix)
+                return fromXmlChar(node->ns->prefix) + QLatin1Char(':') + local;
+            return local;
+        }
+
+        xmlAttrPtr findAttribute(const xmlNode *element, const QString &name, const QString &URI)
+        {
+            for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
+                const auto *node = reinterpret_cast<const xmlNode *>(attr);
+                if (URI.isEmpty()) {
+                    if (qualifiedName(node) == name)
+                        return attr;
+                } else if (attr->ns && fromXmlChar(attr->ns->href) == URI
+                    && fromXmlChar(attr->name) == name) {
+                    return attr;
+                }
+            }
+            return nullptr;
+        }
+
+        QString attributeText(const xmlAttr *attr)
+        {
+            QByteArray text;
+            for (const xmlNode *child = attr->children; child; child = child->next) {
+                if (child->type == XML_TEXT_NODE)
+                    text.append(reinterpret_cast<const char *>(child->content));
+            }
+            return QString::fromUtf8(text);
+        }
+
+        // The namespace for `URI` in scope at the element, declared on it when needed
+        // with the preferred prefix, or a made-up one when that is taken.
+        xmlNsPtr namespaceFor(xmlNodePtr element, const QString &URI,
+            const QString &preferredPrefix, bool allowDefault)
+        {
+            const QByteArray href = URI.toUtf8();
+            if (xmlNsPtr found
+                = xmlSearchNsByHref(element->doc, element, BAD_CAST href.constData())) {
+                if (found->prefix || allowDefault)
+                    return found;
+            }
+            QString prefix = preferredPrefix;
+            if (prefix.isEmpty() && !allowDefault)
+                prefix = QStringLiteral("ns");
+            for (int n = 0;; ++n) {
+                const QString candidate = n == 0 ? prefix : prefix + QString::number(n);
+                const QByteArray bytes = candidate.toUtf8();
+                const xmlChar *p = candidate.isEmpty() ? nullptr : BAD_CAST bytes.constData();
+                bool taken = false;
+                for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next)
+                    taken = taken || xmlStrEqual(ns->prefix, p);
+                if (!taken)
+                    return xmlNewNs(element, BAD_CAST href.constData(), p);
+            }
+        }
+
+        bool isAncestorOrSelf(const xmlNode *candidate, const xmlNode *node)
+        {
+            for (; node; node = node->parent) {
+                if (node == candidate)
+                    return true;
+            }
+            return false;
+        }
+
+    } // namespace xmlelementdetail
+} // namespace
+
+std::shared_ptr<XMLElement> XMLElement::create(const QString &name, const QString &URI)
+{
+    ZT_ASSERT_PARAM(!name.isEmpty());
+    auto fragment = XMLTree::makeFragment();
+    const auto [prefix, local] = xmlelementdetail::splitQualifiedName(name);
+    const QByteArray nodeName = (URI.isEmpty() ? name : local).toUtf8();
+    xmlNodePtr node
+        = xmlNewDocNode(fragment->doc(), nullptr, BAD_CAST nodeName.constData(), nullptr);
+    XMLTree::moveNode(node, fragment->holder(), nullptr);
+    if (!URI.isEmpty())
+        xmlSetNs(node, xmlelementdetail::namespaceFor(node, URI, prefix, true));
+    return std::static_pointer_cast<XMLElement>(XMLTree::wrap(node));
+}
+
+std::shared_ptr<XMLElement> XMLElement::createWithStringValue(
+    const QString &name, const QString &text)
+{
+    auto element = create(name);
+    element->setStringValue(text);
+    return element;
+}
+
+std::optional<QString> XMLElement::attributeValue(const QString &name, const QString &URI) const
+{
+    if (const xmlAttr *attr = xmlelementdetail::findAttribute(xmlNodePointer(), name, URI))
+        return xmlelementdetail::attributeText(attr);
+    return std::nullopt;
+}
+
+bool XMLElement::hasAttribute(const QString &name, const QString &URI) const
+{
+    return xmlelementdetail::findAttribute(xmlNodePointer(), name, URI) != nullptr;
+}
+
+void XMLElement::setAttribute(const QString &name, const QString &value, const QString &URI)
+{
+    ZT_ASSERT_PARAM(!name.isEmpty());
+    xmlNodePtr node = xmlNodePointer();
+    const QByteArray text = xmlText(value);
+    if (xmlAttrPtr attr = xmlelementdetail::findAttribute(node, name, URI)) {
+        xmlSetNsProp(node, attr->ns, attr->name, BAD_CAST text.constData());
+        return;
+    }
+    if (URI.isEmpty()) {
+        xmlNewNsProp(node, nullptr, BAD_CAST name.toUtf8().constData(), BAD_CAST text.constData());
+        return;
+    }
+    const auto [prefix, local] = xmlelementdetail::splitQualifiedName(name);
+    xmlNsPtr ns = xmlelementdetail::namespaceFor(node, URI, prefix, false);
+    xmlNewNsProp(node, ns, BAD_CAST local.toUtf8().constData(), BAD_CAST text.constData());
+}
+
+void XMLElement::removeAttributeForName(const QString &name, const QString &URI)
+{
+    xmlAttrPtr attr = xmlelementdetail::findAttribute(xmlNodePointer(), name, URI);
+    if (!attr)
+        return;
+    if (attr->_private)
+        XMLTree::detachNode(reinterpret_cast<xmlNodePtr>(attr));
+    else
+        xmlRemoveProp(attr);
+}
+
+QList<XMLAttribute> XMLElement::attributes() const
+{
+    QList<XMLAttribute> result;
+    for (xmlAttrPtr attr = xmlNodePointer()->properties; attr; attr = attr->next) {
+        const auto *node = reinterpret_cast<const xmlNode *>(attr);
+        result.append({ xmlelementdetail::qualifiedName(node), fromXmlChar(attr->name),
+            attr->ns ? fromXmlChar(attr->ns->href) : QString(),
+            xmlelementdetail::attributeText(attr) });
+    }
+    return result;
+}
+
+std::shared_ptr<XMLNode> XMLElement::attributeForName(const QString &name, const QString &URI) const
+{
+    return XMLTree::wrap(
+        reinterpret_cast<xmlNodePtr>(xmlelementdetail::findAttribute(xmlNodePointer(), name, URI)));
+}
+
+QHash<QString, QString> XMLElement::namespaceDeclarations() const
+{
+    QHash<QString, QString> result;
+    for (xmlNsPtr ns = xmlNodePointer()->nsDef; ns; ns = ns->next)
+        result.insert(fromXmlChar(ns->prefix), fromXmlChar(ns->href));
+    return result;
+}
+
+void XMLElement::addNamespace(const QString &prefix, const QString &URI)
+{
+    xmlNodePtr node = xmlNodePointer();
+    const QByteArray bytes = prefix.toUtf8();
+    const xmlChar *p = prefix.isEmpty() ? nullptr : BAD_CAST bytes.constData();
+    for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next) {
+        if (xmlStrEqual(ns->prefix, p))
+            return;
+    }
+    xmlNewNs(node, BAD_CAST URI.toUtf8().constData(), p);
+}
+
+QString XMLElement::resolveNamespaceURIForPrefix(const QString &prefix) const
+{
+    xmlNodePtr node = xmlNodePointer();
+    const QByteArray bytes = prefix.toUtf8();
+    xmlNsPtr ns
+        = xmlSearchNs(node->doc, node, prefix.isEmpty() ? nullptr : BAD_CAST bytes.constData());
+    return ns ? fromXmlChar(ns->href) : QString();
+}
+
+void XMLElement::addChild(const std::shared_ptr<XMLNode> &child)
+{
+    insertChild(child, childCount());
+}
+
+void XMLElement::insertChild(const std::shared_ptr<XMLNode> &child, int index)
+{
+    ZT_ASSERT_PARAM(child);
+    ZT_ASSERT_PARAM(child->kind() != Kind::Document && child->kind() != Kind::Attribute);
+    xmlNodePtr node = xmlNodePointer();
+    xmlNodePtr childNode = child->xmlNodePointer();
+    ZT_ASSERT_PARAM(!xmlelementdetail::isAncestorOrSelf(childNode, node));
+    const auto current = children();
+    ZT_ASSERT_PARAM(index >= 0 && index <= current.size());
+    xmlNodePtr before = index < current.size() ? current.at(index)->xmlNodePointer() : nullptr;
+    if (before == childNode)
+        return;
+    XMLTree::moveNode(childNode, node, before);
+}
+
+void XMLElement::removeChildAtIndex(int index)
+{
+    auto child = childAtIndex(index);
+    ZT_ASSERT_PARAM(child);
+    child->detach();
+}
+
+void XMLElement::replaceChildAtIndex(int index, const std::shared_ptr<XMLNode> &node)
+{
+    auto old = childAtIndex(index);
+    ZT_ASSERT_PARAM(old);
+    if (old == node)
+        return;
+    insertChild(node, index);
+    old->detach();
+}
+
+void XMLElement::setChildren(const QList<std::shared_ptr<XMLNode>> &children)
+{
+    xmlNodePtr node = xmlNodePointer();
+    for (xmlNodePtr child = node->children; child;) {
+        xmlNodePtr next = child->next;
+        const bool kept = std::any_of(children.cbegin(), children.cend(),
+            [child](const auto &c) { return c && c->xmlNodePointer() == child; });
+        if (!kept)
+            XMLTree::detachNode(child);
+        child = next;
+    }
+    for (const auto &child : children)
+        addChild(child);
+}
+
+QList<std::shared_ptr<XMLElement>> XMLElement::childElements() const
+{
+    QList<std::shared_ptr<XMLElement>> result;
+    for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));
+    }
+    return result;
+}
+
+QList<std::shared_ptr<XMLElement>> XMLElement::elementsForName(const QString &name) const
+{
+    QList<std::shared_ptr<XMLElement>> result;
+    for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::qualifiedName(child) == name)
+            result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));
+    }
+    return result;
+}
+
+QList<std::shared_ptr<XMLElement>> XMLElement::elementsForLocalNameURI(
+    const QString &localName, const QString &URI) const
+{
+    QList<std::shared_ptr<XMLElement>> result;
+    for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || fromXmlChar(child->name) != localName)
+            continue;
+        const QString childURI = child->ns ? fromXmlChar(child->ns->href) : QString();
+        if (childURI == URI)
+            result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));
+    }
+    return result;
+}
+
+std::shared_ptr<XMLElement> XMLElement::firstElementForName(const QString &name) const
+{
+    for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::qualifiedName(child) == name)
+            return std::static_pointer_cast<XMLElement>(XMLTree::wrap(child));
+    }
+    return nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/XMLNode.h"
+
+#include <optional>
+
+namespace platform {
+
+// One attribute as read from an element.
+struct XMLAttribute
+{
+    QString name; // qualified
+    QString localName;
+    QString URI;
+    QString value;
+};
+
+// An element node: name, attributes, namespace declarations and children.
+//
+// Elements are made detached with create() and then added to a parent or set
+// as a document's root element. Adding a node that already has a parent moves
+// it. See XMLNode for the ownership rules.
+class XMLElement : public XMLNode
+{
+public:
+    // A detached element. With a URI the element is in that namespace; a
+    // prefix in `name` ("p:name") is declared on the element for the URI.
+    static std::shared_ptr<XMLElement> create(const QString &name, const QString &URI = {});
+    // A detached element holding the literal text.
+    static std::shared_ptr<XMLElement> createWithStringValue(
+        const QString &name, const QString &text);
+
+    // Attributes. `name` is the qualified name when no URI is given, the
+    // local name otherwise. Absent attributes give std::nullopt.
+    std::optional<QString> attributeValue(const QString &name, const QString &URI = {}) const;
+    bool hasAttribute(const QString &name, const QString &URI = {}) const;
+    // Sets (or replaces) the attribute. With a URI the attribute is put in that
+    // namespace; a prefix in `name` is used for it when the URI is not yet in
+    // scope, otherwise a prefix is made up.
+    void setAttribute(const QString &name, const QString &value, const QString &URI = {});
+    void removeAttributeForName(const QString &name, const QString &URI = {});
+    QList<XMLAttribute> attributes() const;
+    // The attribute as a node (for XPath-like uses); null when absent.
+    std::shared_ptr<XMLNode> attributeForName(const QString &name, const QString &URI = {}) const;
+
+    // Namespace declarations made on this element, prefix ("" for the default
+    // namespace) to URI.
+    QHash<QString, QString> namespaceDeclarations() const;
+    void addNamespace(const QString &prefix, const QString &URI);
+    // The URI bound to the prefix here or on an ancestor; empty when unbound.
+    QString resolveNamespaceURIForPrefix(const QString &prefix) const;
+
+    // Children.
+    void addChild(const std::shared_ptr<XMLNode> &child);
+    void insertChild(const std::shared_ptr<XMLNode> &child, int index);
+    void removeChildAtIndex(int index);
+    void replaceChildAtIndex(int index, const std::shared_ptr<XMLNode> &node);
+    void setChildren(const QList<std::shared_ptr<XMLNode>> &children);
+
+    QList<std::shared_ptr<XMLElement>> childElements() const;
+    // The child elements of that qualified name.
+    QList<std::shared_ptr<XMLElement>> elementsForName(const QString &name) const;
+    QList<std::shared_ptr<XMLElement>> elementsForLocalNameURI(
+        const QString &localName, const QString &URI) const;
+    std::shared_ptr<XMLElement> firstElementForName(const QString &name) const;
+
+protected:
+    using XMLNode::XMLNode;
+    friend class XMLTree;
+};
+
+using XMLElementPtr = std::shared_ptr<XMLElement>;
+
+} // namespace platform

@@ -1,0 +1,210 @@
+#include "platform/XMLTree.h"
+
+#include "platform/Assertion.h"
+#include "platform/XMLDocument.h"
+#include "platform/XMLElement.h"
+
+#include <libxml/parser.h>
+
+namespace platform {
+
+namespace {
+    namespace xmltreedetail {
+
+        void unlinkAny(xmlNodePtr node)
+        {
+            xmlUnlinkNode(node);
+            node->parent = nullptr;
+            node->next = nullptr;
+            node->prev = nullptr;
+        }
+
+        // Links without merging adjacent text nodes (libxml2's xmlAddChild would free
+        // a text node that a handle points to).
+        void linkChild(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr before)
+        {
+            child->parent = parent;
+            if (child->type == XML_ATTRIBUTE_NODE) {
+                auto *attr = reinterpret_cast<xmlAttrPtr>(child);
+                attr->prev = nullptr;
+                attr->next = parent->properties;
+                if (parent->properties)
+                    parent->properties->prev = attr;
+                parent->properties = attr;
+                return;
+            }
+            if (!before) {
+                child->next = nullptr;
+                child->prev = parent->last;
+                if (parent->last)
+                    parent->last->next = child;
+                else
+                    parent->children = child;
+                parent->last = child;
+                return;
+            }
+            child->next = before;
+            child->prev = before->prev;
+            if (before->prev)
+                before->prev->next = child;
+            else
+                parent->children = child;
+            before->prev = child;
+        }
+
+        // An attribute's namespace must be declared inside its new tree.
+        void reconcileAttribute(xmlDocPtr doc, xmlNodePtr attr)
+        {
+            xmlNsPtr ns = attr->ns;
+            if (!ns || !attr->parent)
+                return;
+            xmlNsPtr found = xmlSearchNsByHref(doc, attr->parent, ns->href);
+            if (!found)
+                found = xmlNewNs(attr->parent, ns->href, ns->prefix);
+            attr->ns = found;
+        }
+
+    } // namespace xmltreedetail
+} // namespace
+
+XMLTree::XMLTree(xmlDocPtr doc, xmlNodePtr holder)
+    : _doc(doc)
+    , _holder(holder)
+{
+    _doc->_private = this;
+}
+
+XMLTree::~XMLTree()
+{
+    _doc->_private = nullptr;
+    xmlFreeDoc(_doc);
+}
+
+std::shared_ptr<XMLTree> XMLTree::forDocument(xmlDocPtr doc)
+{
+    if (auto *tree = static_cast<XMLTree *>(doc->_private))
+        return tree->shared_from_this();
+    return std::make_shared<XMLTree>(doc, nullptr);
+}
+
+std::shared_ptr<XMLTree> XMLTree::makeFragment()
+{
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr holder = xmlNewDocNode(doc, nullptr, BAD_CAST "fragment", nullptr);
+    xmlDocSetRootElement(doc, holder);
+    return std::make_shared<XMLTree>(doc, holder);
+}
+
+std::shared_ptr<XMLNode> XMLTree::wrap(xmlNodePtr node)
+{
+    if (!node)
+        return nullptr;
+    auto *tree = static_cast<XMLTree *>(node->doc ? node->doc->_private : nullptr);
+    if (!tree)
+        return nullptr;
+    const bool isDocument = node->type == XML_DOCUMENT_NODE;
+    XMLNode *existing = isDocument ? tree->documentHandle : static_cast<XMLNode *>(node->_private);
+    if (existing)
+        return existing->shared_from_this();
+
+    std::shared_ptr<XMLNode> handle;
+    if (isDocument)
+        handle.reset(new XMLDocument(node, tree->shared_from_this()));
+    else if (node->type == XML_ELEMENT_NODE)
+        handle.reset(new XMLElement(node, tree->shared_from_this()));
+    else
+        handle.reset(new XMLNode(node, tree->shared_from_this()));
+    if (isDocument)
+        tree->documentHandle = handle.get();
+    else
+        node->_private = handle.get();
+    return handle;
+}
+
+void XMLTree::moveNode(xmlNodePtr node, xmlNodePtr parent, xmlNodePtr before)
+{
+    using namespace xmltreedetail;
+    // Keep the source tree alive until its namespaces have been copied.
+    auto source = static_cast<XMLTree *>(node->doc->_private)->shared_from_this();
+    auto destination = static_cast<XMLTree *>(parent->doc->_private)->shared_from_this();
+
+    unlinkAny(node);
+    if (node->doc != parent->doc)
+        xmlSetTreeDoc(node, parent->doc);
+    linkChild(parent, node, before);
+    if (node->type == XML_ELEMENT_NODE)
+        xmlReconciliateNs(parent->doc, node);
+    else if (node->type == XML_ATTRIBUTE_NODE)
+        reconcileAttribute(parent->doc, node);
+    if (source != destination)
+        retarget(node, destination);
+}
+
+void XMLTree::detachNode(xmlNodePtr node)
+{
+    if (isDetachedRoot(node))
+        return;
+    auto fragment = makeFragment();
+    moveNode(node, fragment->holder(), nullptr);
+    // `fragment` goes here unless a handle in the subtree took it.
+}
+
+void XMLTree::retarget(xmlNodePtr node, const std::shared_ptr<XMLTree> &tree)
+{
+    if (node->_private)
+        static_cast<XMLNode *>(node->_private)->_tree = tree;
+    if (node->type == XML_ELEMENT_NODE) {
+        for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+            retarget(reinterpret_cast<xmlNodePtr>(attr), tree);
+    }
+    if (node->type == XML_ENTITY_REF_NODE)
+        return;
+    for (xmlNodePtr child = node->children; child; child = child->next)
+        retarget(child, tree);
+}
+
+bool XMLTree::isDetachedRoot(const xmlNode *node)
+{
+    const auto *tree = static_cast<const XMLTree *>(node->doc ? node->doc->_private : nullptr);
+    return tree && tree->isFragment() && node->parent == tree->holder();
+}
+
+QByteArray xmlText(const QString &text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            clean.append(c).append(text.at(++i));
+            continue;
+        }
+        const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u < 0xD800)
+            || (u >= 0xE000 && u <= 0xFFFD);
+        if (allowed)
+            clean.append(c);
+    }
+    return clean.toUtf8();
+}
+
+QString fromXmlChar(const xmlChar *text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+}
+
+bool isVisibleChild(const xmlNode *node)
+{
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/CLAutoreleasePool.h"
+#include "core/CLException.h"
+#include "core/CLString.h"
+#include "core/cl_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A pool for the length of one test body.
+class PoolScope
+{
+public:
+    PoolScope()
+        : _pool(CLAutoreleasePool::alloc()->init())
+    {
+    }
+    ~PoolScope() { _pool->release(); }
+    PoolScope(const PoolScope &) = delete;
+    PoolScope &operator=(const PoolScope &) = delete;
+
+private:
+    CLAutoreleasePool *_pool;
+};
+
+// Runs body and answers the "name: reason" text of the cl_exception it
+// throws; empty when nothing is thrown.
+template <typename Body> std::string thrownText(Body body)
+{
+    try {
+        body();
+    } catch (const cl_exception &exception) {
+        return exception.what();
+    }
+    return {};
+}
+
+inline std::string paramFailure(const std::string &condition)
+{
+    return "InvalidArgumentException: Invalid parameter not satisfying: " + condition;
+}
+
+inline std::string text(CLString *string)
+{
+    return string ? std::string(string->UTF8String()) : std::string("<nil>");
+}

@@ -1,0 +1,192 @@
+#include "CoreTestSupport.h"
+
+#include "core/CLData.h"
+#include "core/CLFileManager.h"
+#include "core/CLFileWrapper.h"
+#include "core/CLMutableArray.h"
+#include "core/CLMutableDictionary.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+namespace wrappertest {
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/zt-wrapper-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string operator/(const std::string &name) const { return path + "/" + name; }
+
+    std::string path;
+};
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+CLData *bytes(const std::string &text)
+{
+    return CLData::dataWithBytesLength(text.data(), text.size());
+}
+
+CLFileWrapper *directory()
+{
+    return CLFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
+}
+
+CLFileWrapper *file(const std::string &contents, const char *preferred)
+{
+    CLFileWrapper *wrapper
+            = CLFileWrapper::alloc()->initRegularFileWithContents(bytes(contents))->autorelease();
+    wrapper->setPreferredFilename(preferred);
+    return wrapper;
+}
+
+std::string contents(CLFileWrapper *wrapper)
+{
+    CLData *data = wrapper ? wrapper->regularFileContents() : nullptr;
+    return data ? std::string(static_cast<const char *>(data->bytes()), data->length()) : "<none>";
+}
+
+} // namespace wrappertest
+
+TEST(FileWrapperTest, UniqueKeysFromPreferredNames)
+{
+    PoolScope pool;
+    CLFileWrapper *dir = wrappertest::directory();
+    CLFileWrapper *first = wrappertest::file("1", "a.png");
+    EXPECT_EQ(text(dir->addFileWrapper(first)), "a.png");
+    EXPECT_EQ(text(dir->addFileWrapper(wrappertest::file("2", "a.png"))), "a1.png");
+    EXPECT_EQ(text(dir->addFileWrapper(wrappertest::file("3", "a.png"))), "a2.png");
+    EXPECT_EQ(text(dir->addFileWrapper(first)), "a.png");
+    EXPECT_EQ(dir->fileWrappers()->count(), 3u);
+    EXPECT_EQ(text(dir->addFileWrapper(wrappertest::file("4", "notes"))), "notes");
+    EXPECT_EQ(text(dir->addFileWrapper(wrappertest::file("5", "notes"))), "notes1.");
+
+    EXPECT_EQ(dir->lookupFilename("a.png"), first);
+    EXPECT_EQ(dir->lookupFilename("a1.png"), nullptr);
+    dir->updateFilenames();
+    EXPECT_EQ(wrappertest::contents(dir->lookupFilename("a1.png")), "2");
+}
+
+TEST(FileWrapperTest, PathsAndLookups)
+{
+    PoolScope pool;
+    CLFileWrapper *dir = wrappertest::directory();
+    CLFileWrapper *z = dir->addFileWrapperAtPath("x/y/z.txt");
+    ASSERT_NE(z, nullptr);
+    EXPECT_TRUE(z->isRegularFile());
+    EXPECT_EQ(dir->addFileWrapperAtPath("x/y/z.txt"), z);
+    EXPECT_EQ(dir->lookupFileWrapperAtPath("/x/y"), dir->lookupFileWrapperAtPath("x/y"));
+    EXPECT_EQ(dir->lookupFileWrapperAtPath("x/y/z.txt"), z);
+    dir->addFileWrapper(wrappertest::file("", "plain"));
+    EXPECT_EQ(thrownText([&] { dir->addFileWrapperAtPath("plain/q.txt"); }), paramFailure("parent"));
+
+    CLFileWrapper *tree = wrappertest::directory();
+    CLFileWrapper *inner = wrappertest::directory();
+    inner->setPreferredFilename("a");
+    CLFileWrapper *deep = wrappertest::file("deep", "m");
+    inner->addFileWrapper(deep);
+    tree->addFileWrapper(inner);
+    tree->addFileWrapper(wrappertest::file("direct", "m"));
+    EXPECT_EQ(tree->lookupFilenameRecursively("m", true), deep);
+}
+
+TEST(FileWrapperTest, MaskAndSuffixLookups)
+{
+    PoolScope pool;
+    CLFileWrapper *dir = wrappertest::directory();
+    for (const char *name : { "c.xml", "b.txt", "a.xml" })
+        dir->addFileWrapper(wrappertest::file(name, name));
+    CLArray *found = dir->lookupUsingSuffix(".xml");
+    ASSERT_EQ(found->count(), 2u);
+    EXPECT_EQ(text(static_cast<CLFileWrapper *>(found->objectAtIndex(0))->filename()), "a.xml");
+    EXPECT_EQ(text(static_cast<CLFileWrapper *>(found->objectAtIndex(1))->filename()), "c.xml");
+    EXPECT_EQ(dir->lookupUsingMask("^b\\.t")->count(), 1u);
+    EXPECT_EQ(dir->lookupUsingMask("(unclosed"), nullptr);
+    EXPECT_EQ(wrappertest::file("x", "f")->lookupUsingSuffix(".xml"), nullptr);
+}
+
+TEST(FileWrapperTest, Metadata)
+{
+    PoolScope pool;
+    CLFileWrapper *wrapper = wrappertest::file("", "f");
+    wrapper->metadata()->setObjectForKey(CLString::stringWithCString("42abc"), "n");
+    EXPECT_EQ(wrapper->metadataInt("n", 7), 42);
+    EXPECT_EQ(wrapper->metadataInt("absent", 7), 7);
+    EXPECT_EQ(text(wrapper->metadataString("n")), "42abc");
+}
+
+TEST(FileWrapperTest, ReadsTreesEagerlyAndLazily)
+{
+    PoolScope pool;
+    wrappertest::TempDir dir;
+    mkdir((dir / "tree").c_str(), 0755);
+    mkdir((dir / "tree/sub").c_str(), 0755);
+    std::ofstream(dir / "tree/sub/f.txt") << "hello";
+    std::ofstream(dir / "tree/g.txt") << "world";
+
+    CLFileWrapper *eager = CLFileWrapper::alloc()->initWithPath(dir / "tree")->autorelease();
+    EXPECT_EQ(wrappertest::contents(eager->lookupFileWrapperAtPath("sub/f.txt")), "hello");
+
+    CLFileWrapper *lazy = CLFileWrapper::alloc()->initWithPathDeferLoading(dir / "vanishing", true);
+    lazy->autorelease();
+    EXPECT_TRUE(lazy->isRegularFile());
+    EXPECT_EQ(lazy->regularFileContents(), nullptr);
+
+    std::ofstream(dir / "later.txt") << "x";
+    CLFileWrapper *deferred
+            = CLFileWrapper::alloc()->initWithPathDeferLoading(dir / "later.txt", true)->autorelease();
+    unlink((dir / "later.txt").c_str());
+    EXPECT_TRUE(deferred->isRegularFile());
+    EXPECT_EQ(deferred->regularFileContents(), nullptr);
+}
+
+TEST(FileWrapperTest, WritingKeepsChildrenThatReportTheSameName)
+{
+    PoolScope pool;
+    wrappertest::TempDir dir;
+    CLFileWrapper *tree = wrappertest::directory();
+    tree->addFileWrapper(wrappertest::file("first", "a.png"));
+    tree->addFileWrapper(wrappertest::file("second", "a.png"));
+    tree->writeToFileAtomicallyUpdateFilenames(dir / "out", false, false);
+    EXPECT_EQ(wrappertest::readFile(dir / "out/a.png"), "first");
+    EXPECT_EQ(wrappertest::readFile(dir / "out/a1.png"), "second");
+}
+
+TEST(FileWrapperTest, WritingRefusesNamesAndLinksThatLeaveTheFolder)
+{
+    PoolScope pool;
+    wrappertest::TempDir dir;
+    for (const char *name : { "..", "." }) {
+        CLFileWrapper *tree = wrappertest::directory();
+        CLFileWrapper *child = wrappertest::file("evil", "x");
+        child->setFilename(name);
+        tree->addFileWrapper(child);
+        EXPECT_NE(thrownText([&] { tree->writeToFileAtomicallyUpdateFilenames(dir / "out", false, false); })
+                          .find("CLFileWrapperException"),
+                  std::string::npos)
+                << name;
+    }
+    mkdir((dir / "outside").c_str(), 0755);
+    mkdir((dir / "target").c_str(), 0755);
+    symlink((dir / "outside").c_str(), (dir / "target/sub").c_str());
+    CLFileWrapper *tree = wrappertest::directory();
+    tree->addFileWrapperAtPath("sub/f.txt")->setRegularFileContents(wrappertest::bytes("evil"));
+    EXPECT_NE(thrownText([&] { tree->writeToFileAtomicallyUpdateFilenames(dir / "target", false, true); })
+                      .find("CLFileWrapperException"),
+              std::string::npos);
+    EXPECT_FALSE(CLFileManager::defaultManager()->fileExistsAtPath(dir / "outside/f.txt"));
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "foundation/QNBroadcaster.h"
+
+#include <QStringList>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+struct BcNode
+{
+    virtual ~BcNode() = default;
+    QString name;
+};
+struct BcBranch : BcNode
+{
+};
+
+struct NodeDidChange : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfNodeDidChange(BcNode *node) = 0;
+};
+struct CountChanged : virtual QNBroadcastObserver
+{
+    virtual int notifiedOfCount(int count) = 0;
+};
+struct Ping : virtual QNBroadcastObserver
+{
+    virtual void ping() = 0;
+};
+
+struct Recorder : NodeDidChange, CountChanged, Ping
+{
+    explicit Recorder(QStringList *log, QString tag)
+        : log(log)
+        , tag(std::move(tag))
+    {
+    }
+    void notifiedOfNodeDidChange(BcNode *node) override
+    {
+        log->append(tag + ":" + (node ? node->name : QStringLiteral("null")));
+        if (onChange)
+            onChange();
+    }
+    int notifiedOfCount(int count) override
+    {
+        log->append(tag + ":" + QString::number(count));
+        return count * 10;
+    }
+    void ping() override { log->append(tag + ":ping"); }
+
+    QStringList *log;
+    QString tag;
+    std::function<void()> onChange;
+};
+
+struct PingOnly : Ping
+{
+    void ping() override { ++pings; }
+    int pings = 0;
+};
+
+class BroadcasterTest : public ::testing::Test
+{
+protected:
+    QStringList received()
+    {
+        QStringList sorted = log;
+        sorted.sort();
+        log.clear();
+        return sorted;
+    }
+    void change(BcNode *node) { broadcaster.send(&NodeDidChange::notifiedOfNodeDidChange, node); }
+
+    QNBroadcaster broadcaster;
+    QStringList log;
+    BcBranch a, b;
+
+    void SetUp() override
+    {
+        a.name = "a";
+        b.name = "b";
+    }
+};
+
+} // namespace
+
+TEST_F(BroadcasterTest, MessagesWithoutImplementersAreDropped)
+{
+    EXPECT_EQ(broadcaster.send(&CountChanged::notifiedOfCount, 1), 0);
+    change(&a);
+    PingOnly pinger;
+    broadcaster.addObserver(&pinger);
+    EXPECT_EQ(broadcaster.send(&CountChanged::notifiedOfCount, 1), 0);
+    broadcaster.send(&Ping::ping);
+    EXPECT_EQ(pinger.pings, 1);
+}
+
+TEST_F(BroadcasterTest, LateObserversJoinTheCachedMessage)
+{
+    Recorder first(&log, "1"), second(&log, "2");
+    PingOnly pinger;
+    broadcaster.addObserver(&first);
+    change(&a);
+    broadcaster.addObserver(&second);
+    broadcaster.addObserver(&pinger);
+    change(&b);
+    EXPECT_EQ(received(), QStringList({ "1:a", "1:b", "2:b" }));
+    EXPECT_EQ(broadcaster.send(&CountChanged::notifiedOfCount, 4), 40);
+    broadcaster.removeObserver(&first);
+    change(&a);
+    EXPECT_EQ(received(), QStringList({ "1:4", "2:4", "2:a" }));
+}
+
+TEST_F(BroadcasterTest, TargetFilters)
+{
+    Recorder filtered(&log, "f"), open(&log, "o");
+    broadcaster.addObserver(&filtered, static_cast<BcNode *>(&a));
+    broadcaster.addObserver(&open);
+    change(&a);
+    change(&b);
+    change(nullptr);
+    broadcaster.send(&CountChanged::notifiedOfCount, 3);
+    broadcaster.send(&Ping::ping);
+    EXPECT_EQ(received(),
+        QStringList({ "f:3", "f:a", "f:null", "f:ping", "o:3", "o:a", "o:b", "o:null", "o:ping" }));
+
+    // Registering the unfiltered observer with a target keeps it unfiltered;
+    // registering the filtered one without target drops its filter.
+    broadcaster.addObserver(&open, &a);
+    change(&b);
+    EXPECT_EQ(received(), QStringList({ "o:b" }));
+    broadcaster.addObserver(&filtered);
+    change(&b);
+    EXPECT_EQ(received(), QStringList({ "f:b", "o:b" }));
+}
+
+TEST_F(BroadcasterTest, RemovingTargets)
+{
+    Recorder filtered(&log, "f"), open(&log, "o");
+    broadcaster.addObserver(&filtered, &a);
+    broadcaster.addObserver(&filtered, &b);
+    broadcaster.addObserver(&open);
+    broadcaster.removeObserver(&open, &a);
+    EXPECT_TRUE(broadcaster.isObserver(&open)) << "an unfiltered observer keeps listening";
+    broadcaster.removeObserver(&filtered, &a);
+    change(&a);
+    change(&b);
+    EXPECT_EQ(received(), QStringList({ "f:b", "o:a", "o:b" }));
+    broadcaster.removeAnyObserversWithTarget(&b);
+    EXPECT_FALSE(broadcaster.isObserver(&filtered));
+    change(&b);
+    EXPECT_EQ(received(), QStringList({ "o:b" }));
+    EXPECT_THROW(broadcaster.removeAnyObserversWithTarget(static_cast<BcNode *>(nullptr)),
+        platform::InternalInconsistency);
+    EXPECT_THROW(broadcaster.removeObserver(nullptr), platform::InternalInconsistency);
+    broadcaster.removeObserver(&filtered); // not registered: nothing happens
+}
+
+TEST_F(BroadcasterTest, SuspensionDropsMessages)
+{
+    Recorder observer(&log, "o");
+    broadcaster.addObserver(&observer);
+    broadcaster.suspend();
+    broadcaster.suspend();
+    change(&a);
+    broadcaster.resume();
+    EXPECT_TRUE(broadcaster.disabled());
+    change(&a);
+    broadcaster.resume();
+    EXPECT_FALSE(broadcaster.disabled());
+    EXPECT_TRUE(received().isEmpty());
+    change(&b);
+    EXPECT_EQ(received(), QStringList({ "o:b" }));
+    EXPECT_THROW(broadcaster.resume(), platform::InternalInconsistency);
+}
+
+TEST_F(BroadcasterTest, ObserverFailuresAndChangesDuringDelivery)
+{
+    Recorder thrower(&log, "t"), other(&log, "x"), third(&log, "y");
+    thrower.onChange = [] { throw std::runtime_error("observer failed"); };
+    broadcaster.addObserver(&thrower);
+    broadcaster.addObserver(&other);
+    change(&a);
+    EXPECT_EQ(received(), QStringList({ "t:a", "x:a" }));
+
+    // Whoever is called first removes the others; none of them hears it after that.
+    auto removeAll = [&] {
+        broadcaster.removeObserver(&thrower);
+        broadcaster.removeObserver(&other);
+        broadcaster.removeObserver(&third);
+    };
+    thrower.onChange = removeAll;
+    other.onChange = removeAll;
+    third.onChange = removeAll;
+    broadcaster.addObserver(&third);
+    change(&a);
+    EXPECT_EQ(received().size(), 1);
+}
+
+TEST_F(BroadcasterTest, RefusesOtherThreads)
+{
+    Recorder observer(&log, "o");
+    broadcaster.addObserver(&observer);
+    bool refused = false;
+    QThread *thread = QThread::create([&] {
+        try {
+            change(&a);
+        } catch (const platform::InternalInconsistency &) {
+            refused = true;
+        }
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(log.isEmpty());
+}

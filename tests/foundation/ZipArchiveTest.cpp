@@ -1,0 +1,239 @@
+#include "foundation/QNZipArchive.h"
+#include "foundation/QNZipArchiveCopyFiles.h"
+#include "platform/Assertion.h"
+#include "platform/Error.h"
+
+#include "foundation/ZipTestBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using ziptest::Entry;
+
+namespace {
+namespace ziparchivetest {
+
+    QByteArray fixture(const char *name)
+    {
+        QFile file(QStringLiteral(ZT_FIXTURES "/zip/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList names(const QNZipArchive &archive)
+    {
+        QStringList list;
+        for (const QNZipArchiveItem &item : archive.items())
+            list.append(item.name());
+        return list;
+    }
+
+    // The entry count of the end record, after checking that the record points
+    // exactly at a central directory of that many records ending where it begins.
+    int checkedEndRecordCount(const QByteArray &zip)
+    {
+        const char *end = zip.constData() + zip.size() - 22;
+        if (zip.size() < 22 || QByteArray(end, 4) != QByteArray("PK\5\6", 4))
+            return -1;
+        const quint16 count = qFromLittleEndian<quint16>(end + 10);
+        const quint32 size = qFromLittleEndian<quint32>(end + 12);
+        const quint32 offset = qFromLittleEndian<quint32>(end + 16);
+        if (qint64(offset) + size != zip.size() - 22)
+            return -1;
+        qint64 at = offset;
+        for (int i = 0; i < count; ++i) {
+            if (QByteArray(zip.constData() + at, 4) != QByteArray("PK\1\2", 4))
+                return -1;
+            at += 46 + qFromLittleEndian<quint16>(zip.constData() + at + 28);
+        }
+        return at == qint64(offset) + size ? count : -1;
+    }
+
+} // namespace ziparchivetest
+} // namespace
+
+using namespace ziparchivetest;
+
+TEST(ZipArchive, WrittenArchiveReadsBackEveryEntry)
+{
+    QNZipArchive archive;
+    const QList<QPair<QString, QByteArray>> files {
+        { QStringLiteral("contents.xml"), QByteArray("<map/>").repeated(100) },
+        { QStringLiteral("Resources/picture.bin"), QByteArray("\0\1\2\3\xff", 5).repeated(999) },
+        { QStringLiteral("empty.txt"), QByteArray() },
+        { QStringLiteral("Ünïcode/名前.txt"), QByteArray("text") },
+    };
+    for (const auto &[path, data] : files)
+        archive.setDataForFilePath(data, path);
+
+    const QByteArray zip = archive.getZipData();
+    EXPECT_EQ(checkedEndRecordCount(zip), files.size());
+    auto read = QNZipArchive::initWithData(zip);
+    ASSERT_TRUE(read);
+    // The implicit folder entries are not written; the empty file still is (a
+    // two-byte deflate stream).
+    EXPECT_EQ(names(*read),
+        (QStringList { QStringLiteral("contents.xml"), QStringLiteral("Resources/picture.bin"),
+            QStringLiteral("empty.txt"), QStringLiteral("Ünïcode/名前.txt") }));
+    for (const auto &[path, data] : files)
+        EXPECT_EQ(read->dataByPath(path), data) << path.toStdString();
+    // Saving a read archive reuses its stored bytes: a second round is identical.
+    const QByteArray resaved = read->getZipData();
+    EXPECT_EQ(resaved.size(), zip.size());
+    EXPECT_EQ(QNZipArchive::initWithData(resaved)->getZipData(), resaved);
+}
+
+TEST(ZipArchive, AddingANestedPathMakesFolderEntriesThatAreNotWritten)
+{
+    QNZipArchive archive;
+    archive.setDataForFilePath("x", QStringLiteral("a/b/c.xml"));
+    archive.setDataForFilePath("y", QStringLiteral("A/d.xml"));
+    EXPECT_EQ(names(archive),
+        (QStringList { QStringLiteral("a/"), QStringLiteral("a/b/"), QStringLiteral("a/b/c.xml"),
+            QStringLiteral("A/d.xml") }));
+    const QByteArray zip = archive.getZipData();
+    EXPECT_EQ(checkedEndRecordCount(zip), 2);
+    EXPECT_EQ(names(*QNZipArchive::initWithData(zip)),
+        (QStringList { QStringLiteral("a/b/c.xml"), QStringLiteral("A/d.xml") }));
+}
+
+TEST(ZipArchive, RemovedEntriesStayVisibleUntilWrittenAndRevive)
+{
+    QNZipArchive archive;
+    archive.setDataForFilePath("old", QStringLiteral("contents.xml"));
+    archive.setDataForFilePath("keep", QStringLiteral("other.xml"));
+    archive.removeFilePath(QStringLiteral("CONTENTS.XML"));
+
+    EXPECT_TRUE(archive.hasItemByFilePath(QStringLiteral("Contents.Xml")));
+    EXPECT_EQ(archive.dataByPath(QStringLiteral("CONTENTS.XML")), "old");
+    EXPECT_EQ(names(*QNZipArchive::initWithData(archive.getZipData())),
+        QStringList { QStringLiteral("other.xml") });
+
+    archive.setDataForFilePath("new", QStringLiteral("CONTENTS.xml"));
+    auto read = QNZipArchive::initWithData(archive.getZipData());
+    // Revived under its stored name, at its old place in the list.
+    EXPECT_EQ(names(*read),
+        (QStringList { QStringLiteral("contents.xml"), QStringLiteral("other.xml") }));
+    EXPECT_EQ(read->dataByPath(QStringLiteral("contents.xml")), "new");
+}
+
+TEST(ZipArchive, ReadsArchivesOfOtherWriters)
+{
+    for (const char *name : { "python-seekable.zip", "python-streamed.zip" }) {
+        auto archive = QNZipArchive::initWithData(fixture(name));
+        ASSERT_TRUE(archive) << name;
+        EXPECT_EQ(archive->dataByPath(QStringLiteral("contents.xml")),
+            "<map>" + QByteArray("<branch title='x'/>").repeated(50) + "</map>");
+        QByteArray picture;
+        for (int i = 0; i < 4; ++i)
+            for (int b = 0; b < 256; ++b)
+                picture.append(char(b));
+        EXPECT_EQ(archive->dataByPath(QStringLiteral("resources/PICTURE.png")), picture);
+        EXPECT_TRUE(archive->hasItemByFilePath(QStringLiteral("notes/empty.txt")));
+        // Data descriptors are folded into the header, which no longer defers.
+        for (const QNZipArchiveItem &item : archive->items())
+            EXPECT_EQ(item.fileHeader().GeneralBitFlag & 8, 0);
+    }
+}
+
+TEST(ZipArchive, JunkBeforeTheFirstHeaderAndBackslashNames)
+{
+    const QByteArray stub = QByteArray("MZ stub with a stray P and PK\1\2 inside").repeated(3);
+    auto archive = QNZipArchive::initWithData(
+        ziptest::buildZip({ Entry { "Resources\\image.png", "pixels" } }, stub));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->dataByPath(QStringLiteral("resources/image.png")), "pixels");
+    EXPECT_EQ(archive->items().first().nameBytes(), "Resources/image.png");
+}
+
+TEST(ZipArchive, Queries)
+{
+    QNZipArchive archive;
+    for (const char *path : { "contents.xml", "Resources/a.PNG", "Resources/sub/b.png",
+             "notes.png.txt", "resourcesX/c.png" })
+        archive.setDataForFilePath("x", QString::fromLatin1(path));
+
+    EXPECT_EQ(archive.firstFileMatch(QStringLiteral("^resources/.*\\.png$")),
+        QStringLiteral("Resources/a.PNG"));
+    EXPECT_EQ(
+        archive.firstFileMatch(QStringLiteral("(sub|none)/")), QStringLiteral("Resources/sub/"));
+    EXPECT_TRUE(archive.firstFileMatch(QStringLiteral("\\.gif$")).isNull());
+    EXPECT_THROW(
+        archive.firstFileMatch(QStringLiteral("(unclosed")), platform::InternalInconsistency);
+
+    EXPECT_EQ(archive.filePathsByFileExtension(QStringLiteral("png")),
+        (QStringList { QStringLiteral("Resources/a.PNG"), QStringLiteral("Resources/sub/b.png"),
+            QStringLiteral("resourcesX/c.png") }));
+
+    const QStringList below { QStringLiteral("Resources/a.PNG"), QStringLiteral("Resources/sub/"),
+        QStringLiteral("Resources/sub/b.png") };
+    EXPECT_EQ(archive.contentsOfDirectoryAtPath(QStringLiteral("resources")), below);
+    EXPECT_EQ(archive.contentsOfDirectoryAtPath(QStringLiteral("RESOURCES/")), below);
+}
+
+TEST(ZipArchive, OpeningFailuresAndCompressionLevel)
+{
+    EXPECT_FALSE(QNZipArchive::initWithData(QByteArray()));
+    EXPECT_FALSE(QNZipArchive::initWithFilePath(QStringLiteral("/nonexistent/file.zip")));
+
+    auto noEntries = QNZipArchive::initWithData(QByteArray("no zip data here, only words ....."));
+    ASSERT_TRUE(noEntries);
+    EXPECT_TRUE(noEntries->items().isEmpty());
+    EXPECT_EQ(noEntries->compressionLevel(), 0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.zip"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fixture("python-seekable.zip"));
+    file.close();
+    auto fromFile = QNZipArchive::initWithFilePath(path);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->compressionLevel(), -1);
+    EXPECT_EQ(fromFile->items().size(), 4);
+
+    const QList<QPair<int, int>> levels { { -7, -1 }, { 0, 0 }, { 5, 5 }, { 12, 9 } };
+    for (const auto &[given, kept] : levels) {
+        fromFile->setCompressionLevel(given);
+        EXPECT_EQ(fromFile->compressionLevel(), kept) << given;
+    }
+}
+
+TEST(ZipArchive, CopiesFilesToAFolderAndToAnotherArchive)
+{
+    QNZipArchive archive;
+    archive.setDataForFilePath("page", QStringLiteral("pack/index.html"));
+    archive.setDataForFilePath("style", QStringLiteral("pack/css/site.css"));
+    QTemporaryDir dir;
+    QNZipArchiveCopyFiles::copyFilesToFolder(archive, dir.path());
+    QFile css(dir.filePath(QStringLiteral("pack/css/site.css")));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    EXPECT_EQ(css.readAll(), "style");
+
+    auto read = QNZipArchive::initWithData(ziptest::buildZip(
+        { Entry { "full.txt", "data" }, Entry { "empty.txt", "" }, Entry { "dir/", "", false } }));
+    EXPECT_TRUE(QNZipArchiveCopyFiles::hasEmptyFiles(*read));
+    EXPECT_FALSE(QNZipArchiveCopyFiles::cleanArchive(archive));
+    read->setCompressionLevel(4);
+    auto clean = QNZipArchiveCopyFiles::cleanArchive(*read);
+    ASSERT_TRUE(clean);
+    EXPECT_EQ(names(*clean), QStringList { QStringLiteral("full.txt") });
+    EXPECT_EQ(clean->compressionLevel(), 4);
+}
+
+TEST(ZipArchive, ItemsTakeTheirNameLengthAndTemplates)
+{
+    SZipFileHeader header = SZipFileHeader::fileTemplate();
+    header.FilenameLength = 3;
+    const auto file = QNZipArchiveItem::itemWithName(QStringLiteral("größe.xml"), header, "d");
+    EXPECT_EQ(file.fileHeader().FilenameLength, 11);
+    EXPECT_EQ(file.fileHeader().VersionToExtract, 20);
+    EXPECT_EQ(file.fileHeader().CompressionMethod, 8);
+    const auto folder = QNZipArchiveItem::itemWithName(QStringLiteral("dir/"));
+    EXPECT_EQ(folder.fileHeader().VersionToExtract, 10);
+    EXPECT_EQ(folder.fileHeader().CompressionMethod, 0);
+    EXPECT_TRUE(folder.description().endsWith(QStringLiteral("name = dir/")));
+    EXPECT_THROW(QNZipArchiveItem::itemWithName(QString(70000, QLatin1Char('n'))),
+        platform::InternalInconsistency);
+}

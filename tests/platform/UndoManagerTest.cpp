@@ -1,0 +1,285 @@
+#include "platform/UndoManager.h"
+#include "platform/Assertion.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using platform::InternalInconsistency;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::RunLoop;
+using platform::UndoManager;
+
+// A value that registers its own inverse, as model setters do.
+struct UndoableValue
+{
+    UndoManager &undo;
+    int value = 0;
+
+    void set(int newValue)
+    {
+        const int old = value;
+        undo.registerUndo(this, [this, old] { set(old); });
+        value = newValue;
+    }
+};
+
+class UndoManagerTest : public ::testing::Test
+{
+protected:
+    NotificationCenter center;
+    UndoManager undo { center };
+    UndoableValue a { undo };
+    UndoableValue b { undo };
+
+    void inGroup(const std::function<void()> &changes, const QString &name = {})
+    {
+        undo.beginUndoGrouping();
+        changes();
+        if (!name.isEmpty())
+            undo.setActionName(name);
+        undo.endUndoGrouping();
+    }
+};
+
+TEST_F(UndoManagerTest, UndoRunsInReverseAndRedoRestores)
+{
+    undo.setGroupsByEvent(false);
+    inGroup([&] {
+        a.set(1);
+        a.set(2);
+        b.set(5);
+    });
+    inGroup([&] { a.set(3); });
+
+    undo.undo();
+    EXPECT_EQ(a.value, 2);
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(b.value, 0);
+    EXPECT_FALSE(undo.canUndo());
+    ASSERT_TRUE(undo.canRedo());
+
+    undo.redo();
+    EXPECT_EQ(a.value, 2);
+    EXPECT_EQ(b.value, 5);
+    EXPECT_TRUE(undo.canRedo());
+    undo.redo();
+    EXPECT_EQ(a.value, 3);
+    EXPECT_FALSE(undo.canRedo());
+    undo.undo();
+    EXPECT_EQ(a.value, 2);
+
+    // A fresh change makes the undone step unreachable.
+    inGroup([&] { b.set(9); });
+    EXPECT_FALSE(undo.canRedo());
+}
+
+TEST_F(UndoManagerTest, GroupsByEventCloseAtTheEndOfTheTurn)
+{
+    a.set(1);
+    b.set(2);
+    EXPECT_EQ(undo.groupingLevel(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    a.set(3);
+    QCoreApplication::processEvents();
+
+    undo.undo();
+    EXPECT_EQ(a.value, 1);
+    EXPECT_EQ(b.value, 2);
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(b.value, 0);
+}
+
+TEST_F(UndoManagerTest, UndoClosesTheOneOpenGroupFirst)
+{
+    a.set(1);
+    EXPECT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(undo.groupingLevel(), 0);
+
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    undo.beginUndoGrouping();
+    a.set(4);
+    EXPECT_THROW(undo.undo(), InternalInconsistency);
+}
+
+TEST_F(UndoManagerTest, NestedGroupsUndoAsOneStep)
+{
+    undo.setGroupsByEvent(false);
+    inGroup(
+        [&] {
+            a.set(1);
+            inGroup([&] { b.set(1); }, QStringLiteral("Inner"));
+            a.set(2);
+        },
+        QStringLiteral("Outer"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Outer"));
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(b.value, 0);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Outer"));
+}
+
+TEST_F(UndoManagerTest, ActionNamesFollowTheStep)
+{
+    undo.setGroupsByEvent(false);
+    undo.beginUndoGrouping();
+    EXPECT_TRUE(undo.undoActionName().isEmpty());
+    a.set(1);
+    undo.setActionName(QStringLiteral("Title"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Title"));
+    undo.endUndoGrouping();
+    inGroup([&] { a.set(2); });
+    EXPECT_TRUE(undo.undoActionName().isEmpty());
+    undo.setActionName(QStringLiteral("Later"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Later"));
+
+    undo.undo();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Title"));
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Later"));
+}
+
+TEST_F(UndoManagerTest, RegistrationCanBeDisabledInNestedPairs)
+{
+    undo.setGroupsByEvent(false);
+    undo.disableUndoRegistration();
+    undo.disableUndoRegistration();
+    undo.enableUndoRegistration();
+    EXPECT_FALSE(undo.isUndoRegistrationEnabled());
+    inGroup([&] { a.set(1); });
+    EXPECT_FALSE(undo.canUndo());
+    undo.enableUndoRegistration();
+    EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+    inGroup([&] { a.set(2); });
+    EXPECT_TRUE(undo.canUndo());
+    EXPECT_THROW(undo.enableUndoRegistration(), InternalInconsistency);
+}
+
+TEST_F(UndoManagerTest, MisuseRaises)
+{
+    EXPECT_THROW(undo.endUndoGrouping(), InternalInconsistency);
+    EXPECT_THROW(undo.registerUndo(nullptr, [] {}), InternalInconsistency);
+    undo.setGroupsByEvent(false);
+    EXPECT_THROW(a.set(1), InternalInconsistency);
+}
+
+TEST_F(UndoManagerTest, LevelsOfUndoDropTheOldestSteps)
+{
+    undo.setGroupsByEvent(false);
+    for (int i = 1; i <= 4; ++i)
+        inGroup([&] { a.set(i); });
+    undo.setLevelsOfUndo(2);
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(a.value, 2);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(UndoManagerTest, RemovingActions)
+{
+    undo.setGroupsByEvent(false);
+    inGroup([&] { a.set(1); });
+    inGroup([&] {
+        a.set(2);
+        b.set(2);
+    });
+    undo.removeAllActionsWithTarget(&a);
+    undo.undo();
+    EXPECT_EQ(a.value, 2);
+    EXPECT_EQ(b.value, 0);
+    EXPECT_FALSE(undo.canUndo()); // the step holding only a's change went with it
+
+    undo.disableUndoRegistration();
+    undo.beginUndoGrouping();
+    undo.removeAllActions();
+    EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(undo.canRedo());
+}
+
+TEST_F(UndoManagerTest, EmptyStepsAreNotKept)
+{
+    undo.setGroupsByEvent(false);
+    inGroup([] {}, QStringLiteral("Nothing"));
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(UndoManagerTest, FailingActionLeavesTheManagerUsable)
+{
+    undo.setGroupsByEvent(false);
+    inGroup([&] {
+        a.set(1);
+        undo.registerUndo(&b, [] { throw std::runtime_error("broken"); });
+    });
+    EXPECT_THROW(undo.undo(), std::runtime_error);
+    EXPECT_FALSE(undo.isUndoing());
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    inGroup([&] { a.set(5); });
+    undo.undo();
+    EXPECT_EQ(a.value, 1); // the first step's inverse never ran past the failure
+}
+
+TEST_F(UndoManagerTest, NoticesTellGroupsUndoAndRedo)
+{
+    QStringList heard;
+    center.addObserver(QString(), &undo, [&](const Notification &n) {
+        heard << QString(n.name)
+                     .remove(QStringLiteral("UndoManager"))
+                     .remove(QStringLiteral("Notification"));
+    });
+    undo.setGroupsByEvent(false);
+    inGroup([&] { a.set(1); });
+    EXPECT_EQ(heard,
+        (QStringList { "Checkpoint", "DidOpenUndoGroup", "Checkpoint", "WillCloseUndoGroup",
+            "DidCloseUndoGroup" }));
+    heard.clear();
+    undo.undo();
+    EXPECT_EQ(heard, (QStringList { "Checkpoint", "WillUndoChange", "DidUndoChange" }));
+    heard.clear();
+    undo.redo();
+    EXPECT_EQ(heard, (QStringList { "Checkpoint", "WillRedoChange", "DidRedoChange" }));
+}
+
+// A caller that keeps its own group open until 0.3 s after the last change,
+// the way a document groups typing and dragging.
+TEST_F(UndoManagerTest, ManualGroupClosedAfterAQuietPeriod)
+{
+    const auto change = [&](int value) {
+        if (undo.groupingLevel() == 0) {
+            undo.setGroupsByEvent(false);
+            undo.beginUndoGrouping();
+        }
+        RunLoop::main().perform(
+            this, QStringLiteral("close"),
+            [&] {
+                undo.endUndoGrouping();
+                undo.setGroupsByEvent(true);
+            },
+            0.3);
+        a.set(value);
+    };
+    change(1);
+    RunLoop::runFor(0.1);
+    change(2);
+    RunLoop::runFor(0.1);
+    change(3);
+    RunLoop::runFor(0.5);
+    change(4);
+    RunLoop::runFor(0.4);
+
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    undo.undo();
+    EXPECT_EQ(a.value, 3);
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_FALSE(undo.canUndo());
+}
