@@ -25,11 +25,11 @@ void writeBack(const QNDateTime &date)
 // they read.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text
-        = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(std::min<size_t>(size, 4096)));
+    const QString text = QString::fromUtf8(
+        reinterpret_cast<const char *>(data), qsizetype(std::min<size_t>(size, 4096)));
     for (const auto &date :
-         { QNDateTime::dateWithString(text), QNDateTime::dateWithXMLDateTimeString(text),
-           QNDateTime::dateWithXMLDateString(text), QNDateTime::dateWithXMLTimeString(text) }) {
+        { QNDateTime::dateWithString(text), QNDateTime::dateWithXMLDateTimeString(text),
+            QNDateTime::dateWithXMLDateString(text), QNDateTime::dateWithXMLTimeString(text) }) {
         if (date)
             writeBack(*date);
     }

@@ -233,9 +233,6 @@ bool CLFileWrapper::writeToFileAtomicallyUpdateFilenames(
         if (_docs)
             this->updateFilenames();
     }
-    if (filewrapperdetail::isSymbolicLink(path.cstr()))
-        CLException::raiseFormat(
-            CLFileWrapperException, "refusing to write through link at path %s", path.cstr());
     if (!_docs) {
         CLFileHandle *handle = CLFileHandle::fileHandleForWritingAtPath(target);
         if (_contents)
@@ -260,8 +257,13 @@ bool CLFileWrapper::writeToFileAtomicallyUpdateFilenames(
             CLException::raiseFormat(
                 CLFileWrapperException, "invalid file name '%s'", name->UTF8String());
         written.insert(name->UTF8String());
-        child->writeToFileAtomicallyUpdateFilenames(
-            target->stringByAppendingPathComponent(name), atomically, updateFilenames);
+        // A link already standing where a child goes would redirect the write
+        // outside the tree the caller chose.
+        CLString *childPath = target->stringByAppendingPathComponent(name);
+        if (filewrapperdetail::isSymbolicLink(childPath->UTF8String()))
+            CLException::raiseFormat(CLFileWrapperException,
+                "refusing to write through link at path %s", childPath->UTF8String());
+        child->writeToFileAtomicallyUpdateFilenames(childPath, atomically, updateFilenames);
     }
     return true;
 }

@@ -482,6 +482,8 @@ namespace plistdetail {
     {
         const auto *bytes = static_cast<const char *>(data->bytes());
         const size_t length = data->length();
+        if (!bytes || length == 0)
+            return false;
         const void *open = memchr(bytes, '<', length);
         if (!open)
             return false;

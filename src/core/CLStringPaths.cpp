@@ -13,22 +13,23 @@
 namespace {
 namespace pathsdetail {
 
-CLString *utf8Working(CLString *string)
-{
-    if (string->isUnicode())
-        return string;
-    return string->mutableCopy()->autorelease();
-}
+    CLString *utf8Working(CLString *string)
+    {
+        if (string->isUnicode())
+            return string;
+        return string->mutableCopy()->autorelease();
+    }
 
-// Location of the last "." of the last component, or CLNotFound.
-size_t extensionDot(CLString *path)
-{
-    const CLRange slash = path->rangeOfStringOptions("/"_cl, CLBackwardsSearch);
-    const size_t start = slash.location == CLNotFound ? 0 : slash.location;
-    return path->rangeOfStringOptionsRange("."_cl, CLBackwardsSearch,
-                                           CLMakeRange(start, path->length() - start))
+    // Location of the last "." of the last component, or CLNotFound.
+    size_t extensionDot(CLString *path)
+    {
+        const CLRange slash = path->rangeOfStringOptions("/"_cl, CLBackwardsSearch);
+        const size_t start = slash.location == CLNotFound ? 0 : slash.location;
+        return path
+            ->rangeOfStringOptionsRange(
+                "."_cl, CLBackwardsSearch, CLMakeRange(start, path->length() - start))
             .location;
-}
+    }
 
 } // namespace pathsdetail
 } // namespace
@@ -58,7 +59,8 @@ CLArray *CLString::pathComponents()
         return path->componentsSeparatedByString("/"_cl);
     CLMutableArray *components = CLMutableArray::arrayWithCapacity(8);
     components->addObject(CLString::string());
-    components->addObjectsFromArray(path->substringFromIndex(1)->componentsSeparatedByString("/"_cl));
+    components->addObjectsFromArray(
+        path->substringFromIndex(1)->componentsSeparatedByString("/"_cl));
     return components;
 }
 
@@ -154,7 +156,7 @@ CLString *CLString::absolutePathWithLocation(cl_string location)
     if (!base || !base->isAbsolutePath())
         return this;
     CLMutableArray *components
-            = CLMutableArray::arrayWithArray(base->stringByStandardizingPath()->pathComponents());
+        = CLMutableArray::arrayWithArray(base->stringByStandardizingPath()->pathComponents());
     CLArray *parts = stringByStandardizingPath()->pathComponents();
     for (size_t i = 0, count = parts->count(); i < count; ++i) {
         auto *part = dynamic_cast<CLString *>(parts->objectAtIndex(i));
@@ -185,8 +187,8 @@ CLString *CLString::relativePathWithLocation(cl_string location)
     const size_t shorter = std::min(a->count(), b->count());
     size_t shared = 0;
     while (shared < shorter
-           && static_cast<CLString *>(a->objectAtIndex(shared))
-                      ->isEqualToString(static_cast<CLString *>(b->objectAtIndex(shared))))
+        && static_cast<CLString *>(a->objectAtIndex(shared))
+               ->isEqualToString(static_cast<CLString *>(b->objectAtIndex(shared))))
         ++shared;
     CLMutableArray *result = CLMutableArray::arrayWithCapacity(a->count() + b->count());
     for (size_t i = shared; i < a->count(); ++i)
@@ -230,9 +232,8 @@ CLArray *CLString::stringsByAppendingPaths(CLArray *)
     return nullptr;
 }
 
-unsigned CLString::completePathIntoStringCaseSensitiveMatchesIntoArrayFilterTypes(CLString **, bool,
-                                                                                 CLArray **,
-                                                                                 CLArray *)
+unsigned CLString::completePathIntoStringCaseSensitiveMatchesIntoArrayFilterTypes(
+    CLString **, bool, CLArray **, CLArray *)
 {
     CL_NOT_IMPLEMENTED();
     return 0;

@@ -30,9 +30,11 @@ namespace threaddetail {
     thread_local CLThread *registered = nullptr;
 
     // On Linux the thread that loads the program has the process's id.
+    // Cached per thread: autorelease asks on every call.
     bool onMainThread()
     {
-        return gettid() == getpid();
+        thread_local const bool isMain = gettid() == getpid();
+        return isMain;
     }
 
 } // namespace threaddetail
@@ -61,10 +63,10 @@ CLThread *CLThread::mainThread()
 
 CLThread *CLThread::currentThread()
 {
-    if (threaddetail::onMainThread())
-        return mainThread();
     if (threaddetail::registered)
         return threaddetail::registered;
+    if (threaddetail::onMainThread())
+        return mainThread();
     // A thread not started here: it has no pool stack and is never freed.
     CLThread *thread = CLThread::alloc();
     thread->_thread = pthread_self();

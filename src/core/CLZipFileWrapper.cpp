@@ -35,6 +35,7 @@ namespace zipdetail {
     // Deflate cannot expand data by more than about 1032 to 1; a larger claim
     // comes from a damaged or hostile catalog and must not size a buffer.
     constexpr uint64_t kLargestInflateRatio = 1100;
+    constexpr size_t kDeepestEntry = 256;
 
     uint16_t le16(const uint8_t *p)
     {
@@ -286,7 +287,9 @@ void CLZipFileWrapper::_addZipFileWithPath(CLFileWrapper *item, cl_string path)
     CL_PARAM_CHECK_TEXT(isDirectory(), "isDirectory()");
     CLArray *components = path.clString()->pathComponents();
     const size_t count = components->count();
-    if (count == 0)
+    // Every level is a wrapper that later walks recurse through; a name
+    // nested deeper than any real package is damage, not a folder tree.
+    if (count == 0 || count > zipdetail::kDeepestEntry)
         zipdetail::raiseZip("invalid central catalog record");
     CLFileWrapper *current = this;
     for (size_t i = 0; i + 1 < count; ++i) {

@@ -8,13 +8,13 @@
 namespace {
 namespace buildersdetail {
 
-XMLElement *withAttributes(XMLElement *element,
-                           std::initializer_list<std::pair<cl_string, cl_string>> attributes)
-{
-    for (const auto &[name, value] : attributes)
-        element->addAttribute(XMLNode::attributeWithNameStringValue(name, value));
-    return element;
-}
+    XMLElement *withAttributes(
+        XMLElement *element, std::initializer_list<std::pair<cl_string, cl_string>> attributes)
+    {
+        for (const auto &[name, value] : attributes)
+            element->addAttribute(XMLNode::attributeWithNameStringValue(name, value));
+        return element;
+    }
 
 } // namespace buildersdetail
 } // namespace
@@ -39,26 +39,24 @@ XMLElement *elem(cl_string name, cl_string text, cl_string attr1, cl_string valu
     return buildersdetail::withAttributes(elem(name, text), { { attr1, value1 } });
 }
 
-XMLElement *elem(cl_string name, cl_string attr1, cl_string value1, cl_string attr2,
-                 cl_string value2)
+XMLElement *elem(
+    cl_string name, cl_string attr1, cl_string value1, cl_string attr2, cl_string value2)
 {
     return buildersdetail::withAttributes(elem(name), { { attr1, value1 }, { attr2, value2 } });
 }
 
 XMLElement *elem(cl_string name, cl_string attr1, cl_string value1, cl_string attr2,
-                 cl_string value2, cl_string attr3, cl_string value3)
+    cl_string value2, cl_string attr3, cl_string value3)
 {
     return buildersdetail::withAttributes(
-            elem(name), { { attr1, value1 }, { attr2, value2 }, { attr3, value3 } });
+        elem(name), { { attr1, value1 }, { attr2, value2 }, { attr3, value3 } });
 }
 
 XMLElement *elem(cl_string name, cl_string attr1, cl_string value1, cl_string attr2,
-                 cl_string value2, cl_string attr3, cl_string value3, cl_string attr4,
-                 cl_string value4)
+    cl_string value2, cl_string attr3, cl_string value3, cl_string attr4, cl_string value4)
 {
     return buildersdetail::withAttributes(
-            elem(name),
-            { { attr1, value1 }, { attr2, value2 }, { attr3, value3 }, { attr4, value4 } });
+        elem(name), { { attr1, value1 }, { attr2, value2 }, { attr3, value3 }, { attr4, value4 } });
 }
 
 XMLElement *elems(XMLElement *parent, XMLElement *child)

@@ -12,13 +12,12 @@ XMLElement *elem(cl_string name);
 XMLElement *elem(cl_string name, cl_string text);
 XMLElement *elem(cl_string name, cl_string attr1, cl_string value1);
 XMLElement *elem(cl_string name, cl_string text, cl_string attr1, cl_string value1);
+XMLElement *elem(
+    cl_string name, cl_string attr1, cl_string value1, cl_string attr2, cl_string value2);
 XMLElement *elem(cl_string name, cl_string attr1, cl_string value1, cl_string attr2,
-                 cl_string value2);
+    cl_string value2, cl_string attr3, cl_string value3);
 XMLElement *elem(cl_string name, cl_string attr1, cl_string value1, cl_string attr2,
-                 cl_string value2, cl_string attr3, cl_string value3);
-XMLElement *elem(cl_string name, cl_string attr1, cl_string value1, cl_string attr2,
-                 cl_string value2, cl_string attr3, cl_string value3, cl_string attr4,
-                 cl_string value4);
+    cl_string value2, cl_string attr3, cl_string value3, cl_string attr4, cl_string value4);
 
 XMLElement *elems(XMLElement *parent, XMLElement *child);
 XMLElement *elems(cl_string name, XMLElement *child);

@@ -25,63 +25,64 @@
 namespace {
 namespace xmldocumentdetail {
 
-xmlDocPtr parseBytes(const char *bytes, size_t length)
-{
-    if (length > static_cast<size_t>(INT_MAX))
-        return nullptr;
-    return xmlReadMemory(bytes, static_cast<int>(length), nullptr, nullptr,
-                         XMLPtrSupport::parseOptions());
-}
-
-// Bytes below 32 other than tab, line feed and carriage return are not
-// allowed in XML; documents from some writers carry them in text.
-bool blankControlBytes(std::vector<char> &bytes)
-{
-    bool replaced = false;
-    for (char &c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 && byte != 9 && byte != 10 && byte != 13) {
-            c = ' ';
-            replaced = true;
-        }
-    }
-    return replaced;
-}
-
-// A parameter value as an XPath string literal. Values that callers already
-// wrote as one quoted literal keep their text; everything else is a string,
-// never an expression.
-std::string literalValue(const char *value)
-{
-    std::string text(value ? value : "");
-    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"')
-        && text.back() == text.front()
-        && text.find(text.front(), 1) == text.size() - 1)
-        text = text.substr(1, text.size() - 2);
-    return text;
-}
-
-struct TransformResources
-{
-    xsltStylesheetPtr stylesheet = nullptr;
-    xsltTransformContextPtr context = nullptr;
-    xsltSecurityPrefsPtr security = nullptr;
-    xmlDocPtr result = nullptr;
-
-    ~TransformResources()
+    xmlDocPtr parseBytes(const char *bytes, size_t length)
     {
-        if (result)
-            xmlFreeDoc(result);
-        if (context)
-            xsltFreeTransformContext(context);
-        if (security)
-            xsltFreeSecurityPrefs(security);
-        if (stylesheet)
-            xsltFreeStylesheet(stylesheet);
+        if (length > static_cast<size_t>(INT_MAX))
+            return nullptr;
+        return xmlReadMemory(
+            bytes, static_cast<int>(length), nullptr, nullptr, XMLPtrSupport::parseOptions());
     }
-};
 
-void silentTransformError(void *, const char *, ...) { }
+    // Bytes below 32 other than tab, line feed and carriage return are not
+    // allowed in XML; documents from some writers carry them in text.
+    bool blankControlBytes(std::vector<char> &bytes)
+    {
+        bool replaced = false;
+        for (char &c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 32 && byte != 9 && byte != 10 && byte != 13) {
+                c = ' ';
+                replaced = true;
+            }
+        }
+        return replaced;
+    }
+
+    // A parameter value as an XPath string literal. Values that callers already
+    // wrote as one quoted literal keep their text; everything else is a string,
+    // never an expression.
+    std::string literalValue(const char *value)
+    {
+        std::string text(value ? value : "");
+        if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"')
+            && text.back() == text.front() && text.find(text.front(), 1) == text.size() - 1)
+            text = text.substr(1, text.size() - 2);
+        return text;
+    }
+
+    struct TransformResources
+    {
+        xsltStylesheetPtr stylesheet = nullptr;
+        xsltTransformContextPtr context = nullptr;
+        xsltSecurityPrefsPtr security = nullptr;
+        xmlDocPtr result = nullptr;
+
+        ~TransformResources()
+        {
+            if (result)
+                xmlFreeDoc(result);
+            if (context)
+                xsltFreeTransformContext(context);
+            if (security)
+                xsltFreeSecurityPrefs(security);
+            if (stylesheet)
+                xsltFreeStylesheet(stylesheet);
+        }
+    };
+
+    void silentTransformError(void *, const char *, ...)
+    {
+    }
 
 } // namespace xmldocumentdetail
 } // namespace
@@ -127,8 +128,8 @@ void XMLDocument::dealloc()
 void XMLDocument::xmlPtrAttach(void *node)
 {
     XMLNode::xmlPtrAttach(node);
-    CL_PARAM_CHECK_TEXT(static_cast<xmlDocPtr>(node)->type == XML_DOCUMENT_NODE,
-                        "doc->type == XML_DOCUMENT_NODE");
+    CL_PARAM_CHECK_TEXT(
+        static_cast<xmlDocPtr>(node)->type == XML_DOCUMENT_NODE, "doc->type == XML_DOCUMENT_NODE");
 }
 
 void XMLDocument::xmlPtrDetach()
@@ -184,8 +185,8 @@ CLArray *XMLDocument::children()
     return _children;
 }
 
-XMLDocument *XMLDocument::initWithXMLStringOptionsError(cl_string text, unsigned int options,
-                                                        CLError **error)
+XMLDocument *XMLDocument::initWithXMLStringOptionsError(
+    cl_string text, unsigned int options, CLError **error)
 {
     const char *bytes = text.isNull() ? "" : text.cstr();
     CLData *data = CLData::dataWithBytesLength(bytes, strlen(bytes));
@@ -206,8 +207,8 @@ XMLDocument *XMLDocument::initWithDataOptionsError(CLData *data, unsigned int, C
     }
     if (!doc) {
         if (error)
-            *error = CLError::errorWithDomainCodeUserInfo(XMLErrorDomain.clString(),
-                                                          XMLDocumentContentError, nullptr);
+            *error = CLError::errorWithDomainCodeUserInfo(
+                XMLErrorDomain.clString(), XMLDocumentContentError, nullptr);
         release();
         return nullptr;
     }
@@ -279,25 +280,24 @@ CLMutableDictionary *XMLDocument::userInfo()
     return _userInfo;
 }
 
-XMLDocument *XMLDocument::objectByApplyingXSLTStringArgumentsError(cl_string xslt,
-                                                                   CLDictionary *arguments,
-                                                                   CLError **error)
+XMLDocument *XMLDocument::objectByApplyingXSLTStringArgumentsError(
+    cl_string xslt, CLDictionary *arguments, CLError **error)
 {
     const char *text = xslt.isNull() ? "" : xslt.cstr();
-    return objectByApplyingXSLTArgumentsError(CLData::dataWithBytesLength(text, strlen(text)),
-                                              arguments, error);
+    return objectByApplyingXSLTArgumentsError(
+        CLData::dataWithBytesLength(text, strlen(text)), arguments, error);
 }
 
-XMLDocument *XMLDocument::objectByApplyingXSLTArgumentsError(CLData *xslt, CLDictionary *arguments,
-                                                             CLError **)
+XMLDocument *XMLDocument::objectByApplyingXSLTArgumentsError(
+    CLData *xslt, CLDictionary *arguments, CLError **)
 {
     CL_PARAM_CHECK(_xmlPtr);
     XMLPtrSupport::initializeLibrary();
     xmldocumentdetail::TransformResources resources;
     xmlDocPtr styleDoc = xslt && xslt->length() <= static_cast<size_t>(INT_MAX)
-            ? xmlReadMemory(static_cast<const char *>(xslt->bytes()), static_cast<int>(xslt->length()),
-                            nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)
-            : nullptr;
+        ? xmlReadMemory(static_cast<const char *>(xslt->bytes()), static_cast<int>(xslt->length()),
+            nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)
+        : nullptr;
     if (!styleDoc)
         return nullptr;
     resources.stylesheet = xsltParseStylesheetDoc(styleDoc);
@@ -329,7 +329,7 @@ XMLDocument *XMLDocument::objectByApplyingXSLTArgumentsError(CLData *xslt, CLDic
     if (!resources.context || !resources.security)
         return nullptr;
     for (xsltSecurityOption option : { XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                                       XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK })
+             XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK })
         xsltSetSecurityPrefs(resources.security, option, xsltSecurityForbid);
     xsltSetCtxtSecurityPrefs(resources.security, resources.context);
     xsltSetTransformErrorFunc(resources.context, nullptr, xmldocumentdetail::silentTransformError);
@@ -337,8 +337,8 @@ XMLDocument *XMLDocument::objectByApplyingXSLTArgumentsError(CLData *xslt, CLDic
     // document can never change the stylesheet's expressions.
     if (xsltQuoteUserParams(resources.context, params.data()) != 0)
         return nullptr;
-    resources.result = xsltApplyStylesheetUser(resources.stylesheet, doc, nullptr, nullptr,
-                                               nullptr, resources.context);
+    resources.result = xsltApplyStylesheetUser(
+        resources.stylesheet, doc, nullptr, nullptr, nullptr, resources.context);
     if (!resources.result || resources.context->state != XSLT_STATE_OK)
         return nullptr;
     xmlChar *buf = nullptr;

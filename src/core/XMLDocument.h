@@ -24,10 +24,10 @@ public:
     void xmlPtrDetach() override;
     XMLNode *nodeByXmlPtr(void *node) override;
 
-    virtual XMLDocument *initWithXMLStringOptionsError(cl_string text, unsigned int options,
-                                                       CLError **error);
-    virtual XMLDocument *initWithDataOptionsError(CLData *data, unsigned int options,
-                                                  CLError **error);
+    virtual XMLDocument *initWithXMLStringOptionsError(
+        cl_string text, unsigned int options, CLError **error);
+    virtual XMLDocument *initWithDataOptionsError(
+        CLData *data, unsigned int options, CLError **error);
     virtual XMLDocument *initWithRootElement(XMLElement *root);
     virtual void setCharacterEncoding(cl_string encoding);
     virtual CLString *characterEncoding();
@@ -52,11 +52,10 @@ public:
     virtual CLData *XMLDataWithOptions(unsigned int options);
     // Parameters reach the stylesheet as string values, never as expressions;
     // the stylesheet may not write files or use the network.
-    virtual XMLDocument *objectByApplyingXSLTArgumentsError(CLData *xslt, CLDictionary *arguments,
-                                                            CLError **error);
-    virtual XMLDocument *objectByApplyingXSLTStringArgumentsError(cl_string xslt,
-                                                                  CLDictionary *arguments,
-                                                                  CLError **error);
+    virtual XMLDocument *objectByApplyingXSLTArgumentsError(
+        CLData *xslt, CLDictionary *arguments, CLError **error);
+    virtual XMLDocument *objectByApplyingXSLTStringArgumentsError(
+        cl_string xslt, CLDictionary *arguments, CLError **error);
     virtual bool validateAndReturnError(CLError **error);
     virtual CLMutableDictionary *userInfo();
 

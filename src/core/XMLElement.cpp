@@ -10,64 +10,63 @@
 namespace {
 namespace xmlelementdetail {
 
-template<typename T>
-void releaseList(T *&list)
-{
-    if (list) {
-        list->release();
-        list = nullptr;
-    }
-}
-
-// The new list keeps the wrapper of every node still present; the old list
-// is released afterwards, which frees the wrappers of nodes that went away.
-template<typename Make>
-CLMutableArray *rebuild(CLMutableArray *old, Make makeWrapper, void *first,
-                        void *(*nextOf)(void *))
-{
-    CLMutableArray *list = CLMutableArray::alloc()->initWithCapacity(8);
-    for (void *x = first; x; x = nextOf(x)) {
-        XMLNode *wrapper = static_cast<XMLNode *>(XMLPtrSupport::privatePointer(x));
-        if (wrapper) {
-            list->addObject(wrapper);
-            continue;
+    template <typename T> void releaseList(T *&list)
+    {
+        if (list) {
+            list->release();
+            list = nullptr;
         }
-        XMLNode *made = makeWrapper(x);
-        if (!made)
-            continue;
-        list->addObject(made);
-        made->release();
     }
-    if (old)
-        old->release();
-    return list;
-}
 
-void *nextNode(void *x)
-{
-    return static_cast<xmlNodePtr>(x)->next;
-}
+    // The new list keeps the wrapper of every node still present; the old list
+    // is released afterwards, which frees the wrappers of nodes that went away.
+    template <typename Make>
+    CLMutableArray *rebuild(
+        CLMutableArray *old, Make makeWrapper, void *first, void *(*nextOf)(void *))
+    {
+        CLMutableArray *list = CLMutableArray::alloc()->initWithCapacity(8);
+        for (void *x = first; x; x = nextOf(x)) {
+            XMLNode *wrapper = static_cast<XMLNode *>(XMLPtrSupport::privatePointer(x));
+            if (wrapper) {
+                list->addObject(wrapper);
+                continue;
+            }
+            XMLNode *made = makeWrapper(x);
+            if (!made)
+                continue;
+            list->addObject(made);
+            made->release();
+        }
+        if (old)
+            old->release();
+        return list;
+    }
 
-void *nextAttribute(void *x)
-{
-    return static_cast<xmlAttrPtr>(x)->next;
-}
+    void *nextNode(void *x)
+    {
+        return static_cast<xmlNodePtr>(x)->next;
+    }
 
-void *nextNamespace(void *x)
-{
-    return static_cast<xmlNsPtr>(x)->next;
-}
+    void *nextAttribute(void *x)
+    {
+        return static_cast<xmlAttrPtr>(x)->next;
+    }
 
-XMLNode *checkedElement(XMLNode *child)
-{
-    auto *el = dynamic_cast<XMLElement *>(child);
-    CL_PARAM_CHECK(el);
-    CL_PARAM_CHECK(el->parent() == NULL);
-    CL_PARAM_CHECK(el->xmlPtr());
-    auto *x = static_cast<xmlNodePtr>(el->xmlPtr());
-    CL_PARAM_CHECK(x->type == XML_ELEMENT_NODE);
-    return el;
-}
+    void *nextNamespace(void *x)
+    {
+        return static_cast<xmlNsPtr>(x)->next;
+    }
+
+    XMLNode *checkedElement(XMLNode *child)
+    {
+        auto *el = dynamic_cast<XMLElement *>(child);
+        CL_PARAM_CHECK(el);
+        CL_PARAM_CHECK(el->parent() == NULL);
+        CL_PARAM_CHECK(el->xmlPtr());
+        auto *x = static_cast<xmlNodePtr>(el->xmlPtr());
+        CL_PARAM_CHECK(x->type == XML_ELEMENT_NODE);
+        return el;
+    }
 
 } // namespace xmlelementdetail
 } // namespace
@@ -180,15 +179,15 @@ void XMLElement::_reloadChildrenFromXmlPtr()
     // Only elements are listed: text, comments, CDATA, processing
     // instructions and entity references have no wrapper and are passed over.
     _children = xmlelementdetail::rebuild(
-            _children,
-            [](void *node) -> XMLNode * {
-                if (static_cast<xmlNodePtr>(node)->type != XML_ELEMENT_NODE)
-                    return nullptr;
-                XMLElement *child = XMLElement::alloc()->init();
-                child->xmlPtrAttach(node);
-                return child;
-            },
-            x->children, xmlelementdetail::nextNode);
+        _children,
+        [](void *node) -> XMLNode * {
+            if (static_cast<xmlNodePtr>(node)->type != XML_ELEMENT_NODE)
+                return nullptr;
+            XMLElement *child = XMLElement::alloc()->init();
+            child->xmlPtrAttach(node);
+            return child;
+        },
+        x->children, xmlelementdetail::nextNode);
 }
 
 void XMLElement::_reloadAttributesFromXmlPtr()
@@ -196,15 +195,15 @@ void XMLElement::_reloadAttributesFromXmlPtr()
     CL_PARAM_CHECK(_xmlPtr);
     auto *x = static_cast<xmlNodePtr>(_xmlPtr);
     _attributes = xmlelementdetail::rebuild(
-            _attributes,
-            [](void *node) -> XMLNode * {
-                CL_PARAM_CHECK_TEXT(static_cast<xmlAttrPtr>(node)->type == XML_ATTRIBUTE_NODE,
-                                    "x->type == XML_ATTRIBUTE_NODE");
-                XMLNode *attribute = XMLNode::alloc()->initWithKind(XMLAttributeKind);
-                attribute->xmlPtrAttach(node);
-                return attribute;
-            },
-            x->properties, xmlelementdetail::nextAttribute);
+        _attributes,
+        [](void *node) -> XMLNode * {
+            CL_PARAM_CHECK_TEXT(static_cast<xmlAttrPtr>(node)->type == XML_ATTRIBUTE_NODE,
+                "x->type == XML_ATTRIBUTE_NODE");
+            XMLNode *attribute = XMLNode::alloc()->initWithKind(XMLAttributeKind);
+            attribute->xmlPtrAttach(node);
+            return attribute;
+        },
+        x->properties, xmlelementdetail::nextAttribute);
 }
 
 void XMLElement::_reloadNamespacesFromXmlPtr()
@@ -212,13 +211,13 @@ void XMLElement::_reloadNamespacesFromXmlPtr()
     CL_PARAM_CHECK(_xmlPtr);
     auto *x = static_cast<xmlNodePtr>(_xmlPtr);
     _namespaces = xmlelementdetail::rebuild(
-            _namespaces,
-            [](void *node) -> XMLNode * {
-                XMLNode *ns = XMLNode::alloc()->initWithKind(XMLNamespaceKind);
-                ns->xmlPtrAttach(node);
-                return ns;
-            },
-            x->nsDef, xmlelementdetail::nextNamespace);
+        _namespaces,
+        [](void *node) -> XMLNode * {
+            XMLNode *ns = XMLNode::alloc()->initWithKind(XMLNamespaceKind);
+            ns->xmlPtrAttach(node);
+            return ns;
+        },
+        x->nsDef, xmlelementdetail::nextNamespace);
 }
 
 CLArray *XMLElement::children()
@@ -308,8 +307,9 @@ void XMLElement::addAttribute(XMLNode *attribute)
     CLString *attributeValue = attribute->stringValue();
     CL_PARAM_CHECK_TEXT(attributeName, "name");
     removeAttributeForName(attributeName);
-    xmlAttrPtr x = xmlNewProp(static_cast<xmlNodePtr>(_xmlPtr), BAD_CAST attributeName->UTF8String(),
-                              BAD_CAST(attributeValue ? attributeValue->UTF8String() : ""));
+    xmlAttrPtr x
+        = xmlNewProp(static_cast<xmlNodePtr>(_xmlPtr), BAD_CAST attributeName->UTF8String(),
+            BAD_CAST(attributeValue ? attributeValue->UTF8String() : ""));
     CL_PARAM_CHECK(x);
     attribute->xmlPtrAttach(x);
     _reloadAttributesFromXmlPtr();
@@ -421,8 +421,8 @@ void XMLElement::insertChildAtIndex(XMLNode *child, unsigned int index)
 void XMLElement::insertChildrenAtIndex(CLArray *list, unsigned int index)
 {
     for (size_t k = 0, count = list ? list->count() : 0; k < count; ++k)
-        insertChildAtIndex(static_cast<XMLNode *>(list->objectAtIndex(k)),
-                           index + static_cast<unsigned int>(k));
+        insertChildAtIndex(
+            static_cast<XMLNode *>(list->objectAtIndex(k)), index + static_cast<unsigned int>(k));
 }
 
 void XMLElement::addChild(XMLNode *child)
@@ -460,8 +460,8 @@ void XMLElement::setChildren(CLArray *list)
         auto *x = static_cast<xmlNodePtr>(node->xmlPtr());
         CL_PARAM_CHECK(x->type == XML_ELEMENT_NODE);
         CL_PARAM_CHECK(x->parent == NULL);
-        CL_PARAM_CHECK_TEXT(xmlAddChild(static_cast<xmlNodePtr>(_xmlPtr), x) == x,
-                            "x == node->_xmlPtr");
+        CL_PARAM_CHECK_TEXT(
+            xmlAddChild(static_cast<xmlNodePtr>(_xmlPtr), x) == x, "x == node->_xmlPtr");
     }
     _reloadChildrenFromXmlPtr();
 }

@@ -15,66 +15,67 @@ CLStringConst XMLErrorDomain = { "XMLErrorDomain", 0, nullptr };
 namespace {
 namespace xmlnodedetail {
 
-void replaceCache(CLString *&cache, cl_string value)
-{
-    CLString *string = value.isNull() ? nullptr : value.clString();
-    if (string == cache)
-        return;
-    if (cache)
-        cache->release();
-    cache = string ? string->copy() : nullptr;
-}
-
-void dropCache(CLString *&cache)
-{
-    if (cache) {
-        cache->release();
-        cache = nullptr;
+    void replaceCache(CLString *&cache, cl_string value)
+    {
+        CLString *string = value.isNull() ? nullptr : value.clString();
+        if (string == cache)
+            return;
+        if (cache)
+            cache->release();
+        cache = string ? string->copy() : nullptr;
     }
-}
 
-const char *typeCheckText(XMLNodeKind kind)
-{
-    switch (kind) {
-    case XMLDocumentKind:
-        return "x->type == XML_DOCUMENT_NODE";
-    case XMLElementKind:
-        return "x->type == XML_ELEMENT_NODE";
-    case XMLAttributeKind:
-        return "x->type == XML_ATTRIBUTE_NODE";
-    default:
-        return "x->type == XML_NAMESPACE_DECL";
+    void dropCache(CLString *&cache)
+    {
+        if (cache) {
+            cache->release();
+            cache = nullptr;
+        }
     }
-}
 
-int expectedType(XMLNodeKind kind)
-{
-    switch (kind) {
-    case XMLDocumentKind:
-        return XML_DOCUMENT_NODE;
-    case XMLElementKind:
-        return XML_ELEMENT_NODE;
-    case XMLAttributeKind:
-        return XML_ATTRIBUTE_NODE;
-    default:
-        return XML_NAMESPACE_DECL;
+    const char *typeCheckText(XMLNodeKind kind)
+    {
+        switch (kind) {
+        case XMLDocumentKind:
+            return "x->type == XML_DOCUMENT_NODE";
+        case XMLElementKind:
+            return "x->type == XML_ELEMENT_NODE";
+        case XMLAttributeKind:
+            return "x->type == XML_ATTRIBUTE_NODE";
+        default:
+            return "x->type == XML_NAMESPACE_DECL";
+        }
     }
-}
 
-void checkType(XMLNodeKind kind, void *node)
-{
-    CL_PARAM_CHECK_TEXT(XMLPtrSupport::nodeType(node) == expectedType(kind), typeCheckText(kind));
-}
-
-// The nearest element sibling in a direction, passing text and comments.
-xmlNodePtr elementSibling(xmlNodePtr node, bool forward)
-{
-    for (xmlNodePtr x = forward ? node->next : node->prev; x; x = forward ? x->next : x->prev) {
-        if (x->type == XML_ELEMENT_NODE)
-            return x;
+    int expectedType(XMLNodeKind kind)
+    {
+        switch (kind) {
+        case XMLDocumentKind:
+            return XML_DOCUMENT_NODE;
+        case XMLElementKind:
+            return XML_ELEMENT_NODE;
+        case XMLAttributeKind:
+            return XML_ATTRIBUTE_NODE;
+        default:
+            return XML_NAMESPACE_DECL;
+        }
     }
-    return nullptr;
-}
+
+    void checkType(XMLNodeKind kind, void *node)
+    {
+        CL_PARAM_CHECK_TEXT(
+            XMLPtrSupport::nodeType(node) == expectedType(kind), typeCheckText(kind));
+    }
+
+    // The nearest element sibling in a direction, passing text and comments.
+    xmlNodePtr elementSibling(xmlNodePtr node, bool forward)
+    {
+        for (xmlNodePtr x = forward ? node->next : node->prev; x; x = forward ? x->next : x->prev) {
+            if (x->type == XML_ELEMENT_NODE)
+                return x;
+        }
+        return nullptr;
+    }
 
 } // namespace xmlnodedetail
 } // namespace
@@ -99,8 +100,8 @@ XMLElement *XMLNode::elementWithNameStringValue(cl_string name, cl_string text)
     return XMLElement::alloc()->initWithNameStringValue(name, text)->autorelease();
 }
 
-XMLElement *XMLNode::elementWithNameChildrenAttributes(cl_string name, CLArray *children,
-                                                       CLArray *attributes)
+XMLElement *XMLNode::elementWithNameChildrenAttributes(
+    cl_string name, CLArray *children, CLArray *attributes)
 {
     XMLElement *element = elementWithName(name);
     if (children)
@@ -476,8 +477,8 @@ CLString *XMLNode::XMLStringWithOptions(unsigned int options)
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlNodeDump(buffer, doc, xnode, 0, static_cast<int>(options));
     CLString *text = CLString::alloc()->initWithUTF8StringLength(
-            reinterpret_cast<const char *>(xmlBufferContent(buffer)),
-            static_cast<size_t>(xmlBufferLength(buffer)));
+        reinterpret_cast<const char *>(xmlBufferContent(buffer)),
+        static_cast<size_t>(xmlBufferLength(buffer)));
     xmlBufferFree(buffer);
     return text;
 }

@@ -37,8 +37,8 @@ public:
     static XMLDocument *documentWithRootElement(XMLElement *root);
     static XMLElement *elementWithName(cl_string name);
     static XMLElement *elementWithNameStringValue(cl_string name, cl_string text);
-    static XMLElement *elementWithNameChildrenAttributes(cl_string name, CLArray *children,
-                                                         CLArray *attributes);
+    static XMLElement *elementWithNameChildrenAttributes(
+        cl_string name, CLArray *children, CLArray *attributes);
     static XMLNode *attributeWithNameStringValue(cl_string name, cl_string value);
     static XMLNode *namespaceWithNameStringValue(cl_string prefix, cl_string uri);
     // The wrapper of a node of a wrapped tree, made on demand with the lists
@@ -86,10 +86,10 @@ public:
     virtual CLString *XMLStringWithOptions(unsigned int options);
     virtual CLString *canonicalXMLStringPreservingComments(bool comments);
     virtual CLArray *nodesForXPathError(cl_string xpath, CLError **error);
-    virtual CLArray *nodesForXPathNameSpacesError(cl_string xpath, CLDictionary *namespaces,
-                                                  CLError **error);
-    virtual CLArray *objectsForXQueryConstantsError(cl_string xquery, CLDictionary *constants,
-                                                    CLError **error);
+    virtual CLArray *nodesForXPathNameSpacesError(
+        cl_string xpath, CLDictionary *namespaces, CLError **error);
+    virtual CLArray *objectsForXQueryConstantsError(
+        cl_string xquery, CLDictionary *constants, CLError **error);
     virtual CLArray *objectsForXQueryError(cl_string xquery, CLError **error);
     virtual void xmlPtrAttach(void *node);
     virtual void xmlPtrDetach();

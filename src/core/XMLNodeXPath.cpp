@@ -20,11 +20,11 @@
 namespace {
 namespace xpathdetail {
 
-void structuredError(void *userData, xmlErrorPtr)
-{
-    // The report stays the context's last error; nothing is printed.
-    CL_PARAM_CHECK_TEXT(userData, "c");
-}
+    void structuredError(void *userData, xmlErrorPtr)
+    {
+        // The report stays the context's last error; nothing is printed.
+        CL_PARAM_CHECK_TEXT(userData, "c");
+    }
 
 } // namespace xpathdetail
 } // namespace
@@ -156,8 +156,8 @@ CLError *XMLNodeXPath::error()
     if (failure.code == 0)
         return nullptr;
     CLString *message = failure.message
-            ? CLString::stringWithUTF8String(failure.message)
-            : CLString::stringWithFormat("XML ERROR: %d"_cl, failure.code);
+        ? CLString::stringWithUTF8String(failure.message)
+        : CLString::stringWithFormat("XML ERROR: %d"_cl, failure.code);
     CLMutableDictionary *userInfo = CLMutableDictionary::alloc()->init()->autorelease();
     userInfo->setObjectForKey(message, CLLocalizedFailureReasonErrorKey);
     return CLError::errorWithDomainCodeUserInfo(XMLErrorDomain.clString(), failure.code, userInfo);
@@ -178,19 +178,19 @@ void *XMLNodeXPath::nodeAt(size_t index) const
 namespace {
 namespace xpathdetail {
 
-CLArray *collect(XMLNodeXPath &evaluation, CLError **error)
-{
-    if (!evaluation.evaluate()) {
-        if (error)
-            *error = evaluation.error();
-        return nullptr;
+    CLArray *collect(XMLNodeXPath &evaluation, CLError **error)
+    {
+        if (!evaluation.evaluate()) {
+            if (error)
+                *error = evaluation.error();
+            return nullptr;
+        }
+        const size_t count = evaluation.nodeCount();
+        CLMutableArray *nodes = CLMutableArray::arrayWithCapacity(count);
+        for (size_t i = 0; i < count; ++i)
+            nodes->addObject(XMLNode::nodeFromXmlPtr(evaluation.nodeAt(i)));
+        return nodes;
     }
-    const size_t count = evaluation.nodeCount();
-    CLMutableArray *nodes = CLMutableArray::arrayWithCapacity(count);
-    for (size_t i = 0; i < count; ++i)
-        nodes->addObject(XMLNode::nodeFromXmlPtr(evaluation.nodeAt(i)));
-    return nodes;
-}
 
 } // namespace xpathdetail
 } // namespace
@@ -201,8 +201,8 @@ CLArray *XMLNode::nodesForXPathError(cl_string xpath, CLError **error)
     return xpathdetail::collect(evaluation, error);
 }
 
-CLArray *XMLNode::nodesForXPathNameSpacesError(cl_string xpath, CLDictionary *namespaces,
-                                               CLError **error)
+CLArray *XMLNode::nodesForXPathNameSpacesError(
+    cl_string xpath, CLDictionary *namespaces, CLError **error)
 {
     XMLNodeXPath evaluation(this, xpath.isNull() ? nullptr : xpath.cstr());
     if (namespaces) {
@@ -211,8 +211,8 @@ CLArray *XMLNode::nodesForXPathNameSpacesError(cl_string xpath, CLDictionary *na
             CLObject *key = keys->objectAtIndex(i);
             CLObject *value = namespaces->objectForKey(key);
             CLString *uri = value ? value->description() : nullptr;
-            if (!evaluation.registerNamespace(key->description()->UTF8String(),
-                                              uri ? uri->UTF8String() : ""))
+            if (!evaluation.registerNamespace(
+                    key->description()->UTF8String(), uri ? uri->UTF8String() : ""))
                 return nullptr;
         }
     }

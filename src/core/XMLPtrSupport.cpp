@@ -6,6 +6,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxslt/xslt.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -14,7 +15,10 @@
 void XMLPtrSupport::initializeLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    std::call_once(once, [] {
+        xmlInitParser();
+        xsltInit();
+    });
 }
 
 int XMLPtrSupport::parseOptions()
@@ -67,49 +71,49 @@ void XMLPtrSupport::detachXmlNode(void *node)
 namespace {
 namespace xmlsupportdetail {
 
-void collectDeclarations(xmlNodePtr node, std::set<xmlNsPtr> &declared)
-{
-    for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
-        declared.insert(ns);
-    for (xmlNodePtr child = node->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE)
-            collectDeclarations(child, declared);
+    void collectDeclarations(xmlNodePtr node, std::set<xmlNsPtr> &declared)
+    {
+        for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+            declared.insert(ns);
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE)
+                collectDeclarations(child, declared);
+        }
     }
-}
 
-xmlNsPtr localCopy(xmlNodePtr top, xmlNsPtr ns, std::map<xmlNsPtr, xmlNsPtr> &copies)
-{
-    if (auto found = copies.find(ns); found != copies.end())
-        return found->second;
-    xmlNsPtr copy = nullptr;
-    if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml"))
-        copy = xmlSearchNs(nullptr, top, BAD_CAST "xml");
-    else
-        copy = xmlNewNs(top, ns->href, ns->prefix);
-    // The prefix is taken on this element by another namespace: declare
-    // this one under a prefix of its own.
-    for (int n = 1; !copy && n < 10000; ++n) {
-        const std::string prefix = "default" + std::to_string(n);
-        copy = xmlNewNs(top, ns->href, BAD_CAST prefix.c_str());
+    xmlNsPtr localCopy(xmlNodePtr top, xmlNsPtr ns, std::map<xmlNsPtr, xmlNsPtr> &copies)
+    {
+        if (auto found = copies.find(ns); found != copies.end())
+            return found->second;
+        xmlNsPtr copy = nullptr;
+        if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml"))
+            copy = xmlSearchNs(nullptr, top, BAD_CAST "xml");
+        else
+            copy = xmlNewNs(top, ns->href, ns->prefix);
+        // The prefix is taken on this element by another namespace: declare
+        // this one under a prefix of its own.
+        for (int n = 1; !copy && n < 10000; ++n) {
+            const std::string prefix = "default" + std::to_string(n);
+            copy = xmlNewNs(top, ns->href, BAD_CAST prefix.c_str());
+        }
+        copies[ns] = copy;
+        return copy;
     }
-    copies[ns] = copy;
-    return copy;
-}
 
-void redirect(xmlNodePtr node, xmlNodePtr top, const std::set<xmlNsPtr> &declared,
-              std::map<xmlNsPtr, xmlNsPtr> &copies)
-{
-    if (node->ns && !declared.count(node->ns))
-        node->ns = localCopy(top, node->ns, copies);
-    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-        if (attribute->ns && !declared.count(attribute->ns))
-            attribute->ns = localCopy(top, attribute->ns, copies);
+    void redirect(xmlNodePtr node, xmlNodePtr top, const std::set<xmlNsPtr> &declared,
+        std::map<xmlNsPtr, xmlNsPtr> &copies)
+    {
+        if (node->ns && !declared.count(node->ns))
+            node->ns = localCopy(top, node->ns, copies);
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+            if (attribute->ns && !declared.count(attribute->ns))
+                attribute->ns = localCopy(top, attribute->ns, copies);
+        }
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE)
+                redirect(child, top, declared, copies);
+        }
     }
-    for (xmlNodePtr child = node->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE)
-            redirect(child, top, declared, copies);
-    }
-}
 
 } // namespace xmlsupportdetail
 } // namespace

@@ -3,35 +3,12 @@
 #include "platform/Assertion.h"
 
 #include <QStringList>
-#include <dlfcn.h>
 #include <unicode/uchar.h>
 
 namespace Emoji {
 
 namespace {
     namespace emojidetail {
-
-#define ZT_EMOJI_STRINGIFY2(x) #x
-#define ZT_EMOJI_STRINGIFY(x) ZT_EMOJI_STRINGIFY2(x)
-
-        using CharNameFunction
-            = int32_t (*)(UChar32, UCharNameChoice, char *, int32_t, UErrorCode *);
-
-        // ICU's character names, looked up at run time in the ICU library that Qt
-        // already loads, so that this library needs no link-time ICU dependency.
-        CharNameFunction charNameFunction()
-        {
-            static const CharNameFunction function = []() -> CharNameFunction {
-                void *library = dlopen("libicuuc.so." U_ICU_VERSION_SHORT, RTLD_LAZY | RTLD_NOLOAD);
-                if (!library)
-                    library = dlopen("libicuuc.so." U_ICU_VERSION_SHORT, RTLD_LAZY);
-                if (!library)
-                    return nullptr;
-                return reinterpret_cast<CharNameFunction>(
-                    dlsym(library, ZT_EMOJI_STRINGIFY(u_charName)));
-            }();
-            return function;
-        }
 
         bool inRange(uint value, uint low, uint high)
         {
@@ -59,13 +36,11 @@ bool isEmoji(const QString &text)
 
 QString symbolDescription(const QString &text)
 {
-    const auto charName = emojidetail::charNameFunction();
     QStringList names;
     for (const char32_t codePoint : text.toUcs4()) {
         char buffer[256] = {};
         UErrorCode status = U_ZERO_ERROR;
-        if (charName)
-            charName(UChar32(codePoint), U_EXTENDED_CHAR_NAME, buffer, sizeof buffer, &status);
+        u_charName(UChar32(codePoint), U_EXTENDED_CHAR_NAME, buffer, sizeof buffer, &status);
         names.append(QString::fromLatin1(buffer));
     }
     return names.join(QLatin1Char(' '));

@@ -1,5 +1,6 @@
 #include "foundation/MD5.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include "foundation/QNLogger.h"
 #include "foundation/QNZipArchive.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
 #include "model/properties/PMContext.h"
 #include "model/properties/PMDefinition.h"
@@ -49,6 +51,43 @@ namespace documentdetail {
     QNLogger *appLogger()
     {
         return QNLogger::logger(QStringLiteral("app"));
+    }
+
+    // The quiet period after the last change that closes an undo step.
+    constexpr double undoGroupingDelay = 0.3;
+
+    const QString &undoGroupingEndKey()
+    {
+        static const QString key = QStringLiteral("_undoGroupingEnd");
+        return key;
+    }
+
+    const QStringList &undoActivityNotifications()
+    {
+        static const QStringList names { platform::UndoManager::DidCloseUndoGroupNotification,
+            platform::UndoManager::DidUndoChangeNotification,
+            platform::UndoManager::DidRedoChangeNotification };
+        return names;
+    }
+
+    // A connection with a related link points at a file, not at a branch.
+    constexpr qint32 relatedLinkSubtype = 13;
+    // What marks a text note as plain text.
+    constexpr qint32 plainTextSubtype = 10;
+
+    template <class List, class Node> bool holds(const List &list, const Node *node)
+    {
+        return std::any_of(
+            list.cbegin(), list.cend(), [node](const auto &held) { return held.get() == node; });
+    }
+
+    template <class List> KPNode *firstWithId(const List &list, const QString &uniqueId)
+    {
+        for (const auto &node : list) {
+            if (node->isEqual(uniqueId))
+                return node.get();
+        }
+        return nullptr;
     }
 
 } // namespace documentdetail
@@ -126,9 +165,9 @@ void KPDocumentNode::setParentNode(KPNode *parent)
     documentdetail::require(parent == nullptr, "parent == nil", __LINE__);
 }
 
-void KPDocumentNode::detachAll(QList<std::shared_ptr<KPNode>> &nodes)
+template <class List> void KPDocumentNode::detachAll(List &nodes)
 {
-    const QList<std::shared_ptr<KPNode>> leaving = std::exchange(nodes, {});
+    const List leaving = std::exchange(nodes, {});
     for (const auto &node : leaving)
         node->setParentNode(nullptr);
 }
@@ -178,12 +217,13 @@ void KPDocumentNode::destroy()
     }
     _styles.clear();
     _allBranches.clear();
+    _connectionNodes.clear();
     _zipArchive.reset();
     _plists.clear();
-    _workingPath.clear();
+    setWorkingPath(QString());
     _modificationDate = QDateTime();
     _ignoredWords.clear();
-    _extractingPath.clear();
+    setPathForExtractingInternalResources(QString());
     _embeddedResources.clear();
 
     documentdetail::appLogger()->debug(
@@ -254,8 +294,11 @@ void KPDocumentNode::removeFromObservers(QNBroadcastObserver *observer)
 
 void KPDocumentNode::addObserverForTarget(QNBroadcastObserver *observer, const KPNode *target)
 {
-    if (QNBroadcaster *broadcaster = observers())
+    ZT_ASSERT_PARAM(target);
+    if (QNBroadcaster *broadcaster = observers()) {
         broadcaster->addObserver(observer, target);
+        target->_targetedObservers.insert(observer);
+    }
 }
 
 platform::UndoManager *KPDocumentNode::undoManager() const
@@ -267,7 +310,97 @@ platform::UndoManager *KPDocumentNode::undoManager() const
 
 void KPDocumentNode::setUndoManager(platform::UndoManager *undoManager)
 {
+    if (undoManager == _undo)
+        return;
+    _unsubscribeUndoManager();
     _undo = undoManager;
+    _subscribeUndoManager();
+}
+
+void KPDocumentNode::_subscribeUndoManager()
+{
+    if (!_undo)
+        return;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    for (const QString &name : documentdetail::undoActivityNotifications())
+        center.addObserver(this, name, _undo.data(),
+            [this](const platform::Notification &notice) { _undoUpdate(notice.name); });
+}
+
+void KPDocumentNode::_unsubscribeUndoManager()
+{
+    if (!_undo)
+        return;
+    _undoGroupingEnd(QString());
+    auto &center = platform::NotificationCenter::defaultCenter();
+    for (const QString &name : documentdetail::undoActivityNotifications())
+        center.removeObserver(this, name, _undo.data());
+}
+
+void KPDocumentNode::_undoUpdate(const QString &notificationName)
+{
+    if (_deallocating)
+        return;
+    PMDefinition::logger().info(QStringLiteral("### UNDO: %1").arg(notificationName));
+    _notifyChange();
+}
+
+void KPDocumentNode::_notifyChange()
+{
+    const qint64 old = _undoCounter++;
+    if (_defaultContext)
+        _defaultContext->notifyPropertyChange(
+            p_documentUndostatechanged, this, QVariant::fromValue(old));
+}
+
+void KPDocumentNode::_undoGroupingBegin(platform::UndoManager *manager)
+{
+    if (manager->groupingLevel() == 0) {
+        manager->setGroupsByEvent(false);
+        PMDefinition::logger().info(QStringLiteral(">>>> OPEN MANUAL UNDO GROUP"));
+        manager->beginUndoGrouping();
+        _manualUndoGroup = true;
+    }
+    if (manager->groupsByEvent() || manager->groupingLevel() == 0)
+        return;
+    // Every change pushes the close back: the step ends a quiet period after the last one.
+    platform::RunLoop::main().perform(
+        this, documentdetail::undoGroupingEndKey(), [this] { _undoGroupingEnd(QString()); },
+        documentdetail::undoGroupingDelay);
+}
+
+void KPDocumentNode::_undoGroupingEnd(const QString &actionName)
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(
+        this, documentdetail::undoGroupingEndKey());
+    platform::UndoManager *manager = _undo.data();
+    if (!manager)
+        return;
+    if (manager->groupsByEvent() || manager->groupingLevel() == 0) {
+        // Our step was closed by someone else (an undo closes the open
+        // step): give the manager its event grouping back, or the next
+        // registration made outside the model would find no group.
+        if (_manualUndoGroup && manager->groupingLevel() == 0)
+            manager->setGroupsByEvent(true);
+        _manualUndoGroup = false;
+        return;
+    }
+    while (manager->groupingLevel() > 1)
+        manager->endUndoGrouping();
+    if (!actionName.isNull())
+        manager->setActionName(actionName);
+    const QString name = manager->undoActionName();
+    if (name.isEmpty())
+        PMDefinition::logger().debug(QStringLiteral("UNDO END GROUPING EMPTY UNDO ACTION NAME"));
+    PMDefinition::logger().info(QStringLiteral("<<<< CLOSE MANUAL UNDO GROUP: %1").arg(name));
+    _manualUndoGroup = false;
+    manager->endUndoGrouping();
+    manager->setGroupsByEvent(true);
+}
+
+void KPDocumentNode::undoSaveState(const QString &actionName)
+{
+    _undoGroupingEnd(actionName);
 }
 
 void KPDocumentNode::enableUndo()
@@ -282,7 +415,13 @@ KPUndoProxy KPDocumentNode::undoActionWithTarget(const QString &actionName, cons
     if (!manager || !manager->isUndoRegistrationEnabled())
         return {};
     documentdetail::require(target != nullptr, "target != nil", __LINE__);
-    return KPUndoProxy(manager, target, actionName);
+    _undoGroupingBegin(manager);
+    // Names beginning with "_" are keys of the change, not display names.
+    // Undo and redo keep the name of the step they play back.
+    if (!actionName.startsWith(QLatin1Char('_')) && !manager->isUndoing() && !manager->isRedoing()
+        && manager->undoActionName().isEmpty())
+        manager->setActionName(actionName);
+    return KPUndoProxy(manager, target);
 }
 
 PMContext *KPDocumentNode::defaultContext()
@@ -365,6 +504,10 @@ void KPDocumentNode::addNode(KPNode *node)
         addWarning(warning);
     if (node->isBranch())
         _allBranches.clear();
+    if (node->isConnection() && qobject_cast<KPReferenceNode *>(node)) {
+        _connectionNodes.insert(node);
+        _relationsDirty = true;
+    }
     QList<KPNode *> &sameId = _nodesById[node->uniqueId()];
     if (!sameId.contains(node))
         sameId.append(node);
@@ -380,8 +523,12 @@ void KPDocumentNode::removeNode(KPNode *node)
         node->addWarning(warning);
         _warnings.removeOne(warning);
     }
-    if (node->isBranch())
+    if (node->isBranch()) {
         _allBranches.clear();
+        _relationsDirty = true;
+    }
+    // Unconditional: a node being freed no longer answers to its kind.
+    _connectionNodes.remove(node);
     const auto entry = _nodesById.find(node->_uid);
     if (entry != _nodesById.end()) {
         entry->removeOne(node);
@@ -439,4 +586,443 @@ QVariant KPDocumentNode::documentTimetype() const
 QVariant KPDocumentNode::documentUndostatechanged() const
 {
     return QVariant::fromValue(_undoCounter);
+}
+
+void KPDocumentNode::notifyDocumentChange(const QString &key)
+{
+    if (QNBroadcaster *broadcaster = observers())
+        broadcaster->send(
+            &KPNodeObserving::DocumentNodeChange::notifiedOfDocumentNodeChange, this, key);
+}
+
+void KPDocumentNode::notifiedOfBranchNodeChange(KPBranchNode *, const QString &key)
+{
+    if (key == QLatin1String("branches")) {
+        _allBranches.clear();
+        _updateBranchRelations();
+    } else if (key == QLatin1String("task.syncenable")) {
+        notifyDocumentChange(key);
+    }
+}
+
+void KPDocumentNode::notifiedOfReferenceNodeChange(KPReferenceNode *, const QString &key)
+{
+    if (key == QLatin1String("externalPath"))
+        notifyDocumentChange(QStringLiteral("externalResource"));
+}
+
+void KPDocumentNode::notifiedOfCommentNodeChange(KPNode *, const QString &key)
+{
+    if (key == QLatin1String("text"))
+        notifyDocumentChange(QStringLiteral("textnote"));
+}
+
+void KPDocumentNode::notifiedOfTaskResourceNodeChange(KPNode *, const QString &)
+{
+    // A resource's type decides the project's calendars; the project node
+    // re-evaluates them itself once scheduling is built on the document.
+}
+
+void KPDocumentNode::notifiedOfSettingsContainerNodeChange(KPNode *, const QString &)
+{
+}
+
+// List editing ------------------------------------------------------------------------
+
+namespace {
+namespace documentdetail {
+
+    const KPDocumentNode::ListKeys picturesKeys { QStringLiteral("_setPictures"),
+        QStringLiteral("pictures") };
+    const KPDocumentNode::ListKeys commentsKeys { QStringLiteral("_setComments"),
+        QStringLiteral("comments") };
+    const KPDocumentNode::ListKeys iconItemsKeys { QStringLiteral("_iconItems"),
+        QStringLiteral("iconItems") };
+    const KPDocumentNode::ListKeys taskResourcesKeys { QStringLiteral("_setTaskResources"),
+        QStringLiteral("taskResources") };
+    const QString rootBranchesKey = QStringLiteral("rootBranches");
+
+} // namespace documentdetail
+} // namespace
+
+void KPDocumentNode::registerNodesUndo(const QString &undoKey, NodeList &list, const ListKeys &keys)
+{
+    if (KPUndoProxy undo = undoAction(undoKey))
+        undo.registerUndo([this, &list, old = list, keys] { replaceNodes(list, old, keys); });
+}
+
+void KPDocumentNode::registerBranchesUndo(const QString &undoKey)
+{
+    if (KPUndoProxy undo = undoAction(undoKey))
+        undo.registerUndo([this, old = _branches] { setBranches(old); });
+}
+
+void KPDocumentNode::replaceNodes(NodeList &list, const NodeList &nodes, const ListKeys &keys)
+{
+    if (list == nodes)
+        return;
+    registerNodesUndo(keys.replaceUndoKey, list, keys);
+    const NodeList old = list;
+    for (const auto &node : old) {
+        if (!nodes.contains(node))
+            node->setParentNode(nullptr);
+    }
+    for (const auto &node : nodes) {
+        if (!old.contains(node))
+            node->setParentNode(this);
+    }
+    list = nodes;
+    notifyDocumentChange(keys.changeKey);
+}
+
+void KPDocumentNode::appendNode(NodeList &list, const std::shared_ptr<KPNode> &node,
+    const QString &undoKey, const ListKeys &keys, bool parentFirst)
+{
+    ZT_ASSERT_PARAM(node);
+    registerNodesUndo(undoKey, list, keys);
+    if (parentFirst)
+        node->setParentNode(this);
+    list.append(node);
+    if (!parentFirst)
+        node->setParentNode(this);
+}
+
+void KPDocumentNode::removeNodeFromList(NodeList &list, const std::shared_ptr<KPNode> &node,
+    const QString &undoKey, const ListKeys &keys)
+{
+    ZT_ASSERT_PARAM(node);
+    const std::shared_ptr<KPNode> keep = node;
+    registerNodesUndo(undoKey, list, keys);
+    keep->setParentNode(nullptr);
+    list.removeOne(keep);
+    notifyDocumentChange(keys.changeKey);
+}
+
+void KPDocumentNode::setBranches(const BranchList &branches)
+{
+    if (branches == _branches)
+        return;
+    for (const auto &branch : std::as_const(_branches)) {
+        if (!branches.contains(branch))
+            branch->setParentNode(nullptr);
+    }
+    registerBranchesUndo(QStringLiteral("_setRootBranches"));
+    _branches = branches;
+    _allBranches.clear();
+    for (const auto &branch : branches)
+        branch->setParentNode(this);
+    notifyDocumentChange(documentdetail::rootBranchesKey);
+    _updateBranchRelations();
+}
+
+void KPDocumentNode::addRootBranch(const std::shared_ptr<KPBranchNode> &branch)
+{
+    insertRootBranch(branch, -1);
+}
+
+void KPDocumentNode::insertRootBranch(const std::shared_ptr<KPBranchNode> &branch, qint64 index)
+{
+    if (!branch || _branches.contains(branch) || index < -1)
+        return;
+    registerBranchesUndo(QStringLiteral("_addBranches"));
+    if (index == -1 || index > _branches.size())
+        _branches.append(branch);
+    else
+        _branches.insert(index, branch);
+    branch->setParentNode(this);
+    notifyDocumentChange(documentdetail::rootBranchesKey);
+}
+
+void KPDocumentNode::removeRootBranch(const std::shared_ptr<KPBranchNode> &branch)
+{
+    if (!branch || !_branches.contains(branch))
+        return;
+    const std::shared_ptr<KPBranchNode> keep = branch;
+    keep->setParentNode(nullptr);
+    registerBranchesUndo(QStringLiteral("_removeBranches"));
+    _branches.removeOne(keep);
+    notifyDocumentChange(documentdetail::rootBranchesKey);
+    _updateBranchRelations();
+}
+
+KPBranchNode *KPDocumentNode::branchForId(const QString &uniqueId)
+{
+    // Every branch of the document is in the index; the trees need no walk.
+    KPNode *node = nodeForId(uniqueId);
+    return node && node != this && node->isBranch() ? static_cast<KPBranchNode *>(node) : nullptr;
+}
+
+void KPDocumentNode::setPictures(const NodeList &pictures)
+{
+    replaceNodes(_pictures, pictures, documentdetail::picturesKeys);
+}
+
+void KPDocumentNode::addPicture(const std::shared_ptr<KPNode> &picture)
+{
+    appendNode(
+        _pictures, picture, QStringLiteral("_addPicture"), documentdetail::picturesKeys, false);
+    picture->setNodeName(QString());
+    notifyDocumentChange(documentdetail::picturesKeys.changeKey);
+}
+
+void KPDocumentNode::removePicture(const std::shared_ptr<KPNode> &picture)
+{
+    removeNodeFromList(
+        _pictures, picture, QStringLiteral("_removePicture"), documentdetail::picturesKeys);
+}
+
+KPNode *KPDocumentNode::pictureForId(const QString &uniqueId) const
+{
+    return documentdetail::firstWithId(_pictures, uniqueId);
+}
+
+void KPDocumentNode::setComments(const NodeList &comments)
+{
+    replaceNodes(_comments, comments, documentdetail::commentsKeys);
+}
+
+void KPDocumentNode::addComment(const std::shared_ptr<KPNode> &comment)
+{
+    ZT_ASSERT_PARAM(comment);
+    if (auto *note = qobject_cast<KPReferenceNode *>(comment.get()))
+        note->setSubtype(documentdetail::plainTextSubtype);
+    appendNode(
+        _comments, comment, QStringLiteral("_addComment"), documentdetail::commentsKeys, true);
+    notifyDocumentChange(documentdetail::commentsKeys.changeKey);
+}
+
+void KPDocumentNode::removeComment(const std::shared_ptr<KPNode> &comment)
+{
+    removeNodeFromList(
+        _comments, comment, QStringLiteral("_removeComment"), documentdetail::commentsKeys);
+}
+
+KPNode *KPDocumentNode::commentForId(const QString &uniqueId) const
+{
+    return documentdetail::firstWithId(_comments, uniqueId);
+}
+
+void KPDocumentNode::addFloatingNode(const std::shared_ptr<KPNode> &node)
+{
+    if (!node)
+        return;
+    if (node->isPicture())
+        addPicture(node);
+    else if (node->isComment())
+        addComment(node);
+}
+
+void KPDocumentNode::removeFloatingNode(const std::shared_ptr<KPNode> &node)
+{
+    if (!node)
+        return;
+    if (node->isPicture())
+        removePicture(node);
+    else if (node->isComment())
+        removeComment(node);
+}
+
+namespace {
+namespace documentdetail {
+
+    KPDocumentNode::NodeList linkedTo(const KPDocumentNode::NodeList &list, const KPNode *target)
+    {
+        KPDocumentNode::NodeList linked;
+        for (const auto &node : list) {
+            const auto *reference = qobject_cast<const KPReferenceNode *>(node.get());
+            if (reference && target && reference->floatingTargetNode() == target)
+                linked.append(node);
+        }
+        return linked;
+    }
+
+} // namespace documentdetail
+} // namespace
+
+KPDocumentNode::NodeList KPDocumentNode::picturesLinkedTo(const KPNode *node) const
+{
+    return documentdetail::linkedTo(_pictures, node);
+}
+
+KPDocumentNode::NodeList KPDocumentNode::commentsLinkedTo(const KPNode *node) const
+{
+    return documentdetail::linkedTo(_comments, node);
+}
+
+KPDocumentNode::NodeList KPDocumentNode::nodesLinkedTo(const KPNode *node) const
+{
+    return picturesLinkedTo(node) + commentsLinkedTo(node);
+}
+
+void KPDocumentNode::setIconItems(const NodeList &iconItems)
+{
+    replaceNodes(_iconItems, iconItems, documentdetail::iconItemsKeys);
+}
+
+void KPDocumentNode::addIconItem(const std::shared_ptr<KPNode> &iconItem)
+{
+    appendNode(
+        _iconItems, iconItem, QStringLiteral("_addIconItems"), documentdetail::iconItemsKeys, true);
+    notifyDocumentChange(documentdetail::iconItemsKeys.changeKey);
+}
+
+void KPDocumentNode::removeIconItem(const std::shared_ptr<KPNode> &iconItem)
+{
+    removeNodeFromList(
+        _iconItems, iconItem, QStringLiteral("_removeIconItems"), documentdetail::iconItemsKeys);
+}
+
+void KPDocumentNode::removeIconItemForId(const QString &uniqueId)
+{
+    for (const auto &item : std::as_const(_iconItems)) {
+        if (item->isEqual(uniqueId)) {
+            removeIconItem(std::shared_ptr<KPNode>(item));
+            return;
+        }
+    }
+}
+
+KPNode *KPDocumentNode::iconItemForId(const QString &uniqueId) const
+{
+    return documentdetail::firstWithId(_iconItems, uniqueId);
+}
+
+void KPDocumentNode::setTaskResources(const NodeList &taskResources)
+{
+    replaceNodes(_taskResources, taskResources, documentdetail::taskResourcesKeys);
+}
+
+void KPDocumentNode::addTaskResource(const std::shared_ptr<KPNode> &taskResource)
+{
+    appendNode(_taskResources, taskResource, QStringLiteral("_addTaskResource"),
+        documentdetail::taskResourcesKeys, true);
+    notifyDocumentChange(documentdetail::taskResourcesKeys.changeKey);
+}
+
+void KPDocumentNode::removeTaskResources(const NodeList &taskResources)
+{
+    if (taskResources.isEmpty())
+        return;
+    registerNodesUndo(
+        QStringLiteral("_removeTaskResources"), _taskResources, documentdetail::taskResourcesKeys);
+    for (const auto &resource : taskResources)
+        resource->setParentNode(nullptr);
+    _taskResources.removeIf([&taskResources](const std::shared_ptr<KPNode> &resource) {
+        return taskResources.contains(resource);
+    });
+    notifyDocumentChange(documentdetail::taskResourcesKeys.changeKey);
+}
+
+void KPDocumentNode::removeTaskResource(const std::shared_ptr<KPNode> &taskResource)
+{
+    removeTaskResources({ taskResource });
+}
+
+KPNode *KPDocumentNode::taskResourceForId(const QString &uniqueId) const
+{
+    return documentdetail::firstWithId(_taskResources, uniqueId);
+}
+
+// All branches and relations ----------------------------------------------------------
+
+const QList<KPBranchNode *> &KPDocumentNode::allBranches()
+{
+    if (_allBranches.isEmpty()) {
+        for (const auto &root : std::as_const(_branches)) {
+            _allBranches.append(root.get());
+            _allBranches.append(root->allSubbranches());
+        }
+    }
+    return _allBranches;
+}
+
+qint64 KPDocumentNode::entryForBranch(const KPBranchNode *branch)
+{
+    return allBranches().indexOf(branch) + 1;
+}
+
+KPBranchNode *KPDocumentNode::branchAtEntry(qint64 entry)
+{
+    const auto &all = allBranches();
+    return entry >= 1 && entry <= all.size() ? all.at(entry - 1) : nullptr;
+}
+
+namespace {
+namespace documentdetail {
+
+    // Puts connections into the order of their branches in the document and
+    // of each branch's connection list.
+    void sortByBranchOrder(
+        KPDocumentNode &document, QList<std::shared_ptr<KPReferenceNode>> &connections)
+    {
+        if (connections.size() < 2)
+            return;
+        const auto position = [&document](const std::shared_ptr<KPReferenceNode> &connection) {
+            auto *branch = static_cast<KPBranchNode *>(connection->parentNode());
+            return std::pair(
+                document.entryForBranch(branch), branch->connections().indexOf(connection));
+        };
+        std::stable_sort(connections.begin(), connections.end(),
+            [&position](const auto &a, const auto &b) { return position(a) < position(b); });
+    }
+
+    std::shared_ptr<KPReferenceNode> heldConnection(KPNode *node)
+    {
+        auto *connection = qobject_cast<KPReferenceNode *>(node);
+        KPNode *parent = connection ? connection->parentNode() : nullptr;
+        if (!parent || !parent->isBranch())
+            return nullptr;
+        for (const auto &held : static_cast<KPBranchNode *>(parent)->connections()) {
+            if (held.get() == connection)
+                return held;
+        }
+        return nullptr;
+    }
+
+} // namespace documentdetail
+} // namespace
+
+QList<std::shared_ptr<KPReferenceNode>> KPDocumentNode::connectionsToBranch(KPBranchNode *branch)
+{
+    QList<std::shared_ptr<KPReferenceNode>> incoming;
+    if (!branch || _connectionNodes.isEmpty())
+        return incoming;
+    const QString id = branch->uniqueId();
+    for (KPNode *node : std::as_const(_connectionNodes)) {
+        auto connection = documentdetail::heldConnection(node);
+        if (connection && connection->parentNode() != branch
+            && connection->targetReferenceId() == id)
+            incoming.append(connection);
+    }
+    documentdetail::sortByBranchOrder(*this, incoming);
+    return incoming;
+}
+
+void KPDocumentNode::_updateBranchRelations()
+{
+    // Orphans appear only when a branch leaves or a connection joins, so the
+    // check looks at the document's connections only then.
+    if (!_relationsDirty)
+        return;
+    _relationsDirty = false;
+    QList<std::shared_ptr<KPReferenceNode>> orphans;
+    for (KPNode *node : std::as_const(_connectionNodes)) {
+        auto connection = documentdetail::heldConnection(node);
+        if (!connection || connection->subtype() == documentdetail::relatedLinkSubtype)
+            continue;
+        if (!branchForId(connection->targetReferenceId()))
+            orphans.append(connection);
+    }
+    documentdetail::sortByBranchOrder(*this, orphans);
+    for (const auto &orphan : std::as_const(orphans)) {
+        if (auto *holder = static_cast<KPBranchNode *>(orphan->parentNode()))
+            holder->removeReference(orphan);
+    }
+}
+
+QNZipArchive &KPDocumentNode::resourceArchive()
+{
+    if (!_zipArchive)
+        _zipArchive = std::make_unique<QNZipArchive>();
+    return *_zipArchive;
 }

@@ -2,6 +2,7 @@
 
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
+#include "model/KPReferenceHost.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QStringList>
 #include <memory>
 
+class KPBranchNode;
+class KPReferenceNode;
 class PMContext;
 class PMReference;
 class PMStorage;
@@ -51,7 +54,13 @@ extern PMReference *p_documentTitle;
 //
 // Nodes attached to the document are found by id through an index kept by
 // attaching and detaching. Main thread only.
-class KPDocumentNode : public KPNode
+class KPDocumentNode : public KPNode,
+                       public KPReferenceHost,
+                       public KPNodeObserving::BranchNodeChange,
+                       public KPNodeObserving::ReferenceNodeChange,
+                       public KPNodeObserving::CommentNodeChange,
+                       public KPNodeObserving::TaskResourceNodeChange,
+                       public KPNodeObserving::SettingsContainerNodeChange
 {
     Q_OBJECT
 
@@ -61,6 +70,10 @@ public:
 
     KPDocumentNode();
     ~KPDocumentNode() override;
+
+    // The package whose "Resources" folder holds the embedded files; an empty
+    // one until the package reader hands over the document's own.
+    QNZipArchive &resourceArchive() override;
 
     // A document node cannot be copied.
     void initWithNode(const KPNode &node) override;
@@ -91,15 +104,92 @@ public:
     void removeFromObservers(QNBroadcastObserver *observer);
     void addObserverForTarget(QNBroadcastObserver *observer, const KPNode *target);
 
-    // Undo.
+    // Undo. Changes made in quick succession form one undo step: the first
+    // change opens a group and the group closes 0.3 s after the last one. The
+    // step is named by the first change whose name does not begin with "_".
     // The undo manager; none while the document is torn down or undo is off.
     platform::UndoManager *undoManager() const;
+    // Closes the open step of the current manager before it is replaced.
     void setUndoManager(platform::UndoManager *undoManager);
+    // Nesting: undo stays off until every disable is matched by an enable.
     void disableUndo() { ++_undoDisabled; }
     void enableUndo();
     // The manager, ready to record the inverse operation of a change of the
-    // target; none when undo is off.
+    // target in the open step; none when undo is off.
     KPUndoProxy undoActionWithTarget(const QString &actionName, const void *target);
+    // Closes the open step at once; a name given replaces the step's name.
+    void undoSaveState(const QString &actionName);
+
+    // Announces a change of the document through its broadcaster.
+    void notifyDocumentChange(const QString &key);
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfReferenceNodeChange(KPReferenceNode *reference, const QString &key) override;
+    void notifiedOfCommentNodeChange(KPNode *comment, const QString &key) override;
+    void notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key) override;
+    void notifiedOfSettingsContainerNodeChange(KPNode *container, const QString &name) override;
+
+    // Root branches; the first is the central topic.
+    using BranchList = QList<std::shared_ptr<KPBranchNode>>;
+    using NodeList = QList<std::shared_ptr<KPNode>>;
+    const BranchList &rootBranches() const { return _branches; }
+    const BranchList &branches() const { return _branches; }
+    void setBranches(const BranchList &branches);
+    void addRootBranch(const std::shared_ptr<KPBranchNode> &branch);
+    // Appends for -1 or an index beyond the end; ignores an index below -1.
+    void insertRootBranch(const std::shared_ptr<KPBranchNode> &branch, qint64 index);
+    void insertBranch(const std::shared_ptr<KPBranchNode> &branch, qint64 index)
+    {
+        insertRootBranch(branch, index);
+    }
+    void removeRootBranch(const std::shared_ptr<KPBranchNode> &branch);
+    void removeBranch(const std::shared_ptr<KPBranchNode> &branch) { removeRootBranch(branch); }
+    KPBranchNode *branchForId(const QString &uniqueId);
+
+    // Floating pictures and text notes.
+    const NodeList &pictures() const { return _pictures; }
+    void setPictures(const NodeList &pictures);
+    void addPicture(const std::shared_ptr<KPNode> &picture);
+    void removePicture(const std::shared_ptr<KPNode> &picture);
+    KPNode *pictureForId(const QString &uniqueId) const;
+    const NodeList &comments() const { return _comments; }
+    void setComments(const NodeList &comments);
+    void addComment(const std::shared_ptr<KPNode> &comment);
+    void removeComment(const std::shared_ptr<KPNode> &comment);
+    KPNode *commentForId(const QString &uniqueId) const;
+    // Pictures and text notes alike; other nodes are ignored.
+    void addFloatingNode(const std::shared_ptr<KPNode> &node);
+    void removeFloatingNode(const std::shared_ptr<KPNode> &node);
+    // The floating nodes whose floating target is the node, in list order.
+    NodeList picturesLinkedTo(const KPNode *node) const;
+    NodeList commentsLinkedTo(const KPNode *node) const;
+    NodeList nodesLinkedTo(const KPNode *node) const;
+
+    // Embedded icon items.
+    const NodeList &iconItems() const { return _iconItems; }
+    void setIconItems(const NodeList &iconItems);
+    void addIconItem(const std::shared_ptr<KPNode> &iconItem);
+    void removeIconItem(const std::shared_ptr<KPNode> &iconItem);
+    void removeIconItemForId(const QString &uniqueId);
+    KPNode *iconItemForId(const QString &uniqueId) const;
+
+    // Task resources.
+    NodeList taskResources() const { return _taskResources; }
+    qint64 countOfTaskResources() const { return _taskResources.size(); }
+    void setTaskResources(const NodeList &taskResources);
+    void addTaskResource(const std::shared_ptr<KPNode> &taskResource);
+    void removeTaskResources(const NodeList &taskResources);
+    void removeTaskResource(const std::shared_ptr<KPNode> &taskResource);
+    KPNode *taskResourceForId(const QString &uniqueId) const;
+
+    // Every branch in depth-first order, made on first request.
+    const QList<KPBranchNode *> &allBranches();
+    // 1-based position in allBranches; 0 for a branch not in it.
+    qint64 entryForBranch(const KPBranchNode *branch);
+    KPBranchNode *branchAtEntry(qint64 entry);
+
+    // Connections of the other branches that point at the branch, in the
+    // order of allBranches and of each branch's connections.
+    QList<std::shared_ptr<KPReferenceNode>> connectionsToBranch(KPBranchNode *branch);
 
     // Context and style parts.
     PMContext *defaultContext();
@@ -130,14 +220,21 @@ public:
 protected:
     static void registerDocumentProperties();
 
+    void _undoGroupingBegin(platform::UndoManager *manager);
+    void _undoGroupingEnd(const QString &actionName);
+    void _subscribeUndoManager();
+    void _unsubscribeUndoManager();
+    void _undoUpdate(const QString &notificationName);
+    void _notifyChange();
+    // Removes the connections whose target branch left the document.
+    void _updateBranchRelations();
+
     bool _deallocating = false;
     bool _loading = false;
     bool _viewing = false;
     bool _readonly = false;
     std::unique_ptr<QNZipArchive> _zipArchive;
-    QString _workingPath;
     QDateTime _modificationDate;
-    quint32 _saveOptions = 0;
     QPointer<platform::UndoManager> _undo;
     qint32 _undoDisabled = 0;
     qint64 _undoCounter = 0;
@@ -147,7 +244,7 @@ protected:
     QHash<QString, std::shared_ptr<PMStorage>> _styles;
 
     // The collections; their kinds narrow these lists as they are built.
-    QList<std::shared_ptr<KPNode>> _branches;
+    BranchList _branches;
     QList<std::shared_ptr<KPNode>> _pictures;
     QList<std::shared_ptr<KPNode>> _comments;
     QList<std::shared_ptr<KPNode>> _iconItems;
@@ -158,15 +255,39 @@ protected:
     std::shared_ptr<KPNode> _filters;
     QMap<QString, std::shared_ptr<KPNode>> _ztsettings;
     std::shared_ptr<KPNode> _project;
-    QList<std::shared_ptr<KPNode>> _allBranches;
+    QList<KPBranchNode *> _allBranches;
     qint32 _timeScaleType = 0;
     QHash<QString, QVariantMap> _plists;
     QStringList _ignoredWords;
-    QString _extractingPath;
     QSet<QString> _embeddedResources;
 
+public:
+    // The undo key of a list's replace operation and the list's change key.
+    struct ListKeys
+    {
+        QString replaceUndoKey;
+        QString changeKey;
+    };
+
 private:
-    void detachAll(QList<std::shared_ptr<KPNode>> &nodes);
+    template <class List> void detachAll(List &nodes);
+    // Registers the list's replace operation with its current content.
+    void registerNodesUndo(const QString &undoKey, NodeList &list, const ListKeys &keys);
+    void registerBranchesUndo(const QString &undoKey);
+    // The generic list edits: replace, add (parenting first or last) and remove.
+    void replaceNodes(NodeList &list, const NodeList &nodes, const ListKeys &keys);
+    void appendNode(NodeList &list, const std::shared_ptr<KPNode> &node, const QString &undoKey,
+        const ListKeys &keys, bool parentFirst);
+    void removeNodeFromList(NodeList &list, const std::shared_ptr<KPNode> &node,
+        const QString &undoKey, const ListKeys &keys);
+
+    // Connections attached to the document, so relation checks and incoming
+    // connection lookups need not walk every branch.
+    QSet<KPNode *> _connectionNodes;
+    // A branch left or a connection joined since the last relation check.
+    bool _relationsDirty = false;
+    // The open undo step is ours: it closes after the quiet period.
+    bool _manualUndoGroup = false;
 
     // Attached nodes by id, in the order they joined.
     QHash<QString, QList<KPNode *>> _nodesById;

@@ -423,7 +423,8 @@ void KPNode::detachFromDocumentNode()
     if (QNBroadcaster *broadcaster = observers()) {
         broadcaster->send(&KPNodeObserving::NodeDetach::notifiedOfNodeDetach, this);
         broadcaster->removeObserver(this);
-        broadcaster->removeAnyObserversWithTarget(this);
+        for (QNBroadcastObserver *observer : std::exchange(_targetedObservers, {}))
+            broadcaster->removeObserver(observer, this);
     }
     document->removeNode(this);
     _documentNode = nullptr;
@@ -437,14 +438,18 @@ QNBroadcaster *KPNode::observers() const
 
 void KPNode::addObserver(QNBroadcastObserver *observer)
 {
-    if (QNBroadcaster *broadcaster = observers())
+    if (QNBroadcaster *broadcaster = observers()) {
         broadcaster->addObserver(observer, this);
+        _targetedObservers.insert(observer);
+    }
 }
 
 void KPNode::removeObserver(QNBroadcastObserver *observer)
 {
-    if (QNBroadcaster *broadcaster = observers())
+    if (QNBroadcaster *broadcaster = observers()) {
         broadcaster->removeObserver(observer, this);
+        _targetedObservers.remove(observer);
+    }
 }
 
 KPUndoProxy KPNode::undoAction(const QString &actionName)
@@ -596,4 +601,39 @@ qint32 KPNode::branchLevel() const
 {
     KPNode *parent = parentNode();
     return parent ? parent->branchLevel() : -1;
+}
+
+PMContextNode *KPNode::contextDocumentNode() const
+{
+    return documentNode();
+}
+
+std::shared_ptr<PMStorage> KPNode::documentStylePart(qint32 location, qint32 layoutTag)
+{
+    KPDocumentNode *document = documentNode();
+    if (!document)
+        return nullptr;
+    switch (location) {
+    case PMLocationCommonStyle:
+        return document->commonStyle();
+    case PMLocationLayoutStyle:
+        return KPDocumentLayoutTagValid(layoutTag) ? document->layoutStyleForTag(layoutTag)
+                                                   : nullptr;
+    case PMLocationUserStyle:
+        return document->userStyle();
+    case PMLocationSharedStyle:
+        return document->sharedStyle();
+    default:
+        return nullptr;
+    }
+}
+
+QList<qint32> KPNode::documentLayoutTags() const
+{
+    return AllDocumentLayoutTags();
+}
+
+QString KPNode::documentLayoutName(qint32 layoutTag) const
+{
+    return KPDocumentLayoutNameForTag(layoutTag);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KPUndoProxy.h"
+#include "model/properties/PMContextNode.h"
 #include "model/properties/PMPropertyEx.h"
 #include "model/properties/PMStorage.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +46,7 @@ struct Error;
 // before it is freed. Main thread only.
 class KPNode : public QObject,
                public PMPropertyEx,
+               public PMContextNode,
                public PMStorageObserving,
                public std::enable_shared_from_this<KPNode>
 {
@@ -93,7 +96,7 @@ public:
         KPNode *parent, const platform::XMLElement &element, platform::Error *outError);
 
     // Identity.
-    QString uniqueId();
+    QString uniqueId() override;
     void resetUniqueId();
     // Equality by id: a node equals a node or a string with its id. A node
     // whose id was never made equals only itself.
@@ -102,12 +105,12 @@ public:
     size_t hash() const;
 
     // Kind tests; each node kind answers true to its own.
-    virtual bool isDocument() const { return false; }
+    bool isDocument() const override { return false; }
     virtual bool isLayout() const { return false; }
-    virtual bool isBranch() const { return false; }
+    bool isBranch() const override { return false; }
     virtual bool isPicture() const { return false; }
     virtual bool isComment() const { return false; }
-    virtual bool isConnection() const { return false; }
+    bool isConnection() const override { return false; }
     virtual bool isFloating() const { return false; }
     virtual bool isReference() const { return false; }
     virtual bool isAttachment() const { return false; }
@@ -118,8 +121,8 @@ public:
     void initProperties();
     void initPropertiesFromXMLElement(const platform::XMLElement &element);
     void initPropertiesFromNode(const KPNode &node);
-    const std::shared_ptr<PMStorage> &propertyStorage();
-    QStringList storageOids();
+    const std::shared_ptr<PMStorage> &propertyStorage() override;
+    QStringList storageOids() override;
     virtual void loadAllProperties() { }
     virtual void saveAllProperties() { }
 
@@ -160,6 +163,8 @@ public:
     virtual void detachFromDocumentNode();
     QNBroadcaster *observers() const;
     // Registers or removes an observer of the messages about this node.
+    // Registrations for a node are made here or through the document's
+    // addObserverForTarget, so that they end when the node leaves.
     void addObserver(QNBroadcastObserver *observer);
     void removeObserver(QNBroadcastObserver *observer);
 
@@ -188,21 +193,30 @@ public:
     std::shared_ptr<PMStorage> saveStyle();
     void restoreStyle();
     void applyStyle(const PMStyle &style);
-    void clearSavedStyles() { _savedStyle.reset(); }
+    virtual void clearSavedStyles() { _savedStyle.reset(); }
     const std::shared_ptr<PMStorage> &savedStyle() const { return _savedStyle; }
     void setSavedStyle(const std::shared_ptr<PMStorage> &style) { _savedStyle = style; }
-    QVariantMap &dependedResources() { return _backpack; }
+    // What the node keeps for itself while it is out of a document.
+    virtual QVariantMap dependedResources() { return _backpack; }
     void clearSavedResources() { _backpack.clear(); }
 
     // Other.
     virtual bool isReadonly() const;
     virtual void makeReadonly() { }
     virtual void makeEditable() { }
-    virtual qint32 branchLevel() const;
+    qint32 branchLevel() const override;
     QObject *scriptingContainer() const { return _scriptingContainer; }
     void setScriptingContainer(QObject *container) { _scriptingContainer = container; }
     const QString &nodeName() const { return _nodeName; }
     void setNodeName(const QString &name) { _nodeName = name; }
+
+    // What the resolver asks of a node.
+    PMContextNode *contextParentNode() const override { return parentNode(); }
+    PMContextNode *contextDocumentNode() const override;
+    QObject *contextObject() override { return this; }
+    std::shared_ptr<PMStorage> documentStylePart(qint32 location, qint32 layoutTag) override;
+    QList<qint32> documentLayoutTags() const override;
+    QString documentLayoutName(qint32 layoutTag) const override;
 
     void notifiedOfStorageChangePropertyOldValue(PMStorage *storage,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
@@ -212,6 +226,7 @@ protected:
     PMContext *context() const;
     void setDocumentLink(KPNode *document) { _documentNode = document; }
     void giveStorage(const std::shared_ptr<PMStorage> &storage, const QString &info);
+    QVariantMap &backpack() { return _backpack; }
 
 private:
     friend class KPDocumentNode;
@@ -224,5 +239,12 @@ private:
     QString _nodeName;
     QVariantMap _backpack;
     QPointer<QObject> _scriptingContainer;
+    // Who registered for messages about this node: leaving the document
+    // removes just these, not every registration of the broadcaster.
+    mutable QSet<QNBroadcastObserver *> _targetedObservers;
     std::shared_ptr<PMStorage> _savedStyle;
 };
+
+// Nodes travel in variants where a node keeps things for itself while it is
+// detached (its backpack).
+Q_DECLARE_METATYPE(std::shared_ptr<KPNode>)

@@ -23,7 +23,10 @@ const QString AttributedString::Paragraph = QStringLiteral("Paragraph");
 namespace {
     namespace attributeddetail {
 
-        bool isParagraphBreak(QChar c) { return c == u'\n' || c == QChar::ParagraphSeparator; }
+        bool isParagraphBreak(QChar c)
+        {
+            return c == u'\n' || c == QChar::ParagraphSeparator;
+        }
 
         QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
         {
@@ -100,8 +103,8 @@ namespace {
             return format;
         }
 
-        void insertParagraphStyle(AttributedString::Attributes &attributes,
-                                  const QTextBlockFormat &format)
+        void insertParagraphStyle(
+            AttributedString::Attributes &attributes, const QTextBlockFormat &format)
         {
             ParagraphStyle style;
             if (format.hasProperty(QTextFormat::BlockAlignment))
@@ -174,7 +177,7 @@ void AttributedString::mergeRuns()
     }
 }
 
-template<typename Change>
+template <typename Change>
 void AttributedString::changeRange(qsizetype location, qsizetype length, Change change)
 {
     ZT_ASSERT_PARAM(location >= 0 && length >= 0 && location + length <= this->length());
@@ -233,15 +236,16 @@ AttributedString AttributedString::fromTextDocument(const QTextDocument &documen
     using namespace attributeddetail;
     AttributedString result;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        Attributes last = attributes(block.charFormat());
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            last = attributes(fragment.fragment().charFormat());
-            insertParagraphStyle(last, block.blockFormat());
-            result.append(fragment.fragment().text(), last);
+            Attributes run = attributes(fragment.fragment().charFormat());
+            insertParagraphStyle(run, block.blockFormat());
+            result.append(fragment.fragment().text(), run);
         }
-        if (block.next().isValid()) {
-            insertParagraphStyle(last, block.blockFormat());
-            result.append(QStringLiteral("\n"), last);
+        // A paragraph break's own format is kept as the next block's format.
+        if (const QTextBlock next = block.next(); next.isValid()) {
+            Attributes paragraphBreak = attributes(next.charFormat());
+            insertParagraphStyle(paragraphBreak, block.blockFormat());
+            result.append(QStringLiteral("\n"), paragraphBreak);
         }
     }
     return result;

@@ -77,8 +77,8 @@ public:
 
     // Replace, add to or remove from the attributes of a range of the text.
     void setAttributes(const Attributes &attributes, qsizetype location, qsizetype length);
-    void addAttribute(const QString &name, const QVariant &value, qsizetype location,
-                      qsizetype length);
+    void addAttribute(
+        const QString &name, const QVariant &value, qsizetype location, qsizetype length);
     void removeAttribute(const QString &name, qsizetype location, qsizetype length);
 
     // A document of the text, one block per paragraph.
@@ -92,7 +92,7 @@ private:
     // answers that run's index.
     qsizetype splitAt(qsizetype position);
     void mergeRuns();
-    template<typename Change>
+    template <typename Change>
     void changeRange(qsizetype location, qsizetype length, Change change);
 
     QString _string;

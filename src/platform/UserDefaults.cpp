@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/VariantNumber.h"
+
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
@@ -21,20 +23,7 @@ namespace {
 
         bool isNumber(const QVariant &value)
         {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float:
-                return true;
-            default:
-                return false;
-            }
+            return platform::isNumberVariant(value);
         }
 
         // Texts answer as the platform reads a number from the start of a text:

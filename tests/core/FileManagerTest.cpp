@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "TempDirectory.h"
 
 #include "core/CLArray.h"
 #include "core/CLData.h"
@@ -19,50 +20,25 @@
 namespace {
 namespace filestest {
 
-class TempDir
-{
-public:
-    TempDir()
+    std::set<std::string> names(CLArray *array)
     {
-        char pattern[] = "/tmp/zt-files-XXXXXX";
-        path = mkdtemp(pattern);
+        std::set<std::string> out;
+        for (size_t i = 0; array && i < array->count(); ++i)
+            out.insert(text(static_cast<CLString *>(array->objectAtIndex(i))));
+        return out;
     }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string &name) const { return path + "/" + name; }
 
-    std::string path;
-};
-
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> names(CLArray *array)
-{
-    std::set<std::string> out;
-    for (size_t i = 0; array && i < array->count(); ++i)
-        out.insert(text(static_cast<CLString *>(array->objectAtIndex(i))));
-    return out;
-}
-
-CLFileManager *fm()
-{
-    return CLFileManager::defaultManager();
-}
+    CLFileManager *fm()
+    {
+        return CLFileManager::defaultManager();
+    }
 
 } // namespace filestest
 
 TEST(FileManagerTest, PredicatesFollowLinksAndNeverRaise)
 {
     PoolScope pool;
-    filestest::TempDir dir;
+    TempDirectory dir;
     mkdir((dir / "d").c_str(), 0755);
     symlink((dir / "d").c_str(), (dir / "link").c_str());
     bool isDirectory = false;
@@ -79,12 +55,12 @@ TEST(FileManagerTest, PredicatesFollowLinksAndNeverRaise)
 TEST(FileManagerTest, ListingSkipsSpecialEntries)
 {
     PoolScope pool;
-    filestest::TempDir dir;
-    filestest::writeFile(dir / "file", "x");
+    TempDirectory dir;
+    writeWholeFile(dir / "file", "x");
     mkdir((dir / "sub").c_str(), 0755);
     mkfifo((dir / "pipe").c_str(), 0644);
     EXPECT_EQ(filestest::names(filestest::fm()->directoryContentsAtPath(dir.path)),
-              (std::set<std::string> { "file", "sub" }));
+        (std::set<std::string> { "file", "sub" }));
     EXPECT_TRUE(filestest::names(filestest::fm()->directoryContentsAtPath(dir / "sub")).empty());
     EXPECT_NE(filestest::fm()->directoryContentsAtPath(dir / "sub"), nullptr);
     EXPECT_EQ(filestest::fm()->directoryContentsAtPath(dir / "file"), nullptr);
@@ -98,10 +74,10 @@ TEST(FileManagerTest, ListingSkipsSpecialEntries)
 TEST(FileManagerTest, SubpathsListDirectoriesBeforeTheirContents)
 {
     PoolScope pool;
-    filestest::TempDir dir;
+    TempDirectory dir;
     mkdir((dir / "a").c_str(), 0755);
-    filestest::writeFile(dir / "a/x", "1");
-    filestest::writeFile(dir / "b", "2");
+    writeWholeFile(dir / "a/x", "1");
+    writeWholeFile(dir / "b", "2");
     CLArray *paths = filestest::fm()->subpathsAtPath(dir.path);
     std::vector<std::string> listed;
     for (size_t i = 0; i < paths->count(); ++i)
@@ -115,56 +91,57 @@ TEST(FileManagerTest, SubpathsListDirectoriesBeforeTheirContents)
 TEST(FileManagerTest, CopyMovesWholeChunksThenTheRest)
 {
     PoolScope pool;
-    filestest::TempDir dir;
+    TempDirectory dir;
     for (size_t size : { size_t(0), size_t(4194305) }) {
         std::string bytes(size, '\0');
         for (size_t i = 0; i < size; ++i)
             bytes[i] = char(i * 7);
-        filestest::writeFile(dir / "source", bytes);
+        writeWholeFile(dir / "source", bytes);
         EXPECT_TRUE(filestest::fm()->copyPathToPathHandler(dir / "source", dir / "copy", nullptr));
-        EXPECT_EQ(filestest::readFile(dir / "copy"), bytes);
+        EXPECT_EQ(readWholeFile(dir / "copy"), bytes);
     }
 }
 
 TEST(FileManagerTest, RemoveNeverFollowsLinksOutOfTheTree)
 {
     PoolScope pool;
-    filestest::TempDir dir;
+    TempDirectory dir;
     mkdir((dir / "outside").c_str(), 0755);
-    filestest::writeFile(dir / "outside/keep", "precious");
+    writeWholeFile(dir / "outside/keep", "precious");
     mkdir((dir / "tree").c_str(), 0755);
     mkdir((dir / "tree/sub").c_str(), 0755);
-    filestest::writeFile(dir / "tree/sub/f", "x");
+    writeWholeFile(dir / "tree/sub/f", "x");
     symlink((dir / "outside").c_str(), (dir / "tree/link").c_str());
 
     EXPECT_TRUE(filestest::fm()->removeFileAtPathHandler(dir / "tree", nullptr));
     EXPECT_FALSE(filestest::fm()->fileExistsAtPath(dir / "tree"));
-    EXPECT_EQ(filestest::readFile(dir / "outside/keep"), "precious");
+    EXPECT_EQ(readWholeFile(dir / "outside/keep"), "precious");
     EXPECT_FALSE(filestest::fm()->removeFileAtPathHandler(dir / "missing", nullptr));
 }
 
 TEST(FileManagerTest, CreatingDirectoriesReportsFailure)
 {
     PoolScope pool;
-    filestest::TempDir dir;
+    TempDirectory dir;
     EXPECT_TRUE(filestest::fm()->createDirectoryAtPathAttributes(dir / "new", nullptr));
     EXPECT_TRUE(filestest::fm()->createDirectoryAtPathAttributes(dir / "new", nullptr));
     EXPECT_FALSE(filestest::fm()->createDirectoryAtPathAttributes(dir / "no/such/parent", nullptr));
-    filestest::writeFile(dir / "plain", "x");
+    writeWholeFile(dir / "plain", "x");
     EXPECT_FALSE(filestest::fm()->createDirectoryAtPathAttributes(dir / "plain", nullptr));
 }
 
 TEST(FileManagerTest, NamesOutsideLatin1SurviveListing)
 {
     PoolScope pool;
-    filestest::TempDir dir;
+    TempDirectory dir;
     const std::string name = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82-\xE6\x96\x87.txt";
-    filestest::writeFile(dir / name, "x");
+    writeWholeFile(dir / name, "x");
     CLArray *listed = filestest::fm()->directoryContentsAtPath(dir.path);
     ASSERT_EQ(listed->count(), 1u);
     auto *found = static_cast<CLString *>(listed->objectAtIndex(0));
     EXPECT_EQ(text(found), name);
-    CLString *full = CLString::stringWithUTF8String(dir.path.c_str())->stringByAppendingPathComponent(found);
+    CLString *full
+        = CLString::stringWithUTF8String(dir.path.c_str())->stringByAppendingPathComponent(found);
     EXPECT_TRUE(filestest::fm()->fileExistsAtPath(full));
     EXPECT_STREQ(full->fileSystemRepresentation(), (dir / name).c_str());
 }
@@ -172,15 +149,15 @@ TEST(FileManagerTest, NamesOutsideLatin1SurviveListing)
 TEST(FileHandleTest, ReadingAndPositioning)
 {
     PoolScope pool;
-    filestest::TempDir dir;
-    filestest::writeFile(dir / "f", "0123456789");
+    TempDirectory dir;
+    writeWholeFile(dir / "f", "0123456789");
     CLFileHandle *handle = CLFileHandle::fileHandleForReadingAtPath(dir / "f");
     handle->seekToFileOffset(6);
     EXPECT_EQ(handle->readDataOfLength(10)->length(), 4u);
     handle->seekToFileOffset(6);
     char buffer[10];
     EXPECT_EQ(thrownText([&] { handle->readBytesLength(buffer, 10); }),
-              "CLFileHandleOperationException: read file failed");
+        "CLFileHandleOperationException: read file failed");
     handle->seekToFileOffset(5);
     CLData *all = handle->readDataToEndOfFile();
     EXPECT_EQ(std::string(static_cast<const char *>(all->bytes()), all->length()), "0123456789");
@@ -188,7 +165,7 @@ TEST(FileHandleTest, ReadingAndPositioning)
     EXPECT_EQ(thrownText([&] { handle->offsetInFile(); }), paramFailure("_handle"));
 
     EXPECT_EQ(thrownText([&] { CLFileHandle::fileHandleForReadingAtPath(dir / "missing"); }),
-              "CLFileHandleOperationException: could not open file " + (dir / "missing"));
+        "CLFileHandleOperationException: could not open file " + (dir / "missing"));
 }
 
 TEST(FileHandleTest, ReadOnlyMemoryHandle)
@@ -201,7 +178,7 @@ TEST(FileHandleTest, ReadOnlyMemoryHandle)
     EXPECT_EQ(handle->_readBytes(buffer, 4), 0u);
     EXPECT_TRUE(handle->_endOfFile());
     EXPECT_EQ(thrownText([&] { handle->writeData(CLData::dataWithBytesLength("x", 1)); }),
-              paramFailure("_mdata"));
+        paramFailure("_mdata"));
 }
 
 } // namespace

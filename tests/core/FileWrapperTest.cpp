@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "TempDirectory.h"
 
 #include "core/CLData.h"
 #include "core/CLFileManager.h"
@@ -14,49 +15,30 @@
 namespace {
 namespace wrappertest {
 
-class TempDir
-{
-public:
-    TempDir()
+    CLData *bytes(const std::string &text)
     {
-        char pattern[] = "/tmp/zt-wrapper-XXXXXX";
-        path = mkdtemp(pattern);
+        return CLData::dataWithBytesLength(text.data(), text.size());
     }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string &name) const { return path + "/" + name; }
 
-    std::string path;
-};
+    CLFileWrapper *directory()
+    {
+        return CLFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
+    }
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-CLData *bytes(const std::string &text)
-{
-    return CLData::dataWithBytesLength(text.data(), text.size());
-}
-
-CLFileWrapper *directory()
-{
-    return CLFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
-}
-
-CLFileWrapper *file(const std::string &contents, const char *preferred)
-{
-    CLFileWrapper *wrapper
+    CLFileWrapper *file(const std::string &contents, const char *preferred)
+    {
+        CLFileWrapper *wrapper
             = CLFileWrapper::alloc()->initRegularFileWithContents(bytes(contents))->autorelease();
-    wrapper->setPreferredFilename(preferred);
-    return wrapper;
-}
+        wrapper->setPreferredFilename(preferred);
+        return wrapper;
+    }
 
-std::string contents(CLFileWrapper *wrapper)
-{
-    CLData *data = wrapper ? wrapper->regularFileContents() : nullptr;
-    return data ? std::string(static_cast<const char *>(data->bytes()), data->length()) : "<none>";
-}
+    std::string contents(CLFileWrapper *wrapper)
+    {
+        CLData *data = wrapper ? wrapper->regularFileContents() : nullptr;
+        return data ? std::string(static_cast<const char *>(data->bytes()), data->length())
+                    : "<none>";
+    }
 
 } // namespace wrappertest
 
@@ -90,7 +72,8 @@ TEST(FileWrapperTest, PathsAndLookups)
     EXPECT_EQ(dir->lookupFileWrapperAtPath("/x/y"), dir->lookupFileWrapperAtPath("x/y"));
     EXPECT_EQ(dir->lookupFileWrapperAtPath("x/y/z.txt"), z);
     dir->addFileWrapper(wrappertest::file("", "plain"));
-    EXPECT_EQ(thrownText([&] { dir->addFileWrapperAtPath("plain/q.txt"); }), paramFailure("parent"));
+    EXPECT_EQ(
+        thrownText([&] { dir->addFileWrapperAtPath("plain/q.txt"); }), paramFailure("parent"));
 
     CLFileWrapper *tree = wrappertest::directory();
     CLFileWrapper *inner = wrappertest::directory();
@@ -130,7 +113,7 @@ TEST(FileWrapperTest, Metadata)
 TEST(FileWrapperTest, ReadsTreesEagerlyAndLazily)
 {
     PoolScope pool;
-    wrappertest::TempDir dir;
+    TempDirectory dir;
     mkdir((dir / "tree").c_str(), 0755);
     mkdir((dir / "tree/sub").c_str(), 0755);
     std::ofstream(dir / "tree/sub/f.txt") << "hello";
@@ -146,7 +129,7 @@ TEST(FileWrapperTest, ReadsTreesEagerlyAndLazily)
 
     std::ofstream(dir / "later.txt") << "x";
     CLFileWrapper *deferred
-            = CLFileWrapper::alloc()->initWithPathDeferLoading(dir / "later.txt", true)->autorelease();
+        = CLFileWrapper::alloc()->initWithPathDeferLoading(dir / "later.txt", true)->autorelease();
     unlink((dir / "later.txt").c_str());
     EXPECT_TRUE(deferred->isRegularFile());
     EXPECT_EQ(deferred->regularFileContents(), nullptr);
@@ -155,37 +138,39 @@ TEST(FileWrapperTest, ReadsTreesEagerlyAndLazily)
 TEST(FileWrapperTest, WritingKeepsChildrenThatReportTheSameName)
 {
     PoolScope pool;
-    wrappertest::TempDir dir;
+    TempDirectory dir;
     CLFileWrapper *tree = wrappertest::directory();
     tree->addFileWrapper(wrappertest::file("first", "a.png"));
     tree->addFileWrapper(wrappertest::file("second", "a.png"));
     tree->writeToFileAtomicallyUpdateFilenames(dir / "out", false, false);
-    EXPECT_EQ(wrappertest::readFile(dir / "out/a.png"), "first");
-    EXPECT_EQ(wrappertest::readFile(dir / "out/a1.png"), "second");
+    EXPECT_EQ(readWholeFile(dir / "out/a.png"), "first");
+    EXPECT_EQ(readWholeFile(dir / "out/a1.png"), "second");
 }
 
 TEST(FileWrapperTest, WritingRefusesNamesAndLinksThatLeaveTheFolder)
 {
     PoolScope pool;
-    wrappertest::TempDir dir;
+    TempDirectory dir;
     for (const char *name : { "..", "." }) {
         CLFileWrapper *tree = wrappertest::directory();
         CLFileWrapper *child = wrappertest::file("evil", "x");
         child->setFilename(name);
         tree->addFileWrapper(child);
-        EXPECT_NE(thrownText([&] { tree->writeToFileAtomicallyUpdateFilenames(dir / "out", false, false); })
-                          .find("CLFileWrapperException"),
-                  std::string::npos)
-                << name;
+        EXPECT_NE(thrownText([&] {
+            tree->writeToFileAtomicallyUpdateFilenames(dir / "out", false, false);
+        }).find("CLFileWrapperException"),
+            std::string::npos)
+            << name;
     }
     mkdir((dir / "outside").c_str(), 0755);
     mkdir((dir / "target").c_str(), 0755);
     symlink((dir / "outside").c_str(), (dir / "target/sub").c_str());
     CLFileWrapper *tree = wrappertest::directory();
     tree->addFileWrapperAtPath("sub/f.txt")->setRegularFileContents(wrappertest::bytes("evil"));
-    EXPECT_NE(thrownText([&] { tree->writeToFileAtomicallyUpdateFilenames(dir / "target", false, true); })
-                      .find("CLFileWrapperException"),
-              std::string::npos);
+    EXPECT_NE(thrownText([&] {
+        tree->writeToFileAtomicallyUpdateFilenames(dir / "target", false, true);
+    }).find("CLFileWrapperException"),
+        std::string::npos);
     EXPECT_FALSE(CLFileManager::defaultManager()->fileExistsAtPath(dir / "outside/f.txt"));
 }
 

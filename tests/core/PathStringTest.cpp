@@ -7,19 +7,19 @@
 namespace {
 namespace pathstest {
 
-CLString *u(const char *text)
-{
-    return CLString::stringWithUTF8String(text);
-}
+    CLString *u(const char *text)
+    {
+        return CLString::stringWithUTF8String(text);
+    }
 
-std::vector<std::string> components(CLString *path)
-{
-    std::vector<std::string> out;
-    CLArray *parts = path->pathComponents();
-    for (size_t i = 0; i < parts->count(); ++i)
-        out.push_back(text(static_cast<CLString *>(parts->objectAtIndex(i))));
-    return out;
-}
+    std::vector<std::string> components(CLString *path)
+    {
+        std::vector<std::string> out;
+        CLArray *parts = path->pathComponents();
+        for (size_t i = 0; i < parts->count(); ++i)
+            out.push_back(text(static_cast<CLString *>(parts->objectAtIndex(i))));
+        return out;
+    }
 
 } // namespace pathstest
 
@@ -27,8 +27,13 @@ TEST(PathStringTest, AbsolutePathForms)
 {
     PoolScope pool;
     const std::pair<const char *, bool> cases[] = {
-        { "/x", true },          { "C:\\x", true }, { "C:/x", true },  { "\\\\server\\share", true },
-        { "x/y", false },        { "ab:\\c", false }, { "", false },
+        { "/x", true },
+        { "C:\\x", true },
+        { "C:/x", true },
+        { "\\\\server\\share", true },
+        { "x/y", false },
+        { "ab:\\c", false },
+        { "", false },
     };
     for (const auto &[path, absolute] : cases)
         EXPECT_EQ(pathstest::u(path)->isAbsolutePath(), absolute) << path;
@@ -43,7 +48,8 @@ TEST(PathStringTest, ComponentsSplitOnBothSeparators)
     EXPECT_EQ(pathstest::components(pathstest::u("a\\b")), (V { "a", "b" }));
     CLArray *parts = pathstest::u("/a/b")->pathComponents();
     EXPECT_EQ(text(CLString::pathWithComponents(parts)), "/a/b");
-    EXPECT_EQ(thrownText([] { CLString::pathWithComponents(nullptr); }), paramFailure("components"));
+    EXPECT_EQ(
+        thrownText([] { CLString::pathWithComponents(nullptr); }), paramFailure("components"));
 }
 
 TEST(PathStringTest, LastComponentAndItsRemoval)
@@ -67,7 +73,7 @@ TEST(PathStringTest, AppendingComponentsAndExtensions)
     EXPECT_EQ(text(pathstest::u("")->stringByAppendingPathComponent("c")), "c");
     EXPECT_EQ(text(pathstest::u("a")->stringByAppendingPathComponent("d\\e")), "a/d/e");
     EXPECT_EQ(thrownText([] { pathstest::u("a")->stringByAppendingPathComponent(nullptr); }),
-              paramFailure("str"));
+        paramFailure("str"));
     for (const char *extension : { "txt", ".txt" })
         EXPECT_EQ(text(pathstest::u("a")->stringByAppendingPathExtension(extension)), "a.txt");
     EXPECT_EQ(text(pathstest::u("a.")->stringByAppendingPathExtension("txt")), "a.txt");
@@ -83,7 +89,7 @@ TEST(PathStringTest, Extensions)
     EXPECT_EQ(text(pathstest::u("a.tar.gz")->stringByDeletingPathExtension()), "a.tar");
     EXPECT_EQ(text(pathstest::u(".profile")->pathExtension()), "profile");
     EXPECT_EQ(text(pathstest::u("Bild-\xC3\xA4\xE4\xB8\xAD.png")->stringByDeletingPathExtension()),
-              "Bild-\xC3\xA4\xE4\xB8\xAD");
+        "Bild-\xC3\xA4\xE4\xB8\xAD");
 }
 
 TEST(PathStringTest, Standardising)
@@ -92,15 +98,17 @@ TEST(PathStringTest, Standardising)
     EXPECT_EQ(text(pathstest::u("a\\b//c/./d")->stringByStandardizingPath()), "a/b/c/d");
     EXPECT_EQ(text(pathstest::u("a///b")->stringByStandardizingPath()), "a//b");
     EXPECT_EQ(text(pathstest::u("../x")->stringByStandardizingPath()), "../x");
-    EXPECT_NE(thrownText([] { pathstest::u("~/x")->stringByStandardizingPath(); }).find("Not implemented"),
-              std::string::npos);
+    EXPECT_NE(thrownText([] {
+        pathstest::u("~/x")->stringByStandardizingPath();
+    }).find("Not implemented"),
+        std::string::npos);
 }
 
 TEST(PathStringTest, AbsoluteAndRelativeAgainstALocation)
 {
     PoolScope pool;
     EXPECT_EQ(text(pathstest::u("../img/a.png")->absolutePathWithLocation("/Users/x/doc")),
-              "/Users/x/img/a.png");
+        "/Users/x/img/a.png");
     CLString *absolute = pathstest::u("/abs/p");
     EXPECT_EQ(absolute->absolutePathWithLocation("/Users/x"), absolute);
     CLString *relative = pathstest::u("p/q");

@@ -11,30 +11,30 @@
 namespace {
 namespace xmltest {
 
-XMLDocument *parse(const std::string &text, CLError **error = nullptr)
-{
-    XMLDocument *document = XMLDocument::alloc()->initWithDataOptionsError(
+    XMLDocument *parse(const std::string &text, CLError **error = nullptr)
+    {
+        XMLDocument *document = XMLDocument::alloc()->initWithDataOptionsError(
             CLData::dataWithBytesLength(text.data(), text.size()), 0, error);
-    return document ? document->autorelease() : nullptr;
-}
+        return document ? document->autorelease() : nullptr;
+    }
 
-std::string xml(XMLNode *node)
-{
-    CLString *string = node->XMLString();
-    std::string out = text(string);
-    string->release();
-    return out;
-}
+    std::string xml(XMLNode *node)
+    {
+        CLString *string = node->XMLString();
+        std::string out = text(string);
+        string->release();
+        return out;
+    }
 
-std::string names(CLArray *nodes)
-{
-    std::string out;
-    for (size_t i = 0; i < nodes->count(); ++i)
-        out += (i ? "," : "") + text(static_cast<XMLNode *>(nodes->objectAtIndex(i))->name());
-    return out;
-}
+    std::string names(CLArray *nodes)
+    {
+        std::string out;
+        for (size_t i = 0; i < nodes->count(); ++i)
+            out += (i ? "," : "") + text(static_cast<XMLNode *>(nodes->objectAtIndex(i))->name());
+        return out;
+    }
 
-constexpr const char *kWordLike
+    constexpr const char *kWordLike
         = "<w:document xmlns:w=\"urn:w\"><w:body><w:p w:val=\"1\">one</w:p></w:body></w:document>";
 
 } // namespace xmltest
@@ -86,8 +86,9 @@ TEST(XMLDocumentTest, ParsingRetriesWithoutControlBytesAndNeverLoadsEntities)
     EXPECT_EQ(error->code(), 1001);
     EXPECT_EQ(text(error->domain()), "XMLErrorDomain");
 
-    XMLDocument *external = xmltest::parse("<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
-                                           "<a>&e;</a>");
+    XMLDocument *external
+        = xmltest::parse("<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                         "<a>&e;</a>");
     ASSERT_NE(external, nullptr);
     EXPECT_EQ(text(external->rootElement()->stringValue()).find("root:"), std::string::npos);
 }
@@ -95,8 +96,8 @@ TEST(XMLDocumentTest, ParsingRetriesWithoutControlBytesAndNeverLoadsEntities)
 TEST(XMLDocumentTest, ChildrenListOnlyElements)
 {
     PoolScope pool;
-    XMLDocument *document = xmltest::parse(
-            "<r>text<b/><!-- note --><![CDATA[raw]]><?pi x?>more<c/></r>");
+    XMLDocument *document
+        = xmltest::parse("<r>text<b/><!-- note --><![CDATA[raw]]><?pi x?>more<c/></r>");
     XMLElement *root = document->rootElement();
     EXPECT_EQ(xmltest::names(root->children()), "b,c");
     root->insertChildAtIndex(XMLNode::elementWithName("d"), 1);
@@ -119,7 +120,8 @@ TEST(XMLDocumentTest, ReplacedAttributeAndReleasedDocumentLeaveEmptyWrappers)
     EXPECT_EQ(text(element->stringValueForAttributeName("k")), "3");
     old->release();
 
-    XMLDocument *document = XMLDocument::alloc()->initWithXMLStringOptionsError("<a><b/><c/></a>", 0, nullptr);
+    XMLDocument *document
+        = XMLDocument::alloc()->initWithXMLStringOptionsError("<a><b/><c/></a>", 0, nullptr);
     XMLElement *b = static_cast<XMLElement *>(document->rootElement()->childAtIndex(0)->retain());
     XMLElement *c = static_cast<XMLElement *>(document->rootElement()->childAtIndex(1)->retain());
     EXPECT_EQ(text(c->name()), "c");
@@ -135,17 +137,18 @@ TEST(XMLDocumentTest, DetachedSubtreesOutliveTheirDocument)
 {
     PoolScope pool;
     XMLDocument *source = XMLDocument::alloc()->initWithXMLStringOptionsError(
-            "<w:document xmlns:w=\"urn:w\" xml:lang=\"en\"><w:p xml:space=\"preserve\" w:x=\"1\">"
-            "<w:r>t</w:r></w:p></w:document>",
-            0, nullptr);
+        "<w:document xmlns:w=\"urn:w\" xml:lang=\"en\"><w:p xml:space=\"preserve\" w:x=\"1\">"
+        "<w:r>t</w:r></w:p></w:document>",
+        0, nullptr);
     auto *p = static_cast<XMLElement *>(source->rootElement()->childAtIndex(0)->retain());
     p->detach();
     EXPECT_EQ(source->rootElement()->childCount(), 0u);
     source->release();
     EXPECT_EQ(xmltest::xml(p),
-              "<w:p xmlns:w=\"urn:w\" xml:space=\"preserve\" w:x=\"1\"><w:r>t</w:r></w:p>");
+        "<w:p xmlns:w=\"urn:w\" xml:space=\"preserve\" w:x=\"1\"><w:r>t</w:r></w:p>");
 
-    XMLDocument *target = XMLDocument::alloc()->initWithXMLStringOptionsError("<root/>", 0, nullptr);
+    XMLDocument *target
+        = XMLDocument::alloc()->initWithXMLStringOptionsError("<root/>", 0, nullptr);
     target->rootElement()->addChild(p);
     p->release();
     CLData *data = target->XMLData();
@@ -170,8 +173,8 @@ TEST(XMLDocumentTest, CopiesSetChildrenAndOutput)
 
     XMLElement *root = document->rootElement();
     XMLElement *old = static_cast<XMLElement *>(root->childAtIndex(0)->retain());
-    CLArray *fresh = CLArray::arrayWithObjects(XMLNode::elementWithName("n1"), XMLNode::elementWithName("n2"),
-                                               nullptr);
+    CLArray *fresh = CLArray::arrayWithObjects(
+        XMLNode::elementWithName("n1"), XMLNode::elementWithName("n2"), nullptr);
     root->setChildren(fresh);
     EXPECT_EQ(xmltest::names(root->children()), "n1,n2");
     EXPECT_EQ(old->parent(), nullptr);
@@ -184,7 +187,7 @@ TEST(XMLDocumentTest, CopiesSetChildrenAndOutput)
     root->removeChildAtIndex(0);
     EXPECT_EQ(xmltest::names(root->children()), "n2");
     EXPECT_EQ(thrownText([&] { root->addChild(root->childAtIndex(0)); }),
-              paramFailure("el->parent() == NULL"));
+        paramFailure("el->parent() == NULL"));
 }
 
 TEST(XMLDocumentTest, Namespaces)

@@ -14,27 +14,29 @@
 namespace {
 namespace xpathtest {
 
-XMLDocument *parse(const char *text)
-{
-    return XMLDocument::alloc()->initWithXMLStringOptionsError(text, 0, nullptr)->autorelease();
-}
+    XMLDocument *parse(const char *text)
+    {
+        return XMLDocument::alloc()->initWithXMLStringOptionsError(text, 0, nullptr)->autorelease();
+    }
 
-std::string xml(XMLNode *node)
-{
-    CLString *string = node->XMLString();
-    std::string out = text(string);
-    string->release();
-    return out;
-}
+    std::string xml(XMLNode *node)
+    {
+        CLString *string = node->XMLString();
+        std::string out = text(string);
+        string->release();
+        return out;
+    }
 
-std::string reason(CLError *error)
-{
-    return error ? text(static_cast<CLString *>(error->userInfo()->objectForKey("reason"))) : "<none>";
-}
+    std::string reason(CLError *error)
+    {
+        return error ? text(static_cast<CLString *>(error->userInfo()->objectForKey("reason")))
+                     : "<none>";
+    }
 
-constexpr const char *kDocument = "<w:document xmlns:x=\"urn:x\" xmlns:y=\"urn:y\" xmlns:z=\"urn:z\" "
-                                  "xmlns:w=\"urn:w\"><w:body><w:p w:val=\"1\"><x:a><y:b><z:c/></y:b></x:a>"
-                                  "<q:deep xmlns:q=\"urn:q\"/></w:p><w:p/></w:body></w:document>";
+    constexpr const char *kDocument
+        = "<w:document xmlns:x=\"urn:x\" xmlns:y=\"urn:y\" xmlns:z=\"urn:z\" "
+          "xmlns:w=\"urn:w\"><w:body><w:p w:val=\"1\"><x:a><y:b><z:c/></y:b></x:a>"
+          "<q:deep xmlns:q=\"urn:q\"/></w:p><w:p/></w:body></w:document>";
 
 } // namespace xpathtest
 
@@ -76,7 +78,8 @@ TEST(XPathTest, Failures)
     EXPECT_FALSE(xpathtest::reason(error).empty());
 
     XMLDocument *withText = xpathtest::parse("<a>t</a>");
-    EXPECT_EQ(thrownText([&] { withText->nodesForXPathError("//a/text()", nullptr); }), paramFailure("node"));
+    EXPECT_EQ(thrownText([&] { withText->nodesForXPathError("//a/text()", nullptr); }),
+        paramFailure("node"));
 }
 
 TEST(XPathTest, AttributesAndCallerNamespaces)
@@ -93,7 +96,8 @@ TEST(XPathTest, AttributesAndCallerNamespaces)
     namespaces->setObjectForKey(CLString::stringWithCString("urn:other"), "w");
     namespaces->setObjectForKey(CLString::stringWithCString("urn:q"), "qq");
     EXPECT_EQ(document->nodesForXPathNameSpacesError("//w:p", namespaces, nullptr)->count(), 2u);
-    EXPECT_EQ(document->nodesForXPathNameSpacesError("//qq:deep", namespaces, nullptr)->count(), 1u);
+    EXPECT_EQ(
+        document->nodesForXPathNameSpacesError("//qq:deep", namespaces, nullptr)->count(), 1u);
 }
 
 TEST(XSLTTest, ParametersArriveAsStrings)
@@ -101,9 +105,9 @@ TEST(XSLTTest, ParametersArriveAsStrings)
     PoolScope pool;
     XMLDocument *document = xpathtest::parse("<in><v>7</v></in>");
     const char *stylesheet
-            = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-              "<xsl:param name=\"p\"/><xsl:template match=\"/\"><out p=\"{$p}\"><xsl:value-of "
-              "select=\"in/v\"/></out></xsl:template></xsl:stylesheet>";
+        = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+          "<xsl:param name=\"p\"/><xsl:template match=\"/\"><out p=\"{$p}\"><xsl:value-of "
+          "select=\"in/v\"/></out></xsl:template></xsl:stylesheet>";
     CLMutableDictionary *arguments = CLMutableDictionary::alloc()->init()->autorelease();
     const std::pair<const char *, const char *> cases[] = {
         { "'quoted'", "quoted" },
@@ -112,15 +116,18 @@ TEST(XSLTTest, ParametersArriveAsStrings)
     };
     for (const auto &[value, received] : cases) {
         arguments->setObjectForKey(CLString::stringWithCString(value), "p");
-        XMLDocument *result = document->objectByApplyingXSLTStringArgumentsError(stylesheet, arguments, nullptr);
+        XMLDocument *result
+            = document->objectByApplyingXSLTStringArgumentsError(stylesheet, arguments, nullptr);
         ASSERT_NE(result, nullptr) << value;
         EXPECT_EQ(text(result->rootElement()->stringValueForAttributeName("p")), received);
         EXPECT_EQ(text(result->rootElement()->stringValue()), "7");
     }
 
-    CLError *stored = CLError::errorWithDomainCodeUserInfo(CLString::stringWithCString("d"), 5, nullptr);
+    CLError *stored
+        = CLError::errorWithDomainCodeUserInfo(CLString::stringWithCString("d"), 5, nullptr);
     CLError *error = stored;
-    EXPECT_EQ(document->objectByApplyingXSLTStringArgumentsError("<not-xsl", nullptr, &error), nullptr);
+    EXPECT_EQ(
+        document->objectByApplyingXSLTStringArgumentsError("<not-xsl", nullptr, &error), nullptr);
     EXPECT_EQ(error, stored);
 }
 
@@ -129,9 +136,10 @@ TEST(XSLTTest, StylesheetsCannotWriteFiles)
     PoolScope pool;
     XMLDocument *document = xpathtest::parse("<in/>");
     const char *stylesheet
-            = "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-              "<xsl:template match=\"/\"><xsl:document href=\"/tmp/zt-xslt-escape.txt\">x</xsl:document>"
-              "<out/></xsl:template></xsl:stylesheet>";
+        = "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+          "<xsl:template match=\"/\"><xsl:document "
+          "href=\"/tmp/zt-xslt-escape.txt\">x</xsl:document>"
+          "<out/></xsl:template></xsl:stylesheet>";
     document->objectByApplyingXSLTStringArgumentsError(stylesheet, nullptr, nullptr);
     EXPECT_NE(access("/tmp/zt-xslt-escape.txt", F_OK), 0);
 }
@@ -143,7 +151,8 @@ TEST(XMLBuildersTest, Forms)
     XMLElement *run = elems("w:r", elem("w:rPr"), elem("w:t", "text"));
     EXPECT_EQ(xpathtest::xml(run), "<w:r><w:rPr/><w:t>text</w:t></w:r>");
     EXPECT_EQ(xpathtest::xml(elem("w:jc", "w:val", "left")), "<w:jc w:val=\"left\"/>");
-    EXPECT_EQ(xpathtest::xml(elem("w:t", "", "xml:space", "preserve")), "<w:t xml:space=\"preserve\"/>");
+    EXPECT_EQ(
+        xpathtest::xml(elem("w:t", "", "xml:space", "preserve")), "<w:t xml:space=\"preserve\"/>");
     EXPECT_EQ(xpathtest::xml(elem("e", "a", "1", "b", "2")), "<e a=\"1\" b=\"2\"/>");
     EXPECT_EQ(xpathtest::xml(elem("e", "a", "1", "a", "2")), "<e a=\"2\"/>");
     XMLElement *parent = elem("p");

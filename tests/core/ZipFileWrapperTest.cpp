@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "TempDirectory.h"
 
 #include "core/CLData.h"
 #include "core/CLFileHandle.h"
@@ -16,131 +17,115 @@
 namespace {
 namespace ziptest {
 
-struct Entry
-{
-    std::string name;
-    std::string data;
-    uint16_t flags = 0;
-    uint16_t method = 0;
-    uint32_t declaredSize = UINT32_MAX;
-};
+    struct Entry
+    {
+        std::string name;
+        std::string data;
+        uint16_t flags = 0;
+        uint16_t method = 0;
+        uint32_t declaredSize = UINT32_MAX;
+    };
 
-void put16(std::string &out, uint32_t value)
-{
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
+    void put16(std::string &out, uint32_t value)
+    {
+        out += char(value & 0xFF);
+        out += char((value >> 8) & 0xFF);
+    }
 
-void put32(std::string &out, uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
+    void put32(std::string &out, uint32_t value)
+    {
+        put16(out, value & 0xFFFF);
+        put16(out, value >> 16);
+    }
 
-// A hand-made archive of stored entries, so that tests can shape what the
-// reader meets.
-std::string archive(const std::vector<Entry> &entries)
-{
-    std::string out;
-    std::string catalog;
-    for (const Entry &entry : entries) {
+    // The fields a local header and its catalog record share, from the version needed on.
+    void putSharedFields(std::string &out, const Entry &entry, uint32_t offsetInCatalog)
+    {
         const uint32_t crc = uint32_t(
-                crc32(0, reinterpret_cast<const Bytef *>(entry.data.data()), uInt(entry.data.size())));
+            crc32(0, reinterpret_cast<const Bytef *>(entry.data.data()), uInt(entry.data.size())));
         const uint32_t size = uint32_t(entry.data.size());
-        const uint32_t declared = entry.declaredSize == UINT32_MAX ? size : entry.declaredSize;
-        const uint32_t offset = uint32_t(out.size());
-        out += std::string("PK\x03\x04", 4);
         put16(out, 20);
         put16(out, entry.flags);
         put16(out, entry.method);
         put32(out, 0);
         put32(out, crc);
         put32(out, size);
-        put32(out, declared);
+        put32(out, entry.declaredSize == UINT32_MAX ? size : entry.declaredSize);
         put16(out, uint32_t(entry.name.size()));
         put16(out, 0);
-        out += entry.name + entry.data;
-        catalog += std::string("PK\x01\x02", 4);
-        put16(catalog, 20);
-        put16(catalog, 20);
-        put16(catalog, entry.flags);
-        put16(catalog, entry.method);
-        put32(catalog, 0);
-        put32(catalog, crc);
-        put32(catalog, size);
-        put32(catalog, declared);
-        put16(catalog, uint32_t(entry.name.size()));
-        put32(catalog, 0);
-        put32(catalog, 0);
-        put32(catalog, 0);
-        put32(catalog, offset);
-        catalog += entry.name;
+        if (offsetInCatalog == UINT32_MAX)
+            return;
+        put16(out, 0);
+        put16(out, 0);
+        put16(out, 0);
+        put32(out, 0);
+        put32(out, offsetInCatalog);
     }
-    const uint32_t catalogOffset = uint32_t(out.size());
-    out += catalog;
-    out += std::string("PK\x05\x06", 4);
-    put32(out, 0);
-    put16(out, uint32_t(entries.size()));
-    put16(out, uint32_t(entries.size()));
-    put32(out, uint32_t(catalog.size()));
-    put32(out, catalogOffset);
-    put16(out, 0);
-    return out;
-}
 
-CLData *data(const std::string &bytes)
-{
-    return CLData::dataWithBytesLength(bytes.data(), bytes.size());
-}
-
-CLZipFileWrapper *open(const std::string &bytes)
-{
-    return CLZipFileWrapper::alloc()->initWithData(data(bytes))->autorelease();
-}
-
-std::string contents(CLFileWrapper *wrapper)
-{
-    CLData *bytes = wrapper ? wrapper->regularFileContents() : nullptr;
-    return bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : "<none>";
-}
-
-std::string zipFailure(const std::string &reason)
-{
-    return "CLZipFileException: " + reason;
-}
-
-// Extraction: the archive's entries written as a plain folder.
-CLFileWrapper *folderOf(CLZipFileWrapper *zip)
-{
-    return CLFileWrapper::alloc()->initDirectoryWithFileWrappers(zip->fileWrappers())->autorelease();
-}
-
-class TempDir
-{
-public:
-    TempDir()
+    // A hand-made archive, so that tests can shape what the reader meets.
+    std::string archive(const std::vector<Entry> &entries)
     {
-        char pattern[] = "/tmp/zt-zip-XXXXXX";
-        path = mkdtemp(pattern);
+        std::string out;
+        std::string catalog;
+        for (const Entry &entry : entries) {
+            const uint32_t offset = uint32_t(out.size());
+            out += std::string("PK\x03\x04", 4);
+            putSharedFields(out, entry, UINT32_MAX);
+            out += entry.name + entry.data;
+            catalog += std::string("PK\x01\x02", 4);
+            put16(catalog, 20);
+            putSharedFields(catalog, entry, offset);
+            catalog += entry.name;
+        }
+        const uint32_t catalogOffset = uint32_t(out.size());
+        out += catalog;
+        out += std::string("PK\x05\x06", 4);
+        put32(out, 0);
+        put16(out, uint32_t(entries.size()));
+        put16(out, uint32_t(entries.size()));
+        put32(out, uint32_t(catalog.size()));
+        put32(out, catalogOffset);
+        put16(out, 0);
+        return out;
     }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string &name) const { return path + "/" + name; }
 
-    std::string path;
-};
+    CLData *data(const std::string &bytes)
+    {
+        return CLData::dataWithBytesLength(bytes.data(), bytes.size());
+    }
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+    CLZipFileWrapper *open(const std::string &bytes)
+    {
+        return CLZipFileWrapper::alloc()->initWithData(data(bytes))->autorelease();
+    }
+
+    std::string contents(CLFileWrapper *wrapper)
+    {
+        CLData *bytes = wrapper ? wrapper->regularFileContents() : nullptr;
+        return bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length())
+                     : "<none>";
+    }
+
+    std::string zipFailure(const std::string &reason)
+    {
+        return "CLZipFileException: " + reason;
+    }
+
+    // Extraction: the archive's entries written as a plain folder.
+    CLFileWrapper *folderOf(CLZipFileWrapper *zip)
+    {
+        return CLFileWrapper::alloc()
+            ->initDirectoryWithFileWrappers(zip->fileWrappers())
+            ->autorelease();
+    }
 
 } // namespace ziptest
 
 TEST(ZipFileWrapperTest, ImpliedFoldersAndSkippedFolderRecords)
 {
     PoolScope pool;
-    CLZipFileWrapper *zip = ziptest::open(ziptest::archive({ { "a/b/c.xml", "<c/>" }, { "d/", "" } }));
+    CLZipFileWrapper *zip
+        = ziptest::open(ziptest::archive({ { "a/b/c.xml", "<c/>" }, { "d/", "" } }));
     EXPECT_EQ(ziptest::contents(zip->lookupFileWrapperAtPath("a/b/c.xml")), "<c/>");
     EXPECT_EQ(zip->lookupFilename("d"), nullptr);
     EXPECT_TRUE(zip->lookupFilename("a")->isDirectory());
@@ -155,13 +140,13 @@ TEST(ZipFileWrapperTest, CatalogErrors)
     };
     for (const auto &[entries, reason] : cases)
         EXPECT_EQ(thrownText([&] { ziptest::open(ziptest::archive(entries)); }),
-                  ziptest::zipFailure(reason));
+            ziptest::zipFailure(reason));
 
     std::string endOnly = ziptest::archive({});
     EXPECT_EQ(endOnly.size(), 22u);
     EXPECT_EQ(thrownText([&] { ziptest::open(endOnly); }), ziptest::zipFailure("invalid zip data"));
     EXPECT_EQ(thrownText([&] { ziptest::open(std::string(100, 'x')); }),
-              ziptest::zipFailure("invalid zip data"));
+        ziptest::zipFailure("invalid zip data"));
 }
 
 TEST(ZipFileWrapperTest, EntryErrorsRaiseWhenRead)
@@ -170,12 +155,14 @@ TEST(ZipFileWrapperTest, EntryErrorsRaiseWhenRead)
     CLZipFileWrapper *zip = ziptest::open(ziptest::archive({ { "secret", "data", 1 } }));
     CLFileWrapper *entry = zip->lookupFilename("secret");
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(thrownText([&] { entry->regularFileContents(); }), ziptest::zipFailure("file is encrypted"));
+    EXPECT_EQ(thrownText([&] { entry->regularFileContents(); }),
+        ziptest::zipFailure("file is encrypted"));
 
     std::string damaged = ziptest::archive({ { "f.txt", "payload" } });
     damaged[30 + 5] ^= 0x20;
     CLFileWrapper *bad = ziptest::open(damaged)->lookupFilename("f.txt");
-    EXPECT_EQ(thrownText([&] { bad->regularFileContents(); }), ziptest::zipFailure("crc32 mismatch"));
+    EXPECT_EQ(
+        thrownText([&] { bad->regularFileContents(); }), ziptest::zipFailure("crc32 mismatch"));
 }
 
 TEST(ZipFileWrapperTest, ClaimedSizesNeverSizeBuffers)
@@ -184,12 +171,12 @@ TEST(ZipFileWrapperTest, ClaimedSizesNeverSizeBuffers)
     // A deflated entry claiming 4 GiB from a few bytes is refused before any
     // buffer is made; a stored entry claiming more than the archive holds
     // fails its check.
-    CLZipFileWrapper *zip = ziptest::open(
-            ziptest::archive({ { "bomb", "\x03\x00", 0, 8, 0xFFFFFFF0u }, { "short", "abc", 0, 0, 1000 } }));
+    CLZipFileWrapper *zip = ziptest::open(ziptest::archive(
+        { { "bomb", "\x03\x00", 0, 8, 0xFFFFFFF0u }, { "short", "abc", 0, 0, 1000 } }));
     EXPECT_EQ(thrownText([&] { zip->lookupFilename("bomb")->regularFileContents(); }),
-              ziptest::zipFailure("inflate fails with code -3"));
+        ziptest::zipFailure("inflate fails with code -3"));
     EXPECT_EQ(thrownText([&] { zip->lookupFilename("short")->regularFileContents(); }),
-              ziptest::zipFailure("crc32 mismatch"));
+        ziptest::zipFailure("crc32 mismatch"));
 }
 
 TEST(ZipFileWrapperTest, EmptyStoredEntryNeverTouchesItsHeader)
@@ -203,11 +190,15 @@ TEST(ZipFileWrapperTest, EmptyStoredEntryNeverTouchesItsHeader)
 TEST(ZipFileWrapperTest, WritesFolderRecordsAndChoosesTheMethod)
 {
     PoolScope pool;
-    CLFileWrapper *tree = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
-    tree->addFileWrapperAtPath("f/g.txt")->setRegularFileContents(ziptest::data(std::string(100, 'g')));
-    tree->addFileWrapperAtPath("big.txt")->setRegularFileContents(ziptest::data(std::string(10000, 'b')));
+    CLFileWrapper *tree
+        = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
+    tree->addFileWrapperAtPath("f/g.txt")->setRegularFileContents(
+        ziptest::data(std::string(100, 'g')));
+    tree->addFileWrapperAtPath("big.txt")->setRegularFileContents(
+        ziptest::data(std::string(10000, 'b')));
     CLMutableData *out = CLMutableData::alloc()->init()->autorelease();
-    CLFileHandle *handle = CLMemoryFileHandle::alloc()->initWithDataReadOnly(out, false)->autorelease();
+    CLFileHandle *handle
+        = CLMemoryFileHandle::alloc()->initWithDataReadOnly(out, false)->autorelease();
     static_cast<CLZipFileWrapper *>(tree)->writeZipToFileHandle(handle);
     const std::string bytes(static_cast<const char *>(out->bytes()), out->length());
 
@@ -222,56 +213,63 @@ TEST(ZipFileWrapperTest, WritesFolderRecordsAndChoosesTheMethod)
     EXPECT_EQ(ziptest::contents(back->lookupFileWrapperAtPath("big.txt")), std::string(10000, 'b'));
 
     auto *empty = static_cast<CLZipFileWrapper *>(
-            CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease());
-    EXPECT_EQ(thrownText([&] { empty->writeZipToFileHandle(handle); }), paramFailure("numberOfItems > 0"));
+        CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease());
+    EXPECT_EQ(thrownText([&] { empty->writeZipToFileHandle(handle); }),
+        paramFailure("numberOfItems > 0"));
 }
 
 TEST(ZipFileWrapperTest, NamesOutsideLatin1RoundTrip)
 {
     PoolScope pool;
-    ziptest::TempDir dir;
-    const std::string name = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80/\xE6\x96\x87\xE6\xA1\xA3.xml";
-    CLFileWrapper *tree = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
+    TempDirectory dir;
+    const std::string name
+        = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80/\xE6\x96\x87\xE6\xA1\xA3.xml";
+    CLFileWrapper *tree
+        = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
     tree->addFileWrapperAtPath(CLString::stringWithUTF8String(name.c_str()))
-            ->setRegularFileContents(ziptest::data("<x/>"));
+        ->setRegularFileContents(ziptest::data("<x/>"));
     tree->writeToFileAtomicallyUpdateFilenames(dir / "out.zip", false, false);
 
     // The names carry the UTF-8 flag (bit 11), so other tools decode them.
-    const std::string bytes = ziptest::readFile(dir / "out.zip");
+    const std::string bytes = readWholeFile(dir / "out.zip");
     EXPECT_EQ(uint8_t(bytes[7]) & 0x08, 0x08);
-    CLZipFileWrapper *back = CLZipFileWrapper::alloc()->initWithPath(dir / "out.zip")->autorelease();
-    CLFileWrapper *entry = back->lookupFileWrapperAtPath(CLString::stringWithUTF8String(name.c_str()));
+    CLZipFileWrapper *back
+        = CLZipFileWrapper::alloc()->initWithPath(dir / "out.zip")->autorelease();
+    CLFileWrapper *entry
+        = back->lookupFileWrapperAtPath(CLString::stringWithUTF8String(name.c_str()));
     EXPECT_EQ(ziptest::contents(entry), "<x/>");
 
     ziptest::folderOf(back)->writeToFileAtomicallyUpdateFilenames(dir / "unpacked", false, true);
-    EXPECT_EQ(ziptest::readFile(dir / ("unpacked/" + name)), "<x/>");
+    EXPECT_EQ(readWholeFile(dir / ("unpacked/" + name)), "<x/>");
 }
 
 TEST(ZipFileWrapperTest, RewritingTheArchiveItWasReadFromKeepsEveryEntry)
 {
     PoolScope pool;
-    ziptest::TempDir dir;
+    TempDirectory dir;
     std::ofstream(dir / "a.zip", std::ios::binary)
-            << ziptest::archive({ { "one.txt", "1" }, { "sub/two.txt", std::string(500, '2') } });
+        << ziptest::archive({ { "one.txt", "1" }, { "sub/two.txt", std::string(500, '2') } });
     CLZipFileWrapper *zip = CLZipFileWrapper::alloc()->initWithPath(dir / "a.zip")->autorelease();
     zip->writeToFileAtomicallyUpdateFilenames(dir / "a.zip", false, false);
     CLZipFileWrapper *again = CLZipFileWrapper::alloc()->initWithPath(dir / "a.zip")->autorelease();
     EXPECT_EQ(ziptest::contents(again->lookupFilename("one.txt")), "1");
-    EXPECT_EQ(ziptest::contents(again->lookupFileWrapperAtPath("sub/two.txt")), std::string(500, '2'));
+    EXPECT_EQ(
+        ziptest::contents(again->lookupFileWrapperAtPath("sub/two.txt")), std::string(500, '2'));
 
     EXPECT_EQ(thrownText([&] { CLZipFileWrapper::alloc()->initWithPath(dir / "none.zip"); }),
-              ziptest::zipFailure("zip file not found at path '" + (dir / "none.zip") + "'"));
+        ziptest::zipFailure("zip file not found at path '" + (dir / "none.zip") + "'"));
 }
 
 TEST(ZipFileWrapperTest, ExtractionRefusesEntriesThatLeaveTheFolder)
 {
     PoolScope pool;
-    ziptest::TempDir dir;
+    TempDirectory dir;
     CLZipFileWrapper *zip = ziptest::open(ziptest::archive({ { "../escape.txt", "x" } }));
     CLFileWrapper *folder = ziptest::folderOf(zip);
-    EXPECT_NE(thrownText([&] { folder->writeToFileAtomicallyUpdateFilenames(dir / "out", false, true); })
-                      .find("CLFileWrapperException"),
-              std::string::npos);
+    EXPECT_NE(thrownText([&] {
+        folder->writeToFileAtomicallyUpdateFilenames(dir / "out", false, true);
+    }).find("CLFileWrapperException"),
+        std::string::npos);
     EXPECT_FALSE(CLFileManager::defaultManager()->fileExistsAtPath(dir / "escape.txt"));
 }
 

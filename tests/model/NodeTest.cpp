@@ -1,4 +1,5 @@
 #include "foundation/QNZipArchive.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
@@ -83,12 +84,12 @@ public:
     }
     void setTimeScale(qint32 type) { _timeScaleType = type; }
     // Puts the node into one of the collections and attaches it.
-    void hold(QList<std::shared_ptr<KPNode>> &list, const std::shared_ptr<KPNode> &node)
+    template <class List, class Node> void hold(List &list, const std::shared_ptr<Node> &node)
     {
         list.append(node);
         node->setParentNode(this);
     }
-    void holdBranch(const std::shared_ptr<KPNode> &node) { hold(_branches, node); }
+    void holdBranch(const std::shared_ptr<KPBranchNode> &node) { hold(_branches, node); }
     void holdPicture(const std::shared_ptr<KPNode> &node) { hold(_pictures, node); }
     void holdLegendItem(const std::shared_ptr<KPNode> &node) { hold(_legendItems, node); }
     void holdFilters(const std::shared_ptr<KPNode> &node)
@@ -484,7 +485,8 @@ TEST_F(DocumentFixture, UndoOffWhileDisabledAndNested)
 TEST_F(DocumentFixture, TeardownDetachesInOrderWithoutMessages)
 {
     const auto settings = namedNode(QStringLiteral("settings"));
-    const auto branch = namedNode(QStringLiteral("branch"));
+    const auto branch = std::make_shared<KPBranchNode>();
+    branch->setNodeName(QStringLiteral("branch"));
     const auto picture = namedNode(QStringLiteral("picture"));
     const auto filters = namedNode(QStringLiteral("filters"));
     const auto legend = namedNode(QStringLiteral("legend"));

@@ -17,35 +17,35 @@
 namespace {
 namespace pmdefinition {
 
-const QString resourceFolder = QStringLiteral("ZTXML");
+    const QString resourceFolder = QStringLiteral("ZTXML");
 
-std::unique_ptr<PMDefinition> &sharedTable()
-{
-    static std::unique_ptr<PMDefinition> table;
-    return table;
-}
-
-bool hasForwardingPrefix(const QString &name)
-{
-    static const char *const prefixes[]
-            = { "default.", "parent.", "@.", "main.", "root.", "baseline." };
-    for (const char *prefix : prefixes) {
-        if (name.startsWith(QLatin1String(prefix)))
-            return true;
+    std::unique_ptr<PMDefinition> &sharedTable()
+    {
+        static std::unique_ptr<PMDefinition> table;
+        return table;
     }
-    return false;
-}
 
-// The leading decimal integer of the text, 0 when there is none.
-qint64 leadingInteger(QStringView text)
-{
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
-        ++end;
-    return text.left(end).toLongLong();
-}
+    bool hasForwardingPrefix(const QString &name)
+    {
+        static const char *const prefixes[]
+            = { "default.", "parent.", "@.", "main.", "root.", "baseline." };
+        for (const char *prefix : prefixes) {
+            if (name.startsWith(QLatin1String(prefix)))
+                return true;
+        }
+        return false;
+    }
+
+    // The leading decimal integer of the text, 0 when there is none.
+    qint64 leadingInteger(QStringView text)
+    {
+        qsizetype end = 0;
+        if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
+            ++end;
+        while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
+            ++end;
+        return text.left(end).toLongLong();
+    }
 
 } // namespace pmdefinition
 } // namespace
@@ -75,7 +75,7 @@ PMDefinition &PMDefinition::shared()
     platform::Error error;
     if (!table->loadFromBundle(platform::Bundle::main(), &error)) {
         qCritical().noquote() << QStringLiteral("cannot read property definitions\n%1")
-                                         .arg(error.localizedDescription);
+                                     .arg(error.localizedDescription);
         qCritical("APP INIT FAILED");
         std::exit(-1);
     }
@@ -102,13 +102,20 @@ void PMDefinition::log(const QString &message)
 const QStringList &PMDefinition::stylePartNames()
 {
     static const QStringList names {
-        QStringLiteral("common.styles"),     QStringLiteral("shared.styles"),
-        QStringLiteral("mindmap.styles"),    QStringLiteral("topdown.styles"),
-        QStringLiteral("right.styles"),      QStringLiteral("outline.styles"),
-        QStringLiteral("timeline.styles"),   QStringLiteral("topdown1.styles"),
-        QStringLiteral("left.styles"),       QStringLiteral("gantt.styles"),
-        QStringLiteral("timeline1.styles"),  QStringLiteral("timeline2.styles"),
-        QStringLiteral("kanban.styles"),     QStringLiteral("yearwheel.styles"),
+        QStringLiteral("common.styles"),
+        QStringLiteral("shared.styles"),
+        QStringLiteral("mindmap.styles"),
+        QStringLiteral("topdown.styles"),
+        QStringLiteral("right.styles"),
+        QStringLiteral("outline.styles"),
+        QStringLiteral("timeline.styles"),
+        QStringLiteral("topdown1.styles"),
+        QStringLiteral("left.styles"),
+        QStringLiteral("gantt.styles"),
+        QStringLiteral("timeline1.styles"),
+        QStringLiteral("timeline2.styles"),
+        QStringLiteral("kanban.styles"),
+        QStringLiteral("yearwheel.styles"),
         QStringLiteral("timelineweb.styles"),
     };
     return names;
@@ -118,7 +125,7 @@ bool PMDefinition::loadFromBundle(const platform::Bundle &bundle, platform::Erro
 {
     platform::Error error;
     const QByteArray definitions = bundle.dataForResource(
-            QStringLiteral("propertydefinitions.xml"), {}, pmdefinition::resourceFolder, &error);
+        QStringLiteral("propertydefinitions.xml"), {}, pmdefinition::resourceFolder, &error);
     if (!error.isNull()) {
         if (outError)
             *outError = error;
@@ -126,8 +133,8 @@ bool PMDefinition::loadFromBundle(const platform::Bundle &bundle, platform::Erro
     }
     if (!loadDefinitions(definitions, outError))
         return false;
-    loadSynonyms(bundle.dataForResource(QStringLiteral("zt2kp"), QStringLiteral("strings"),
-                                        pmdefinition::resourceFolder));
+    loadSynonyms(bundle.dataForResource(
+        QStringLiteral("zt2kp"), QStringLiteral("strings"), pmdefinition::resourceFolder));
     loadGlobalDefaults(bundle);
     return true;
 }
@@ -135,26 +142,28 @@ bool PMDefinition::loadFromBundle(const platform::Bundle &bundle, platform::Erro
 bool PMDefinition::loadDefinitions(const QByteArray &xml, platform::Error *outError)
 {
     using namespace KPCustomXMLAttributes;
-    const auto document = platform::XMLDocument::fromData(xml, platform::XMLDocument::Tidy, outError);
+    const auto document
+        = platform::XMLDocument::fromData(xml, platform::XMLDocument::Tidy, outError);
     const auto root = document ? document->rootElement() : nullptr;
     if (!root) {
         if (outError && outError->isNull()) {
             platform::setError(outError, QStringLiteral("XML"), 1,
-                               QStringLiteral("The property definitions have no root element."));
+                QStringLiteral("The property definitions have no root element."));
         }
         return false;
     }
     for (const auto &p : root->elementsForName(QStringLiteral("p"))) {
         const QString name
-                = stringValueForAttribute(*p, QStringLiteral("n"), QStringLiteral("undefined"));
+            = stringValueForAttribute(*p, QStringLiteral("n"), QStringLiteral("undefined"));
         auto ref = std::make_unique<PMReference>(name.isNull() ? QStringLiteral("") : name);
         if (_refs.contains(ref->propertyName()))
             continue;
         const qint32 type = intValueForAttribute(*p, QStringLiteral("type"), 0);
         ref->setPropertyType(type >= 1 && type <= 9 ? type : PMPropertyTypePlain);
-        ref->setLocation(PMLocationFromString(stringValueForAttribute(*p, QStringLiteral("v"), {})));
+        ref->setLocation(
+            PMLocationFromString(stringValueForAttribute(*p, QStringLiteral("v"), {})));
         ref->setLocation_old(
-                PMLocationFromString(stringValueForAttribute(*p, QStringLiteral("v_old"), {})));
+            PMLocationFromString(stringValueForAttribute(*p, QStringLiteral("v_old"), {})));
         ref->setF_allowreset(boolValueForAttribute(*p, QStringLiteral("allowreset"), false));
         ref->setF_save(boolValueForAttribute(*p, QStringLiteral("save"), false));
         ref->setF_copyformat(boolValueForAttribute(*p, QStringLiteral("copyformat"), false));
@@ -191,10 +200,10 @@ void PMDefinition::loadGlobalDefaults(const platform::Bundle &bundle)
         }
         platform::Error error;
         const QByteArray data
-                = bundle.dataForResource(name, {}, pmdefinition::resourceFolder, &error);
+            = bundle.dataForResource(name, {}, pmdefinition::resourceFolder, &error);
         const auto document = error.isNull()
-                ? platform::XMLDocument::fromData(data, platform::XMLDocument::Tidy, &error)
-                : nullptr;
+            ? platform::XMLDocument::fromData(data, platform::XMLDocument::Tidy, &error)
+            : nullptr;
         const auto root = document ? document->rootElement() : nullptr;
         const auto groups = root ? root->elementsForName(QStringLiteral("stylegroup"))
                                  : QList<platform::XMLElementPtr>();
@@ -232,8 +241,8 @@ PMReference *PMDefinition::makeReference(const QString &name)
         return ref;
     }
     if (ref->isLeveled() && dot >= 0) {
-        ref->setNLevel(dot > 1 ? pmdefinition::leadingInteger(QStringView(name).mid(1, dot - 1))
-                               : -1);
+        ref->setNLevel(
+            dot > 1 ? pmdefinition::leadingInteger(QStringView(name).mid(1, dot - 1)) : -1);
         ref->setForward(reference(name.mid(dot + 1)));
         return ref;
     }
@@ -285,10 +294,10 @@ QList<PMReference *> PMDefinition::referencesBranchShape()
     QList<PMReference *> keys;
     keys.reserve(12);
     for (const char *name :
-         { "branch.bottomgap", "branch.leftgap", "branch.minwidth", "branch.rightgap",
-           "branch.topgap", "branchshape.border.cornerheight", "branchshape.border.cornerwidth",
-           "branchshape.border.type", "branchshape.border.width", "branchshape.fillmode",
-           "branchshape.filltype", "branchshape.shadow.type" })
+        { "branch.bottomgap", "branch.leftgap", "branch.minwidth", "branch.rightgap",
+            "branch.topgap", "branchshape.border.cornerheight", "branchshape.border.cornerwidth",
+            "branchshape.border.type", "branchshape.border.width", "branchshape.fillmode",
+            "branchshape.filltype", "branchshape.shadow.type" })
         keys.append(PMReference::referenceByName(QString::fromLatin1(name)));
     return keys;
 }

@@ -1,5 +1,7 @@
 #include "model/properties/PMProperty.h"
 
+#include "platform/VariantNumber.h"
+
 #include "foundation/ColorStrings.h"
 #include "foundation/NSNumberEx.h"
 #include "foundation/QNLogger.h"
@@ -26,152 +28,135 @@
 namespace {
 namespace pmproperty {
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    bool isNumber(const QVariant &value)
+    {
+        return platform::isNumberVariant(value);
     }
-}
 
-bool isString(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString;
-}
-
-bool isColor(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QColor;
-}
-
-// The date a variant holds, of either date class.
-const QNDateTime *heldDate(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QNDateTime>()
-        || value.metaType() == QMetaType::fromType<QNGeologicalDateTime>())
-        return static_cast<const QNDateTime *>(value.constData());
-    return nullptr;
-}
-
-bool isDuration(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<QNTimeSpanTask>();
-}
-
-// A number's integer value as a C cast gives it: doubles truncated toward
-// zero, saturated at the 64-bit limits.
-qint64 integerOf(const QVariant &number)
-{
-    if (number.typeId() == QMetaType::Double || number.typeId() == QMetaType::Float) {
-        const double d = number.toDouble();
-        if (std::isnan(d))
-            return 0;
-        if (d >= 9223372036854775807.0)
-            return std::numeric_limits<qint64>::max();
-        if (d <= -9223372036854775808.0)
-            return std::numeric_limits<qint64>::min();
-        return qint64(d);
+    bool isString(const QVariant &value)
+    {
+        return value.typeId() == QMetaType::QString;
     }
-    if (number.typeId() == QMetaType::ULongLong || number.typeId() == QMetaType::ULong)
-        return qint64(number.toULongLong());
-    return number.toLongLong();
-}
 
-// The number of a value: a number as it is, any other value read from its text.
-QVariant numberOf(const QVariant &value)
-{
-    if (!PMProperty::isValue(value) || isNumber(value))
-        return value;
-    return NSNumberEx::numberFromString(PMProperty::valueDescription(value));
-}
-
-// How a getter's result or a setter's argument is passed.
-enum class ValueKind { Invalid, Object, Bool, Int32, Int64, Float, Double };
-
-ValueKind kindOf(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Bool:
-        return ValueKind::Bool;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        return ValueKind::Int32;
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return ValueKind::Int64;
-    case QMetaType::Float:
-        return ValueKind::Float;
-    case QMetaType::Double:
-        return ValueKind::Double;
-    case QMetaType::QVariant:
-        return ValueKind::Object;
-    // Plain structures, not objects.
-    case QMetaType::QPoint:
-    case QMetaType::QPointF:
-    case QMetaType::QSize:
-    case QMetaType::QSizeF:
-    case QMetaType::QRect:
-    case QMetaType::QRectF:
-    case QMetaType::QLine:
-    case QMetaType::QLineF:
-        return ValueKind::Invalid;
-    default:
-        break;
+    bool isColor(const QVariant &value)
+    {
+        return value.typeId() == QMetaType::QColor;
     }
-    if (!type.isValid())
-        return ValueKind::Invalid;
-    if (type.flags() & QMetaType::PointerToQObject)
-        return ValueKind::Object;
-    if (type.flags() & QMetaType::IsEnumeration)
-        return type.sizeOf() == 8 ? ValueKind::Int64 : ValueKind::Int32;
-    if (type.flags() & (QMetaType::IsPointer | QMetaType::IsUnsignedEnumeration))
-        return ValueKind::Invalid;
-    // Class types (strings, colours, dates, lists ...) are objects; other
-    // built-in scalars (characters, short integers) are not supported.
-    return type.id() >= QMetaType::FirstGuiType || type.id() == QMetaType::QString
-                    || type.id() >= QMetaType::User || type.id() == QMetaType::QByteArray
-                    || type.id() == QMetaType::QStringList
-                    || type.id() == QMetaType::QVariantList
-                    || type.id() == QMetaType::QVariantMap
-                    || type.id() == QMetaType::QVariantHash
-                    || type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate
-                    || type.id() == QMetaType::QUrl || type.id() == QMetaType::QUuid
+
+    // The date a variant holds, of either date class.
+    const QNDateTime *heldDate(const QVariant &value)
+    {
+        if (value.metaType() == QMetaType::fromType<QNDateTime>()
+            || value.metaType() == QMetaType::fromType<QNGeologicalDateTime>())
+            return static_cast<const QNDateTime *>(value.constData());
+        return nullptr;
+    }
+
+    bool isDuration(const QVariant &value)
+    {
+        return value.metaType() == QMetaType::fromType<QNTimeSpanTask>();
+    }
+
+    // A number's integer value as a C cast gives it: doubles truncated toward
+    // zero, saturated at the 64-bit limits.
+    qint64 integerOf(const QVariant &number)
+    {
+        if (number.typeId() == QMetaType::Double || number.typeId() == QMetaType::Float) {
+            const double d = number.toDouble();
+            if (std::isnan(d))
+                return 0;
+            if (d >= 9223372036854775807.0)
+                return std::numeric_limits<qint64>::max();
+            if (d <= -9223372036854775808.0)
+                return std::numeric_limits<qint64>::min();
+            return qint64(d);
+        }
+        if (number.typeId() == QMetaType::ULongLong || number.typeId() == QMetaType::ULong)
+            return qint64(number.toULongLong());
+        return number.toLongLong();
+    }
+
+    // The number of a value: a number as it is, any other value read from its text.
+    QVariant numberOf(const QVariant &value)
+    {
+        if (!PMProperty::isValue(value) || isNumber(value))
+            return value;
+        return NSNumberEx::numberFromString(PMProperty::valueDescription(value));
+    }
+
+    // How a getter's result or a setter's argument is passed.
+    enum class ValueKind { Invalid, Object, Bool, Int32, Int64, Float, Double };
+
+    ValueKind kindOf(QMetaType type)
+    {
+        switch (type.id()) {
+        case QMetaType::Bool:
+            return ValueKind::Bool;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            return ValueKind::Int32;
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return ValueKind::Int64;
+        case QMetaType::Float:
+            return ValueKind::Float;
+        case QMetaType::Double:
+            return ValueKind::Double;
+        case QMetaType::QVariant:
+            return ValueKind::Object;
+        // Plain structures, not objects.
+        case QMetaType::QPoint:
+        case QMetaType::QPointF:
+        case QMetaType::QSize:
+        case QMetaType::QSizeF:
+        case QMetaType::QRect:
+        case QMetaType::QRectF:
+        case QMetaType::QLine:
+        case QMetaType::QLineF:
+            return ValueKind::Invalid;
+        default:
+            break;
+        }
+        if (!type.isValid())
+            return ValueKind::Invalid;
+        if (type.flags() & QMetaType::PointerToQObject)
+            return ValueKind::Object;
+        if (type.flags() & QMetaType::IsEnumeration)
+            return type.sizeOf() == 8 ? ValueKind::Int64 : ValueKind::Int32;
+        if (type.flags() & (QMetaType::IsPointer | QMetaType::IsUnsignedEnumeration))
+            return ValueKind::Invalid;
+        // Class types (strings, colours, dates, lists ...) are objects; other
+        // built-in scalars (characters, short integers) are not supported.
+        return type.id() >= QMetaType::FirstGuiType || type.id() == QMetaType::QString
+                || type.id() >= QMetaType::User || type.id() == QMetaType::QByteArray
+                || type.id() == QMetaType::QStringList || type.id() == QMetaType::QVariantList
+                || type.id() == QMetaType::QVariantMap || type.id() == QMetaType::QVariantHash
+                || type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate
+                || type.id() == QMetaType::QUrl || type.id() == QMetaType::QUuid
             ? ValueKind::Object
             : ValueKind::Invalid;
-}
-
-// The Q_INVOKABLE method of that name taking `parameters` arguments.
-QMetaMethod findMethod(const QObject *object, const QByteArray &name, int parameters)
-{
-    const QMetaObject *meta = object->metaObject();
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() == name && method.parameterCount() == parameters)
-            return method;
     }
-    return {};
-}
 
-QString objectDescription(const QObject *object)
-{
-    return QStringLiteral("<%1: 0x%2>")
+    // The Q_INVOKABLE method of that name taking `parameters` arguments.
+    QMetaMethod findMethod(const QObject *object, const QByteArray &name, int parameters)
+    {
+        const QMetaObject *meta = object->metaObject();
+        for (int i = meta->methodCount() - 1; i >= 0; --i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.name() == name && method.parameterCount() == parameters)
+                return method;
+        }
+        return {};
+    }
+
+    QString objectDescription(const QObject *object)
+    {
+        return QStringLiteral("<%1: 0x%2>")
             .arg(QString::fromLatin1(object->metaObject()->className()))
             .arg(quintptr(object), 0, 16);
-}
+    }
 
 } // namespace pmproperty
 } // namespace
@@ -244,7 +229,7 @@ void PMProperty::assign(const QVariant &value, qint32 type, bool transformerAppl
 {
     if (_doingNotify) {
         PMDefinition::logger().error(QStringLiteral("RECURSIVE CHANGE: %1 => {%2}")
-                                             .arg(description(), valueDescription(value)));
+                                         .arg(description(), valueDescription(value)));
     }
     const QVariant oldValue = _val;
     _val = value;
@@ -302,14 +287,13 @@ bool PMProperty::isValidTypeForPropertyType(qint32 valueType, qint32 propertyTyp
     case PMValueTypeString:
     case PMValueTypeNumber:
         return propertyType == PMPropertyTypePlain || propertyType == PMPropertyTypeEval
-                || propertyType == PMPropertyTypeLookup || propertyType == PMPropertyTypeNoSave
-                || propertyType == PMPropertyTypeRefId;
+            || propertyType == PMPropertyTypeLookup || propertyType == PMPropertyTypeNoSave
+            || propertyType == PMPropertyTypeRefId;
     case PMValueTypeColor:
         return propertyType == PMPropertyTypeColor;
     case PMValueTypeDateTime:
-        return propertyType == PMPropertyTypeDateTime
-                || propertyType == PMPropertyTypeDateTimeLocal
-                || propertyType == PMPropertyTypeDate;
+        return propertyType == PMPropertyTypeDateTime || propertyType == PMPropertyTypeDateTimeLocal
+            || propertyType == PMPropertyTypeDate;
     case PMValueTypeTimeSpan:
         return propertyType == PMPropertyTypeTimeSpan;
     default:
@@ -322,7 +306,7 @@ bool PMProperty::isValidType(qint32 valueType) const
     if (isValidTypeForPropertyType(valueType, propertyType()))
         return true;
     PMDefinition::logger().error(QStringLiteral("%1 not valid to get value of type %2")
-                                         .arg(_ref->description(), PMValueTypeName(valueType)));
+                                     .arg(_ref->description(), PMValueTypeName(valueType)));
     return false;
 }
 
@@ -360,8 +344,8 @@ QVariant PMProperty::numberValue()
     const QVariant number = NSNumberEx::numberFromString(textOfValue());
     if (!number.isValid()) {
         PMDefinition::logger().warning(
-                QStringLiteral("%1 cannot convert %2(%3) to NSNumber")
-                        .arg(_ref->description(), valueClassName(_val), textOfValue()));
+            QStringLiteral("%1 cannot convert %2(%3) to NSNumber")
+                .arg(_ref->description(), valueClassName(_val), textOfValue()));
         return {};
     }
     _apply(number);
@@ -392,8 +376,8 @@ QColor PMProperty::colorValue()
     const QColor color = colorValue(_val);
     if (!color.isValid()) {
         PMDefinition::logger().warning(
-                QStringLiteral("%1 cannot convert %2(%3) to NSColor")
-                        .arg(_ref->description(), valueClassName(_val), textOfValue()));
+            QStringLiteral("%1 cannot convert %2(%3) to NSColor")
+                .arg(_ref->description(), valueClassName(_val), textOfValue()));
         return {};
     }
     _apply(color);
@@ -413,11 +397,11 @@ const QNDateTime *PMProperty::convertedDateTime()
     if (text.isEmpty())
         return nullptr;
     const std::optional<QNDateTime> date = propertyType() == PMPropertyTypeDate
-            ? QNDateTime::dateWithXMLDateString(text)
-            : QNDateTime::dateWithXMLDateTimeString(text);
+        ? QNDateTime::dateWithXMLDateString(text)
+        : QNDateTime::dateWithXMLDateTimeString(text);
     if (!date) {
         PMDefinition::logger().warning(QStringLiteral("%1 cannot convert value {%2} to date/time")
-                                               .arg(_ref->description(), text));
+                                           .arg(_ref->description(), text));
         return nullptr;
     }
     _apply(QVariant::fromValue(*date));
@@ -463,7 +447,7 @@ std::optional<QNGeologicalDateTime> PMProperty::geologicalDateValue()
     return date;
 }
 
-std::optional<QNDateTime> PMProperty::weeklyDateValue()
+std::optional<QNDateTime> PMProperty::scaleDateValue(QNDateTime (*read)(const QString &))
 {
     if (!hasValue())
         return std::nullopt;
@@ -474,27 +458,20 @@ std::optional<QNDateTime> PMProperty::weeklyDateValue()
     const QString text = textOfValue();
     if (text.isEmpty())
         return std::nullopt;
-    const QNDateTime date = QNDateTimeWeekly::weeklyDateWithZTDXString(text);
+    const QNDateTime date = read(text);
     _apply(QVariant::fromValue(date));
     _type = PMValueTypeDateTime;
     return date;
 }
 
+std::optional<QNDateTime> PMProperty::weeklyDateValue()
+{
+    return scaleDateValue(&QNDateTimeWeekly::weeklyDateWithZTDXString);
+}
+
 std::optional<QNDateTime> PMProperty::dailyDateValue()
 {
-    if (!hasValue())
-        return std::nullopt;
-    if (const QNDateTime *held = pmproperty::heldDate(_val))
-        return *held;
-    if (!isValidType(PMValueTypeDateTime))
-        return std::nullopt;
-    const QString text = textOfValue();
-    if (text.isEmpty())
-        return std::nullopt;
-    const QNDateTime date = QNDateTimeDaily::dailyDateWithZTDXString(text);
-    _apply(QVariant::fromValue(date));
-    _type = PMValueTypeDateTime;
-    return date;
+    return scaleDateValue(&QNDateTimeDaily::dailyDateWithZTDXString);
 }
 
 std::optional<QNTimeSpanTask> PMProperty::durationValue()
@@ -584,7 +561,7 @@ void PMProperty::_applyValueType(qint32 savedType)
     qint32 type = savedType ? savedType : refType;
     if (type == PMPropertyTypeEval) {
         _type = PMDefinition::shared().anyReference(_val.toString()) ? PMValueTypeLookup
-                                                                      : PMValueTypeEval;
+                                                                     : PMValueTypeEval;
         return;
     }
     if (type == PMPropertyTypeLookup) {
@@ -608,7 +585,7 @@ void PMProperty::_applyValueType(qint32 savedType)
     if (type == PMPropertyTypeColor) {
         result = _fixColorValue(result);
     } else if (type == PMPropertyTypeDateTime || type == PMPropertyTypeDateTimeLocal
-               || type == PMPropertyTypeDate) {
+        || type == PMPropertyTypeDate) {
         if (result == QLatin1String("0") || result.startsWith(QLatin1String("0001-01-01")))
             result = QString();
     }
@@ -617,11 +594,11 @@ void PMProperty::_applyValueType(qint32 savedType)
         return;
     if (isValue(fixed)) {
         PMDefinition::log(QStringLiteral("FIX: %1 {%2}:%3 => {%4}:%5")
-                                  .arg(_ref->description(), text, PMPropertyTypeName(savedType),
-                                       result, PMPropertyTypeName(refType)));
+                              .arg(_ref->description(), text, PMPropertyTypeName(savedType), result,
+                                  PMPropertyTypeName(refType)));
     } else {
         PMDefinition::log(QStringLiteral("SKIP: %1 {%2}:%3")
-                                  .arg(_ref->description(), text, PMPropertyTypeName(type)));
+                              .arg(_ref->description(), text, PMPropertyTypeName(type)));
     }
     _apply(fixed);
 }
@@ -629,8 +606,8 @@ void PMProperty::_applyValueType(qint32 savedType)
 QString PMProperty::_fixValue(const QString &value, qint32 savedType, qint32 refType) const
 {
     Q_UNUSED(refType);
-    if (savedType == PMPropertyTypeColor && !_ref->f_runtime()
-        && value.startsWith(QLatin1Char('#')) && value.size() >= 2)
+    if (savedType == PMPropertyTypeColor && !_ref->f_runtime() && value.startsWith(QLatin1Char('#'))
+        && value.size() >= 2)
         return value.mid(1);
     return value;
 }
@@ -664,7 +641,7 @@ QString PMProperty::_fixColorValue(const QString &text)
     if (parsed.isValid())
         return NSHexRGBFromColorFormatARGB(parsed);
     PMDefinition::logger().error(
-            QStringLiteral("invalid color value {%1}, must start with '#'").arg(color));
+        QStringLiteral("invalid color value {%1}, must start with '#'").arg(color));
     return {};
 }
 
@@ -688,7 +665,7 @@ QString PMProperty::XMLValue()
     case PMPropertyTypeEval:
     case PMPropertyTypeLookup:
         PMDefinition::logger().warning(
-                QStringLiteral("cannot get XMLValue for prroperty %1").arg(description()));
+            QStringLiteral("cannot get XMLValue for prroperty %1").arg(description()));
         return {};
     case PMPropertyTypeDateTime: {
         const QNDateTime *date = convertedDateTime();
@@ -743,7 +720,7 @@ QVariant PMProperty::jsonValue()
         return _safeJsonValue();
     default:
         PMDefinition::logger().warning(
-                QStringLiteral("cannot get jsonValue for prroperty %1").arg(description()));
+            QStringLiteral("cannot get jsonValue for prroperty %1").arg(description()));
         return {};
     }
 }
@@ -779,8 +756,8 @@ QVariant PMProperty::valueFromObject(QObject *object, PMReference *ref)
     return {};
 }
 
-bool PMProperty::setValueToObjectByReference(const QVariant &value, QObject *object,
-                                             PMReference *ref)
+bool PMProperty::setValueToObjectByReference(
+    const QVariant &value, QObject *object, PMReference *ref)
 {
     if (!object)
         return false;
@@ -796,17 +773,17 @@ QVariant PMProperty::_getter(QObject *object, const QByteArray &selector)
 {
     const QMetaMethod method = pmproperty::findMethod(object, selector, 0);
     if (!method.isValid()) {
-        PMDefinition::logger().warning(QStringLiteral("%1 does not respond to %2")
-                                               .arg(pmproperty::objectDescription(object),
-                                                    QString::fromLatin1(selector)));
+        PMDefinition::logger().warning(
+            QStringLiteral("%1 does not respond to %2")
+                .arg(pmproperty::objectDescription(object), QString::fromLatin1(selector)));
         return {};
     }
     const QMetaType type = method.returnMetaType();
     const pmproperty::ValueKind kind = pmproperty::kindOf(type);
     if (kind == pmproperty::ValueKind::Invalid) {
-        PMDefinition::logger().error(QStringLiteral("invalid method return type %1 for %2")
-                                             .arg(QString::fromLatin1(method.typeName()),
-                                                  QString::fromLatin1(selector)));
+        PMDefinition::logger().error(
+            QStringLiteral("invalid method return type %1 for %2")
+                .arg(QString::fromLatin1(method.typeName()), QString::fromLatin1(selector)));
         return {};
     }
     if (type.id() == QMetaType::QVariant) {
@@ -815,8 +792,8 @@ QVariant PMProperty::_getter(QObject *object, const QByteArray &selector)
         return result;
     }
     QVariant result(type);
-    method.invoke(object, Qt::DirectConnection,
-                  QGenericReturnArgument(method.typeName(), result.data()));
+    method.invoke(
+        object, Qt::DirectConnection, QGenericReturnArgument(method.typeName(), result.data()));
     switch (kind) {
     case pmproperty::ValueKind::Bool:
         return QVariant(result.toBool());
@@ -837,17 +814,17 @@ bool PMProperty::_setter(QObject *object, const QByteArray &selector, const QVar
 {
     const QMetaMethod method = pmproperty::findMethod(object, selector, 1);
     if (!method.isValid()) {
-        PMDefinition::logger().warning(QStringLiteral("%1 does not respond to %2")
-                                               .arg(pmproperty::objectDescription(object),
-                                                    QString::fromLatin1(selector)));
+        PMDefinition::logger().warning(
+            QStringLiteral("%1 does not respond to %2")
+                .arg(pmproperty::objectDescription(object), QString::fromLatin1(selector)));
         return false;
     }
     const QMetaType type = method.parameterMetaType(0);
     const pmproperty::ValueKind kind = pmproperty::kindOf(type);
     if (kind == pmproperty::ValueKind::Invalid) {
         PMDefinition::logger().error(
-                QStringLiteral("invalid method argument type %1 for %2")
-                        .arg(QString::fromLatin1(type.name()), QString::fromLatin1(selector)));
+            QStringLiteral("invalid method argument type %1 for %2")
+                .arg(QString::fromLatin1(type.name()), QString::fromLatin1(selector)));
         return false;
     }
     if (type.id() == QMetaType::QVariant) {
@@ -858,9 +835,9 @@ bool PMProperty::_setter(QObject *object, const QByteArray &selector, const QVar
     const QVariant number = pmproperty::numberOf(value);
     switch (kind) {
     case pmproperty::ValueKind::Bool:
-        argument = QVariant(number.typeId() == QMetaType::Double
-                                    ? number.toDouble() != 0.0
-                                    : pmproperty::integerOf(number) != 0);
+        argument
+            = QVariant(number.typeId() == QMetaType::Double ? number.toDouble() != 0.0
+                                                            : pmproperty::integerOf(number) != 0);
         break;
     case pmproperty::ValueKind::Int32:
         argument = QVariant(qint32(quint32(pmproperty::integerOf(number) & 0xFFFFFFFF)));
@@ -882,8 +859,7 @@ bool PMProperty::_setter(QObject *object, const QByteArray &selector, const QVar
     if (argument.metaType() != type && !argument.convert(type))
         argument = QVariant(type);
     method.invoke(object, Qt::DirectConnection,
-                  QGenericArgument(method.parameterTypes().constFirst().constData(),
-                                   argument.constData()));
+        QGenericArgument(method.parameterTypes().constFirst().constData(), argument.constData()));
     return true;
 }
 
@@ -940,9 +916,9 @@ QString PMProperty::description() const
         if (pmproperty::isString(held))
             return QStringLiteral("%1 = \"%2\"").arg(_ref->description(), held.toString());
         return QStringLiteral("%1 = {%2}:%3")
-                .arg(_ref->description(), valueDescription(held), valueClassName(held));
+            .arg(_ref->description(), valueDescription(held), valueClassName(held));
     }
     return QStringLiteral("%1 = {%2}:%3:%4")
-            .arg(_ref->description(), valueDescription(held), PMValueTypeName(_type),
-                 valueClassName(held));
+        .arg(_ref->description(), valueDescription(held), PMValueTypeName(_type),
+            valueClassName(held));
 }

@@ -120,8 +120,8 @@ public:
     // instance of its target class (or a subclass), else the object's
     // PMPropertyEx redirection.
     static QVariant valueFromObject(QObject *object, PMReference *ref);
-    static bool setValueToObjectByReference(const QVariant &value, QObject *object,
-                                            PMReference *ref);
+    static bool setValueToObjectByReference(
+        const QVariant &value, QObject *object, PMReference *ref);
     static QVariant _getter(QObject *object, const QByteArray &selector);
     static bool _setter(QObject *object, const QByteArray &selector, const QVariant &value);
     void getValueFromObject(QObject *object);
@@ -167,6 +167,7 @@ protected:
 private:
     QString textOfValue() const;
     const QNDateTime *convertedDateTime();
+    std::optional<QNDateTime> scaleDateValue(QNDateTime (*read)(const QString &));
     QString _fixValue(const QString &value, qint32 savedType, qint32 refType) const;
 };
 

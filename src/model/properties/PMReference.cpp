@@ -11,47 +11,44 @@
 namespace {
 namespace pmreference {
 
-struct LocationEntry
-{
-    const char *letter;
-    const char *token;
-};
+    struct LocationEntry
+    {
+        const char *letter;
+        const char *token;
+    };
 
-// Indexed by PMPropertyLocation.
-constexpr std::array<LocationEntry, 9> locations { {
-    { "-", nullptr },
-    { "C", "c" },
-    { "@", "o" },
-    { "S", "s" },
-    { "U", "u" },
-    { "R", "r" },
-    { "X", "d" },
-    { "V", "f" },
-    { "H", "sh" },
-} };
+    // Indexed by PMPropertyLocation.
+    constexpr std::array<LocationEntry, 9> locations { {
+        { "-", nullptr },
+        { "C", "c" },
+        { "@", "o" },
+        { "S", "s" },
+        { "U", "u" },
+        { "R", "r" },
+        { "X", "d" },
+        { "V", "f" },
+        { "H", "sh" },
+    } };
 
-// Indexed by PMPropertyType.
-constexpr std::array<const char *, 10> propertyTypeNames { "-",  "c",      "eval",   "dt",
-                                                           "dtl", "d",     "ts",     "lookup",
-                                                           "nosave", "refid" };
+    // Indexed by PMPropertyType.
+    constexpr std::array<const char *, 10> propertyTypeNames { "-", "c", "eval", "dt", "dtl", "d",
+        "ts", "lookup", "nosave", "refid" };
 
-// Indexed by PMValueType.
-constexpr std::array<const char *, 8> valueTypeNames { "any",      "string",   "number",
-                                                       "color",    "datetime", "timespan",
-                                                       "eval",     "lookup" };
+    // Indexed by PMValueType.
+    constexpr std::array<const char *, 8> valueTypeNames { "any", "string", "number", "color",
+        "datetime", "timespan", "eval", "lookup" };
 
-template<size_t N>
-QString nameAt(const std::array<const char *, N> &names, qint32 code)
-{
-    if (code < 0 || code >= qint32(N))
-        return {};
-    return QString::fromLatin1(names[size_t(code)]);
-}
+    template <size_t N> QString nameAt(const std::array<const char *, N> &names, qint32 code)
+    {
+        if (code < 0 || code >= qint32(N))
+            return {};
+        return QString::fromLatin1(names[size_t(code)]);
+    }
 
-QString className(const QMetaObject *cls)
-{
-    return cls ? QString::fromLatin1(cls->className()) : QStringLiteral("(null)");
-}
+    QString className(const QMetaObject *cls)
+    {
+        return cls ? QString::fromLatin1(cls->className()) : QStringLiteral("(null)");
+    }
 
 } // namespace pmreference
 } // namespace
@@ -135,29 +132,28 @@ PMReference *PMReference::referenceByName(const QString &name)
 }
 
 PMReference *PMReference::registerProperty(const QString &name, const QMetaObject *targetClass,
-                                           const QByteArray &getter, const QByteArray &setter,
-                                           qint32 valueType)
+    const QByteArray &getter, const QByteArray &setter, qint32 valueType)
 {
     PMReference *ref = reference(name);
     if (ref->_targetClass && ref->_targetClass != targetClass) {
-        PMDefinition::logger().error(QStringLiteral("PROPERTY %1 REDEFINE CLASS %2 BY %3")
-                                             .arg(ref->description(),
-                                                  pmreference::className(ref->_targetClass),
-                                                  pmreference::className(targetClass)));
+        PMDefinition::logger().error(
+            QStringLiteral("PROPERTY %1 REDEFINE CLASS %2 BY %3")
+                .arg(ref->description(), pmreference::className(ref->_targetClass),
+                    pmreference::className(targetClass)));
         return ref;
     }
     if (!getter.isEmpty() && !ref->_getter.isEmpty()) {
         PMDefinition::logger().error(
-                QStringLiteral("PROPERTY %1 CLASS %2 REDEFINE GETTER %3 BY %4")
-                        .arg(ref->description(), pmreference::className(ref->_targetClass),
-                             QString::fromLatin1(ref->_getter), QString::fromLatin1(getter)));
+            QStringLiteral("PROPERTY %1 CLASS %2 REDEFINE GETTER %3 BY %4")
+                .arg(ref->description(), pmreference::className(ref->_targetClass),
+                    QString::fromLatin1(ref->_getter), QString::fromLatin1(getter)));
         return ref;
     }
     if (!setter.isEmpty() && !ref->_setter.isEmpty()) {
         PMDefinition::logger().error(
-                QStringLiteral("PROPERTY %1 CLASS %2 REDEFINE SETTER %3 BY %4")
-                        .arg(ref->description(), pmreference::className(ref->_targetClass),
-                             QString::fromLatin1(ref->_setter), QString::fromLatin1(setter)));
+            QStringLiteral("PROPERTY %1 CLASS %2 REDEFINE SETTER %3 BY %4")
+                .arg(ref->description(), pmreference::className(ref->_targetClass),
+                    QString::fromLatin1(ref->_setter), QString::fromLatin1(setter)));
         return ref;
     }
     ref->_targetClass = targetClass;
@@ -168,14 +164,13 @@ PMReference *PMReference::registerProperty(const QString &name, const QMetaObjec
 }
 
 PMReference *PMReference::registerPropertyVirtual(const QString &name,
-                                                  const QMetaObject *targetClass,
-                                                  const QByteArray &getter,
-                                                  const QByteArray &setter, qint32 valueType)
+    const QMetaObject *targetClass, const QByteArray &getter, const QByteArray &setter,
+    qint32 valueType)
 {
     PMReference *ref = registerProperty(name, targetClass, getter, setter, valueType);
     if (ref->_location != PMLocationNone && ref->_location != PMLocationVirtual) {
         PMDefinition::logger().error(
-                QStringLiteral("MAKING VIRTUAL FROM NON-VIRTUAL PROPERTY %1").arg(ref->description()));
+            QStringLiteral("MAKING VIRTUAL FROM NON-VIRTUAL PROPERTY %1").arg(ref->description()));
     }
     ref->_location = PMLocationVirtual;
     ref->_f_undodisabled = true;
@@ -183,29 +178,28 @@ PMReference *PMReference::registerPropertyVirtual(const QString &name,
     return ref;
 }
 
-PMReference *PMReference::registerPropertyReadOnly(const QString &name,
-                                                   const QMetaObject *targetClass,
-                                                   const QByteArray &getter)
+PMReference *PMReference::registerPropertyReadOnly(
+    const QString &name, const QMetaObject *targetClass, const QByteArray &getter)
 {
     PMReference *ref = registerPropertyVirtual(name, targetClass, getter);
     ref->_f_readonly = true;
     return ref;
 }
 
-void PMReference::registerPropertiesWithPrefix(const QString &prefix,
-                                               const QMetaObject *targetClass)
+void PMReference::registerPropertiesWithPrefix(
+    const QString &prefix, const QMetaObject *targetClass)
 {
     registerPrefix(prefix, targetClass, false);
 }
 
-void PMReference::registerPropertiesWithPrefixVirtual(const QString &prefix,
-                                                      const QMetaObject *targetClass)
+void PMReference::registerPropertiesWithPrefixVirtual(
+    const QString &prefix, const QMetaObject *targetClass)
 {
     registerPrefix(prefix, targetClass, true);
 }
 
-void PMReference::registerPrefix(const QString &prefix, const QMetaObject *targetClass,
-                                 bool runtime)
+void PMReference::registerPrefix(
+    const QString &prefix, const QMetaObject *targetClass, bool runtime)
 {
     // Collect first: registering may add dynamic references to the table.
     QList<PMReference *> matching;
@@ -220,7 +214,7 @@ void PMReference::registerPrefix(const QString &prefix, const QMetaObject *targe
 bool PMReference::isObjectProperty() const
 {
     return _location == PMLocationNone || _location == PMLocationObject
-            || _location == PMLocationDocument || _location == PMLocationVirtual;
+        || _location == PMLocationDocument || _location == PMLocationVirtual;
 }
 
 void PMReference::addDependentProperty(PMReference *ref)
@@ -233,7 +227,7 @@ QList<PMReference *> PMReference::dependencies() const
 {
     QList<PMReference *> list(_deps.cbegin(), _deps.cend());
     std::sort(list.begin(), list.end(),
-              [](const PMReference *a, const PMReference *b) { return a->compare(*b) < 0; });
+        [](const PMReference *a, const PMReference *b) { return a->compare(*b) < 0; });
     return list;
 }
 

@@ -83,20 +83,14 @@ public:
     static PMReference *referenceByName(const QString &name);
 
     static PMReference *registerProperty(const QString &name, const QMetaObject *targetClass,
-                                         const QByteArray &getter, const QByteArray &setter = {},
-                                         qint32 valueType = PMValueTypeAny);
-    static PMReference *registerPropertyVirtual(const QString &name,
-                                                const QMetaObject *targetClass,
-                                                const QByteArray &getter,
-                                                const QByteArray &setter = {},
-                                                qint32 valueType = PMValueTypeAny);
-    static PMReference *registerPropertyReadOnly(const QString &name,
-                                                 const QMetaObject *targetClass,
-                                                 const QByteArray &getter);
-    static void registerPropertiesWithPrefix(const QString &prefix,
-                                             const QMetaObject *targetClass);
-    static void registerPropertiesWithPrefixVirtual(const QString &prefix,
-                                                    const QMetaObject *targetClass);
+        const QByteArray &getter, const QByteArray &setter = {}, qint32 valueType = PMValueTypeAny);
+    static PMReference *registerPropertyVirtual(const QString &name, const QMetaObject *targetClass,
+        const QByteArray &getter, const QByteArray &setter = {}, qint32 valueType = PMValueTypeAny);
+    static PMReference *registerPropertyReadOnly(
+        const QString &name, const QMetaObject *targetClass, const QByteArray &getter);
+    static void registerPropertiesWithPrefix(const QString &prefix, const QMetaObject *targetClass);
+    static void registerPropertiesWithPrefixVirtual(
+        const QString &prefix, const QMetaObject *targetClass);
 
     const QString &propertyName() const { return _name; }
     bool isObjectProperty() const;
@@ -174,8 +168,7 @@ public:
     void setIsLeveled(bool value) { _isLeveled = value; }
 
 private:
-    static void registerPrefix(const QString &prefix, const QMetaObject *targetClass,
-                               bool runtime);
+    static void registerPrefix(const QString &prefix, const QMetaObject *targetClass, bool runtime);
 
     const QString _name;
     bool _f_allowreset = false;

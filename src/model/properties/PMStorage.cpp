@@ -14,67 +14,67 @@
 namespace {
 namespace pmstorage {
 
-const QString levelPrefix = QStringLiteral("Level");
+    const QString levelPrefix = QStringLiteral("Level");
 
-bool sameName(const QString &a, QLatin1String b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The token a written "p" element carries for the property; empty for none.
-QString typeToken(const PMProperty &property)
-{
-    if (property.type() == PMValueTypeEval)
-        return QStringLiteral("e");
-    if (property.type() == PMValueTypeLookup)
-        return QStringLiteral("l");
-    switch (property.propertyType()) {
-    case PMPropertyTypeColor:
-        return QStringLiteral("c");
-    case PMPropertyTypeEval:
-        return QStringLiteral("e");
-    case PMPropertyTypeDateTime:
-    case PMPropertyTypeDateTimeLocal:
-        return QStringLiteral("dt");
-    case PMPropertyTypeDate:
-        return QStringLiteral("d");
-    case PMPropertyTypeTimeSpan:
-        return QStringLiteral("dn");
-    case PMPropertyTypeLookup:
-        return QStringLiteral("l");
-    case PMPropertyTypeRefId:
-        return QStringLiteral("ref");
-    default:
-        return {};
+    bool sameName(const QString &a, QLatin1String b)
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
     }
-}
 
-enum class ListKind { Properties, LevelStyles };
-
-std::shared_ptr<platform::XMLElement> listElement(ListKind kind, bool PSE)
-{
-    const bool properties = kind == ListKind::Properties;
-    if (!PSE) {
-        return platform::XMLElement::create(properties ? QStringLiteral("properties.list")
-                                                       : QStringLiteral("LevelStyles.list"));
+    // The token a written "p" element carries for the property; empty for none.
+    QString typeToken(const PMProperty &property)
+    {
+        if (property.type() == PMValueTypeEval)
+            return QStringLiteral("e");
+        if (property.type() == PMValueTypeLookup)
+            return QStringLiteral("l");
+        switch (property.propertyType()) {
+        case PMPropertyTypeColor:
+            return QStringLiteral("c");
+        case PMPropertyTypeEval:
+            return QStringLiteral("e");
+        case PMPropertyTypeDateTime:
+        case PMPropertyTypeDateTimeLocal:
+            return QStringLiteral("dt");
+        case PMPropertyTypeDate:
+            return QStringLiteral("d");
+        case PMPropertyTypeTimeSpan:
+            return QStringLiteral("dn");
+        case PMPropertyTypeLookup:
+            return QStringLiteral("l");
+        case PMPropertyTypeRefId:
+            return QStringLiteral("ref");
+        default:
+            return {};
+        }
     }
-    auto list = platform::XMLElement::create(QStringLiteral("PSElist"));
-    list->setAttribute(QStringLiteral("type"),
-                       properties ? QStringLiteral("Properties") : QStringLiteral("LevelStyles"));
-    return list;
-}
 
-std::shared_ptr<platform::XMLElement> propertyGroupElement(const QString &name)
-{
-    auto element = platform::XMLElement::create(QStringLiteral("propertygroup"));
-    element->setAttribute(QStringLiteral("n"), name);
-    return element;
-}
+    enum class ListKind { Properties, LevelStyles };
 
-QString standardDescription(const PMStorage *storage)
-{
-    return QStringLiteral("<PMStorage: 0x%1>").arg(quintptr(storage), 0, 16);
-}
+    std::shared_ptr<platform::XMLElement> listElement(ListKind kind, bool PSE)
+    {
+        const bool properties = kind == ListKind::Properties;
+        if (!PSE) {
+            return platform::XMLElement::create(properties ? QStringLiteral("properties.list")
+                                                           : QStringLiteral("LevelStyles.list"));
+        }
+        auto list = platform::XMLElement::create(QStringLiteral("PSElist"));
+        list->setAttribute(QStringLiteral("type"),
+            properties ? QStringLiteral("Properties") : QStringLiteral("LevelStyles"));
+        return list;
+    }
+
+    std::shared_ptr<platform::XMLElement> propertyGroupElement(const QString &name)
+    {
+        auto element = platform::XMLElement::create(QStringLiteral("propertygroup"));
+        element->setAttribute(QStringLiteral("n"), name);
+        return element;
+    }
+
+    QString standardDescription(const PMStorage *storage)
+    {
+        return QStringLiteral("<PMStorage: 0x%1>").arg(quintptr(storage), 0, 16);
+    }
 
 } // namespace pmstorage
 } // namespace
@@ -168,15 +168,14 @@ std::shared_ptr<PMProperty> PMStorage::propertyByName(const QString &name) const
     return property(PMDefinition::shared().reference(name));
 }
 
-std::shared_ptr<PMProperty> PMStorage::property(const PMReference *ref,
-                                                const QString &group) const
+std::shared_ptr<PMProperty> PMStorage::property(const PMReference *ref, const QString &group) const
 {
     const PropertySet *set = setForGroup(group);
     return set && ref ? set->find(ref) : nullptr;
 }
 
-std::shared_ptr<PMProperty> PMStorage::defaultProperty(const PMReference *ref,
-                                                       const QString &group) const
+std::shared_ptr<PMProperty> PMStorage::defaultProperty(
+    const PMReference *ref, const QString &group) const
 {
     for (const PMStorage *storage = _defaults.get(); storage; storage = storage->_defaults.get()) {
         if (auto found = storage->property(ref, group))
@@ -185,8 +184,8 @@ std::shared_ptr<PMProperty> PMStorage::defaultProperty(const PMReference *ref,
     return nullptr;
 }
 
-std::shared_ptr<PMProperty> PMStorage::makeProperty(PMReference *ref, PropertySet &set,
-                                                    const QString &group)
+std::shared_ptr<PMProperty> PMStorage::makeProperty(
+    PMReference *ref, PropertySet &set, const QString &group)
 {
     if (!ref)
         platform::failedParameterAssertion("ref != nil && pset != nil", __FILE__, __LINE__);
@@ -216,8 +215,8 @@ std::shared_ptr<PMProperty> PMStorage::makeProperty(PMReference *ref, const QStr
     return makeProperty(ref, _groups[group], group);
 }
 
-std::shared_ptr<PMProperty> PMStorage::makePropertyWithName(const QString &name,
-                                                            const QString &group)
+std::shared_ptr<PMProperty> PMStorage::makePropertyWithName(
+    const QString &name, const QString &group)
 {
     return makeProperty(PMDefinition::shared().reference(name), group);
 }
@@ -317,8 +316,8 @@ void PMStorage::clearAllStyleProperties()
     }
 }
 
-void PMStorage::updateAllPropertiesFromStorage(const PMStorage &source, bool clearNotExisting,
-                                               const QString &useGroupPrefix)
+void PMStorage::updateAllPropertiesFromStorage(
+    const PMStorage &source, bool clearNotExisting, const QString &useGroupPrefix)
 {
     const auto clearOthers = [](const PropertySet &set, const QSet<const PMReference *> &keep) {
         const auto items = set.items();
@@ -365,8 +364,8 @@ void PMStorage::updateAllPropertiesFromStorage(const PMStorage &source, bool cle
 
 // Reading XML ---------------------------------------------------------------------
 
-void PMStorage::_loadXMLElement(const platform::XMLElement &element, const QString &group,
-                                bool inGroup)
+void PMStorage::_loadXMLElement(
+    const platform::XMLElement &element, const QString &group, bool inGroup)
 {
     QString name = element.name();
     if (pmstorage::sameName(name, QLatin1String("PSElist"))) {
@@ -386,8 +385,8 @@ void PMStorage::_loadXMLElement(const platform::XMLElement &element, const QStri
     }
 }
 
-void PMStorage::loadPropertyElements(const platform::XMLElement &list, const QString &group,
-                                     bool inGroup)
+void PMStorage::loadPropertyElements(
+    const platform::XMLElement &list, const QString &group, bool inGroup)
 {
     for (const auto &child : list.childElements()) {
         const QString name = child->name();
@@ -396,21 +395,23 @@ void PMStorage::loadPropertyElements(const platform::XMLElement &list, const QSt
             if (!key)
                 continue;
             // An empty attribute may come back as a null text; it names the empty key.
-            PMReference *ref = PMDefinition::shared().reference(key->isNull() ? QStringLiteral("") : *key);
+            PMReference *ref
+                = PMDefinition::shared().reference(key->isNull() ? QStringLiteral("") : *key);
             const QString text = child->attributeValue(QStringLiteral("v")).value_or(QString());
             const qint32 savedType = PMPropertyTypeFromStringToken(
-                    child->attributeValue(QStringLiteral("t")).value_or(QString()));
-            insertRead(std::make_shared<PMProperty>(ref, text.isNull() ? QStringLiteral("") : text,
-                                                    savedType),
-                       group);
+                child->attributeValue(QStringLiteral("t")).value_or(QString()));
+            insertRead(std::make_shared<PMProperty>(
+                           ref, text.isNull() ? QStringLiteral("") : text, savedType),
+                group);
         } else if (name == QLatin1String("propertygroup")) {
             const auto groupName = child->attributeValue(QStringLiteral("n"));
             // Groups do not nest.
             if (groupName && !inGroup)
                 _loadXMLElement(*child, *groupName, true);
         } else if (name != QLatin1String("persons")) {
-            PMDefinition::logger().error(QStringLiteral("unexpected element in properties.list\n%1\n")
-                                                 .arg(child->XMLString()));
+            PMDefinition::logger().error(
+                QStringLiteral("unexpected element in properties.list\n%1\n")
+                    .arg(child->XMLString()));
         }
     }
 }
@@ -428,18 +429,18 @@ void PMStorage::insertRead(const std::shared_ptr<PMProperty> &property, const QS
 
 // Writing XML ---------------------------------------------------------------------
 
-std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(const PropertyList &set,
-                                                                        bool PSE) const
+std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(
+    const PropertyList &set, bool PSE) const
 {
     if (set.isEmpty())
         return nullptr;
     PropertyList sorted = set;
     std::sort(sorted.begin(), sorted.end(),
-              [](const auto &a, const auto &b) { return a->compare(*b) < 0; });
+        [](const auto &a, const auto &b) { return a->compare(*b) < 0; });
     auto list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
     for (const auto &property : std::as_const(sorted)) {
         const bool expression
-                = property->type() == PMValueTypeEval || property->type() == PMValueTypeLookup;
+            = property->type() == PMValueTypeEval || property->type() == PMValueTypeLookup;
         const QString text = expression ? property->stringValue() : property->XMLValue();
         if (text.isNull())
             continue;
@@ -454,8 +455,7 @@ std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(const Pr
     return list;
 }
 
-std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &group,
-                                                              bool PSE) const
+std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &group, bool PSE) const
 {
     auto element = pmstorage::propertyGroupElement(group);
     if (auto list = XMLElementForPropeties(propertiesInGroup(group), PSE))
@@ -549,34 +549,33 @@ bool PMStorage::notifyChanges() const
 void PMStorage::notifyChangePropertyOldValue(PMProperty *property, const QVariant &oldValue)
 {
     if (!property || property->storage() != this)
-        platform::failedParameterAssertion("property != nil && property.storage == self",
-                                           __FILE__, __LINE__);
+        platform::failedParameterAssertion(
+            "property != nil && property.storage == self", __FILE__, __LINE__);
     QNLogger &logger = PMDefinition::logger();
     if (logger.level() <= QNLogger::INFO) {
         const QString where = property->group().isNull()
-                ? _info
-                : QStringLiteral("%1:%2").arg(_info, property->group());
+            ? _info
+            : QStringLiteral("%1:%2").arg(_info, property->group());
         const QVariant newValue = property->value();
         const QString oldText = PMProperty::isValue(oldValue)
-                ? QStringLiteral("{%1}:%2").arg(PMProperty::valueDescription(oldValue),
-                                                PMProperty::valueClassName(oldValue))
-                : QStringLiteral("null");
+            ? QStringLiteral("{%1}:%2").arg(
+                PMProperty::valueDescription(oldValue), PMProperty::valueClassName(oldValue))
+            : QStringLiteral("null");
         const QString newText = PMProperty::isValue(newValue)
-                ? QStringLiteral("{%1}:%2").arg(PMProperty::valueDescription(newValue),
-                                                PMValueTypeName(property->type()))
-                : QStringLiteral("null");
-        const QString newClass = PMProperty::isValue(newValue)
-                        && newValue.typeId() != QMetaType::QString
-                ? QStringLiteral(":") + PMProperty::valueClassName(newValue)
-                : QString();
+            ? QStringLiteral("{%1}:%2").arg(
+                PMProperty::valueDescription(newValue), PMValueTypeName(property->type()))
+            : QStringLiteral("null");
+        const QString newClass
+            = PMProperty::isValue(newValue) && newValue.typeId() != QMetaType::QString
+            ? QStringLiteral(":") + PMProperty::valueClassName(newValue)
+            : QString();
         logger.info(QStringLiteral("CHANGE: (%1) %2 = %3 -> %4%5")
-                            .arg(where, property->ref()->description(), oldText, newText,
-                                 newClass));
+                        .arg(where, property->ref()->description(), oldText, newText, newClass));
     }
     _postLogState();
     if (_broadcaster) {
         _broadcaster->send(&PMStorageObserving::notifiedOfStorageChangePropertyOldValue, this,
-                           property->shared_from_this(), oldValue);
+            property->shared_from_this(), oldValue);
     }
 }
 
@@ -591,13 +590,13 @@ QString PMStorage::dump() const
 {
     QString text;
     if (!_info.isEmpty() || !_name.isEmpty() || !_attrs.isEmpty()) {
-        const QString owner = _owner ? QStringLiteral("<%1: 0x%2>")
-                                               .arg(QString::fromLatin1(
-                                                            _owner->metaObject()->className()))
-                                               .arg(quintptr(_owner), 0, 16)
-                                     : QStringLiteral("(null)");
+        const QString owner = _owner
+            ? QStringLiteral("<%1: 0x%2>")
+                  .arg(QString::fromLatin1(_owner->metaObject()->className()))
+                  .arg(quintptr(_owner), 0, 16)
+            : QStringLiteral("(null)");
         text = QStringLiteral("%1 - %2 owned by %3")
-                       .arg(_info, pmstorage::standardDescription(this), owner);
+                   .arg(_info, pmstorage::standardDescription(this), owner);
     } else {
         text = pmstorage::standardDescription(this);
     }

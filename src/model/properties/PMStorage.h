@@ -27,10 +27,9 @@ class XMLElement;
 // the document's observers.
 struct PMStorageObserving : virtual QNBroadcastObserver
 {
-    virtual void notifiedOfStorageChangePropertyOldValue(PMStorage *storage,
-                                                         const std::shared_ptr<PMProperty> &property,
-                                                         const QVariant &oldValue)
-            = 0;
+    virtual void notifiedOfStorageChangePropertyOldValue(
+        PMStorage *storage, const std::shared_ptr<PMProperty> &property, const QVariant &oldValue)
+        = 0;
 };
 
 // A set of property values, at most one per key, plus named groups, each again
@@ -73,8 +72,7 @@ public:
     std::shared_ptr<PMProperty> propertyByName(const QString &name) const;
     std::shared_ptr<PMProperty> property(const PMReference *ref, const QString &group) const;
     // The first property found along the chain of defaults storages behind this one.
-    std::shared_ptr<PMProperty> defaultProperty(const PMReference *ref,
-                                                const QString &group) const;
+    std::shared_ptr<PMProperty> defaultProperty(const PMReference *ref, const QString &group) const;
     std::shared_ptr<PMProperty> makeProperty(PMReference *ref);
     std::shared_ptr<PMProperty> makePropertyWithName(const QString &name);
     std::shared_ptr<PMProperty> makeProperty(PMReference *ref, const QString &group);
@@ -108,13 +106,13 @@ public:
     void clearAllPropertiesUsingResetStyle(bool usingResetStyle);
     // The main set and every group but those of single nodes (names beginning "{").
     void clearAllStyleProperties();
-    void updateAllPropertiesFromStorage(const PMStorage &source, bool clearNotExisting,
-                                        const QString &useGroupPrefix);
+    void updateAllPropertiesFromStorage(
+        const PMStorage &source, bool clearNotExisting, const QString &useGroupPrefix);
 
     // XML.
     std::shared_ptr<platform::XMLElement> XMLElement() const;
-    std::shared_ptr<platform::XMLElement> XMLElementForPropeties(const PropertyList &set,
-                                                                 bool PSE = false) const;
+    std::shared_ptr<platform::XMLElement> XMLElementForPropeties(
+        const PropertyList &set, bool PSE = false) const;
     std::shared_ptr<platform::XMLElement> stylegroupXMLElement() const
     {
         return stylegroupXMLElementPSE(false);
@@ -161,13 +159,11 @@ private:
 
     PropertySet *setForGroup(const QString &group);
     const PropertySet *setForGroup(const QString &group) const;
-    std::shared_ptr<PMProperty> makeProperty(PMReference *ref, PropertySet &set,
-                                             const QString &group);
+    std::shared_ptr<PMProperty> makeProperty(
+        PMReference *ref, PropertySet &set, const QString &group);
     void clearSet(const PropertySet &set, bool usingResetStyle);
-    void _loadXMLElement(const platform::XMLElement &element, const QString &group,
-                         bool inGroup);
-    void loadPropertyElements(const platform::XMLElement &list, const QString &group,
-                              bool inGroup);
+    void _loadXMLElement(const platform::XMLElement &element, const QString &group, bool inGroup);
+    void loadPropertyElements(const platform::XMLElement &list, const QString &group, bool inGroup);
     void insertRead(const std::shared_ptr<PMProperty> &property, const QString &group);
     std::shared_ptr<platform::XMLElement> groupElement(const QString &group, bool PSE) const;
     static PropertyList listOf(const PropertySet &set);

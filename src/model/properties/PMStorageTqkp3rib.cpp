@@ -10,23 +10,23 @@
 namespace {
 namespace ribbonfile {
 
-const QString prefix = QStringLiteral("tqkp3rib");
+    const QString prefix = QStringLiteral("tqkp3rib");
 
-// The URI the document binds to the prefix, on the root or on any element
-// below it; empty when it declares none.
-QString namespaceURI(const platform::XMLElement &root)
-{
-    QList<std::shared_ptr<const platform::XMLElement>> pending { root.asElement() };
-    while (!pending.isEmpty()) {
-        const auto element = pending.takeFirst();
-        const QString uri = element->namespaceDeclarations().value(prefix);
-        if (!uri.isEmpty())
-            return uri;
-        for (const auto &child : element->childElements())
-            pending.append(child);
+    // The URI the document binds to the prefix, on the root or on any element
+    // below it; empty when it declares none.
+    QString namespaceURI(const platform::XMLElement &root)
+    {
+        QList<std::shared_ptr<const platform::XMLElement>> pending { root.asElement() };
+        while (!pending.isEmpty()) {
+            const auto element = pending.takeFirst();
+            const QString uri = element->namespaceDeclarations().value(prefix);
+            if (!uri.isEmpty())
+                return uri;
+            for (const auto &child : element->childElements())
+                pending.append(child);
+        }
+        return {};
     }
-    return {};
-}
 
 } // namespace ribbonfile
 } // namespace
@@ -37,7 +37,7 @@ std::shared_ptr<PMStorage> PMStorage::storageWithContentsOfRibbonFile(const QStr
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     const auto document
-            = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
+        = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
     return document ? storageWithRibonXML(*document) : nullptr;
 }
 
@@ -48,8 +48,8 @@ std::shared_ptr<PMStorage> PMStorage::storageWithRibonXML(const platform::XMLDoc
     if (uri.isEmpty())
         return nullptr;
     platform::Error error;
-    const auto nodes = document.nodesForXPath(QStringLiteral("//tqkp3rib:property"), &error,
-                                              { { ribbonfile::prefix, uri } });
+    const auto nodes = document.nodesForXPath(
+        QStringLiteral("//tqkp3rib:property"), &error, { { ribbonfile::prefix, uri } });
     if (nodes.isEmpty() || !error.isNull())
         return nullptr;
     auto storage = std::make_shared<PMStorage>();
@@ -61,8 +61,9 @@ std::shared_ptr<PMStorage> PMStorage::storageWithRibonXML(const platform::XMLDoc
         if (!name)
             continue;
         PMReference *ref
-                = PMDefinition::shared().reference(name->isNull() ? QStringLiteral("") : *name);
-        QString text = element->attributeValue(QStringLiteral("value")).value_or(QStringLiteral(""));
+            = PMDefinition::shared().reference(name->isNull() ? QStringLiteral("") : *name);
+        QString text
+            = element->attributeValue(QStringLiteral("value")).value_or(QStringLiteral(""));
         qint32 savedType = PMPropertyTypePlain;
         if (text.startsWith(QLatin1String("#e"))) {
             text = text.mid(2);

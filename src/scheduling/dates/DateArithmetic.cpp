@@ -4,22 +4,23 @@ namespace datearithmetic {
 
 namespace {
 
-constexpr int standardMonthLengths[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-constexpr int standardDaysBefore[13] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365 };
+    constexpr int standardMonthLengths[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    constexpr int standardDaysBefore[13]
+        = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365 };
 
-// Days from 1970-01-01 in the proleptic Gregorian calendar (astronomical
-// years), valid for every 64-bit year this code meets.
-constexpr qint64 daysFromUnixEpoch(qint64 y, qint64 m, qint64 d)
-{
-    y -= m <= 2 ? 1 : 0;
-    const qint64 era = floorDiv(y, 400);
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+    // Days from 1970-01-01 in the proleptic Gregorian calendar (astronomical
+    // years), valid for every 64-bit year this code meets.
+    constexpr qint64 daysFromUnixEpoch(qint64 y, qint64 m, qint64 d)
+    {
+        y -= m <= 2 ? 1 : 0;
+        const qint64 era = floorDiv(y, 400);
+        const qint64 yoe = y - era * 400;
+        const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return era * 146097 + doe - 719468;
+    }
 
-constexpr qint64 unixDaysOfYearOne = daysFromUnixEpoch(1, 1, 1);
+    constexpr qint64 unixDaysOfYearOne = daysFromUnixEpoch(1, 1, 1);
 
 } // namespace
 

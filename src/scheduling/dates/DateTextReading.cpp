@@ -9,20 +9,23 @@ namespace datetextreading {
 
 namespace {
 
-qsizetype skipSpaceAndSign(QStringView text, bool *negative)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    *negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        *negative = text[i] == u'-';
-        ++i;
+    qsizetype skipSpaceAndSign(QStringView text, bool *negative)
+    {
+        qsizetype i = 0;
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+        *negative = false;
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+            *negative = text[i] == u'-';
+            ++i;
+        }
+        return i;
     }
-    return i;
-}
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+    bool isAsciiDigit(QChar c)
+    {
+        return c >= u'0' && c <= u'9';
+    }
 
 } // namespace
 

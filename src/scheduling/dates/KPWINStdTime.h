@@ -12,8 +12,8 @@ public:
     virtual int documentTimeScaleType() const = 0;
 
     // Out arguments may be null.
-    virtual void getYear(double *year, int *month, int *day, int *hour, int *minute,
-                         int *second) const = 0;
+    virtual void getYear(
+        double *year, int *month, int *day, int *hour, int *minute, int *second) const = 0;
     virtual void getDay(long long *day, int *hour, int *minute, int *second) const = 0;
     virtual void getWeek(long long *week, int *day, int *hour, int *minute, int *second) const = 0;
     virtual double getTime() const = 0;

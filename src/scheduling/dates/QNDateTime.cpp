@@ -23,110 +23,110 @@ using datetextreading::isAllDigits;
 namespace {
 namespace qndatetimedetail {
 
-[[noreturn]] void raiseInvalid(const char *reason)
-{
-    throw QNDateTimeInvalid(QCoreApplication::translate("QNDateTime", reason));
-}
+    [[noreturn]] void raiseInvalid(const char *reason)
+    {
+        throw QNDateTimeInvalid(QCoreApplication::translate("QNDateTime", reason));
+    }
 
-void checkTime(qint64 value, qint64 limit)
-{
-    if (value < 0 || value > limit)
-        raiseInvalid("invalid time value");
-}
+    void checkTime(qint64 value, qint64 limit)
+    {
+        if (value < 0 || value > limit)
+            raiseInvalid("invalid time value");
+    }
 
-qint64 timeOfDaySeconds(qint64 hour, qint64 minute, qint64 second)
-{
-    return hour * secondsPerHour + minute * secondsPerMinute + second;
-}
+    qint64 timeOfDaySeconds(qint64 hour, qint64 minute, qint64 second)
+    {
+        return hour * secondsPerHour + minute * secondsPerMinute + second;
+    }
 
-QDateTime baseMoment()
-{
-    static const QDateTime base(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
-    return base;
-}
+    QDateTime baseMoment()
+    {
+        static const QDateTime base(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+        return base;
+    }
 
-// Reads "<count><sep><n><sep><n>…" as the lettered forms do, field by field
-// like scanf: numbers skip leading white space, a blank separator matches any
-// white space, other separators must match exactly, and reading stops at the
-// first mismatch leaving later fields 0. Answers false for a number that
-// does not fit its field.
-bool scanLettered(QStringView text, QStringView separators, qint64 *values)
-{
-    const qsizetype count = separators.size() + 1;
-    std::fill(values, values + count, 0);
-    qsizetype i = 0;
-    for (qsizetype field = 0; field < count; ++field) {
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-        qsizetype start = i;
-        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-            ++i;
-        const qsizetype digitsStart = i;
-        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-            ++i;
-        if (i == digitsStart)
-            return true;
-        const qint64 value = integerValue(text.sliced(start, i - start));
-        const qint64 limit = field == 0 ? countLimit : std::numeric_limits<qint8>::max();
-        const qint64 lowest = field == 0 ? -countLimit : std::numeric_limits<qint8>::min();
-        if (value > limit || value < lowest)
-            return false;
-        values[field] = value;
-        if (field + 1 == count)
-            return true;
-        const QChar separator = separators[field];
-        if (separator == u' ') {
+    // Reads "<count><sep><n><sep><n>…" as the lettered forms do, field by field
+    // like scanf: numbers skip leading white space, a blank separator matches any
+    // white space, other separators must match exactly, and reading stops at the
+    // first mismatch leaving later fields 0. Answers false for a number that
+    // does not fit its field.
+    bool scanLettered(QStringView text, QStringView separators, qint64 *values)
+    {
+        const qsizetype count = separators.size() + 1;
+        std::fill(values, values + count, 0);
+        qsizetype i = 0;
+        for (qsizetype field = 0; field < count; ++field) {
             while (i < text.size() && text[i].isSpace())
                 ++i;
-        } else if (i < text.size() && text[i] == separator) {
-            ++i;
-        } else {
-            return true;
+            qsizetype start = i;
+            if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+                ++i;
+            const qsizetype digitsStart = i;
+            while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+                ++i;
+            if (i == digitsStart)
+                return true;
+            const qint64 value = integerValue(text.sliced(start, i - start));
+            const qint64 limit = field == 0 ? countLimit : std::numeric_limits<qint8>::max();
+            const qint64 lowest = field == 0 ? -countLimit : std::numeric_limits<qint8>::min();
+            if (value > limit || value < lowest)
+                return false;
+            values[field] = value;
+            if (field + 1 == count)
+                return true;
+            const QChar separator = separators[field];
+            if (separator == u' ') {
+                while (i < text.size() && text[i].isSpace())
+                    ++i;
+            } else if (i < text.size() && text[i] == separator) {
+                ++i;
+            } else {
+                return true;
+            }
         }
+        return true;
     }
-    return true;
-}
 
-std::optional<QNDateTime> failRead(platform::Error *outError, const QString &message)
-{
-    qWarning().noquote() << message;
-    platform::setError(outError, QNDateTimeInvalid::name(), 0, message);
-    return std::nullopt;
-}
-
-template <typename Make>
-std::optional<QNDateTime> readThroughSetters(platform::Error *outError, Make make)
-{
-    try {
-        return make();
-    } catch (const QNDateTimeInvalid &invalid) {
-        platform::setError(outError, QNDateTimeInvalid::name(), 0, invalid.reason());
+    std::optional<QNDateTime> failRead(platform::Error *outError, const QString &message)
+    {
+        qWarning().noquote() << message;
+        platform::setError(outError, QNDateTimeInvalid::name(), 0, message);
         return std::nullopt;
     }
-}
 
-QString unsupportedDateFormat()
-{
-    return QCoreApplication::translate("QNDateTime", "The string has unsupported date format");
-}
+    template <typename Make>
+    std::optional<QNDateTime> readThroughSetters(platform::Error *outError, Make make)
+    {
+        try {
+            return make();
+        } catch (const QNDateTimeInvalid &invalid) {
+            platform::setError(outError, QNDateTimeInvalid::name(), 0, invalid.reason());
+            return std::nullopt;
+        }
+    }
 
-bool registerDateTimeConverters()
-{
-    QMetaType::registerConverter<QNDateTime, QString>(
-        [](const QNDateTime &value) { return value.description(); });
-    QMetaType::registerConverterFunction(
-        [](const void *from, void *to) {
-            const auto date = QNDateTime::dateWithString(*static_cast<const QString *>(from));
-            if (!date)
-                return false;
-            *static_cast<QNDateTime *>(to) = *date;
-            return true;
-        },
-        QMetaType::fromType<QString>(), QMetaType::fromType<QNDateTime>());
-    return true;
-}
+    QString unsupportedDateFormat()
+    {
+        return QCoreApplication::translate("QNDateTime", "The string has unsupported date format");
+    }
 
-const bool dateTimeConvertersRegistered = registerDateTimeConverters();
+    bool registerDateTimeConverters()
+    {
+        QMetaType::registerConverter<QNDateTime, QString>(
+            [](const QNDateTime &value) { return value.description(); });
+        QMetaType::registerConverterFunction(
+            [](const void *from, void *to) {
+                const auto date = QNDateTime::dateWithString(*static_cast<const QString *>(from));
+                if (!date)
+                    return false;
+                *static_cast<QNDateTime *>(to) = *date;
+                return true;
+            },
+            QMetaType::fromType<QString>(), QMetaType::fromType<QNDateTime>());
+        return true;
+    }
+
+    const bool dateTimeConvertersRegistered = registerDateTimeConverters();
 
 } // namespace qndatetimedetail
 } // namespace
@@ -147,9 +147,13 @@ QNDateTime QNDateTime::initWithYears(qint64 years, qint64 month, qint64 day)
     return initWithYears(years, month, day, 0, 0, 0);
 }
 
-QNDateTime QNDateTime::initWithYears(qint64 years, qint64 month, qint64 day, qint64 hours,
-                                     qint64 minutes, qint64 seconds)
+QNDateTime QNDateTime::initWithYears(
+    qint64 years, qint64 month, qint64 day, qint64 hours, qint64 minutes, qint64 seconds)
 {
+    // setMonth refuses such a year; refusing it first keeps the base seconds
+    // of a year far outside the calendar from ever being reckoned.
+    if (years < 1 || years > lastCalendarYear)
+        raiseInvalid("invalid year to set month");
     QNDateTime date;
     date.setYear(years);
     date.setMonth(month);
@@ -594,7 +598,8 @@ qint64 QNDateTime::calendarSeconds() const
     const qint64 month = _month == 0 ? 1 : _month;
     if (_day == 0)
         return civilDays(_year, month, 1) * secondsPerDay;
-    return civilDays(_year, month, _day) * secondsPerDay + timeOfDaySeconds(_hour, _minute, _second);
+    return civilDays(_year, month, _day) * secondsPerDay
+        + timeOfDaySeconds(_hour, _minute, _second);
 }
 
 void QNDateTime::updateTimeInterval()
@@ -682,8 +687,8 @@ void QNDateTime::setFieldsFromStandardSeconds(qint64 seconds)
 
 // ---- Class operations
 
-qint64 QNDateTime::calculateStdSecondsForYear(qint64 year, qint64 month, qint64 day, qint64 hour,
-                                              qint64 min, qint64 sec)
+qint64 QNDateTime::calculateStdSecondsForYear(
+    qint64 year, qint64 month, qint64 day, qint64 hour, qint64 min, qint64 sec)
 {
     const qint64 m = month == 0 ? 1 : month;
     const qint64 d = day == 0 ? 1 : day;
@@ -802,7 +807,7 @@ QString QNDateTime::XMLDateTimeStringTimeZone(bool timeZone, bool offset) const
     if (moment._year < 1 || moment._year > lastCalendarYear)
         return QString();
     QString text = QString::asprintf("%04lld-%02d-%02dT%02d:%02d:%02d", moment._year, moment._month,
-                                     moment._day, moment._hour, moment._minute, moment._second);
+        moment._day, moment._hour, moment._minute, moment._second);
     if (timeZone)
         text += offset ? QStringLiteral("+00:00") : QStringLiteral("Z");
     return text;
@@ -817,24 +822,24 @@ std::optional<QNDateTime> QNDateTime::dateWithString(const QString &text, platfo
     return initWithString(text, outError);
 }
 
-std::optional<QNDateTime> QNDateTime::dateWithXMLDateTimeString(const QString &text,
-                                                                platform::Error *outError)
+std::optional<QNDateTime> QNDateTime::dateWithXMLDateTimeString(
+    const QString &text, platform::Error *outError)
 {
     if (text.isEmpty())
         return std::nullopt;
     return initWithXMLDateTimeString(text, outError);
 }
 
-std::optional<QNDateTime> QNDateTime::dateWithXMLDateString(const QString &text,
-                                                            platform::Error *outError)
+std::optional<QNDateTime> QNDateTime::dateWithXMLDateString(
+    const QString &text, platform::Error *outError)
 {
     if (text.isEmpty())
         return std::nullopt;
     return initWithXMLDateString(text, outError);
 }
 
-std::optional<QNDateTime> QNDateTime::dateWithXMLTimeString(const QString &text,
-                                                            platform::Error *outError)
+std::optional<QNDateTime> QNDateTime::dateWithXMLTimeString(
+    const QString &text, platform::Error *outError)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -857,11 +862,12 @@ std::optional<QNDateTime> QNDateTime::initWithString(const QString &text, platfo
         { u'H', Hours, u"::" },
     } };
 
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+    const bool ascii
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
     if (text.isEmpty() || !ascii || text.size() > 1999)
         return initWithXMLDateTimeString(text, outError);
     const auto form = std::find_if(forms.begin(), forms.end(),
-                                   [&](const LetteredForm &f) { return text.front() == f.letter; });
+        [&](const LetteredForm &f) { return text.front() == f.letter; });
     if (form == forms.end())
         return initWithXMLDateTimeString(text, outError);
 
@@ -887,12 +893,12 @@ std::optional<QNDateTime> QNDateTime::initWithString(const QString &text, platfo
     return date;
 }
 
-std::optional<QNDateTime> QNDateTime::initWithXMLDateTimeString(const QString &text,
-                                                                platform::Error *outError)
+std::optional<QNDateTime> QNDateTime::initWithXMLDateTimeString(
+    const QString &text, platform::Error *outError)
 {
     static const QString separatorCharacters = QStringLiteral("-:T+Z");
-    const bool hasSeparator = std::any_of(text.begin(), text.end(),
-                                          [](QChar c) { return separatorCharacters.contains(c); });
+    const bool hasSeparator = std::any_of(
+        text.begin(), text.end(), [](QChar c) { return separatorCharacters.contains(c); });
     if (text.startsWith(u'-') || !hasSeparator)
         return dateWithTimeInterval(integerValue(text));
 
@@ -911,23 +917,13 @@ std::optional<QNDateTime> QNDateTime::initWithXMLDateTimeString(const QString &t
     const qint64 month = integerValue(parts[1]);
     const qint64 day = integerValue(parts[2]);
     return readThroughSetters(outError, [&] {
-        // Refused here already, as setMonth would, so that no base seconds
-        // are ever reckoned for a year far outside the calendar.
-        if (year > lastCalendarYear)
-            raiseInvalid("invalid year to set month");
-        QNDateTime date;
-        date.setYear(year);
-        date.setMonth(month == 0 ? 1 : month);
-        date.setDay(day == 0 ? 1 : day);
-        date.setHour(part(3, 23));
-        date.setMinute(part(4, 59));
-        date.setSecond(part(5, 59));
-        return date;
+        return initWithYears(year, month == 0 ? 1 : month, day == 0 ? 1 : day, part(3, 23),
+            part(4, 59), part(5, 59));
     });
 }
 
-std::optional<QNDateTime> QNDateTime::initWithXMLDateString(const QString &text,
-                                                            platform::Error *outError)
+std::optional<QNDateTime> QNDateTime::initWithXMLDateString(
+    const QString &text, platform::Error *outError)
 {
     if (text.startsWith(u'-'))
         return dateWithTimeInterval(integerValue(text));
@@ -935,23 +931,23 @@ std::optional<QNDateTime> QNDateTime::initWithXMLDateString(const QString &text,
     if (parts.size() != 3 || !isAllDigits(parts[0]))
         return failRead(outError, unsupportedDateFormat());
     return readThroughSetters(outError, [&] {
-        return initWithYears(integerValue(parts[0]), integerValue(parts[1]),
-                             integerValue(parts[2]));
+        return initWithYears(
+            integerValue(parts[0]), integerValue(parts[1]), integerValue(parts[2]));
     });
 }
 
-std::optional<QNDateTime> QNDateTime::initWithXMLTimeString(const QString &text,
-                                                            platform::Error *outError)
+std::optional<QNDateTime> QNDateTime::initWithXMLTimeString(
+    const QString &text, platform::Error *outError)
 {
     const QList<QStringView> parts = QStringView(text).trimmed().split(u':');
     if (parts.size() != 2 && !(parts.size() == 3 && isAllDigits(parts[0]))) {
-        return failRead(outError, QCoreApplication::translate(
-                                      "QNDateTime", "The string has unsupported time format"));
+        return failRead(outError,
+            QCoreApplication::translate("QNDateTime", "The string has unsupported time format"));
     }
     const qint64 second = parts.size() == 3 ? std::min<qint64>(integerValue(parts[2]), 59) : 0;
     return readThroughSetters(outError, [&] {
         return initWithYears(1, 1, 1, std::min<qint64>(integerValue(parts[0]), 23),
-                             std::min<qint64>(integerValue(parts[1]), 59), second);
+            std::min<qint64>(integerValue(parts[1]), 59), second);
     });
 }
 

@@ -46,8 +46,8 @@ public:
     // Initialisers and class factories.
     static QNDateTime initWithYears(qint64 years);
     static QNDateTime initWithYears(qint64 years, qint64 month, qint64 day);
-    static QNDateTime initWithYears(qint64 years, qint64 month, qint64 day, qint64 hours,
-                                    qint64 minutes, qint64 seconds);
+    static QNDateTime initWithYears(
+        qint64 years, qint64 month, qint64 day, qint64 hours, qint64 minutes, qint64 seconds);
     static QNDateTime initWithMonths(qint64 months, qint64 day);
     static QNDateTime initWithWeeks(qint64 weeks, qint64 day);
     static QNDateTime initWithDays(qint64 days);
@@ -63,22 +63,22 @@ public:
     // Readers of the text forms; the dateWith… factories answer no value for
     // null or empty text. A setter's range error becomes "no value" with
     // *outError filled (domain "QNDateTimeInvalid").
-    static std::optional<QNDateTime> dateWithString(const QString &text,
-                                                    platform::Error *outError = nullptr);
-    static std::optional<QNDateTime> dateWithXMLDateTimeString(const QString &text,
-                                                               platform::Error *outError = nullptr);
-    static std::optional<QNDateTime> dateWithXMLDateString(const QString &text,
-                                                           platform::Error *outError = nullptr);
-    static std::optional<QNDateTime> dateWithXMLTimeString(const QString &text,
-                                                           platform::Error *outError = nullptr);
-    static std::optional<QNDateTime> initWithString(const QString &text,
-                                                    platform::Error *outError = nullptr);
-    static std::optional<QNDateTime> initWithXMLDateTimeString(const QString &text,
-                                                               platform::Error *outError = nullptr);
-    static std::optional<QNDateTime> initWithXMLDateString(const QString &text,
-                                                           platform::Error *outError = nullptr);
-    static std::optional<QNDateTime> initWithXMLTimeString(const QString &text,
-                                                           platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> dateWithString(
+        const QString &text, platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> dateWithXMLDateTimeString(
+        const QString &text, platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> dateWithXMLDateString(
+        const QString &text, platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> dateWithXMLTimeString(
+        const QString &text, platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> initWithString(
+        const QString &text, platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> initWithXMLDateTimeString(
+        const QString &text, platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> initWithXMLDateString(
+        const QString &text, platform::Error *outError = nullptr);
+    static std::optional<QNDateTime> initWithXMLTimeString(
+        const QString &text, platform::Error *outError = nullptr);
 
     // Accessors.
     qint64 baseSeconds() const { return _timeInterval; }
@@ -138,8 +138,8 @@ public:
     QString XMLDateTimeStringTimeZone(bool timeZone, bool offset) const;
 
     // Class operations.
-    static qint64 calculateStdSecondsForYear(qint64 year, qint64 month, qint64 day, qint64 hour,
-                                             qint64 min, qint64 sec);
+    static qint64 calculateStdSecondsForYear(
+        qint64 year, qint64 month, qint64 day, qint64 hour, qint64 min, qint64 sec);
     static int daysInMonthForYear(int month, qint64 year);
     static bool isFirstWeekdayMonday() { return true; }
     static bool useAMPM();

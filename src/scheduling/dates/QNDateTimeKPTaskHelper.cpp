@@ -8,15 +8,15 @@ namespace QNDateTimeKPTaskHelper {
 
 namespace {
 
-QStringList weekdayNamesInFormat(QLocale::FormatType format)
-{
-    // Qt numbers the days from Monday already, the order wanted here.
-    const QLocale locale;
-    QStringList names;
-    for (int day = 1; day <= 7; ++day)
-        names.append(locale.dayName(day, format));
-    return names;
-}
+    QStringList weekdayNamesInFormat(QLocale::FormatType format)
+    {
+        // Qt numbers the days from Monday already, the order wanted here.
+        const QLocale locale;
+        QStringList names;
+        for (int day = 1; day <= 7; ++day)
+            names.append(locale.dayName(day, format));
+        return names;
+    }
 
 } // namespace
 

@@ -6,13 +6,13 @@
 // range of dates a scheduled task may take (1984-01-01 to 2049-12-31 23:59:59).
 namespace QNDateTimeKPTaskHelper {
 
-QString monthName(int month);     // short name, month 1..12
+QString monthName(int month); // short name, month 1..12
 QString longMonthName(int month); // full name, month 1..12
-QStringList monthNames();         // full names, January first
+QStringList monthNames(); // full names, January first
 // Monday first; made once per run.
 QStringList weekdayNames();
 QStringList weekdayShortNames();
-QString weekdayName(int day);      // day 1..7, 1 = Monday
+QString weekdayName(int day); // day 1..7, 1 = Monday
 QString weekdayShortName(int day); // day 1..7, 1 = Monday
 
 qint64 totalDays(const QNDateTime &date);

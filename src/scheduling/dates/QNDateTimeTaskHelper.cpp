@@ -9,16 +9,16 @@ namespace QNDateTimeTaskHelper {
 
 namespace {
 
-// The sum of base seconds and a duration, truncated to whole seconds; kept
-// inside 64 bits for durations read from documents.
-QNDateTime movedBy(const QNDateTime &date, double seconds)
-{
-    const double sum = std::trunc(double(date.baseSeconds()) + seconds);
-    constexpr double limit = 9.2e18;
-    const qint64 base = std::isnan(sum) ? date.baseSeconds()
-                                        : qint64(std::clamp(sum, -limit, limit));
-    return QNDateTime::dateTimeWithBaseSeconds(base);
-}
+    // The sum of base seconds and a duration, truncated to whole seconds; kept
+    // inside 64 bits for durations read from documents.
+    QNDateTime movedBy(const QNDateTime &date, double seconds)
+    {
+        const double sum = std::trunc(double(date.baseSeconds()) + seconds);
+        constexpr double limit = 9.2e18;
+        const qint64 base
+            = std::isnan(sum) ? date.baseSeconds() : qint64(std::clamp(sum, -limit, limit));
+        return QNDateTime::dateTimeWithBaseSeconds(base);
+    }
 
 } // namespace
 

@@ -6,26 +6,26 @@
 namespace {
 namespace qngeologicaldetail {
 
-bool registerGeologicalConverters()
-{
-    QMetaType::registerConverter<QNGeologicalDateTime, QString>(
-        [](const QNGeologicalDateTime &value) { return value.description(); });
-    QMetaType::registerConverter<QNGeologicalDateTime, QNDateTime>(
-        [](const QNGeologicalDateTime &date) { return QNDateTime(date); });
-    QMetaType::registerConverterFunction(
-        [](const void *from, void *to) {
-            const auto date = QNGeologicalDateTime::geologicalDateWithZTDXString(
-                *static_cast<const QString *>(from));
-            if (!date)
-                return false;
-            *static_cast<QNGeologicalDateTime *>(to) = *date;
-            return true;
-        },
-        QMetaType::fromType<QString>(), QMetaType::fromType<QNGeologicalDateTime>());
-    return true;
-}
+    bool registerGeologicalConverters()
+    {
+        QMetaType::registerConverter<QNGeologicalDateTime, QString>(
+            [](const QNGeologicalDateTime &value) { return value.description(); });
+        QMetaType::registerConverter<QNGeologicalDateTime, QNDateTime>(
+            [](const QNGeologicalDateTime &date) { return QNDateTime(date); });
+        QMetaType::registerConverterFunction(
+            [](const void *from, void *to) {
+                const auto date = QNGeologicalDateTime::geologicalDateWithZTDXString(
+                    *static_cast<const QString *>(from));
+                if (!date)
+                    return false;
+                *static_cast<QNGeologicalDateTime *>(to) = *date;
+                return true;
+            },
+            QMetaType::fromType<QString>(), QMetaType::fromType<QNGeologicalDateTime>());
+        return true;
+    }
 
-const bool geologicalConvertersRegistered = registerGeologicalConverters();
+    const bool geologicalConvertersRegistered = registerGeologicalConverters();
 
 } // namespace qngeologicaldetail
 } // namespace

@@ -8,43 +8,43 @@
 namespace {
 namespace qntimespandetail {
 
-// Durations read from documents can be huge; keep the integer parts defined.
-qint64 toInteger(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double limit = 9.2e18;
-    if (value >= limit)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -limit)
-        return std::numeric_limits<qint64>::min();
-    return qint64(value);
-}
+    // Durations read from documents can be huge; keep the integer parts defined.
+    qint64 toInteger(double value)
+    {
+        if (std::isnan(value))
+            return 0;
+        constexpr double limit = 9.2e18;
+        if (value >= limit)
+            return std::numeric_limits<qint64>::max();
+        if (value <= -limit)
+            return std::numeric_limits<qint64>::min();
+        return qint64(value);
+    }
 
-struct HoursMinutesSeconds
-{
-    qint64 hours;
-    qint64 minutes;
-    qint64 seconds;
-};
+    struct HoursMinutesSeconds
+    {
+        qint64 hours;
+        qint64 minutes;
+        qint64 seconds;
+    };
 
-// Total hours (floor) with the non-negative rest as minutes and seconds.
-HoursMinutesSeconds splitTotalHours(double span)
-{
-    const double hours = std::floor(span / 3600.0);
-    const double rest = span - hours * 3600.0;
-    const double minutes = std::floor(rest / 60.0);
-    return { toInteger(hours), toInteger(minutes), toInteger(rest - minutes * 60.0) };
-}
+    // Total hours (floor) with the non-negative rest as minutes and seconds.
+    HoursMinutesSeconds splitTotalHours(double span)
+    {
+        const double hours = std::floor(span / 3600.0);
+        const double rest = span - hours * 3600.0;
+        const double minutes = std::floor(rest / 60.0);
+        return { toInteger(hours), toInteger(minutes), toInteger(rest - minutes * 60.0) };
+    }
 
-bool registerTimeSpanConverters()
-{
-    QMetaType::registerConverter<QNTimeSpanTask, QString>(
-        [](const QNTimeSpanTask &value) { return value.description(); });
-    return true;
-}
+    bool registerTimeSpanConverters()
+    {
+        QMetaType::registerConverter<QNTimeSpanTask, QString>(
+            [](const QNTimeSpanTask &value) { return value.description(); });
+        return true;
+    }
 
-const bool timeSpanConvertersRegistered = registerTimeSpanConverters();
+    const bool timeSpanConvertersRegistered = registerTimeSpanConverters();
 
 } // namespace qntimespandetail
 } // namespace
@@ -58,8 +58,8 @@ QNTimeSpanTask QNTimeSpanTask::initWithDuration(double seconds)
     return span;
 }
 
-QNTimeSpanTask QNTimeSpanTask::initWithDays(qint64 days, qint64 hours, qint64 minutes,
-                                            qint64 seconds)
+QNTimeSpanTask QNTimeSpanTask::initWithDays(
+    qint64 days, qint64 hours, qint64 minutes, qint64 seconds)
 {
     QNTimeSpanTask span;
     span.setDays(days, hours, minutes, seconds);

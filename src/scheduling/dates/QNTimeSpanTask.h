@@ -12,10 +12,13 @@ class QNTimeSpanTask
 public:
     QNTimeSpanTask() = default;
     static QNTimeSpanTask initWithDuration(double seconds);
-    static QNTimeSpanTask timeSpanTaskWithDuration(double seconds) { return initWithDuration(seconds); }
+    static QNTimeSpanTask timeSpanTaskWithDuration(double seconds)
+    {
+        return initWithDuration(seconds);
+    }
     static QNTimeSpanTask initWithDays(qint64 days, qint64 hours, qint64 minutes, qint64 seconds);
-    static QNTimeSpanTask timeSpanTaskWithDays(qint64 days, qint64 hours, qint64 minutes,
-                                               qint64 seconds)
+    static QNTimeSpanTask timeSpanTaskWithDays(
+        qint64 days, qint64 hours, qint64 minutes, qint64 seconds)
     {
         return initWithDays(days, hours, minutes, seconds);
     }
@@ -39,7 +42,10 @@ public:
 
     bool isEqual(const QNTimeSpanTask *other) const { return other && other->_nSpan == _nSpan; }
     QNTimeSpanTask copy() const { return *this; }
-    friend bool operator==(const QNTimeSpanTask &a, const QNTimeSpanTask &b) { return a.isEqual(&b); }
+    friend bool operator==(const QNTimeSpanTask &a, const QNTimeSpanTask &b)
+    {
+        return a.isEqual(&b);
+    }
 
     QString XMLString() const;
     QString description() const;

@@ -86,8 +86,8 @@ TEST(PMDefinition, PrefixedNamesForwardDownTheChain)
     EXPECT_FALSE(twice->f_runtime());
     EXPECT_EQ(twice->location(), PMLocationNone);
 
-    const std::pair<const char *, qint64> levels[] = {
-        { "#2.branch.x", 2 }, { "#.branch.x", -1 }, { "#12.branch.y", 12 }};
+    const std::pair<const char *, qint64> levels[]
+        = { { "#2.branch.x", 2 }, { "#.branch.x", -1 }, { "#12.branch.y", 12 } };
     for (const auto &[name, level] : levels) {
         PMReference *leveled = table.reference(QString::fromLatin1(name));
         EXPECT_EQ(leveled->nLevel(), level) << name;
@@ -135,7 +135,7 @@ TEST(PMDefinition, GlobalDefaultsComeFromTheLastStylegroup)
     EXPECT_EQ(common->property(definedRef("branch.title")), nullptr);
     EXPECT_EQ(common->property(definedRef("branch.fillcolor"))->colorValue(), QColor(Qt::red));
     EXPECT_EQ(common->property(definedRef("branch.title"), QStringLiteral("Level1"))->stringValue(),
-              QStringLiteral("level one"));
+        QStringLiteral("level one"));
 
     // Missing (mindmap) and unreadable (shared) files leave an empty storage.
     for (const char *name : { "mindmap.styles", "shared.styles" }) {
@@ -151,11 +151,12 @@ TEST(PMDefinition, LoadingReportsMissingAndBrokenDefaults)
     auto previous = PMDefinition::exchangeShared(std::make_unique<PMDefinition>());
     PropsLogWatch log;
     const bool loaded = PMDefinition::shared().loadFromBundle(
-            platform::Bundle(QStringLiteral(ZT_FIXTURES "/properties")));
+        platform::Bundle(QStringLiteral(ZT_FIXTURES "/properties")));
     PMDefinition::exchangeShared(std::move(previous));
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(log.contains(QStringLiteral("WARNING: defaults file 'mindmap.styles' not found")));
-    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: FAILED TO LOAD defaults for style 'shared.styles'")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ERROR: FAILED TO LOAD defaults for style 'shared.styles'")));
     EXPECT_FALSE(log.contains(QStringLiteral("'common.styles'")));
 }
 

@@ -22,11 +22,10 @@ PMReference *propRef(const char *name)
 }
 
 // A property read from a file: its text and the type token saved with it.
-std::shared_ptr<PMProperty> readProperty(const char *key, const char *text,
-                                         const char *token = "")
+std::shared_ptr<PMProperty> readProperty(const char *key, const char *text, const char *token = "")
 {
     return std::make_shared<PMProperty>(propRef(key), QString::fromUtf8(text),
-                                        PMPropertyTypeFromStringToken(QString::fromLatin1(token)));
+        PMPropertyTypeFromStringToken(QString::fromLatin1(token)));
 }
 
 // A storage that reports, with one property of the key in it.
@@ -82,7 +81,7 @@ public:
 PMReference *boundCountRef()
 {
     static PMReference *ref = PMReference::registerProperty(
-            QStringLiteral("proptest.count"), &PropTestNode::staticMetaObject, "count", "setCount");
+        QStringLiteral("proptest.count"), &PropTestNode::staticMetaObject, "count", "setCount");
     return ref;
 }
 
@@ -122,8 +121,9 @@ TEST(PMProperty, ChangeMadeWhileReportingIsKeptButNotReportedAgain)
     EXPECT_EQ(o.observer.reports.size(), 1);
     EXPECT_EQ(o.property->value(), QVariant(2));
     EXPECT_FALSE(o.property->doingNotify());
-    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: RECURSIVE CHANGE: branch.x:@- = {1}:int => {2}")))
-            << log.text().toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ERROR: RECURSIVE CHANGE: branch.x:@- = {1}:int => {2}")))
+        << log.text().toStdString();
 }
 
 TEST(PMProperty, SetValueFromAPropertyTakesItsValueType)
@@ -208,7 +208,7 @@ TEST(PMProperty, NormalisingLogsWhatItFixedAndSkipped)
     readProperty("task.begin", "0");
     logger.setLevelWithColors(QNLogger::WARNING, false);
     EXPECT_TRUE(log.contains(QStringLiteral("FIX: branch.fillcolor:Sc {FF0000}:- => {#FF0000}:c")))
-            << log.text().toStdString();
+        << log.text().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("SKIP: task.begin:@dt {0}:dt")));
 }
 
@@ -241,7 +241,7 @@ TEST(PMProperty, ConversionsTheKeyDoesNotAllowGiveNothing)
     EXPECT_FALSE(colour->numberValue().isValid());
     EXPECT_EQ(colour->integerValue(), 0);
     EXPECT_TRUE(log.contains(
-            QStringLiteral("ERROR: branch.fillcolor:Sc not valid to get value of type number")));
+        QStringLiteral("ERROR: branch.fillcolor:Sc not valid to get value of type number")));
     // A held string is still handed out.
     EXPECT_EQ(colour->stringValue(), QStringLiteral("#FF0000"));
     EXPECT_FALSE(readProperty("branch.x", "#FF0000")->colorValue().isValid());
@@ -253,15 +253,18 @@ TEST(PMProperty, ConversionsTheKeyDoesNotAllowGiveNothing)
         qint32 valueType;
         QList<qint32> validFor;
     } matrix[] = {
-        { PMValueTypeString, { 0, 2, 7, 8, 9 } }, { PMValueTypeNumber, { 0, 2, 7, 8, 9 } },
-        { PMValueTypeColor, { 1 } },              { PMValueTypeDateTime, { 3, 4, 5 } },
-        { PMValueTypeTimeSpan, { 6 } },           { PMValueTypeAny, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { PMValueTypeString, { 0, 2, 7, 8, 9 } },
+        { PMValueTypeNumber, { 0, 2, 7, 8, 9 } },
+        { PMValueTypeColor, { 1 } },
+        { PMValueTypeDateTime, { 3, 4, 5 } },
+        { PMValueTypeTimeSpan, { 6 } },
+        { PMValueTypeAny, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
     };
     for (const auto &row : matrix) {
         for (qint32 type = 0; type <= 9; ++type) {
             EXPECT_EQ(PMProperty::isValidTypeForPropertyType(row.valueType, type),
-                      row.validFor.contains(type))
-                    << row.valueType << " for " << type;
+                row.validFor.contains(type))
+                << row.valueType << " for " << type;
         }
     }
 }
@@ -277,17 +280,24 @@ TEST(PMProperty, DatesAndDurationsReadAndWriteTheirXMLForms)
     EXPECT_EQ(begin->dateTimeValue()->hour(), 14); // the held value is not changed
 
     EXPECT_EQ(readProperty("task.beginlocal", "2024-03-05T14:07:09")->XMLValue(),
-              QStringLiteral("2024-03-05T14:07:09"));
+        QStringLiteral("2024-03-05T14:07:09"));
     EXPECT_EQ(readProperty("task.day", "2024-03-05")->XMLValue(), QStringLiteral("2024-03-05"));
 
     PropsLogWatch log;
     EXPECT_FALSE(readProperty("task.begin", "some-day-soon")->dateTimeValue());
-    EXPECT_TRUE(log.contains(QStringLiteral("task.begin:@dt cannot convert value {some-day-soon} to date/time")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("task.begin:@dt cannot convert value {some-day-soon} to date/time")));
 
     auto duration = readProperty("task.duration", "PT1H30M00S");
     ASSERT_TRUE(duration->durationValue());
     EXPECT_DOUBLE_EQ(duration->durationValue()->duration(), 5400.0);
     EXPECT_EQ(duration->XMLValue(), QStringLiteral("PT1H30M00S"));
+
+    auto weekly = readProperty("task.begin", "-1");
+    ASSERT_TRUE(weekly->weeklyDateValue());
+    EXPECT_EQ(weekly->weeklyDateValue()->week(), -1);
+    EXPECT_EQ(readProperty("task.begin", "0001-01-02T06:00:00")->dailyDateValue()->day(), 1);
+    EXPECT_FALSE(readProperty("task.begin", "")->dailyDateValue());
 
     auto geological = readProperty("task.begin", "-65000000");
     ASSERT_TRUE(geological->geologicalDateValue());
@@ -301,7 +311,8 @@ TEST(PMProperty, ExternalFormsFollowTheKeysTypeAndPlace)
     EXPECT_EQ(plain->jsonValue(), QVariant(QStringLiteral("12")));
 
     // Not written: no-save keys, keys of the document or a getter, dynamic keys.
-    for (const char *key : { "branch.scratch", "document.title", "branch.level", "branch.dynamicx" })
+    for (const char *key :
+        { "branch.scratch", "document.title", "branch.level", "branch.dynamicx" })
         EXPECT_TRUE(readProperty(key, "1")->XMLValue().isNull()) << key;
 
     auto halfRed = PMProperty::propertyWithRef(propRef("branch.fillcolor"));
@@ -311,7 +322,7 @@ TEST(PMProperty, ExternalFormsFollowTheKeysTypeAndPlace)
 
     PropsLogWatch log;
     EXPECT_TRUE(readProperty("branch.lookupkey", "branch.x", "")->XMLValue()
-                        == QStringLiteral("branch.x")); // held as a lookup
+        == QStringLiteral("branch.x")); // held as a lookup
     auto lookup = PMProperty::propertyWithRef(propRef("branch.lookupkey"));
     lookup->setValue(QStringLiteral("branch.x"));
     EXPECT_TRUE(lookup->XMLValue().isNull());
@@ -377,8 +388,10 @@ TEST(PMProperty, GettersAndSettersAreCalledByName)
     EXPECT_FALSE(PMProperty::_setter(&node, "setOrigin", QPointF()));
     EXPECT_FALSE(PMProperty::_getter(&node, "missing").isValid());
     EXPECT_FALSE(PMProperty::_setter(&node, "setMissing", 1));
-    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: invalid method return type QPointF for origin")));
-    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: invalid method argument type QPointF for setOrigin")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ERROR: invalid method return type QPointF for origin")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ERROR: invalid method argument type QPointF for setOrigin")));
     EXPECT_TRUE(log.contains(QStringLiteral("does not respond to missing")));
 }
 

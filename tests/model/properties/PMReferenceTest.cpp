@@ -86,8 +86,16 @@ TEST(PMReference, NameFunctionsAndTokenReaders)
     EXPECT_TRUE(PMValueTypeName(-1).isNull());
 
     const std::pair<const char *, qint32> locations[] = {
-        { "c", 1 }, { "o", 2 }, { "s", 3 }, { "u", 4 }, { "r", 5 },
-        { "d", 6 }, { "f", 7 }, { "sh", 8 }, { "S", 0 }, { "x", 0 },
+        { "c", 1 },
+        { "o", 2 },
+        { "s", 3 },
+        { "u", 4 },
+        { "r", 5 },
+        { "d", 6 },
+        { "f", 7 },
+        { "sh", 8 },
+        { "S", 0 },
+        { "x", 0 },
     };
     for (const auto &[token, code] : locations)
         EXPECT_EQ(PMLocationFromString(QString::fromLatin1(token)), code) << token;
@@ -95,8 +103,15 @@ TEST(PMReference, NameFunctionsAndTokenReaders)
 
     // "ref" is written for reference keys but reads back as plain.
     const std::pair<const char *, qint32> types[] = {
-        { "e", 2 }, { "l", 7 }, { "c", 1 },   { "dt", 3 }, { "d", 5 },
-        { "dn", 6 }, { "ref", 0 }, { "dtl", 0 }, { "", 0 },
+        { "e", 2 },
+        { "l", 7 },
+        { "c", 1 },
+        { "dt", 3 },
+        { "d", 5 },
+        { "dn", 6 },
+        { "ref", 0 },
+        { "dtl", 0 },
+        { "", 0 },
     };
     for (const auto &[token, code] : types)
         EXPECT_EQ(PMPropertyTypeFromStringToken(QString::fromLatin1(token)), code) << token;
@@ -128,29 +143,28 @@ TEST(PMReference, FirstClassGetterAndSetterBoundWin)
 {
     PropsLogWatch log;
     const QString name = QStringLiteral("branch.registered");
-    PMReference *ref
-            = PMReference::registerProperty(name, &RefTestNode::staticMetaObject, {}, {});
+    PMReference *ref = PMReference::registerProperty(name, &RefTestNode::staticMetaObject, {}, {});
     EXPECT_EQ(ref->targetClass(), &RefTestNode::staticMetaObject);
     EXPECT_TRUE(ref->getter().isEmpty());
 
     // A class bound by prefix receives its getter and setter later.
-    PMReference::registerProperty(name, &RefTestNode::staticMetaObject, "registered",
-                                  "setRegistered", PMValueTypeNumber);
+    PMReference::registerProperty(
+        name, &RefTestNode::staticMetaObject, "registered", "setRegistered", PMValueTypeNumber);
     EXPECT_EQ(ref->getter(), QByteArray("registered"));
     EXPECT_EQ(ref->valueType(), PMValueTypeNumber);
 
     PMReference::registerProperty(name, &RefTestOtherNode::staticMetaObject, "other");
     EXPECT_EQ(ref->targetClass(), &RefTestNode::staticMetaObject);
     EXPECT_TRUE(log.contains(
-            QStringLiteral("ERROR: PROPERTY branch.registered:-- REDEFINE CLASS RefTestNode BY "
-                           "RefTestOtherNode")))
-            << log.text().toStdString();
+        QStringLiteral("ERROR: PROPERTY branch.registered:-- REDEFINE CLASS RefTestNode BY "
+                       "RefTestOtherNode")))
+        << log.text().toStdString();
 
     PMReference::registerProperty(name, &RefTestNode::staticMetaObject, "second");
     EXPECT_EQ(ref->getter(), QByteArray("registered"));
     EXPECT_TRUE(log.contains(QStringLiteral(
-            "ERROR: PROPERTY branch.registered:-- CLASS RefTestNode REDEFINE GETTER registered BY "
-            "second")));
+        "ERROR: PROPERTY branch.registered:-- CLASS RefTestNode REDEFINE GETTER registered BY "
+        "second")));
 
     PMReference::registerProperty(name, &RefTestNode::staticMetaObject, {}, "setSecond");
     EXPECT_EQ(ref->setter(), QByteArray("setRegistered"));
@@ -160,18 +174,17 @@ TEST(PMReference, FirstClassGetterAndSetterBoundWin)
 TEST(PMReference, VirtualRegistrationOverridesAStyleLocationWithAnError)
 {
     PropsLogWatch log;
-    PMReference *ref = PMReference::registerPropertyVirtual(QStringLiteral("branch.virtualized"),
-                                                            &RefTestNode::staticMetaObject,
-                                                            "virtualized");
+    PMReference *ref = PMReference::registerPropertyVirtual(
+        QStringLiteral("branch.virtualized"), &RefTestNode::staticMetaObject, "virtualized");
     EXPECT_EQ(ref->location(), PMLocationVirtual);
     EXPECT_TRUE(ref->f_undodisabled());
     EXPECT_FALSE(ref->f_warning());
     EXPECT_TRUE(log.contains(
-            QStringLiteral("ERROR: MAKING VIRTUAL FROM NON-VIRTUAL PROPERTY branch.virtualized:S-")));
+        QStringLiteral("ERROR: MAKING VIRTUAL FROM NON-VIRTUAL PROPERTY branch.virtualized:S-")));
 
     PropsLogWatch quiet;
     PMReference *readOnly = PMReference::registerPropertyReadOnly(
-            QStringLiteral("branch.level"), &RefTestNode::staticMetaObject, "level");
+        QStringLiteral("branch.level"), &RefTestNode::staticMetaObject, "level");
     EXPECT_TRUE(readOnly->f_readonly());
     EXPECT_EQ(readOnly->location(), PMLocationVirtual);
     EXPECT_FALSE(quiet.contains(QStringLiteral("MAKING VIRTUAL")));
@@ -180,13 +193,13 @@ TEST(PMReference, VirtualRegistrationOverridesAStyleLocationWithAnError)
 TEST(PMReference, PrefixRegistrationBindsOnlyTheClass)
 {
     PMReference::referenceByName(QStringLiteral("task.runtimeonly"));
-    PMReference::registerPropertiesWithPrefix(QStringLiteral("task."),
-                                              &RefTestOtherNode::staticMetaObject);
+    PMReference::registerPropertiesWithPrefix(
+        QStringLiteral("task."), &RefTestOtherNode::staticMetaObject);
     PMReference *defined = PMReference::referenceByName(QStringLiteral("task.duration"));
     EXPECT_EQ(defined->targetClass(), &RefTestOtherNode::staticMetaObject);
     EXPECT_TRUE(defined->getter().isEmpty());
-    EXPECT_EQ(PMReference::referenceByName(QStringLiteral("task.runtimeonly"))->targetClass(),
-              nullptr);
+    EXPECT_EQ(
+        PMReference::referenceByName(QStringLiteral("task.runtimeonly"))->targetClass(), nullptr);
 }
 
 } // namespace

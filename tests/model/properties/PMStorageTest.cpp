@@ -8,8 +8,8 @@
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
-#include <QObject>
 #include <QDir>
+#include <QObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ QString markup(const std::shared_ptr<platform::XMLElement> &element)
 
 QVariant valueIn(const PMStorage &storage, const char *key, const QString &group = {})
 {
-    const auto property = group.isNull() ? storage.property(storeRef(key))
-                                         : storage.property(storeRef(key), group);
+    const auto property
+        = group.isNull() ? storage.property(storeRef(key)) : storage.property(storeRef(key), group);
     return property ? property->value() : QVariant();
 }
 
@@ -53,14 +53,14 @@ TEST(PMStorage, WritesValuesSortedByKeyThenGroups)
     storage.clearProperty(storeRef("branch.title"), documentGroup);
 
     EXPECT_EQ(markup(storage.XMLElement()),
-              QStringLiteral("<properties.list>"
-                             "<p t=\"c\" n=\"branch.fillcolor\" v=\"#0000FF\"/>"
-                             "<p n=\"branch.y\" v=\"2\"/>"
-                             "<propertygroup n=\"Level1\"><properties.list>"
-                             "<p n=\"branch.title\" v=\"1\"/></properties.list></propertygroup>"
-                             "<propertygroup n=\"{4FAFB474-61F0-487D-A405-C1724D30EF24}\">"
-                             "<properties.list/></propertygroup>"
-                             "</properties.list>"));
+        QStringLiteral("<properties.list>"
+                       "<p t=\"c\" n=\"branch.fillcolor\" v=\"#0000FF\"/>"
+                       "<p n=\"branch.y\" v=\"2\"/>"
+                       "<propertygroup n=\"Level1\"><properties.list>"
+                       "<p n=\"branch.title\" v=\"1\"/></properties.list></propertygroup>"
+                       "<propertygroup n=\"{4FAFB474-61F0-487D-A405-C1724D30EF24}\">"
+                       "<properties.list/></propertygroup>"
+                       "</properties.list>"));
     EXPECT_EQ(PMStorage().XMLElement(), nullptr);
 }
 
@@ -68,15 +68,15 @@ TEST(PMStorage, ReadsPropertyListsAndGroups)
 {
     PropsLogWatch log;
     const auto storage = storageFromXML(
-            "<properties.list>"
-            "<p n='branch.x' v='1'/><p n='branch.x' v='2'/><p v='orphan'/>"
-            "<p t='c' n='branch.fillcolor' v='FF0000'/><p n='branch.y'/>"
-            "<persons/><bogus/>"
-            "<propertygroup n='{A}'><properties.list><p n='branch.x' v='3'/>"
-            "<propertygroup n='{B}'><properties.list><p n='branch.x' v='4'/></properties.list>"
-            "</propertygroup></properties.list></propertygroup>"
-            "<propertygroup><properties.list><p n='branch.x' v='5'/></properties.list></propertygroup>"
-            "</properties.list>");
+        "<properties.list>"
+        "<p n='branch.x' v='1'/><p n='branch.x' v='2'/><p v='orphan'/>"
+        "<p t='c' n='branch.fillcolor' v='FF0000'/><p n='branch.y'/>"
+        "<persons/><bogus/>"
+        "<propertygroup n='{A}'><properties.list><p n='branch.x' v='3'/>"
+        "<propertygroup n='{B}'><properties.list><p n='branch.x' v='4'/></properties.list>"
+        "</propertygroup></properties.list></propertygroup>"
+        "<propertygroup><properties.list><p n='branch.x' v='5'/></properties.list></propertygroup>"
+        "</properties.list>");
     EXPECT_EQ(storage->name(), QStringLiteral("properties.list"));
     EXPECT_EQ(valueIn(*storage, "branch.x"), QVariant(QStringLiteral("1")));
     EXPECT_EQ(valueIn(*storage, "branch.fillcolor"), QVariant(QStringLiteral("#FF0000")));
@@ -85,23 +85,25 @@ TEST(PMStorage, ReadsPropertyListsAndGroups)
     EXPECT_EQ(valueIn(*storage, "branch.x", QStringLiteral("{A}")), QVariant(QStringLiteral("3")));
     EXPECT_EQ(storage->groups(), QStringList { QStringLiteral("{A}") });
     EXPECT_EQ(storage->property(storeRef("branch.x"), QStringLiteral("{A}"))->group(),
-              QStringLiteral("{A}"));
+        QStringLiteral("{A}"));
     EXPECT_EQ(storage->property(storeRef("branch.x"))->storage(), storage.get());
-    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: unexpected element in properties.list\n<bogus/>")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ERROR: unexpected element in properties.list\n<bogus/>")));
     EXPECT_FALSE(log.contains(QStringLiteral("persons")));
 }
 
 TEST(PMStorage, ReadsTheNeverWrittenListForm)
 {
     const auto storage = storageFromXML(
-            "<stylegroup n='x'>"
-            "<PSElist type='Properties'><p n='branch.x' v='1'/></PSElist>"
-            "<PSElist type='LevelStyles'><propertygroup n='Level2'>"
-            "<PSElist type='Properties'><p n='branch.x' v='2'/></PSElist></propertygroup></PSElist>"
-            "<PSElist><p n='branch.y' v='3'/></PSElist>"
-            "</stylegroup>");
+        "<stylegroup n='x'>"
+        "<PSElist type='Properties'><p n='branch.x' v='1'/></PSElist>"
+        "<PSElist type='LevelStyles'><propertygroup n='Level2'>"
+        "<PSElist type='Properties'><p n='branch.x' v='2'/></PSElist></propertygroup></PSElist>"
+        "<PSElist><p n='branch.y' v='3'/></PSElist>"
+        "</stylegroup>");
     EXPECT_EQ(valueIn(*storage, "branch.x"), QVariant(QStringLiteral("1")));
-    EXPECT_EQ(valueIn(*storage, "branch.x", QStringLiteral("Level2")), QVariant(QStringLiteral("2")));
+    EXPECT_EQ(
+        valueIn(*storage, "branch.x", QStringLiteral("Level2")), QVariant(QStringLiteral("2")));
     EXPECT_EQ(storage->property(storeRef("branch.y")), nullptr);
     EXPECT_EQ(storage->attributes().value(QStringLiteral("n")), QStringLiteral("x"));
 }
@@ -109,41 +111,45 @@ TEST(PMStorage, ReadsTheNeverWrittenListForm)
 TEST(PMStorage, WritesStylegroupsWithAllLevelGroups)
 {
     const auto storage = storageFromXML(
-            "<stylegroup n='mindmap.styles' OId='7'>"
-            "<LevelStyles.list>"
-            "<propertygroup n='Level3'><properties.list><p n='branch.title' v='three'/>"
-            "</properties.list></propertygroup>"
-            "<propertygroup n='Level1'><properties.list><p n='branch.title' v='one'/>"
-            "</properties.list></propertygroup>"
-            "</LevelStyles.list>"
-            "<properties.list><p n='branch.title' v='main'/>"
-            "<propertygroup n='{N}'><properties.list><p n='branch.title' v='node'/>"
-            "</properties.list></propertygroup></properties.list>"
-            "</stylegroup>");
+        "<stylegroup n='mindmap.styles' OId='7'>"
+        "<LevelStyles.list>"
+        "<propertygroup n='Level3'><properties.list><p n='branch.title' v='three'/>"
+        "</properties.list></propertygroup>"
+        "<propertygroup n='Level1'><properties.list><p n='branch.title' v='one'/>"
+        "</properties.list></propertygroup>"
+        "</LevelStyles.list>"
+        "<properties.list><p n='branch.title' v='main'/>"
+        "<propertygroup n='{N}'><properties.list><p n='branch.title' v='node'/>"
+        "</properties.list></propertygroup></properties.list>"
+        "</stylegroup>");
     const QString levels = QStringLiteral(
-            "<LevelStyles.list>"
-            "<propertygroup n=\"Level0\"/>"
-            "<propertygroup n=\"Level1\"><properties.list><p n=\"branch.title\" v=\"one\"/>"
-            "</properties.list></propertygroup>"
-            "<propertygroup n=\"Level2\"/>"
-            "<propertygroup n=\"Level3\"><properties.list><p n=\"branch.title\" v=\"three\"/>"
-            "</properties.list></propertygroup>"
-            "<propertygroup n=\"Level4\"/><propertygroup n=\"Level5\"/>"
-            "</LevelStyles.list>");
+        "<LevelStyles.list>"
+        "<propertygroup n=\"Level0\"/>"
+        "<propertygroup n=\"Level1\"><properties.list><p n=\"branch.title\" v=\"one\"/>"
+        "</properties.list></propertygroup>"
+        "<propertygroup n=\"Level2\"/>"
+        "<propertygroup n=\"Level3\"><properties.list><p n=\"branch.title\" v=\"three\"/>"
+        "</properties.list></propertygroup>"
+        "<propertygroup n=\"Level4\"/><propertygroup n=\"Level5\"/>"
+        "</LevelStyles.list>");
     EXPECT_EQ(markup(storage->stylegroupXMLElement()),
-              QStringLiteral("<stylegroup OId=\"7\" n=\"mindmap.styles\">") + levels
-                      + QStringLiteral("<properties.list><p n=\"branch.title\" v=\"main\"/>"
-                                       "<propertygroup n=\"{N}\"><properties.list>"
-                                       "<p n=\"branch.title\" v=\"node\"/></properties.list>"
-                                       "</propertygroup></properties.list></stylegroup>"));
+        QStringLiteral("<stylegroup OId=\"7\" n=\"mindmap.styles\">") + levels
+            + QStringLiteral("<properties.list><p n=\"branch.title\" v=\"main\"/>"
+                             "<propertygroup n=\"{N}\"><properties.list>"
+                             "<p n=\"branch.title\" v=\"node\"/></properties.list>"
+                             "</propertygroup></properties.list></stylegroup>"));
 
     const QString pse = markup(storage->stylegroupXMLElementPSE(true));
-    EXPECT_TRUE(pse.contains(QStringLiteral("<PSElist type=\"LevelStyles\"><propertygroup n=\"Level0\"/>")))
-            << pse.toStdString();
-    EXPECT_TRUE(pse.contains(QStringLiteral("<PSElist type=\"Properties\"><p n=\"branch.title\" v=\"main\"/>"))) << pse.toStdString();
+    EXPECT_TRUE(
+        pse.contains(QStringLiteral("<PSElist type=\"LevelStyles\"><propertygroup n=\"Level0\"/>")))
+        << pse.toStdString();
+    EXPECT_TRUE(pse.contains(
+        QStringLiteral("<PSElist type=\"Properties\"><p n=\"branch.title\" v=\"main\"/>")))
+        << pse.toStdString();
 
     const auto empty = storageFromXML("<stylegroup n='user.styles'/>");
-    EXPECT_EQ(markup(empty->stylegroupXMLElement()), QStringLiteral("<stylegroup n=\"user.styles\"/>"));
+    EXPECT_EQ(
+        markup(empty->stylegroupXMLElement()), QStringLiteral("<stylegroup n=\"user.styles\"/>"));
     EXPECT_EQ(PMStorage().stylegroupXMLElement(), nullptr);
 }
 
@@ -174,8 +180,8 @@ TEST(PMStorage, ClearingKeepsPropertiesAndNodeGroups)
     EXPECT_FALSE(storage.hasGroup(QStringLiteral("Level4")));
     EXPECT_EQ(storage.properties().size(), 2);
     EXPECT_THROW(storage.clearPropertiesInGroup(QString(), false), platform::InternalInconsistency);
-    EXPECT_THROW(storage.makeProperty(storeRef("branch.x"), QString()),
-                 platform::InternalInconsistency);
+    EXPECT_THROW(
+        storage.makeProperty(storeRef("branch.x"), QString()), platform::InternalInconsistency);
 }
 
 TEST(PMStorage, UpdatingFromAnotherStorageReplacesStyleContent)
@@ -206,9 +212,9 @@ TEST(PMStorage, UpdatingFromAnotherStorageReplacesStyleContent)
 TEST(PMStorage, CopiesValuesButNotItsPlaceInTheWorld)
 {
     const auto original = storageFromXML(
-            "<stylegroup n='common.styles'><properties.list><p n='branch.formula' v='1+2'/>"
-            "<propertygroup n='Level1'><properties.list><p n='branch.x' v='1'/></properties.list>"
-            "</propertygroup></properties.list></stylegroup>");
+        "<stylegroup n='common.styles'><properties.list><p n='branch.formula' v='1+2'/>"
+        "<propertygroup n='Level1'><properties.list><p n='branch.x' v='1'/></properties.list>"
+        "</propertygroup></properties.list></stylegroup>");
     QObject owner;
     original->assignOwner(&owner);
     original->setInfo(QStringLiteral("info"));
@@ -220,7 +226,8 @@ TEST(PMStorage, CopiesValuesButNotItsPlaceInTheWorld)
     EXPECT_EQ(copy->name(), QStringLiteral("stylegroup"));
     EXPECT_EQ(copy->property(storeRef("branch.formula"))->type(), PMValueTypeEval);
     EXPECT_EQ(valueIn(*copy, "branch.x", QStringLiteral("Level1")), QVariant(QStringLiteral("1")));
-    EXPECT_NE(copy->property(storeRef("branch.formula")), original->property(storeRef("branch.formula")));
+    EXPECT_NE(
+        copy->property(storeRef("branch.formula")), original->property(storeRef("branch.formula")));
     EXPECT_TRUE(copy->attributes().isEmpty());
     EXPECT_TRUE(copy->info().isEmpty());
     EXPECT_EQ(copy->owner(), nullptr);
@@ -241,7 +248,7 @@ TEST(PMStorage, DefaultsAreSearchedAlongTheirChain)
     part->defaults()->setDefaults(builtIn);
     part->makeProperty(storeRef("branch.title"), QStringLiteral("Level1"))->setValue(2);
     EXPECT_EQ(part->defaultProperty(storeRef("branch.title"), QStringLiteral("Level1"))->value(),
-              QVariant(1));
+        QVariant(1));
     EXPECT_EQ(part->defaultProperty(storeRef("branch.title"), {}), nullptr);
 }
 
@@ -259,26 +266,27 @@ TEST(PMStorage, ReportsChangesOfItsOwnPropertiesOnly)
     grouped->setValue(QStringLiteral("five"));
     PMDefinition::logger().setLevelWithColors(QNLogger::WARNING, false);
     EXPECT_EQ(observer.reports.size(), 2);
-    EXPECT_TRUE(log.contains(QStringLiteral("CHANGE: (Node 1:Level1) branch.x:@- = null -> {4}:any:int")))
-            << log.text().toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("CHANGE: (Node 1:Level1) branch.x:@- = null -> {4}:any:int")))
+        << log.text().toStdString();
     EXPECT_TRUE(log.contains(
-            QStringLiteral("CHANGE: (Node 1:Level1) branch.x:@- = {4}:int -> {five}:any\n")));
+        QStringLiteral("CHANGE: (Node 1:Level1) branch.x:@- = {4}:int -> {five}:any\n")));
 
     auto stranger = PMProperty::propertyWithRef(storeRef("branch.x"));
-    EXPECT_THROW(storage->notifyChangePropertyOldValue(stranger.get(), {}),
-                 platform::InternalInconsistency);
+    EXPECT_THROW(
+        storage->notifyChangePropertyOldValue(stranger.get(), {}), platform::InternalInconsistency);
     storage->removeObserver(&observer);
 }
 
 TEST(PMStorage, ReadsRibbonPresets)
 {
-    const auto document = platform::XMLDocument::fromData(QByteArrayLiteral(
-            "<preset xmlns:tqkp3rib='urn:ribbon'>"
-            "<tqkp3rib:property name='branch.formula' value='#e1+2'/>"
-            "<tqkp3rib:property name='branch.title' value='plain'/>"
-            "<tqkp3rib:property value='nameless'/>"
-            "<group><tqkp3rib:property name='branch.x' value='#e'/></group>"
-            "</preset>"));
+    const auto document = platform::XMLDocument::fromData(
+        QByteArrayLiteral("<preset xmlns:tqkp3rib='urn:ribbon'>"
+                          "<tqkp3rib:property name='branch.formula' value='#e1+2'/>"
+                          "<tqkp3rib:property name='branch.title' value='plain'/>"
+                          "<tqkp3rib:property value='nameless'/>"
+                          "<group><tqkp3rib:property name='branch.x' value='#e'/></group>"
+                          "</preset>"));
     ASSERT_TRUE(document);
     const auto storage = PMStorage::storageWithRibonXML(*document);
     ASSERT_TRUE(storage);
@@ -288,14 +296,14 @@ TEST(PMStorage, ReadsRibbonPresets)
     EXPECT_EQ(storage->properties().size(), 3);
 
     const auto none = platform::XMLDocument::fromData(
-            QByteArrayLiteral("<preset xmlns:tqkp3rib='urn:ribbon'><other/></preset>"));
+        QByteArrayLiteral("<preset xmlns:tqkp3rib='urn:ribbon'><other/></preset>"));
     EXPECT_EQ(PMStorage::storageWithRibonXML(*none), nullptr);
     const auto undeclared = platform::XMLDocument::fromData(QByteArrayLiteral("<preset/>"));
     EXPECT_EQ(PMStorage::storageWithRibonXML(*undeclared), nullptr);
 
     QTemporaryDir folder;
     EXPECT_EQ(PMStorage::storageWithContentsOfRibbonFile(folder.filePath(QStringLiteral("no.xml"))),
-              nullptr);
+        nullptr);
     QFile garbage(folder.filePath(QStringLiteral("garbage.xml")));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("\x01\x02 not xml");
@@ -318,7 +326,7 @@ TEST(PMStorage, DamagedInputsAreReadWithoutFailing)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const auto document
-                = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
+            = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
         ASSERT_TRUE(document && document->rootElement());
         PMStorage storage(*document->rootElement());
         for (const auto &property : storage.properties())

@@ -27,6 +27,6 @@ private:
 };
 
 [[maybe_unused]] const auto *const propertiesEnvironment
-        = ::testing::AddGlobalTestEnvironment(new PropertiesTestEnvironment);
+    = ::testing::AddGlobalTestEnvironment(new PropertiesTestEnvironment);
 
 } // namespace

@@ -47,8 +47,7 @@ struct RecordingStorageObserver : PMStorageObserving
     };
 
     void notifiedOfStorageChangePropertyOldValue(PMStorage *storage,
-                                                 const std::shared_ptr<PMProperty> &property,
-                                                 const QVariant &oldValue) override
+        const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override
     {
         reports.append({ storage, property, oldValue, property->value() });
         if (onReport)

@@ -39,8 +39,8 @@ TEST(CalendarScaleDatesTest, WeeklyAndDailyReaders)
 
 TEST(CalendarScaleDatesTest, WeeklyAndDailyTextsRoundTrip)
 {
-    for (qint64 seconds : { qint64(0), qint64(1987200), qint64(-1), qint64(-700000),
-                            qint64(62577360000) }) {
+    for (qint64 seconds :
+        { qint64(0), qint64(1987200), qint64(-1), qint64(-700000), qint64(62577360000) }) {
         SCOPED_TRACE(seconds);
         const QNDateTime week = QNDateTimeWeekly::initWeeklyDateWithTimeinterval(seconds);
         EXPECT_EQ(week.baseSeconds(), seconds);
@@ -88,8 +88,8 @@ public:
     {
     }
     int documentTimeScaleType() const override { return _type; }
-    void getYear(double *year, int *month, int *day, int *hour, int *minute,
-                 int *second) const override
+    void getYear(
+        double *year, int *month, int *day, int *hour, int *minute, int *second) const override
     {
         *year = _time;
         *month = _month;

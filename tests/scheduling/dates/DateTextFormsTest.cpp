@@ -25,7 +25,7 @@ TEST(DateTextFormsTest, WritersOfAYearScaleDate)
     EXPECT_EQ(negative.XMLDateTimeString(), "-15768000000");
     EXPECT_TRUE(negative.XMLDateTimeGMTString().isNull());
     EXPECT_TRUE(QNDateTime::dateWithTimeInterval(
-                    QNDateTime::calculateStdSecondsForYear(3001, 1, 1, 0, 0, 0))
+        QNDateTime::calculateStdSecondsForYear(3001, 1, 1, 0, 0, 0))
                     .XMLDateTimeString()
                     .isNull());
 }
@@ -39,8 +39,9 @@ TEST(DateTextFormsTest, DescriptionsReadBackOnEveryScale)
     days.setMinute(30);
     const std::pair<QNDateTime, const char *> cases[] = {
         { QNDateTime::initWithYears(2024, 3, 5, 14, 7, 9), "Y2024/3/5 14:07:09" },
-        { QNDateTime::dateWithTimeInterval(QNDateTime::calculateStdSecondsForYear(-44, 3, 15, 0, 0, 0)),
-          "Y-44/3/15" },
+        { QNDateTime::dateWithTimeInterval(
+              QNDateTime::calculateStdSecondsForYear(-44, 3, 15, 0, 0, 0)),
+            "Y-44/3/15" },
         { QNDateTime::initWithMonths(7, 0), "M7" },
         { QNDateTime::initWithWeeks(3, 2), "W3/2" },
         { QNDateTime::initWithWeeks(-1, 6), "W-1/6" },
@@ -157,7 +158,7 @@ TEST(DateTextFormsTest, OtherScalesAreWrittenAsTheirCalendarMoment)
     // of those seconds.
     EXPECT_EQ(QNDateTime::initWithYears(3000, 3, 1).XMLDateTimeString(), "3000-03-04T00:00:00");
     EXPECT_EQ(QNDateTime::initWithYears(2024, 3, 5).XMLDateTimeStringTimeZone(true, true),
-              "2024-03-05T00:00:00+00:00");
+        "2024-03-05T00:00:00+00:00");
 }
 
 TEST(DateTextFormsTest, VariantsHoldDatesAndConvertThroughText)
@@ -169,7 +170,7 @@ TEST(DateTextFormsTest, VariantsHoldDatesAndConvertThroughText)
     QVariant text(QStringLiteral("W3/2"));
     ASSERT_TRUE(text.convert(QMetaType::fromType<QNDateTime>()));
     EXPECT_EQ(text.value<QNDateTime>(), QNDateTime::initWithWeeks(3, 2));
-    QVariant empty(QString{});
+    QVariant empty(QString {});
     EXPECT_FALSE(empty.convert(QMetaType::fromType<QNDateTime>()));
 }
 
@@ -183,9 +184,9 @@ TEST(DateTextFormsTest, InputsThatOnceOverflowAreRefused)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        for (const auto &date : { QNDateTime::dateWithString(text),
-                                  QNDateTime::dateWithXMLDateTimeString(text),
-                                  QNDateTime::dateWithXMLDateString(text) }) {
+        for (const auto &date :
+            { QNDateTime::dateWithString(text), QNDateTime::dateWithXMLDateTimeString(text),
+                QNDateTime::dateWithXMLDateString(text) }) {
             if (date)
                 EXPECT_FALSE(date->description().isEmpty());
         }

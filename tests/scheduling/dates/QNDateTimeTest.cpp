@@ -1,5 +1,5 @@
-#include "platform/Assertion.h"
 #include "scheduling/dates/QNDateTime.h"
+#include "platform/Assertion.h"
 #include "scheduling/dates/QNDateTimeInvalid.h"
 #include "scheduling/dates/QNDateTimeKPTaskHelper.h"
 #include "scheduling/dates/QNDateTimeTaskHelper.h"
@@ -40,9 +40,9 @@ TEST(QNDateTimeTest, StandardSecondsOfKnownDates)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.year);
-        EXPECT_EQ(QNDateTime::calculateStdSecondsForYear(c.year, c.month, c.day, c.hour, c.minute,
-                                                         c.second),
-                  c.baseSeconds);
+        EXPECT_EQ(QNDateTime::calculateStdSecondsForYear(
+                      c.year, c.month, c.day, c.hour, c.minute, c.second),
+            c.baseSeconds);
         const QNDateTime back = QNDateTime::dateWithTimeInterval(c.baseSeconds);
         EXPECT_EQ(back.year(), c.year);
         EXPECT_EQ(back.month(), c.month);
@@ -59,25 +59,20 @@ TEST(QNDateTimeTest, StandardSecondsOfKnownDates)
 TEST(QNDateTimeTest, StandardArithmeticIsItsOwnInverse)
 {
     // Month ends, leap days, century years and the edges of the calendar range.
-    const qint64 samples[] = { 0,
-                               86399,
-                               QNDateTime::calculateStdSecondsForYear(4, 2, 29, 12, 0, 0),
-                               QNDateTime::calculateStdSecondsForYear(4, 3, 1, 0, 0, 0) - 1,
-                               QNDateTime::calculateStdSecondsForYear(1900, 3, 1, 0, 0, 0),
-                               QNDateTime::calculateStdSecondsForYear(2000, 2, 29, 0, 0, 0),
-                               QNDateTime::calculateStdSecondsForYear(3000, 12, 31, 23, 59, 59),
-                               QNDateTime::calculateStdSecondsForYear(3001, 1, 1, 0, 0, 0),
-                               QNDateTime::calculateStdSecondsForYear(3500, 7, 4, 1, 2, 3),
-                               -31536000,
-                               -31536001,
-                               -86400,
-                               QNDateTime::calculateStdSecondsForYear(-5000000, 1, 1, 0, 0, 0) };
+    const qint64 samples[] = { 0, 86399, QNDateTime::calculateStdSecondsForYear(4, 2, 29, 12, 0, 0),
+        QNDateTime::calculateStdSecondsForYear(4, 3, 1, 0, 0, 0) - 1,
+        QNDateTime::calculateStdSecondsForYear(1900, 3, 1, 0, 0, 0),
+        QNDateTime::calculateStdSecondsForYear(2000, 2, 29, 0, 0, 0),
+        QNDateTime::calculateStdSecondsForYear(3000, 12, 31, 23, 59, 59),
+        QNDateTime::calculateStdSecondsForYear(3001, 1, 1, 0, 0, 0),
+        QNDateTime::calculateStdSecondsForYear(3500, 7, 4, 1, 2, 3), -31536000, -31536001, -86400,
+        QNDateTime::calculateStdSecondsForYear(-5000000, 1, 1, 0, 0, 0) };
     for (qint64 seconds : samples) {
         SCOPED_TRACE(seconds);
         const QNDateTime date = QNDateTime::dateWithTimeInterval(seconds);
         EXPECT_EQ(QNDateTime::calculateStdSecondsForYear(date.year(), date.month(), date.day(),
-                                                         date.hour(), date.minute(), date.second()),
-                  seconds);
+                      date.hour(), date.minute(), date.second()),
+            seconds);
     }
     for (qint64 seconds = 0; seconds < 64660204799; seconds += 7777777 * 13) {
         const QNDateTime date = QNDateTime::dateTimeWithBaseSeconds(seconds);
@@ -125,8 +120,8 @@ TEST(QNDateTimeTest, SettersRefuseValuesOutOfRange)
     EXPECT_EQ(invalidReason([&] { empty.setDay(1); }), "invalid year to set day");
     QNDateTime yearOnly = QNDateTime::initWithYears(2024);
     EXPECT_EQ(invalidReason([&] { yearOnly.setDay(1); }), "invalid month to set day");
-    EXPECT_EQ(invalidReason([&] { QNDateTime::initWithYears(3001, 1, 1); }),
-              "invalid year to set month");
+    EXPECT_EQ(
+        invalidReason([&] { QNDateTime::initWithYears(3001, 1, 1); }), "invalid year to set month");
     EXPECT_EQ(invalidReason([&] { QNDateTime::initWithWeeks(1, 8); }), "invalid day value");
     EXPECT_EQ(invalidReason([&] { QNDateTime::initWithMonths(1, 32); }), "invalid day value");
 }

@@ -1,5 +1,5 @@
-#include "scheduling/dates/QNDateTime.h"
 #include "scheduling/dates/QNTimeSpanTask.h"
+#include "scheduling/dates/QNDateTime.h"
 #include "scheduling/dates/QNTimeSpanTaskTaskHelper.h"
 
 #include <QVariant>
@@ -50,7 +50,7 @@ TEST(QNTimeSpanTaskTest, WritesWholeHoursMinutesAndSeconds)
         const QNTimeSpanTask span = QNTimeSpanTask::timeSpanTaskWithDuration(seconds);
         EXPECT_EQ(span.XMLString(), text);
         EXPECT_EQ(QNTimeSpanTask::timeSpanTaskWithXMLString(span.XMLString()).duration(),
-                  std::trunc(seconds) - (seconds < 0 && seconds != std::trunc(seconds) ? 1 : 0));
+            std::trunc(seconds) - (seconds < 0 && seconds != std::trunc(seconds) ? 1 : 0));
     }
 }
 

@@ -1,0 +1,1 @@
+zt_bench(core_rtf zt_core)

@@ -1,0 +1,1 @@
+zt_bench(core_xml zt_core)

@@ -1,0 +1,1 @@
+zt_bench(model zt_model)

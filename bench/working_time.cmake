@@ -1,0 +1,1 @@
+zt_bench(working_time zt_scheduling)

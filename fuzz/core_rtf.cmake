@@ -1,0 +1,1 @@
+zt_fuzz(core_rtf zt_core)

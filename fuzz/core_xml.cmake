@@ -1,0 +1,1 @@
+zt_fuzz(core_xml zt_core)

@@ -1,0 +1,1 @@
+zt_fuzz(core_zip zt_core)

@@ -1,0 +1,1 @@
+zt_fuzz(reference_xml zt_model)

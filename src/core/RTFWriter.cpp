@@ -1,0 +1,147 @@
+#include "core/RTFWriter.h"
+
+#include "core/CLData.h"
+#include "core/CLMutableData.h"
+#include "core/CLString.h"
+#include "core/CLUTF8Text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+RTFWriter *RTFWriter::alloc()
+{
+    return new RTFWriter();
+}
+
+RTFWriter *RTFWriter::init()
+{
+    CLObject::init();
+    return this;
+}
+
+void RTFWriter::dealloc()
+{
+    clearAll();
+    CLObject::dealloc();
+}
+
+RTFWriter *RTFWriter::retain()
+{
+    CLObject::retain();
+    return this;
+}
+
+RTFWriter *RTFWriter::autorelease()
+{
+    CLObject::autorelease();
+    return this;
+}
+
+void RTFWriter::push(cl_string code)
+{
+    if (code.isNull())
+        return;
+    _body += code.clString()->UTF8String();
+}
+
+void RTFWriter::typeText(cl_string text)
+{
+    if (text.isNull())
+        return;
+    const char *cursor = text.clString()->UTF8String();
+    std::string out;
+    bool escapedOnce = false;
+    char number[16];
+    for (uint32_t code = utf8_unichar_next(&cursor); code != 0; code = utf8_unichar_next(&cursor)) {
+        if (code == '\\' || code == '{' || code == '}') {
+            out += '\\';
+            out += static_cast<char>(code);
+        } else if (code >= 32 && code <= 127) {
+            out += static_cast<char>(code);
+        } else if (code >= 128) {
+            if (!escapedOnce)
+                out += "\\uc0";
+            escapedOnce = true;
+            std::snprintf(number, sizeof number, "\\u%u ", code);
+            out += number;
+        } else if (code == '\t') {
+            out += '\t';
+        } else if (code == '\n' || (code == '\r' && *cursor != '\n')) {
+            out += "\\\r\n";
+        }
+    }
+    push(out);
+}
+
+int RTFWriter::fontNumber(cl_string name)
+{
+    const std::string font = name.isNull() ? std::string() : name.clString()->UTF8String();
+    const auto found = std::find(_fontTable.begin(), _fontTable.end(), font);
+    if (found != _fontTable.end())
+        return static_cast<int>(found - _fontTable.begin());
+    _fontTable.push_back(font);
+    return static_cast<int>(_fontTable.size() - 1);
+}
+
+int RTFWriter::colorNumber(int red, int green, int blue)
+{
+    char *text = get_buf(200);
+    std::snprintf(text, 200, "\\red%d\\green%d\\blue%d", red, green, blue);
+    if (_colorTable.empty()) {
+        _colorTable.emplace_back("\\red0\\green0\\blue0");
+        _colorTable.emplace_back("\\red255\\green255\\blue255");
+    }
+    const auto found = std::find(_colorTable.begin(), _colorTable.end(), text);
+    if (found != _colorTable.end())
+        return static_cast<int>(found - _colorTable.begin()) + 1;
+    _colorTable.emplace_back(text);
+    return static_cast<int>(_colorTable.size());
+}
+
+CLData *RTFWriter::rtfData()
+{
+    CLMutableData *document = CLMutableData::alloc()->init()->autorelease();
+    const auto append = [document](const std::string &text) {
+        document->appendBytesLength(text.data(), text.size());
+    };
+    append("{\\rtf1\\ansi\\ansicpg1252");
+    if (!_fontTable.empty()) {
+        append("{\\fonttbl");
+        for (size_t i = 0; i < _fontTable.size(); ++i)
+            append("\\f" + std::to_string(i) + "\\fsroman\\fcharset0 " + _fontTable[i] + ";");
+        append("}");
+    }
+    if (!_colorTable.empty()) {
+        append("{\\colortbl;");
+        for (const std::string &color : _colorTable)
+            append(color + ";");
+        append("}");
+    }
+    if (!_body.empty()) {
+        // Characters 1252 lacks can only come from pushed text (typeText
+        // escapes them); they degrade to look-alikes rather than vanish.
+        if (CLMutableData *body = CLString::_convertBytesLengthEncodingToEncoding(
+                _body.data(), _body.size(), "UTF-8", "CP1252//TRANSLIT"))
+            document->appendData(body);
+    }
+    append("}");
+    return CLData::dataWithData(document);
+}
+
+bool RTFWriter::isEmpty()
+{
+    return _body.empty();
+}
+
+void RTFWriter::clearAll()
+{
+    _fontTable.clear();
+    _colorTable.clear();
+    _body.clear();
+}
+
+char *RTFWriter::get_buf(int size)
+{
+    _scratch.assign(static_cast<size_t>(std::max(size, 1)), 0);
+    return _scratch.data();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The media catalog as references see it: items by id, with a file on disk
+// and a Windows-form catalog path ("$MMCDIR\\..."). The media library
+// installs its catalog here; without one no catalog item resolves.
+//
+//     KPReferenceMediaCatalog::setShared(&catalog);
+//     QString file = KPReferenceMediaCatalog::shared()->filePathForId(uid);
+class KPReferenceMediaCatalog
+{
+public:
+    virtual ~KPReferenceMediaCatalog();
+
+    // The installed catalog (not owned), or one that knows no item.
+    static KPReferenceMediaCatalog *shared();
+    static void setShared(KPReferenceMediaCatalog *catalog);
+
+    // The item of the id (with or without "mmc:"); invalid when unknown.
+    virtual QVariant itemForId(const QString &uid) = 0;
+    // The item's file on disk; empty when unknown or without one.
+    virtual QString filePathForId(const QString &uid) = 0;
+    // The item's Windows-form catalog path; empty when unknown.
+    virtual QString pcPathFromKPUID(const QString &uid) = 0;
+    // "mmc:" and the id of the item with that catalog path; empty when none.
+    virtual QString mmcPathFromWindowsPath(const QString &path, const QString &separator) = 0;
+};

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "model/KPNode.h"
+#include "model/KPNodeObserving.h"
+#include "scheduling/KPWeekDayNode.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <optional>
+
+class KPProjectNode;
+class KPReferenceNode;
+
+namespace platform {
+class XMLDocument;
+} // namespace platform
+
+// A working calendar: seven default week days, exception days keyed by the
+// XML date text of their date, and optionally a base calendar whose days it
+// inherits where it has none of its own. The project node is the document's
+// base calendar; resource calendars derive from it.
+//
+// The calendar also answers the scheduling questions of its working hours
+// (next and nearest working moment, working time in a span, the finish or
+// start date a working duration reaches), walking whole weeks at once from
+// the cached working week:
+//
+//     auto finish = calendar->finishDate(start, QNTimeSpanTask::initWithDuration(16 * 3600),
+//     false);
+class KPCalendarNode : public KPNode
+{
+    Q_OBJECT
+
+public:
+    using DayList = QList<std::shared_ptr<KPWeekDayNode>>;
+    using DayMap = QMap<QString, std::shared_ptr<KPWeekDayNode>>;
+
+    // Init types of the working-day searches: the end or the start of work of
+    // the day reached; any other value keeps the time of day.
+    enum InitType { KeepTime = 0, EndOfWork = 1, StartOfWork = 2 };
+
+    // A new calendar has its unique id at once: other nodes refer to it.
+    KPCalendarNode();
+    explicit KPCalendarNode(Uninitialised);
+    ~KPCalendarNode() override;
+
+    void initWithNode(const KPNode &node) override;
+    std::shared_ptr<KPNode> copy() const override;
+
+    // Base calendar and resource, resolved in the document (none while detached).
+    KPCalendarNode *baseCalendar() const;
+    KPNode *resource() const;
+    QString taskResourceId() const;
+    KPReferenceNode *baseCalendarReference() const { return _wpBaseCalendar.get(); }
+    KPReferenceNode *resourceReference() const { return _wpResource.get(); }
+    bool isBaseCalendar() const { return baseCalendar() == nullptr; }
+    void setBaseCalendar(KPCalendarNode *calendar);
+    void setResource(KPNode *resource);
+
+    virtual QString name() const;
+    void setName(const QString &name) { _name = name; }
+
+    DayList defaultDays() const { return _lstWeekDays; }
+    const DayMap &days() const { return _mapExceptionDays; }
+    double workWeekInSeconds() const { return _nWorkPerWeekInSeconds; }
+    void setWorkWeekInSeconds(double seconds) { _nWorkPerWeekInSeconds = seconds; }
+    void updateWorkWeek();
+
+    // Finding days.
+    KPWeekDayNode *day(const QNDateTime &date, bool exceptionsOnly) const;
+    KPWeekDayNode *defaultDay(int type) const;
+    bool isWorkingDay(const QNDateTime &date) const;
+
+    // Editing default week days.
+    void setDefaultDays(const DayList &days);
+    bool setDefaultDay(const std::shared_ptr<KPWeekDayNode> &day);
+
+    // Editing exception days.
+    void setDays(const DayMap &days);
+    bool addDay(const std::shared_ptr<KPWeekDayNode> &day);
+    std::shared_ptr<KPWeekDayNode> addDayForDate(const std::optional<QNDateTime> &date);
+    bool removeDate(const std::optional<QNDateTime> &date);
+    bool removeDates(const QList<QNDateTime> &dates);
+    bool removeDay(const KPWeekDayNode *day);
+
+    // Monday to Friday get 08:00-12:00 and 13:00-17:00; other days stay as they are.
+    static std::shared_ptr<KPWeekDayNode> _initializeWeekDay(
+        const std::shared_ptr<KPWeekDayNode> &day);
+    // The user's calendar file; empty when the system names no data folder.
+    static QString userCalendarPath();
+    // The "defaultCalendar.xml" resource; empty when the bundle lacks it.
+    static QString defaultCalendarPath();
+    // The user's calendar, else the bundled one, else seven empty week days.
+    static std::shared_ptr<KPCalendarNode> defaultUserCalendar();
+
+    void attachToDocumentNode(KPDocumentNode *document) override;
+    void detachFromDocumentNode() override;
+    virtual void notifyChange(const QString &key);
+
+    // XML.
+    std::shared_ptr<platform::XMLElement> XMLElement() override;
+    bool initWithParentXMLElement(
+        KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
+    virtual std::shared_ptr<platform::XMLDocument> standaloneCalendarXML();
+    QByteArray standaloneCalendarData();
+    static std::shared_ptr<KPCalendarNode> initWithStandaloneCalendarData(
+        const QByteArray &data, platform::Error *outError);
+    static std::shared_ptr<KPCalendarNode> initWithStandaloneCalendarXML(
+        const platform::XMLElement &root, platform::Error *outError);
+    static bool isValidStandaloneXML(const platform::XMLDocument &document);
+
+    // Working-time arithmetic. None records undo or changes the calendar but
+    // for filling the week cache.
+    QNDateTime nextWorkingDay(const QNDateTime &date, bool backwards, int initType) const;
+    QNDateTime findNearestWorkingDay(const QNDateTime &date, bool backwards, int initType) const;
+    // No value when the calendar has no working time at all.
+    std::optional<QNTimeSpanTask> workingTime(
+        const QNDateTime &date, const QNTimeSpanTask &span) const;
+    bool hasWorkingTime(const QNDateTime &date, const QNTimeSpanTask &span) const;
+    // Skips the whole weeks of *numDays from *date; answers their working seconds.
+    double duration(QNDateTime *date, double *numDays, bool backwards) const;
+    QNDateTime finishDate(const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed) const;
+    QNDateTime startDate(const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed) const;
+    std::optional<QNTimeSpanTask> timeSpanStartDate(
+        const QNDateTime &start, const QNDateTime &end, bool elapsed) const;
+
+    // The project whose working day the arithmetic counts in: the calendar
+    // itself when it is the project, else its base calendar's, else the
+    // project of its document.
+    virtual const KPProjectNode *projectNode() const;
+
+protected:
+    void readCalendarElement(const platform::XMLElement &element, platform::Error *outError);
+    void writeCalendarContent(platform::XMLElement &element, bool withReferences);
+
+private:
+    // Seconds-based cores of the arithmetic.
+    KPWeekDayNode *dayForDayNumber(qint64 dayNumber, bool exceptionsOnly) const;
+    KPWeekDayNode *ownExceptionForDayNumber(qint64 dayNumber) const;
+    bool isWorkingDayNumber(qint64 dayNumber) const;
+    bool hasWorkWeek() const;
+    qint64 nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const;
+    double workingTimeSeconds(qint64 date, double span) const;
+    double skipWeeks(qint64 &date, double &numDays, bool backwards) const;
+    double exceptionCorrection(qint64 firstDay, qint64 lastDay) const;
+    qint64 walk(qint64 date, double span, bool finish) const;
+    void rebuildExceptionIndex();
+    void adoptDays(const DayList &old, const DayList &days);
+    static QString dateKey(const QNDateTime &date);
+
+    std::shared_ptr<KPReferenceNode> _wpBaseCalendar;
+    std::shared_ptr<KPReferenceNode> _wpResource;
+    DayList _lstWeekDays;
+    DayMap _mapExceptionDays;
+    mutable double _nWorkPerWeekInSeconds = 0;
+    QString _name;
+    // Exception days by day number, kept with the dictionary.
+    QMap<qint64, KPWeekDayNode *> _exceptionIndex;
+};

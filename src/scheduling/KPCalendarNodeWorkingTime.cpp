@@ -1,0 +1,373 @@
+#include "scheduling/KPCalendarNode.h"
+
+#include "foundation/QNLogger.h"
+#include "scheduling/KPProjectNode.h"
+#include "scheduling/dates/DateArithmetic.h"
+#include "scheduling/dates/QNDateTimeKPTaskHelper.h"
+#include "scheduling/dates/QNDateTimeTaskHelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The calendar's working-time arithmetic works on base seconds: whole days
+// are found by day number, days answer their intervals' sums, and whole weeks
+// are skipped from the cached working week.
+
+namespace {
+namespace arithmeticdetail {
+
+    using datearithmetic::floorDiv;
+    using datearithmetic::floorMod;
+    constexpr qint64 oneDay = datearithmetic::secondsPerDay;
+    constexpr qint64 minTask = 62'577'360'000;
+    constexpr qint64 maxTask = 64'660'204'799;
+
+    qint64 dayNumber(qint64 seconds)
+    {
+        return floorDiv(seconds, oneDay);
+    }
+
+    qint64 timeOfDay(qint64 seconds)
+    {
+        return floorMod(seconds, oneDay);
+    }
+
+    // Spans beyond the task date range reach a limit anyway; bounding them
+    // keeps every sum of seconds inside 64 bits, whatever a file held.
+    double boundedSpan(double seconds)
+    {
+        constexpr double limit = 1e11;
+        return std::isnan(seconds) ? 0 : std::clamp(seconds, -limit, limit);
+    }
+
+    int weekdayType(qint64 dayNumber)
+    {
+        return int(floorMod(dayNumber, 7));
+    }
+
+} // namespace arithmeticdetail
+} // namespace
+
+using namespace arithmeticdetail;
+
+const KPProjectNode *KPCalendarNode::projectNode() const
+{
+    if (const KPCalendarNode *base = baseCalendar())
+        return base->projectNode();
+    return KPProjectNode::projectOfDocument(documentNode());
+}
+
+bool KPCalendarNode::hasWorkWeek() const
+{
+    if (_nWorkPerWeekInSeconds == 0)
+        const_cast<KPCalendarNode *>(this)->updateWorkWeek();
+    return _nWorkPerWeekInSeconds > 0;
+}
+
+qint64 KPCalendarNode::nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const
+{
+    if (!hasWorkWeek())
+        return date;
+    qint64 d = date;
+    for (;;) {
+        d += backwards ? -oneDay : oneDay;
+        if (d < minTask) {
+            d = minTask;
+            if (backwards)
+                return d;
+        }
+        if (d > maxTask) {
+            d = maxTask;
+            if (!backwards)
+                return d;
+        }
+        if (isWorkingDayNumber(dayNumber(d)))
+            break;
+    }
+    const KPWeekDayNode *found = dayForDayNumber(dayNumber(d), false);
+    qint64 start = 0;
+    qint64 end = 0;
+    if (!found || !found->firstStartLastEnd(start, end))
+        return d;
+    const qint64 midnight = dayNumber(d) * oneDay;
+    if (initType == StartOfWork)
+        return midnight + start;
+    if (initType == EndOfWork)
+        return midnight + end;
+    return d;
+}
+
+QNDateTime KPCalendarNode::nextWorkingDay(
+    const QNDateTime &date, bool backwards, int initType) const
+{
+    return QNDateTime::dateTimeWithBaseSeconds(
+        nextWorkingDaySeconds(date.baseSeconds(), backwards, initType));
+}
+
+QNDateTime KPCalendarNode::findNearestWorkingDay(
+    const QNDateTime &date, bool backwards, int initType) const
+{
+    if (!hasWorkWeek())
+        return date;
+    const qint64 given = date.baseSeconds();
+    qint64 d = given;
+    while (!isWorkingDayNumber(dayNumber(d))) {
+        d += backwards ? -oneDay : oneDay;
+        if (d < minTask || d > maxTask)
+            return date;
+    }
+    const KPWeekDayNode *found = dayForDayNumber(dayNumber(d), false);
+    qint64 start = 0;
+    qint64 end = 0;
+    if (!found || !found->firstStartLastEnd(start, end))
+        return QNDateTime::dateTimeWithBaseSeconds(d);
+    const qint64 midnight = dayNumber(d) * oneDay;
+    const qint64 t = timeOfDay(given);
+    qint64 answer = d;
+    if (dayNumber(d) == dayNumber(given)) {
+        if (backwards && initType == EndOfWork)
+            answer = t <= start ? nextWorkingDaySeconds(given, true, EndOfWork) : midnight + end;
+        else if (backwards && initType == StartOfWork)
+            answer = t >= end ? nextWorkingDaySeconds(given, false, StartOfWork) : midnight + start;
+        else if (initType == StartOfWork)
+            answer = t >= end ? nextWorkingDaySeconds(given, false, StartOfWork) : midnight + start;
+        else if (initType == EndOfWork)
+            answer = midnight + end;
+    } else if (initType == EndOfWork) {
+        answer = midnight + end;
+    } else if (initType == StartOfWork) {
+        answer = midnight + start;
+    }
+    return QNDateTime::dateTimeWithBaseSeconds(answer);
+}
+
+double KPCalendarNode::exceptionCorrection(qint64 firstDay, qint64 lastDay) const
+{
+    // The skipped weeks count every day at its default; an exception day in
+    // them (the calendar's own over its base calendar's) replaces that.
+    double correction = 0;
+    auto correct = [&](qint64 dayNo, const KPWeekDayNode *exception) {
+        if (const KPWeekDayNode *standard = defaultDay(weekdayType(dayNo)))
+            correction -= standard->duration();
+        correction += exception->duration();
+    };
+    for (auto it = _exceptionIndex.lowerBound(firstDay);
+         it != _exceptionIndex.cend() && it.key() <= lastDay; ++it)
+        correct(it.key(), it.value());
+    if (const KPCalendarNode *base = baseCalendar()) {
+        for (auto it = base->_exceptionIndex.lowerBound(firstDay);
+             it != base->_exceptionIndex.cend() && it.key() <= lastDay; ++it) {
+            if (!_exceptionIndex.contains(it.key()))
+                correct(it.key(), it.value());
+        }
+    }
+    return correction;
+}
+
+double KPCalendarNode::skipWeeks(qint64 &date, double &numDays, bool backwards) const
+{
+    if (!hasWorkWeek() || !(numDays >= 7))
+        return 0;
+    constexpr double weeksInRange = double(maxTask - minTask) / (7 * oneDay) + 2;
+    const double weeks = std::min(std::floor(numDays / 7), weeksInRange);
+    if (weeks <= 0)
+        return 0;
+    const qint64 spanDays = 7 * qint64(weeks);
+    // The skipped days are those from the date's day on (forwards) or up to it
+    // (backwards), so an exception on the first skipped day counts as well.
+    const qint64 firstDay = backwards ? dayNumber(date) - spanDays + 1 : dayNumber(date);
+    const double result
+        = _nWorkPerWeekInSeconds * weeks + exceptionCorrection(firstDay, firstDay + spanDays - 1);
+    numDays -= double(spanDays);
+    date += backwards ? -spanDays * oneDay : spanDays * oneDay;
+    return result;
+}
+
+double KPCalendarNode::duration(QNDateTime *date, double *numDays, bool backwards) const
+{
+    if (!date || !numDays)
+        return 0;
+    qint64 seconds = date->baseSeconds();
+    const double result = skipWeeks(seconds, *numDays, backwards);
+    if (seconds != date->baseSeconds())
+        *date = QNDateTime::dateTimeWithBaseSeconds(seconds);
+    return result;
+}
+
+double KPCalendarNode::workingTimeSeconds(qint64 date, double span) const
+{
+    span = boundedSpan(span);
+    double rest = span;
+    double result = 0;
+    qint64 windowEnd = qint64(std::trunc(double(date) + span));
+    if (windowEnd > maxTask) {
+        windowEnd = maxTask;
+        rest = double(maxTask - date);
+    }
+    bool first = true;
+    do {
+        if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
+            result += (first || rest < double(oneDay)) ? found->workingTimeSeconds(date, rest)
+                                                       : found->duration();
+        }
+        const qint64 before = date;
+        date = nextWorkingDaySeconds(date, false, StartOfWork);
+        if (date <= minTask || date >= maxTask)
+            break;
+        rest -= double(date - before);
+        if (first) {
+            double days = std::floor(rest / double(oneDay)) - 1;
+            const double daysBefore = days;
+            result += skipWeeks(date, days, false);
+            rest -= (daysBefore - days) * double(oneDay);
+            first = false;
+        }
+        if (date > windowEnd)
+            break;
+    } while (rest > 0);
+    return result;
+}
+
+std::optional<QNTimeSpanTask> KPCalendarNode::workingTime(
+    const QNDateTime &date, const QNTimeSpanTask &span) const
+{
+    if (!hasWorkWeek()) {
+        QNLogger::logger(QStringLiteral("app"))
+            ->error(QStringLiteral("error in calendar object state"));
+        return std::nullopt;
+    }
+    return QNTimeSpanTask::initWithDuration(
+        workingTimeSeconds(date.baseSeconds(), span.duration()));
+}
+
+bool KPCalendarNode::hasWorkingTime(const QNDateTime &date, const QNTimeSpanTask &span) const
+{
+    if (!hasWorkWeek())
+        return false;
+    qint64 d = date.baseSeconds();
+    const double window = boundedSpan(span.duration());
+    const qint64 windowEnd = qint64(std::trunc(double(d) + window));
+    for (;;) {
+        const KPWeekDayNode *found = dayForDayNumber(dayNumber(d), false);
+        if (found && found->isWorkingDay() && found->workingTimeSeconds(d, window) != 0)
+            return true;
+        d = nextWorkingDaySeconds(d, false, StartOfWork);
+        if (d <= minTask || d >= maxTask || d > windowEnd)
+            return false;
+    }
+}
+
+qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
+{
+    span = boundedSpan(span);
+    const bool forwards = finish ? span >= 0 : span < 0;
+    double rest = std::abs(span);
+    if (finish)
+        rest = std::floor(rest);
+    auto consume = [forwards](const KPWeekDayNode *found, qint64 &d, double remaining) {
+        return forwards ? found->addSeconds(d, remaining) : found->subtractSeconds(d, remaining);
+    };
+    auto next = [this, forwards](qint64 d) {
+        return forwards ? nextWorkingDaySeconds(d, false, StartOfWork)
+                        : nextWorkingDaySeconds(d, true, EndOfWork);
+    };
+
+    // The first day, unless the date already stands where its work begins (ends).
+    if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
+        qint64 start = 0;
+        qint64 end = 0;
+        if (found->firstStartLastEnd(start, end) && timeOfDay(date) != (forwards ? start : end)) {
+            rest = consume(found, date, rest);
+            if (rest > 0)
+                date = next(date);
+        }
+    }
+
+    // Whole weeks, then whole days by their totals.
+    const qint64 wholeDay = [this] {
+        const KPProjectNode *project = projectNode();
+        return project ? project->workingTimePerDay() : 0;
+    }();
+    double whole = wholeDay > 0 ? std::floor(std::floor(rest / 60) / double(wholeDay)) - 1 : 0;
+    if (whole > 0) {
+        const double savedWhole = whole;
+        const qint64 savedDate = date;
+        const double weeks = skipWeeks(date, whole, !forwards);
+        bool remainderOnly = false;
+        if (rest > weeks) {
+            rest -= weeks;
+            remainderOnly = whole <= 0;
+        } else {
+            whole = savedWhole;
+            date = savedDate;
+        }
+        while (!remainderOnly && whole > 0) {
+            if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
+                if (found->isWorkingDay())
+                    whole -= 1;
+                if (found->duration() > rest)
+                    break;
+                rest -= found->duration();
+            }
+            // A non-working day at a range limit would be found again and
+            // again: the walk ends at the limit instead.
+            const qint64 moved = next(date);
+            const bool stuck = moved == date || moved <= minTask || moved >= maxTask;
+            date = moved;
+            if (stuck)
+                break;
+        }
+    }
+
+    // The remainder, interval by interval.
+    while (rest >= 60) {
+        if (finish)
+            rest = std::floor(rest);
+        const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false);
+        if (!found)
+            return date;
+        rest = consume(found, date, rest);
+        if (date <= minTask)
+            return minTask;
+        if (date >= maxTask)
+            return maxTask;
+        if (finish ? rest > 0 : rest >= 60)
+            date = next(date);
+    }
+    return date;
+}
+
+QNDateTime KPCalendarNode::finishDate(
+    const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed) const
+{
+    if (span.duration() == 0)
+        return date;
+    if (elapsed)
+        return QNDateTimeTaskHelper::timeByIncreasingOnTimeSpan(date, span);
+    if (!hasWorkWeek())
+        return date;
+    return QNDateTime::dateTimeWithBaseSeconds(walk(date.baseSeconds(), span.duration(), true));
+}
+
+QNDateTime KPCalendarNode::startDate(
+    const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed) const
+{
+    if (span.duration() == 0)
+        return date.copy();
+    if (elapsed)
+        return QNDateTimeTaskHelper::timeByDecreasingOnTimeSpan(date, span);
+    if (!hasWorkWeek())
+        return date.copy();
+    return QNDateTime::dateTimeWithBaseSeconds(walk(date.baseSeconds(), span.duration(), false));
+}
+
+std::optional<QNTimeSpanTask> KPCalendarNode::timeSpanStartDate(
+    const QNDateTime &start, const QNDateTime &end, bool elapsed) const
+{
+    if (!(start < end))
+        return QNTimeSpanTask();
+    const double seconds = double(end.baseSeconds() - start.baseSeconds());
+    if (elapsed)
+        return QNTimeSpanTask::initWithDuration(seconds);
+    return workingTime(start, QNTimeSpanTask::initWithDuration(seconds));
+}

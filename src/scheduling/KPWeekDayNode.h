@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/KPNode.h"
+#include "scheduling/KPWorkingTimeNode.h"
+
+#include <QList>
+#include <optional>
+
+// One day of a working calendar: a default week day (type 0 Monday .. 6
+// Sunday) or an exception day (type -1) for one date, with its working-time
+// intervals ordered by start time. A day with no interval is not a working day.
+//
+//     auto monday = std::make_shared<KPWeekDayNode>();
+//     monday->addWorkingTimeStartHour(8, 0, 12, 0);
+//     monday->addWorkingTimeStartHour(13, 0, 17, 0);
+class KPWeekDayNode : public KPNode
+{
+    Q_OBJECT
+
+public:
+    using WorkingTimes = QList<std::shared_ptr<KPWorkingTimeNode>>;
+
+    using KPNode::KPNode;
+
+    void initWithNode(const KPNode &node) override;
+    std::shared_ptr<KPNode> copy() const override;
+
+    int dayType() const { return _nDayType; }
+    // -1..6; anything else is a programming error.
+    void setDayType(int type);
+    const std::optional<QNDateTime> &date() const { return _date; }
+    // Plain accessor: no undo step, no message.
+    void setDate(const std::optional<QNDateTime> &date) { _date = date; }
+
+    const WorkingTimes &workingTimes() const { return _lstWorkingTimes; }
+    void setWorkingTimes(const WorkingTimes &workingTimes);
+    // At most five intervals that neither overlap nor touch; false when refused.
+    bool addWorkingTimeStart(const QNDateTime &start, const QNDateTime &end);
+    bool addWorkingTimeStartHour(int startHour, int startMinute, int endHour, int endMinute);
+    // Direct list edits: no undo step, no message, the cached total stays.
+    void deleteAllWorkingTime();
+    void removeWorkingTime(const std::shared_ptr<KPWorkingTimeNode> &workingTime);
+    void removeWorkingTimeAtIndex(qsizetype index);
+
+    bool isWorkingDay() const { return !_lstWorkingTimes.isEmpty(); }
+    std::optional<QNDateTime> startWorkingTime() const;
+    std::optional<QNDateTime> endWorkingTime() const;
+    // Cached total of the intervals.
+    QNTimeSpanTask span() const { return QNTimeSpanTask::initWithDuration(duration()); }
+    double duration() const;
+
+    bool isEqual(const KPWeekDayNode *other) const;
+    // Same intervals, whatever the type and date.
+    bool hasEqualWorkingTimes(const KPWeekDayNode *other) const;
+    QString description() const;
+
+    // The working time of the window from the date (the date is not moved).
+    QNTimeSpanTask workingTime(const QNDateTime &date, const QNTimeSpanTask &window) const;
+    // Consume forwards (backwards) through the intervals; answers what is left.
+    QNTimeSpanTask addDuration(QNDateTime *date, const QNTimeSpanTask &remaining) const;
+    QNTimeSpanTask subtractDuration(QNDateTime *date, const QNTimeSpanTask &remaining) const;
+
+    // The same on base seconds; first start and last end as seconds of the
+    // day (false on a non-working day).
+    double workingTimeSeconds(qint64 date, double window) const;
+    double addSeconds(qint64 &date, double remaining) const;
+    double subtractSeconds(qint64 &date, double remaining) const;
+    bool firstStartLastEnd(qint64 &start, qint64 &end) const;
+
+    void notifyChange(const QString &key);
+    void attachToDocumentNode(KPDocumentNode *document) override;
+    void detachFromDocumentNode() override;
+
+    std::shared_ptr<platform::XMLElement> XMLElement() override;
+    bool initWithParentXMLElement(
+        KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
+
+private:
+    int _nDayType = 0;
+    std::optional<QNDateTime> _date;
+    WorkingTimes _lstWorkingTimes;
+    mutable std::optional<double> _nTmpDuration;
+};

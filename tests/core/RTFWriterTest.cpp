@@ -1,0 +1,77 @@
+#include "CoreTestSupport.h"
+
+#include "core/CLData.h"
+#include "core/RTFWriter.h"
+
+namespace {
+namespace rtfwritertest {
+
+    std::string documentOf(RTFWriter *writer)
+    {
+        CLData *data = writer->rtfData();
+        return std::string(static_cast<const char *>(data->bytes()), data->length());
+    }
+
+    std::string typed(const char *utf8)
+    {
+        RTFWriter *writer = RTFWriter::alloc()->init()->autorelease();
+        writer->typeText(CLString::stringWithUTF8String(utf8));
+        const std::string document = documentOf(writer);
+        const std::string head = "{\\rtf1\\ansi\\ansicpg1252";
+        return document.substr(head.size(), document.size() - head.size() - 1);
+    }
+
+    TEST(RTFWriterTest, TextBecomesSevenBitRTF)
+    {
+        PoolScope pool;
+        struct Case
+        {
+            const char *text;
+            const char *rtf;
+        };
+        const Case cases[] = {
+            { "a{b}c\\d", "a\\{b\\}c\\\\d" },
+            { "caf\xC3\xA9 \xE2\x82\xAC", "caf\\uc0\\u233  \\u8364 " },
+            { "one\r\ntwo", "one\\\r\ntwo" },
+            { "one\rtwo\nthree", "one\\\r\ntwo\\\r\nthree" },
+            { "a\tb\x01\x1f"
+              "c",
+                "a\tbc" },
+            { "\xF0\x9F\x98\x80", "\\uc0\\u128512 " },
+        };
+        for (const Case &item : cases)
+            EXPECT_EQ(typed(item.text), item.rtf) << item.text;
+    }
+
+    TEST(RTFWriterTest, FontAndColourTables)
+    {
+        PoolScope pool;
+        RTFWriter *writer = RTFWriter::alloc()->init()->autorelease();
+        EXPECT_TRUE(writer->isEmpty());
+        EXPECT_EQ(writer->colorNumber(0, 0, 0), 1);
+        EXPECT_EQ(writer->colorNumber(255, 255, 255), 2);
+        EXPECT_EQ(writer->colorNumber(255, 0, 0), 3);
+        EXPECT_EQ(writer->colorNumber(255, 0, 0), 3);
+        EXPECT_EQ(writer->fontNumber("Helvetica"), 0);
+        EXPECT_EQ(writer->fontNumber("Times"), 1);
+        EXPECT_EQ(writer->fontNumber("Helvetica"), 0);
+        writer->push("\\f1 ");
+        writer->typeText("x");
+        EXPECT_FALSE(writer->isEmpty());
+        EXPECT_EQ(documentOf(writer),
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fsroman\\fcharset0 "
+            "Helvetica;\\f1\\fsroman\\fcharset0 Times;}"
+            "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;"
+            "}\\f1 x}");
+        // The document can be taken again after more pieces.
+        writer->push("y");
+        EXPECT_EQ(documentOf(writer).substr(documentOf(writer).size() - 4), " xy}");
+
+        writer->clearAll();
+        EXPECT_TRUE(writer->isEmpty());
+        writer->push("\\b z");
+        EXPECT_EQ(documentOf(writer), "{\\rtf1\\ansi\\ansicpg1252\\b z}");
+    }
+
+} // namespace rtfwritertest
+} // namespace
