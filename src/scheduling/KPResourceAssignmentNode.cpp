@@ -175,14 +175,13 @@ void KPResourceAssignmentNode::setUnitsEvaluate(double units, bool evaluate)
     notifyChange(QStringLiteral("units"));
 }
 
-QString KPResourceAssignmentNode::unitsAsStringForResourceType(qint32 type) const
+QString KPResourceAssignmentNode::unitsAsStringForResourceType(qint32 type)
 {
     KPTaskResourceNode *resource = taskResource();
     if (!resource)
         return QString();
-    auto *self = const_cast<KPResourceAssignmentNode *>(this);
     return KPTaskResourceNode::unitAsString(
-        self->units(), type == -1 ? resource->type() : type, resource->materialLabel());
+        units(), type == -1 ? resource->type() : type, resource->materialLabel());
 }
 
 // Work ---------------------------------------------------------------------------------------

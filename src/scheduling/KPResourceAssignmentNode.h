@@ -47,7 +47,7 @@ public:
     // Evaluating under a task scales the work with the units.
     void setUnitsEvaluate(double units, bool evaluate);
     // The empty text without a resource; type -1 takes the resource's own.
-    QString unitsAsStringForResourceType(qint32 type) const;
+    QString unitsAsStringForResourceType(qint32 type);
     // Typed units are not accepted: nothing changes.
     bool setUnitsStringEvaluate(const QString &, bool) { return false; }
     bool setUnitsString(const QString &) { return false; }

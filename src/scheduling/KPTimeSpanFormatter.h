@@ -38,8 +38,10 @@ public:
     // Seconds to a count of the code's unit and back. Days, weeks and months
     // count the project's working time unless the code is elapsed or there
     // is no project; percent codes pass the number through.
-    static double valueForDuration(double seconds, int format, const KPProjectNode *project = nullptr);
-    static double durationForValue(double value, int format, const KPProjectNode *project = nullptr);
+    static double valueForDuration(
+        double seconds, int format, const KPProjectNode *project = nullptr);
+    static double durationForValue(
+        double value, int format, const KPProjectNode *project = nullptr);
     // A count with its unit word: "2 days", "1.5 wks", "0.25 hr", "3 emins?".
     static QString stringForDuration(double value, int format);
 

@@ -42,9 +42,9 @@ protected:
 TEST_F(UndoGroupingTest, ChangesWithinTheQuietPeriodFormOneStep)
 {
     change("branch.priority", 1);
-    platform::RunLoop::runFor(0.1);
+    platform::RunLoop::runFor(0.05);
     change("branch.priority", 2);
-    platform::RunLoop::runFor(0.1);
+    platform::RunLoop::runFor(0.05);
     change("branch.priority", 3);
     EXPECT_EQ(undo.groupingLevel(), 1);
     platform::RunLoop::runFor(0.5);

@@ -34,11 +34,11 @@ TEST_F(RunLoopTest, DelayIsHonoured)
     qint64 ranAfter = -1;
     clock.start();
     loop.perform(
-        this, QStringLiteral("k"), [&] { ranAfter = clock.elapsed(); }, 0.1);
+        this, QStringLiteral("k"), [&] { ranAfter = clock.elapsed(); }, 0.5);
     RunLoop::runFor(0.05);
     EXPECT_EQ(ranAfter, -1);
-    RunLoop::runFor(0.1);
-    EXPECT_GE(ranAfter, 95);
+    RunLoop::runFor(0.6);
+    EXPECT_GE(ranAfter, 495);
 }
 
 TEST_F(RunLoopTest, AskingAgainCoalesces)

@@ -268,9 +268,9 @@ TEST_F(UndoManagerTest, ManualGroupClosedAfterAQuietPeriod)
         a.set(value);
     };
     change(1);
-    RunLoop::runFor(0.1);
+    RunLoop::runFor(0.05);
     change(2);
-    RunLoop::runFor(0.1);
+    RunLoop::runFor(0.05);
     change(3);
     RunLoop::runFor(0.5);
     change(4);

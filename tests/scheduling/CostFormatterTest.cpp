@@ -30,13 +30,15 @@ TEST(CostFormatterTest, WritesAndReadsEveryPlacement)
     };
     for (const CostCase &c : cases) {
         const QString symbols = QString::fromUtf8(c.symbols);
-        const auto formatter = KPCostFormatter::costFormatterWithSymbols(symbols, c.mode, c.decimals);
+        const auto formatter
+            = KPCostFormatter::costFormatterWithSymbols(symbols, c.mode, c.decimals);
         EXPECT_EQ(formatter.stringForObjectValue(c.cost), QString::fromUtf8(c.text));
         QVariant value;
         ASSERT_TRUE(formatter.getObjectValue(&value, QString::fromUtf8(c.text), nullptr));
         EXPECT_NEAR(value.toDouble(), c.cost, 0.6) << c.text;
     }
-    EXPECT_EQ(KPCostFormatter::costForString(QStringLiteral(" 1234.50 EUR "), QStringLiteral("EUR"), 3),
+    EXPECT_EQ(
+        KPCostFormatter::costForString(QStringLiteral(" 1234.50 EUR "), QStringLiteral("EUR"), 3),
         1234.5);
     QLocale::setDefault(previous);
 }
@@ -45,7 +47,8 @@ TEST(CostFormatterTest, UnreadableTextIsZero)
 {
     const char *texts[] = { "", "EUR", "abc", "$inf", "$nan", "$0x10" };
     for (const char *text : texts)
-        EXPECT_EQ(KPCostFormatter::costForString(QString::fromUtf8(text), QStringLiteral("$"), 0), 0)
+        EXPECT_EQ(
+            KPCostFormatter::costForString(QString::fromUtf8(text), QStringLiteral("$"), 0), 0)
             << text;
     // The symbol is only dropped where the mode puts it.
     EXPECT_EQ(KPCostFormatter::costForString(QStringLiteral("12$"), QStringLiteral("$"), 0), 12);

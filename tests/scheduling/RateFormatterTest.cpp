@@ -18,7 +18,8 @@ TEST(RateFormatterTest, AmountWithUnitForWorkResources)
 
 TEST(RateFormatterTest, RefusesToRead)
 {
-    const auto formatter = KPRateFormatter::rateFormatterWithFormat(2, 1, QStringLiteral("$"), 0, 2);
+    const auto formatter
+        = KPRateFormatter::rateFormatterWithFormat(2, 1, QStringLiteral("$"), 0, 2);
     QVariant value(7);
     QString error;
     EXPECT_FALSE(formatter.getObjectValue(&value, QStringLiteral("$45.00/h"), &error));

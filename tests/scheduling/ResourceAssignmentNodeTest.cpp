@@ -179,8 +179,8 @@ TEST_F(ResourceAssignmentNodeTest, XMLRoundTripAndCopy)
     // Detached, the reference's id is written as it stands.
     auto copy = std::static_pointer_cast<KPResourceAssignmentNode>(assignment->copy());
     EXPECT_EQ(copy->taskResourceReference()->parentNode(), copy.get());
-    EXPECT_EQ(copy->XMLElement()->attributeValue(QStringLiteral("resource.ref")),
-        resource->uniqueId());
+    EXPECT_EQ(
+        copy->XMLElement()->attributeValue(QStringLiteral("resource.ref")), resource->uniqueId());
     EXPECT_EQ(copy->units(), 0.5);
 }
 

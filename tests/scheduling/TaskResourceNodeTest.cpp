@@ -141,7 +141,8 @@ TEST_F(TaskResourceNodeTest, CalendarReferenceResolvesAndUndoes)
     project->evaluateCalendars();
     KPCalendarNode *own = resource->calendar();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(resource->calendarReference()->targetRef(), QStringLiteral("calendar:") + own->uniqueId());
+    EXPECT_EQ(
+        resource->calendarReference()->targetRef(), QStringLiteral("calendar:") + own->uniqueId());
     EXPECT_EQ(resource->calendarReference()->parentNode(), resource.get());
 
     // The same calendar again changes nothing.
@@ -197,7 +198,8 @@ TEST_F(TaskResourceNodeTest, WorkResourceXMLRoundTrip)
     EXPECT_DOUBLE_EQ(back->standardRate(), 50);
     EXPECT_EQ(back->standardRateFormat(), 3);
     ASSERT_NE(back->calendarReference(), nullptr);
-    EXPECT_EQ(back->calendarReference()->targetRef(), QStringLiteral("calendar:") + project->uniqueId());
+    EXPECT_EQ(
+        back->calendarReference()->targetRef(), QStringLiteral("calendar:") + project->uniqueId());
 }
 
 TEST_F(TaskResourceNodeTest, MaterialResourceXML)

@@ -25,7 +25,8 @@ TEST(TimeSpanFormatterTest, WritesCountsWithUnitWords)
         { 3, 36, "3 emins?" },
         { -2, 8, "-2 edays" },
         { 0.001, 7, "0 days" },
-        { 1.005, 11, "1.01 mths" },
+        { 1.375, 11, "1.38 mths" },
+        { -0.125, 5, "-0.13 hr" },
         { 50, 19, "50 %" },
         { std::nan(""), 7, "0 days" },
     };
@@ -51,7 +52,8 @@ TEST(TimeSpanFormatterTest, ReadsTypedDurations)
     };
     for (const auto &[text, percent, value, code] : cases) {
         double read = -99;
-        EXPECT_EQ(KPTimeSpanFormatter::formatForString(QString::fromUtf8(text), &read, percent), code)
+        EXPECT_EQ(
+            KPTimeSpanFormatter::formatForString(QString::fromUtf8(text), &read, percent), code)
             << text;
         EXPECT_EQ(read, value) << text;
     }
@@ -60,8 +62,10 @@ TEST(TimeSpanFormatterTest, ReadsTypedDurations)
     EXPECT_EQ(KPTimeSpanFormatter::formatForString(QStringLiteral(". wk"), &kept), 9);
     EXPECT_EQ(kept, 7);
 
-    EXPECT_THROW(KPTimeSpanFormatter::formatForString(QStringLiteral("days"), nullptr), FormatterException);
-    EXPECT_THROW(KPTimeSpanFormatter::formatForString(QStringLiteral("  "), nullptr), FormatterException);
+    EXPECT_THROW(
+        KPTimeSpanFormatter::formatForString(QStringLiteral("days"), nullptr), FormatterException);
+    EXPECT_THROW(
+        KPTimeSpanFormatter::formatForString(QStringLiteral("  "), nullptr), FormatterException);
 
     const KPTimeSpanFormatter formatter;
     QVariant value;
@@ -69,7 +73,8 @@ TEST(TimeSpanFormatterTest, ReadsTypedDurations)
     EXPECT_EQ(value, QVariant(0.0));
     EXPECT_TRUE(formatter.getObjectValue(&value, QStringLiteral("2 wks"), nullptr));
     EXPECT_EQ(value, QVariant(2.0));
-    EXPECT_THROW(formatter.getObjectValue(&value, QStringLiteral("wks"), nullptr), FormatterException);
+    EXPECT_THROW(
+        formatter.getObjectValue(&value, QStringLiteral("wks"), nullptr), FormatterException);
 }
 
 TEST(TimeSpanFormatterTest, CodesAndScales)

@@ -73,8 +73,8 @@ TEST_F(WorkingTimeFormatterTest, ReadsTypedIntervals)
         }
     }
 
-    std::shared_ptr<KPWorkingTimeNode> untouched = KPWorkingTimeNode::workingTimeWithStart(
-        timeOfDay(1), timeOfDay(2));
+    std::shared_ptr<KPWorkingTimeNode> untouched
+        = KPWorkingTimeNode::workingTimeWithStart(timeOfDay(1), timeOfDay(2));
     const auto kept = untouched;
     EXPECT_TRUE(formatter.getObjectValue(&untouched, QString(), nullptr));
     EXPECT_EQ(untouched, kept);
