@@ -7,7 +7,6 @@
 #include "model/KPCustomPropertyManager.h"
 #include "model/KPReferenceNode.h"
 #include "model/properties/PMDefinition.h"
-#include "platform/Bundle.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
@@ -19,12 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static int runs = 0;
     if (runs++ == 0)
         PMDefinition::logger().setLevelWithColors(QNLogger::OFF, false);
-    // Unknown keys become references for the rest of the run; start afresh
-    // now and then so that the table does not grow without end.
-    if (runs % 2000 == 0) {
-        PMDefinition::exchangeShared(std::make_unique<PMDefinition>());
-        PMDefinition::shared().loadFromBundle(platform::Bundle::main());
-    }
+    // The definitions table is never swapped here: node classes keep the
+    // references they registered for the whole run.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto document = platform::XMLDocument::fromData(bytes, platform::XMLDocument::Tidy);
     const auto rootElement = document ? document->rootElement() : nullptr;

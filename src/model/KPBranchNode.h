@@ -1,12 +1,18 @@
 #pragma once
 
 #include "model/KPNode.h"
+#include "model/KPNodeObserving.h"
 
 #include <QHash>
 #include <QList>
+#include <functional>
 #include <limits>
 
+class KPCommentNode;
+class KPConnectionNode;
+class KPPictureNode;
 class KPReferenceNode;
+class KPTextNode;
 
 // One topic of a map: its sub-branches, the nodes it owns (title, picture,
 // comment, text notes, connections, attachments, task data) and the things the
@@ -20,14 +26,26 @@ class KPReferenceNode;
 //     root->insertBranch(child, -1);          // appends, attaches, undoable
 //     root->moveBranchAtIndex(0, 2);
 //
+// A branch is stored as one "branch" element holding its sub-branches:
+//
+//     auto element = branch->XMLElement();
+//     auto read = std::make_shared<KPBranchNode>(KPNode::Uninitialised {});
+//     read->initWithParentXMLElement(document.get(), *element, &error);
+//
 // Branches are held by std::shared_ptr. Main thread only.
-class KPBranchNode : public KPNode
+class KPBranchNode : public KPNode,
+                     public KPNodeObserving::PictureNodeChange,
+                     public KPNodeObserving::CommentNodeChange
 {
     Q_OBJECT
 
 public:
     using BranchList = QList<std::shared_ptr<KPBranchNode>>;
     using ReferenceList = QList<std::shared_ptr<KPReferenceNode>>;
+    // Reads a "time" or "task" element as the branch's task node; installed
+    // by the scheduling library, which owns the task nodes.
+    using TaskNodeReader = std::function<std::shared_ptr<KPNode>(
+        KPBranchNode *branch, const platform::XMLElement &element, platform::Error *outError)>;
 
     // The level of a branch outside any tree.
     static constexpr qint64 detachedLevel = std::numeric_limits<qint32>::max();
@@ -80,23 +98,73 @@ public:
     void setBranches(const BranchList &branches);
     void setParentNode(KPNode *parent) override;
 
-    // The owned nodes.
-    const std::shared_ptr<KPNode> &titleNode() const { return _titleNode; }
-    const std::shared_ptr<KPReferenceNode> &picture() const { return _picture; }
-    const std::shared_ptr<KPReferenceNode> &comment() const { return _comment; }
+    // Title. The title node is made on first request, holding the default
+    // title; making it is no edit, so it leaves no undo step.
+    KPTextNode *titleNode();
+    // "Subject" for a root branch, "Topic" below.
+    QString defaultTitle() const;
+    QString title();
+    // None or an empty text sets the default title.
+    void setTitle(const QString &title);
+    double branchTextWrapWidth();
+    void setBranchTextWrapWidth(double width);
+    QString narrationString() { return title(); }
+
+    // Picture and comment; replacing either is one named undo step.
+    const std::shared_ptr<KPPictureNode> &picture() const { return _picture; }
+    void setPicture(const std::shared_ptr<KPPictureNode> &picture);
+    std::shared_ptr<KPPictureNode> addPicture();
+    void removePicture() { setPicture(nullptr); }
+    const std::shared_ptr<KPCommentNode> &comment() const { return _comment; }
+    // A comment set is marked plain text.
+    void setComment(const std::shared_ptr<KPCommentNode> &comment);
+    std::shared_ptr<KPCommentNode> addComment();
+    void removeComment() { setComment(nullptr); }
+    // The comment's text, else its title; null without a comment.
+    QString commentText() const;
+    // Makes the comment when there is none.
+    void setCommentText(const QString &text);
+
+    // References, each kind in its own list: text notes, connections, and
+    // attachments with hyperlinks.
     const ReferenceList &textnotes() const { return _textnotes; }
     const ReferenceList &connections() const { return _connections; }
     const ReferenceList &attachments() const { return _attachments; }
+    // Appends; a node the branch already holds is ignored.
+    void addReference(const std::shared_ptr<KPReferenceNode> &reference);
+    // Does nothing for a node the branch does not hold.
+    void removeReference(const std::shared_ptr<KPReferenceNode> &reference);
+    // A new text note stored at "local:text/<its id>.rtf".
+    std::shared_ptr<KPCommentNode> addTextnote();
+    std::shared_ptr<KPConnectionNode> addConnection();
+    std::shared_ptr<KPReferenceNode> addAttachment();
+    std::shared_ptr<KPReferenceNode> addAttachmentWithType(qint32 subtype);
+
+    // Task data.
     const std::shared_ptr<KPNode> &taskNode() const { return _taskNode; }
     const ReferenceList &taskResourceReferences() const { return _resources; }
-    // Text notes, connections and other references, each into its own list.
-    void addReference(const std::shared_ptr<KPReferenceNode> &reference);
-    void removeReference(const std::shared_ptr<KPReferenceNode> &reference);
+    static void setTaskNodeReader(TaskNodeReader reader);
+
+    // XML. Writing stores the comment's text as "branch.comment" without an
+    // undo step or message. Reading repairs what it can and skips parts that
+    // cannot be read, each with a warning, so one damaged element does not
+    // cost the rest of the document.
+    std::shared_ptr<platform::XMLElement> XMLElement() override;
+    bool initWithParentXMLElement(
+        KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
+    // Reads the "branch" children of a list element (a "subbranches.list" or
+    // the document's root list) with the parent given; a branch that cannot
+    // be read is left out with a warning on the parent.
+    static BranchList branchesFromXMLElement(KPNode *parent, const platform::XMLElement &list);
+
+    void notifiedOfPictureNodeChange(KPNode *picture, const QString &key) override;
+    void notifiedOfCommentNodeChange(KPNode *comment, const QString &key) override;
 
     // Keys of the title node and of the task node are kept there.
     QObject *nodeForProperty(PMReference *ref) const override;
     QStringList storageOids() override;
-    PMContextNode *contextTitleNode() override { return _titleNode.get(); }
+    // The title node as it is: style saving must not make one.
+    PMContextNode *contextTitleNode() override;
 
     // Bookkeeping.
     void clearSavedStyles() override;
@@ -146,12 +214,27 @@ private:
     void registerBranchesUndo(const QString &actionKey);
     void announceSubnodesCount(qint64 oldCount);
     ReferenceList *listForReference(const KPReferenceNode &reference);
+    // Reading steps of the element.
+    bool _load_zttaskResources(const platform::XMLElement *element, platform::Error *outError);
+    bool _load_ztbranches(const platform::XMLElement *element, platform::Error *outError);
+    void readContent(const platform::XMLElement &element);
+    void readResources(const platform::XMLElement &list);
+    void readTask(const platform::XMLElement &element);
+    void readCustomProperties(const platform::XMLElement &element);
+    QString referenceActionKey(const ReferenceList *list) const;
+    // Replaces the picture or the comment as one named undo step.
+    template <class Node>
+    void replaceOwnedNode(std::shared_ptr<Node> KPBranchNode::*slot,
+        const std::shared_ptr<Node> &node, const char *actionKey, const QString &changeKey);
+    // Writing steps.
+    void storeCommentQuietly();
+    std::shared_ptr<platform::XMLElement> resourcesXMLElement();
     QList<KPNode *> ownedNodes() const;
 
     qint64 _level = detachedLevel;
-    std::shared_ptr<KPNode> _titleNode;
-    std::shared_ptr<KPReferenceNode> _picture;
-    std::shared_ptr<KPReferenceNode> _comment;
+    std::shared_ptr<KPTextNode> _titleNode;
+    std::shared_ptr<KPPictureNode> _picture;
+    std::shared_ptr<KPCommentNode> _comment;
     ReferenceList _textnotes;
     ReferenceList _connections;
     ReferenceList _attachments;

@@ -3,6 +3,7 @@
 #include "foundation/QNLogger.h"
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCustomPropertyManager.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
@@ -97,6 +98,13 @@ KPDocumentNode::KPDocumentNode()
 {
     registerDocumentProperties();
     setDocumentLink(this);
+}
+
+KPCustomPropertyManager *KPDocumentNode::customPropertyManager()
+{
+    if (!_customPropertyManager)
+        _customPropertyManager = std::make_unique<KPCustomPropertyManager>();
+    return _customPropertyManager.get();
 }
 
 KPDocumentNode::~KPDocumentNode()
@@ -617,10 +625,12 @@ void KPDocumentNode::notifiedOfCommentNodeChange(KPNode *, const QString &key)
         notifyDocumentChange(QStringLiteral("textnote"));
 }
 
-void KPDocumentNode::notifiedOfTaskResourceNodeChange(KPNode *, const QString &)
+void KPDocumentNode::notifiedOfTaskResourceNodeChange(KPNode *, const QString &key)
 {
-    // A resource's type decides the project's calendars; the project node
-    // re-evaluates them itself once scheduling is built on the document.
+    // A resource's type decides which calendars the project offers; the
+    // project listens for this document change and rebuilds them.
+    if (key == QLatin1String("type"))
+        notifyDocumentChange(QStringLiteral("taskResources"));
 }
 
 void KPDocumentNode::notifiedOfSettingsContainerNodeChange(KPNode *, const QString &)
@@ -1025,4 +1035,32 @@ QNZipArchive &KPDocumentNode::resourceArchive()
     if (!_zipArchive)
         _zipArchive = std::make_unique<QNZipArchive>();
     return *_zipArchive;
+}
+
+namespace {
+namespace documentlookup {
+
+    KPNode *nodeOfClass(KPDocumentNode *document, const QString &uniqueId, const char *className)
+    {
+        KPNode *node = document->nodeForId(uniqueId);
+        return node && node->inherits(className) ? node : nullptr;
+    }
+
+} // namespace documentlookup
+} // namespace
+
+KPNode *KPDocumentNode::taskCalendarForId(const QString &uniqueId)
+{
+    return documentlookup::nodeOfClass(this, uniqueId, "KPCalendarNode");
+}
+
+KPNode *KPDocumentNode::taskForId(const QString &uniqueId)
+{
+    KPNode *node = nodeForId(uniqueId);
+    return node && node->isTask() ? node : nullptr;
+}
+
+KPNode *KPDocumentNode::taskRelationForId(const QString &uniqueId)
+{
+    return documentlookup::nodeOfClass(this, uniqueId, "KPTaskRelationNode");
 }

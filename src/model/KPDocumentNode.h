@@ -12,6 +12,7 @@
 #include <memory>
 
 class KPBranchNode;
+class KPCustomPropertyManager;
 class KPReferenceNode;
 class PMContext;
 class PMReference;
@@ -74,6 +75,11 @@ public:
     // The package whose "Resources" folder holds the embedded files; an empty
     // one until the package reader hands over the document's own.
     QNZipArchive &resourceArchive() override;
+    // Task, relation and calendar nodes are attached nodes of the document,
+    // so the id index finds them.
+    KPNode *taskCalendarForId(const QString &uniqueId) override;
+    KPNode *taskForId(const QString &uniqueId) override;
+    KPNode *taskRelationForId(const QString &uniqueId) override;
 
     // A document node cannot be copied.
     void initWithNode(const KPNode &node) override;
@@ -97,6 +103,14 @@ public:
     bool viewing() const { return _viewing; }
     void setViewing(bool viewing) { _viewing = viewing; }
     qint32 timeScaleType() const { return _timeScaleType; }
+    // Set when a style file is opened as a document: style edits then go to
+    // the level styles of the shared part.
+    bool isStyleTemplate() const { return _isStyleTemplate; }
+    void setStyleTemplate(bool styleTemplate) { _isStyleTemplate = styleTemplate; }
+    bool documentIsStyleTemplate() const override { return _isStyleTemplate; }
+
+    // The document's custom property definitions, made on first request.
+    KPCustomPropertyManager *customPropertyManager();
 
     // Broadcaster.
     QNBroadcaster *observers();
@@ -233,6 +247,8 @@ protected:
     bool _loading = false;
     bool _viewing = false;
     bool _readonly = false;
+    bool _isStyleTemplate = false;
+    std::unique_ptr<KPCustomPropertyManager> _customPropertyManager;
     std::unique_ptr<QNZipArchive> _zipArchive;
     QDateTime _modificationDate;
     QPointer<platform::UndoManager> _undo;

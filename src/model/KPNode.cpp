@@ -558,6 +558,19 @@ const std::shared_ptr<platform::XMLElement> &KPNode::addPropertyListToXMLElement
     return element;
 }
 
+std::shared_ptr<platform::XMLElement> KPNode::elementRenamed(
+    const std::shared_ptr<platform::XMLElement> &element, const QString &name)
+{
+    if (!element || element->name() == name)
+        return element;
+    auto renamed = platform::XMLElement::create(name);
+    for (const platform::XMLAttribute &attribute : element->attributes())
+        renamed->setAttribute(attribute.name, attribute.value, attribute.URI);
+    for (const auto &child : element->children())
+        renamed->addChild(child);
+    return renamed;
+}
+
 std::shared_ptr<PMStyle> KPNode::style()
 {
     if (PMContext *resolver = context())

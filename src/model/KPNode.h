@@ -187,6 +187,10 @@ public:
     virtual std::shared_ptr<platform::XMLElement> XMLElement();
     const std::shared_ptr<platform::XMLElement> &addPropertyListToXMLElement(
         const std::shared_ptr<platform::XMLElement> &element);
+    // The element under another name, with its attributes and children; the
+    // element given loses its children to it.
+    static std::shared_ptr<platform::XMLElement> elementRenamed(
+        const std::shared_ptr<platform::XMLElement> &element, const QString &name);
 
     // Styles and what the node keeps while detached.
     std::shared_ptr<PMStyle> style();

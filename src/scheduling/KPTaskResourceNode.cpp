@@ -1,5 +1,7 @@
 #include "scheduling/KPTaskResourceNode.h"
 
+#include "model/properties/PMProperty.h"
+
 #include "foundation/KPCustomXMLAttributes.h"
 #include "foundation/NumberScanning.h"
 #include "foundation/QNBroadcaster.h"

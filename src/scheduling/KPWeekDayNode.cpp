@@ -5,6 +5,7 @@
 #include "foundation/QNLogger.h"
 #include "model/KPNodeObserving.h"
 #include "platform/Assertion.h"
+#include "platform/Error.h"
 #include "platform/XMLElement.h"
 #include "scheduling/KPDaySeconds.h"
 #include "scheduling/KPSchedulingUndo.h"

@@ -132,7 +132,9 @@ TEST_F(TaskResourceNodeTest, TypeChangeIsAnnounced)
     resource->setType(1);
     EXPECT_TRUE(notices.isEmpty());
     resource->setType(0);
-    EXPECT_EQ(notices, QStringList { QStringLiteral("type") });
+    // A work resource takes part in the project's calendars: the project
+    // rebuilds them on the type change and hands the resource its calendar.
+    EXPECT_EQ(notices, (QStringList { QStringLiteral("calendar"), QStringLiteral("type") }));
 }
 
 TEST_F(TaskResourceNodeTest, CalendarReferenceResolvesAndUndoes)

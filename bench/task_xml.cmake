@@ -1,0 +1,1 @@
+zt_bench(task_xml zt_scheduling)

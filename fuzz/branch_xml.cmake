@@ -1,0 +1,1 @@
+zt_fuzz(branch_xml zt_model)

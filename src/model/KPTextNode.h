@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/KPNode.h"
+
+// The title of a branch: its text and wrap width, kept in the node's own
+// storage. The rich-text side of titles lives elsewhere; this node holds what
+// the branch reads and writes:
+//
+//     auto title = std::make_shared<KPTextNode>();
+//     title->setText(QStringLiteral("Budget"));   // "branchtext.text"
+//     title->wrapwidth();                         // 200 until set
+class KPTextNode : public KPNode
+{
+    Q_OBJECT
+
+public:
+    static constexpr float defaultWrapwidth = 200;
+
+    KPTextNode() = default;
+    explicit KPTextNode(Uninitialised);
+
+    std::shared_ptr<KPNode> copy() const override;
+
+    // Null when no text is stored.
+    QString text();
+    void setText(const QString &text);
+    float wrapwidth();
+    // The default width is stored as no value.
+    void setWrapwidth(float width);
+
+    // The node's element with its id and property list.
+    std::shared_ptr<platform::XMLElement> XMLElement() override;
+};

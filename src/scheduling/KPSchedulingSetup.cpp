@@ -1,0 +1,16 @@
+#include "scheduling/KPSchedulingSetup.h"
+
+#include "model/KPBranchNode.h"
+#include "scheduling/KPTaskNode.h"
+
+namespace KPSchedulingSetup {
+
+void install()
+{
+    KPBranchNode::setTaskNodeReader(
+        [](KPBranchNode *branch, const platform::XMLElement &element, platform::Error *outError) {
+            return KPTaskNode::taskNodeWithParentXMLElement(branch, element, outError);
+        });
+}
+
+} // namespace KPSchedulingSetup
