@@ -134,6 +134,8 @@ TEST_F(TaskResourceNodeTest, TypeChangeIsAnnounced)
     resource->setType(0);
     // A work resource takes part in the project's calendars: the project
     // rebuilds them on the type change and hands the resource its calendar.
+    // Observers hear a message in no set order, so neither are the notices.
+    notices.sort();
     EXPECT_EQ(notices, (QStringList { QStringLiteral("calendar"), QStringLiteral("type") }));
 }
 
