@@ -2,6 +2,8 @@
 
 #include "foundation/QNLogger.h"
 
+#include <algorithm>
+
 QNBroadcaster::QNBroadcaster() = default;
 
 QNBroadcaster::~QNBroadcaster() = default;
@@ -23,7 +25,7 @@ void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *ta
             return;
         }
     } else {
-        _observers.insert(observer);
+        _observers.insert(observer, _nextTurn++);
         if (_hash) {
             for (auto &entry : *_hash) {
                 if (void *message = entry.cast(observer))
@@ -97,7 +99,12 @@ QNBroadcaster::Receivers QNBroadcaster::receiversFor(std::type_index message, Ca
     auto it = _hash->find(message);
     if (it == _hash->end()) {
         MessageEntry entry { cast, {} };
-        for (QNBroadcastObserver *observer : std::as_const(_observers)) {
+        QList<QNBroadcastObserver *> inTurn = _observers.keys();
+        std::sort(inTurn.begin(), inTurn.end(),
+            [this](QNBroadcastObserver *a, QNBroadcastObserver *b) {
+                return _observers.value(a) < _observers.value(b);
+            });
+        for (QNBroadcastObserver *observer : std::as_const(inTurn)) {
             if (void *implementation = cast(observer))
                 entry.receivers.append({ observer, implementation });
         }

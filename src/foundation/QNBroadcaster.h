@@ -200,7 +200,10 @@ private:
     Receivers receiversFor(std::type_index message, Caster cast);
     bool accepts(QNBroadcastObserver *observer, bool filtered, const void *key) const;
 
-    QSet<QNBroadcastObserver *> _observers;
+    // Each observer with the turn in which it joined: messages reach observers
+    // in the order they registered, so a run behaves the same every time.
+    QHash<QNBroadcastObserver *, quint64> _observers;
+    quint64 _nextTurn = 0;
     QHash<QNBroadcastObserver *, QSet<const void *>> _senders;
     std::unique_ptr<QHash<std::type_index, MessageEntry>> _hash;
     qint32 _disabled = 0;

@@ -216,3 +216,18 @@ TEST_F(BroadcasterTest, RefusesOtherThreads)
     EXPECT_TRUE(refused);
     EXPECT_TRUE(log.isEmpty());
 }
+
+TEST_F(BroadcasterTest, ObserversHearMessagesInTheOrderTheyJoined)
+{
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        recorders.push_back(std::make_unique<Recorder>(&log, QString::number(i)));
+        broadcaster.addObserver(recorders.back().get());
+        expected << QString::number(i) + QStringLiteral(":ping");
+    }
+    broadcaster.send(&Ping::ping);
+    EXPECT_EQ(log, expected);
+    for (const auto &recorder : recorders)
+        broadcaster.removeObserver(recorder.get());
+}
