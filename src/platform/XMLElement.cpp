@@ -3,6 +3,8 @@
 #include "platform/Assertion.h"
 #include "platform/XMLTree.h"
 
+#include <QSet>
+
 namespace platform {
 
 namespace {
@@ -199,22 +201,19 @@ QString XMLElement::resolveNamespaceURIForPrefix(const QString &prefix) const
 
 void XMLElement::addChild(const std::shared_ptr<XMLNode> &child)
 {
-    insertChild(child, childCount());
+    XMLTree::moveNode(insertable(child), xmlNodePointer(), nullptr);
 }
 
 void XMLElement::insertChild(const std::shared_ptr<XMLNode> &child, int index)
 {
-    ZT_ASSERT_PARAM(child);
-    ZT_ASSERT_PARAM(child->kind() != Kind::Document && child->kind() != Kind::Attribute);
-    xmlNodePtr node = xmlNodePointer();
-    xmlNodePtr childNode = child->xmlNodePointer();
-    ZT_ASSERT_PARAM(!xmlelementdetail::isAncestorOrSelf(childNode, node));
-    const auto current = children();
-    ZT_ASSERT_PARAM(index >= 0 && index <= current.size());
-    xmlNodePtr before = index < current.size() ? current.at(index)->xmlNodePointer() : nullptr;
+    xmlNodePtr childNode = insertable(child);
+    ZT_ASSERT_PARAM(index >= 0);
+    // Past the last child there is nothing to insert before; one further is out of range.
+    xmlNodePtr before = visibleChildAt(xmlNodePointer(), index);
+    ZT_ASSERT_PARAM(before || index == 0 || visibleChildAt(xmlNodePointer(), index - 1));
     if (before == childNode)
         return;
-    XMLTree::moveNode(childNode, node, before);
+    XMLTree::moveNode(childNode, xmlNodePointer(), before);
 }
 
 void XMLElement::removeChildAtIndex(int index)
@@ -236,17 +235,29 @@ void XMLElement::replaceChildAtIndex(int index, const std::shared_ptr<XMLNode> &
 
 void XMLElement::setChildren(const QList<std::shared_ptr<XMLNode>> &children)
 {
-    xmlNodePtr node = xmlNodePointer();
-    for (xmlNodePtr child = node->children; child;) {
+    QSet<xmlNodePtr> kept;
+    kept.reserve(children.size());
+    for (const auto &child : children) {
+        if (child)
+            kept.insert(child->xmlNodePointer());
+    }
+    for (xmlNodePtr child = xmlNodePointer()->children; child;) {
         xmlNodePtr next = child->next;
-        const bool kept = std::any_of(children.cbegin(), children.cend(),
-            [child](const auto &c) { return c && c->xmlNodePointer() == child; });
-        if (!kept)
+        if (!kept.contains(child))
             XMLTree::detachNode(child);
         child = next;
     }
     for (const auto &child : children)
         addChild(child);
+}
+
+xmlNodePtr XMLElement::insertable(const std::shared_ptr<XMLNode> &child) const
+{
+    ZT_ASSERT_PARAM(child);
+    ZT_ASSERT_PARAM(child->kind() != Kind::Document && child->kind() != Kind::Attribute);
+    xmlNodePtr childNode = child->xmlNodePointer();
+    ZT_ASSERT_PARAM(!xmlelementdetail::isAncestorOrSelf(childNode, xmlNodePointer()));
+    return childNode;
 }
 
 QList<std::shared_ptr<XMLElement>> XMLElement::childElements() const

@@ -67,6 +67,10 @@ public:
 protected:
     using XMLNode::XMLNode;
     friend class XMLTree;
+
+private:
+    // The node of a child that may be added here; raises for one that may not.
+    _xmlNode *insertable(const std::shared_ptr<XMLNode> &child) const;
 };
 
 using XMLElementPtr = std::shared_ptr<XMLElement>;

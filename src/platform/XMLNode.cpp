@@ -31,18 +31,6 @@ namespace {
             }
         }
 
-        QList<xmlNodePtr> visibleChildren(const xmlNode *node)
-        {
-            QList<xmlNodePtr> result;
-            if (node->type == XML_ATTRIBUTE_NODE || node->type == XML_ENTITY_REF_NODE)
-                return result;
-            for (xmlNodePtr child = node->children; child; child = child->next) {
-                if (isVisibleChild(child))
-                    result.append(child);
-            }
-            return result;
-        }
-
         xmlNodePtr visibleSibling(const xmlNode *node, bool forward)
         {
             if (node->type == XML_ATTRIBUTE_NODE || XMLTree::isDetachedRoot(node))
@@ -229,23 +217,22 @@ int XMLNode::index() const
 
 int XMLNode::childCount() const
 {
-    return int(xmlnodedetail::visibleChildren(_node).size());
+    return visibleChildCount(_node);
 }
 
 QList<std::shared_ptr<XMLNode>> XMLNode::children() const
 {
     QList<std::shared_ptr<XMLNode>> result;
-    for (xmlNodePtr child : xmlnodedetail::visibleChildren(_node))
+    for (xmlNodePtr child = visibleChildAt(_node, 0); child;
+         child = xmlnodedetail::visibleSibling(child, true)) {
         result.append(XMLTree::wrap(child));
+    }
     return result;
 }
 
 std::shared_ptr<XMLNode> XMLNode::childAtIndex(int index) const
 {
-    const auto nodes = xmlnodedetail::visibleChildren(_node);
-    if (index < 0 || index >= nodes.size())
-        return nullptr;
-    return XMLTree::wrap(nodes.at(index));
+    return XMLTree::wrap(visibleChildAt(_node, index));
 }
 
 std::shared_ptr<XMLNode> XMLNode::nextSibling() const

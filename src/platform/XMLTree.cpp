@@ -52,6 +52,25 @@ namespace {
             before->prev = child;
         }
 
+        // Attribute values and entity references hold text that is not a child.
+        xmlNodePtr firstCountedChild(const xmlNode *node)
+        {
+            if (node->type == XML_ATTRIBUTE_NODE || node->type == XML_ENTITY_REF_NODE)
+                return nullptr;
+            xmlNodePtr child = node->children;
+            while (child && !isVisibleChild(child))
+                child = child->next;
+            return child;
+        }
+
+        xmlNodePtr nextCountedSibling(const xmlNode *node)
+        {
+            xmlNodePtr sibling = node->next;
+            while (sibling && !isVisibleChild(sibling))
+                sibling = sibling->next;
+            return sibling;
+        }
+
         // An attribute's namespace must be declared inside its new tree.
         void reconcileAttribute(xmlDocPtr doc, xmlNodePtr attr)
         {
@@ -205,6 +224,26 @@ bool isVisibleChild(const xmlNode *node)
     default:
         return false;
     }
+}
+
+int visibleChildCount(const xmlNode *node)
+{
+    int count = 0;
+    for (xmlNodePtr child = xmltreedetail::firstCountedChild(node); child;
+         child = xmltreedetail::nextCountedSibling(child)) {
+        ++count;
+    }
+    return count;
+}
+
+xmlNodePtr visibleChildAt(const xmlNode *node, int index)
+{
+    if (index < 0)
+        return nullptr;
+    xmlNodePtr child = xmltreedetail::firstCountedChild(node);
+    for (; child && index > 0; --index)
+        child = xmltreedetail::nextCountedSibling(child);
+    return child;
 }
 
 } // namespace platform

@@ -56,5 +56,9 @@ QByteArray xmlText(const QString &text);
 QString fromXmlChar(const xmlChar *text);
 // Whether a child node counts as one of its parent's children.
 bool isVisibleChild(const xmlNode *node);
+// The counted children of a node, walked without making handles.
+int visibleChildCount(const xmlNode *node);
+// The child at `index` among the counted ones; null when out of range.
+xmlNodePtr visibleChildAt(const xmlNode *node, int index);
 
 } // namespace platform

@@ -1,0 +1,1 @@
+zt_bench(xml_build zt_platform)
