@@ -21,7 +21,7 @@ void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *ta
         if (!_senders.contains(observer))
             return; // listens to every sender already
         if (!target) {
-            _senders.remove(observer);
+            forgetSenders(observer);
             return;
         }
     } else {
@@ -33,8 +33,24 @@ void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *ta
             }
         }
     }
-    if (target)
+    if (target) {
         _senders[observer].insert(target);
+        _observersOfSender[target].insert(observer);
+    }
+}
+
+void QNBroadcaster::forgetSenders(QNBroadcastObserver *observer)
+{
+    const auto filter = _senders.constFind(observer);
+    if (filter == _senders.cend())
+        return;
+    for (const void *target : *filter) {
+        auto observers = _observersOfSender.find(target);
+        observers->remove(observer);
+        if (observers->isEmpty())
+            _observersOfSender.erase(observers);
+    }
+    _senders.erase(filter);
 }
 
 void QNBroadcaster::removeObserver(QNBroadcastObserver *observer)
@@ -50,7 +66,7 @@ void QNBroadcaster::removeObserver(QNBroadcastObserver *observer)
         }
     }
     _observers.remove(observer);
-    _senders.remove(observer);
+    forgetSenders(observer);
 }
 
 void QNBroadcaster::removeObserverKey(QNBroadcastObserver *observer, const void *target)
@@ -63,18 +79,19 @@ void QNBroadcaster::removeObserverKey(QNBroadcastObserver *observer, const void 
     auto filter = _senders.find(observer);
     if (filter == _senders.end())
         return; // unfiltered observers keep listening
-    filter->remove(target);
+    if (!filter->remove(target))
+        return;
+    auto observers = _observersOfSender.find(target);
+    observers->remove(observer);
+    if (observers->isEmpty())
+        _observersOfSender.erase(observers);
     if (filter->isEmpty())
         removeObserver(observer);
 }
 
 void QNBroadcaster::removeAnyObserversWithKey(const void *target)
 {
-    QList<QNBroadcastObserver *> affected;
-    for (auto it = _senders.cbegin(); it != _senders.cend(); ++it) {
-        if (it.value().contains(target))
-            affected.append(it.key());
-    }
+    const QSet<QNBroadcastObserver *> affected = _observersOfSender.value(target);
     for (QNBroadcastObserver *observer : affected)
         removeObserverKey(observer, target);
 }

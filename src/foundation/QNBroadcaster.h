@@ -198,6 +198,7 @@ private:
     void removeAnyObserversWithKey(const void *target);
     // The implementers of the message class, worked out on first use.
     Receivers receiversFor(std::type_index message, Caster cast);
+    void forgetSenders(QNBroadcastObserver *observer);
     bool accepts(QNBroadcastObserver *observer, bool filtered, const void *key) const;
 
     // Each observer with the turn in which it joined: messages reach observers
@@ -205,6 +206,9 @@ private:
     QHash<QNBroadcastObserver *, quint64> _observers;
     quint64 _nextTurn = 0;
     QHash<QNBroadcastObserver *, QSet<const void *>> _senders;
+    // The reverse of _senders, so that a sender leaving finds its observers
+    // without walking every registration.
+    QHash<const void *, QSet<QNBroadcastObserver *>> _observersOfSender;
     std::unique_ptr<QHash<std::type_index, MessageEntry>> _hash;
     qint32 _disabled = 0;
 };

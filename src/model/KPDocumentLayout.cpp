@@ -1,5 +1,7 @@
 #include "model/KPDocumentLayout.h"
 
+#include "model/properties/PMDefinition.h"
+
 #include <QHash>
 #include <array>
 
@@ -45,24 +47,6 @@ namespace layoutdetail {
             KPDocumentLayoutTypeYearwheel },
         { KPDocumentLayoutFishbone, "fishbone", nullptr, nullptr, KPDocumentLayoutTypeFishbone },
     } };
-
-    constexpr std::array<const char *, 15> stylePartNames {
-        "common.styles",
-        "shared.styles",
-        "mindmap.styles",
-        "topdown.styles",
-        "right.styles",
-        "outline.styles",
-        "timeline.styles",
-        "topdown1.styles",
-        "left.styles",
-        "gantt.styles",
-        "timeline1.styles",
-        "timeline2.styles",
-        "kanban.styles",
-        "yearwheel.styles",
-        "timelineweb.styles",
-    };
 
     constexpr std::array<const char *, 7> timeScaleNames {
         "standard",
@@ -138,11 +122,9 @@ QString KPDocumentLayoutStyleForTag(qint32 tag)
 
 QStringList AllDocumentStyles()
 {
-    QStringList names;
-    names.reserve(qsizetype(layoutdetail::stylePartNames.size()));
-    for (const char *name : layoutdetail::stylePartNames)
-        names.append(QString::fromLatin1(name));
-    return names;
+    // The definitions table loads one defaults file per style part, so it
+    // owns the list.
+    return PMDefinition::stylePartNames();
 }
 
 const QList<qint32> &AllDocumentLayoutTags()

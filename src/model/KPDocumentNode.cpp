@@ -188,7 +188,9 @@ void KPDocumentNode::destroy()
     documentdetail::appLogger()->debug(QStringLiteral(" 🪲 deallocating %1").arg(description));
 
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The manager may be gone; the centre it posted to outlives it.
+    if (_undoCenter)
+        _undoCenter->removeObserver(this);
 
     // The manager outlives the document; what it recorded on the document
     // points into style parts that are about to go.
@@ -303,10 +305,8 @@ void KPDocumentNode::removeFromObservers(QNBroadcastObserver *observer)
 void KPDocumentNode::addObserverForTarget(QNBroadcastObserver *observer, const KPNode *target)
 {
     ZT_ASSERT_PARAM(target);
-    if (QNBroadcaster *broadcaster = observers()) {
+    if (QNBroadcaster *broadcaster = observers())
         broadcaster->addObserver(observer, target);
-        target->_targetedObservers.insert(observer);
-    }
 }
 
 platform::UndoManager *KPDocumentNode::undoManager() const
@@ -329,9 +329,9 @@ void KPDocumentNode::_subscribeUndoManager()
 {
     if (!_undo)
         return;
-    auto &center = platform::NotificationCenter::defaultCenter();
+    _undoCenter = &_undo->notificationCenter();
     for (const QString &name : documentdetail::undoActivityNotifications())
-        center.addObserver(this, name, _undo.data(),
+        _undoCenter->addObserver(this, name, _undo.data(),
             [this](const platform::Notification &notice) { _undoUpdate(notice.name); });
 }
 
@@ -340,9 +340,9 @@ void KPDocumentNode::_unsubscribeUndoManager()
     if (!_undo)
         return;
     _undoGroupingEnd(QString());
-    auto &center = platform::NotificationCenter::defaultCenter();
     for (const QString &name : documentdetail::undoActivityNotifications())
-        center.removeObserver(this, name, _undo.data());
+        _undoCenter->removeObserver(this, name, _undo.data());
+    _undoCenter = nullptr;
 }
 
 void KPDocumentNode::_undoUpdate(const QString &notificationName)

@@ -20,6 +20,7 @@ class PMStorage;
 class QNZipArchive;
 
 namespace platform {
+class NotificationCenter;
 class XMLDocument;
 } // namespace platform
 
@@ -252,6 +253,7 @@ protected:
     std::unique_ptr<QNZipArchive> _zipArchive;
     QDateTime _modificationDate;
     QPointer<platform::UndoManager> _undo;
+    platform::NotificationCenter *_undoCenter = nullptr;
     qint32 _undoDisabled = 0;
     qint64 _undoCounter = 0;
     std::unique_ptr<QNBroadcaster> _observers;

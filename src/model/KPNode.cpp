@@ -423,8 +423,7 @@ void KPNode::detachFromDocumentNode()
     if (QNBroadcaster *broadcaster = observers()) {
         broadcaster->send(&KPNodeObserving::NodeDetach::notifiedOfNodeDetach, this);
         broadcaster->removeObserver(this);
-        for (QNBroadcastObserver *observer : std::exchange(_targetedObservers, {}))
-            broadcaster->removeObserver(observer, this);
+        broadcaster->removeAnyObserversWithTarget(this);
     }
     document->removeNode(this);
     _documentNode = nullptr;
@@ -438,18 +437,14 @@ QNBroadcaster *KPNode::observers() const
 
 void KPNode::addObserver(QNBroadcastObserver *observer)
 {
-    if (QNBroadcaster *broadcaster = observers()) {
+    if (QNBroadcaster *broadcaster = observers())
         broadcaster->addObserver(observer, this);
-        _targetedObservers.insert(observer);
-    }
 }
 
 void KPNode::removeObserver(QNBroadcastObserver *observer)
 {
-    if (QNBroadcaster *broadcaster = observers()) {
+    if (QNBroadcaster *broadcaster = observers())
         broadcaster->removeObserver(observer, this);
-        _targetedObservers.remove(observer);
-    }
 }
 
 KPUndoProxy KPNode::undoAction(const QString &actionName)

@@ -162,9 +162,8 @@ public:
     virtual void attachToDocumentNode(KPDocumentNode *document);
     virtual void detachFromDocumentNode();
     QNBroadcaster *observers() const;
-    // Registers or removes an observer of the messages about this node.
-    // Registrations for a node are made here or through the document's
-    // addObserverForTarget, so that they end when the node leaves.
+    // Registers or removes an observer of the messages about this node; every
+    // such registration ends when the node leaves its document.
     void addObserver(QNBroadcastObserver *observer);
     void removeObserver(QNBroadcastObserver *observer);
 
@@ -243,9 +242,6 @@ private:
     QString _nodeName;
     QVariantMap _backpack;
     QPointer<QObject> _scriptingContainer;
-    // Who registered for messages about this node: leaving the document
-    // removes just these, not every registration of the broadcaster.
-    mutable QSet<QNBroadcastObserver *> _targetedObservers;
     std::shared_ptr<PMStorage> _savedStyle;
 };
 

@@ -51,6 +51,9 @@ public:
     explicit UndoManager(NotificationCenter &center, QObject *parent = nullptr);
     ~UndoManager() override;
 
+    // Where this manager posts its notices.
+    NotificationCenter &notificationCenter() const { return _center; }
+
     // Records `action` in the open group: the undo stack normally, the redo
     // stack while undoing. Ignored while registration is disabled. A null
     // target raises an internal inconsistency, as does registering with no

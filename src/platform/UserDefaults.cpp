@@ -21,11 +21,6 @@ const QString UserDefaults::DidChangeNotification
 namespace {
     namespace defaultsdetail {
 
-        bool isNumber(const QVariant &value)
-        {
-            return platform::isNumberVariant(value);
-        }
-
         // Texts answer as the platform reads a number from the start of a text:
         // leading blanks skipped, then as many digits as there are; none gives 0.
         double leadingNumber(const QString &text)
@@ -125,7 +120,7 @@ QVariant UserDefaults::object(const QString &key) const
 QString UserDefaults::string(const QString &key) const
 {
     const QVariant value = object(key);
-    if (value.typeId() == QMetaType::QString || defaultsdetail::isNumber(value))
+    if (value.typeId() == QMetaType::QString || platform::isNumberVariant(value))
         return value.toString();
     return {};
 }
@@ -147,7 +142,7 @@ QStringList UserDefaults::stringArray(const QString &key) const
 bool UserDefaults::boolValue(const QString &key) const
 {
     const QVariant value = object(key);
-    if (defaultsdetail::isNumber(value))
+    if (platform::isNumberVariant(value))
         return value.toDouble() != 0;
     if (value.typeId() != QMetaType::QString)
         return false;
@@ -165,7 +160,7 @@ qint64 UserDefaults::integer(const QString &key) const
     const QVariant value = object(key);
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return qint64(value.toDouble()); // truncated, as the platform does; QVariant would round
-    if (defaultsdetail::isNumber(value))
+    if (platform::isNumberVariant(value))
         return value.toLongLong();
     if (value.typeId() == QMetaType::QString)
         return qint64(defaultsdetail::leadingNumber(value.toString()));
@@ -175,7 +170,7 @@ qint64 UserDefaults::integer(const QString &key) const
 double UserDefaults::doubleValue(const QString &key) const
 {
     const QVariant value = object(key);
-    if (defaultsdetail::isNumber(value))
+    if (platform::isNumberVariant(value))
         return value.toDouble();
     if (value.typeId() == QMetaType::QString)
         return defaultsdetail::leadingNumber(value.toString());

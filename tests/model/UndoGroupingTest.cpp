@@ -1,6 +1,7 @@
 #include "ChangeRecorder.h"
 
 #include "platform/RunLoop.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,19 @@ TEST_F(UndoGroupingTest, ClosedStepsUndoAndRedoAreCounted)
         QStringLiteral("property doc document.undostatechanged") };
     EXPECT_EQ(
         recorder.take(), QStringList({ pair[0], pair[1], pair[0], pair[1], pair[0], pair[1] }));
+}
+
+TEST_F(UndoGroupingTest, AManagerPostingToItsOwnCentreIsCountedToo)
+{
+    platform::NotificationCenter ownCentre;
+    platform::UndoManager separate { ownCentre };
+    document->setUndoManager(&separate);
+    const qint64 start = counter();
+    change("branch.priority", 1);
+    closeStep();
+    separate.undo();
+    EXPECT_EQ(counter(), start + 2);
+    document->setUndoManager(&undo);
 }
 
 TEST_F(UndoGroupingTest, UndoWhileTheStepIsOpenLeavesTheManagerUsable)

@@ -28,11 +28,6 @@
 namespace {
 namespace pmproperty {
 
-    bool isNumber(const QVariant &value)
-    {
-        return platform::isNumberVariant(value);
-    }
-
     bool isString(const QVariant &value)
     {
         return value.typeId() == QMetaType::QString;
@@ -79,7 +74,7 @@ namespace pmproperty {
     // The number of a value: a number as it is, any other value read from its text.
     QVariant numberOf(const QVariant &value)
     {
-        if (!PMProperty::isValue(value) || isNumber(value))
+        if (!PMProperty::isValue(value) || platform::isNumberVariant(value))
             return value;
         return NSNumberEx::numberFromString(PMProperty::valueDescription(value));
     }
@@ -339,7 +334,7 @@ QVariant PMProperty::numberValue()
         return _val;
     if (!isValidType(PMValueTypeNumber))
         return {};
-    if (pmproperty::isNumber(_val))
+    if (platform::isNumberVariant(_val))
         return _val;
     const QVariant number = NSNumberEx::numberFromString(textOfValue());
     if (!number.isValid()) {
@@ -737,7 +732,7 @@ QVariant PMProperty::_safeJsonValue()
 {
     if (!hasValue())
         return QVariant::fromValue(nullptr);
-    if (pmproperty::isNumber(_val))
+    if (platform::isNumberVariant(_val))
         return _val;
     return stringValue();
 }
