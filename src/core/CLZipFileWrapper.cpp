@@ -291,12 +291,19 @@ void CLZipFileWrapper::_addZipFileWithPath(CLFileWrapper *item, cl_string path)
     // nested deeper than any real package is damage, not a folder tree.
     if (count == 0 || count > zipdetail::kDeepestEntry)
         zipdetail::raiseZip("invalid central catalog record");
+    // Every wrapper in this tree is keyed by its own name (a clash is refused
+    // below before it could get a numbered key), so a keyed lookup finds what
+    // a scan by filename would, without copying and walking each folder per
+    // entry.
+    const auto childNamed = [](CLFileWrapper *folder, CLString *name) {
+        return static_cast<CLFileWrapper *>(folder->fileWrappers()->objectForKey(name));
+    };
     CLFileWrapper *current = this;
     for (size_t i = 0; i + 1 < count; ++i) {
         auto *component = static_cast<CLString *>(components->objectAtIndex(i));
         if (i == 0 && component->length() == 0)
             continue;
-        CLFileWrapper *next = current->lookupFilename(component);
+        CLFileWrapper *next = childNamed(current, component);
         if (!next) {
             next = CLFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
             next->setFilename(component);
@@ -308,7 +315,7 @@ void CLZipFileWrapper::_addZipFileWithPath(CLFileWrapper *item, cl_string path)
         current = next;
     }
     auto *last = static_cast<CLString *>(components->objectAtIndex(count - 1));
-    if (current->lookupFilename(last))
+    if (childNamed(current, last))
         zipdetail::raiseZip("duplicate filename '%s' in zip", last->UTF8String());
     item->setFilename(last);
     current->addFileWrapper(item);

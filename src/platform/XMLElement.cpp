@@ -26,15 +26,33 @@ namespace {
             return local;
         }
 
+        QByteArrayView bytes(const xmlChar *text)
+        {
+            return QByteArrayView(reinterpret_cast<const char *>(text));
+        }
+
+        // Compares in UTF-8, so that lookups walking many nodes decode none of them.
+        bool hasQualifiedName(const xmlNode *node, QByteArrayView name)
+        {
+            const QByteArrayView local = bytes(node->name);
+            if (!node->ns || !node->ns->prefix)
+                return name == local;
+            const QByteArrayView prefix = bytes(node->ns->prefix);
+            return name.size() == prefix.size() + 1 + local.size() && name.startsWith(prefix)
+                && name.at(prefix.size()) == ':' && name.endsWith(local);
+        }
+
         xmlAttrPtr findAttribute(const xmlNode *element, const QString &name, const QString &URI)
         {
+            const QByteArray nameBytes = name.toUtf8();
+            const QByteArray URIBytes = URI.toUtf8();
             for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
                 const auto *node = reinterpret_cast<const xmlNode *>(attr);
                 if (URI.isEmpty()) {
-                    if (qualifiedName(node) == name)
+                    if (hasQualifiedName(node, nameBytes))
                         return attr;
-                } else if (attr->ns && fromXmlChar(attr->ns->href) == URI
-                    && fromXmlChar(attr->name) == name) {
+                } else if (attr->ns && bytes(attr->ns->href) == URIBytes
+                    && bytes(attr->name) == nameBytes) {
                     return attr;
                 }
             }
@@ -272,9 +290,10 @@ QList<std::shared_ptr<XMLElement>> XMLElement::childElements() const
 
 QList<std::shared_ptr<XMLElement>> XMLElement::elementsForName(const QString &name) const
 {
+    const QByteArray nameBytes = name.toUtf8();
     QList<std::shared_ptr<XMLElement>> result;
     for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::qualifiedName(child) == name)
+        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::hasQualifiedName(child, nameBytes))
             result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));
     }
     return result;
@@ -296,8 +315,9 @@ QList<std::shared_ptr<XMLElement>> XMLElement::elementsForLocalNameURI(
 
 std::shared_ptr<XMLElement> XMLElement::firstElementForName(const QString &name) const
 {
+    const QByteArray nameBytes = name.toUtf8();
     for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::qualifiedName(child) == name)
+        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::hasQualifiedName(child, nameBytes))
             return std::static_pointer_cast<XMLElement>(XMLTree::wrap(child));
     }
     return nullptr;

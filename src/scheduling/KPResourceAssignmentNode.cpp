@@ -347,9 +347,7 @@ void KPResourceAssignmentNode::detachFromDocumentNode()
 
 std::shared_ptr<platform::XMLElement> KPResourceAssignmentNode::XMLElement()
 {
-    auto element = platform::XMLElement::create(QStringLiteral("assignment"));
-    if (const auto id = KPNode::XMLElement()->attributeValue(QStringLiteral("OId")))
-        element->setAttribute(QStringLiteral("OId"), *id);
+    auto element = elementRenamed(KPNode::XMLElement(), QStringLiteral("assignment"));
     if (_resource) {
         // An unresolved reference keeps its id, so saving never drops the link.
         KPTaskResourceNode *resource = taskResource();

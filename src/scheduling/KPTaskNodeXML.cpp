@@ -57,10 +57,8 @@ namespace taskxmldetail {
 std::shared_ptr<platform::XMLElement> KPTaskNode::XMLElement()
 {
     using namespace taskxmldetail;
-    auto element
-        = platform::XMLElement::create(_isPM ? QStringLiteral("task") : QStringLiteral("time"));
-    if (const auto id = KPNode::XMLElement()->attributeValue(QStringLiteral("OId")))
-        element->setAttribute(QStringLiteral("OId"), *id);
+    auto element = elementRenamed(
+        KPNode::XMLElement(), _isPM ? QStringLiteral("task") : QStringLiteral("time"));
     addPropertyListToXMLElement(element);
     if (!_isPM)
         return element;

@@ -322,9 +322,7 @@ void KPTaskRelationNode::detachFromDocumentNode()
 std::shared_ptr<platform::XMLElement> KPTaskRelationNode::XMLElement()
 {
     using namespace KPCustomXMLAttributes;
-    auto element = platform::XMLElement::create(QStringLiteral("taskrelation"));
-    if (const auto id = KPNode::XMLElement()->attributeValue(QStringLiteral("OId")))
-        element->setAttribute(QStringLiteral("OId"), *id);
+    auto element = elementRenamed(KPNode::XMLElement(), QStringLiteral("taskrelation"));
     if (_predecessor) {
         QString id;
         if (!documentNode())

@@ -391,9 +391,7 @@ void KPTaskResourceNode::detachFromDocumentNode()
 std::shared_ptr<platform::XMLElement> KPTaskResourceNode::XMLElement()
 {
     using namespace KPCustomXMLAttributes;
-    auto element = platform::XMLElement::create(QStringLiteral("resource"));
-    if (const auto id = KPNode::XMLElement()->attributeValue(QStringLiteral("OId")))
-        element->setAttribute(QStringLiteral("OId"), *id);
+    auto element = elementRenamed(KPNode::XMLElement(), QStringLiteral("resource"));
     setStringValueForAttribute(*element, name(), QStringLiteral("Name"));
     setIntValueForAttribute(*element, type(), QStringLiteral("ResourceType"));
     if (isWorkResource()) {

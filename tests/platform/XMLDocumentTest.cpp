@@ -246,3 +246,19 @@ TEST(XMLDocument, XPathWithNamespacesAndErrors)
         EXPECT_FALSE(e.localizedDescription.isEmpty());
     }
 }
+
+TEST(XMLDocument, ChildLookupsMatchWholeQualifiedNames)
+{
+    auto doc = parseXml("<r xmlns:k=\"urn:k\" xmlns:kk=\"urn:kk\"><k:ab/><kk:b/><k:ab k:é=\"1\"/>"
+                        "<é/><ab/></r>");
+    const auto root = doc->rootElement();
+    EXPECT_EQ(root->elementsForName("k:ab").size(), 2);
+    EXPECT_EQ(root->firstElementForName("kk:b"), root->childAtIndex(1));
+    EXPECT_EQ(root->firstElementForName(QStringLiteral("é")), root->childAtIndex(3));
+    EXPECT_EQ(root->firstElementForName("ab"), root->childAtIndex(4));
+    for (const char *miss : { "k:a", "k:abc", "kk:ab", "k", "kab", ":ab", "k:" })
+        EXPECT_TRUE(root->elementsForName(miss).isEmpty()) << miss;
+    EXPECT_EQ(root->childAtIndex(2)->asElement()->attributeValue(QStringLiteral("k:é")), "1");
+    EXPECT_EQ(
+        root->childAtIndex(2)->asElement()->attributeValue(QStringLiteral("é"), "urn:k"), "1");
+}

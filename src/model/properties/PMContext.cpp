@@ -12,6 +12,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <array>
 
 namespace {
 namespace contextdetail {
@@ -185,6 +186,16 @@ bool PMContext::lookupSharedStyles() const
 
 QString PMContext::Level(qint64 level)
 {
+    // Default lookups walk these groups for every key read, so the usual
+    // names are made once.
+    static const std::array<QString, LevelSubSubSubBranch + 1> names = [] {
+        std::array<QString, LevelSubSubSubBranch + 1> made;
+        for (qsizetype i = 0; i < qsizetype(made.size()); ++i)
+            made[i] = QStringLiteral("Level%1").arg(i);
+        return made;
+    }();
+    if (level >= LevelCanvas && level <= LevelSubSubSubBranch)
+        return names[level];
     return QStringLiteral("Level%1").arg(level);
 }
 
