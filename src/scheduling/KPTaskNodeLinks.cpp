@@ -243,8 +243,10 @@ void KPTaskNode::addTaskRelation(const std::shared_ptr<KPTaskRelationNode> &link
     notifyChange(QStringLiteral("taskRelations"));
 }
 
-void KPTaskNode::removeTaskRelations(const RelationList &links)
+void KPTaskNode::removeTaskRelations(const RelationList &given)
 {
+    // A copy: callers may pass this task's own list, which the loop below edits.
+    const RelationList links = given;
     for (const auto &link : links) {
         if (KPTaskNode *predecessor = link->predecessorTask())
             predecessor->removeSuccessor(link.get());

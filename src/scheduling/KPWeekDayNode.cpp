@@ -119,16 +119,23 @@ bool KPWeekDayNode::addWorkingTimeStartHour(
         QNDateTime::dateTimeWithBaseSeconds(qint64(endHour) * 3600 + endMinute * 60));
 }
 
+// These edit the list quietly (no undo, no notice) but the cached total must
+// follow, or the day would go on answering the working time it had before.
 void KPWeekDayNode::deleteAllWorkingTime()
 {
     for (const auto &interval : std::exchange(_lstWorkingTimes, {}))
         interval->setParentNode(nullptr);
+    _nTmpDuration.reset();
 }
 
 void KPWeekDayNode::removeWorkingTime(const std::shared_ptr<KPWorkingTimeNode> &workingTime)
 {
-    if (workingTime && _lstWorkingTimes.removeOne(workingTime))
-        workingTime->setParentNode(nullptr);
+    // Held here: the caller may pass an element of the list being edited.
+    const std::shared_ptr<KPWorkingTimeNode> removed = workingTime;
+    if (removed && _lstWorkingTimes.removeOne(removed)) {
+        removed->setParentNode(nullptr);
+        _nTmpDuration.reset();
+    }
 }
 
 void KPWeekDayNode::removeWorkingTimeAtIndex(qsizetype index)
@@ -136,6 +143,7 @@ void KPWeekDayNode::removeWorkingTimeAtIndex(qsizetype index)
     if (index < 0 || index >= _lstWorkingTimes.size())
         return;
     _lstWorkingTimes.takeAt(index)->setParentNode(nullptr);
+    _nTmpDuration.reset();
 }
 
 std::optional<QNDateTime> KPWeekDayNode::startWorkingTime() const

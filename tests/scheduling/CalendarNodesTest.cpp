@@ -64,6 +64,20 @@ TEST(WeekDayNodeTest, AddingIntervalsKeepsThemApartAndOrdered)
     EXPECT_FALSE(day->addWorkingTimeStartHour(22, 0, 23, 0)); // a sixth
 }
 
+TEST(WeekDayNodeTest, RemovingIntervalsQuietlyStillChangesTheWorkingTime)
+{
+    const auto day = weekday();
+    EXPECT_EQ(day->duration(), 8 * 3600);
+    day->removeWorkingTimeAtIndex(1); // 13:00-17:00
+    EXPECT_EQ(day->duration(), 4 * 3600);
+    day->removeWorkingTime(day->workingTimes().first());
+    EXPECT_EQ(day->duration(), 0);
+    ASSERT_TRUE(day->addWorkingTimeStartHour(9, 0, 10, 0));
+    EXPECT_EQ(day->duration(), 3600);
+    day->deleteAllWorkingTime();
+    EXPECT_EQ(day->duration(), 0);
+}
+
 TEST(WeekDayNodeTest, IntervalBoundsDragEachOther)
 {
     auto interval = KPWorkingTimeNode::workingTimeWithStart(timeOfDay(8), timeOfDay(12));
