@@ -2,8 +2,8 @@
 // week with a year of holidays, as the scheduler asks for them when it
 // places every task of a large project.
 #include "scheduling/KPProjectNode.h"
-#include "scheduling/dates/QNDateTime.h"
-#include "scheduling/dates/QNTimeSpanTask.h"
+#include "dates/QNDateTime.h"
+#include "dates/QNTimeSpanTask.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

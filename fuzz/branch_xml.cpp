@@ -4,7 +4,7 @@
 #include "foundation/QNLogger.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
-#include "model/properties/PMDefinition.h"
+#include "properties/PMDefinition.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 

@@ -1,8 +1,8 @@
-#include "scheduling/dates/QNDateTime.h"
-#include "scheduling/dates/QNDateTimeDaily.h"
-#include "scheduling/dates/QNDateTimeWeekly.h"
-#include "scheduling/dates/QNGeologicalDateTime.h"
-#include "scheduling/dates/QNTimeSpanTask.h"
+#include "dates/QNDateTime.h"
+#include "dates/QNDateTimeDaily.h"
+#include "dates/QNDateTimeWeekly.h"
+#include "dates/QNGeologicalDateTime.h"
+#include "dates/QNTimeSpanTask.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // through each typed getter and writes the storage back, as opening and saving
 // a document does; the same bytes also go through the ribbon preset reader.
 #include "foundation/QNLogger.h"
-#include "model/properties/PMDefinition.h"
-#include "model/properties/PMProperty.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMDefinition.h"
+#include "properties/PMProperty.h"
+#include "properties/PMStorage.h"
 #include "platform/Bundle.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"

@@ -6,7 +6,7 @@
 #include "model/KPCustomProperty.h"
 #include "model/KPCustomPropertyManager.h"
 #include "model/KPReferenceNode.h"
-#include "model/properties/PMDefinition.h"
+#include "properties/PMDefinition.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 

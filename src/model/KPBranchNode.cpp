@@ -10,15 +10,15 @@
 #include "model/KPReferenceNode.h"
 #include "model/KPTextNode.h"
 #include "model/KPWarning.h"
-#include "model/properties/PMContext.h"
-#include "model/properties/PMProperty.h"
-#include "model/properties/PMReference.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMContext.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/XMLElement.h"
-#include "scheduling/dates/QNDateTime.h"
+#include "dates/QNDateTime.h"
 
 namespace {
 namespace branchdetail {

@@ -1,7 +1,7 @@
 #include "model/KPCustomProperty.h"
 
-#include "model/properties/PMProperty.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMProperty.h"
+#include "properties/PMStorage.h"
 #include "platform/XMLElement.h"
 
 #include <algorithm>

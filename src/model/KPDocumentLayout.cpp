@@ -1,6 +1,6 @@
 #include "model/KPDocumentLayout.h"
 
-#include "model/properties/PMDefinition.h"
+#include "properties/PMDefinition.h"
 
 #include <QHash>
 #include <array>

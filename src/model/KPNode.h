@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/KPUndoProxy.h"
-#include "model/properties/PMContextNode.h"
-#include "model/properties/PMPropertyEx.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMContextNode.h"
+#include "properties/PMPropertyEx.h"
+#include "properties/PMStorage.h"
 
 #include <QColor>
 #include <QList>

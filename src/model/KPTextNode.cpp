@@ -1,6 +1,6 @@
 #include "model/KPTextNode.h"
 
-#include "model/properties/PMProperty.h"
+#include "properties/PMProperty.h"
 #include "platform/XMLElement.h"
 
 namespace {

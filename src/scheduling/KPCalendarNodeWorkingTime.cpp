@@ -2,9 +2,9 @@
 
 #include "foundation/QNLogger.h"
 #include "scheduling/KPProjectNode.h"
-#include "scheduling/dates/DateArithmetic.h"
-#include "scheduling/dates/QNDateTimeKPTaskHelper.h"
-#include "scheduling/dates/QNDateTimeTaskHelper.h"
+#include "dates/DateArithmetic.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
+#include "dates/QNDateTimeTaskHelper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Assertion.h"
-#include "scheduling/dates/QNDateTime.h"
-#include "scheduling/dates/QNTimeSpanTask.h"
+#include "dates/QNDateTime.h"
+#include "dates/QNTimeSpanTask.h"
 
 // Runs a step of the working-time arithmetic, which works on base seconds,
 // on a date the caller holds: the date follows the step's move and the

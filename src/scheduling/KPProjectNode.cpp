@@ -9,8 +9,8 @@
 #include "platform/XMLElement.h"
 #include "scheduling/KPCalendarResource.h"
 #include "scheduling/KPSchedulingUndo.h"
-#include "scheduling/dates/DateArithmetic.h"
-#include "scheduling/dates/QNDateTimeKPTaskHelper.h"
+#include "dates/DateArithmetic.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
 
 #include <QHash>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
-#include "model/properties/PMProperty.h"
-#include "model/properties/PMReference.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "scheduling/KPProjectNode.h"
@@ -16,9 +16,9 @@
 #include "scheduling/KPTaskRelationNode.h"
 #include "scheduling/KPTimeSpanFormatter.h"
 #include "scheduling/KPWeekDayNode.h"
-#include "scheduling/dates/DateArithmetic.h"
-#include "scheduling/dates/QNDateTimeFormatter.h"
-#include "scheduling/dates/QNDateTimeKPTaskHelper.h"
+#include "dates/DateArithmetic.h"
+#include "dates/QNDateTimeFormatter.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
 
 #include <QSet>
 #include <array>

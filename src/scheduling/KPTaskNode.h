@@ -2,8 +2,8 @@
 
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
-#include "scheduling/dates/QNDateTime.h"
-#include "scheduling/dates/QNTimeSpanTask.h"
+#include "dates/QNDateTime.h"
+#include "dates/QNTimeSpanTask.h"
 
 #include <QList>
 #include <optional>

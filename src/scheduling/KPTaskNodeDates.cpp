@@ -10,8 +10,8 @@
 #include "scheduling/KPProjectNode.h"
 #include "scheduling/KPResourceAssignmentNode.h"
 #include "scheduling/KPTaskResourceNode.h"
-#include "scheduling/dates/DateArithmetic.h"
-#include "scheduling/dates/QNDateTimeKPTaskHelper.h"
+#include "dates/DateArithmetic.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
 
 #include <cmath>
 

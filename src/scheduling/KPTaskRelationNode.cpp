@@ -12,7 +12,7 @@
 #include "scheduling/KPProjectNode.h"
 #include "scheduling/KPSchedulingUndo.h"
 #include "scheduling/KPTaskNode.h"
-#include "scheduling/dates/QNDateTimeTaskHelper.h"
+#include "dates/QNDateTimeTaskHelper.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "scheduling/KPTaskResourceNode.h"
 
-#include "model/properties/PMProperty.h"
+#include "properties/PMProperty.h"
 
 #include "foundation/KPCustomXMLAttributes.h"
 #include "foundation/NumberScanning.h"
@@ -8,7 +8,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceNode.h"
-#include "model/properties/PMReference.h"
+#include "properties/PMReference.h"
 #include "platform/Bundle.h"
 #include "platform/XMLElement.h"
 #include "scheduling/KPCalendarNode.h"

@@ -5,7 +5,7 @@
 #include "scheduling/KPProjectNode.h"
 #include "scheduling/ProjectWorkingTime.h"
 #include "scheduling/ValueTextScanning.h"
-#include "scheduling/dates/KPTaskHelper.h"
+#include "dates/KPTaskHelper.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/NumberScanning.h"
 #include "scheduling/KPWorkingTimeNode.h"
-#include "scheduling/dates/DateArithmetic.h"
+#include "dates/DateArithmetic.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "platform/XMLElement.h"
 #include "scheduling/KPDaySeconds.h"
 #include "scheduling/KPSchedulingUndo.h"
-#include "scheduling/dates/DateArithmetic.h"
+#include "dates/DateArithmetic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/KPNode.h"
-#include "scheduling/dates/QNDateTime.h"
-#include "scheduling/dates/QNTimeSpanTask.h"
+#include "dates/QNDateTime.h"
+#include "dates/QNTimeSpanTask.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "model/KPConnectionNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPTextNode.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMStorage.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ChangeRecorder.h"
 
-#include "model/properties/PMStorage.h"
+#include "properties/PMStorage.h"
 #include "platform/Assertion.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "model/KPPictureNode.h"
 #include "model/KPTextNode.h"
 #include "model/KPWarning.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMStorage.h"
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"

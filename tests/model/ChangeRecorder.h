@@ -4,8 +4,8 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceNode.h"
-#include "model/properties/PMProperty.h"
-#include "model/properties/PMReference.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 

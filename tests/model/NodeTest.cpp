@@ -4,17 +4,17 @@
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPWarning.h"
-#include "model/properties/PMDefinition.h"
-#include "model/properties/PMProperty.h"
-#include "model/properties/PMReference.h"
-#include "model/properties/PMStorage.h"
+#include "properties/PMDefinition.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "platform/Assertion.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
-#include "scheduling/dates/QNDateTime.h"
-#include "scheduling/dates/QNDateTimeDaily.h"
+#include "dates/QNDateTime.h"
+#include "dates/QNDateTimeDaily.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/UndoManager.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
-#include "scheduling/dates/QNDateTimeKPTaskHelper.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TaskTestSupport.h"
 
 #include "model/KPReferenceNode.h"
-#include "model/properties/PMProperty.h"
+#include "properties/PMProperty.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "scheduling/KPOnlineAccount.h"

@@ -1,6 +1,6 @@
 #include "SchedulingTestSupport.h"
 
-#include "scheduling/dates/QNDateTimeKPTaskHelper.h"
+#include "dates/QNDateTimeKPTaskHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,615 @@
+#include "properties/PMStorage.h"
+
+#include "foundation/QNLogger.h"
+#include "properties/PMDefinition.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "platform/Assertion.h"
+#include "platform/XMLElement.h"
+
+#include <QObject>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+namespace pmstorage {
+
+    const QString levelPrefix = QStringLiteral("Level");
+
+    bool sameName(const QString &a, QLatin1String b)
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+
+    // The token a written "p" element carries for the property; empty for none.
+    QString typeToken(const PMProperty &property)
+    {
+        if (property.type() == PMValueTypeEval)
+            return QStringLiteral("e");
+        if (property.type() == PMValueTypeLookup)
+            return QStringLiteral("l");
+        switch (property.propertyType()) {
+        case PMPropertyTypeColor:
+            return QStringLiteral("c");
+        case PMPropertyTypeEval:
+            return QStringLiteral("e");
+        case PMPropertyTypeDateTime:
+        case PMPropertyTypeDateTimeLocal:
+            return QStringLiteral("dt");
+        case PMPropertyTypeDate:
+            return QStringLiteral("d");
+        case PMPropertyTypeTimeSpan:
+            return QStringLiteral("dn");
+        case PMPropertyTypeLookup:
+            return QStringLiteral("l");
+        case PMPropertyTypeRefId:
+            return QStringLiteral("ref");
+        default:
+            return {};
+        }
+    }
+
+    enum class ListKind { Properties, LevelStyles };
+
+    std::shared_ptr<platform::XMLElement> listElement(ListKind kind, bool PSE)
+    {
+        const bool properties = kind == ListKind::Properties;
+        if (!PSE) {
+            return platform::XMLElement::create(properties ? QStringLiteral("properties.list")
+                                                           : QStringLiteral("LevelStyles.list"));
+        }
+        auto list = platform::XMLElement::create(QStringLiteral("PSElist"));
+        list->setAttribute(QStringLiteral("type"),
+            properties ? QStringLiteral("Properties") : QStringLiteral("LevelStyles"));
+        return list;
+    }
+
+    std::shared_ptr<platform::XMLElement> propertyGroupElement(const QString &name)
+    {
+        auto element = platform::XMLElement::create(QStringLiteral("propertygroup"));
+        element->setAttribute(QStringLiteral("n"), name);
+        return element;
+    }
+
+    QString standardDescription(const PMStorage *storage)
+    {
+        return QStringLiteral("<PMStorage: 0x%1>").arg(quintptr(storage), 0, 16);
+    }
+
+} // namespace pmstorage
+} // namespace
+
+// PropertySet -------------------------------------------------------------------
+
+std::shared_ptr<PMProperty> PMStorage::PropertySet::find(const PMReference *ref) const
+{
+    return _index.value(ref);
+}
+
+bool PMStorage::PropertySet::add(const std::shared_ptr<PMProperty> &property)
+{
+    if (_index.contains(property->ref()))
+        return false;
+    _index.insert(property->ref(), property);
+    _items.push_back(property);
+    return true;
+}
+
+// Making ------------------------------------------------------------------------
+
+PMStorage::PMStorage() = default;
+
+PMStorage::PMStorage(const platform::XMLElement &element)
+    : _name(element.name())
+{
+    for (const platform::XMLAttribute &attribute : element.attributes())
+        _attrs.insert(attribute.name, attribute.value);
+    _loadXMLElement(element, {}, false);
+}
+
+PMStorage::~PMStorage()
+{
+    // Properties handed out may outlive their storage.
+    for (const auto &property : _props.items())
+        property->setStorage(nullptr);
+    for (const auto &[name, set] : _groups) {
+        for (const auto &property : set.items())
+            property->setStorage(nullptr);
+    }
+}
+
+std::shared_ptr<PMStorage> PMStorage::storage()
+{
+    return std::make_shared<PMStorage>();
+}
+
+std::shared_ptr<PMStorage> PMStorage::initWithStorage(const PMStorage &storage)
+{
+    auto copy = std::make_shared<PMStorage>();
+    copy->_name = storage._name;
+    copy->updateAllPropertiesFromStorage(storage, false, {});
+    return copy;
+}
+
+void PMStorage::assignOwner(QObject *owner)
+{
+    if (_owner)
+        platform::failedParameterAssertion("_owner == nil", __FILE__, __LINE__);
+    _owner = owner;
+}
+
+// Values ------------------------------------------------------------------------
+
+PMStorage::PropertySet *PMStorage::setForGroup(const QString &group)
+{
+    if (group.isNull())
+        return &_props;
+    const auto it = _groups.find(group);
+    return it == _groups.end() ? nullptr : &it->second;
+}
+
+const PMStorage::PropertySet *PMStorage::setForGroup(const QString &group) const
+{
+    return const_cast<PMStorage *>(this)->setForGroup(group);
+}
+
+std::shared_ptr<PMProperty> PMStorage::property(const PMReference *ref) const
+{
+    return ref ? _props.find(ref) : nullptr;
+}
+
+std::shared_ptr<PMProperty> PMStorage::property(const QString &key) const
+{
+    return property(PMDefinition::shared().anyReference(key));
+}
+
+std::shared_ptr<PMProperty> PMStorage::propertyByName(const QString &name) const
+{
+    return property(PMDefinition::shared().reference(name));
+}
+
+std::shared_ptr<PMProperty> PMStorage::property(const PMReference *ref, const QString &group) const
+{
+    const PropertySet *set = setForGroup(group);
+    return set && ref ? set->find(ref) : nullptr;
+}
+
+std::shared_ptr<PMProperty> PMStorage::defaultProperty(
+    const PMReference *ref, const QString &group) const
+{
+    for (const PMStorage *storage = _defaults.get(); storage; storage = storage->_defaults.get()) {
+        if (auto found = storage->property(ref, group))
+            return found;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<PMProperty> PMStorage::makeProperty(
+    PMReference *ref, PropertySet &set, const QString &group)
+{
+    if (!ref)
+        platform::failedParameterAssertion("ref != nil && pset != nil", __FILE__, __LINE__);
+    if (auto found = set.find(ref))
+        return found;
+    auto property = PMProperty::propertyWithRef(ref);
+    property->setStorage(this);
+    property->setGroup(group);
+    set.add(property);
+    return property;
+}
+
+std::shared_ptr<PMProperty> PMStorage::makeProperty(PMReference *ref)
+{
+    return makeProperty(ref, _props, {});
+}
+
+std::shared_ptr<PMProperty> PMStorage::makePropertyWithName(const QString &name)
+{
+    return makeProperty(PMDefinition::shared().reference(name));
+}
+
+std::shared_ptr<PMProperty> PMStorage::makeProperty(PMReference *ref, const QString &group)
+{
+    if (group.isNull())
+        platform::failedParameterAssertion("group != nil", __FILE__, __LINE__);
+    return makeProperty(ref, _groups[group], group);
+}
+
+std::shared_ptr<PMProperty> PMStorage::makePropertyWithName(
+    const QString &name, const QString &group)
+{
+    return makeProperty(PMDefinition::shared().reference(name), group);
+}
+
+void PMStorage::clearProperty(const PMReference *ref)
+{
+    if (auto found = property(ref))
+        found->setValue(QVariant());
+}
+
+void PMStorage::clearProperty(const PMReference *ref, const QString &group)
+{
+    if (group.isNull())
+        platform::failedParameterAssertion("group != nil", __FILE__, __LINE__);
+    if (auto found = property(ref, group))
+        found->setValue(QVariant());
+}
+
+void PMStorage::updateProperty(const PMProperty &property)
+{
+    makeProperty(property.ref())->setValue(property);
+}
+
+void PMStorage::updateProperty(const PMProperty &property, const QString &group)
+{
+    makeProperty(property.ref(), group)->setValue(property);
+}
+
+PMStorage::PropertyList PMStorage::listOf(const PropertySet &set)
+{
+    return PropertyList(set.items().cbegin(), set.items().cend());
+}
+
+PMStorage::PropertyList PMStorage::properties() const
+{
+    return listOf(_props);
+}
+
+QStringList PMStorage::groups() const
+{
+    QStringList names;
+    for (const auto &entry : _groups)
+        names.append(entry.first);
+    return names;
+}
+
+PMStorage::PropertyList PMStorage::propertiesInGroup(const QString &name) const
+{
+    const PropertySet *set = name.isNull() ? nullptr : setForGroup(name);
+    return set ? listOf(*set) : PropertyList();
+}
+
+bool PMStorage::hasGroup(const QString &name) const
+{
+    const PropertySet *set = name.isNull() ? nullptr : setForGroup(name);
+    return set && !set->isEmpty();
+}
+
+// Clearing ----------------------------------------------------------------------
+
+void PMStorage::clearSet(const PropertySet &set, bool usingResetStyle)
+{
+    // A report may make properties elsewhere; walk a snapshot.
+    const auto items = set.items();
+    for (const auto &property : items) {
+        if (!usingResetStyle || property->ref()->f_allowreset())
+            property->setValue(QVariant());
+    }
+}
+
+void PMStorage::clearPropertiesInGroup(const QString &group, bool usingResetStyle)
+{
+    if (group.isNull())
+        platform::failedParameterAssertion("group != nil", __FILE__, __LINE__);
+    if (const PropertySet *set = setForGroup(group))
+        clearSet(*set, usingResetStyle);
+}
+
+void PMStorage::clearPropertiesUsingResetStyle(bool usingResetStyle)
+{
+    clearSet(_props, usingResetStyle);
+}
+
+void PMStorage::clearAllPropertiesUsingResetStyle(bool usingResetStyle)
+{
+    clearSet(_props, usingResetStyle);
+    for (const QString &group : groups())
+        clearPropertiesInGroup(group, usingResetStyle);
+}
+
+void PMStorage::clearAllStyleProperties()
+{
+    clearSet(_props, false);
+    for (const QString &group : groups()) {
+        if (!group.startsWith(QLatin1Char('{')))
+            clearPropertiesInGroup(group, false);
+    }
+}
+
+void PMStorage::updateAllPropertiesFromStorage(
+    const PMStorage &source, bool clearNotExisting, const QString &useGroupPrefix)
+{
+    const auto clearOthers = [](const PropertySet &set, const QSet<const PMReference *> &keep) {
+        const auto items = set.items();
+        for (const auto &property : items) {
+            if (!keep.contains(property->ref()))
+                property->setValue(QVariant());
+        }
+    };
+
+    QSet<const PMReference *> keys;
+    for (const auto &property : source.properties()) {
+        updateProperty(*property);
+        keys.insert(property->ref());
+    }
+    if (clearNotExisting)
+        clearOthers(_props, keys);
+
+    QSet<QString> sourceGroups;
+    for (const QString &group : source.groups()) {
+        if (clearNotExisting)
+            sourceGroups.insert(group);
+        keys.clear();
+        for (const auto &property : source.propertiesInGroup(group)) {
+            updateProperty(*property, group);
+            keys.insert(property->ref());
+        }
+        if (clearNotExisting && (useGroupPrefix.isNull() || group.startsWith(useGroupPrefix))) {
+            if (const PropertySet *set = setForGroup(group))
+                clearOthers(*set, keys);
+        }
+    }
+
+    if (clearNotExisting) {
+        for (const QString &group : groups()) {
+            if (sourceGroups.contains(group))
+                continue;
+            if (!useGroupPrefix.isNull() && !group.startsWith(useGroupPrefix))
+                continue;
+            clearPropertiesInGroup(group, false);
+        }
+    }
+    _postLogState();
+}
+
+// Reading XML ---------------------------------------------------------------------
+
+void PMStorage::_loadXMLElement(
+    const platform::XMLElement &element, const QString &group, bool inGroup)
+{
+    QString name = element.name();
+    if (pmstorage::sameName(name, QLatin1String("PSElist"))) {
+        const auto type = element.attributeValue(QStringLiteral("type"));
+        name = type ? *type + QStringLiteral(".list") : QString();
+    }
+    if (pmstorage::sameName(name, QLatin1String("properties.list"))
+        || pmstorage::sameName(name, QLatin1String("levelstyles.list"))) {
+        loadPropertyElements(element, group, inGroup);
+        return;
+    }
+    for (const auto &child : element.childElements()) {
+        const QString childName = child->name();
+        if (pmstorage::sameName(childName, QLatin1String("PSElist"))
+            || childName.endsWith(QLatin1String(".list"), Qt::CaseInsensitive))
+            _loadXMLElement(*child, group, inGroup);
+    }
+}
+
+void PMStorage::loadPropertyElements(
+    const platform::XMLElement &list, const QString &group, bool inGroup)
+{
+    for (const auto &child : list.childElements()) {
+        const QString name = child->name();
+        if (name == QLatin1String("p")) {
+            const auto key = child->attributeValue(QStringLiteral("n"));
+            if (!key)
+                continue;
+            // An empty attribute may come back as a null text; it names the empty key.
+            PMReference *ref
+                = PMDefinition::shared().reference(key->isNull() ? QStringLiteral("") : *key);
+            const QString text = child->attributeValue(QStringLiteral("v")).value_or(QString());
+            const qint32 savedType = PMPropertyTypeFromStringToken(
+                child->attributeValue(QStringLiteral("t")).value_or(QString()));
+            insertRead(std::make_shared<PMProperty>(
+                           ref, text.isNull() ? QStringLiteral("") : text, savedType),
+                group);
+        } else if (name == QLatin1String("propertygroup")) {
+            const auto groupName = child->attributeValue(QStringLiteral("n"));
+            // Groups do not nest.
+            if (groupName && !inGroup)
+                _loadXMLElement(*child, *groupName, true);
+        } else if (name != QLatin1String("persons")) {
+            PMDefinition::logger().error(
+                QStringLiteral("unexpected element in properties.list\n%1\n")
+                    .arg(child->XMLString()));
+        }
+    }
+}
+
+void PMStorage::insertRead(const std::shared_ptr<PMProperty> &property, const QString &group)
+{
+    property->setStorage(this);
+    property->setGroup(group);
+    // The first value of a key stays.
+    if (group.isNull())
+        _props.add(property);
+    else
+        _groups[group].add(property);
+}
+
+// Writing XML ---------------------------------------------------------------------
+
+std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(
+    const PropertyList &set, bool PSE) const
+{
+    if (set.isEmpty())
+        return nullptr;
+    PropertyList sorted = set;
+    std::sort(sorted.begin(), sorted.end(),
+        [](const auto &a, const auto &b) { return a->compare(*b) < 0; });
+    auto list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
+    for (const auto &property : std::as_const(sorted)) {
+        const bool expression
+            = property->type() == PMValueTypeEval || property->type() == PMValueTypeLookup;
+        const QString text = expression ? property->stringValue() : property->XMLValue();
+        if (text.isNull())
+            continue;
+        auto p = platform::XMLElement::create(QStringLiteral("p"));
+        const QString token = pmstorage::typeToken(*property);
+        if (!token.isEmpty())
+            p->setAttribute(QStringLiteral("t"), token);
+        p->setAttribute(QStringLiteral("n"), property->propertyName());
+        p->setAttribute(QStringLiteral("v"), text);
+        list->addChild(p);
+    }
+    return list;
+}
+
+std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &group, bool PSE) const
+{
+    auto element = pmstorage::propertyGroupElement(group);
+    if (auto list = XMLElementForPropeties(propertiesInGroup(group), PSE))
+        element->addChild(list);
+    return element;
+}
+
+std::shared_ptr<platform::XMLElement> PMStorage::XMLElement() const
+{
+    if (_props.isEmpty() && _groups.empty())
+        return nullptr;
+    auto list = XMLElementForPropeties(properties());
+    if (!list)
+        list = pmstorage::listElement(pmstorage::ListKind::Properties, false);
+    for (const auto &entry : _groups)
+        list->addChild(groupElement(entry.first, false));
+    return list;
+}
+
+std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PSE) const
+{
+    if (_name != QLatin1String("stylegroup"))
+        return nullptr;
+    auto stylegroup = platform::XMLElement::create(QStringLiteral("stylegroup"));
+    for (auto it = _attrs.cbegin(); it != _attrs.cend(); ++it)
+        stylegroup->setAttribute(it.key(), it.value());
+
+    QStringList otherGroups;
+    qsizetype levelGroups = 0;
+    for (const auto &entry : _groups) {
+        if (entry.first.startsWith(pmstorage::levelPrefix))
+            ++levelGroups;
+        else
+            otherGroups.append(entry.first);
+    }
+    if (levelGroups > 0) {
+        auto levels = pmstorage::listElement(pmstorage::ListKind::LevelStyles, PSE);
+        const qsizetype count = std::max<qsizetype>(6, levelGroups);
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString name = pmstorage::levelPrefix + QString::number(i);
+            levels->addChild(_groups.count(name) ? groupElement(name, PSE)
+                                                 : pmstorage::propertyGroupElement(name));
+        }
+        stylegroup->addChild(levels);
+    }
+
+    auto list = XMLElementForPropeties(properties(), PSE);
+    if (!list)
+        list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
+    for (const QString &group : std::as_const(otherGroups))
+        list->addChild(groupElement(group, PSE));
+    if (list->childCount() > 0)
+        stylegroup->addChild(list);
+    return stylegroup;
+}
+
+// Change reports --------------------------------------------------------------------
+
+QNBroadcaster &PMStorage::broadcaster()
+{
+    if (!_broadcaster)
+        _broadcaster = std::make_unique<QNBroadcaster>();
+    return *_broadcaster;
+}
+
+void PMStorage::addObserver(QNBroadcastObserver *observer)
+{
+    broadcaster().addObserver(observer);
+}
+
+void PMStorage::removeObserver(QNBroadcastObserver *observer)
+{
+    broadcaster().removeObserver(observer);
+}
+
+void PMStorage::suspendNotify()
+{
+    broadcaster().suspend();
+}
+
+void PMStorage::resumeNotify()
+{
+    broadcaster().resume();
+}
+
+bool PMStorage::notifyChanges() const
+{
+    return _broadcaster && !_broadcaster->disabled();
+}
+
+void PMStorage::notifyChangePropertyOldValue(PMProperty *property, const QVariant &oldValue)
+{
+    if (!property || property->storage() != this)
+        platform::failedParameterAssertion(
+            "property != nil && property.storage == self", __FILE__, __LINE__);
+    QNLogger &logger = PMDefinition::logger();
+    if (logger.level() <= QNLogger::INFO) {
+        const QString where = property->group().isNull()
+            ? _info
+            : QStringLiteral("%1:%2").arg(_info, property->group());
+        const QVariant newValue = property->value();
+        const QString oldText = PMProperty::isValue(oldValue)
+            ? QStringLiteral("{%1}:%2").arg(
+                PMProperty::valueDescription(oldValue), PMProperty::valueClassName(oldValue))
+            : QStringLiteral("null");
+        const QString newText = PMProperty::isValue(newValue)
+            ? QStringLiteral("{%1}:%2").arg(
+                PMProperty::valueDescription(newValue), PMValueTypeName(property->type()))
+            : QStringLiteral("null");
+        const QString newClass
+            = PMProperty::isValue(newValue) && newValue.typeId() != QMetaType::QString
+            ? QStringLiteral(":") + PMProperty::valueClassName(newValue)
+            : QString();
+        logger.info(QStringLiteral("CHANGE: (%1) %2 = %3 -> %4%5")
+                        .arg(where, property->ref()->description(), oldText, newText, newClass));
+    }
+    _postLogState();
+    if (_broadcaster) {
+        _broadcaster->send(&PMStorageObserving::notifiedOfStorageChangePropertyOldValue, this,
+            property->shared_from_this(), oldValue);
+    }
+}
+
+// Logging aids ----------------------------------------------------------------------
+
+QString PMStorage::description() const
+{
+    return QStringLiteral("%1 %2").arg(pmstorage::standardDescription(this), _info);
+}
+
+QString PMStorage::dump() const
+{
+    QString text;
+    if (!_info.isEmpty() || !_name.isEmpty() || !_attrs.isEmpty()) {
+        const QString owner = _owner
+            ? QStringLiteral("<%1: 0x%2>")
+                  .arg(QString::fromLatin1(_owner->metaObject()->className()))
+                  .arg(quintptr(_owner), 0, 16)
+            : QStringLiteral("(null)");
+        text = QStringLiteral("%1 - %2 owned by %3")
+                   .arg(_info, pmstorage::standardDescription(this), owner);
+    } else {
+        text = pmstorage::standardDescription(this);
+    }
+    for (const auto &property : _props.items())
+        text += QStringLiteral("\n  ") + property->description();
+    for (const auto &[group, set] : _groups) {
+        for (const auto &property : set.items())
+            text += QStringLiteral("\n  [%1] %2").arg(group, property->description());
+    }
+    return text;
+}
+
+void PMStorage::_logState() const
+{
+    PMDefinition::logger().debug(QStringLiteral("STORAGE: %1").arg(dump()));
+}
