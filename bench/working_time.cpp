@@ -1,6 +1,6 @@
-// Finish dates of 100,000 (start, duration) pairs on the standard working
-// week with a year of holidays, as the scheduler asks for them when it
-// places every task of a large project.
+// Finish and start dates of 100,000 (date, duration) pairs on the standard
+// working week with three years of holidays, as the scheduler asks for them
+// when it places every task of a large project.
 #include "scheduling/KPProjectNode.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNTimeSpanTask.h"
@@ -59,19 +59,45 @@ std::vector<Pair> makePairs()
     return pairs;
 }
 
-void finishDates(benchmark::State &state)
+void walk(benchmark::State &state, bool finish, bool elapsed)
 {
     const auto calendar = makeCalendar();
     const auto pairs = makePairs();
     for (auto _ : state) {
         qint64 sum = 0;
-        for (const Pair &pair : pairs)
-            sum += calendar->finishDate(pair.start, pair.span, false).baseSeconds();
+        for (const Pair &pair : pairs) {
+            sum += (finish ? calendar->finishDate(pair.start, pair.span, elapsed)
+                           : calendar->startDate(pair.start, pair.span, elapsed))
+                       .baseSeconds();
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * pairCount);
 }
+
+// The floor: the same calls in elapsed time, which add the seconds and leave
+// the calendar alone.
+void elapsedFinishDates(benchmark::State &state)
+{
+    walk(state, true, true);
+}
+
+void finishDates(benchmark::State &state)
+{
+    walk(state, true, false);
+}
+
+void startDates(benchmark::State &state)
+{
+    walk(state, false, false);
+}
+
+BENCHMARK(elapsedFinishDates)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(finishDates)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(startDates)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

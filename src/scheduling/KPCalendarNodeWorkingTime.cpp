@@ -197,34 +197,35 @@ double KPCalendarNode::duration(QNDateTime *date, double *numDays, bool backward
 double KPCalendarNode::workingTimeSeconds(qint64 date, double span) const
 {
     span = boundedSpan(span);
-    double rest = span;
+    // An empty or reversed window holds no working time; dates hold whole
+    // seconds, so the window ends on a whole second too.
+    if (!(span >= 1))
+        return 0;
+    const qint64 windowEnd = std::min(date + qint64(std::floor(span)), maxTask);
     double result = 0;
-    qint64 windowEnd = qint64(std::trunc(double(date) + span));
-    if (windowEnd > maxTask) {
-        windowEnd = maxTask;
-        rest = double(maxTask - date);
-    }
     bool first = true;
-    do {
+    while (date <= windowEnd) {
+        // After the first day the date stands before the day's work, so a
+        // whole day of window holds all of it.
         if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
-            result += (first || rest < double(oneDay)) ? found->workingTimeSeconds(date, rest)
-                                                       : found->duration();
+            result += (first || windowEnd - date < oneDay)
+                ? found->workingTimeSeconds(date, double(windowEnd - date))
+                : found->duration();
         }
-        const qint64 before = date;
         date = nextWorkingDaySeconds(date, false, StartOfWork);
         if (date <= minTask || date >= maxTask)
             break;
-        rest -= double(date - before);
         if (first) {
-            double days = std::floor(rest / double(oneDay)) - 1;
-            const double daysBefore = days;
+            double days = std::floor(double(windowEnd - date) / double(oneDay)) - 1;
+            const qint64 before = date;
             result += skipWeeks(date, days, false);
-            rest -= (daysBefore - days) * double(oneDay);
+            // The day reached is counted from its midnight: it may begin
+            // earlier than the day the weeks were counted from.
+            if (date != before)
+                date = dayNumber(date) * oneDay;
             first = false;
         }
-        if (date > windowEnd)
-            break;
-    } while (rest > 0);
+    }
     return result;
 }
 
@@ -261,9 +262,11 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
 {
     span = boundedSpan(span);
     const bool forwards = finish ? span >= 0 : span < 0;
-    double rest = std::abs(span);
-    if (finish)
-        rest = std::floor(rest);
+    // Dates hold whole seconds, and so does the work counted between them:
+    // a fraction left over would move the walk on to the next working day.
+    double rest = std::floor(std::abs(span));
+    if (rest <= 0)
+        return date;
     auto consume = [forwards](const KPWeekDayNode *found, qint64 &d, double remaining) {
         return forwards ? found->addSeconds(d, remaining) : found->subtractSeconds(d, remaining);
     };
@@ -271,58 +274,79 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
         return forwards ? nextWorkingDaySeconds(d, false, StartOfWork)
                         : nextWorkingDaySeconds(d, true, EndOfWork);
     };
+    // Where the work of the date's day begins (ends), or of the next working
+    // day when the date's day has none. Whole days and weeks are counted from
+    // there, whatever time of day the date had.
+    auto startOfDay = [&](qint64 d) {
+        const KPWeekDayNode *found = dayForDayNumber(dayNumber(d), false);
+        qint64 start = 0;
+        qint64 end = 0;
+        if (!found)
+            return d;
+        if (!found->firstStartLastEnd(start, end))
+            return next(d);
+        return dayNumber(d) * oneDay + (forwards ? start : end);
+    };
 
     // The first day, unless the date already stands where its work begins (ends).
     if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
         qint64 start = 0;
         qint64 end = 0;
-        if (found->firstStartLastEnd(start, end) && timeOfDay(date) != (forwards ? start : end)) {
+        if (!found->firstStartLastEnd(start, end)) {
+            date = next(date);
+        } else if (timeOfDay(date) != (forwards ? start : end)) {
             rest = consume(found, date, rest);
             if (rest > 0)
                 date = next(date);
         }
     }
 
-    // Whole weeks, then whole days by their totals.
+    // Whole weeks while the work left fills some (whole days count as
+    // calendar days here, so each skip leaves part of the work for another),
+    // then whole days by their totals.
     const qint64 wholeDay = [this] {
         const KPProjectNode *project = projectNode();
         return project ? project->workingTimePerDay() : 0;
     }();
-    double whole = wholeDay > 0 ? std::floor(std::floor(rest / 60) / double(wholeDay)) - 1 : 0;
-    if (whole > 0) {
+    auto wholeDays = [wholeDay](double seconds) {
+        return wholeDay > 0 ? std::floor(std::floor(seconds / 60) / double(wholeDay)) - 1 : 0;
+    };
+    double whole = wholeDays(rest);
+    while (whole >= 7 && date > minTask && date < maxTask) {
         const double savedWhole = whole;
         const qint64 savedDate = date;
         const double weeks = skipWeeks(date, whole, !forwards);
-        bool remainderOnly = false;
-        if (rest > weeks) {
-            rest -= weeks;
-            remainderOnly = whole <= 0;
-        } else {
+        if (!(rest > weeks)) {
+            // The skipped weeks hold at least the work left: walk its days.
             whole = savedWhole;
             date = savedDate;
+            break;
         }
-        while (!remainderOnly && whole > 0) {
-            if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
-                if (found->isWorkingDay())
-                    whole -= 1;
-                if (found->duration() > rest)
-                    break;
-                rest -= found->duration();
-            }
-            // A non-working day at a range limit would be found again and
-            // again: the walk ends at the limit instead.
-            const qint64 moved = next(date);
-            const bool stuck = moved == date || moved <= minTask || moved >= maxTask;
-            date = moved;
-            if (stuck)
+        rest -= weeks;
+        date = startOfDay(date);
+        whole = wholeDays(rest);
+    }
+    while (whole > 0) {
+        if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
+            if (found->isWorkingDay())
+                whole -= 1;
+            // A day holding all that is left is walked interval by interval:
+            // the walk ends inside it, not at the next day.
+            if (found->duration() >= rest)
                 break;
+            rest -= found->duration();
         }
+        // A non-working day at a range limit would be found again and
+        // again: the walk ends at the limit instead.
+        const qint64 moved = next(date);
+        const bool stuck = moved == date || moved <= minTask || moved >= maxTask;
+        date = moved;
+        if (stuck)
+            break;
     }
 
     // The remainder, interval by interval.
-    while (rest >= 60) {
-        if (finish)
-            rest = std::floor(rest);
+    while (rest > 0) {
         const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false);
         if (!found)
             return date;
@@ -331,7 +355,7 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
             return minTask;
         if (date >= maxTask)
             return maxTask;
-        if (finish ? rest > 0 : rest >= 60)
+        if (rest > 0)
             date = next(date);
     }
     return date;

@@ -13,9 +13,9 @@ inline void PrintTo(const QNDateTime &date, std::ostream *os)
 
 namespace schedulingtest {
 
-inline QNDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
+inline QNDateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    return QNDateTime::initWithYears(year, month, day, hour, minute, 0);
+    return QNDateTime::initWithYears(year, month, day, hour, minute, second);
 }
 
 inline QNDateTime timeOfDay(int hour, int minute = 0)

@@ -24,6 +24,12 @@ struct WalkCase
     QNDateTime expected;
 };
 
+QNDateTime walked(const KPCalendarNode &calendar, const WalkCase &c)
+{
+    return c.finish ? calendar.finishDate(c.from, hours(c.hoursSpan), false)
+                    : calendar.startDate(c.from, hours(c.hoursSpan), false);
+}
+
 TEST_F(WorkingTimeArithmeticTest, FinishAndStartDates)
 {
     const WalkCase cases[] = {
@@ -39,11 +45,8 @@ TEST_F(WorkingTimeArithmeticTest, FinishAndStartDates)
         { "negative start walks forwards", false, at(2024, 5, 17, 17), -8, at(2024, 5, 20, 17) },
         { "start two weeks back", false, at(2024, 5, 24, 17), 80, at(2024, 5, 13, 8) },
     };
-    for (const WalkCase &c : cases) {
-        const QNDateTime result = c.finish ? calendar->finishDate(c.from, hours(c.hoursSpan), false)
-                                           : calendar->startDate(c.from, hours(c.hoursSpan), false);
-        EXPECT_EQ(result.description(), c.expected.description()) << c.name;
-    }
+    for (const WalkCase &c : cases)
+        EXPECT_EQ(walked(*calendar, c).description(), c.expected.description()) << c.name;
 }
 
 TEST_F(WorkingTimeArithmeticTest, ElapsedAndZeroSpansIgnoreTheCalendar)
@@ -66,6 +69,47 @@ TEST_F(WorkingTimeArithmeticTest, ExceptionDaysInSkippedWeeks)
     withMonday->addDay(holiday(at(2024, 5, 13)));
     EXPECT_EQ(withMonday->finishDate(at(2024, 5, 13, 8), hours(80), false), at(2024, 5, 27, 17));
     EXPECT_EQ(withMonday->startDate(at(2024, 5, 24, 17), hours(80), false), at(2024, 5, 10, 8));
+}
+
+TEST_F(WorkingTimeArithmeticTest, WalksFromAndToExceptionDays)
+{
+    // 2024-03-28 is a half day (a Thursday), the Friday after it and the
+    // Monday after Easter are holidays; 2025-05-17 is a Saturday worked
+    // from 00:30 to 23:30.
+    auto halfDay = holiday(at(2024, 3, 28));
+    halfDay->addWorkingTimeStartHour(8, 0, 12, 0);
+    auto longDay = holiday(at(2025, 5, 17));
+    longDay->addWorkingTimeStartHour(0, 30, 23, 30);
+    for (const auto &day : { halfDay, holiday(at(2024, 3, 29)), holiday(at(2024, 4, 1)), longDay })
+        calendar->addDay(day);
+
+    const auto seconds = [](double count) { return QNTimeSpanTask::initWithDuration(count); };
+    const WalkCase cases[] = {
+        // The weeks counted from a holiday start with the next working
+        // day's work, not at the holiday's time of day.
+        { "a year from a holiday", true, at(2024, 3, 29, 10), 2080, at(2025, 3, 31, 17) },
+        // The weeks counted back from a half day end with the work of the
+        // day reached, not at the half day's end.
+        { "a year back to a half day", false, at(2024, 3, 28, 12), 2080, at(2023, 3, 30, 13) },
+        // A day holding just the work left ends the walk within it.
+        { "a long day holds it all", true, at(2025, 5, 17, 0, 30), 23, at(2025, 5, 17, 23, 30) },
+        { "under a minute", true, at(2024, 5, 17, 16, 59), 30.0 / 3600,
+            at(2024, 5, 17, 16, 59, 30) },
+        { "under a minute back", false, at(2024, 5, 20, 8), 30.0 / 3600,
+            at(2024, 5, 17, 16, 59, 30) },
+    };
+    for (const WalkCase &c : cases)
+        EXPECT_EQ(walked(*calendar, c).description(), c.expected.description()) << c.name;
+
+    // A fraction of a second left over does not move the walk on to the
+    // interval or the day before.
+    EXPECT_EQ(calendar->startDate(at(2024, 7, 2, 17, 30), seconds(69458.5), false),
+        at(2024, 6, 28, 13, 42, 22));
+    EXPECT_EQ(calendar->startDate(at(2024, 5, 13, 12), seconds(4 * 3600 + 0.5), false),
+        at(2024, 5, 13, 8));
+    EXPECT_EQ(calendar->finishDate(at(2024, 5, 13, 8), seconds(4 * 3600 + 0.5), false),
+        at(2024, 5, 13, 12));
+    EXPECT_EQ(calendar->finishDate(at(2024, 5, 13, 7), seconds(0.5), false), at(2024, 5, 13, 7));
 }
 
 TEST_F(WorkingTimeArithmeticTest, WorkingTimeInSpans)
