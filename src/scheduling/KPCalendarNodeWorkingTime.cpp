@@ -247,13 +247,18 @@ bool KPCalendarNode::hasWorkingTime(const QNDateTime &date, const QNTimeSpanTask
         return false;
     qint64 d = date.baseSeconds();
     const double window = boundedSpan(span.duration());
-    const qint64 windowEnd = qint64(std::trunc(double(d) + window));
+    // As for the working time: a reversed window holds none, and work that
+    // begins just as the window ends lies outside it.
+    if (!(window >= 1))
+        return false;
+    const qint64 windowEnd = d + qint64(std::floor(window));
     for (;;) {
         const KPWeekDayNode *found = dayForDayNumber(dayNumber(d), false);
-        if (found && found->isWorkingDay() && found->workingTimeSeconds(d, window) != 0)
+        if (found && found->isWorkingDay()
+            && found->workingTimeSeconds(d, double(windowEnd - d)) != 0)
             return true;
         d = nextWorkingDaySeconds(d, false, StartOfWork);
-        if (d <= minTask || d >= maxTask || d > windowEnd)
+        if (d <= minTask || d >= maxTask || d >= windowEnd)
             return false;
     }
 }

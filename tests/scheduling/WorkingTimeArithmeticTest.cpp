@@ -141,6 +141,9 @@ TEST_F(WorkingTimeArithmeticTest, WorkingDaySearches)
     const QNDateTime saturday = at(2024, 5, 18);
     EXPECT_FALSE(calendar->hasWorkingTime(saturday, hours(48)));
     EXPECT_TRUE(calendar->hasWorkingTime(saturday, hours(57)));
+    // Work that begins as the window ends is not in it; a reversed window holds none.
+    EXPECT_FALSE(calendar->hasWorkingTime(saturday, hours(56)));
+    EXPECT_FALSE(calendar->hasWorkingTime(at(2024, 5, 17, 17), hours(-8)));
 
     const QNDateTime friday = at(2024, 5, 17, 10);
     EXPECT_EQ(calendar->nextWorkingDay(friday, false, 2), at(2024, 5, 20, 8));

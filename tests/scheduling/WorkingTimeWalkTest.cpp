@@ -327,9 +327,12 @@ namespace workingtimewalk {
                 mismatches.check("startDate", calendar, date, span,
                     expectedStart(calendar, date, span),
                     project->startDate(moment, duration, false).baseSeconds(), true);
-                mismatches.check("workingTime", calendar, date, span,
-                    span > 0 ? workBetween(calendar, date, date + wholeSeconds(span)) : 0,
+                const qint64 work
+                    = span > 0 ? workBetween(calendar, date, date + wholeSeconds(span)) : 0;
+                mismatches.check("workingTime", calendar, date, span, work,
                     qint64(project->workingTime(moment, duration)->duration()), false);
+                mismatches.check("hasWorkingTime", calendar, date, span, work > 0,
+                    project->hasWorkingTime(moment, duration), false);
 
                 const qint64 end = date + qint64(std::trunc(span));
                 mismatches.check("timeSpanStartDate", calendar, date, span,
