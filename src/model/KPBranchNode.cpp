@@ -116,7 +116,8 @@ namespace branchdetail {
         return nullptr;
     }
 
-    // Undo stays off while a branch is read into a document: reading is no edit.
+    // Undo stays off while a branch is read into a document or stamped:
+    // neither is an edit.
     class UndoPause
     {
     public:
@@ -927,9 +928,13 @@ void KPBranchNode::attachToDocumentNode(KPDocumentNode *document)
     if (!document)
         return;
     const auto createdate = property(branchdetail::p_branchCreatedate);
-    if (!createdate || !createdate->hasValue())
+    if (!createdate || !createdate->hasValue()) {
+        // A stamp, no edit: undoing the addition keeps it, so redoing it
+        // finds the stamp there and the step replays the same work each time.
+        const branchdetail::UndoPause pause(document);
         setValueForProperty(
             QVariant::fromValue(QNDateTime::currentDate()), branchdetail::p_branchCreatedate);
+    }
     _installLinkedObjects();
     restoreStyle();
 

@@ -855,6 +855,11 @@ QString KPReferenceNode::filehandleRelativePath(const QString &value) const
     return referencedetail::windowsSeparators(relative);
 }
 
+QString KPReferenceNode::filehandleId()
+{
+    return NSStingUUID::bracketedUUID();
+}
+
 std::shared_ptr<platform::XMLElement> KPReferenceNode::XMLElement()
 {
     takeBackExternalEdit();
@@ -873,7 +878,7 @@ std::shared_ptr<platform::XMLElement> KPReferenceNode::XMLElement()
                 value = _relatedLink->targetReferenceId();
             }
         } else {
-            oid = NSStingUUID::bracketedUUID();
+            oid = filehandleId();
         }
         if (!oid.isEmpty()) {
             auto filehandle = platform::XMLElement::create(QStringLiteral("filehandle"));

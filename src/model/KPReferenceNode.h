@@ -53,6 +53,7 @@ public:
         SubtypeFlash = 9,
         SubtypePlainText = 10,
         SubtypeRichText = 11,
+        SubtypeConnection = 12,
         SubtypeLinkedConnection = 13,
     };
     enum ExportMode : qint32 { ExportLink = 0, ExportNewWindow = 1, ExportButton = 2 };
@@ -170,6 +171,8 @@ protected:
     void addReferenceToDocument();
     void removeReferenceFromDocument();
     QString filehandleRelativePath(const QString &value) const;
+    // The id of the "filehandle" element a write makes: a new one each time.
+    virtual QString filehandleId();
     void readFilehandle(const platform::XMLElement &filehandle);
     void readHyperlink();
     void takeBackExternalEdit();

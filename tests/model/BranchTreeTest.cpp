@@ -291,6 +291,38 @@ TEST_F(BranchTreeTest, CreationDateIsStampedOnFirstAttachOnly)
     EXPECT_EQ(dated->property(created)->stringValue(), QStringLiteral("2001-02-03T04:05:06"));
 }
 
+TEST_F(BranchTreeTest, TheCreationStampIsNoEditSoEveryUndoAndRedoReplaysTheSameWork)
+{
+    PMReference *created = PMReference::referenceByName(QStringLiteral("branch.createdate"));
+    recorder.ignoredKeys.removeAll(QStringLiteral("branch.createdate"));
+    auto fresh = makeBranch(QStringLiteral("fresh"));
+    root->insertBranch(fresh, -1);
+    document->undoSaveState(QString());
+    const auto stampOf = [&] { return fresh->property(created)->value().toString(); };
+    const QString stamp = stampOf();
+    ASSERT_FALSE(stamp.isEmpty());
+    recorder.take();
+
+    QStringList firstUndo;
+    QStringList firstRedo;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        undo.undo();
+        EXPECT_EQ(stampOf(), stamp) << cycle;
+        const QStringList undone = recorder.take();
+        undo.redo();
+        EXPECT_EQ(stampOf(), stamp) << cycle;
+        const QStringList redone = recorder.take();
+        if (cycle == 0) {
+            firstUndo = undone;
+            firstRedo = redone;
+            EXPECT_EQ(undone.filter(QStringLiteral("createdate")), QStringList());
+            continue;
+        }
+        EXPECT_EQ(undone, firstUndo) << cycle;
+        EXPECT_EQ(redone, firstRedo) << cycle;
+    }
+}
+
 TEST_F(BranchTreeTest, CopyHasNewIdsOwnedCopiesAndTheSameLevel)
 {
     auto grandchild = makeBranch(QStringLiteral("g"));

@@ -216,6 +216,32 @@ TEST_F(BranchXMLTest, CommentConnectionsAndCustomPropertiesRoundTrip)
     EXPECT_EQ(again->customPropertyNamed(QStringLiteral("cp.10"))->parentNode(), nullptr);
 }
 
+TEST_F(BranchXMLTest, AConnectionReadsBackAtItsBranchAndSavesTheSameAgain)
+{
+    auto branch = makeBranch(QStringLiteral("b"));
+    auto target = makeBranch(QStringLiteral("t"));
+    root->insertBranch(branch, -1);
+    root->insertBranch(target, -1);
+    auto connection = branch->addConnection();
+    connection->setTargetNode(target.get());
+    const QString firstSave = branch->XMLElement()->XMLString();
+    const auto relation = parseElement(firstSave.toUtf8())
+                              ->firstElementForName(QStringLiteral("branchresources.list"))
+                              ->firstElementForName(QStringLiteral("branchrelation"));
+    EXPECT_EQ(relation->attributeValue(QStringLiteral("target")), target->uniqueId());
+
+    root->removeBranch(branch);
+    const auto again = read(firstSave.toUtf8());
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->connections().size(), 1);
+    const auto &read = again->connections().first();
+    EXPECT_EQ(read->targetRef(), QStringLiteral("branch:") + target->uniqueId());
+    EXPECT_EQ(read->targetLocation(), KPReferenceNode::LocationBranch);
+    EXPECT_EQ(read->targetValue().value<QObject *>(), target.get());
+    EXPECT_EQ(read->subtype(), 12);
+    EXPECT_EQ(again->XMLElement()->XMLString(), firstSave);
+}
+
 TEST_F(BranchXMLTest, SavingAndReadingLeaveNoUndoStepAndNoMessage)
 {
     auto branch = makeBranch(QStringLiteral("b"));
