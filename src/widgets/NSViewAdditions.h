@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+
+class QAbstractButton;
+class QColor;
+class QLineEdit;
+class QWidget;
+
+// Walking and clearing widget trees.
+namespace NSViewAdditions {
+
+// Every widget below `view`: its direct children in order, then each child's
+// own descendants in turn.
+QList<QWidget *> allSubviews(const QWidget *view);
+// Deletes every child widget (a scroll area loses its content widget) and
+// repaints the view once.
+void removeAllSubviews(QWidget *view);
+
+} // namespace NSViewAdditions
+
+// A spinning indicator inside a search field while a search runs. The
+// indicator is a sibling of the field, placed over its right end where the
+// clear button would be.
+namespace NSSearchFieldProgress {
+
+void showProgress(QLineEdit *field);
+void hideProgress(QLineEdit *field);
+// The indicator showing for `field`, or null.
+QWidget *progressIndicator(const QLineEdit *field);
+
+} // namespace NSSearchFieldProgress
+
+// The colour of a button's title.
+namespace NSButtonTextColor {
+
+QColor textColor(const QAbstractButton *button);
+void setTextColor(QAbstractButton *button, const QColor &color);
+
+} // namespace NSButtonTextColor

@@ -1,0 +1,134 @@
+#include "widgets/QNPaletteColorWell.h"
+
+#include <QColorDialog>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace palettecolorwelltest {
+
+class FillModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor fill MEMBER fill NOTIFY fillChanged)
+
+public:
+    QColor fill;
+
+Q_SIGNALS:
+    void fillChanged();
+};
+
+// A document window as the well sees it.
+class DocumentWindow : public QWidget, public QNUsedColorsSource
+{
+public:
+    QList<QColor> colors;
+    QList<QColor> usedColors() const override { return colors; }
+};
+
+QStringList groupNames(const QVariantList &groups)
+{
+    QStringList names;
+    for (const QVariant &group : groups)
+        names.append(group.toMap().value(QStringLiteral("Name")).toString());
+    return names;
+}
+
+} // namespace palettecolorwelltest
+
+using namespace palettecolorwelltest;
+
+TEST(PaletteColorWellTest, SizeIsFixed)
+{
+    QNPaletteColorWell well;
+    well.resize(200, 80);
+    EXPECT_EQ(well.size(), QSize(68, 22));
+}
+
+TEST(PaletteColorWellTest, CellTracksSegments)
+{
+    QNColorPickerSegmentedCell cell;
+    EXPECT_EQ(cell.segmentAtPoint({ 10, 10 }), 0);
+    EXPECT_EQ(cell.segmentAtPoint({ 50, 10 }), 1);
+    EXPECT_EQ(cell.segmentAtPoint({ 10, 30 }), -1);
+    EXPECT_EQ(cell.segmentAtPoint({ 70, 10 }), -1);
+
+    cell.startTracking({ 10, 10 });
+    EXPECT_EQ(cell.highlightedSegment(), 0);
+    EXPECT_TRUE(cell.continueTracking({ 50, 10 }));
+    EXPECT_EQ(cell.highlightedSegment(), -1);
+    cell.stopTracking();
+    EXPECT_EQ(cell.savedHighlightedSegment(), -1);
+}
+
+TEST(PaletteColorWellTest, DocumentPaletteIsDarkestFirstWithoutRepeatsOrClearColours)
+{
+    const QList<QColor> used { Qt::white, QColor(0, 0, 0, 0), Qt::black, QColor(128, 0, 0),
+        Qt::white, Qt::black };
+    EXPECT_EQ(QNPaletteColorWell::paletteFromUsedColors(used),
+        (QList<QColor> { Qt::black, QColor(128, 0, 0), Qt::white }));
+
+    QNPaletteColorWell orphan;
+    EXPECT_FALSE(orphan.customPalette().has_value());
+}
+
+TEST(PaletteColorWellTest, SwatchOpensTheGridAndChoicesReachTheModelOnce)
+{
+    DocumentWindow window;
+    window.colors = { Qt::white, Qt::red, Qt::red };
+    auto *well = new QNPaletteColorWell(&window);
+    well->setColor(Qt::red);
+    FillModel model;
+    model.fill = Qt::red;
+    int writes = 0;
+    QObject::connect(&model, &FillModel::fillChanged, [&] { ++writes; });
+    well->bindings().bind(QStringLiteral("value"), &model, QStringLiteral("fill"));
+    window.show();
+
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    KPColorsGridController *grid = KPColorsGridController::sharedColorController();
+    ASSERT_TRUE(grid->isActive());
+    EXPECT_EQ(grid->delegate(), well);
+    EXPECT_EQ(groupNames(grid->items()),
+        (QStringList { QStringLiteral("Default"), QStringLiteral("Document") }));
+    EXPECT_EQ(grid->items()[1].toMap().value(QStringLiteral("Items")).toList().size(), 2);
+    EXPECT_FALSE(KPColorsGridController::defColorItems().isEmpty());
+
+    grid->chooseColor(Qt::red);
+    EXPECT_EQ(writes, 0);
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    grid->chooseColor(Qt::blue);
+    EXPECT_EQ(model.fill, QColor(Qt::blue));
+    EXPECT_EQ(writes, 1);
+    QTest::qWait(0);
+    EXPECT_FALSE(grid->isActive());
+}
+
+TEST(PaletteColorWellTest, ButtonSegmentActivatesTheColourDialog)
+{
+    QNPaletteColorWell well;
+    QTest::mouseClick(&well, Qt::LeftButton, {}, QPoint(55, 10));
+    EXPECT_TRUE(well.isActive());
+    EXPECT_EQ(well.cell().selectedSegment(), 1);
+    EXPECT_TRUE(QNAbstractColorWell::sharedColorPanel()->isVisible());
+    QTest::mouseClick(&well, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(well.isActive());
+    EXPECT_EQ(well.cell().selectedSegment(), -1);
+    EXPECT_FALSE(QNAbstractColorWell::sharedColorPanel()->isVisible());
+    KPColorsGridController::sharedColorController()->close();
+}
+
+TEST(PaletteColorWellTest, TranslucentColourIsBlendedWithItsOwnTriangle)
+{
+    QNPaletteColorWell well;
+    QColor half(255, 0, 0);
+    half.setAlphaF(0.5f);
+    well.setColor(half);
+    const QImage image = well.grab().toImage();
+    const QColor upperLeft = image.pixelColor(8, 6);
+    EXPECT_NEAR(upperLeft.red(), 128, 3);
+    EXPECT_EQ(upperLeft.green(), 0);
+    EXPECT_NE(image.pixelColor(40, 18), upperLeft);
+}
+
+#include "PaletteColorWellTest.moc"
