@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CLAutoreleasePool.h"
+#include "core/CLAutoreleasePoolScope.h"
 #include "core/CLException.h"
 #include "core/CLString.h"
 #include "core/cl_exception.h"
@@ -10,20 +10,7 @@
 #include <string>
 
 // A pool for the length of one test body.
-class PoolScope
-{
-public:
-    PoolScope()
-        : _pool(CLAutoreleasePool::alloc()->init())
-    {
-    }
-    ~PoolScope() { _pool->release(); }
-    PoolScope(const PoolScope &) = delete;
-    PoolScope &operator=(const PoolScope &) = delete;
-
-private:
-    CLAutoreleasePool *_pool;
-};
+using PoolScope = CLAutoreleasePoolScope;
 
 // Runs body and answers the "name: reason" text of the cl_exception it
 // throws; empty when nothing is thrown.

@@ -1,0 +1,14 @@
+#include "core/XMLEmptyDocument.h"
+
+#include "core/XMLDocument.h"
+#include "core/XMLPtrSupport.h"
+
+#include <libxml/tree.h>
+
+XMLDocument *XMLNewEmptyDocument()
+{
+    XMLPtrSupport::initializeLibrary();
+    XMLDocument *document = XMLDocument::alloc()->init();
+    document->xmlPtrAttach(xmlNewDoc(BAD_CAST "1.0"));
+    return document;
+}
