@@ -697,6 +697,11 @@ void KPBranchNode::replaceOwnedNode(std::shared_ptr<Node> KPBranchNode::*slot,
     notifyChange(changeKey);
 }
 
+void KPBranchNode::setTaskNode(const std::shared_ptr<KPNode> &task)
+{
+    replaceOwnedNode(&KPBranchNode::_taskNode, task, "Task", QStringLiteral("task"));
+}
+
 void KPBranchNode::setPicture(const std::shared_ptr<KPPictureNode> &picture)
 {
     replaceOwnedNode(&KPBranchNode::_picture, picture, "Topic Picture", QStringLiteral("picture"));

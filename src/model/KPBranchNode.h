@@ -142,6 +142,8 @@ public:
 
     // Task data.
     const std::shared_ptr<KPNode> &taskNode() const { return _taskNode; }
+    // Replaces the branch's task data (one undo step, change "task").
+    void setTaskNode(const std::shared_ptr<KPNode> &task);
     const ReferenceList &taskResourceReferences() const { return _resources; }
     static void setTaskNodeReader(TaskNodeReader reader);
 

@@ -6,6 +6,7 @@
 #include "model/KPReferenceNode.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
+#include "properties/PMProperty.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "scheduling/KPSchedulingUndo.h"
 #include "scheduling/KPTaskLinkValidator.h"

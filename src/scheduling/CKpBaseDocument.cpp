@@ -1,0 +1,733 @@
+#include "scheduling/CKpBaseDocument.h"
+
+#include "foundation/QNLogger.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPReferenceNode.h"
+#include "model/KPWarning.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Bundle.h"
+#include "scheduling/KPProjectNode.h"
+#include "scheduling/KPTaskNode.h"
+#include "scheduling/KPTaskRelationNode.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace basedocdetail {
+
+constexpr double secondsPerDay = 86400;
+constexpr qint32 percentBit = 16;
+constexpr qint32 noFormat = 21;
+const char *const percentCompleteKey = "branch.percentcomplete";
+
+QNDateTime dateOf(double seconds)
+{
+    return QNDateTime::dateTimeWithBaseSeconds(qint64(seconds));
+}
+
+double secondsOf(const std::optional<QNDateTime> &date)
+{
+    return date ? double(date->baseSeconds()) : 0;
+}
+
+QNTimeSpanTask spanOf(double seconds)
+{
+    return QNTimeSpanTask::initWithDuration(seconds);
+}
+
+std::string keyOf(const QString &id)
+{
+    return id.toStdString();
+}
+
+bool isHex(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// An id in braced, 36-character or 32-hex-digit form.
+bool isWellFormedId(QString id)
+{
+    if (id.size() == 38 && id.front() == QLatin1Char('{') && id.back() == QLatin1Char('}'))
+        id = id.mid(1, 36);
+    if (id.size() == 36) {
+        for (int i = 0; i < 36; ++i) {
+            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+            if (dash ? id[i] != QLatin1Char('-') : !isHex(id[i]))
+                return false;
+        }
+        return true;
+    }
+    return id.size() == 32 && std::all_of(id.begin(), id.end(), isHex);
+}
+
+QString localized(const char *text)
+{
+    return platform::Bundle::main().localizedString(QString::fromUtf8(text), {}, {});
+}
+
+// The "%@" placeholders of a message filled in order.
+QString filled(QString format, const QStringList &values)
+{
+    for (const QString &value : values) {
+        const qsizetype at = format.indexOf(QStringLiteral("%@"));
+        if (at < 0)
+            break;
+        format.replace(at, 2, value);
+    }
+    return format;
+}
+
+} // namespace basedocdetail
+
+using namespace basedocdetail;
+
+// The project ---------------------------------------------------------------------------------------
+
+KPProjectNode *KPEngineProject::node() const
+{
+    return KPProjectNode::projectOfDocument(_document);
+}
+
+bool KPEngineProject::ScheduleFromStart() const
+{
+    const KPProjectNode *project = node();
+    return !project || project->scheduleFromStart();
+}
+
+double KPEngineProject::GetProjectStartDate() const
+{
+    const KPProjectNode *project = node();
+    return project ? secondsOf(project->projectStartDate()) : 0;
+}
+
+double KPEngineProject::GetProjectFinishDate() const
+{
+    const KPProjectNode *project = node();
+    return project ? secondsOf(project->projectFinishDate()) : 0;
+}
+
+void KPEngineProject::SetProjectStartDate(double date)
+{
+    KPProjectNode *project = node();
+    if (project && date != 0 && date != GetProjectStartDate())
+        project->setProjectStartDate(dateOf(date));
+}
+
+void KPEngineProject::SetProjectFinishDate(double date)
+{
+    // The project keeps the finish day at its default finish time; it is
+    // written whenever that day differs from the stored one, also when the
+    // schedule ends exactly at the default finish time.
+    KPProjectNode *project = node();
+    if (project && date != 0 && date != GetProjectFinishDate())
+        project->setProjectFinishDate(dateOf(date));
+}
+
+int KPEngineProject::GetDefaultSummaryDurationFormat() const
+{
+    const KPProjectNode *project = node();
+    if (!project)
+        return 7;
+    const int format = project->defaultSummaryDurationFormat();
+    return format == noFormat ? project->defaultDurationFormat() : format;
+}
+
+double KPEngineProject::GetFinishDate(double start, double span, bool elapsed) const
+{
+    const KPProjectNode *project = node();
+    if (!project)
+        return start + span;
+    return double(project->finishDate(dateOf(start), spanOf(span), elapsed).baseSeconds());
+}
+
+double KPEngineProject::GetStartDate(double finish, double span, bool elapsed) const
+{
+    const KPProjectNode *project = node();
+    if (!project)
+        return finish - span;
+    return double(project->startDate(dateOf(finish), spanOf(span), elapsed).baseSeconds());
+}
+
+std::optional<double> KPEngineProject::GetWorkingTime(double date, double span) const
+{
+    const KPProjectNode *project = node();
+    if (!project)
+        return span;
+    const auto time = project->workingTime(dateOf(date), spanOf(span));
+    if (!time)
+        return std::nullopt;
+    return time->duration();
+}
+
+double KPEngineProject::GetNextWorkingDay(double date) const
+{
+    const KPProjectNode *project = node();
+    if (!project)
+        return date;
+    return double(
+        project->nextWorkingDay(dateOf(date), false, KPCalendarNode::StartOfWork).baseSeconds());
+}
+
+bool KPEngineProject::HasDay(double date) const
+{
+    const KPProjectNode *project = node();
+    return project && project->day(dateOf(date), false);
+}
+
+bool KPEngineProject::IsWorkingDay(double date) const
+{
+    const KPProjectNode *project = node();
+    const KPWeekDayNode *day = project ? project->day(dateOf(date), false) : nullptr;
+    return day && day->isWorkingDay();
+}
+
+std::optional<double> KPEngineProject::GetEndWorkingTime(double date) const
+{
+    const KPProjectNode *project = node();
+    const KPWeekDayNode *day = project ? project->day(dateOf(date), false) : nullptr;
+    const auto end = day ? day->endWorkingTime() : std::nullopt;
+    if (!end)
+        return std::nullopt;
+    const double seconds = double(end->baseSeconds());
+    return seconds - std::floor(seconds / secondsPerDay) * secondsPerDay;
+}
+
+double KPEngineProject::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
+{
+    KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;
+    if (!task)
+        return CProjectBase::GetTaskFinishDate(record, start);
+    const auto finish
+        = task->taskFinishDate(dateOf(start), spanOf(record.m_Duration), record.IsElapsed());
+    return finish ? double(finish->baseSeconds()) : start;
+}
+
+double KPEngineProject::GetTaskStartDate(const CTaskTimeInfo &record, double finish) const
+{
+    KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;
+    if (!task)
+        return CProjectBase::GetTaskStartDate(record, finish);
+    const auto start
+        = task->taskBeginDate(dateOf(finish), spanOf(record.m_Duration), record.IsElapsed());
+    return start ? double(start->baseSeconds()) : finish;
+}
+
+// Building the mirror -------------------------------------------------------------------------------
+
+CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed)
+    : _document(document), _project(document), _changed(std::move(changed))
+{
+    _project.taskOf = [this](const CTaskTimeInfo &record) {
+        const auto it = _taskOf.find(&record);
+        return it == _taskOf.end() ? nullptr : it->second;
+    };
+    SetProject(&_project);
+    repairTaskIds();
+    qsizetype index = 0;
+    for (const auto &branch : _document->rootBranches())
+        mirrorBranch(branch.get(), nullptr, index++);
+    _document->addToObservers(this);
+}
+
+CKpBaseDocument::~CKpBaseDocument()
+{
+    _destroying = true;
+    _document->removeFromObservers(this);
+}
+
+void CKpBaseDocument::repairTaskIds()
+{
+    QSet<QString> seen;
+    QHash<QString, KPTaskNode *> renamed;
+    for (KPBranchNode *branch : _document->allBranches()) {
+        auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+        if (!task)
+            continue;
+        const QString id = task->uniqueId();
+        const bool wellFormed = isWellFormedId(id);
+        if (wellFormed && !seen.contains(id)) {
+            seen.insert(id);
+            continue;
+        }
+        task->resetUniqueId();
+        const QString fresh = task->uniqueId();
+        seen.insert(fresh);
+        // Links that named a malformed (but single) id follow the task; a
+        // duplicate id keeps naming the task that had it first.
+        if (!wellFormed && !renamed.contains(id))
+            renamed.insert(id, task);
+        warn(QStringLiteral("Task id replaced: the task \"%1\" had the id \"%2\", which %3; it "
+                            "now has the id \"%4\".")
+                 .arg(branch->title(), id,
+                     wellFormed ? QStringLiteral("another task already has")
+                                : QStringLiteral("is not a valid id"),
+                     fresh));
+    }
+    if (renamed.isEmpty())
+        return;
+    for (KPBranchNode *branch : _document->allBranches()) {
+        auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+        if (!task)
+            continue;
+        for (const auto &relation : task->relations()) {
+            KPReferenceNode *reference = relation->predecessorTaskRef();
+            KPTaskNode *target = reference ? renamed.value(reference->targetReferenceId()) : nullptr;
+            if (target)
+                relation->setPredecessorTaskRef(
+                    KPTaskRelationNode::makePredecessorReference(target->uniqueId()));
+        }
+    }
+}
+
+CBaseNode *CKpBaseDocument::mirrorBranch(
+    KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index)
+{
+    auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+    CBaseNode *node = AddNode(keyOf(branch->uniqueId()), parent,
+        task ? keyOf(task->uniqueId()) : std::string(), index);
+    _mirrors[branch] = node;
+    _branchOf[node] = branch;
+    readPercentComplete(node, branch);
+    mirrorTask(node, branch);
+    qsizetype subIndex = 0;
+    for (const auto &sub : branch->branches())
+        mirrorBranch(sub.get(), node, subIndex++);
+    return node;
+}
+
+void CKpBaseDocument::mirrorTask(CBaseNode *node, KPBranchNode *branch)
+{
+    CTaskTimeInfo *record = node->GetTimeInfo();
+    auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+    if (!task)
+        return;
+    _records[task] = record;
+    _taskOf[record] = task;
+    readTask(record, task);
+    for (const auto &relation : task->relations())
+        mirrorRelation(record, relation.get());
+}
+
+CTaskRelation *CKpBaseDocument::mirrorRelation(CTaskTimeInfo *record, KPTaskRelationNode *relation)
+{
+    KPReferenceNode *reference = relation->predecessorTaskRef();
+    const std::string predecessor
+        = reference ? keyOf(reference->targetReferenceId()) : std::string();
+    CTaskRelation *link = AddRelation(record, keyOf(relation->uniqueId()), predecessor);
+    _links[relation] = link;
+    _relationOf[link] = relation;
+    readRelation(link, relation);
+    return link;
+}
+
+void CKpBaseDocument::readTask(CTaskTimeInfo *record, KPTaskNode *task)
+{
+    record->LoadDates(secondsOf(task->beginDate()), secondsOf(task->endDate()),
+        task->totalSlack().value_or(QNTimeSpanTask()).duration());
+    record->m_Duration = task->duration().value_or(QNTimeSpanTask()).duration();
+    record->m_DurationFormat = task->durationFormat();
+    record->m_ConstraintType = task->constraintType();
+    record->m_ConstraintDate = secondsOf(task->constraintDate());
+    record->m_bManual = task->manual();
+    record->m_bActive = task->active();
+    record->m_ManualStart = secondsOf(task->manualStart());
+    const auto &assignments = task->assignments();
+    record->m_bResourceCalendars = assignments && !assignments->isEmpty();
+    // A percent lag of a link out of this task follows its duration.
+    for (CTaskRelation *link : record->GetSuccessors()) {
+        if (link->m_bPercentLag)
+            link->GetSuccessorTask()->MarkDirty(DirtySchedule);
+    }
+}
+
+void CKpBaseDocument::readRelation(CTaskRelation *link, KPTaskRelationNode *relation)
+{
+    link->m_LinkType = relation->linkType();
+    link->m_bElapsed = relation->isElapsed();
+    const qint32 format = relation->durationFormat();
+    link->m_bPercentLag = format != noFormat && (format & percentBit) != 0;
+    link->m_Lag = relation->span().duration();
+}
+
+void CKpBaseDocument::readPercentComplete(CBaseNode *node, KPBranchNode *branch)
+{
+    node->LoadPercentComplete(branch->intPropertyOr(QString::fromUtf8(percentCompleteKey), 0));
+}
+
+CTaskTimeInfo *CKpBaseDocument::recordOf(const KPTaskNode *task) const
+{
+    const auto it = _records.find(task);
+    return it == _records.end() ? nullptr : it->second;
+}
+
+CBaseNode *CKpBaseDocument::mirrorOf(const KPBranchNode *branch) const
+{
+    const auto it = _mirrors.find(branch);
+    return it == _mirrors.end() ? nullptr : it->second;
+}
+
+void CKpBaseDocument::forgetMirror(CBaseNode *node)
+{
+    for (const auto &sub : node->GetSubNodes())
+        forgetMirror(sub.get());
+    if (CTaskTimeInfo *record = node->GetTimeInfo()) {
+        if (KPTaskNode *task = _taskOf[record])
+            _records.erase(task);
+        _taskOf.erase(record);
+    }
+    _mirrors.erase(_branchOf[node]);
+    _branchOf.erase(node);
+}
+
+void CKpBaseDocument::WillDeleteRelation(CTaskRelation *link)
+{
+    const auto it = _relationOf.find(link);
+    if (it == _relationOf.end())
+        return;
+    _links.erase(it->second);
+    _relationOf.erase(it);
+}
+
+// Following the model -------------------------------------------------------------------------------
+
+void CKpBaseDocument::changed()
+{
+    SetNeedUpdate();
+    if (_changed)
+        _changed();
+}
+
+void CKpBaseDocument::markDirty(CTaskTimeInfo *record, std::uint32_t type)
+{
+    if (record)
+        record->MarkDirty(type);
+    changed();
+}
+
+void CKpBaseDocument::syncSubBranches(
+    CBaseNode *parent, const QList<std::shared_ptr<KPBranchNode>> &branches)
+{
+    const auto &current = parent ? parent->GetSubNodes() : GetRootNodes();
+    QSet<const KPBranchNode *> wanted;
+    for (const auto &branch : branches)
+        wanted.insert(branch.get());
+    std::vector<CBaseNode *> gone;
+    for (const auto &node : current) {
+        if (!wanted.contains(_branchOf[node.get()]))
+            gone.push_back(node.get());
+    }
+    for (CBaseNode *node : gone) {
+        forgetMirror(node);
+        DeleteNode(node);
+    }
+    // New branches are mirrored in place; kept ones follow the new order.
+    for (qsizetype index = 0; index < branches.size(); ++index) {
+        KPBranchNode *branch = branches[index].get();
+        CBaseNode *node = mirrorOf(branch);
+        if (!node || node->GetOwner() != parent) {
+            if (node) {
+                forgetMirror(node);
+                DeleteNode(node);
+            }
+            mirrorBranch(branch, parent, index);
+        } else if (current[std::size_t(index)].get() != node) {
+            MoveNode(node, std::size_t(index));
+        }
+    }
+}
+
+void CKpBaseDocument::syncRelations(CTaskTimeInfo *record, KPTaskNode *task)
+{
+    const auto relations = task->relations();
+    QSet<const KPNode *> wanted;
+    for (const auto &relation : relations)
+        wanted.insert(relation.get());
+    std::vector<CTaskRelation *> gone;
+    for (const auto &link : record->GetPredecessors()) {
+        const auto it = _relationOf.find(link.get());
+        if (it == _relationOf.end() || !wanted.contains(it->second))
+            gone.push_back(link.get());
+    }
+    for (CTaskRelation *link : gone)
+        DeleteRelation(link);
+    for (const auto &relation : relations) {
+        if (!_links.count(relation.get()))
+            mirrorRelation(record, relation.get());
+    }
+}
+
+void CKpBaseDocument::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key)
+{
+    if (_editing || document != _document || key != QLatin1String("rootBranches"))
+        return;
+    syncSubBranches(nullptr, _document->rootBranches());
+    changed();
+}
+
+void CKpBaseDocument::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
+{
+    CBaseNode *node = mirrorOf(branch);
+    if (!node || _editing)
+        return;
+    if (key == QLatin1String("branches")) {
+        syncSubBranches(node, branch->branches());
+        markDirty(node->GetTimeInfo(), DirtySchedule);
+        return;
+    }
+    if (key == QLatin1String("task")) {
+        auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+        CTaskTimeInfo *record = node->GetTimeInfo();
+        if (record && task && _taskOf[record] == task) {
+            changed();
+            return;
+        }
+        // The old record leaves every map before it is freed, so a notice that
+        // arrives while it goes finds nothing to touch.
+        if (record) {
+            _records.erase(_taskOf[record]);
+            _taskOf.erase(record);
+        }
+        ReplaceTimeInfo(node, task ? keyOf(task->uniqueId()) : std::string());
+        mirrorTask(node, branch);
+        changed();
+        return;
+    }
+    readPercentComplete(node, branch);
+    changed();
+}
+
+void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
+{
+    auto *task = qobject_cast<KPTaskNode *>(node);
+    CTaskTimeInfo *record = recordOf(task);
+    if (!record || _editing)
+        return;
+    if (key == QLatin1String("taskRelations"))
+        syncRelations(record, task);
+    readTask(record, task);
+    static const QSet<QString> scheduleKeys { QStringLiteral("duration"),
+        QStringLiteral("constraintType"), QStringLiteral("constraintDate"),
+        QStringLiteral("deadline"), QStringLiteral("manual"), QStringLiteral("active"),
+        QStringLiteral("durationFormat"), QStringLiteral("taskRelations"),
+        QStringLiteral("taskSuccessors") };
+    std::uint32_t type = 0;
+    if (scheduleKeys.contains(key))
+        type |= DirtySchedule;
+    if (key == QLatin1String("duration"))
+        type |= DirtyWork | DirtyCost;
+    else if (key == QLatin1String("work"))
+        type |= DirtyWork;
+    else if (key == QLatin1String("cost"))
+        type |= DirtyCost;
+    else if (key == QLatin1String("constraintType"))
+        type |= DirtyLinks;
+    markDirty(record, type);
+}
+
+void CKpBaseDocument::notifiedOfTaskRelationNodeChange(KPNode *node, const QString &key)
+{
+    const auto it = _links.find(node);
+    if (it == _links.end() || _editing)
+        return;
+    CTaskRelation *link = it->second;
+    readRelation(link, static_cast<KPTaskRelationNode *>(node));
+    if (key == QLatin1String("linkType") || key == QLatin1String("predecessorTask")) {
+        // The predecessor or the kind of dependency changed: mirror the link afresh.
+        CTaskTimeInfo *record = link->GetSuccessorTask();
+        auto *relation = static_cast<KPTaskRelationNode *>(node);
+        DeleteRelation(link);
+        mirrorRelation(record, relation);
+    }
+    markDirty(link->GetSuccessorTask(), DirtySchedule);
+}
+
+void CKpBaseDocument::notifiedOfNodeDidChangeProperty(KPNode *node, const std::shared_ptr<PMProperty> &)
+{
+    if (_editing)
+        return;
+    if (auto *task = qobject_cast<KPTaskNode *>(node)) {
+        if (CTaskTimeInfo *record = recordOf(task)) {
+            readTask(record, task);
+            markDirty(record, DirtySchedule);
+        }
+        return;
+    }
+    if (auto *branch = qobject_cast<KPBranchNode *>(node)) {
+        if (CBaseNode *mirror = mirrorOf(branch)) {
+            readPercentComplete(mirror, branch);
+            changed();
+        }
+    }
+}
+
+void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
+{
+    if (_editing)
+        return;
+    // The engine's own write of the project dates needs no further run.
+    if (key == QLatin1String("projectFinishDate") && _project.ScheduleFromStart())
+        return;
+    if (key == QLatin1String("projectStartDate") && !_project.ScheduleFromStart())
+        return;
+    SetStructureChanged();
+    changed();
+}
+
+void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *, const QString &)
+{
+    if (!_editing)
+        changed();
+}
+
+void CKpBaseDocument::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
+{
+    if (!_editing)
+        changed();
+}
+
+void CKpBaseDocument::notifiedOfWorkingTimeNodeChange(KPNode *, const QString &)
+{
+    if (!_editing)
+        changed();
+}
+
+// Results and repairs -------------------------------------------------------------------------------
+
+void CKpBaseDocument::writeBack()
+{
+    ++_editing;
+    ForEachNode([this](CBaseNode *node) {
+        CTaskTimeInfo *record = node->GetTimeInfo();
+        const auto taskIt = record ? _taskOf.find(record) : _taskOf.end();
+        KPTaskNode *task = taskIt == _taskOf.end() ? nullptr : taskIt->second;
+        if (node->m_bWriteComplete) {
+            node->m_bWriteComplete = false;
+            if (KPBranchNode *branch = _branchOf[node])
+                branch->setValueForPropertyName(
+                    node->GetPercentComplete(), QString::fromUtf8(percentCompleteKey));
+        }
+        if (!task || !record->WriteMask())
+            return;
+        const unsigned mask = record->WriteMask();
+        record->ClearWriteMask();
+        const auto date = [](double seconds) {
+            return seconds == 0 ? KPTaskNode::Date() : KPTaskNode::Date(dateOf(seconds));
+        };
+        if (mask & CTaskTimeInfo::WriteConstraintType)
+            task->setConstraintType(record->m_ConstraintType);
+        if (mask & CTaskTimeInfo::WriteDurationFormat)
+            task->setDurationFormat(record->m_DurationFormat);
+        if (mask & CTaskTimeInfo::WriteDuration)
+            task->setDurationWithoutEvaluation(spanOf(record->m_Duration));
+        if (mask & CTaskTimeInfo::WriteStart)
+            task->setBeginDateWithoutEvaluate(date(record->GetStartTime()));
+        if (mask & CTaskTimeInfo::WriteEnd)
+            task->setEndDateWithoutEvaluate(date(record->GetEndTime()));
+        if (mask & CTaskTimeInfo::WriteSlack)
+            task->setTotalSlack(spanOf(record->GetTotalSlack()));
+    });
+    --_editing;
+}
+
+void CKpBaseDocument::ClearDirtyFlag()
+{
+    ForEachNode([](CBaseNode *node) {
+        if (CTaskTimeInfo *record = node->GetTimeInfo())
+            record->ClearDirtyFlag(DirtyAll);
+    });
+}
+
+void CKpBaseDocument::InitializeTask(CTaskTimeInfo *record)
+{
+    KPTaskNode *task = _taskOf[record];
+    if (!task)
+        return;
+    ++_editing;
+    task->updateTask();
+    --_editing;
+    readTask(record, task);
+}
+
+QString CKpBaseDocument::titleOf(const CTaskTimeInfo *record) const
+{
+    const CBaseNode *node = record ? record->GetOwner() : nullptr;
+    const auto it = node ? _branchOf.find(node) : _branchOf.end();
+    return it == _branchOf.end() || !it->second ? QString() : it->second->title();
+}
+
+void CKpBaseDocument::warn(const QString &message)
+{
+    _document->addWarning(KPWarning::warningWithMessage(message, _document, {}));
+}
+
+void CKpBaseDocument::LinkRemoved(CTaskRelation *link, LinkRemoval reason)
+{
+    const auto it = _relationOf.find(link);
+    KPTaskRelationNode *relation = it == _relationOf.end() ? nullptr : it->second;
+    const QString from = titleOf(link->GetPredecessorTask());
+    const QString to = titleOf(link->GetSuccessorTask());
+    switch (reason) {
+    case LinkRemoval::MissingEnd:
+        warn(QStringLiteral("Link removed: a link into \"%1\" was removed because its "
+                            "predecessor task no longer exists.")
+                 .arg(to));
+        break;
+    case LinkRemoval::IntoOwnSummary:
+        warn(QStringLiteral("Link removed: the link from \"%1\" to \"%2\" was removed because a "
+                            "summary task cannot be linked to one of its subtasks.")
+                 .arg(from, to));
+        break;
+    case LinkRemoval::ClosesCycle:
+        warn(QStringLiteral("Link removed: the link from \"%1\" to \"%2\" was removed because it "
+                            "closed a cycle of links.")
+                 .arg(from, to));
+        break;
+    case LinkRemoval::ByUser:
+        break;
+    }
+    if (!relation)
+        return;
+    ++_editing;
+    if (KPTaskNode *predecessor = relation->predecessorTask())
+        predecessor->removeSuccessor(relation);
+    if (KPTaskNode *successor = relation->successorTask())
+        successor->removeTaskRelation(relation);
+    --_editing;
+}
+
+CPmEngine::SummaryLinkRepair CKpBaseDocument::ResolveInvalidPredecessorLinkToSummary(
+    CTaskRelation *link)
+{
+    const auto it = _relationOf.find(link);
+    KPTaskRelationNode *relation = it == _relationOf.end() ? nullptr : it->second;
+    platform::AlertRequest request;
+    request.style = platform::AlertRequest::Style::Warning;
+    request.messageText = filled(localized("Task %@ is linked to %@ with a %@ relationship."),
+        { titleOf(link->GetPredecessorTask()), titleOf(link->GetSuccessorTask()),
+            KPTaskRelationNode::stringFromLinkType(link->m_LinkType) });
+    request.informativeText
+        = localized("A summary task can only be linked to its predecessors with a 'Finish to "
+                    "Start' or 'Start to Start' relationship.");
+    request.buttons = { { localized("Remove link"), 0 }, { localized("Convert to FS"), 1 },
+        { localized("Convert to SS"), 2 } };
+    const long answer = platform::AlertPresenter::run(request);
+    if (answer != 1 && answer != 2)
+        return SummaryLinkRepair::Remove;
+    const qint32 type
+        = answer == 1 ? KPTaskRelationNode::FinishToStart : KPTaskRelationNode::StartToStart;
+    if (relation) {
+        ++_editing;
+        relation->setLinkType(type);
+        --_editing;
+    }
+    return answer == 1 ? SummaryLinkRepair::ConvertToFS : SummaryLinkRepair::ConvertToSS;
+}
+
+void CKpBaseDocument::Log(const char *text)
+{
+    QNLogger::logger(QStringLiteral("props"))->info(QString::fromUtf8(text));
+}

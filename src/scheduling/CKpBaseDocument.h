@@ -1,0 +1,131 @@
+#pragma once
+
+#include "scheduling/CPmEngine.h"
+#include "model/KPNodeObserving.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class KPBranchNode;
+class KPDocumentNode;
+class KPProjectNode;
+class KPTaskNode;
+class KPTaskRelationNode;
+
+// The scheduler's view of the project node: dates, direction and the working
+// time of the project calendar; a task with work resources takes its own
+// finish and start from its resources' calendars.
+class KPEngineProject : public CProjectBase
+{
+public:
+    explicit KPEngineProject(KPDocumentNode *document) : _document(document) { }
+
+    KPProjectNode *node() const;
+    // The task of a record, to ask it for resource-calendar dates.
+    std::function<KPTaskNode *(const CTaskTimeInfo &)> taskOf;
+
+    bool ScheduleFromStart() const override;
+    double GetProjectStartDate() const override;
+    double GetProjectFinishDate() const override;
+    void SetProjectStartDate(double date) override;
+    void SetProjectFinishDate(double date) override;
+    int GetDefaultSummaryDurationFormat() const override;
+    double GetFinishDate(double start, double span, bool elapsed) const override;
+    double GetStartDate(double finish, double span, bool elapsed) const override;
+    std::optional<double> GetWorkingTime(double date, double span) const override;
+    double GetNextWorkingDay(double date) const override;
+    bool HasDay(double date) const override;
+    bool IsWorkingDay(double date) const override;
+    std::optional<double> GetEndWorkingTime(double date) const override;
+    double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const override;
+    double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const override;
+
+private:
+    KPDocumentNode *_document;
+};
+
+// The engine document: mirrors a project document's branches, tasks and
+// links as engine records, keeps them in step through the document's change
+// messages, and writes the scheduler's results back into the tasks, touching
+// only values that changed. Built in time linear in branches plus links.
+//
+// Before the mirror is built, task ids that are malformed or used twice are
+// replaced (with a warning on the document), so no two tasks share a record.
+// Links the scheduler drops (an end missing, into their own summary, closing
+// a cycle) leave a warning on the document as well.
+class CKpBaseDocument : public CPmEngine,
+                        public KPNodeObserving::DocumentNodeChange,
+                        public KPNodeObserving::BranchNodeChange,
+                        public KPNodeObserving::TaskNodeChange,
+                        public KPNodeObserving::TaskRelationNodeChange,
+                        public KPNodeObserving::NodeDidChangeProperty,
+                        public KPNodeObserving::ProjectNodeChange,
+                        public KPNodeObserving::CalendarNodeChange,
+                        public KPNodeObserving::WeekDayNodeChange,
+                        public KPNodeObserving::WorkingTimeNodeChange
+{
+public:
+    // changed is told whenever the mirror turns dirty (the facade defers a
+    // recalculation on it).
+    CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed);
+    ~CKpBaseDocument() override;
+
+    KPDocumentNode *documentNode() const { return _document; }
+    KPEngineProject &project() { return _project; }
+
+    CTaskTimeInfo *recordOf(const KPTaskNode *task) const;
+    CBaseNode *mirrorOf(const KPBranchNode *branch) const;
+    // Writes the changed results into the tasks, then clears every dirty mark.
+    void writeBack();
+    // Clears the dirty marks of every record.
+    void ClearDirtyFlag();
+
+    void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
+    void notifiedOfTaskRelationNodeChange(KPNode *relation, const QString &key) override;
+    void notifiedOfNodeDidChangeProperty(
+        KPNode *node, const std::shared_ptr<PMProperty> &property) override;
+    void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
+    void notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key) override;
+    void notifiedOfWeekDayNodeChange(KPNode *day, const QString &key) override;
+    void notifiedOfWorkingTimeNodeChange(KPNode *workingTime, const QString &key) override;
+
+protected:
+    void InitializeTask(CTaskTimeInfo *record) override;
+    void LinkRemoved(CTaskRelation *link, LinkRemoval reason) override;
+    SummaryLinkRepair ResolveInvalidPredecessorLinkToSummary(CTaskRelation *link) override;
+    void WillDeleteRelation(CTaskRelation *link) override;
+    void Log(const char *text) override;
+
+private:
+    void repairTaskIds();
+    CBaseNode *mirrorBranch(KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index);
+    void mirrorTask(CBaseNode *node, KPBranchNode *branch);
+    void forgetMirror(CBaseNode *node);
+    void syncSubBranches(CBaseNode *parent, const QList<std::shared_ptr<KPBranchNode>> &branches);
+    void syncRelations(CTaskTimeInfo *record, KPTaskNode *task);
+    CTaskRelation *mirrorRelation(CTaskTimeInfo *record, KPTaskRelationNode *relation);
+    void readTask(CTaskTimeInfo *record, KPTaskNode *task);
+    void readRelation(CTaskRelation *link, KPTaskRelationNode *relation);
+    void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
+    void markDirty(CTaskTimeInfo *record, std::uint32_t type);
+    void changed();
+    void warn(const QString &message);
+    QString titleOf(const CTaskTimeInfo *record) const;
+
+    KPDocumentNode *_document;
+    KPEngineProject _project;
+    std::function<void()> _changed;
+    std::unordered_map<const KPNode *, CBaseNode *> _mirrors;
+    std::unordered_map<const KPNode *, CTaskTimeInfo *> _records;
+    std::unordered_map<const KPNode *, CTaskRelation *> _links;
+    std::unordered_map<const CBaseNode *, KPBranchNode *> _branchOf;
+    std::unordered_map<const CTaskTimeInfo *, KPTaskNode *> _taskOf;
+    std::unordered_map<const CTaskRelation *, KPTaskRelationNode *> _relationOf;
+    // Set while the engine edits the model itself: its own notices change nothing.
+    int _editing = 0;
+    bool _destroying = false;
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "scheduling/CPOM.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// What the scheduler asks of the project: its dates and direction, and the
+// working-time arithmetic of its calendar (dates in base seconds, spans in
+// seconds). A task's own finish and start may use its resources' calendars.
+class CProjectBase
+{
+public:
+    virtual ~CProjectBase() = default;
+
+    virtual bool ScheduleFromStart() const = 0;
+    virtual double GetProjectStartDate() const = 0;
+    virtual double GetProjectFinishDate() const = 0;
+    virtual void SetProjectStartDate(double date) = 0;
+    virtual void SetProjectFinishDate(double date) = 0;
+    // The project's summary duration format; its default duration format
+    // when the summary format is 21.
+    virtual int GetDefaultSummaryDurationFormat() const = 0;
+
+    virtual double GetFinishDate(double start, double span, bool elapsed) const = 0;
+    virtual double GetStartDate(double finish, double span, bool elapsed) const = 0;
+    // Working seconds from date over span seconds; none without working time.
+    virtual std::optional<double> GetWorkingTime(double date, double span) const = 0;
+    // The start of work of the next working day after date's day.
+    virtual double GetNextWorkingDay(double date) const = 0;
+    // Whether the calendar has a day for date; whether it is a working day and
+    // the seconds after midnight at which its work ends.
+    virtual bool HasDay(double date) const = 0;
+    virtual bool IsWorkingDay(double date) const = 0;
+    virtual std::optional<double> GetEndWorkingTime(double date) const = 0;
+
+    virtual double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
+    {
+        return GetFinishDate(start, record.m_Duration, record.IsElapsed());
+    }
+    virtual double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const
+    {
+        return GetStartDate(finish, record.m_Duration, record.IsElapsed());
+    }
+};
+
+// The critical-path scheduler. One recalculation orders the tasks by their
+// dependencies (Boost Graph: parents before children, predecessors before
+// successors, the sub-tasks of a predecessor summary before its successor),
+// drops links that cannot hold and breaks cycles, runs the forward pass from
+// the project start or the backward pass from its finish, rolls up summary
+// tasks, computes late or early dates, total slack, and shifts
+// as-late-as-possible (or as-soon-as-possible) tasks within their slack.
+// Results go into the records; the host writes them back to the tasks.
+class CPmEngine : public CPOM
+{
+public:
+    enum LinkError : unsigned long {
+        LinkValid = 0,
+        LinkNotFound = 20002,
+        LinkToItself = 20003,
+        LinkExists = 20004,
+        LinkCycle = 20005,
+        LinkSummaryToSubtask = 20006,
+        LinkStartBeforeProject = 20007,
+    };
+    // Why the scheduler dropped a link.
+    enum class LinkRemoval { MissingEnd, IntoOwnSummary, ClosesCycle, ByUser };
+    // What to do with an FF or SF link into a summary task.
+    enum class SummaryLinkRepair { Remove, ConvertToFS, ConvertToSS };
+
+    CPmEngine() = default;
+
+    void SetProject(CProjectBase *project) { m_pProject = project; }
+    CProjectBase *GetProject() const { return m_pProject; }
+
+    // One recalculation when an update is needed.
+    void UpdateTaskDependencies();
+    void SetNeedUpdate() { m_bNeedUpdate = true; }
+    bool NeedUpdate() const { return m_bNeedUpdate; }
+
+    // Checks of a proposed link.
+    unsigned long ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskTimeInfo *successor);
+    bool IsValidLink(CTaskTimeInfo *predecessor, CTaskTimeInfo *successor)
+    {
+        return ValidateTaskRelation(predecessor, successor) == LinkValid;
+    }
+    // The message of a refusal code; empty for codes without one.
+    static std::string GetErrorDescription(unsigned long code);
+
+    // The execution order (parents before children, predecessors before
+    // successors); invalid links are deleted and cycles broken first.
+    std::vector<CTaskTimeInfo *> CreateExecutionOrderList();
+
+    // The passes, exposed for the tests of their parts.
+    double GetAcceptableStart(CBaseNode *node, double date);
+    double GetAcceptableFinish(CBaseNode *node, double date);
+    void ReCalculateSummeryTask(CTaskTimeInfo *record);
+    void MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade);
+    void MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade);
+    // The earliest start of the link's successor (usePredecessor) or latest
+    // start of its predecessor; 0 when the link ties nothing.
+    double GetValidStartTime(const CTaskRelation &link, bool usePredecessor) const;
+
+    double ScheduleStart() const { return m_ScheduleStart; }
+    double ScheduleFinish() const { return m_ScheduleFinish; }
+
+protected:
+    // The host's hooks: a task never initialised, a link dropped, a link of
+    // type FF or SF into a summary task.
+    virtual void InitializeTask(CTaskTimeInfo *) { }
+    virtual void LinkRemoved(CTaskRelation *, LinkRemoval) { }
+    virtual SummaryLinkRepair ResolveInvalidPredecessorLinkToSummary(CTaskRelation *)
+    {
+        return SummaryLinkRepair::Remove;
+    }
+    virtual void Log(const char *) { }
+
+private:
+    void RemoveLink(CTaskRelation *link, LinkRemoval reason);
+    bool ResolveGraph();
+    void PlanFromStart();
+    void PlanFromEnd();
+    void UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force);
+    void UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force);
+    void UpdateSummaryEndTime(CTaskTimeInfo *record);
+    void UpdateSummaryTasks(const std::vector<CTaskTimeInfo *> &list);
+    void EvaluateSummaryConstraint(CTaskTimeInfo *record);
+    void GetTaskCompletion(CBaseNode *node, double &total, double &done) const;
+    // The dates a constraint fixes for the slack calculation: must-start and
+    // must-finish tasks keep theirs, no-later-than tasks are bounded.
+    enum class ConstraintBound { Pinned, Bounded, Free };
+    ConstraintBound ConstrainedDates(const CTaskTimeInfo &record, double &start, double &finish) const;
+    void CalculateLateTimes(CTaskTimeInfo *record);
+    void CalculateEarlyTimes(CTaskTimeInfo *record);
+    double GetLateFinishDate(CTaskTimeInfo *record, double limit) const;
+    double GetEarlyStartDate(CTaskTimeInfo *record, double limit) const;
+    bool IsSuccessor(CTaskTimeInfo *record) const;
+    void SetSlack(CTaskTimeInfo *record, double earlyFinish, double lateFinish);
+    double AdjustStartToWorkingTime(const CTaskTimeInfo &record, double date) const;
+    double TaskFinish(const CTaskTimeInfo &record, double start) const
+    {
+        return m_pProject->GetTaskFinishDate(record, start);
+    }
+    double TaskStart(const CTaskTimeInfo &record, double finish) const
+    {
+        return m_pProject->GetTaskStartDate(record, finish);
+    }
+    double Lagged(const CTaskRelation &link, double date, bool later) const;
+
+    CProjectBase *m_pProject = nullptr;
+    double m_ScheduleStart = 0;
+    double m_ScheduleFinish = 0;
+    std::unordered_set<const CTaskTimeInfo *> m_RolledUpSummaries;
+    std::vector<CTaskTimeInfo *> m_Order;
+    bool m_bNeedUpdate = true;
+};

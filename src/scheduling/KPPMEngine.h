@@ -1,0 +1,49 @@
+#pragma once
+
+#include "scheduling/KPTaskLinkValidator.h"
+
+#include <memory>
+
+class CKpBaseDocument;
+class KPDocumentNode;
+class KPTaskNode;
+
+// The scheduling engine of a project-management document (time scale 6):
+// mirrors the document at once and recalculates the schedule after changes,
+// at most once per turn of the run loop and outside undo:
+//
+//     auto engine = std::make_unique<KPPMEngine>(document);
+//     task->setDuration(...);            // the next turn recalculates once
+//     engine->updateTaskDependencies();  // or now, synchronously
+//
+// While it lives it is the document's link validator. Main thread only.
+class KPPMEngine : public KPTaskLinkValidator
+{
+public:
+    explicit KPPMEngine(KPDocumentNode *document);
+    ~KPPMEngine() override;
+    KPPMEngine(const KPPMEngine &) = delete;
+    KPPMEngine &operator=(const KPPMEngine &) = delete;
+
+    KPDocumentNode *document() const;
+    CKpBaseDocument *baseDocument() const { return _baseDocument.get(); }
+
+    // One full recalculation now, then the dirty marks are cleared.
+    void updateTaskDependencies();
+    // Asks for one deferred recalculation; nothing while one runs.
+    void dispatchAsyncUpdateTaskDependencies();
+    bool isUpdateInProgress() const { return _requestToDispatch; }
+
+    bool isValidLinkSucessor(KPTaskNode *predecessor, KPTaskNode *successor);
+    int validateTaskRelationSucessor(KPTaskNode *predecessor, KPTaskNode *successor) override;
+
+    // The engine settings, read from a profile that always answers its defaults.
+    static int alwaysEvaluateSummaryEnd() { return 0; }
+    static int bulkTrackChanges() { return 1; }
+
+private:
+    void dispatchAsyncUpdateTaskDependenciesWait();
+
+    std::unique_ptr<CKpBaseDocument> _baseDocument;
+    bool _requestToDispatch = false;
+};

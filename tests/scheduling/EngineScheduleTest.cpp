@@ -1,0 +1,344 @@
+#include "EngineTestSupport.h"
+
+#include "model/KPWarning.h"
+#include "platform/AlertPresenter.h"
+#include "platform/RunLoop.h"
+
+using namespace schedulingtest;
+
+namespace {
+
+class EngineScheduleTest : public EngineDocumentTest
+{
+};
+
+QNDateTime begin(KPTaskNode *task)
+{
+    return task->beginDate().value_or(QNDateTime());
+}
+
+QNDateTime end(KPTaskNode *task)
+{
+    return task->endDate().value_or(QNDateTime());
+}
+
+double slack(KPTaskNode *task)
+{
+    return task->totalSlack().value_or(QNTimeSpanTask()).duration();
+}
+
+bool hasWarningContaining(KPDocumentNode *document, const QString &text)
+{
+    const auto &warnings = document->warnings();
+    return std::any_of(warnings.begin(), warnings.end(),
+        [&](const auto &warning) { return warning->message().contains(text); });
+}
+
+} // namespace
+
+TEST_F(EngineScheduleTest, ForwardPassPlacesTasksAndWritesTheProjectFinish)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b);
+    schedule();
+    EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
+    EXPECT_EQ(end(a), at(2024, 3, 5, 17));
+    // A start at the end of a working day moves to the next working morning.
+    EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
+    EXPECT_EQ(end(b), at(2024, 3, 6, 17));
+    // The schedule ends at the usual finish time; the project still learns its day.
+    EXPECT_EQ(project->projectFinishDate(), at(2024, 3, 6, 17));
+}
+
+TEST_F(EngineScheduleTest, ProjectStartOnAWeekendMovesToMonday)
+{
+    project->setProjectStartDate(at(2024, 3, 2, 8));
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    schedule();
+    EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
+    EXPECT_EQ(end(a), at(2024, 3, 4, 17));
+}
+
+TEST_F(EngineScheduleTest, LinkTypesAndWorkingLagsBoundTheSuccessor)
+{
+    struct Case
+    {
+        qint32 type;
+        double lag;
+        QNDateTime start;
+        QNDateTime finish;
+    };
+    // A runs Monday 08:00 to Tuesday 17:00; B lasts one day.
+    const Case cases[] = {
+        { KPTaskRelationNode::FinishToStart, 0, at(2024, 3, 6, 8), at(2024, 3, 6, 17) },
+        { KPTaskRelationNode::FinishToStart, workingDay, at(2024, 3, 7, 8), at(2024, 3, 7, 17) },
+        { KPTaskRelationNode::StartToStart, workingDay, at(2024, 3, 5, 8), at(2024, 3, 5, 17) },
+        { KPTaskRelationNode::FinishToFinish, 0, at(2024, 3, 5, 8), at(2024, 3, 5, 17) },
+        { KPTaskRelationNode::FinishToFinish, workingDay, at(2024, 3, 6, 8), at(2024, 3, 6, 17) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " lag " << c.lag);
+        TearDown();
+        document = std::make_shared<ScaledDocument>();
+        project = standardProject();
+        branches.clear();
+        tasks.clear();
+        SetUp();
+        KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+        KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+        link(a, b, c.type, c.lag);
+        schedule();
+        EXPECT_EQ(begin(b), c.start);
+        EXPECT_EQ(end(b), c.finish);
+    }
+}
+
+TEST_F(EngineScheduleTest, HolidaysAreSkipped)
+{
+    project->addDay(holiday(at(2024, 3, 5)));
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    schedule();
+    EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
+    EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+}
+
+TEST_F(EngineScheduleTest, ElapsedLagOfAForwardFinishToFinishLinkHolds)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b, KPTaskRelationNode::FinishToFinish, 16 * 3600, 6);
+    schedule();
+    // A ends Tuesday 17:00; 16 elapsed hours later is Wednesday 09:00.
+    EXPECT_EQ(end(b), at(2024, 3, 6, 9));
+}
+
+TEST_F(EngineScheduleTest, ElapsedLagOfABackwardFinishToStartLinkHolds)
+{
+    project->setScheduleFromStart(false);
+    KPTaskNode *p = addTask(QStringLiteral("P"), 2);
+    KPTaskNode *s = addTask(QStringLiteral("S"), 2);
+    link(p, s, KPTaskRelationNode::FinishToStart, 72 * 3600, 8);
+    schedule();
+    EXPECT_EQ(begin(s), at(2024, 3, 14, 8));
+    EXPECT_LE(seconds(end(p)) + 72 * 3600, seconds(begin(s)));
+    EXPECT_EQ(begin(p), at(2024, 3, 7, 8));
+    EXPECT_EQ(end(p), at(2024, 3, 8, 17));
+}
+
+TEST_F(EngineScheduleTest, ForwardConstraints)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 3);
+    KPTaskNode *snet = addTask(QStringLiteral("SNET"), 1);
+    snet->setConstraintType(KPTaskNode::StartNoEarlierThan);
+    snet->setConstraintDate(at(2024, 3, 7, 8));
+    KPTaskNode *snlt = addTask(QStringLiteral("SNLT"), 1);
+    link(a, snlt);
+    snlt->setConstraintType(KPTaskNode::StartNoLaterThan);
+    snlt->setConstraintDate(at(2024, 3, 5, 8));
+    KPTaskNode *fnlt = addTask(QStringLiteral("FNLT"), 2);
+    link(a, fnlt);
+    fnlt->setConstraintType(KPTaskNode::FinishNoLaterThan);
+    fnlt->setConstraintDate(at(2024, 3, 7, 12));
+    schedule();
+    EXPECT_EQ(begin(snet), at(2024, 3, 7, 8));
+    EXPECT_EQ(begin(snlt), at(2024, 3, 5, 8));
+    EXPECT_EQ(end(fnlt), at(2024, 3, 7, 12));
+    EXPECT_EQ(begin(fnlt), at(2024, 3, 5, 13));
+    // Must-start tasks are always critical.
+    EXPECT_EQ(record(snet)->GetTotalSlack(), slack(snet));
+}
+
+TEST_F(EngineScheduleTest, SummaryRollsUpSpanAndCompletion)
+{
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    KPTaskNode *x = addTask(QStringLiteral("X"), 1, summary);
+    KPTaskNode *y = addTask(QStringLiteral("Y"), 3, summary);
+    KPTaskNode *after = addTask(QStringLiteral("After"), 1);
+    link(summary, after);
+    link(x, y, KPTaskRelationNode::StartToStart, workingDay);
+    y->parentBranch()->setValueForPropertyName(50, QStringLiteral("branch.percentcomplete"));
+    summary->setConstraintType(KPTaskNode::MustStartOn);
+    schedule();
+    EXPECT_EQ(begin(summary), at(2024, 3, 4, 8));
+    EXPECT_EQ(end(summary), at(2024, 3, 7, 17));
+    EXPECT_EQ(summary->duration()->duration(), 4 * workingDay);
+    // 1.5 of 4 planned days done.
+    EXPECT_EQ(summary->parentBranch()->intPropertyOr(QStringLiteral("branch.percentcomplete"), -1),
+        38);
+    EXPECT_EQ(summary->constraintType(), KPTaskNode::AsSoonAsPossible);
+    // The successor of a summary follows all of its sub-tasks.
+    EXPECT_EQ(begin(after), at(2024, 3, 8, 8));
+}
+
+TEST_F(EngineScheduleTest, SlackAndCriticalPath)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 2);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 2);
+    link(a, b, KPTaskRelationNode::FinishToStart, 0);
+    schedule();
+    EXPECT_EQ(slack(a), 0);
+    EXPECT_EQ(slack(b), 0);
+    EXPECT_TRUE(b->isCritical());
+    // C ends one working day before B.
+    EXPECT_EQ(slack(c), workingDay);
+    EXPECT_FALSE(c->isCritical());
+}
+
+TEST_F(EngineScheduleTest, AsLateAsPossibleTasksUseTheirSlack)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 3);
+    KPTaskNode *late = addTask(QStringLiteral("Late"), 1);
+    late->setConstraintType(KPTaskNode::AsLateAsPossible);
+    schedule();
+    EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
+    EXPECT_EQ(begin(late), at(2024, 3, 6, 8));
+    EXPECT_EQ(end(late), at(2024, 3, 6, 17));
+    EXPECT_EQ(slack(late), 0);
+}
+
+TEST_F(EngineScheduleTest, LinkChecksAnswerTheirCodes)
+{
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    KPTaskNode *sub = addTask(QStringLiteral("Sub"), 1, summary);
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 1);
+    link(a, b);
+    link(b, c);
+    link(summary, a);
+    schedule();
+    struct Case
+    {
+        KPTaskNode *from;
+        KPTaskNode *to;
+        int code;
+    };
+    const Case cases[] = {
+        { summary, summary, 20003 },
+        { summary, sub, 20006 },
+        { sub, summary, 20006 },
+        { a, b, 20004 },
+        { sub, a, 20004 },
+        { c, a, 20005 },
+        { a, c, 0 },
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(engine->validateTaskRelationSucessor(k.from, k.to), k.code);
+    EXPECT_EQ(CPmEngine::GetErrorDescription(20005),
+        "Cycle has been detected in the project management graph");
+    EXPECT_EQ(a->relations().size(), 1);
+}
+
+TEST_F(EngineScheduleTest, CyclesAreBrokenWithAWarning)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b);
+    link(b, a);
+    schedule();
+    EXPECT_EQ(a->relations().size() + b->relations().size(), 1);
+    EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("closed a cycle")));
+}
+
+TEST_F(EngineScheduleTest, LinksWithoutAPredecessorAreRemovedWithAWarning)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b)->setPredecessorTaskRef(KPTaskRelationNode::makePredecessorReference(
+        QStringLiteral("{00000000-0000-0000-0000-0000000000AA}")));
+    schedule();
+    EXPECT_TRUE(b->relations().isEmpty());
+    EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("no longer exists")));
+    EXPECT_EQ(begin(b), at(2024, 3, 4, 8));
+}
+
+TEST_F(EngineScheduleTest, LinksIntoTheirOwnSummaryAreRemovedWithAWarning)
+{
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    KPTaskNode *sub = addTask(QStringLiteral("Sub"), 1, summary);
+    link(summary, sub);
+    schedule();
+    EXPECT_TRUE(sub->relations().isEmpty());
+    EXPECT_TRUE(summary->successors().value_or(KPTaskNode::ReferenceList()).isEmpty());
+    EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("\"S\" to \"Sub\"")));
+}
+
+TEST_F(EngineScheduleTest, FinishLinkIntoASummaryIsPutToTheUser)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    addTask(QStringLiteral("Sub"), 1, summary);
+    KPTaskRelationNode *relation = link(a, summary, KPTaskRelationNode::FinishToFinish);
+    QString asked;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        asked = request.messageText;
+        return 1;
+    });
+    schedule();
+    platform::AlertPresenter::setScriptedResponder({});
+    EXPECT_EQ(asked, QStringLiteral("Task A is linked to S with a Finish To Finish relationship."));
+    EXPECT_EQ(relation->linkType(), KPTaskRelationNode::FinishToStart);
+    EXPECT_EQ(begin(summary), at(2024, 3, 5, 8));
+}
+
+TEST_F(EngineScheduleTest, MalformedAndDuplicateTaskIdsAreReplaced)
+{
+    const QString shared = QStringLiteral("{00000000-0000-0000-0000-00000000000C}");
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1, nullptr, QStringLiteral("not-an-id"));
+    KPTaskNode *c = addTask(QStringLiteral("C"), 1, nullptr, shared);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1, nullptr, shared);
+    link(a, c);
+    schedule();
+    EXPECT_NE(a->uniqueId(), QStringLiteral("not-an-id"));
+    EXPECT_EQ(c->uniqueId(), shared);
+    EXPECT_NE(b->uniqueId(), shared);
+    EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("is not a valid id")));
+    EXPECT_TRUE(hasWarningContaining(document.get(), QStringLiteral("another task already has")));
+    // The link follows its renamed predecessor.
+    EXPECT_EQ(begin(c), at(2024, 3, 5, 8));
+}
+
+TEST_F(EngineScheduleTest, ChangesRecalculateOnceOnTheNextTurnOutsideUndo)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b);
+    schedule();
+    platform::RunLoop::runFor(0.01);
+    undo.removeAllActions();
+    for (int days = 2; days <= 11; ++days)
+        a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(days * workingDay));
+    const QString lastStep = undo.undoActionName();
+    const auto pending = [this] {
+        return platform::RunLoop::main().hasPendingRequest(
+            engine.get(), QStringLiteral("dispatchAsyncUpdateTaskDependenciesWait"));
+    };
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(begin(b), at(2024, 3, 5, 8));
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(begin(b), at(2024, 3, 19, 8));
+    // Its own writes start no further run, and none of them is an undo step.
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(undo.undoActionName(), lastStep);
+    EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+}
+
+TEST_F(EngineScheduleTest, DeletedTasksAndReplacedTaskNodesLeaveTheMirrorConsistent)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b);
+    schedule();
+    auto fresh = std::static_pointer_cast<KPTaskNode>(KPTaskNode::newTaskNode());
+    branches[0]->setTaskNode(fresh);
+    tasks.append(fresh);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_NE(record(fresh.get()), nullptr);
+    EXPECT_EQ(record(a), nullptr);
+    EXPECT_TRUE(b->relations().isEmpty());
+    document->removeRootBranch(branches[1]);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_EQ(record(b), nullptr);
+}

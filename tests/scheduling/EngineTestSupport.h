@@ -1,0 +1,97 @@
+#pragma once
+
+#include "TaskTestSupport.h"
+
+#include "platform/XMLDocument.h"
+#include "scheduling/CKpBaseDocument.h"
+#include "scheduling/KPPMEngine.h"
+
+namespace schedulingtest {
+
+constexpr double workingDay = 8 * 3600;
+
+inline double seconds(const QNDateTime &date)
+{
+    return double(date.baseSeconds());
+}
+
+// A project-management document with the standard week, starting Monday
+// 2024-03-04 08:00; tasks are added with a duration in working days, then
+// the engine is made over the whole document.
+class EngineDocumentTest : public ::testing::Test
+{
+protected:
+    platform::UndoManager undo;
+    std::shared_ptr<ScaledDocument> document = std::make_shared<ScaledDocument>();
+    std::shared_ptr<KPProjectNode> project = standardProject();
+    QList<std::shared_ptr<KPBranchNode>> branches;
+    QList<std::shared_ptr<KPTaskNode>> tasks;
+    std::unique_ptr<KPPMEngine> engine;
+
+    void SetUp() override
+    {
+        document->setUndoManager(&undo);
+        document->setScale(6);
+        project->setParentNode(document.get());
+        project->setProjectStartDate(at(2024, 3, 4, 8));
+        project->setProjectFinishDate(at(2024, 3, 15, 17));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        for (const auto &task : tasks)
+            task->setParentNode(nullptr);
+        project->setParentNode(nullptr);
+        document->destroy();
+    }
+
+    // A task of days working days under parent (a root task without one).
+    KPTaskNode *addTask(const QString &title, double days, KPTaskNode *parent = nullptr,
+        const QString &id = {})
+    {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(title);
+        if (parent)
+            parent->parentBranch()->insertBranch(branch, -1);
+        else
+            document->addRootBranch(branch);
+        auto task = std::static_pointer_cast<KPTaskNode>(KPTaskNode::newTaskNode());
+        if (!id.isEmpty()) {
+            // The id a document read from a file would give it.
+            const auto xml = platform::XMLDocument::fromData(
+                QStringLiteral("<task OId=\"%1\"/>").arg(id).toUtf8());
+            task = std::static_pointer_cast<KPTaskNode>(
+                KPTaskNode::taskNodeWithParentXMLElement(branch.get(), *xml->rootElement(), nullptr));
+        }
+        branch->setTaskNode(task);
+        task->setDurationFormat(7);
+        task->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(days * workingDay));
+        branches.append(branch);
+        tasks.append(task);
+        return task.get();
+    }
+
+    // A link made in the model directly, as a document read from a file has it.
+    KPTaskRelationNode *link(KPTaskNode *from, KPTaskNode *to,
+        qint32 type = KPTaskRelationNode::FinishToStart, double lag = 0, qint32 format = 7)
+    {
+        auto relation = std::make_shared<KPTaskRelationNode>();
+        relation->setLinkType(type);
+        relation->setDurationFormat(format);
+        relation->setDuration(lag);
+        relation->linkTaskToTask(to, from);
+        from->addSuccessor(relation.get());
+        return relation.get();
+    }
+
+    void schedule()
+    {
+        if (!engine)
+            engine = std::make_unique<KPPMEngine>(document.get());
+        engine->updateTaskDependencies();
+    }
+
+    CTaskTimeInfo *record(KPTaskNode *task) { return engine->baseDocument()->recordOf(task); }
+};
+
+} // namespace schedulingtest
