@@ -59,7 +59,9 @@ const KPProjectNode *KPCalendarNode::projectNode() const
 
 bool KPCalendarNode::hasWorkWeek() const
 {
-    if (_nWorkPerWeekInSeconds == 0)
+    // A calendar over a base calendar hears nothing of the base's week days,
+    // so it counts its week afresh: seven look-ups, against a whole walk.
+    if (_nWorkPerWeekInSeconds == 0 || baseCalendar())
         const_cast<KPCalendarNode *>(this)->updateWorkWeek();
     return _nWorkPerWeekInSeconds > 0;
 }

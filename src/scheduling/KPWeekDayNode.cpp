@@ -7,6 +7,7 @@
 #include "platform/Assertion.h"
 #include "platform/Error.h"
 #include "platform/XMLElement.h"
+#include "scheduling/KPCalendarNode.h"
 #include "scheduling/KPDaySeconds.h"
 #include "scheduling/KPSchedulingUndo.h"
 #include "dates/DateArithmetic.h"
@@ -83,7 +84,7 @@ void KPWeekDayNode::setWorkingTimes(const WorkingTimes &workingTimes)
         if (!old.contains(interval))
             interval->setParentNode(this);
     }
-    _nTmpDuration.reset();
+    dropCachedTotals();
     notifyChange(QStringLiteral("workingTimes"));
 }
 
@@ -119,13 +120,21 @@ bool KPWeekDayNode::addWorkingTimeStartHour(
         QNDateTime::dateTimeWithBaseSeconds(qint64(endHour) * 3600 + endMinute * 60));
 }
 
+void KPWeekDayNode::dropCachedTotals()
+{
+    _nTmpDuration.reset();
+    // The calendar's working week sums its week days.
+    if (auto *calendar = qobject_cast<KPCalendarNode *>(parentNode()))
+        calendar->setWorkWeekInSeconds(0);
+}
+
 // These edit the list quietly (no undo, no notice) but the cached total must
 // follow, or the day would go on answering the working time it had before.
 void KPWeekDayNode::deleteAllWorkingTime()
 {
     for (const auto &interval : std::exchange(_lstWorkingTimes, {}))
         interval->setParentNode(nullptr);
-    _nTmpDuration.reset();
+    dropCachedTotals();
 }
 
 void KPWeekDayNode::removeWorkingTime(const std::shared_ptr<KPWorkingTimeNode> &workingTime)
@@ -134,7 +143,7 @@ void KPWeekDayNode::removeWorkingTime(const std::shared_ptr<KPWorkingTimeNode> &
     const std::shared_ptr<KPWorkingTimeNode> removed = workingTime;
     if (removed && _lstWorkingTimes.removeOne(removed)) {
         removed->setParentNode(nullptr);
-        _nTmpDuration.reset();
+        dropCachedTotals();
     }
 }
 
@@ -143,7 +152,7 @@ void KPWeekDayNode::removeWorkingTimeAtIndex(qsizetype index)
     if (index < 0 || index >= _lstWorkingTimes.size())
         return;
     _lstWorkingTimes.takeAt(index)->setParentNode(nullptr);
-    _nTmpDuration.reset();
+    dropCachedTotals();
 }
 
 std::optional<QNDateTime> KPWeekDayNode::startWorkingTime() const

@@ -76,6 +76,9 @@ public:
         KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
 
 private:
+    // The day's total and its calendar's working week follow its intervals.
+    void dropCachedTotals();
+
     int _nDayType = 0;
     std::optional<QNDateTime> _date;
     WorkingTimes _lstWorkingTimes;

@@ -167,6 +167,29 @@ TEST_F(CalendarTest, DefaultDayReplacementAndBaseReference)
     document->removeFromObservers(&counter);
 }
 
+TEST_F(CalendarTest, WorkingWeekFollowsEditsOfTheDays)
+{
+    // 400 hours from Monday 2024-05-13 08:00: ten weeks of 40 hours; with
+    // Fridays of 4 hours, eleven weeks and a Monday morning.
+    const QNDateTime monday = at(2024, 5, 13, 8);
+    EXPECT_EQ(derived->finishDate(monday, hours(400), false), at(2024, 7, 19, 17));
+    EXPECT_EQ(project->finishDate(monday, hours(400), false), at(2024, 7, 19, 17));
+
+    auto shortFriday = std::make_shared<KPWeekDayNode>();
+    shortFriday->setDayType(4);
+    shortFriday->addWorkingTimeStartHour(8, 0, 12, 0);
+    project->setDefaultDay(shortFriday);
+    for (const KPCalendarNode *calendar :
+        { derived.get(), static_cast<KPCalendarNode *>(project.get()) })
+        EXPECT_EQ(calendar->finishDate(monday, hours(400), false), at(2024, 7, 29, 12));
+
+    // A quiet edit of a week day's intervals: Fridays off, weeks of 32 hours.
+    project->defaultDay(4)->removeWorkingTimeAtIndex(0);
+    for (const KPCalendarNode *calendar :
+        { derived.get(), static_cast<KPCalendarNode *>(project.get()) })
+        EXPECT_EQ(calendar->finishDate(monday, hours(400), false), at(2024, 8, 6, 17));
+}
+
 TEST_F(CalendarTest, XMLRoundTrip)
 {
     project->addDay(holiday(at(2024, 12, 25)));

@@ -4,6 +4,8 @@
 #include "SchedulingTestSupport.h"
 
 #include "dates/DateArithmetic.h"
+#include "model/KPDocumentNode.h"
+#include "platform/UndoManager.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -34,6 +36,34 @@ namespace workingtimewalk {
     Interval hm(int startHour, int startMinute, int endHour, int endMinute)
     {
         return { startHour * 3600 + startMinute * 60, endHour * 3600 + endMinute * 60 };
+    }
+
+    std::shared_ptr<KPWeekDayNode> dayNode(int type, const Day &intervals)
+    {
+        auto day = std::make_shared<KPWeekDayNode>();
+        day->setDayType(type);
+        for (const Interval &interval : intervals)
+            EXPECT_TRUE(
+                day->addWorkingTimeStart(QNDateTime::dateTimeWithBaseSeconds(interval.start),
+                    QNDateTime::dateTimeWithBaseSeconds(interval.end)));
+        return day;
+    }
+
+    // Gives a calendar node default days (by type) and exception days (by day number).
+    void fillCalendar(KPCalendarNode &calendar, const std::map<int, Day> &week,
+        const std::map<qint64, Day> &exceptions)
+    {
+        KPCalendarNode::DayList days;
+        for (const auto &[type, intervals] : week)
+            days << dayNode(type, intervals);
+        calendar.setDefaultDays(days);
+        KPCalendarNode::DayMap map;
+        for (const auto &[dayNumber, intervals] : exceptions) {
+            auto day = dayNode(-1, intervals);
+            day->setDate(QNDateTime::dateTimeWithBaseSeconds(dayNumber * oneDay));
+            map.insert(day->date()->XMLDateString(), day);
+        }
+        calendar.setDays(map);
     }
 
     // A calendar as plain data, walked by the reference below, and the same
@@ -68,30 +98,11 @@ namespace workingtimewalk {
 
         std::shared_ptr<KPProjectNode> project() const
         {
-            auto fill = [](KPWeekDayNode &node, const Day &day) {
-                for (const Interval &interval : day)
-                    EXPECT_TRUE(node.addWorkingTimeStart(
-                        QNDateTime::dateTimeWithBaseSeconds(interval.start),
-                        QNDateTime::dateTimeWithBaseSeconds(interval.end)));
-            };
             auto project = std::make_shared<KPProjectNode>();
-            KPCalendarNode::DayList days;
-            for (int type = 0; type < 7; ++type) {
-                auto day = std::make_shared<KPWeekDayNode>();
-                day->setDayType(type);
-                fill(*day, week[std::size_t(type)]);
-                days << day;
-            }
-            project->setDefaultDays(days);
-            KPCalendarNode::DayMap map;
-            for (const auto &[dayNumber, intervals] : exceptions) {
-                auto day = std::make_shared<KPWeekDayNode>();
-                day->setDayType(-1);
-                day->setDate(QNDateTime::dateTimeWithBaseSeconds(dayNumber * oneDay));
-                fill(*day, intervals);
-                map.insert(day->date()->XMLDateString(), day);
-            }
-            project->setDays(map);
+            std::map<int, Day> days;
+            for (int type = 0; type < 7; ++type)
+                days[type] = week[std::size_t(type)];
+            fillCalendar(*project, days, exceptions);
             return project;
         }
     };
@@ -171,9 +182,9 @@ namespace workingtimewalk {
     // Exception days of every kind in 2019..2031: holidays, half days, days
     // that start earlier or end later than the week's, working weekend days;
     // runs of them back to back as well.
-    std::map<qint64, Day> exceptionDays(QRandomGenerator &random)
+    const Day &randomExceptionDay(QRandomGenerator &random)
     {
-        const Day kinds[] = {
+        static const Day kinds[] = {
             {},
             { hm(8, 0, 12, 0) },
             { hm(13, 0, 17, 0) },
@@ -181,13 +192,18 @@ namespace workingtimewalk {
             { hm(9, 0, 13, 0) },
             { hm(0, 30, 23, 30) },
         };
+        return kinds[random.bounded(int(std::size(kinds)))];
+    }
+
+    std::map<qint64, Day> exceptionDays(QRandomGenerator &random)
+    {
         std::map<qint64, Day> days;
         const qint64 first = dayNumber(2019, 1, 1);
         const qint64 last = dayNumber(2031, 12, 31);
         for (qint64 day = first; day <= last; day += 1 + random.bounded(30)) {
             const int run = random.bounded(4) == 0 ? 1 + random.bounded(4) : 1;
             for (int i = 0; i < run; ++i)
-                days[day + i] = kinds[random.bounded(int(std::size(kinds)))];
+                days[day + i] = randomExceptionDay(random);
         }
         // The two cases first reported, in every calendar.
         days[dayNumber(2024, 3, 28)] = { hm(8, 0, 12, 0) };
@@ -214,6 +230,40 @@ namespace workingtimewalk {
         for (PlainCalendar &calendar : list)
             calendar.fillTable(dayNumber(2005, 1, 1), dayNumber(2045, 12, 31));
         return list;
+    }
+
+    // A resource's calendar over a project's: a longer Monday and a working
+    // Saturday of its own, exception days of its own, every third of them on
+    // one of the project's exception dates.
+    struct OwnDays
+    {
+        std::map<int, Day> week;
+        std::map<qint64, Day> exceptions;
+    };
+
+    OwnDays ownDays(QRandomGenerator &random, const PlainCalendar &base)
+    {
+        OwnDays own { { { 0, { hm(7, 0, 15, 0) } }, { 5, { hm(9, 0, 13, 0) } } },
+            exceptionDays(random) };
+        int i = 0;
+        for (const auto &[dayNumber, intervals] : base.exceptions) {
+            if (++i % 3 == 0)
+                own.exceptions[dayNumber] = randomExceptionDay(random);
+        }
+        return own;
+    }
+
+    // What the resource's calendar holds, day by day: its own exception,
+    // else the project's, else its own week day, else the project's.
+    PlainCalendar derivedCalendar(const PlainCalendar &base, const OwnDays &own)
+    {
+        PlainCalendar derived { "resource calendar", base.week, base.exceptions };
+        for (const auto &[type, intervals] : own.week)
+            derived.week[std::size_t(type)] = intervals;
+        for (const auto &[dayNumber, intervals] : own.exceptions)
+            derived.exceptions[dayNumber] = intervals;
+        derived.fillTable(base.tableStart, base.tableStart + qint64(base.table.size()) - 1);
+        return derived;
     }
 
     // A moment near an exception day more often than not, at a working-time
@@ -308,43 +358,64 @@ namespace workingtimewalk {
         std::map<std::string, int> _counts;
     };
 
+    constexpr int casesPerCalendar = 500;
+
+    void checkAgainstWalk(QRandomGenerator &random, const PlainCalendar &plain,
+        const KPCalendarNode &calendar, Mismatches &mismatches)
+    {
+        for (int i = 0; i < casesPerCalendar; ++i) {
+            const qint64 date = randomMoment(random, plain);
+            const double span = randomSpan(random);
+            const auto duration = QNTimeSpanTask::initWithDuration(span);
+            const QNDateTime moment = QNDateTime::dateTimeWithBaseSeconds(date);
+
+            mismatches.check("finishDate", plain, date, span, expectedFinish(plain, date, span),
+                calendar.finishDate(moment, duration, false).baseSeconds(), true);
+            mismatches.check("startDate", plain, date, span, expectedStart(plain, date, span),
+                calendar.startDate(moment, duration, false).baseSeconds(), true);
+            const qint64 work = span > 0 ? workBetween(plain, date, date + wholeSeconds(span)) : 0;
+            mismatches.check("workingTime", plain, date, span, work,
+                qint64(calendar.workingTime(moment, duration)->duration()), false);
+            mismatches.check("hasWorkingTime", plain, date, span, work > 0,
+                calendar.hasWorkingTime(moment, duration), false);
+
+            const qint64 end = date + qint64(std::trunc(span));
+            mismatches.check("timeSpanStartDate", plain, date, span,
+                date < end ? workBetween(plain, date, end) : 0,
+                qint64(
+                    calendar
+                        .timeSpanStartDate(moment, QNDateTime::dateTimeWithBaseSeconds(end), false)
+                        ->duration()),
+                false);
+        }
+    }
+
     TEST(WorkingTimeWalkTest, ArithmeticAgreesWithADayByDayWalk)
     {
         QRandomGenerator random(20240329);
         Mismatches mismatches;
-        int cases = 0;
-        for (const PlainCalendar &calendar : calendars(random)) {
-            const auto project = calendar.project();
-            for (int i = 0; i < 600; ++i, ++cases) {
-                const qint64 date = randomMoment(random, calendar);
-                const double span = randomSpan(random);
-                const auto duration = QNTimeSpanTask::initWithDuration(span);
-                const QNDateTime moment = QNDateTime::dateTimeWithBaseSeconds(date);
+        const std::vector<PlainCalendar> plain = calendars(random);
+        for (const PlainCalendar &calendar : plain)
+            checkAgainstWalk(random, calendar, *calendar.project(), mismatches);
 
-                mismatches.check("finishDate", calendar, date, span,
-                    expectedFinish(calendar, date, span),
-                    project->finishDate(moment, duration, false).baseSeconds(), true);
-                mismatches.check("startDate", calendar, date, span,
-                    expectedStart(calendar, date, span),
-                    project->startDate(moment, duration, false).baseSeconds(), true);
-                const qint64 work
-                    = span > 0 ? workBetween(calendar, date, date + wholeSeconds(span)) : 0;
-                mismatches.check("workingTime", calendar, date, span, work,
-                    qint64(project->workingTime(moment, duration)->duration()), false);
-                mismatches.check("hasWorkingTime", calendar, date, span, work > 0,
-                    project->hasWorkingTime(moment, duration), false);
+        platform::UndoManager undo;
+        const auto document = std::make_shared<KPDocumentNode>();
+        document->setUndoManager(&undo);
+        const auto project = plain.front().project();
+        project->setParentNode(document.get());
+        const auto resourceCalendar = std::make_shared<KPCalendarNode>();
+        resourceCalendar->setParentNode(project.get());
+        resourceCalendar->setBaseCalendar(project.get());
+        const OwnDays own = ownDays(random, plain.front());
+        fillCalendar(*resourceCalendar, own.week, own.exceptions);
+        checkAgainstWalk(
+            random, derivedCalendar(plain.front(), own), *resourceCalendar, mismatches);
+        resourceCalendar->setParentNode(nullptr);
+        project->setParentNode(nullptr);
+        document->destroy();
 
-                const qint64 end = date + qint64(std::trunc(span));
-                mismatches.check("timeSpanStartDate", calendar, date, span,
-                    date < end ? workBetween(calendar, date, end) : 0,
-                    qint64(project
-                               ->timeSpanStartDate(
-                                   moment, QNDateTime::dateTimeWithBaseSeconds(end), false)
-                               ->duration()),
-                    false);
-            }
-        }
-        EXPECT_EQ(mismatches.total(), 0) << "of " << cases << " cases of each operation";
+        EXPECT_EQ(mismatches.total(), 0)
+            << "of " << casesPerCalendar * (plain.size() + 1) << " cases of each operation";
     }
 
 } // namespace workingtimewalk
