@@ -175,9 +175,26 @@ TEST(ZipFileWrapperTest, ReadsArchivesAsOtherToolsWriteThem)
     EXPECT_EQ(ziptest::contents(prefixed->lookupFileWrapperAtPath("a/b.txt")), "hello");
     EXPECT_EQ(ziptest::contents(prefixed->lookupFilename("c.txt")), "c");
 
+    // Written by Python's zipfile, seekable and streamed (data descriptors,
+    // no CRC in the local header, no folder records), bare and behind a stub.
+    for (const char *name : { "python-seekable.zip", "python-streamed.zip" }) {
+        const std::string zip = readWholeFile(std::string(ZT_FIXTURES "/zip/") + name);
+        for (const std::string &stub : { std::string(), std::string(1000, 'S') }) {
+            CLZipFileWrapper *other = ziptest::open(stub + zip);
+            EXPECT_EQ(
+                ziptest::contents(other->lookupFileWrapperAtPath("Resources/picture.png")).size(),
+                1024u)
+                << name;
+            EXPECT_EQ(ziptest::contents(other->lookupFileWrapperAtPath("notes/empty.txt")), "")
+                << name;
+        }
+    }
+
     // Names without the UTF-8 flag: UTF-8 when they are valid UTF-8, else code page 437.
-    CLZipFileWrapper *names = ziptest::open(
-        ziptest::archive({ { "\x81" "ber.txt", "cp437" }, { "\xC3\xA9t\xC3\xA9.txt", "utf8" } }));
+    CLZipFileWrapper *names = ziptest::open(ziptest::archive({ { "\x81"
+                                                                 "ber.txt",
+                                                                   "cp437" },
+        { "\xC3\xA9t\xC3\xA9.txt", "utf8" } }));
     EXPECT_EQ(ziptest::contents(names->lookupFilename(CLString::stringWithUTF8String("\xC3\xBC"
                                                                                      "ber.txt"))),
         "cp437");
