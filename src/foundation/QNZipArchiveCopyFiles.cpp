@@ -97,8 +97,11 @@ void copyFilesToArchive(const QNZipArchive &archive, QNZipArchive &target)
     for (const QNZipArchiveItem &item : archive.items()) {
         if (item.isFolder())
             continue;
-        const QByteArray contents = archive.dataByPath(item.name());
-        if (!contents.isEmpty())
+        platform::Error error;
+        const QByteArray contents = archive.dataByPath(item.name(), &error);
+        if (!error.isNull())
+            qWarning().noquote() << "ZipFile: not copying" << item.name() << "- damaged";
+        else if (!contents.isEmpty())
             target.setDataForFilePath(contents, item.name());
     }
 }

@@ -16,7 +16,8 @@ namespace QNZipArchiveCopyFiles {
 // entries are refused with a warning.
 void copyFilesToFolder(const QNZipArchive &archive, const QString &folder);
 
-// Puts every file entry with contents into target.
+// Puts every file entry with contents into target; damaged entries are left
+// out with a warning.
 void copyFilesToArchive(const QNZipArchive &archive, QNZipArchive &target);
 
 // True when a file entry has a stored or uncompressed size of 0.

@@ -249,6 +249,9 @@ TEST(ZipArchive, DamagedEntriesAreReportedNotReturned)
     QTemporaryDir dir;
     QNZipArchiveCopyFiles::copyFilesToFolder(*archive, dir.path());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("good.txt") });
+    QNZipArchive copy;
+    QNZipArchiveCopyFiles::copyFilesToArchive(*archive, copy);
+    EXPECT_EQ(names(copy), QStringList { QStringLiteral("good.txt") });
 }
 
 // Most zip tools write no records for folders; an archive's files are unpacked all the same.
