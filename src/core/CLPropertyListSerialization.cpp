@@ -120,6 +120,12 @@ namespace plistdetail {
     // Reading XML.
     CLObject *valueFromElement(XMLElement *element, int depth);
 
+    // Integers are written with all 64 bits, so they are read with all 64.
+    CLNumber *integerNumber(const char *text)
+    {
+        return CLNumber::alloc()->initWithLongLong(std::strtoll(text, nullptr, 10))->autorelease();
+    }
+
     bool nameIs(XMLElement *element, const char *name)
     {
         CLString *elementName = element->name();
@@ -174,7 +180,7 @@ namespace plistdetail {
             return CLNumber::numberWithBool(false);
         if (nameIsAnyCase(element, "integer")) {
             CLString *text = element->stringValue();
-            return CLNumber::numberWithInt(text ? text->intValue() : 0);
+            return integerNumber(text ? text->UTF8String() : "");
         }
         if (nameIsAnyCase(element, "real")) {
             CLString *text = element->stringValue();
@@ -205,7 +211,10 @@ namespace plistdetail {
                 quoted(string->UTF8String());
                 return;
             }
-            const std::string description = object->description()->UTF8String();
+            // A number's description is its low 32 bits; its string value has them all.
+            auto *number = dynamic_cast<CLNumber *>(object);
+            const std::string description
+                = (number ? number->stringValue() : object->description())->UTF8String();
             if (description.empty() || description.find_first_of(" ,;\"") != std::string::npos
                 || strchr("({/=", description[0]))
                 quoted(description);
@@ -410,8 +419,7 @@ namespace plistdetail {
                 ++_at;
             const std::string text(_bytes.data() + start, _at - start);
             if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                return CLNumber::numberWithInt(
-                    static_cast<int>(strtoll(text.c_str(), nullptr, 10)));
+                return integerNumber(text.c_str());
             return CLString::stringWithUTF8StringLength(text.data(), text.size());
         }
 

@@ -3,6 +3,8 @@
 #include "core/CLObject.h"
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 // The 42 bytes of one central catalog record after its signature, kept in
 // record order and little-endian, with typed accessors.
@@ -30,7 +32,9 @@ public:
     uint16_t compressionMethod() const { return read16(6); }
     void setCompressionMethod(uint16_t value) { write16(6, value); }
     uint16_t modificationTime() const { return read16(8); }
+    void setModificationTime(uint16_t value) { write16(8, value); }
     uint16_t modificationDate() const { return read16(10); }
+    void setModificationDate(uint16_t value) { write16(10, value); }
     uint32_t crc32() const { return read32(12); }
     void setCrc32(uint32_t value) { write32(12, value); }
     uint32_t compressedSize() const { return read32(16); }
@@ -46,6 +50,23 @@ public:
     uint32_t externalAttributes() const { return read32(34); }
     uint32_t localHeaderOffset() const { return read32(38); }
     void setLocalHeaderOffset(uint32_t value) { write32(38, value); }
+
+    static constexpr uint16_t kDataDescriptorFlag = 1u << 3;
+    static constexpr uint16_t kUTF8NameFlag = 1u << 11;
+
+    // A moment in the MS-DOS form of zip records: local time, two-second
+    // steps, years 1980 to 2107 (earlier and later moments are clamped).
+    struct DosDateTime
+    {
+        uint16_t time = 0;
+        uint16_t date = 0;
+    };
+    static DosDateTime dosDateTime(time_t when);
+
+    // An entry name as UTF-8, read as zip tools read it: flag bit 11 says
+    // UTF-8; without it, a name that is valid UTF-8 is taken as such (as most
+    // tools write it), anything else as code page 437, the zip default.
+    static std::string nameAsUTF8(const char *bytes, size_t length, uint16_t flags);
 
 protected:
     CLZipFileInfo() = default;

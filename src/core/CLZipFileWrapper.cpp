@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -31,7 +32,6 @@ namespace zipdetail {
     constexpr size_t kEndRecordSize = 22;
     constexpr size_t kTailWindow = 4096;
     constexpr uint64_t kLargestArchive = 2147483647ull;
-    constexpr uint16_t kUTF8NameFlag = 1u << 11;
     // Deflate cannot expand data by more than about 1032 to 1; a larger claim
     // comes from a damaged or hostile catalog and must not size a buffer.
     constexpr uint64_t kLargestInflateRatio = 1100;
@@ -76,6 +76,14 @@ namespace zipdetail {
         long endRecord = -1;
     };
 
+    bool hasSignatureAt(CLFileHandle *handle, uint64_t offset, const uint8_t (&signature)[4])
+    {
+        uint8_t bytes[4] = {};
+        handle->seekToFileOffset(offset);
+        handle->readBytesLength(bytes, 4);
+        return memcmp(bytes, signature, 4) == 0;
+    }
+
     TailWindow readTail(CLFileHandle *handle, uint64_t size)
     {
         TailWindow tail;
@@ -109,10 +117,13 @@ namespace zipdetail {
 
     CLString *entryName(const char *bytes, size_t length, uint16_t flags)
     {
-        if (flags & kUTF8NameFlag)
-            return CLString::stringWithUTF8StringLength(bytes, length);
-        return CLFileManager::defaultManager()->stringWithFileSystemRepresentationLength(
-            bytes, length);
+        const std::string name = CLZipFileInfo::nameAsUTF8(bytes, length, flags);
+        return CLString::stringWithUTF8StringLength(name.data(), name.size());
+    }
+
+    uint32_t crcOf(const void *bytes, size_t length)
+    {
+        return uint32_t(crc32(0, static_cast<const Bytef *>(bytes), static_cast<uInt>(length)));
     }
 
 } // namespace zipdetail
@@ -240,10 +251,21 @@ void CLZipFileWrapper::_readCatalog()
         zipdetail::raiseZip("archive is empty");
     // The catalog must lie inside the archive: its declared size never sizes
     // a buffer larger than the file.
-    if (uint64_t(catalogOffset) + catalogSize > size)
+    const uint64_t endRecord = size - tail.bytes.size() + uint64_t(tail.endRecord);
+    if (uint64_t(catalogOffset) + catalogSize > endRecord)
         zipdetail::raiseZip("invalid central catalog");
+    // Offsets count from the start of the zip proper. Bytes put before it (a
+    // self-extracting stub, a prefix) move everything by their length: where
+    // the catalog is not found at its offset but ends at the end record, the
+    // difference is that length.
+    const uint64_t prefix = endRecord - catalogSize - catalogOffset;
+    const uint64_t shift = prefix > 0
+            && !zipdetail::hasSignatureAt(
+                _zipFileHandle, catalogOffset, zipdetail::kCatalogHeaderSignature)
+        ? prefix
+        : 0;
     std::vector<uint8_t> catalog(catalogSize);
-    _zipFileHandle->seekToFileOffset(catalogOffset);
+    _zipFileHandle->seekToFileOffset(catalogOffset + shift);
     _zipFileHandle->readBytesLength(catalog.data(), catalogSize);
 
     size_t at = 0;
@@ -268,6 +290,9 @@ void CLZipFileWrapper::_readCatalog()
         if (nameLength > 0 && nameBytes[nameLength - 1] == '/')
             continue;
         CLZipFileInfo *info = CLZipFileInfo::infoWithRecord(record + 4);
+        if (uint64_t(info->localHeaderOffset()) + shift > UINT32_MAX)
+            zipdetail::raiseZip("invalid central catalog record");
+        info->setLocalHeaderOffset(uint32_t(info->localHeaderOffset() + shift));
         CLString *name = zipdetail::entryName(nameBytes, nameLength, info->flags());
         CLZipFileWrapper *entry
             = CLZipFileWrapper::alloc()->initWithFileHandleZipInfo(_zipFileHandle, info);
@@ -334,8 +359,13 @@ CLData *CLZipFileWrapper::_decompressZipInfoFromFileHandle(
     if (memcmp(header, zipdetail::kLocalHeaderSignature, 4) != 0)
         zipdetail::raiseZip("invalid file header");
     handle->readBytesLength(header + 4, 26);
-    if (zipdetail::le16(header + 6) & 1)
+    const uint16_t flags = zipdetail::le16(header + 6);
+    if (flags & 1)
         zipdetail::raiseZip("file is encrypted");
+    // Two records of one entry that disagree: one of them is damaged.
+    if (!(flags & CLZipFileInfo::kDataDescriptorFlag)
+        && zipdetail::le32(header + 14) != info->crc32())
+        zipdetail::raiseZip("local header crc32 mismatch");
     const uint64_t skip = uint64_t(zipdetail::le16(header + 26)) + zipdetail::le16(header + 28);
     handle->seekToFileOffset(handle->offsetInFile() + skip);
     CLData *stored = handle->readDataOfLength(info->compressedSize());
@@ -351,9 +381,8 @@ CLData *CLZipFileWrapper::_decompressZipInfoFromFileHandle(
         zipdetail::raiseZip("compression method is not supported");
     }
     // A damaged entry must not pass for good data.
-    const uLong crc = crc32(
-        0, static_cast<const Bytef *>(contents->bytes()), static_cast<uInt>(contents->length()));
-    if (contents->length() != info->uncompressedSize() || crc != info->crc32())
+    if (contents->length() != info->uncompressedSize()
+        || zipdetail::crcOf(contents->bytes(), contents->length()) != info->crc32())
         zipdetail::raiseZip("crc32 mismatch");
     return contents;
 }
@@ -414,8 +443,7 @@ CLData *CLZipFileWrapper::_compressZipInfoData(CLZipFileInfo *info, CLData *data
 {
     CL_PARAM_CHECK(info);
     CL_PARAM_CHECK(data);
-    info->setCrc32(static_cast<uint32_t>(
-        crc32(0, static_cast<const Bytef *>(data->bytes()), static_cast<uInt>(data->length()))));
+    info->setCrc32(zipdetail::crcOf(data->bytes(), data->length()));
     info->setUncompressedSize(static_cast<uint32_t>(data->length()));
     info->setCompressionMethod(8);
     CLData *stored = _compressData(data);
@@ -435,6 +463,7 @@ size_t CLZipFileWrapper::_zipPathFilesHandleCatalog(
     CL_PARAM_CHECK_TEXT(handle, "fh");
     CL_PARAM_CHECK(catalog);
     CLString *prefix = path.clString();
+    const CLZipFileInfo::DosDateTime now = CLZipFileInfo::dosDateTime(time(nullptr));
     size_t written = 0;
     for (size_t i = 0, count = files->count(); i < count; ++i) {
         auto *file = static_cast<CLFileWrapper *>(files->objectAtIndex(i));
@@ -460,8 +489,10 @@ size_t CLZipFileWrapper::_zipPathFilesHandleCatalog(
         const uint16_t version = directory ? 10 : 20;
         info->setVersionMadeBy(version);
         info->setVersionNeeded(version);
-        info->setFlags(utf8 ? zipdetail::kUTF8NameFlag : 0);
+        info->setFlags(utf8 ? CLZipFileInfo::kUTF8NameFlag : 0);
         info->setFileNameLength(static_cast<uint16_t>(nameLength));
+        info->setModificationTime(now.time);
+        info->setModificationDate(now.date);
         info->setLocalHeaderOffset(static_cast<uint32_t>(offset));
 
         uint8_t local[30] = {};

@@ -8,17 +8,14 @@
 #include "core/CLMutableDictionary.h"
 #include "core/CLString.h"
 #include "core/XMLElement.h"
+#include "core/XMLInputPolicy.h"
 #include "core/XMLPtrSupport.h"
+#include "core/XSLTTransformation.h"
 
 #include <climits>
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxslt/security.h>
-#include <libxslt/transform.h>
-#include <libxslt/variables.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
 #include <string>
 #include <vector>
 
@@ -27,10 +24,7 @@ namespace xmldocumentdetail {
 
     xmlDocPtr parseBytes(const char *bytes, size_t length)
     {
-        if (length > static_cast<size_t>(INT_MAX))
-            return nullptr;
-        return xmlReadMemory(
-            bytes, static_cast<int>(length), nullptr, nullptr, XMLPtrSupport::parseOptions());
+        return XMLInputPolicy::parseMemory(bytes, length);
     }
 
     // Bytes below 32 other than tab, line feed and carriage return are not
@@ -58,30 +52,6 @@ namespace xmldocumentdetail {
             && text.back() == text.front() && text.find(text.front(), 1) == text.size() - 1)
             text = text.substr(1, text.size() - 2);
         return text;
-    }
-
-    struct TransformResources
-    {
-        xsltStylesheetPtr stylesheet = nullptr;
-        xsltTransformContextPtr context = nullptr;
-        xsltSecurityPrefsPtr security = nullptr;
-        xmlDocPtr result = nullptr;
-
-        ~TransformResources()
-        {
-            if (result)
-                xmlFreeDoc(result);
-            if (context)
-                xsltFreeTransformContext(context);
-            if (security)
-                xsltFreeSecurityPrefs(security);
-            if (stylesheet)
-                xsltFreeStylesheet(stylesheet);
-        }
-    };
-
-    void silentTransformError(void *, const char *, ...)
-    {
     }
 
 } // namespace xmldocumentdetail
@@ -196,7 +166,7 @@ XMLDocument *XMLDocument::initWithXMLStringOptionsError(
 XMLDocument *XMLDocument::initWithDataOptionsError(CLData *data, unsigned int, CLError **error)
 {
     init();
-    XMLPtrSupport::initializeLibrary();
+    XMLInputPolicy::initializeLibraries();
     const char *bytes = data ? static_cast<const char *>(data->bytes()) : "";
     const size_t length = data ? data->length() : 0;
     xmlDocPtr doc = xmldocumentdetail::parseBytes(bytes, length);
@@ -219,7 +189,7 @@ XMLDocument *XMLDocument::initWithDataOptionsError(CLData *data, unsigned int, C
 XMLDocument *XMLDocument::initWithRootElement(XMLElement *root)
 {
     init();
-    XMLPtrSupport::initializeLibrary();
+    XMLInputPolicy::initializeLibraries();
     CL_PARAM_CHECK_TEXT(root, "element");
     CL_PARAM_CHECK_TEXT(root->xmlPtr(), "element->_xmlPtr");
     // A root taken from another tree would leave that tree's lists stale.
@@ -292,58 +262,26 @@ XMLDocument *XMLDocument::objectByApplyingXSLTArgumentsError(
     CLData *xslt, CLDictionary *arguments, CLError **)
 {
     CL_PARAM_CHECK(_xmlPtr);
-    XMLPtrSupport::initializeLibrary();
-    xmldocumentdetail::TransformResources resources;
-    xmlDocPtr styleDoc = xslt && xslt->length() <= static_cast<size_t>(INT_MAX)
-        ? xmlReadMemory(static_cast<const char *>(xslt->bytes()), static_cast<int>(xslt->length()),
-            nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)
-        : nullptr;
-    if (!styleDoc)
+    if (!xslt)
         return nullptr;
-    resources.stylesheet = xsltParseStylesheetDoc(styleDoc);
-    if (!resources.stylesheet) {
-        xmlFreeDoc(styleDoc);
-        return nullptr;
-    }
-
-    std::vector<std::string> texts;
+    XSLTTransformation transformation(static_cast<const char *>(xslt->bytes()), xslt->length());
+    XSLTTransformation::Parameters parameters;
     if (arguments) {
         CLArray *keys = arguments->allKeys();
         for (size_t i = 0, count = keys->count(); i < count; ++i) {
             auto *key = dynamic_cast<CLString *>(keys->objectAtIndex(i));
             auto *value = key ? dynamic_cast<CLString *>(arguments->objectForKey(key)) : nullptr;
-            if (!key || !value)
-                continue;
-            texts.emplace_back(key->UTF8String());
-            texts.push_back(xmldocumentdetail::literalValue(value->UTF8String()));
+            if (key && value)
+                parameters.emplace_back(
+                    key->UTF8String(), xmldocumentdetail::literalValue(value->UTF8String()));
         }
     }
-    std::vector<const char *> params;
-    for (const std::string &text : texts)
-        params.push_back(text.c_str());
-    params.push_back(nullptr);
-
-    auto *doc = static_cast<xmlDocPtr>(_xmlPtr);
-    resources.context = xsltNewTransformContext(resources.stylesheet, doc);
-    resources.security = xsltNewSecurityPrefs();
-    if (!resources.context || !resources.security)
-        return nullptr;
-    for (xsltSecurityOption option : { XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-             XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK })
-        xsltSetSecurityPrefs(resources.security, option, xsltSecurityForbid);
-    xsltSetCtxtSecurityPrefs(resources.security, resources.context);
-    xsltSetTransformErrorFunc(resources.context, nullptr, xmldocumentdetail::silentTransformError);
-    // Parameters are handed over as string values, so that text taken from a
-    // document can never change the stylesheet's expressions.
-    if (xsltQuoteUserParams(resources.context, params.data()) != 0)
-        return nullptr;
-    resources.result = xsltApplyStylesheetUser(
-        resources.stylesheet, doc, nullptr, nullptr, nullptr, resources.context);
-    if (!resources.result || resources.context->state != XSLT_STATE_OK)
+    xmlDocPtr result = transformation.apply(static_cast<xmlDocPtr>(_xmlPtr), parameters);
+    if (!result)
         return nullptr;
     xmlChar *buf = nullptr;
     int size = 0;
-    xmlDocDumpMemory(resources.result, &buf, &size);
+    xmlDocDumpMemory(result, &buf, &size);
     if (!buf)
         return nullptr;
     CLData *bytes = CLData::dataWithBytesLength(buf, static_cast<size_t>(size));

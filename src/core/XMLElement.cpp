@@ -3,6 +3,7 @@
 #include "core/CLCheck.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
+#include "core/XMLInputPolicy.h"
 #include "core/XMLPtrSupport.h"
 
 #include <libxml/tree.h>
@@ -107,7 +108,7 @@ void XMLElement::dealloc()
 XMLElement *XMLElement::initWithName(cl_string name)
 {
     init();
-    XMLPtrSupport::initializeLibrary();
+    XMLInputPolicy::initializeLibraries();
     const char *text = name.isNull() ? "" : name.cstr();
     xmlPtrAttach(xmlNewNode(nullptr, BAD_CAST(text ? text : "")));
     return this;

@@ -8,6 +8,7 @@
 #include "core/CLString.h"
 #include "core/XMLDocument.h"
 #include "core/XMLNode.h"
+#include "core/XMLInputPolicy.h"
 #include "core/XMLPtrSupport.h"
 
 #include <cctype>
@@ -32,7 +33,7 @@ namespace xpathdetail {
 XMLNodeXPath::XMLNodeXPath(XMLNode *node, const char *expression)
 {
     CL_PARAM_CHECK(node && node->xmlPtr());
-    XMLPtrSupport::initializeLibrary();
+    XMLInputPolicy::initializeLibraries();
     if (node->kind() == XMLDocumentKind) {
         auto *xnode = xmlDocGetRootElement(static_cast<xmlDocPtr>(node->xmlPtr()));
         CL_PARAM_CHECK(xnode);

@@ -6,25 +6,9 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxslt/xslt.h>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
-
-void XMLPtrSupport::initializeLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        xsltInit();
-    });
-}
-
-int XMLPtrSupport::parseOptions()
-{
-    return XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-}
 
 void *&XMLPtrSupport::privatePointer(void *node)
 {

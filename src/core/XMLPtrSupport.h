@@ -8,11 +8,6 @@ class XMLPtrSupport
 public:
     // Empties every wrapper in the subtree of an element node.
     static void detachXmlNode(void *node);
-    // Initialises libxml2 once for the process, from whichever thread asks first.
-    static void initializeLibrary();
-    // Options of every parse of outside XML: no network, no entity loading,
-    // no shared name dictionary (nodes move between documents), no printing.
-    static int parseOptions();
     // The application pointer of a document, element, attribute or namespace node.
     static void *&privatePointer(void *node);
     static int nodeType(void *node);

@@ -1,5 +1,6 @@
 #include "foundation/QNZipArchive.h"
 
+#include "core/CLZipFileInfo.h"
 #include "platform/Assertion.h"
 #include "platform/Error.h"
 
@@ -116,10 +117,34 @@ namespace zipdetail {
         return records;
     }
 
-    // Exact round trip: invalid sequences come back as U+FFFD and so differ.
-    bool isUtf8(const QByteArray &bytes)
+    quint32 crcOf(const QByteArray &data)
     {
-        return QString::fromUtf8(bytes).toUtf8() == bytes;
+        return quint32(crc32(crc32(0, nullptr, 0),
+            reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+    }
+
+    void failDamaged(platform::Error *outError, const QNZipArchiveItem &item, const QString &why)
+    {
+        fail(outError, QStringLiteral("The entry “%1” is damaged: %2.").arg(item.name(), why));
+    }
+
+    // Damaged entries are reported, never handed out as good data.
+    bool checkContents(
+        const QNZipArchiveItem &item, const QByteArray &contents, platform::Error *outError)
+    {
+        const SZipFileHeader::Descriptor &sizes = item.fileHeader().DataDescriptor;
+        if (quint64(contents.size()) != sizes.UncompressedSize) {
+            failDamaged(outError, item,
+                QStringLiteral("it holds %1 bytes instead of %2")
+                    .arg(contents.size())
+                    .arg(sizes.UncompressedSize));
+            return false;
+        }
+        if (crcOf(contents) != sizes.CRC32) {
+            failDamaged(outError, item, QStringLiteral("its contents do not match their checksum"));
+            return false;
+        }
+        return true;
     }
 
     QByteArray inflateEntry(const QNZipArchiveItem &item, platform::Error *outError)
@@ -127,7 +152,6 @@ namespace zipdetail {
         const SZipFileHeader::Descriptor &sizes = item.fileHeader().DataDescriptor;
         const QByteArray &stored = item.data();
         const quint64 plausible = quint64(stored.size()) * maxDeflateRatio + 1024;
-        const bool declaredPlausible = sizes.UncompressedSize <= plausible;
         const qsizetype limit = qsizetype(std::min<quint64>(sizes.UncompressedSize, plausible));
 
         z_stream stream {};
@@ -160,15 +184,7 @@ namespace zipdetail {
                     .arg(status == Z_STREAM_END || status == Z_OK ? Z_BUF_ERROR : status));
             return {};
         }
-        if (!declaredPlausible) {
-            qWarning().noquote() << "ZipFile: entry" << item.name() << "declares"
-                                 << sizes.UncompressedSize << "bytes but holds" << produced;
-            out.truncate(produced);
-            return out;
-        }
-        // A stream that ends early reads as its declared size, zero-filled.
-        out.resize(limit);
-        std::fill(out.begin() + std::min(produced, limit), out.end(), '\0');
+        out.truncate(produced);
         return out;
     }
 
@@ -197,9 +213,9 @@ namespace zipdetail {
         SZipFileHeader &header = item.fileHeader();
         header.DataDescriptor.CompressedSize = quint32(out.size());
         header.DataDescriptor.UncompressedSize = quint32(data.size());
-        header.DataDescriptor.CRC32 = quint32(crc32(crc32(0, nullptr, 0),
-            reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+        header.DataDescriptor.CRC32 = crcOf(data);
         header.CompressionMethod = SZipFileHeader::methodDeflated;
+        header.stampWithCurrentTime();
         item.setData(out);
     }
 
@@ -298,7 +314,10 @@ void QNZipArchive::loadItems()
         const CentralRecord *record = centralRecord(offset);
         qint64 next = 0;
         SZipFileHeader::Descriptor &sizes = header.DataDescriptor;
-        if (!(header.GeneralBitFlag & SZipFileHeader::flagDataDescriptor)) {
+        const bool deferred = header.GeneralBitFlag & SZipFileHeader::flagDataDescriptor;
+        // Two records of one entry that disagree: one of them is damaged.
+        const bool recordsDisagree = record && !deferred && record->descriptor.CRC32 != sizes.CRC32;
+        if (!deferred) {
             if (n - dataStart < sizes.CompressedSize)
                 break;
             next = dataStart + sizes.CompressedSize;
@@ -333,19 +352,18 @@ void QNZipArchive::loadItems()
         }
 
         header.GeneralBitFlag &= ~SZipFileHeader::flagDataDescriptor;
-        QString name;
-        if (isUtf8(nameBytes)) {
+        // Legacy code-page names keep their bytes, written back as read.
+        const std::string utf8 = CLZipFileInfo::nameAsUTF8(
+            nameBytes.constData(), size_t(nameBytes.size()), header.GeneralBitFlag);
+        if (QByteArrayView(utf8) == nameBytes) {
             nameBytes.replace('\\', '/');
-            name = QString::fromUtf8(nameBytes);
             header.GeneralBitFlag |= SZipFileHeader::flagUtf8Names;
-        } else {
-            // A legacy code page we cannot know: Latin-1 keeps distinct byte
-            // names distinct, and the bytes themselves are written back as read.
-            name = QString::fromLatin1(nameBytes).replace(QLatin1Char('\\'), QLatin1Char('/'));
         }
+        const QString name = QString::fromUtf8(utf8).replace(QLatin1Char('\\'), QLatin1Char('/'));
         QNZipArchiveItem item = QNZipArchiveItem::itemWithStoredName(name, nameBytes, header,
             QByteArray::fromRawData(bytes + dataStart, sizes.CompressedSize));
         item.setSymbolicLink(record && record->symbolicLink);
+        item.setRecordsDisagree(recordsDisagree);
         items.append(item);
         offset = next;
     }
@@ -393,18 +411,32 @@ QByteArray QNZipArchive::decompress(const QNZipArchiveItem &item, platform::Erro
 {
     if (item.isFolder())
         return folderContents(item, outError);
-    switch (item.fileHeader().CompressionMethod) {
-    case SZipFileHeader::methodDeflated:
-        return zipdetail::inflateEntry(item, outError);
-    case SZipFileHeader::methodStored:
-        // A copy: what is handed out may outlive the archive's bytes.
-        return QByteArray(item.data().constData(), item.data().size());
-    default:
-        zipdetail::fail(outError,
-            QStringLiteral("Unknown compression method %1")
-                .arg(item.fileHeader().CompressionMethod));
+    if (item.recordsDisagree()) {
+        zipdetail::failDamaged(
+            outError, item, QStringLiteral("its local header and the central directory disagree"));
         return {};
     }
+    platform::Error error;
+    QByteArray contents;
+    switch (item.fileHeader().CompressionMethod) {
+    case SZipFileHeader::methodDeflated:
+        contents = zipdetail::inflateEntry(item, &error);
+        break;
+    case SZipFileHeader::methodStored:
+        // A copy: what is handed out may outlive the archive's bytes.
+        contents = QByteArray(item.data().constData(), item.data().size());
+        break;
+    default:
+        zipdetail::fail(&error,
+            QStringLiteral("Unknown compression method %1")
+                .arg(item.fileHeader().CompressionMethod));
+        break;
+    }
+    if (error.isNull() && zipdetail::checkContents(item, contents, &error))
+        return contents;
+    if (outError)
+        *outError = error;
+    return {};
 }
 
 // A folder reads as a serialized map from each file's path below the folder

@@ -1,6 +1,7 @@
 #include "foundation/QNZipArchiveCopyFiles.h"
 
 #include "foundation/QNZipArchive.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,19 @@ void copyFilesToFolder(const QNZipArchive &archive, const QString &folder)
             root.mkpath(name);
             continue;
         }
-        const QByteArray contents = archive.dataByPath(name);
+        platform::Error error;
+        const QByteArray contents = archive.dataByPath(name, &error);
+        if (!error.isNull()) {
+            refuse(name, "damaged");
+            continue;
+        }
+        // Most zip tools write no records for folders: an entry's folders are
+        // made as its path needs them (inside the target, as checked above).
+        const QString parent = QFileInfo(name).path();
+        if (parent != QLatin1String(".") && !root.mkpath(parent)) {
+            refuse(name, "its folder cannot be made");
+            continue;
+        }
         QFile file(target);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(contents);
@@ -84,8 +97,11 @@ void copyFilesToArchive(const QNZipArchive &archive, QNZipArchive &target)
     for (const QNZipArchiveItem &item : archive.items()) {
         if (item.isFolder())
             continue;
-        const QByteArray contents = archive.dataByPath(item.name());
-        if (!contents.isEmpty())
+        platform::Error error;
+        const QByteArray contents = archive.dataByPath(item.name(), &error);
+        if (!error.isNull())
+            qWarning().noquote() << "ZipFile: not copying" << item.name() << "- damaged";
+        else if (!contents.isEmpty())
             target.setDataForFilePath(contents, item.name());
     }
 }

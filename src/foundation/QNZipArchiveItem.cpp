@@ -1,6 +1,10 @@
 #include "foundation/QNZipArchiveItem.h"
 
+#include "core/CLZipFileInfo.h"
 #include "platform/Assertion.h"
+
+#include <algorithm>
+#include <ctime>
 
 #include <QtEndian>
 
@@ -9,6 +13,7 @@ SZipFileHeader SZipFileHeader::fileTemplate()
     SZipFileHeader header;
     header.VersionToExtract = 20;
     header.CompressionMethod = methodDeflated;
+    header.stampWithCurrentTime();
     return header;
 }
 
@@ -16,7 +21,15 @@ SZipFileHeader SZipFileHeader::folderTemplate()
 {
     SZipFileHeader header;
     header.VersionToExtract = 10;
+    header.stampWithCurrentTime();
     return header;
+}
+
+void SZipFileHeader::stampWithCurrentTime()
+{
+    const CLZipFileInfo::DosDateTime now = CLZipFileInfo::dosDateTime(std::time(nullptr));
+    LastModFileTime = now.time;
+    LastModFileDate = now.date;
 }
 
 SZipFileHeader SZipFileHeader::fromBytes(const char *bytes)
@@ -63,6 +76,10 @@ QNZipArchiveItem::QNZipArchiveItem(
     // The local header holds the name length in 16 bits.
     ZT_ASSERT_PARAM(_nameBytes.size() <= 0xFFFF);
     _fileHeader.FilenameLength = quint16(_nameBytes.size());
+    const bool ascii = std::all_of(
+        _nameBytes.cbegin(), _nameBytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii)
+        _fileHeader.GeneralBitFlag |= SZipFileHeader::flagUtf8Names;
 }
 
 QNZipArchiveItem QNZipArchiveItem::itemWithStoredName(const QString &name,

@@ -31,10 +31,13 @@ struct SZipFileHeader
     static constexpr quint16 methodStored = 0;
     static constexpr quint16 methodDeflated = 8;
 
-    // Template of new file entries: deflated, version 2.0.
+    // Template of new file entries: deflated, version 2.0, made now.
     static SZipFileHeader fileTemplate();
-    // Template of folder entries made without a header: stored, version 1.0.
+    // Template of folder entries made without a header: stored, version 1.0, made now.
     static SZipFileHeader folderTemplate();
+
+    // Sets the modification time to now, in the DOS form of zip records.
+    void stampWithCurrentTime();
 
     // Reads the 26 bytes at bytes; the caller checks that they are there.
     static SZipFileHeader fromBytes(const char *bytes);
@@ -47,7 +50,8 @@ class QNZipArchiveItem
 {
 public:
     // Without a header the folder template is used. The header's name length
-    // is always replaced by the byte length of the name.
+    // is always replaced by the byte length of the name, and a name beyond
+    // ASCII sets the UTF-8 flag (bit 11), so other tools decode it.
     QNZipArchiveItem(const QString &name, const SZipFileHeader *fileHeader = nullptr,
         const QByteArray &data = {});
 
@@ -88,6 +92,11 @@ public:
     bool isSymbolicLink() const { return _symbolicLink; }
     void setSymbolicLink(bool link) { _symbolicLink = link; }
 
+    // The local header and the central directory give different checksums:
+    // the entry is damaged and reading it fails.
+    bool recordsDisagree() const { return _recordsDisagree; }
+    void setRecordsDisagree(bool disagree) { _recordsDisagree = disagree; }
+
     QString description() const;
 
 private:
@@ -98,4 +107,5 @@ private:
     QByteArray _data;
     bool _deleted = false;
     bool _symbolicLink = false;
+    bool _recordsDisagree = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 
+#include "core/XMLInputPolicy.h"
 #include "platform/Error.h"
 #include "platform/StringsTable.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <libxml/tree.h>
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -20,8 +22,10 @@ namespace {
     namespace plistdetail {
 
         // Deeper nesting than this is no settings file: refuse it rather than recurse without
-        // bound.
-        constexpr int maximumDepth = 512;
+        // bound. XML is read no deeper than the program's XML rules allow (the
+        // plist element and a leaf element take two levels), and both forms
+        // read and write the same depth.
+        constexpr int maximumDepth = XMLInputPolicy::maximumDepth - 2;
         constexpr qsizetype maximumSize = 256 * 1024 * 1024;
 
         struct PlistFree
@@ -248,50 +252,234 @@ namespace {
             return value;
         }
 
+        // The object table of a binary list, read far enough to see what
+        // libplist would do with it before it does: libplist follows nesting
+        // by recursion without a limit, copies an object at every reference
+        // to it, and aborts on a text holding a zero character.
+        class BinaryLayout
+        {
+        public:
+            explicit BinaryLayout(const QByteArray &data)
+                : _data(data)
+            {
+                constexpr qsizetype trailerSize = 32;
+                if (data.size() < 8 + trailerSize)
+                    return;
+                _trailer = data.size() - trailerSize;
+                bool ok = true;
+                _offsetSize = uchar(data.at(_trailer + 6));
+                _referenceSize = uchar(data.at(_trailer + 7));
+                _count = readBigEndian(data, _trailer + 8, 8, ok);
+                _top = readBigEndian(data, _trailer + 16, 8, ok);
+                _table = readBigEndian(data, _trailer + 24, 8, ok);
+                _valid = ok && _count <= quint64(data.size()) && _table <= quint64(data.size())
+                    && _top < _count;
+            }
+
+            bool isValid() const { return _valid; }
+            quint64 count() const { return _count; }
+            quint64 top() const { return _top; }
+
+            // Where object i starts; -1 when outside the object area.
+            qsizetype offsetOf(quint64 object) const
+            {
+                bool ok = true;
+                const quint64 offset = readBigEndian(
+                    _data, qsizetype(_table + object * _offsetSize), _offsetSize, ok);
+                return ok && offset < quint64(_trailer) ? qsizetype(offset) : -1;
+            }
+
+            // The element count of the object at offset and where its
+            // contents start; false when they leave the object area.
+            bool lengthAt(qsizetype offset, quint64 &length, qsizetype &start) const
+            {
+                const uchar marker = uchar(_data.at(offset));
+                start = offset + 1;
+                length = marker & 0xF;
+                if (length != 0xF)
+                    return true;
+                if (start >= _trailer || (uchar(_data.at(start)) >> 4) != 0x1)
+                    return false;
+                const int width = 1 << (uchar(_data.at(start)) & 0x3);
+                bool ok = true;
+                length = readBigEndian(_data, start + 1, width, ok);
+                start += 1 + width;
+                return ok && length <= quint64(_trailer);
+            }
+
+            // The objects a container refers to, in order; false when the
+            // object is no container or its references cannot be read.
+            bool children(quint64 object, QList<quint64> &out) const
+            {
+                out.clear();
+                const qsizetype offset = offsetOf(object);
+                if (offset < 0)
+                    return false;
+                const int kind = uchar(_data.at(offset)) >> 4;
+                if (kind != 0xA && kind != 0xC && kind != 0xD)
+                    return true;
+                quint64 length = 0;
+                qsizetype start = 0;
+                if (!lengthAt(offset, length, start))
+                    return false;
+                const quint64 references = kind == 0xD ? length * 2 : length;
+                if (references * _referenceSize > quint64(_trailer - start))
+                    return false;
+                out.reserve(qsizetype(references));
+                for (quint64 i = 0; i < references; ++i) {
+                    bool ok = true;
+                    const quint64 child = readBigEndian(
+                        _data, start + qsizetype(i * _referenceSize), _referenceSize, ok);
+                    if (!ok || child >= _count)
+                        return false;
+                    out.append(child);
+                }
+                return true;
+            }
+
+            bool isTextWithZeroCharacter(quint64 object) const
+            {
+                const qsizetype offset = offsetOf(object);
+                if (offset < 0)
+                    return false;
+                const int kind = uchar(_data.at(offset)) >> 4;
+                if (kind != 0x5 && kind != 0x6)
+                    return false;
+                quint64 length = 0;
+                qsizetype start = 0;
+                if (!lengthAt(offset, length, start))
+                    return false;
+                const int unit = kind == 0x5 ? 1 : 2;
+                if (start + qsizetype(length) * unit > _trailer)
+                    return false;
+                for (qsizetype at = start; at < start + qsizetype(length) * unit; at += unit) {
+                    if (_data.at(at) == 0 && (unit == 1 || _data.at(at + 1) == 0))
+                        return true;
+                }
+                return false;
+            }
+
+        private:
+            const QByteArray &_data;
+            qsizetype _trailer = 0;
+            int _offsetSize = 0;
+            int _referenceSize = 0;
+            quint64 _count = 0;
+            quint64 _top = 0;
+            quint64 _table = 0;
+            bool _valid = false;
+        };
+
         // The property-list library aborts on a text holding a zero character (a
         // binary list may store one, in a key too), so such lists are refused before
         // they reach it. Anything else that is malformed is left for it to reject.
-        bool hasTextWithZeroCharacter(const QByteArray &data)
+        bool hasTextWithZeroCharacter(const BinaryLayout &layout)
         {
-            constexpr qsizetype trailerSize = 32;
-            if (data.size() < 8 + trailerSize)
+            if (!layout.isValid())
                 return false;
-            const qsizetype trailer = data.size() - trailerSize;
-            bool ok = true;
-            const int offsetSize = uchar(data.at(trailer + 6));
-            const quint64 count = readBigEndian(data, trailer + 8, 8, ok);
-            const quint64 table = readBigEndian(data, trailer + 24, 8, ok);
-            if (!ok || count > quint64(data.size()) || table > quint64(data.size()))
-                return false;
-            for (quint64 i = 0; i < count; ++i) {
-                const quint64 offset
-                    = readBigEndian(data, qsizetype(table + i * offsetSize), offsetSize, ok);
-                if (!ok || offset >= quint64(trailer))
-                    return false;
-                const uchar marker = uchar(data.at(qsizetype(offset)));
-                const int kind = marker >> 4;
-                if (kind != 0x5 && kind != 0x6)
-                    continue;
-                qsizetype start = qsizetype(offset) + 1;
-                quint64 length = marker & 0xF;
-                if (length == 0xF) {
-                    if (start >= trailer || (uchar(data.at(start)) >> 4) != 0x1)
-                        return false;
-                    const int width = 1 << (uchar(data.at(start)) & 0x3);
-                    length = readBigEndian(data, start + 1, width, ok);
-                    start += 1 + width;
-                    if (!ok)
-                        return false;
-                }
-                const int unit = kind == 0x5 ? 1 : 2;
-                if (length > quint64(trailer) || start + qsizetype(length) * unit > trailer)
-                    return false;
-                for (qsizetype at = start; at < start + qsizetype(length) * unit; at += unit) {
-                    if (data.at(at) == 0 && (unit == 1 || data.at(at + 1) == 0))
-                        return true;
-                }
+            for (quint64 i = 0; i < layout.count(); ++i) {
+                if (layout.isTextWithZeroCharacter(i))
+                    return true;
             }
             return false;
+        }
+
+        // Objects libplist would make, counting a copy at every reference: a
+        // few shared containers can otherwise stand for billions of nodes.
+        constexpr quint64 maximumNodes = 4 * 1024 * 1024;
+
+        // Whether the list nests within maximumDepth and expands to at most
+        // maximumNodes nodes, walked from the top object without recursion.
+        // A reference loop, a container that cannot be read or an object table
+        // that cannot be followed is refused too: libplist must not be the one
+        // to find out.
+        bool hasReadableShape(const BinaryLayout &layout)
+        {
+            if (!layout.isValid() || layout.count() > maximumNodes)
+                return false;
+            constexpr qint64 unvisited = -2;
+            constexpr qint64 onPath = -1;
+            QList<qint64> height(qsizetype(layout.count()), unvisited);
+            QList<quint64> nodes(qsizetype(layout.count()), 0);
+            struct Step
+            {
+                quint64 object;
+                QList<quint64> children;
+                qsizetype next = 0;
+            };
+            QList<Step> path;
+            const auto enter = [&](quint64 object) {
+                Step step { object, {} };
+                if (!layout.children(object, step.children))
+                    return false;
+                height[qsizetype(object)] = onPath;
+                path.append(std::move(step));
+                return path.size() <= maximumDepth + 1;
+            };
+            if (!enter(layout.top()))
+                return false;
+            while (!path.isEmpty()) {
+                Step &step = path.last();
+                if (step.next < step.children.size()) {
+                    const quint64 child = step.children.at(step.next++);
+                    const qint64 known = height.at(qsizetype(child));
+                    if (known == onPath)
+                        return false;
+                    if (known == unvisited && !enter(child))
+                        return false;
+                    continue;
+                }
+                qint64 tallest = -1;
+                quint64 total = 1;
+                for (const quint64 child : std::as_const(step.children)) {
+                    tallest = std::max(tallest, height.at(qsizetype(child)));
+                    total = std::min(maximumNodes + 1, total + nodes.at(qsizetype(child)));
+                }
+                if (tallest + 1 > maximumDepth || total > maximumNodes)
+                    return false;
+                height[qsizetype(step.object)] = tallest + 1;
+                nodes[qsizetype(step.object)] = total;
+                path.removeLast();
+            }
+            return true;
+        }
+
+        // libplist's XML reader skips comments, processing instructions and
+        // declarations by its own rules and recurses into every element it
+        // finds. The list is read by libxml2 first, under the program's XML
+        // rules (which bound nesting), and libplist is given only its
+        // elements and texts, written out again: nothing it could read
+        // differently from libxml2.
+        QByteArray canonicalXml(const QByteArray &data)
+        {
+            struct DocumentFree
+            {
+                void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+            };
+            const std::unique_ptr<xmlDoc, DocumentFree> doc(XMLInputPolicy::parseMemory(
+                data.constData(), size_t(data.size()), XML_PARSE_NOCDATA));
+            if (!doc || !xmlDocGetRootElement(doc.get()))
+                return {};
+            QList<xmlNodePtr> pending { reinterpret_cast<xmlNodePtr>(doc.get()) };
+            while (!pending.isEmpty()) {
+                xmlNodePtr node = pending.takeLast();
+                for (xmlNodePtr child = node->children; child;) {
+                    xmlNodePtr next = child->next;
+                    if (child->type == XML_ELEMENT_NODE) {
+                        pending.append(child);
+                    } else if (child->type != XML_TEXT_NODE) {
+                        xmlUnlinkNode(child);
+                        xmlFreeNode(child);
+                    }
+                    child = next;
+                }
+            }
+            xmlChar *bytes = nullptr;
+            int length = 0;
+            xmlDocDumpMemoryEnc(doc.get(), &bytes, &length, "UTF-8");
+            QByteArray result(reinterpret_cast<const char *>(bytes), length);
+            xmlFree(bytes);
+            return result;
         }
 
         bool startsLikeXml(const QByteArray &data)
@@ -330,13 +518,21 @@ QVariant PropertyList::read(const QByteArray &data, Error *outError, Format *for
     }
     if (format)
         *format = binary ? Format::Binary : Format::Xml;
-    if (binary && hasTextWithZeroCharacter(data))
-        return fail(QStringLiteral("The binary property list holds a text with a zero character."));
     plist_t root = nullptr;
-    if (binary)
+    if (binary) {
+        const BinaryLayout layout(data);
+        if (hasTextWithZeroCharacter(layout))
+            return fail(
+                QStringLiteral("The binary property list holds a text with a zero character."));
+        if (!hasReadableShape(layout))
+            return fail(QStringLiteral("The binary property list is malformed, nested too deeply "
+                                       "or too large."));
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    else
-        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    } else {
+        const QByteArray xml = canonicalXml(data);
+        if (!xml.isEmpty())
+            plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    }
     const Owned owned(root);
     if (!root)
         return fail(binary ? QStringLiteral("The binary property list is malformed.")

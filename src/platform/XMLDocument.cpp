@@ -1,5 +1,6 @@
 #include "platform/XMLDocument.h"
 
+#include "core/XMLInputPolicy.h"
 #include "platform/Assertion.h"
 #include "platform/Error.h"
 #include "platform/XMLElement.h"
@@ -8,19 +9,10 @@
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 
-#include <climits>
-#include <mutex>
-
 namespace platform {
 
 namespace {
     namespace xmldocumentdetail {
-
-        void initialiseLibxml()
-        {
-            static std::once_flag once;
-            std::call_once(once, [] { xmlInitParser(); });
-        }
 
         void replaceEntityReferences(xmlDocPtr doc, xmlNodePtr node);
 
@@ -70,9 +62,9 @@ namespace {
 std::shared_ptr<XMLDocument> XMLDocument::fromData(
     const QByteArray &data, ParseOption option, Error *outError)
 {
-    xmldocumentdetail::initialiseLibxml();
+    XMLInputPolicy::initializeLibraries();
     const QString domain = QStringLiteral("XML");
-    if (data.isEmpty() || data.size() > INT_MAX) {
+    if (data.isEmpty() || size_t(data.size()) > XMLInputPolicy::maximumBytes) {
         setError(outError, domain, XML_ERR_DOCUMENT_EMPTY,
             QStringLiteral("The data is not an XML document."));
         return nullptr;
@@ -82,14 +74,10 @@ std::shared_ptr<XMLDocument> XMLDocument::fromData(
         setError(outError, domain, XML_ERR_NO_MEMORY, QStringLiteral("Out of memory."));
         return nullptr;
     }
-    // No network, no DTD loading, no entity substitution; blank formatting
-    // text between elements is dropped so that documents print cleanly.
-    int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING
-        | XML_PARSE_NOBLANKS;
-    if (option == Tidy)
-        options |= XML_PARSE_RECOVER;
+    // Blank formatting text between elements is dropped so that documents print cleanly.
+    const int options = XML_PARSE_NOBLANKS | (option == Tidy ? XML_PARSE_RECOVER : 0);
     xmlDocPtr doc
-        = xmlCtxtReadMemory(context, data.constData(), int(data.size()), nullptr, nullptr, options);
+        = XMLInputPolicy::parseMemory(data.constData(), size_t(data.size()), options, context);
     const bool wellFormed = context->wellFormed;
     const QString message = xmldocumentdetail::describe(xmlCtxtGetLastError(context));
     const int code = context->lastError.code ? context->lastError.code : XML_ERR_DOCUMENT_EMPTY;
@@ -114,7 +102,7 @@ std::shared_ptr<XMLDocument> XMLDocument::fromData(
 
 std::shared_ptr<XMLDocument> XMLDocument::create()
 {
-    xmldocumentdetail::initialiseLibxml();
+    XMLInputPolicy::initializeLibraries();
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
     auto tree = XMLTree::forDocument(doc);

@@ -122,6 +122,30 @@ TEST(PropertyListTest, XMLForm)
         "<plist version=\"1.0\"><array><string>kept</string></array></plist>");
 }
 
+TEST(PropertyListTest, IntegersReadBackWithAllTheirBits)
+{
+    PoolScope pool;
+    const std::pair<const char *, long long> values[]
+        = { { "a", 1LL << 62 }, { "b", -(1LL << 40) }, { "c", 5000000000LL }, { "d", 7 } };
+    for (CLPropertyListFormat format : { CLPropertyListXMLFormat, CLPropertyListOpenStepFormat }) {
+        CLMutableDictionary *written = CLMutableDictionary::alloc()->init()->autorelease();
+        for (const auto &[key, value] : values)
+            written->setObjectForKey(
+                CLNumber::alloc()->initWithLongLong(value)->autorelease(), key);
+        auto *back = dynamic_cast<CLDictionary *>(plisttest::read(
+            plisttest::string(plisttest::write(written, format)), nullptr, &format));
+        ASSERT_NE(back, nullptr) << format;
+        for (const auto &[key, value] : values) {
+            // The text form has no negative numbers: they come back as their text.
+            if (value < 0 && format == CLPropertyListOpenStepFormat)
+                continue;
+            auto *number = dynamic_cast<CLNumber *>(back->objectForKey(key));
+            ASSERT_NE(number, nullptr) << format << " " << key;
+            EXPECT_EQ(number->longLongValue(), value) << format;
+        }
+    }
+}
+
 TEST(PropertyListTest, Ranges)
 {
     EXPECT_EQ(CLIntersectionRange(CLMakeRange(0, 5), CLMakeRange(5, 3)), CLMakeRange(5, 0));

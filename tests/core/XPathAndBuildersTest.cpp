@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "TempDirectory.h"
 
 #include "core/CLArray.h"
 #include "core/CLData.h"
@@ -142,6 +143,38 @@ TEST(XSLTTest, StylesheetsCannotWriteFiles)
           "<out/></xsl:template></xsl:stylesheet>";
     document->objectByApplyingXSLTStringArgumentsError(stylesheet, nullptr, nullptr);
     EXPECT_NE(access("/tmp/zt-xslt-escape.txt", F_OK), 0);
+}
+
+// Stylesheets come with documents from elsewhere: like every other XSLT run
+// of the program, they may not read the user's files.
+TEST(XSLTTest, StylesheetsCannotReadFiles)
+{
+    PoolScope pool;
+    TempDirectory folder;
+    const std::string secret = folder / "secret.xml";
+    const std::string imported = folder / "imported.xsl";
+    std::ofstream(secret) << "<secret>hidden</secret>";
+    std::ofstream(imported)
+        << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+           "<xsl:template match=\"/\"><out>hidden</out></xsl:template></xsl:stylesheet>";
+
+    XMLDocument *document = xpathtest::parse("<in/>");
+    const std::string head
+        = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    const std::string stylesheets[] = {
+        head + "<xsl:template match=\"/\"><out><xsl:value-of select=\"document('file://" + secret
+            + "')\"/></out></xsl:template></xsl:stylesheet>",
+        head + "<xsl:template match=\"/\"><out><xsl:value-of select=\"document('" + secret
+            + "')\"/></out></xsl:template></xsl:stylesheet>",
+        head + "<xsl:import href=\"" + imported + "\"/></xsl:stylesheet>",
+        head + "<xsl:include href=\"file://" + imported + "\"/></xsl:stylesheet>",
+    };
+    for (const std::string &stylesheet : stylesheets) {
+        XMLDocument *result = document->objectByApplyingXSLTStringArgumentsError(
+            stylesheet.c_str(), nullptr, nullptr);
+        if (result)
+            EXPECT_EQ(text(result->rootElement()->stringValue()), "") << stylesheet;
+    }
 }
 
 TEST(XMLBuildersTest, Forms)

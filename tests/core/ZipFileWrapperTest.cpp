@@ -10,6 +10,7 @@
 #include "core/CLZipFileWrapper.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <vector>
 #include <zlib.h>
@@ -165,6 +166,54 @@ TEST(ZipFileWrapperTest, EntryErrorsRaiseWhenRead)
         thrownText([&] { bad->regularFileContents(); }), ziptest::zipFailure("crc32 mismatch"));
 }
 
+TEST(ZipFileWrapperTest, ReadsArchivesAsOtherToolsWriteThem)
+{
+    PoolScope pool;
+    // A self-extracting stub before the zip proper: offsets count from its end.
+    CLZipFileWrapper *prefixed = ziptest::open("#!/bin/sh\nexec unzip \"$0\"\n"
+        + ziptest::archive({ { "a/b.txt", "hello" }, { "c.txt", "c" } }));
+    EXPECT_EQ(ziptest::contents(prefixed->lookupFileWrapperAtPath("a/b.txt")), "hello");
+    EXPECT_EQ(ziptest::contents(prefixed->lookupFilename("c.txt")), "c");
+
+    // Written by Python's zipfile, seekable and streamed (data descriptors,
+    // no CRC in the local header, no folder records), bare and behind a stub.
+    for (const char *name : { "python-seekable.zip", "python-streamed.zip" }) {
+        const std::string zip = readWholeFile(std::string(ZT_FIXTURES "/zip/") + name);
+        for (const std::string &stub : { std::string(), std::string(1000, 'S') }) {
+            CLZipFileWrapper *other = ziptest::open(stub + zip);
+            EXPECT_EQ(
+                ziptest::contents(other->lookupFileWrapperAtPath("Resources/picture.png")).size(),
+                1024u)
+                << name;
+            EXPECT_EQ(ziptest::contents(other->lookupFileWrapperAtPath("notes/empty.txt")), "")
+                << name;
+        }
+    }
+
+    // Names without the UTF-8 flag: UTF-8 when they are valid UTF-8, else code page 437.
+    CLZipFileWrapper *names = ziptest::open(ziptest::archive({ { "\x81"
+                                                                 "ber.txt",
+                                                                   "cp437" },
+        { "\xC3\xA9t\xC3\xA9.txt", "utf8" } }));
+    EXPECT_EQ(ziptest::contents(names->lookupFilename(CLString::stringWithUTF8String("\xC3\xBC"
+                                                                                     "ber.txt"))),
+        "cp437");
+    EXPECT_EQ(ziptest::contents(
+                  names->lookupFilename(CLString::stringWithUTF8String("\xC3\xA9t\xC3\xA9.txt"))),
+        "utf8");
+}
+
+TEST(ZipFileWrapperTest, LocalHeaderDisagreeingWithTheCatalogIsReported)
+{
+    PoolScope pool;
+    std::string bytes = ziptest::archive({ { "f.txt", "payload" } });
+    bytes[14] ^= 0x01; // the local header's CRC-32
+    CLFileWrapper *entry = ziptest::open(bytes)->lookupFilename("f.txt");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(thrownText([&] { entry->regularFileContents(); }),
+        ziptest::zipFailure("local header crc32 mismatch"));
+}
+
 TEST(ZipFileWrapperTest, ClaimedSizesNeverSizeBuffers)
 {
     PoolScope pool;
@@ -211,6 +260,17 @@ TEST(ZipFileWrapperTest, WritesFolderRecordsAndChoosesTheMethod)
     CLZipFileWrapper *back = ziptest::open(bytes);
     EXPECT_EQ(ziptest::contents(back->lookupFileWrapperAtPath("f/g.txt")), std::string(100, 'g'));
     EXPECT_EQ(ziptest::contents(back->lookupFileWrapperAtPath("big.txt")), std::string(10000, 'b'));
+
+    // Every record carries the time of writing, not 1980-00-00.
+    const time_t now = time(nullptr);
+    struct tm local
+    {
+    };
+    localtime_r(&now, &local);
+    const uint16_t date = uint16_t(uint8_t(bytes[12]) | uint8_t(bytes[13]) << 8);
+    EXPECT_NEAR((date >> 9) + 1980, local.tm_year + 1900, 1);
+    EXPECT_GE((date >> 5) & 0xF, 1);
+    EXPECT_GE(date & 0x1F, 1);
 
     auto *empty = static_cast<CLZipFileWrapper *>(
         CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease());

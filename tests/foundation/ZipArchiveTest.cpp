@@ -5,8 +5,10 @@
 
 #include "foundation/ZipTestBuilder.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -220,6 +222,110 @@ TEST(ZipArchive, CopiesFilesToAFolderAndToAnotherArchive)
     ASSERT_TRUE(clean);
     EXPECT_EQ(names(*clean), QStringList { QStringLiteral("full.txt") });
     EXPECT_EQ(clean->compressionLevel(), 4);
+}
+
+TEST(ZipArchive, DamagedEntriesAreReportedNotReturned)
+{
+    const QByteArray text = QByteArray("contents ").repeated(20);
+    auto archive = QNZipArchive::initWithData(ziptest::buildZip({
+        Entry { "stored.txt", "hello", false, Entry::Descriptor::None, 0, {}, QByteArray("hellp") },
+        Entry { "deflated.txt", text, true, Entry::Descriptor::None, 0, {},
+            ziptest::rawDeflate(text.left(100) + 'X' + text.mid(101)) },
+        Entry { "streamed.txt", text, true, Entry::Descriptor::Signed, 0, {},
+            ziptest::rawDeflate(text.left(50)) },
+        Entry { "headers.txt", "same", false, Entry::Descriptor::None, 0, {}, {}, 0, 0x12345678 },
+        Entry { "good.txt", "good" },
+    }));
+    ASSERT_TRUE(archive);
+    for (const char *name : { "stored.txt", "deflated.txt", "streamed.txt", "headers.txt" }) {
+        platform::Error error;
+        EXPECT_TRUE(archive->dataByPath(QString::fromLatin1(name), &error).isNull()) << name;
+        EXPECT_TRUE(error.localizedFailureReason.contains(QStringLiteral("damaged"))) << name;
+    }
+    platform::Error error;
+    EXPECT_EQ(archive->dataByPath(QStringLiteral("good.txt"), &error), "good");
+    EXPECT_TRUE(error.isNull());
+
+    QTemporaryDir dir;
+    QNZipArchiveCopyFiles::copyFilesToFolder(*archive, dir.path());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("good.txt") });
+    QNZipArchive copy;
+    QNZipArchiveCopyFiles::copyFilesToArchive(*archive, copy);
+    EXPECT_EQ(names(copy), QStringList { QStringLiteral("good.txt") });
+}
+
+// Most zip tools write no records for folders; an archive's files are unpacked all the same.
+TEST(ZipArchive, UnpacksEntriesWhoseFoldersHaveNoRecords)
+{
+    auto archive = QNZipArchive::initWithData(fixture("python-streamed.zip"));
+    ASSERT_TRUE(archive);
+    ASSERT_FALSE(archive->hasItemByFilePath(QStringLiteral("Resources/")));
+    auto deep = QNZipArchive::initWithData(
+        ziptest::buildZip({ Entry { "a/b/c/deep.txt", "deep" }, Entry { "a/top.txt", "top" } }));
+    ASSERT_TRUE(deep);
+
+    QTemporaryDir dir;
+    QNZipArchiveCopyFiles::copyFilesToFolder(*archive, dir.path());
+    QNZipArchiveCopyFiles::copyFilesToFolder(*deep, dir.path());
+    for (const char *path : { "Contents.xml", "Resources/picture.png", "notes/empty.txt",
+             "a/b/c/deep.txt", "a/top.txt" })
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(path))).isFile()) << path;
+    QFile deepFile(dir.filePath(QStringLiteral("a/b/c/deep.txt")));
+    ASSERT_TRUE(deepFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(deepFile.readAll(), "deep");
+}
+
+TEST(ZipArchive, NamesAreWrittenAndReadAsOtherToolsDo)
+{
+    QNZipArchive archive;
+    const QString name = QStringLiteral("Grüße/résumé.txt");
+    archive.setDataForFilePath("text", name);
+    archive.setDataForFilePath("plain", QStringLiteral("plain.txt"));
+    const QByteArray zip = archive.getZipData();
+    const qsizetype central = zip.indexOf(QByteArray("PK\1\2", 4));
+    for (qsizetype at = 0; (at = zip.indexOf(name.toUtf8(), at)) >= 0; ++at) {
+        // Local header flags sit 24 bytes before the name, central ones 38.
+        const qsizetype flags = at - (at < central ? 24 : 38);
+        EXPECT_NE(qFromLittleEndian<quint16>(zip.constData() + flags) & (1 << 11), 0) << at;
+    }
+    auto back = QNZipArchive::initWithData(zip);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->dataByPath(name), "text");
+
+    // Flagged: UTF-8. Unflagged: UTF-8 when valid, else code page 437.
+    auto read = QNZipArchive::initWithData(ziptest::buildZip({
+        Entry { "fla\xc3\xa9.txt", "1", true, Entry::Descriptor::None, 0, {}, {}, 1 << 11 },
+        Entry { "unfla\xc3\xa9.txt", "2" },
+        Entry { "\x8e\x99\x9a.txt", "3" },
+    }));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(names(*read),
+        (QStringList {
+            QStringLiteral("flaé.txt"), QStringLiteral("unflaé.txt"), QStringLiteral("ÄÖÜ.txt") }));
+}
+
+TEST(ZipArchive, EntriesCarryTheTimeTheyWereWritten)
+{
+    QNZipArchive archive;
+    archive.setDataForFilePath("new", QStringLiteral("folder/new.txt"));
+    const QByteArray zip = archive.getZipData();
+    const QDate today = QDate::currentDate();
+    // Local header date at 12, central record date at 14.
+    const qsizetype central = zip.indexOf(QByteArray("PK\1\2", 4));
+    for (const qsizetype at : { qsizetype(12), central + 14 }) {
+        const quint16 date = qFromLittleEndian<quint16>(zip.constData() + at);
+        const QDate written((date >> 9) + 1980, (date >> 5) & 0xF, date & 0x1F);
+        EXPECT_TRUE(written.isValid()) << at;
+        EXPECT_LE(std::abs(written.daysTo(today)), 1) << at;
+    }
+
+    // Entries read keep the time they were written with.
+    auto read = QNZipArchive::initWithData(ziptest::buildZip({ Entry { "old.txt", "old" } }));
+    ASSERT_TRUE(read);
+    auto saved = QNZipArchive::initWithData(read->getZipData());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->items().first().fileHeader().LastModFileDate, 0x5821);
+    EXPECT_EQ(saved->items().first().fileHeader().LastModFileTime, 0x6000);
 }
 
 TEST(ZipArchive, ItemsTakeTheirNameLengthAndTemplates)

@@ -52,7 +52,8 @@ TEST(ZipHostileInput, NamesThatAreNotUtf8RoundTripByteForByte)
     auto archive = QNZipArchive::initWithData(ziptest::buildZip(
         { Entry { latin1, "a" }, Entry { shiftJis, "b" }, Entry { "ok.txt", "c" } }));
     ASSERT_TRUE(archive);
-    EXPECT_EQ(archive->dataByPath(QStringLiteral("café/menü.txt")), "a");
+    // Without the UTF-8 flag and not UTF-8: code page 437, the zip default.
+    EXPECT_EQ(archive->dataByPath(QStringLiteral("cafΘ/menⁿ.txt")), "a");
 
     archive->setDataForFilePath("changed", QStringLiteral("ok.txt"));
     auto saved = reread(*archive);
@@ -74,7 +75,7 @@ TEST(ZipHostileInput, DeclaredSizesDoNotDecideAllocations)
     auto archive = QNZipArchive::initWithData(ziptest::buildZip({
         // A size no deflate stream of these bytes can reach: the real contents.
         Entry { "bomb.txt", text, true, Entry::Descriptor::None, 0, 0xFFFFFFF0u },
-        // A plausible size beyond the stream's end: zero-filled up to it.
+        // A plausible size beyond the stream's end.
         Entry { "short.txt", text, true, Entry::Descriptor::None, 0, 400 },
         // More output than declared, a cut stream, an unknown method.
         Entry { "long.txt", zeros, true, Entry::Descriptor::None, 0, 10 },
@@ -83,8 +84,12 @@ TEST(ZipHostileInput, DeclaredSizesDoNotDecideAllocations)
     }));
     ASSERT_TRUE(archive);
 
-    EXPECT_EQ(archive->dataByPath(QStringLiteral("bomb.txt")), text);
-    EXPECT_EQ(archive->dataByPath(QStringLiteral("short.txt")), text + QByteArray(100, '\0'));
+    // The stream is good but not of the declared size: damaged, not handed out.
+    for (const char *name : { "bomb.txt", "short.txt" }) {
+        platform::Error error;
+        EXPECT_TRUE(archive->dataByPath(QString::fromLatin1(name), &error).isNull()) << name;
+        EXPECT_TRUE(error.localizedFailureReason.contains(QStringLiteral("damaged"))) << name;
+    }
 
     for (const char *name : { "long.txt", "cut.txt", "garbage.txt" }) {
         platform::Error error;

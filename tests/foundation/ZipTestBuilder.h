@@ -42,6 +42,8 @@ struct Entry
     quint32 unixMode = 0; // written to the central directory with a Unix host
     std::optional<quint32> declaredSize; // overrides the uncompressed size
     std::optional<QByteArray> storedBytes; // overrides the compressed bytes
+    quint16 flags = 0; // general purpose bits besides the data-descriptor bit
+    std::optional<quint32> localCrc; // overrides the local header's CRC-32
 };
 
 inline void put16(QByteArray &out, quint32 value)
@@ -72,7 +74,7 @@ inline QByteArray buildZip(
         const quint32 size = entry.declaredSize.value_or(quint32(entry.contents.size()));
         const bool deferred = entry.descriptor != Entry::Descriptor::None;
         const quint32 offset = quint32(zip.size());
-        const quint16 flags = deferred ? 8 : 0;
+        const quint16 flags = entry.flags | (deferred ? 8 : 0);
         const quint16 method = entry.deflated ? 8 : 0;
 
         zip.append("PK\3\4", 4);
@@ -81,7 +83,7 @@ inline QByteArray buildZip(
         put16(zip, method);
         put16(zip, 0x6000);
         put16(zip, 0x5821);
-        put32(zip, deferred ? 0 : crc);
+        put32(zip, deferred ? 0 : entry.localCrc.value_or(crc));
         put32(zip, deferred ? 0 : quint32(stored.size()));
         put32(zip, deferred ? 0 : size);
         put16(zip, quint32(entry.name.size()));

@@ -1,6 +1,8 @@
 #include "platform/PropertyList.h"
 #include "platform/Error.h"
 
+#include "NestedPropertyLists.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,14 @@ namespace plisttest {
                     QStringLiteral("a"), QVariantMap { { QStringLiteral("k"), false } } } },
             { QStringLiteral("empty"), QVariantMap() },
         };
+    }
+
+    QVariant nestedValue(int depth)
+    {
+        QVariant value = QStringLiteral("leaf");
+        for (int i = 0; i < depth; ++i)
+            value = QVariantList { value };
+        return value;
     }
 
 } // namespace plisttest
@@ -95,6 +105,54 @@ TEST(PropertyList, MalformedInputGivesAnError)
         else
             EXPECT_EQ(error.domain, PropertyList::errorDomain()) << input.left(40).toStdString();
     }
+}
+
+// The property-list library follows nesting by recursion: whatever the
+// input, the stack must not be what stops it.
+TEST(PropertyList, DeepOrExplosiveNestingIsRefusedBeforeParsing)
+{
+    const QByteArray cases[] = {
+        nestedplist::xml(1000000),
+        nestedplist::binary(100000),
+        nestedplist::binary(60, 2), // 2^60 nodes when each reference is copied
+        // libplist skips a declaration to its first '>', libxml2 reads it whole.
+        "<!DOCTYPE plist [<!ENTITY e \"" + QByteArray("<array>").repeated(100000)
+            + "\">]><plist><string>x</string></plist>",
+        "<plist><!-- > -->" + QByteArray("<array>").repeated(100000) + "</plist>",
+    };
+    for (const QByteArray &input : cases) {
+        Error error;
+        const QVariant value = PropertyList::read(input, &error);
+        EXPECT_TRUE(!value.isValid() || value == QStringLiteral("x"))
+            << input.left(60).toStdString();
+        if (!value.isValid())
+            EXPECT_EQ(error.domain, PropertyList::errorDomain());
+    }
+    // A self-referencing array.
+    QByteArray loop = nestedplist::binary(2);
+    loop[8 + 2 + 4 + 3] = 0; // the first array's reference now points at itself
+    EXPECT_FALSE(PropertyList::read(loop).isValid());
+}
+
+// Read what you write: every depth the writer accepts reads back, in both
+// forms, and the next depth is refused by the writer and the reader alike.
+TEST(PropertyList, ReadsBackEveryDepthItWrites)
+{
+    for (int depth = 240; depth < 270; ++depth) {
+        const QVariant value = plisttest::nestedValue(depth);
+        const QByteArray xml = PropertyList::write(value);
+        const QByteArray binary = PropertyList::write(value, PropertyList::Format::Binary);
+        EXPECT_EQ(xml.isEmpty(), binary.isEmpty()) << depth;
+        if (xml.isEmpty()) {
+            EXPECT_FALSE(PropertyList::read(nestedplist::xml(depth)).isValid()) << depth;
+            EXPECT_FALSE(PropertyList::read(nestedplist::binary(depth + 1)).isValid()) << depth;
+            continue;
+        }
+        EXPECT_EQ(PropertyList::read(xml), value) << depth;
+        EXPECT_EQ(PropertyList::read(binary), value) << depth;
+    }
+    EXPECT_TRUE(PropertyList::write(plisttest::nestedValue(269)).isEmpty());
+    EXPECT_FALSE(PropertyList::write(plisttest::nestedValue(240)).isEmpty());
 }
 
 TEST(PropertyList, FilesAreWrittenAndReadBack)

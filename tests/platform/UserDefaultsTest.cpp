@@ -3,6 +3,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 
+#include "NestedPropertyLists.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,6 +126,21 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsSetAsideNotLost)
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".unreadable")));
     defaults.setInteger("a", 1);
     EXPECT_EQ(platform::PropertyList::readFile(path).toMap().value("a").toInt(), 1);
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileFallsBackToTheDefaults)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(nestedplist::binary(100000));
+    file.close();
+
+    UserDefaults defaults(path, center);
+    defaults.registerDefaults({ { "k", 7 } });
+    EXPECT_TRUE(defaults.persistentDomain().isEmpty());
+    EXPECT_EQ(defaults.integer("k"), 7);
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".unreadable")));
 }
 
 TEST(UserDefaults, StandardDefaultsLiveInTheConfigFolder)
