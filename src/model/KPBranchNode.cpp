@@ -423,12 +423,6 @@ qint64 KPBranchNode::referencesCount() const
 
 // Sub-branch editing -------------------------------------------------------------------
 
-void KPBranchNode::registerBranchesUndo(const QString &actionKey)
-{
-    if (KPUndoProxy undo = undoAction(actionKey))
-        undo.registerUndo([self = sharedBranch(), old = _branches] { self->setBranches(old); });
-}
-
 void KPBranchNode::announceSubnodesCount(qint64 oldCount)
 {
     if (PMContext *resolver = context())
@@ -436,36 +430,71 @@ void KPBranchNode::announceSubnodesCount(qint64 oldCount)
             branchdetail::p_branchSubnodescount, this, QVariant::fromValue(oldCount));
 }
 
+// Each list edit registers its own inverse, which finds its branch at the
+// index it left it at: undoing and redoing a run of edits on a wide branch
+// costs what the edits cost. An inverse whose branch has moved on meanwhile
+// (undoing a move to another parent gives it back there first) does nothing.
 void KPBranchNode::insertBranch(const std::shared_ptr<KPBranchNode> &branch, qint64 index)
 {
     branchdetail::require(branch != nullptr, "branch != nil", __LINE__);
-    branchdetail::require(
-        !_branches.contains(branch), "![_branches containsObject:branch]", __LINE__);
+    // Every listed branch has this one as its parent (a branch read for this
+    // parent has it too before it is listed), so most need no search.
+    branchdetail::require(branch->parentNode() != this || indexOfBranch(*branch, -1) < 0,
+        "![_branches containsObject:branch]", __LINE__);
     if (index < 0 || index > _branches.size())
         index = _branches.size();
     const std::shared_ptr<KPBranchNode> keep = branch;
-    registerBranchesUndo(QStringLiteral("_insertBranch"));
+    if (KPUndoProxy undo = undoAction(QStringLiteral("_insertBranch")))
+        undo.registerUndo([self = sharedBranch(), keep, index] {
+            const qint64 at
+                = keep->parentNode() == self.get() ? self->indexOfBranch(*keep, index) : -1;
+            if (at >= 0)
+                self->removeBranchAtIndex(at);
+        });
     const qint64 oldCount = _branches.size();
     _branches.insert(index, keep);
     keep->setParentNode(this);
     if (_level == 0)
-        _invalidateLeftRightAssignments();
+        _invalidateLeftRightAssignments(keep.get());
     announceSubnodesCount(oldCount);
     notifyChange(QStringLiteral("branches"));
+}
+
+qint64 KPBranchNode::indexOfBranch(const KPBranchNode &branch, qint64 hint) const
+{
+    if (hint >= 0 && hint < _branches.size() && _branches.at(hint).get() == &branch)
+        return hint;
+    for (qsizetype i = 0; i < _branches.size(); ++i) {
+        if (_branches.at(i).get() == &branch)
+            return i;
+    }
+    return -1;
 }
 
 void KPBranchNode::removeBranch(const std::shared_ptr<KPBranchNode> &branch)
 {
     branchdetail::require(branch != nullptr, "branch != nil", __LINE__);
-    branchdetail::require(
-        _branches.contains(branch), "[_branches containsObject:branch]", __LINE__);
-    const std::shared_ptr<KPBranchNode> keep = branch;
+    const qint64 index = branch->parentNode() == this ? indexOfBranch(*branch, -1) : -1;
+    branchdetail::require(index >= 0, "[_branches containsObject:branch]", __LINE__);
+    removeBranchAtIndex(index);
+}
+
+void KPBranchNode::removeBranchAtIndex(qint64 index)
+{
+    const std::shared_ptr<KPBranchNode> keep = _branches.at(index);
     keep->setParentNode(nullptr);
-    registerBranchesUndo(QStringLiteral("_removeBranch"));
+    if (KPUndoProxy undo = undoAction(QStringLiteral("_removeBranch")))
+        undo.registerUndo([self = sharedBranch(), keep, index] {
+            if (keep->parentNode() != self.get())
+                self->insertBranch(keep, index);
+        });
     const qint64 oldCount = _branches.size();
-    _branches.removeOne(keep);
+    // Detaching told observers, who may have edited the list meanwhile.
+    const qint64 at = indexOfBranch(*keep, index);
+    if (at >= 0)
+        _branches.removeAt(at);
     if (_level == 0)
-        _invalidateLeftRightAssignments();
+        _invalidateLeftRightAssignments(nullptr);
     announceSubnodesCount(oldCount);
     notifyChange(QStringLiteral("branches"));
 }
@@ -478,9 +507,15 @@ void KPBranchNode::moveBranchAtIndex(qint64 fromIndex, qint64 toIndex)
         return;
     if (toIndex < 0 || toIndex >= _branches.size())
         toIndex = _branches.size();
-    registerBranchesUndo(QStringLiteral("_moveBranch"));
-    const std::shared_ptr<KPBranchNode> moving = _branches.takeAt(fromIndex);
-    _branches.insert(fromIndex < toIndex ? toIndex - 1 : toIndex, moving);
+    const qint64 placed = fromIndex < toIndex ? toIndex - 1 : toIndex;
+    if (KPUndoProxy undo = undoAction(QStringLiteral("_moveBranch")))
+        undo.registerUndo([self = sharedBranch(), moving = _branches.at(fromIndex), placed,
+                              fromIndex] {
+            const qint64 at = self->indexOfBranch(*moving, placed);
+            if (at >= 0)
+                self->moveBranchAtIndex(at, fromIndex > at ? fromIndex + 1 : fromIndex);
+        });
+    _branches.move(fromIndex, placed);
     notifyChange(QStringLiteral("branches"));
 }
 
@@ -488,11 +523,16 @@ void KPBranchNode::setBranches(const BranchList &branches)
 {
     if (branches == _branches)
         return;
+    QSet<const KPBranchNode *> staying;
+    staying.reserve(branches.size());
+    for (const auto &branch : branches)
+        staying.insert(branch.get());
     for (const auto &branch : BranchList(_branches)) {
-        if (!branches.contains(branch))
+        if (!staying.contains(branch.get()))
             branch->setParentNode(nullptr);
     }
-    registerBranchesUndo(QStringLiteral("_setBranches"));
+    if (KPUndoProxy undo = undoAction(QStringLiteral("_setBranches")))
+        undo.registerUndo([self = sharedBranch(), old = _branches] { self->setBranches(old); });
     const qint64 oldCount = _branches.size();
     _branches = branches;
     for (const auto &branch : branches)
@@ -532,21 +572,31 @@ void KPBranchNode::_update_level()
         branch->_update_level();
 }
 
-void KPBranchNode::_invalidateLeftRightAssignments()
+void KPBranchNode::_invalidateLeftRightAssignments(KPBranchNode *joined)
 {
     KPDocumentNode *document = documentNode();
     if (!document || _branches.isEmpty())
         return;
     // The side a sub-branch of a root takes in the mind-map layout is chosen
-    // again; that is no edit of the user's.
-    document->disableUndo();
+    // again; that is no edit of the user's. When no side was stored anywhere
+    // since the last reset, only a branch that just joined can hold one.
+    PMReference *side = branchdetail::p_branchLayoutType;
+    const bool othersClear = _sidesClearedAt == side->storedValueCount();
+    const branchdetail::UndoPause pause(document);
     const auto layoutPart = document->layoutStyleForTag(0);
-    for (const auto &branch : std::as_const(_branches)) {
+    const auto clearSide = [&](KPBranchNode &branch) {
         if (layoutPart)
-            layoutPart->clearProperty(branchdetail::p_branchLayoutType, branch->uniqueId());
-        branch->propertyStorage()->clearProperty(branchdetail::p_branchLayoutType);
+            layoutPart->clearProperty(side, branch.uniqueId());
+        branch.propertyStorage()->clearProperty(side);
+    };
+    if (othersClear) {
+        if (joined)
+            clearSide(*joined);
+    } else {
+        for (const auto &branch : std::as_const(_branches))
+            clearSide(*branch);
     }
-    document->enableUndo();
+    _sidesClearedAt = side->storedValueCount();
 }
 
 // References ---------------------------------------------------------------------------
