@@ -2,6 +2,10 @@
 // stored value of every branch, undoing everything and redoing it. Each phase
 // is timed on its own for 5,000 and 20,000 branches; times that grow about
 // fourfold between the two show that no step walks the whole document.
+//
+// A wide map: one root with every branch as its direct child, added one by
+// one with undo on, undone and redone. Its floor is the same additions with
+// undo off; each phase should stay a small multiple of it at both sizes.
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UndoManager.h"
@@ -73,66 +77,141 @@ private:
     const QString _priority = QStringLiteral("branch.priority");
 };
 
-void run(benchmark::State &state, Phase phase)
+// Times `measure` alone: the fixture is made, prepared, checked and freed
+// outside the timing.
+template <class Fixture, class Prepare, class Measure, class Intact>
+void timePhase(benchmark::State &state, Prepare prepare, Measure measure, Intact intact)
 {
     const qsizetype count = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        auto map = std::make_unique<Map>(count);
-        if (phase != Phase::Build)
-            map->build();
-        if (phase == Phase::UndoAll || phase == Phase::RedoAll)
-            map->edit();
-        if (phase == Phase::RedoAll)
-            map->undoAll();
+        auto fixture = std::make_unique<Fixture>(count);
+        prepare(*fixture);
         state.ResumeTiming();
-        switch (phase) {
-        case Phase::Build:
-            map->build();
-            break;
-        case Phase::Edit:
-            map->edit();
-            break;
-        case Phase::UndoAll:
-            map->undoAll();
-            break;
-        case Phase::RedoAll:
-            map->redoAll();
-            break;
-        }
+        measure(*fixture);
         state.PauseTiming();
-        if (phase != Phase::UndoAll && map->attachedBranches() != count)
-            state.SkipWithError("the map lost branches");
-        map.reset();
+        if (!intact(*fixture))
+            state.SkipWithError("the map lost branches or kept the wrong ones");
+        fixture.reset();
         state.ResumeTiming();
     }
     state.SetComplexityN(count);
 }
 
-void BM_Build(benchmark::State &state)
+void BM_Map(benchmark::State &state, Phase phase)
 {
-    run(state, Phase::Build);
+    const auto prepare = [phase](Map &map) {
+        if (phase != Phase::Build)
+            map.build();
+        if (phase == Phase::UndoAll || phase == Phase::RedoAll)
+            map.edit();
+        if (phase == Phase::RedoAll)
+            map.undoAll();
+    };
+    const auto measure = [phase](Map &map) {
+        switch (phase) {
+        case Phase::Build:
+            map.build();
+            break;
+        case Phase::Edit:
+            map.edit();
+            break;
+        case Phase::UndoAll:
+            map.undoAll();
+            break;
+        case Phase::RedoAll:
+            map.redoAll();
+            break;
+        }
+    };
+    const qsizetype count = state.range(0);
+    timePhase<Map>(state, prepare, measure, [phase, count](Map &map) {
+        return phase == Phase::UndoAll || map.attachedBranches() == count;
+    });
 }
-void BM_EditEveryBranch(benchmark::State &state)
+
+enum class WidePhase { AddWithoutUndo, Add, Undo, Redo };
+
+class WideMap
 {
-    run(state, Phase::Edit);
-}
-void BM_UndoAll(benchmark::State &state)
+public:
+    explicit WideMap(qsizetype count)
+        : _count(count)
+    {
+        _document->setUndoManager(&_undo);
+        _document->disableUndo();
+        _document->addRootBranch(_root);
+        _document->enableUndo();
+    }
+    ~WideMap()
+    {
+        _document->destroy();
+        _undo.removeAllActions();
+    }
+    Q_DISABLE_COPY_MOVE(WideMap)
+
+    void add(bool withUndo)
+    {
+        if (!withUndo)
+            _document->disableUndo();
+        for (qsizetype i = 0; i < _count; ++i)
+            _root->insertBranch(std::make_shared<KPBranchNode>(), -1);
+        if (!withUndo)
+            _document->enableUndo();
+        _document->undoSaveState(QString());
+    }
+    void undo() { _undo.undo(); }
+    void redo() { _undo.redo(); }
+    qsizetype width() const { return _root->branches().size(); }
+
+private:
+    qsizetype _count;
+    platform::UndoManager _undo;
+    std::shared_ptr<KPDocumentNode> _document = std::make_shared<KPDocumentNode>();
+    std::shared_ptr<KPBranchNode> _root = std::make_shared<KPBranchNode>();
+};
+
+void BM_Wide(benchmark::State &state, WidePhase phase)
 {
-    run(state, Phase::UndoAll);
-}
-void BM_RedoAll(benchmark::State &state)
-{
-    run(state, Phase::RedoAll);
+    const auto prepare = [phase](WideMap &map) {
+        if (phase == WidePhase::Undo || phase == WidePhase::Redo)
+            map.add(true);
+        if (phase == WidePhase::Redo)
+            map.undo();
+    };
+    const auto measure = [phase](WideMap &map) {
+        switch (phase) {
+        case WidePhase::AddWithoutUndo:
+            map.add(false);
+            break;
+        case WidePhase::Add:
+            map.add(true);
+            break;
+        case WidePhase::Undo:
+            map.undo();
+            break;
+        case WidePhase::Redo:
+            map.redo();
+            break;
+        }
+    };
+    const qsizetype count = state.range(0);
+    timePhase<WideMap>(state, prepare, measure, [phase, count](WideMap &map) {
+        return map.width() == (phase == WidePhase::Undo ? 0 : count);
+    });
 }
 
 #define ZT_MODEL_SIZES                                                                             \
     ->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->Complexity(benchmark::oN)
 
-BENCHMARK(BM_Build) ZT_MODEL_SIZES;
-BENCHMARK(BM_EditEveryBranch) ZT_MODEL_SIZES;
-BENCHMARK(BM_UndoAll) ZT_MODEL_SIZES;
-BENCHMARK(BM_RedoAll) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Map, Build, Phase::Build) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Map, EditEveryBranch, Phase::Edit) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Map, UndoAll, Phase::UndoAll) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Map, RedoAll, Phase::RedoAll) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Wide, AddWithoutUndo_Floor, WidePhase::AddWithoutUndo) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Wide, Add, WidePhase::Add) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Wide, Undo, WidePhase::Undo) ZT_MODEL_SIZES;
+BENCHMARK_CAPTURE(BM_Wide, Redo, WidePhase::Redo) ZT_MODEL_SIZES;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 #include <limits>
+#include <optional>
 
 class KPCommentNode;
 class KPConnectionNode;
@@ -204,7 +205,9 @@ public:
 
 protected:
     void _update_level();
-    void _invalidateLeftRightAssignments();
+    // Clears the mind-map sides of the sub-branches; `joined` is the branch
+    // that just joined the list, if any.
+    void _invalidateLeftRightAssignments(KPBranchNode *joined);
     void _installLinkedObjects();
     void _uninstallLinkedObjects(KPDocumentNode *document);
 
@@ -212,8 +215,9 @@ private:
     std::shared_ptr<KPBranchNode> sharedBranch();
     // -1 when the parent is no branch or does not list this one.
     qint64 indexInParentBranch() const;
-    // Registers `setBranches` with the current list as the undo of a list edit.
-    void registerBranchesUndo(const QString &actionKey);
+    // The index of a listed branch, tried at the hint first; -1 when unlisted.
+    qint64 indexOfBranch(const KPBranchNode &branch, qint64 hint) const;
+    void removeBranchAtIndex(qint64 index);
     void announceSubnodesCount(qint64 oldCount);
     ReferenceList *listForReference(const KPReferenceNode &reference);
     // Reading steps of the element.
@@ -247,4 +251,7 @@ private:
     QList<std::shared_ptr<KPNode>> _linkedNodes;
     bool _syncEnable = false;
     QString _syncId;
+    // The count of stored mind-map sides when this root last cleared its
+    // sub-branches' sides; none before the first reset.
+    std::optional<quint64> _sidesClearedAt;
 };

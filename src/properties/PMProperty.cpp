@@ -168,6 +168,7 @@ PMProperty::PMProperty(PMReference *ref, const QString &value, qint32 savedType)
 {
     _val = value.isNull() ? QVariant() : QVariant(value);
     _applyValueType(savedType);
+    countStoredValue();
 }
 
 PMProperty::~PMProperty() = default;
@@ -188,6 +189,7 @@ std::shared_ptr<PMProperty> PMProperty::copy() const
     property->_val = _val;
     property->_type = _type;
     property->_transformerApplied = _transformerApplied;
+    property->countStoredValue();
     return property;
 }
 
@@ -230,6 +232,7 @@ void PMProperty::assign(const QVariant &value, qint32 type, bool transformerAppl
     _val = value;
     _type = type;
     _transformerApplied = transformerApplied;
+    countStoredValue();
     reportChange(oldValue);
 }
 
@@ -252,6 +255,13 @@ void PMProperty::_apply(const QVariant &value)
 {
     _val = value;
     _type = PMValueTypeAny;
+    countStoredValue();
+}
+
+void PMProperty::countStoredValue()
+{
+    if (isValue(_val))
+        _ref->countStoredValue();
 }
 
 // Comparing and validity ------------------------------------------------------

@@ -186,6 +186,57 @@ TEST_F(BranchTreeTest, UnderARootTheMindMapSidesAreChosenAgainWithoutUndo)
     EXPECT_FALSE(mindmap->property(side, a->uniqueId())->hasValue());
 }
 
+TEST_F(BranchTreeTest, ASideStoredSinceTheLastResetOrBroughtAlongIsClearedAtTheNextChange)
+{
+    PMReference *side = PMReference::referenceByName(QStringLiteral("branch.layout.type"));
+    auto mindmap = document->layoutStyleForTag(0);
+    const auto hasSide = [&](const std::shared_ptr<KPBranchNode> &branch) {
+        const auto own = branch->propertyStorage()->property(side);
+        const auto inPart = mindmap->property(side, branch->uniqueId());
+        return (own && own->hasValue()) || (inPart && inPart->hasValue());
+    };
+    auto carrying = makeBranch(QStringLiteral("carrying"));
+    carrying->setValueForProperty(2, side);
+    root->insertBranch(makeBranch(QStringLiteral("d")), -1);
+
+    // Stored after that reset: the removal clears it.
+    document->disableUndo();
+    mindmap->makeProperty(side, b->uniqueId())->setValue(1);
+    document->enableUndo();
+    root->removeBranch(c);
+    EXPECT_FALSE(hasSide(b));
+
+    // Stored before the last reset, on a branch out of the tree: cleared as it joins.
+    root->insertBranch(carrying, -1);
+    EXPECT_FALSE(hasSide(carrying));
+}
+
+TEST_F(BranchTreeTest, AWideBranchUndoesAndRedoesItsEditsOneByOne)
+{
+    KPBranchNode::BranchList added;
+    for (int i = 0; i < 200; ++i) {
+        added.append(makeBranch(QString::number(i)));
+        root->insertBranch(added.last(), i % 3 == 0 ? 0 : -1);
+    }
+    root->moveBranchAtIndex(5, 150);
+    root->removeBranch(added.at(7));
+    root->moveBranchAtIndex(120, 0);
+    // Each edit's undo holds its own branch, not a copy of the whole list.
+    EXPECT_LT(added.first().use_count(), 6);
+    const QStringList edited = names(root->branches());
+    document->undoSaveState(QString());
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        undo.undo();
+        EXPECT_EQ(names(root->branches()), QStringList({ "a", "b", "c" }));
+        EXPECT_EQ(added.at(7)->parentNode(), nullptr);
+        undo.redo();
+        EXPECT_EQ(names(root->branches()), edited);
+        EXPECT_EQ(added.at(7)->parentNode(), nullptr);
+        EXPECT_EQ(added.at(8)->parentBranch(), root.get());
+    }
+}
+
 TEST_F(BranchTreeTest, UndoStepNamesOfBranchEdits)
 {
     struct Case

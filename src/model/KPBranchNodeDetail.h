@@ -1,0 +1,50 @@
+#pragma once
+
+// What the files implementing KPBranchNode share; no other class includes it.
+
+#include "model/KPDocumentNode.h"
+#include "platform/Bundle.h"
+
+#include <QPointer>
+
+class PMReference;
+
+namespace branchdetail {
+
+// The branch keys, looked up once when the class registers its properties.
+inline PMReference *p_branchSubnodescount = nullptr;
+inline PMReference *p_branchReadonly = nullptr;
+inline PMReference *p_branchCreatedate = nullptr;
+inline PMReference *p_branchExport = nullptr;
+inline PMReference *p_branchPercentcomplete = nullptr;
+inline PMReference *p_branchLayoutType = nullptr;
+inline PMReference *p_branchComment = nullptr;
+
+inline QString localized(const char *text)
+{
+    return platform::Bundle::main().localizedString(QString::fromLatin1(text));
+}
+
+// Undo stays off while a branch is read into a document or stamped:
+// neither is an edit.
+class UndoPause
+{
+public:
+    explicit UndoPause(KPDocumentNode *document)
+        : _document(document)
+    {
+        if (_document)
+            _document->disableUndo();
+    }
+    ~UndoPause()
+    {
+        if (_document)
+            _document->enableUndo();
+    }
+    Q_DISABLE_COPY_MOVE(UndoPause)
+
+private:
+    QPointer<KPDocumentNode> _document;
+};
+
+} // namespace branchdetail

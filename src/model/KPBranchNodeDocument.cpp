@@ -1,0 +1,149 @@
+#include "model/KPBranchNode.h"
+
+#include "dates/QNDateTime.h"
+#include "model/KPBranchNodeDetail.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
+#include "model/KPTextNode.h"
+#include "properties/PMProperty.h"
+
+namespace {
+namespace branchdocumentdetail {
+
+    const QString connectionNodesKey = QStringLiteral("KPConnectionNodes");
+    const QString sourceKey = QStringLiteral("source");
+    const QString connectionKey = QStringLiteral("connection");
+
+} // namespace branchdocumentdetail
+} // namespace
+
+// Attaching and detaching --------------------------------------------------------------
+
+QVariantMap KPBranchNode::dependedResources()
+{
+    KPDocumentNode *document = documentNode();
+    if (!document)
+        return backpack();
+    QVariantMap resources;
+    QVariantList connections;
+    for (const auto &connection : document->connectionsToBranch(this)) {
+        connections.append(
+            QVariantMap { { branchdocumentdetail::sourceKey, connection->parentNode()->uniqueId() },
+                { branchdocumentdetail::connectionKey,
+                    QVariant::fromValue(std::static_pointer_cast<KPNode>(connection)) } });
+    }
+    if (!connections.isEmpty())
+        resources.insert(branchdocumentdetail::connectionNodesKey, connections);
+    return resources;
+}
+
+void KPBranchNode::_uninstallLinkedObjects(KPDocumentNode *document)
+{
+    _linkedNodes = document->nodesLinkedTo(this);
+    for (const auto &node : std::as_const(_linkedNodes)) {
+        if (node->isFloating() && node->parentNode() == document)
+            document->removeFloatingNode(node);
+    }
+}
+
+void KPBranchNode::_installLinkedObjects()
+{
+    KPDocumentNode *document = documentNode();
+    for (const auto &node : std::as_const(_linkedNodes)) {
+        if (node->parentNode() == document)
+            continue;
+        document->addFloatingNode(node);
+        if (auto *reference = qobject_cast<KPReferenceNode *>(node.get()))
+            reference->setFloatingTargetNode(this);
+    }
+}
+
+void KPBranchNode::detachFromDocumentNode()
+{
+    KPDocumentNode *document = documentNode();
+    if (!document)
+        return;
+    _uninstallLinkedObjects(document);
+    setSavedStyle(saveStyle());
+    for (const auto &owned : { std::shared_ptr<KPNode>(_picture), std::shared_ptr<KPNode>(_comment),
+             std::shared_ptr<KPNode>(_titleNode), _taskNode }) {
+        if (owned)
+            owned->detachFromDocumentNode();
+    }
+    for (const ReferenceList *list : { &_textnotes, &_connections, &_attachments, &_resources }) {
+        for (const auto &reference : *list)
+            reference->detachFromDocumentNode();
+    }
+    for (const auto &branch : std::as_const(_branches))
+        branch->detachFromDocumentNode();
+
+    const QVariantMap kept = dependedResources();
+    const QString id = uniqueId();
+    for (const QVariant &entry : kept.value(branchdocumentdetail::connectionNodesKey).toList()) {
+        const QVariantMap record = entry.toMap();
+        KPBranchNode *source
+            = document->branchForId(record.value(branchdocumentdetail::sourceKey).toString());
+        const auto connection = std::static_pointer_cast<KPReferenceNode>(
+            record.value(branchdocumentdetail::connectionKey).value<std::shared_ptr<KPNode>>());
+        if (source && source != this && connection && connection->targetReferenceId() == id)
+            source->removeReference(connection);
+    }
+    backpack() = kept;
+    KPNode::detachFromDocumentNode();
+}
+
+void KPBranchNode::attachToDocumentNode(KPDocumentNode *document)
+{
+    if (document == documentNode())
+        return;
+    KPNode::attachToDocumentNode(document);
+    if (!document)
+        return;
+    const auto createdate = property(branchdetail::p_branchCreatedate);
+    if (!createdate || !createdate->hasValue()) {
+        // A stamp, no edit: undoing the addition keeps it, so redoing it
+        // finds the stamp there and the step replays the same work each time.
+        const branchdetail::UndoPause pause(document);
+        setValueForProperty(
+            QVariant::fromValue(QNDateTime::currentDate()), branchdetail::p_branchCreatedate);
+    }
+    _installLinkedObjects();
+    restoreStyle();
+
+    const QString id = uniqueId();
+    for (const QVariant &entry :
+        backpack().value(branchdocumentdetail::connectionNodesKey).toList()) {
+        const QVariantMap record = entry.toMap();
+        KPBranchNode *source
+            = document->branchForId(record.value(branchdocumentdetail::sourceKey).toString());
+        const auto connection = std::static_pointer_cast<KPReferenceNode>(
+            record.value(branchdocumentdetail::connectionKey).value<std::shared_ptr<KPNode>>());
+        if (source && source != this && connection && connection->targetReferenceId() == id
+            && !source->connections().contains(connection))
+            source->addReference(connection);
+    }
+
+    for (const auto &owned : { std::shared_ptr<KPNode>(_titleNode),
+             std::shared_ptr<KPNode>(_picture), std::shared_ptr<KPNode>(_comment) }) {
+        if (owned)
+            owned->attachToDocumentNode(document);
+    }
+    for (const auto &branch : std::as_const(_branches))
+        branch->attachToDocumentNode(document);
+    for (const ReferenceList *list : { &_textnotes, &_connections, &_attachments }) {
+        for (const auto &reference : *list)
+            reference->attachToDocumentNode(document);
+    }
+
+    _resources.removeIf([document](const std::shared_ptr<KPReferenceNode> &reference) {
+        return !document->taskResourceForId(reference->targetReferenceId());
+    });
+    for (const auto &reference : std::as_const(_resources))
+        reference->attachToDocumentNode(document);
+    if (_taskNode)
+        _taskNode->attachToDocumentNode(document);
+    document->addObserver(this);
+}
