@@ -1,13 +1,13 @@
 #include "core/XMLEmptyDocument.h"
 
 #include "core/XMLDocument.h"
-#include "core/XMLPtrSupport.h"
+#include "core/XMLInputPolicy.h"
 
 #include <libxml/tree.h>
 
 XMLDocument *XMLNewEmptyDocument()
 {
-    XMLPtrSupport::initializeLibrary();
+    XMLInputPolicy::initializeLibraries();
     XMLDocument *document = XMLDocument::alloc()->init();
     document->xmlPtrAttach(xmlNewDoc(BAD_CAST "1.0"));
     return document;
