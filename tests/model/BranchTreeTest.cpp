@@ -1,7 +1,7 @@
 #include "ChangeRecorder.h"
 
-#include "properties/PMStorage.h"
 #include "platform/Assertion.h"
+#include "properties/PMStorage.h"
 
 #include <gtest/gtest.h>
 
