@@ -449,6 +449,8 @@ void KPBranchNode::setBranches(const BranchList &branches)
         undo.registerUndo([self = sharedBranch(), old = _branches] { self->setBranches(old); });
     const qint64 oldCount = _branches.size();
     _branches = branches;
+    // Branches that join here keep their sides: the next reset clears all.
+    _sidesClearedAt.reset();
     for (const auto &branch : branches)
         branch->setParentNode(this);
     announceSubnodesCount(oldCount);
@@ -481,6 +483,8 @@ void KPBranchNode::_update_level()
     if (level == _level)
         return;
     _level = level;
+    // Sub-branches joined while this was no root were never reset.
+    _sidesClearedAt.reset();
     notifyChange(QStringLiteral("level"));
     for (const auto &branch : std::as_const(_branches))
         branch->_update_level();

@@ -252,6 +252,7 @@ private:
     bool _syncEnable = false;
     QString _syncId;
     // The count of stored mind-map sides when this root last cleared its
-    // sub-branches' sides; none before the first reset.
+    // sub-branches' sides; none before the first reset and after branches
+    // joined without one.
     std::optional<quint64> _sidesClearedAt;
 };

@@ -1,7 +1,7 @@
 #include "ChangeRecorder.h"
 
-#include "properties/PMStorage.h"
 #include "platform/Assertion.h"
+#include "properties/PMStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +209,15 @@ TEST_F(BranchTreeTest, ASideStoredSinceTheLastResetOrBroughtAlongIsClearedAtTheN
     // Stored before the last reset, on a branch out of the tree: cleared as it joins.
     root->insertBranch(carrying, -1);
     EXPECT_FALSE(hasSide(carrying));
+
+    // Joined with the whole list, which resets nothing: cleared at the next change.
+    auto listed = makeBranch(QStringLiteral("listed"));
+    listed->propertyStorage()->makeProperty(side)->setValue(2);
+    root->insertBranch(makeBranch(QStringLiteral("e")), -1);
+    root->setBranches(root->branches() + KPBranchNode::BranchList { listed });
+    EXPECT_TRUE(hasSide(listed));
+    root->insertBranch(makeBranch(QStringLiteral("f")), -1);
+    EXPECT_FALSE(hasSide(listed));
 }
 
 TEST_F(BranchTreeTest, AWideBranchUndoesAndRedoesItsEditsOneByOne)

@@ -6,10 +6,10 @@
 #include "model/KPPictureNode.h"
 #include "model/KPTextNode.h"
 #include "model/KPWarning.h"
-#include "properties/PMStorage.h"
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
+#include "properties/PMStorage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "ReferenceTestSupport.h"
 
+#include "model/KPConnectionNode.h"
 #include "model/KPWarning.h"
 #include "platform/AlertPresenter.h"
 #include "platform/XMLDocument.h"
@@ -250,4 +251,26 @@ TEST_F(ReferenceFixture, EditsOfAnOpenedCopyAreTakenBackOnWrite)
     document->undoSaveState({});
     EXPECT_FALSE(undo.canUndo());
     ref->setParentNode(nullptr);
+}
+
+TEST_F(ReferenceFixture, AConnectionsTargetSurvivesWritingAndReadingInEveryForm)
+{
+    for (const QString &target :
+        { QStringLiteral("branch:{A}"), QStringLiteral("branch:"), QString() }) {
+        auto connection = std::make_shared<KPConnectionNode>();
+        connection->setTargetRef(target);
+        const auto written = connection->XMLElement();
+        EXPECT_EQ(written->name(), QStringLiteral("branchrelation"));
+        EXPECT_EQ(written->attributeValue(QStringLiteral("target")).has_value(), !target.isEmpty())
+            << target.toStdString();
+
+        auto read = std::make_shared<KPConnectionNode>(KPNode::Uninitialised {});
+        ASSERT_TRUE(read->initWithParentXMLElement(nullptr, *written, nullptr));
+        EXPECT_EQ(read->targetRef(), target);
+        EXPECT_EQ(read->targetLocation(),
+            target.isEmpty() ? KPReferenceNode::LocationUnknown : KPReferenceNode::LocationBranch)
+            << target.toStdString();
+        EXPECT_EQ(read->subtype(), KPReferenceNode::SubtypeConnection);
+        EXPECT_EQ(read->XMLElement()->XMLString(), written->XMLString()) << target.toStdString();
+    }
 }
