@@ -54,9 +54,6 @@ namespace documentdetail {
         return QNLogger::logger(QStringLiteral("app"));
     }
 
-    // The quiet period after the last change that closes an undo step.
-    constexpr double undoGroupingDelay = 0.3;
-
     const QString &undoGroupingEndKey()
     {
         static const QString key = QStringLiteral("_undoGroupingEnd");
@@ -109,13 +106,10 @@ KPCustomPropertyManager *KPDocumentNode::customPropertyManager()
 
 KPDocumentNode::~KPDocumentNode()
 {
+    // A document let go without destroy() must not leave its nodes, its undo
+    // actions or its deferred work pointing at it.
     if (!_deallocating)
-        documentdetail::appLogger()->error(
-            QStringLiteral("Invalid parameter not satisfying: _deallocating"));
-    for (const auto &part : std::as_const(_styles)) {
-        part->removeObserver(this);
-        part->clearOwner();
-    }
+        destroy();
 }
 
 void KPDocumentNode::registerDocumentProperties()
@@ -187,13 +181,11 @@ void KPDocumentNode::destroy()
     _deallocating = true;
     documentdetail::appLogger()->debug(QStringLiteral(" 🪲 deallocating %1").arg(description));
 
+    // The open step is closed, so the manager is left grouping by itself;
+    // what it recorded on the document points into style parts that are
+    // about to go.
+    _unsubscribeUndoManager();
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
-    // The manager may be gone; the centre it posted to outlives it.
-    if (_undoCenter)
-        _undoCenter->removeObserver(this);
-
-    // The manager outlives the document; what it recorded on the document
-    // points into style parts that are about to go.
     if (_undo)
         _undo->removeAllActionsWithTarget(this);
     _undo = nullptr;
@@ -333,6 +325,10 @@ void KPDocumentNode::_subscribeUndoManager()
     for (const QString &name : documentdetail::undoActivityNotifications())
         _undoCenter->addObserver(this, name, _undo.data(),
             [this](const platform::Notification &notice) { _undoUpdate(notice.name); });
+    // The centre outlives its manager, but not necessarily the document:
+    // leave it while both are known to be there.
+    _undoManagerWatch
+        = connect(_undo.data(), &QObject::destroyed, this, &KPDocumentNode::_unwatchUndoManager);
 }
 
 void KPDocumentNode::_unsubscribeUndoManager()
@@ -340,8 +336,14 @@ void KPDocumentNode::_unsubscribeUndoManager()
     if (!_undo)
         return;
     _undoGroupingEnd(QString());
-    for (const QString &name : documentdetail::undoActivityNotifications())
-        _undoCenter->removeObserver(this, name, _undo.data());
+    _unwatchUndoManager();
+}
+
+void KPDocumentNode::_unwatchUndoManager()
+{
+    disconnect(_undoManagerWatch);
+    if (_undoCenter)
+        _undoCenter->removeObserver(this);
     _undoCenter = nullptr;
 }
 
@@ -372,9 +374,13 @@ void KPDocumentNode::_undoGroupingBegin(platform::UndoManager *manager)
     if (manager->groupsByEvent() || manager->groupingLevel() == 0)
         return;
     // Every change pushes the close back: the step ends a quiet period after the last one.
+    _scheduleUndoGroupingEnd(undoGroupingDelay);
+}
+
+void KPDocumentNode::_scheduleUndoGroupingEnd(double delay)
+{
     platform::RunLoop::main().perform(
-        this, documentdetail::undoGroupingEndKey(), [this] { _undoGroupingEnd(QString()); },
-        documentdetail::undoGroupingDelay);
+        this, documentdetail::undoGroupingEndKey(), [this] { _undoGroupingEnd(QString()); }, delay);
 }
 
 void KPDocumentNode::_undoGroupingEnd(const QString &actionName)
@@ -384,6 +390,13 @@ void KPDocumentNode::_undoGroupingEnd(const QString &actionName)
     platform::UndoManager *manager = _undo.data();
     if (!manager)
         return;
+    if (manager->isUndoing() || manager->isRedoing()) {
+        // The open group is the step the playback builds, which closes when
+        // the playback ends; ours is settled after that.
+        if (_manualUndoGroup)
+            _scheduleUndoGroupingEnd(0);
+        return;
+    }
     if (manager->groupsByEvent() || manager->groupingLevel() == 0) {
         // Our step was closed by someone else (an undo closes the open
         // step): give the manager its event grouping back, or the next
