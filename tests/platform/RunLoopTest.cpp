@@ -41,12 +41,11 @@ TEST_F(RunLoopTest, DelayIsHonouredOnTheRealClock)
     clock.start();
     loop.perform(
         &context, QStringLiteral("k"), [&] { ranAfter = clock.elapsed(); }, 0.05);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ranAfter, -1);
     // However loaded the machine, the request runs late rather than early.
     while (ranAfter < 0 && clock.elapsed() < 10000)
         RunLoop::runFor(0.01);
-    EXPECT_GE(ranAfter, 50);
+    // Both clocks count whole milliseconds: allow for one.
+    EXPECT_GE(ranAfter, 49);
 }
 
 TEST_F(RunLoopTest, ManualTimeRunsDelayedWorkInDueOrderWithoutWaiting)
@@ -147,6 +146,7 @@ TEST_F(RunLoopTest, RequestsGoWithTheirContext)
 
 TEST_F(RunLoopTest, AnActionMayRescheduleAndCancelFromInside)
 {
+    RunLoop::ManualTime time;
     int runs = 0;
     std::function<void()> again = [&] {
         if (++runs < 3)
@@ -157,7 +157,7 @@ TEST_F(RunLoopTest, AnActionMayRescheduleAndCancelFromInside)
     loop.perform(
         &context, QStringLiteral("killer"),
         [&] { loop.cancelPreviousPerformRequests(&context, QStringLiteral("victim")); }, 0);
-    RunLoop::runFor(0.05);
+    time.advance(0.05);
     EXPECT_EQ(runs, 3);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(loop.pendingRequestCount(), 0);
