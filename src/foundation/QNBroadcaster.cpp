@@ -3,10 +3,27 @@
 #include "foundation/QNLogger.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 
 QNBroadcaster::QNBroadcaster() = default;
 
-QNBroadcaster::~QNBroadcaster() = default;
+QNBroadcaster::~QNBroadcaster()
+{
+    for (Delivery *delivery = _deliveries; delivery; delivery = delivery->_outer)
+        delivery->_broadcaster = nullptr;
+}
+
+void QNBroadcaster::reportObserverFailure(const std::type_info &message, const char *what)
+{
+    // The other observers still hear the message; the failure must not go unseen.
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(message.name(), nullptr, nullptr, &status), &std::free);
+    logger()->error(QStringLiteral("Observer of %1 failed: %2")
+                        .arg(QString::fromLatin1(readable ? readable.get() : message.name()),
+                            what ? QString::fromUtf8(what) : QStringLiteral("unknown exception")));
+}
 
 QNLogger *QNBroadcaster::logger()
 {

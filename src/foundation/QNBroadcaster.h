@@ -39,8 +39,13 @@ public:
 // targets receives a message only when its first argument (an object pointer)
 // is one of them or null; messages whose first argument is not an object
 // pointer reach it always. Observers and targets are not owned: an observer
-// removes itself before it goes away. Exceptions thrown by observers are
-// swallowed. While suspended, messages are dropped, not queued.
+// removes itself before it goes away. An observer may remove observers or
+// destroy the broadcaster (or the document owning it) while a message is
+// delivered: those removed hear no more of it, and a destroyed broadcaster's
+// delivery ends at once. An exception an observer throws is logged and the
+// others still hear the message; an internal inconsistency is a programming
+// error and goes on to the sender. While suspended, messages are dropped, not
+// queued.
 class QNBroadcaster
 {
     Q_DISABLE_COPY(QNBroadcaster)
@@ -162,6 +167,33 @@ private:
         }
     }
 
+    // A message on its way. Deliveries in progress form a stack on their
+    // broadcaster, whose destructor tells each one it is gone.
+    class Delivery
+    {
+        Q_DISABLE_COPY_MOVE(Delivery)
+
+    public:
+        explicit Delivery(QNBroadcaster *broadcaster)
+            : _broadcaster(broadcaster)
+            , _outer(broadcaster->_deliveries)
+        {
+            broadcaster->_deliveries = this;
+        }
+        ~Delivery()
+        {
+            if (_broadcaster)
+                _broadcaster->_deliveries = _outer;
+        }
+        // Null once the broadcaster is destroyed.
+        QNBroadcaster *broadcaster() const { return _broadcaster; }
+
+    private:
+        friend class QNBroadcaster;
+        QNBroadcaster *_broadcaster;
+        Delivery *_outer;
+    };
+
     template <class Message, class R, class... Params, class Method, class... Args>
     R deliver(Method method, Args &...args)
     {
@@ -171,27 +203,41 @@ private:
             return R();
         const Receivers receivers = receiversFor(typeid(Message), &castTo<Message>);
         if constexpr (std::is_void_v<R>) {
-            for (const Receiver &receiver : receivers) {
-                if (!accepts(receiver.observer, filtered, key))
-                    continue;
-                try {
-                    (static_cast<Message *>(receiver.message)->*method)(args...);
-                } catch (...) {
-                }
-            }
+            callEach<Message>(
+                receivers, filtered, key, [&](Message *observer) { (observer->*method)(args...); });
         } else {
             R result {};
-            for (const Receiver &receiver : receivers) {
-                if (!accepts(receiver.observer, filtered, key))
-                    continue;
-                try {
-                    result = (static_cast<Message *>(receiver.message)->*method)(args...);
-                } catch (...) {
-                }
-            }
+            callEach<Message>(receivers, filtered, key,
+                [&](Message *observer) { result = (observer->*method)(args...); });
             return result;
         }
     }
+
+    template <class Message, class Call>
+    void callEach(const Receivers &receivers, bool filtered, const void *key, const Call &call)
+    {
+        if (receivers.isEmpty())
+            return;
+        const Delivery delivery(this);
+        for (const Receiver &receiver : receivers) {
+            // An observer may have destroyed the broadcaster: then touch nothing of it.
+            if (!delivery.broadcaster())
+                return;
+            if (!accepts(receiver.observer, filtered, key))
+                continue;
+            try {
+                call(static_cast<Message *>(receiver.message));
+            } catch (const platform::InternalInconsistency &) {
+                throw;
+            } catch (const std::exception &failure) {
+                reportObserverFailure(typeid(Message), failure.what());
+            } catch (...) {
+                reportObserverFailure(typeid(Message), nullptr);
+            }
+        }
+    }
+
+    static void reportObserverFailure(const std::type_info &message, const char *what);
 
     void addObserverKey(QNBroadcastObserver *observer, const void *target);
     void removeObserverKey(QNBroadcastObserver *observer, const void *target);
@@ -211,4 +257,6 @@ private:
     QHash<const void *, QSet<QNBroadcastObserver *>> _observersOfSender;
     std::unique_ptr<QHash<std::type_index, MessageEntry>> _hash;
     qint32 _disabled = 0;
+    // The innermost delivery in progress.
+    Delivery *_deliveries = nullptr;
 };

@@ -47,7 +47,8 @@ extern PMReference *p_documentTitle;
 // parts, property context, undo manager link and change broadcaster.
 //
 // The document object makes one document node, fills it (with `loading` set,
-// which silences the broadcaster) and calls destroy() before letting it go:
+// which silences the broadcaster) and calls destroy() when it closes; the
+// destructor tears down what destroy() has not:
 //
 //     auto document = std::make_shared<KPDocumentNode>();
 //     document->addToObservers(view);            // hears every change
@@ -88,7 +89,8 @@ public:
     // A document node has no parent: none is accepted, anything else fails.
     void setParentNode(KPNode *parent) override;
 
-    // Tears the document down; due before the last reference goes.
+    // Tears the document down: detaches every node, leaves the undo manager
+    // and the broadcaster. The destructor calls it when nobody did.
     void destroy();
     bool destroying() const { return _deallocating; }
     void setDestroying(bool destroying) { _deallocating = destroying; }
@@ -120,8 +122,10 @@ public:
     void addObserverForTarget(QNBroadcastObserver *observer, const KPNode *target);
 
     // Undo. Changes made in quick succession form one undo step: the first
-    // change opens a group and the group closes 0.3 s after the last one. The
-    // step is named by the first change whose name does not begin with "_".
+    // change opens a group and the group closes undoGroupingDelay seconds
+    // after the last one. The step is named by the first change whose name
+    // does not begin with "_".
+    static constexpr double undoGroupingDelay = 0.3;
     // The undo manager; none while the document is torn down or undo is off.
     platform::UndoManager *undoManager() const;
     // Closes the open step of the current manager before it is replaced.
@@ -237,8 +241,10 @@ protected:
 
     void _undoGroupingBegin(platform::UndoManager *manager);
     void _undoGroupingEnd(const QString &actionName);
+    void _scheduleUndoGroupingEnd(double delay);
     void _subscribeUndoManager();
     void _unsubscribeUndoManager();
+    void _unwatchUndoManager();
     void _undoUpdate(const QString &notificationName);
     void _notifyChange();
     // Removes the connections whose target branch left the document.
@@ -253,7 +259,9 @@ protected:
     std::unique_ptr<QNZipArchive> _zipArchive;
     QDateTime _modificationDate;
     QPointer<platform::UndoManager> _undo;
+    // Where the manager posts; known while the manager lives.
     platform::NotificationCenter *_undoCenter = nullptr;
+    QMetaObject::Connection _undoManagerWatch;
     qint32 _undoDisabled = 0;
     qint64 _undoCounter = 0;
     std::unique_ptr<QNBroadcaster> _observers;

@@ -1,21 +1,20 @@
 #include "model/KPNode.h"
 
+#include "dates/QNDateTime.h"
+#include "dates/QNGeologicalDateTime.h"
+#include "dates/QNTimeSpanTask.h"
 #include "foundation/NSStingUUID.h"
-#include "foundation/QNLogger.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPWarning.h"
+#include "platform/Assertion.h"
+#include "platform/XMLElement.h"
 #include "properties/PMContext.h"
 #include "properties/PMDefinition.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
 #include "properties/PMStyle.h"
-#include "platform/Assertion.h"
-#include "platform/XMLElement.h"
-#include "dates/QNDateTime.h"
-#include "dates/QNGeologicalDateTime.h"
-#include "dates/QNTimeSpanTask.h"
 
 namespace {
 namespace nodedetail {
@@ -83,14 +82,10 @@ KPNode::KPNode(Uninitialised)
 
 KPNode::~KPNode()
 {
-    if (_documentNode && _documentNode != this) {
-        // Cannot raise from a destructor: report it and leave the document
-        // without a dangling entry.
-        QNLogger::logger(QStringLiteral("app"))
-            ->error(QStringLiteral("Invalid parameter not satisfying: _documentNode == nil (%1)")
-                        .arg(nodedetail::describe(this, _uid)));
-        documentNode()->removeNode(this);
-    }
+    // Let go while attached, the node leaves its document as detaching would,
+    // so neither the document nor its observers keep a pointer to it.
+    if (_documentNode && _documentNode != this)
+        KPNode::detachFromDocumentNode();
     if (_storage) {
         _storage->removeObserver(this);
         _storage->clearOwner();
@@ -467,11 +462,13 @@ void KPNode::revertValueForProperty(
 void KPNode::notifiedOfStorageChangePropertyOldValue(
     PMStorage *, const std::shared_ptr<PMProperty> &property, const QVariant &oldValue)
 {
+    // Kept alive while its messages go out: an observer may let the document
+    // and with it this node go. The undo closure keeps it (and so the
+    // property's storage) alive likewise.
+    const std::shared_ptr<KPNode> keep = weak_from_this().lock();
     PMReference *ref = property->ref();
     if (!ref->f_undodisabled()) {
         if (KPUndoProxy undo = undoAction(undoActionForProperty(property, oldValue))) {
-            // The closure keeps the node (and so the property's storage) alive.
-            const std::shared_ptr<KPNode> keep = weak_from_this().lock();
             const QPointer<KPNode> guard(this);
             undo.registerUndo([keep, guard, oldValue, property] {
                 if (guard)
@@ -487,14 +484,14 @@ void KPNode::notifiedOfStorageChangePropertyOldValue(
         return;
     if (!subject)
         subject = this;
-    QNBroadcaster *broadcaster = observers();
-    if (!broadcaster)
-        return;
-    broadcaster->send(&KPNodeObserving::NodeDidChangeProperty::notifiedOfNodeDidChangeProperty,
-        subject, property);
-    broadcaster->send(
-        &KPNodeObserving::PropertyNodeDidChange::notifiedOfPropertyNodeDidChangeOldValue, ref,
-        subject, property, oldValue);
+    if (QNBroadcaster *broadcaster = observers())
+        broadcaster->send(&KPNodeObserving::NodeDidChangeProperty::notifiedOfNodeDidChangeProperty,
+            subject, property);
+    // Asked again: an observer of the first message may have torn the document down.
+    if (QNBroadcaster *broadcaster = observers())
+        broadcaster->send(
+            &KPNodeObserving::PropertyNodeDidChange::notifiedOfPropertyNodeDidChangeOldValue, ref,
+            subject, property, oldValue);
 }
 
 void KPNode::addWarning(const std::shared_ptr<KPWarning> &warning)

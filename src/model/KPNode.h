@@ -42,8 +42,8 @@ struct Error;
 //     node->setParentNode(document.get());      // attaches it
 //     node->setValueForPropertyName(42, QStringLiteral("branch.x"));
 //
-// Nodes are held by std::shared_ptr. A node must be detached (no document)
-// before it is freed. Main thread only.
+// Nodes are held by std::shared_ptr. A node freed while attached leaves its
+// document as detaching would. Main thread only.
 class KPNode : public QObject,
                public PMPropertyEx,
                public PMContextNode,

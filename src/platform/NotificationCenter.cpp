@@ -1,5 +1,7 @@
 #include "platform/NotificationCenter.h"
 
+#include "platform/Assertion.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -7,10 +9,11 @@ namespace platform {
 struct NotificationCenter::Entry
 {
     Token token = 0;
-    const void *owner = nullptr;
+    const QObject *context = nullptr;
     QString name;
     const void *object = nullptr;
     Callback callback;
+    QMetaObject::Connection contextWatch;
     bool removed = false;
 
     bool matches(const Notification &notification) const
@@ -20,7 +23,10 @@ struct NotificationCenter::Entry
     }
 };
 
-NotificationCenter::NotificationCenter() = default;
+NotificationCenter::NotificationCenter()
+    : _contextWatcher(std::make_unique<QObject>())
+{
+}
 
 NotificationCenter::~NotificationCenter() = default;
 
@@ -30,30 +36,24 @@ NotificationCenter &NotificationCenter::defaultCenter()
     return *center;
 }
 
-NotificationCenter::Token NotificationCenter::add(
-    const void *owner, const QString &name, const void *object, Callback callback)
+NotificationCenter::Token NotificationCenter::addObserver(
+    const QObject *context, const QString &name, const void *object, Callback callback)
 {
+    ZT_ASSERT_PARAM(context);
+    ZT_ASSERT_PARAM(callback);
     std::lock_guard lock(_mutex);
     auto entry = std::make_shared<Entry>();
     entry->token = _nextToken++;
-    entry->owner = owner;
+    entry->context = context;
     entry->name = name;
     entry->object = object;
     entry->callback = std::move(callback);
+    // Direct: a context destroyed on another thread must not be called in the meantime.
+    entry->contextWatch = QObject::connect(
+        context, &QObject::destroyed, _contextWatcher.get(),
+        [this, token = entry->token] { removeObserver(token); }, Qt::DirectConnection);
     _entries.push_back(entry);
     return entry->token;
-}
-
-NotificationCenter::Token NotificationCenter::addObserver(
-    const QString &name, const void *object, Callback callback)
-{
-    return add(nullptr, name, object, std::move(callback));
-}
-
-NotificationCenter::Token NotificationCenter::addObserver(
-    const void *owner, const QString &name, const void *object, Callback callback)
-{
-    return add(owner, name, object, std::move(callback));
 }
 
 void NotificationCenter::removeIf(const std::function<bool(const Entry &)> &matches)
@@ -64,6 +64,7 @@ void NotificationCenter::removeIf(const std::function<bool(const Entry &)> &matc
             return false;
         // A delivery in progress may still hold the entry; the flag keeps it from being called.
         entry->removed = true;
+        QObject::disconnect(entry->contextWatch);
         return true;
     });
 }
@@ -73,19 +74,21 @@ void NotificationCenter::removeObserver(Token token)
     removeIf([token](const Entry &entry) { return entry.token == token; });
 }
 
-void NotificationCenter::removeObserver(const void *owner)
+void NotificationCenter::removeObserver(const QObject *context)
 {
-    if (!owner)
+    if (!context)
         return;
-    removeIf([owner](const Entry &entry) { return entry.owner == owner; });
+    removeIf([context](const Entry &entry) { return entry.context == context; });
 }
 
-void NotificationCenter::removeObserver(const void *owner, const QString &name, const void *object)
+void NotificationCenter::removeObserver(
+    const QObject *context, const QString &name, const void *object)
 {
-    if (!owner)
+    if (!context)
         return;
     removeIf([&](const Entry &entry) {
-        return entry.owner == owner && entry.name == name && (!object || entry.object == object);
+        return entry.context == context && entry.name == name
+            && (!object || entry.object == object);
     });
 }
 

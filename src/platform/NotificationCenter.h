@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -20,14 +21,16 @@ struct Notification
 
 // Synchronous by-name notices between parts that do not know each other.
 //
-// Observers give a callback and optional filters: an empty name matches every
-// notice, a null object every poster. A registration is removed through the
-// token it returned, or through the owner address it was made with:
+// Observers give a context object, a callback and optional filters: an empty
+// name matches every notice, a null object every poster. Like a Qt connection
+// made with a context object, a registration ends when its context is
+// destroyed, so the callback may capture the context freely. It can end
+// earlier through the token it returned or through its context:
 //
 //     center.addObserver(this, QStringLiteral("KPSimpleUIChanged"), nullptr,
 //                        [this](const Notification &) { simpleUIDidChange(); });
 //     ...
-//     center.removeObserver(this);   // in the destructor
+//     center.removeObserver(this);
 //
 // `post` calls every matching observer on the calling thread, in the order
 // they registered, before it returns. An observer removed while a notice is
@@ -45,27 +48,27 @@ public:
 
     static NotificationCenter &defaultCenter();
 
-    Token addObserver(const QString &name, const void *object, Callback callback);
     Token addObserver(
-        const void *owner, const QString &name, const void *object, Callback callback);
+        const QObject *context, const QString &name, const void *object, Callback callback);
 
     void removeObserver(Token token);
-    // Every registration made with this owner.
-    void removeObserver(const void *owner);
-    // The owner's registrations for this name (and this object when given).
-    void removeObserver(const void *owner, const QString &name, const void *object = nullptr);
+    // Every registration made with this context.
+    void removeObserver(const QObject *context);
+    // The context's registrations for this name (and this object when given).
+    void removeObserver(const QObject *context, const QString &name, const void *object = nullptr);
 
     void post(const Notification &notification);
     void post(const QString &name, const void *object = nullptr, const QVariantMap &userInfo = {});
 
 private:
     struct Entry;
-    Token add(const void *owner, const QString &name, const void *object, Callback callback);
     void removeIf(const std::function<bool(const Entry &)> &matches);
 
     mutable std::recursive_mutex _mutex;
     std::vector<std::shared_ptr<Entry>> _entries;
     Token _nextToken = 1;
+    // Receives the contexts' destruction; going with the centre, it ends those connections.
+    std::unique_ptr<QObject> _contextWatcher;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace platform {
@@ -152,8 +153,19 @@ void UndoManager::endUndoGrouping()
     if (_open.empty())
         raiseInternalInconsistency(
             QStringLiteral("endUndoGrouping called with no open undo group"));
-    post(CheckpointNotification);
-    post(WillCloseUndoGroupNotification);
+    // The outermost group of a playback is the step being built from it; it
+    // closes when the playback ends.
+    if (_state != State::Idle && _open.size() == 1)
+        raiseInternalInconsistency(
+            QStringLiteral("endUndoGrouping called for the group of an undo or redo in progress"));
+    if (_closing)
+        raiseInternalInconsistency(
+            QStringLiteral("endUndoGrouping called while a group is being closed"));
+    {
+        const QScopedValueRollback closing(_closing, true);
+        post(CheckpointNotification);
+        post(WillCloseUndoGroupNotification);
+    }
     // The notices may have changed the groups (removeAllActions); close what is still open.
     if (!_open.empty()) {
         std::unique_ptr<Group> group = std::move(_open.back());
@@ -212,8 +224,16 @@ bool UndoManager::canRedo() const
     return !_redoStack.empty();
 }
 
+void UndoManager::refuseWhilePlayingBack(const char *call) const
+{
+    if (_state != State::Idle)
+        raiseInternalInconsistency(QStringLiteral("%1 called while an undo or redo is in progress")
+                                       .arg(QLatin1String(call)));
+}
+
 void UndoManager::undo()
 {
+    refuseWhilePlayingBack("undo");
     if (_open.size() > 1)
         raiseInternalInconsistency(QStringLiteral("undo called with too many nested undo groups"));
     if (_open.size() == 1)
@@ -223,6 +243,7 @@ void UndoManager::undo()
 
 void UndoManager::redo()
 {
+    refuseWhilePlayingBack("redo");
     if (!_open.empty())
         raiseInternalInconsistency(QStringLiteral("redo called with an open undo group"));
     playBack(_redoStack, State::Redoing, WillRedoChangeNotification, DidRedoChangeNotification);
@@ -234,6 +255,9 @@ void UndoManager::playBack(Stack &from, State state, const QString &will, const 
         return;
     post(CheckpointNotification);
     post(will);
+    // An observer may have emptied the stacks meanwhile.
+    if (from.empty())
+        return;
     const std::unique_ptr<Group> step = std::move(from.back());
     from.pop_back();
 

@@ -61,7 +61,8 @@ public:
     void registerUndo(const void *target, Action action);
 
     void beginUndoGrouping();
-    // Raises an internal inconsistency when no group is open.
+    // Raises an internal inconsistency when no group is open, and for the
+    // outermost group while an undo or redo plays back (the step it builds).
     void endUndoGrouping();
     int groupingLevel() const;
 
@@ -80,8 +81,9 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
-    // Closes the one open group first, if any. With more than one group open
-    // it raises an internal inconsistency.
+    // Closes the one open group first, if any. With more than one group open,
+    // or called by an action while an undo or redo plays back, it raises an
+    // internal inconsistency.
     void undo();
     void redo();
     bool isUndoing() const { return _state == State::Undoing; }
@@ -112,6 +114,7 @@ private:
     void post(const QString &name);
     void playBack(Stack &from, State state, const QString &will, const QString &did);
     void finishPlayBack();
+    void refuseWhilePlayingBack(const char *call) const;
 
     NotificationCenter &_center;
     Stack _undoStack;
@@ -120,6 +123,8 @@ private:
     std::vector<std::unique_ptr<Group>> _open;
     State _state = State::Idle;
     bool _groupsByEvent = true;
+    // Set while a group's closing is announced.
+    bool _closing = false;
     int _disableCount = 0;
     int _levelsOfUndo = 0;
 };

@@ -263,30 +263,31 @@ namespace rtfreadertest {
         EXPECT_EQ(read.runs[5].tbl.inTable, 0);
     }
 
-    // Hostile shapes of data: each reads or fails with a code, within bounds.
+    // Hostile shapes of data: each reads, or fails with the code of its fault.
     TEST(RTFReaderTest, HostileDataIsBounded)
     {
         PoolScope pool;
-        const std::string cases[] = {
-            "{\\rtf1 \\bin999999999 ab}",
-            "{\\rtf1 \\bin0 ab}",
-            "{\\rtf1 \\" + std::string(5000, 'x') + "123 a}",
-            "{\\rtf1 \\fs" + std::string(5000, '9') + " a}",
-            "{\\rtf1 \\f65535\\cf99999\\cb-5 a\\'e9}",
-            "{\\rtf1{\\colortbl" + std::string(10000, ';') + "}\\cf9999 a}",
-            "{\\rtf1 \\'",
-            "{\\rtf1 \\'4",
-            "{\\rtf1 \\u",
-            std::string("{\\rtf1 \\\0 a\\\xff}", 14),
-            "{\\rtf1{\\pict\\wmetafile " + std::string(9, 'a') + "}}",
-            "{\\rtf1 " + std::string(200, '\\') + "tx1}",
+        const std::pair<std::string, int> cases[] = {
+            // A binary run longer than the data swallows the closing brace.
+            { "{\\rtf1 \\bin999999999 ab}", 3 },
+            { "{\\rtf1 \\bin0 ab}", 0 },
+            { "{\\rtf1 \\" + std::string(5000, 'x') + "123 a}", 0 },
+            { "{\\rtf1 \\fs" + std::string(5000, '9') + " a}", 0 },
+            { "{\\rtf1 \\f65535\\cf99999\\cb-5 a\\'e9}", 0 },
+            { "{\\rtf1{\\colortbl" + std::string(10000, ';') + "}\\cf9999 a}", 0 },
+            { "{\\rtf1 \\'", 3 },
+            { "{\\rtf1 \\'4", 3 },
+            { "{\\rtf1 \\u", 3 },
+            { std::string("{\\rtf1 \\\0 a\\\xff}", 14), 0 },
+            { "{\\rtf1{\\pict\\wmetafile " + std::string(9, 'a') + "}}", 0 },
+            { "{\\rtf1 " + std::string(200, '\\') + "tx1}", 0 },
+            { "{\\rtf1 a}}", 1 },
+            { "{\\rtf1 \\'zz}", 4 },
+            { "{\\rtf1 a\\", 7 },
+            { "{\\rtf1 \\fs-", 7 },
         };
-        for (const std::string &rtf : cases) {
-            RTFReader *reader = readerFor(rtf);
-            const int code = reader->parse();
-            EXPECT_GE(code, 0) << rtf.substr(0, 30);
-            EXPECT_LE(code, 7);
-        }
+        for (const auto &[rtf, expected] : cases)
+            EXPECT_EQ(readerFor(rtf)->parse(), expected) << rtf.substr(0, 30);
         EXPECT_EQ(plain("{\\rtf1 \\bin0 ab}"), "ab");
         EXPECT_EQ(plain("{\\rtf1 \\bin2 {}x}"), "{}x");
     }

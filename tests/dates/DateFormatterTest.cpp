@@ -1,6 +1,7 @@
-#include "platform/Assertion.h"
 #include "dates/QNDateTimeFormatter.h"
 #include "dates/QNGeologicalDateTime.h"
+#include "platform/Assertion.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 namespace {
 
 // English (UK) names and a day-first short date format.
-class DateFormatterTest : public ::testing::Test
+class DateFormatterTest : public DefaultLocaleTest
 {
 protected:
     QNDateTimeFormatter formatter;
@@ -17,7 +18,6 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
     static QNDateTime at(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
     {

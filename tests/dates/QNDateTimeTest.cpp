@@ -1,9 +1,10 @@
 #include "dates/QNDateTime.h"
-#include "platform/Assertion.h"
 #include "dates/QNDateTimeInvalid.h"
 #include "dates/QNDateTimeKPTaskHelper.h"
 #include "dates/QNDateTimeTaskHelper.h"
 #include "dates/QNGeologicalDateTime.h"
+#include "platform/Assertion.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -280,7 +281,11 @@ TEST(QNDateTimeTest, TaskDateHelpers)
     EXPECT_EQ(QNDateTimeTaskHelper::timeByDecreasingWithTimeinterval(date, 1.9).baseSeconds(), 8);
 }
 
-TEST(QNDateTimeTest, LocaleNamesStartWithMonday)
+class QNDateTimeLocaleTest : public DefaultLocaleTest
+{
+};
+
+TEST_F(QNDateTimeLocaleTest, LocaleNamesStartWithMonday)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     using namespace QNDateTimeKPTaskHelper;

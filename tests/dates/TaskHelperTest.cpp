@@ -1,19 +1,19 @@
-#include "platform/Assertion.h"
 #include "dates/KPTaskHelper.h"
+#include "platform/Assertion.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-class TaskHelperTest : public ::testing::Test
+class TaskHelperTest : public DefaultLocaleTest
 {
 protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
     static QNDateTime at(int y, int m, int d, int h = 0, int mi = 0)
     {

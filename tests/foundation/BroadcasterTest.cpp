@@ -1,6 +1,11 @@
 #include "foundation/QNBroadcaster.h"
+#include "foundation/QNLogger.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -175,27 +180,97 @@ TEST_F(BroadcasterTest, SuspensionDropsMessages)
     EXPECT_THROW(broadcaster.resume(), platform::InternalInconsistency);
 }
 
-TEST_F(BroadcasterTest, ObserverFailuresAndChangesDuringDelivery)
+TEST_F(BroadcasterTest, ObserverFailuresAreLoggedAndProgrammingErrorsGoOn)
 {
-    Recorder thrower(&log, "t"), other(&log, "x"), third(&log, "y");
+    QTemporaryDir logs;
+    QNBroadcaster::logger()->close();
+    QNLogger::setLogsFolder(logs.path());
+    const auto restoreLogs = qScopeGuard([] {
+        QNBroadcaster::logger()->close();
+        QNLogger::setLogsFolder({});
+    });
+
+    Recorder thrower(&log, "t"), other(&log, "x");
     thrower.onChange = [] { throw std::runtime_error("observer failed"); };
     broadcaster.addObserver(&thrower);
     broadcaster.addObserver(&other);
     change(&a);
     EXPECT_EQ(received(), QStringList({ "t:a", "x:a" }));
+    thrower.onChange = [] { throw 42; };
+    change(&b);
+    EXPECT_EQ(received(), QStringList({ "t:b", "x:b" }));
+
+    thrower.onChange = [] { platform::raiseInternalInconsistency(QStringLiteral("misuse")); };
+    EXPECT_THROW(change(&a), platform::InternalInconsistency);
+
+    QNBroadcaster::logger()->close();
+    QFile file(QDir(logs.path()).filePath(QStringLiteral("broadcast.log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains(
+        QStringLiteral("Observer of (anonymous namespace)::NodeDidChange failed: observer failed")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("failed: unknown exception")));
+    EXPECT_FALSE(written.contains(QStringLiteral("misuse")));
+}
+
+TEST_F(BroadcasterTest, ChangesDuringDelivery)
+{
+    Recorder first(&log, "f"), other(&log, "x"), third(&log, "y");
+    broadcaster.addObserver(&first);
+    broadcaster.addObserver(&other);
 
     // Whoever is called first removes the others; none of them hears it after that.
     auto removeAll = [&] {
-        broadcaster.removeObserver(&thrower);
+        broadcaster.removeObserver(&first);
         broadcaster.removeObserver(&other);
         broadcaster.removeObserver(&third);
     };
-    thrower.onChange = removeAll;
+    first.onChange = removeAll;
     other.onChange = removeAll;
     third.onChange = removeAll;
     broadcaster.addObserver(&third);
     change(&a);
     EXPECT_EQ(received().size(), 1);
+}
+
+// An observer may let go of the broadcaster (or of the document owning it)
+// while a message is delivered: delivery ends there, at every nesting level,
+// without reading the freed broadcaster.
+TEST_F(BroadcasterTest, DeliveryEndsWhenAnObserverDestroysTheBroadcaster)
+{
+    auto owned = std::make_unique<QNBroadcaster>();
+    Recorder first(&log, "1"), second(&log, "2"), third(&log, "3");
+    PingOnly pinger;
+    owned->addObserver(&first);
+    owned->addObserver(&second);
+    owned->addObserver(&third);
+
+    second.onChange = [&] { owned.reset(); };
+    owned->send(&NodeDidChange::notifiedOfNodeDidChange, static_cast<BcNode *>(&a));
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(log, QStringList({ "1:a", "2:a" }));
+
+    // Destroyed in a nested delivery, it ends the outer one too.
+    log.clear();
+    owned = std::make_unique<QNBroadcaster>();
+    owned->addObserver(&first);
+    owned->addObserver(&second);
+    owned->addObserver(&pinger);
+    second.onChange = [&] { owned->send(&Ping::ping); };
+    first.onChange = nullptr;
+    struct Destroyer : Ping
+    {
+        std::function<void()> onPing;
+        void ping() override { onPing(); }
+    } destroyer;
+    destroyer.onPing = [&] { owned.reset(); };
+    owned->addObserver(&destroyer);
+    owned->addObserver(&third);
+    owned->send(&NodeDidChange::notifiedOfNodeDidChange, static_cast<BcNode *>(&b));
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(log, QStringList({ "1:b", "2:b", "1:ping", "2:ping" }));
+    EXPECT_EQ(pinger.pings, 1);
 }
 
 TEST_F(BroadcasterTest, RefusesOtherThreads)

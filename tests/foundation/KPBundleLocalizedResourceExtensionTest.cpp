@@ -1,5 +1,6 @@
 #include "foundation/KPBundleLocalizedResourceExtension.h"
 #include "platform/Bundle.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(KPBundleLocalizedResourceExtensionTest, FollowsTheUsersLanguages)
+class KPBundleLocalizedResourceExtensionTest : public DefaultLocaleTest
+{
+};
+
+TEST_F(KPBundleLocalizedResourceExtensionTest, FollowsTheUsersLanguages)
 {
     QTemporaryDir dir;
     const auto write = [&](const QString &relative) {
@@ -36,5 +41,4 @@ TEST(KPBundleLocalizedResourceExtensionTest, FollowsTheUsersLanguages)
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     EXPECT_TRUE(localizedPathForResource(bundle, "intro", "html", "Help")
                     .endsWith("en.lproj/Help/intro.html"));
-    QLocale::setDefault(QLocale::system());
 }

@@ -1,4 +1,5 @@
 #include "foundation/NSDateHelper.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,11 @@ TEST(NSDateHelperTest, ClampsTheDateAndCarriesTheTime)
         QDateTime(QDate(2020, 6, 1), QTime(0, 0), Qt::UTC));
 }
 
-TEST(NSDateHelperTest, ComponentsShiftsAndFormats)
+class NSDateHelperLocaleTest : public DefaultLocaleTest
+{
+};
+
+TEST_F(NSDateHelperLocaleTest, ComponentsShiftsAndFormats)
 {
     const QDateTime date(QDate(2022, 7, 14), QTime(13, 5, 9));
     EXPECT_EQ(dateComponents(date), (DateComponents { 2022, 7, 14, 13, 5, 9 }));
@@ -42,5 +47,4 @@ TEST(NSDateHelperTest, ComponentsShiftsAndFormats)
     EXPECT_EQ(stringWithFormat(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")), "2022-07-14 13:05:09");
     EXPECT_EQ(
         stringWithFormat(date, QStringLiteral("EEEE, EEE h a 'Ea'")), "Thursday, Thu 1 PM Ea");
-    QLocale::setDefault(QLocale::system());
 }

@@ -1,18 +1,34 @@
 #include "foundation/NSWorkspaceEx.h"
 #include "foundation/JXCodeSigningInfo.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
-TEST(NSWorkspaceExTest, VersionTextMatchesItsNumbers)
+TEST(NSWorkspaceExTest, VersionIsTheSystemsPaddedToThreeNumbers)
 {
-    const QString text = NSWorkspaceEx::versionOS();
     int32_t major = -1, minor = -1, bugFix = -1;
-    EXPECT_EQ(NSWorkspaceEx::versionOS(&major, nullptr, &bugFix), text);
-    EXPECT_EQ(NSWorkspaceEx::versionOS(nullptr, &minor), text);
+    NSWorkspaceEx::versionOS(&major, nullptr, &bugFix);
+    const QString text = NSWorkspaceEx::versionOS(nullptr, &minor);
     EXPECT_EQ(text, QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(bugFix));
-    EXPECT_TRUE(
-        QStringList({ "x86", "x86_64", "ARM", "ARM64", "" }).contains(NSWorkspaceEx::CPUType()));
+    // The numbers are the system's own ("12" is 12.0.0, "22.04" is 22.4.0);
+    // a version that is not all numbers gives none.
+    const QStringList parts = QSysInfo::productVersion().split(u'.').mid(0, 3);
+    QList<long> numbers { 0, 0, 0 };
+    bool numeric = true;
+    for (qsizetype i = 0; i < parts.size() && numeric; ++i)
+        numbers[i] = parts.at(i).toLong(&numeric);
+    if (!numeric)
+        numbers = { 0, 0, 0 };
+    EXPECT_EQ((QList<long> { major, minor, bugFix }), numbers);
+}
+
+TEST(NSWorkspaceExTest, CPUTypeNamesTheArchitectureThisRunsOn)
+{
+    const QHash<QString, QString> names { { "x86_64", "x86_64" }, { "i386", "x86" },
+        { "arm64", "ARM64" }, { "arm", "ARM" } };
+    EXPECT_EQ(NSWorkspaceEx::CPUType(), names.value(QSysInfo::currentCpuArchitecture()));
     EXPECT_GE(NSWorkspaceEx::mainScreenScale(), 1.0);
     EXPECT_FALSE(JXCodeSigningInfo::jxIsSandboxed());
 }

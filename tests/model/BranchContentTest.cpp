@@ -47,7 +47,6 @@ TEST_F(BranchContentTest, TitleDefaultsByLevelAndMakingItIsNoEdit)
     EXPECT_EQ(root->title(), QStringLiteral("Subject"));
     EXPECT_EQ(a->title(), QStringLiteral("Topic"));
     EXPECT_EQ(a->branchTextWrapWidth(), 200);
-    closeStep();
     EXPECT_FALSE(undo.canUndo());
 
     a->setTitle(QStringLiteral("Budget"));
@@ -188,7 +187,6 @@ TEST_F(BranchContentTest, TextNoteTargetAndListOrderAfterUndo)
     recorder.take();
     a->removeReference(std::make_shared<KPCommentNode>());
     a->addReference(first);
-    closeStep();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(branchMessages().isEmpty());
     EXPECT_EQ(a->textnotes().size(), 3);

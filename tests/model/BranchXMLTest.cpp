@@ -252,7 +252,6 @@ TEST_F(BranchXMLTest, SavingAndReadingLeaveNoUndoStepAndNoMessage)
     recorder.take();
 
     const auto written = branch->XMLElement();
-    closeStep();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(recorder.take().isEmpty());
     EXPECT_EQ(branch->stringPropertyOr("branch.comment", {}), QStringLiteral("Draft"));
@@ -271,7 +270,6 @@ TEST_F(BranchXMLTest, SavingAndReadingLeaveNoUndoStepAndNoMessage)
     written->removeAttributeForName(QStringLiteral("OId"));
     platform::Error error;
     ASSERT_TRUE(copy->initWithParentXMLElement(root.get(), *written, &error));
-    closeStep();
     EXPECT_FALSE(undo.canUndo());
     document->disableUndo();
     root->insertBranch(copy, -1);

@@ -132,10 +132,12 @@ inline std::shared_ptr<KPBranchNode> makeBranch(const QString &name)
 }
 
 // A document with its undo manager on the default centre (where the document
-// listens for undo activity) and a recorder of every message.
+// listens for undo activity) and a recorder of every message. The run loop's
+// clock stands still, so a step closes exactly when the test says.
 class RecordedDocumentTest : public ::testing::Test
 {
 protected:
+    platform::RunLoop::ManualTime time;
     platform::UndoManager undo;
     std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
     ChangeRecorder recorder;
@@ -147,6 +149,6 @@ protected:
         document->addToObservers(&recorder);
     }
     void TearDown() override { document->destroy(); }
-    // Waits out the quiet period that closes the undo step.
-    static void closeStep() { platform::RunLoop::runFor(0.4); }
+    // Lets the quiet period that closes the undo step pass.
+    void closeStep() { time.advance(KPDocumentNode::undoGroupingDelay); }
 };

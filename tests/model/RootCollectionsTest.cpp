@@ -67,7 +67,6 @@ TEST_F(RootCollectionsTest, ListFamilyRegistersReplaceAndSendsItsKey)
     // Replacing with an equal list: no step, no message.
     document->setPictures(document->pictures());
     EXPECT_TRUE(recorder.lines.isEmpty());
-    closeStep();
     EXPECT_EQ(undo.groupingLevel(), 0);
 
     undo.undo();

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,16 +43,19 @@ protected:
 
 TEST_F(UndoGroupingTest, ChangesWithinTheQuietPeriodFormOneStep)
 {
+    const double quiet = KPDocumentNode::undoGroupingDelay;
     change("branch.priority", 1);
-    platform::RunLoop::runFor(0.05);
+    time.advance(quiet * 0.9);
     change("branch.priority", 2);
-    platform::RunLoop::runFor(0.05);
+    time.advance(quiet * 0.9);
     change("branch.priority", 3);
+    // Each change pushed the close back.
+    time.advance(quiet * 0.9);
     EXPECT_EQ(undo.groupingLevel(), 1);
-    platform::RunLoop::runFor(0.5);
+    time.advance(quiet * 0.1);
     EXPECT_EQ(undo.groupingLevel(), 0);
     change("branch.priority", 4);
-    platform::RunLoop::runFor(0.4);
+    closeStep();
 
     EXPECT_TRUE(undo.groupsByEvent());
     EXPECT_EQ(undoAll(), 2);
@@ -92,7 +96,7 @@ TEST_F(UndoGroupingTest, SaveStateClosesAtOnceAndRenames)
 
     change("branch.priority", 3);
     EXPECT_EQ(undo.groupingLevel(), 1);
-    platform::RunLoop::runFor(0.4);
+    closeStep();
     EXPECT_EQ(undoAll(), 2);
 }
 
@@ -105,18 +109,18 @@ TEST_F(UndoGroupingTest, DisablingNestsAndLeavesNoTrace)
     change("branch.priority", 1);
     // Saving stamps its date with undo off by key: no step, nothing edited.
     document->setValueForProperty(QStringLiteral("2024-05-01T10:00:00"), p_documentLastsaved);
-    platform::RunLoop::runFor(0.4);
+    closeStep();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(counter(), before);
 
     document->enableUndo();
     document->setValueForProperty(QStringLiteral("2024-05-02T10:00:00"), p_documentLastsaved);
-    platform::RunLoop::runFor(0.4);
+    closeStep();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(counter(), before);
 
     change("branch.priority", 2);
-    platform::RunLoop::runFor(0.4);
+    closeStep();
     EXPECT_TRUE(undo.canUndo());
 }
 
@@ -179,13 +183,50 @@ TEST_F(UndoGroupingTest, UndoWhileTheStepIsOpenLeavesTheManagerUsable)
     undo.undo();
     EXPECT_FALSE(
         root->propertyStorage()->propertyByName(QStringLiteral("branch.priority"))->hasValue());
-    platform::RunLoop::runFor(0.4);
+    closeStep();
     // Event grouping is back: a registration made outside the model finds its group.
     int calls = 0;
     EXPECT_NO_THROW(undo.registerUndo(&calls, [&calls] { ++calls; }));
-    platform::RunLoop::runFor(0.01);
+    QCoreApplication::processEvents();
     undo.undo();
     EXPECT_EQ(calls, 1);
+}
+
+// An undo action that asks the document to close its step while the step is
+// played back: the manager's own group for the playback stays open until the
+// playback ends, and the document settles its step after that.
+TEST_F(UndoGroupingTest, SavingStateFromAnUndoActionWaitsForThePlaybackToEnd)
+{
+    int replays = 0;
+    // Registered first, so undone last: nothing reopens a group after it.
+    const auto saveStateThenChange = [this, &replays](int priority) {
+        document->undoActionWithTarget(QStringLiteral("_test"), root.get())
+            .registerUndo([this, &replays] {
+                ++replays;
+                document->undoSaveState(QStringLiteral("Replayed"));
+            });
+        change("branch.priority", priority);
+    };
+    saveStateThenChange(1);
+    closeStep();
+    EXPECT_NO_THROW(undo.undo());
+    EXPECT_EQ(replays, 1);
+    EXPECT_EQ(root->intPropertyOr("branch.priority", 0), 0);
+    closeStep();
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    EXPECT_TRUE(undo.groupsByEvent());
+    ASSERT_TRUE(undo.canRedo());
+    EXPECT_NO_THROW(undo.redo());
+    EXPECT_EQ(root->intPropertyOr("branch.priority", 0), 1);
+
+    // Undoing while the document's own step is open (closed by the undo) goes the same way.
+    saveStateThenChange(2);
+    EXPECT_NO_THROW(undo.undo());
+    EXPECT_EQ(replays, 2);
+    EXPECT_EQ(root->intPropertyOr("branch.priority", 0), 1);
+    closeStep();
+    EXPECT_TRUE(undo.groupsByEvent());
+    EXPECT_EQ(undo.groupingLevel(), 0);
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "platform/NotificationCenter.h"
+#include "platform/Assertion.h"
+
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -8,15 +11,16 @@ using platform::NotificationCenter;
 TEST(NotificationCenter, FiltersByNameAndObject)
 {
     NotificationCenter center;
+    QObject context;
     int poster = 0;
     int otherPoster = 0;
     QStringList heard;
     const auto hear
         = [&](const QString &who) { return [&heard, who](const Notification &) { heard << who; }; };
-    center.addObserver(QString(), nullptr, hear(QStringLiteral("all")));
-    center.addObserver(QStringLiteral("A"), nullptr, hear(QStringLiteral("A any")));
-    center.addObserver(QStringLiteral("A"), &poster, hear(QStringLiteral("A poster")));
-    center.addObserver(QString(), &poster, hear(QStringLiteral("any poster")));
+    center.addObserver(&context, QString(), nullptr, hear(QStringLiteral("all")));
+    center.addObserver(&context, QStringLiteral("A"), nullptr, hear(QStringLiteral("A any")));
+    center.addObserver(&context, QStringLiteral("A"), &poster, hear(QStringLiteral("A poster")));
+    center.addObserver(&context, QString(), &poster, hear(QStringLiteral("any poster")));
 
     struct Case
     {
@@ -39,16 +43,18 @@ TEST(NotificationCenter, FiltersByNameAndObject)
     }
 }
 
-TEST(NotificationCenter, DeliversUserInfoAndRemovesByTokenAndOwner)
+TEST(NotificationCenter, DeliversUserInfoAndRemovesByTokenAndContext)
 {
     NotificationCenter center;
-    int owner = 0;
+    QObject owner;
+    QObject tokenOwner;
     QVariantMap received;
     int calls = 0;
-    const auto token = center.addObserver(QStringLiteral("N"), nullptr, [&](const Notification &n) {
-        received = n.userInfo;
-        ++calls;
-    });
+    const auto token
+        = center.addObserver(&tokenOwner, QStringLiteral("N"), nullptr, [&](const Notification &n) {
+              received = n.userInfo;
+              ++calls;
+          });
     center.addObserver(
         &owner, QStringLiteral("N"), nullptr, [&](const Notification &) { ++calls; });
     center.addObserver(
@@ -73,8 +79,8 @@ TEST(NotificationCenter, DeliversUserInfoAndRemovesByTokenAndOwner)
 TEST(NotificationCenter, ObserverRemovedDuringDeliveryIsNotCalled)
 {
     NotificationCenter center;
-    int first = 0;
-    int second = 0;
+    QObject first;
+    QObject second;
     bool secondCalled = false;
     center.addObserver(&first, QStringLiteral("N"), nullptr,
         [&](const Notification &) { center.removeObserver(&second); });
@@ -82,4 +88,45 @@ TEST(NotificationCenter, ObserverRemovedDuringDeliveryIsNotCalled)
         &second, QStringLiteral("N"), nullptr, [&](const Notification &) { secondCalled = true; });
     center.post(QStringLiteral("N"));
     EXPECT_FALSE(secondCalled);
+}
+
+TEST(NotificationCenter, RegistrationsEndWithTheirContext)
+{
+    NotificationCenter center;
+    auto context = std::make_unique<QObject>();
+    QObject survivor;
+    QStringList heard;
+    center.addObserver(context.get(), QStringLiteral("N"), nullptr,
+        [&heard, observer = context.get()](
+            const Notification &) { heard << observer->objectName(); });
+    center.addObserver(&survivor, QStringLiteral("N"), nullptr,
+        [&](const Notification &) { heard << QStringLiteral("survivor"); });
+    context->setObjectName(QStringLiteral("context"));
+    center.post(QStringLiteral("N"));
+    context.reset();
+    center.post(QStringLiteral("N"));
+    EXPECT_EQ(heard,
+        (QStringList {
+            QStringLiteral("context"), QStringLiteral("survivor"), QStringLiteral("survivor") }));
+
+    // A context destroyed by an observer during delivery is not called for it.
+    auto doomed = std::make_unique<QObject>();
+    center.addObserver(
+        &survivor, QStringLiteral("M"), nullptr, [&](const Notification &) { doomed.reset(); });
+    center.addObserver(doomed.get(), QStringLiteral("M"), nullptr,
+        [&](const Notification &) { heard << QStringLiteral("doomed"); });
+    center.post(QStringLiteral("M"));
+    EXPECT_FALSE(heard.contains(QStringLiteral("doomed")));
+
+    // A centre going first leaves its contexts nothing to call back when they go.
+    auto shortLived = std::make_unique<NotificationCenter>();
+    auto witness = std::make_unique<QObject>();
+    shortLived->addObserver(
+        witness.get(), QStringLiteral("N"), nullptr, [](const Notification &) {});
+    shortLived.reset();
+    EXPECT_NO_FATAL_FAILURE(witness.reset());
+
+    EXPECT_THROW(
+        center.addObserver(nullptr, QStringLiteral("N"), nullptr, [](const Notification &) {}),
+        platform::InternalInconsistency);
 }

@@ -9,8 +9,14 @@ using platform::RunLoop;
 class RunLoopTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { RunLoop::main().cancelPreviousPerformRequests(this); }
+    void TearDown() override
+    {
+        RunLoop::main().cancelPreviousPerformRequests(&context);
+        RunLoop::main().cancelPreviousPerformRequests(&other);
+    }
     RunLoop &loop = RunLoop::main();
+    QObject context;
+    QObject other;
     QStringList log;
     RunLoop::Action note(const QString &text)
     {
@@ -20,79 +26,138 @@ protected:
 
 TEST_F(RunLoopTest, ZeroDelayRunsOnTheNextTurnNotAtOnce)
 {
-    loop.perform(this, QStringLiteral("k"), note(QStringLiteral("ran")), 0);
+    loop.perform(&context, QStringLiteral("k"), note(QStringLiteral("ran")), 0);
     EXPECT_TRUE(log.isEmpty());
-    EXPECT_TRUE(loop.hasPendingRequest(this, QStringLiteral("k")));
-    RunLoop::runFor(0.01);
+    EXPECT_TRUE(loop.hasPendingRequest(&context, QStringLiteral("k")));
+    QCoreApplication::processEvents();
     EXPECT_EQ(log, QStringList { QStringLiteral("ran") });
-    EXPECT_FALSE(loop.hasPendingRequest(this, QStringLiteral("k")));
+    EXPECT_FALSE(loop.hasPendingRequest(&context, QStringLiteral("k")));
 }
 
-TEST_F(RunLoopTest, DelayIsHonoured)
+TEST_F(RunLoopTest, DelayIsHonouredOnTheRealClock)
 {
     QElapsedTimer clock;
     qint64 ranAfter = -1;
     clock.start();
     loop.perform(
-        this, QStringLiteral("k"), [&] { ranAfter = clock.elapsed(); }, 0.5);
-    RunLoop::runFor(0.05);
-    EXPECT_EQ(ranAfter, -1);
-    RunLoop::runFor(0.6);
-    EXPECT_GE(ranAfter, 495);
+        &context, QStringLiteral("k"), [&] { ranAfter = clock.elapsed(); }, 0.05);
+    // However loaded the machine, the request runs late rather than early.
+    while (ranAfter < 0 && clock.elapsed() < 10000)
+        RunLoop::runFor(0.01);
+    // Both clocks count whole milliseconds: allow for one.
+    EXPECT_GE(ranAfter, 49);
+}
+
+TEST_F(RunLoopTest, ManualTimeRunsDelayedWorkInDueOrderWithoutWaiting)
+{
+    RunLoop::ManualTime time;
+    loop.perform(&context, QStringLiteral("late"), note(QStringLiteral("late")), 0.7);
+    loop.perform(
+        &context, QStringLiteral("early"),
+        [&] {
+            log << QStringLiteral("early");
+            // Asked for while the clock is moved on: due within the same move.
+            loop.perform(&context, QStringLiteral("chained"), note(QStringLiteral("chained")), 0.1);
+        },
+        0.2);
+    loop.perform(&context, QStringLiteral("same time"), note(QStringLiteral("same time")), 0.2);
+    QCoreApplication::processEvents();
+    time.advance(0.19);
+    EXPECT_TRUE(log.isEmpty());
+    time.advance(0.4);
+    EXPECT_EQ(log,
+        (QStringList {
+            QStringLiteral("early"), QStringLiteral("same time"), QStringLiteral("chained") }));
+    time.advance(0.11);
+    EXPECT_EQ(log.value(3), QStringLiteral("late"));
+    EXPECT_EQ(loop.pendingRequestCount(), 0);
+
+    // Due at once, a request still waits for the next turn.
+    loop.perform(&context, QStringLiteral("now"), note(QStringLiteral("now")), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.value(4), QStringLiteral("now"));
 }
 
 TEST_F(RunLoopTest, AskingAgainCoalesces)
 {
-    loop.perform(this, QStringLiteral("k"), note(QStringLiteral("first")), 0.02);
-    loop.perform(this, QStringLiteral("k"), note(QStringLiteral("second")), 0.02);
-    loop.perform(this, QStringLiteral("k"), note(QStringLiteral("other argument")), 0.02, 2);
-    loop.perform(this, QStringLiteral("j"), note(QStringLiteral("kept")), 0.02, {},
+    RunLoop::ManualTime time;
+    loop.perform(&context, QStringLiteral("k"), note(QStringLiteral("first")), 0.02);
+    loop.perform(&context, QStringLiteral("k"), note(QStringLiteral("second")), 0.05);
+    loop.perform(&context, QStringLiteral("k"), note(QStringLiteral("other argument")), 0.02, 2);
+    loop.perform(&context, QStringLiteral("j"), note(QStringLiteral("kept")), 0.02, {},
         RunLoop::Coalescing::KeepPending);
-    loop.perform(this, QStringLiteral("j"), note(QStringLiteral("dropped")), 0.02, {},
+    loop.perform(&context, QStringLiteral("j"), note(QStringLiteral("dropped")), 0.02, {},
         RunLoop::Coalescing::KeepPending);
-    RunLoop::runFor(0.1);
-    log.sort();
-    EXPECT_EQ(log,
-        (QStringList {
-            QStringLiteral("kept"), QStringLiteral("other argument"), QStringLiteral("second") }));
+    time.advance(0.04);
+    EXPECT_EQ(log, (QStringList { QStringLiteral("other argument"), QStringLiteral("kept") }));
+    // The replacing request's delay started again.
+    time.advance(0.01);
+    EXPECT_EQ(log.value(2), QStringLiteral("second"));
+    EXPECT_EQ(log.size(), 3);
 }
 
-TEST_F(RunLoopTest, CancelByTargetKeyAndArgument)
+TEST_F(RunLoopTest, CancelByContextKeyAndArgument)
 {
-    int other = 0;
-    loop.perform(this, QStringLiteral("a"), note(QStringLiteral("a1")), 0, 1);
-    loop.perform(this, QStringLiteral("a"), note(QStringLiteral("a2")), 0, 2);
-    loop.perform(this, QStringLiteral("b"), note(QStringLiteral("b")), 0);
+    loop.perform(&context, QStringLiteral("a"), note(QStringLiteral("a1")), 0, 1);
+    loop.perform(&context, QStringLiteral("a"), note(QStringLiteral("a2")), 0, 2);
+    loop.perform(&context, QStringLiteral("b"), note(QStringLiteral("b")), 0);
     loop.perform(&other, QStringLiteral("a"), note(QStringLiteral("other")), 0);
-    loop.cancelPreviousPerformRequests(this, QStringLiteral("a"), 1);
-    RunLoop::runFor(0.01);
-    log.sort();
+    loop.cancelPreviousPerformRequests(&context, QStringLiteral("a"), 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(
         log, (QStringList { QStringLiteral("a2"), QStringLiteral("b"), QStringLiteral("other") }));
 
     log.clear();
-    loop.perform(this, QStringLiteral("a"), note(QStringLiteral("a")), 0);
-    loop.perform(this, QStringLiteral("b"), note(QStringLiteral("b")), 0);
+    loop.perform(&context, QStringLiteral("a"), note(QStringLiteral("a")), 0);
+    loop.perform(&context, QStringLiteral("b"), note(QStringLiteral("b")), 0);
     loop.perform(&other, QStringLiteral("a"), note(QStringLiteral("other")), 0);
-    loop.cancelPreviousPerformRequests(this, QStringLiteral("a"));
+    loop.cancelPreviousPerformRequests(&context, QStringLiteral("a"));
     loop.cancelPreviousPerformRequests(&other);
-    RunLoop::runFor(0.01);
+    QCoreApplication::processEvents();
     EXPECT_EQ(log, QStringList { QStringLiteral("b") });
+}
+
+TEST_F(RunLoopTest, RequestsGoWithTheirContext)
+{
+    RunLoop::ManualTime time;
+    const int before = loop.pendingRequestCount();
+    auto doomed = std::make_unique<QObject>();
+    int runs = 0;
+    loop.perform(
+        doomed.get(), QStringLiteral("k"), [&runs] { ++runs; }, 0);
+    loop.perform(
+        doomed.get(), QStringLiteral("j"), [&runs] { ++runs; }, 0.3);
+    doomed.reset();
+    EXPECT_EQ(loop.pendingRequestCount(), before);
+    time.advance(1);
+    EXPECT_EQ(runs, 0);
+
+    // A context destroyed by its own action is no trouble either.
+    auto selfDestroying = std::make_unique<QObject>();
+    loop.perform(
+        selfDestroying.get(), QStringLiteral("k"), [&] { selfDestroying.reset(); }, 0);
+    loop.perform(
+        selfDestroying.get(), QStringLiteral("j"), [&runs] { ++runs; }, 0.1);
+    time.advance(1);
+    EXPECT_FALSE(selfDestroying);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(loop.pendingRequestCount(), before);
 }
 
 TEST_F(RunLoopTest, AnActionMayRescheduleAndCancelFromInside)
 {
+    RunLoop::ManualTime time;
     int runs = 0;
     std::function<void()> again = [&] {
         if (++runs < 3)
-            loop.perform(this, QStringLiteral("again"), again, 0);
+            loop.perform(&context, QStringLiteral("again"), again, 0);
     };
-    loop.perform(this, QStringLiteral("again"), again, 0);
-    loop.perform(this, QStringLiteral("victim"), note(QStringLiteral("victim")), 0.01);
+    loop.perform(&context, QStringLiteral("again"), again, 0);
+    loop.perform(&context, QStringLiteral("victim"), note(QStringLiteral("victim")), 0.01);
     loop.perform(
-        this, QStringLiteral("killer"),
-        [&] { loop.cancelPreviousPerformRequests(this, QStringLiteral("victim")); }, 0);
-    RunLoop::runFor(0.05);
+        &context, QStringLiteral("killer"),
+        [&] { loop.cancelPreviousPerformRequests(&context, QStringLiteral("victim")); }, 0);
+    time.advance(0.05);
     EXPECT_EQ(runs, 3);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(loop.pendingRequestCount(), 0);
@@ -100,8 +165,8 @@ TEST_F(RunLoopTest, AnActionMayRescheduleAndCancelFromInside)
 
 TEST_F(RunLoopTest, EndOfTurnRunsOnceForManyRequests)
 {
-    loop.performAtEndOfTurn(this, QStringLiteral("close"), note(QStringLiteral("first")));
-    loop.performAtEndOfTurn(this, QStringLiteral("close"), note(QStringLiteral("second")));
+    loop.performAtEndOfTurn(&context, QStringLiteral("close"), note(QStringLiteral("first")));
+    loop.performAtEndOfTurn(&context, QStringLiteral("close"), note(QStringLiteral("second")));
     EXPECT_TRUE(log.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(log, QStringList { QStringLiteral("first") });

@@ -231,7 +231,7 @@ TEST_F(UndoManagerTest, FailingActionLeavesTheManagerUsable)
 TEST_F(UndoManagerTest, NoticesTellGroupsUndoAndRedo)
 {
     QStringList heard;
-    center.addObserver(QString(), &undo, [&](const Notification &n) {
+    center.addObserver(&undo, QString(), &undo, [&](const Notification &n) {
         heard << QString(n.name)
                      .remove(QStringLiteral("UndoManager"))
                      .remove(QStringLiteral("Notification"));
@@ -253,13 +253,14 @@ TEST_F(UndoManagerTest, NoticesTellGroupsUndoAndRedo)
 // the way a document groups typing and dragging.
 TEST_F(UndoManagerTest, ManualGroupClosedAfterAQuietPeriod)
 {
+    RunLoop::ManualTime time;
     const auto change = [&](int value) {
         if (undo.groupingLevel() == 0) {
             undo.setGroupsByEvent(false);
             undo.beginUndoGrouping();
         }
         RunLoop::main().perform(
-            this, QStringLiteral("close"),
+            &undo, QStringLiteral("close"),
             [&] {
                 undo.endUndoGrouping();
                 undo.setGroupsByEvent(true);
@@ -268,13 +269,16 @@ TEST_F(UndoManagerTest, ManualGroupClosedAfterAQuietPeriod)
         a.set(value);
     };
     change(1);
-    RunLoop::runFor(0.05);
+    time.advance(0.2);
     change(2);
-    RunLoop::runFor(0.05);
+    time.advance(0.2);
     change(3);
-    RunLoop::runFor(0.5);
+    time.advance(0.29);
+    EXPECT_EQ(undo.groupingLevel(), 1);
+    time.advance(0.01);
+    EXPECT_EQ(undo.groupingLevel(), 0);
     change(4);
-    RunLoop::runFor(0.4);
+    time.advance(0.3);
 
     EXPECT_EQ(undo.groupingLevel(), 0);
     undo.undo();
@@ -282,4 +286,94 @@ TEST_F(UndoManagerTest, ManualGroupClosedAfterAQuietPeriod)
     undo.undo();
     EXPECT_EQ(a.value, 0);
     EXPECT_FALSE(undo.canUndo());
+}
+
+// Actions that drive the manager while it plays them back are refused, and
+// the manager stays usable: the step's other actions and its inverse survive.
+TEST_F(UndoManagerTest, ReentrantCallsFromActionsAreRefused)
+{
+    undo.setGroupsByEvent(false);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        { "undo", [&] { undo.undo(); } },
+        { "redo", [&] { undo.redo(); } },
+        { "endUndoGrouping", [&] { undo.endUndoGrouping(); } },
+    };
+    for (const Case &c : cases) {
+        QString refusal;
+        inGroup([&] {
+            a.set(1);
+            undo.registerUndo(&b, [&] {
+                try {
+                    c.call();
+                } catch (const InternalInconsistency &failure) {
+                    refusal = failure.reason();
+                }
+            });
+            a.set(2);
+        });
+        undo.undo();
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.name))) << c.name;
+        EXPECT_EQ(a.value, 0) << c.name;
+        EXPECT_EQ(undo.groupingLevel(), 0) << c.name;
+        undo.redo();
+        EXPECT_EQ(a.value, 2) << c.name;
+        undo.undo();
+        EXPECT_EQ(a.value, 0) << c.name;
+        undo.removeAllActions();
+    }
+
+    // Left unhandled, the refusal reaches the caller of undo; nothing breaks.
+    inGroup([&] {
+        a.set(7);
+        undo.registerUndo(&b, [&] { undo.endUndoGrouping(); });
+    });
+    EXPECT_THROW(undo.undo(), InternalInconsistency);
+    EXPECT_FALSE(undo.isUndoing());
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    inGroup([&] { a.set(8); });
+    undo.undo();
+    EXPECT_EQ(a.value, 7);
+
+    // A group an action opens is its own to close.
+    undo.removeAllActions();
+    inGroup([&] {
+        undo.registerUndo(&b, [&] {
+            undo.beginUndoGrouping();
+            a.set(3);
+            undo.endUndoGrouping();
+        });
+    });
+    undo.undo();
+    EXPECT_EQ(a.value, 3);
+    undo.redo();
+    EXPECT_EQ(a.value, 7);
+}
+
+TEST_F(UndoManagerTest, ClosingAnnouncementsCannotCloseAgain)
+{
+    undo.setGroupsByEvent(false);
+    QString refusal;
+    center.addObserver(
+        &undo, UndoManager::WillCloseUndoGroupNotification, &undo, [&](const Notification &) {
+            try {
+                undo.endUndoGrouping();
+            } catch (const InternalInconsistency &failure) {
+                refusal = failure.reason();
+            }
+        });
+    undo.beginUndoGrouping();
+    undo.beginUndoGrouping();
+    a.set(1);
+    undo.endUndoGrouping();
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(undo.groupingLevel(), 1);
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
 }

@@ -94,8 +94,8 @@ TEST_F(UserDefaultsTest, ChangesAreAnnouncedPerKey)
 {
     UserDefaults defaults(path, center);
     int notices = 0;
-    center.addObserver(
-        UserDefaults::DidChangeNotification, &defaults, [&](const Notification &) { ++notices; });
+    center.addObserver(&defaults, UserDefaults::DidChangeNotification, &defaults,
+        [&](const Notification &) { ++notices; });
     QVariantList seen;
     int owner = 0;
     defaults.addObserver(&owner, "simple_ui", [&](const QVariant &value) { seen << value; });

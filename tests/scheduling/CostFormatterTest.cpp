@@ -1,4 +1,5 @@
 #include "scheduling/KPCostFormatter.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -14,10 +15,13 @@ struct CostCase
     const char *text;
 };
 
-TEST(CostFormatterTest, WritesAndReadsEveryPlacement)
+class CostFormatterLocaleTest : public DefaultLocaleTest
+{
+};
+
+TEST_F(CostFormatterLocaleTest, WritesAndReadsEveryPlacement)
 {
     // A comma locale must not leak into the figures.
-    const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const CostCase cases[] = {
         { 12.5, "$", 0, 2, "$12.50" },
@@ -40,7 +44,6 @@ TEST(CostFormatterTest, WritesAndReadsEveryPlacement)
     EXPECT_EQ(
         KPCostFormatter::costForString(QStringLiteral(" 1234.50 EUR "), QStringLiteral("EUR"), 3),
         1234.5);
-    QLocale::setDefault(previous);
 }
 
 TEST(CostFormatterTest, UnreadableTextIsZero)

@@ -2,10 +2,11 @@
 
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
-#include "scheduling/KPSchedulingSetup.h"
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <QFile>
 #include <QLocale>
@@ -14,7 +15,11 @@ using namespace schedulingtest;
 
 namespace {
 
-TEST(TaskRelationNodeTest, LinkTypesReadFromShortAndLongNames)
+class TaskRelationNodeLocaleTest : public DefaultLocaleTest
+{
+};
+
+TEST_F(TaskRelationNodeLocaleTest, LinkTypesReadFromShortAndLongNames)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const struct

@@ -3,6 +3,7 @@
 #include "model/KPDocumentNode.h"
 #include "scheduling/FormatterException.h"
 #include "scheduling/KPTimeSpanFormatter.h"
+#include "support/DefaultLocaleTest.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -11,9 +12,12 @@ using namespace schedulingtest;
 
 namespace {
 
-TEST(TimeSpanFormatterTest, WritesCountsWithUnitWords)
+class TimeSpanFormatterLocaleTest : public DefaultLocaleTest
 {
-    const QLocale previous;
+};
+
+TEST_F(TimeSpanFormatterLocaleTest, WritesCountsWithUnitWords)
+{
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const std::tuple<double, int, const char *> cases[] = {
         { 2.999, 7, "3 days" },
@@ -36,7 +40,6 @@ TEST(TimeSpanFormatterTest, WritesCountsWithUnitWords)
     KPTimeSpanFormatter formatter;
     formatter.setDurationFormat(9);
     EXPECT_EQ(formatter.stringForObjectValue(1.5), QStringLiteral("1.5 wks"));
-    QLocale::setDefault(previous);
 }
 
 TEST(TimeSpanFormatterTest, ReadsTypedDurations)
