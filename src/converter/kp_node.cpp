@@ -1,3 +1,4 @@
+#include "converter/ConverterXML.h"
 #include "converter/kp_node.h"
 
 #include "converter/KPPackager.h"
@@ -16,13 +17,6 @@
 #include <cstring>
 
 namespace kpnodedetail {
-
-XMLElement *newChild(XMLElement *parent, cl_string name)
-{
-    XMLElement *child = XMLNode::elementWithName(name);
-    parent->addChild(child);
-    return child;
-}
 
 bool startsWith(CLString *text, const char *prefix)
 {
@@ -127,7 +121,7 @@ void kp_node::setTitleChild(cl_string title) const
     obj()->removeAttributeForName("title");
     XMLElement *child = obj()->firstElementForName("title");
     if (!child)
-        child = newChild(obj(), "title");
+        child = cvtAppendChild(obj(), "title");
     child->setStringValue(title.isNull() ? cl_string("") : title);
     if (!child->attributeForName("xml:space"))
         child->setStringValueForAttributeName("preserve", "xml:space");
@@ -188,7 +182,7 @@ void kp_branch::setComment(cl_string text) const
         return;
     XMLElement *comment = obj()->firstElementForName("comment");
     if (!comment) {
-        comment = newChild(obj(), "comment");
+        comment = cvtAppendChild(obj(), "comment");
         comment->setStringValueForAttributeName(CLString::bracketedUUID(), "uid");
         comment->setStringValueForAttributeName("1", "export");
     }
@@ -196,7 +190,7 @@ void kp_branch::setComment(cl_string text) const
         title->setStringValue(text);
         return;
     }
-    newChild(comment, "title")->setStringValue(text);
+    cvtAppendChild(comment, "title")->setStringValue(text);
     if (!comment->attributeForName("xml:space"))
         comment->setStringValueForAttributeName("preserve", "xml:space");
 }
@@ -218,7 +212,7 @@ XMLElement *kp_branch::setPictureTitlePackage(CLFileWrapper *file, cl_string tit
     CLFileWrapper *copy = kp_copyIntoPackage(file, packager, &uuid);
     if (!copy)
         return nullptr;
-    XMLElement *element = existing ? existing : newChild(obj(), "picture");
+    XMLElement *element = existing ? existing : cvtAppendChild(obj(), "picture");
     element->setStringValueForAttributeName(uuid, "uid");
     kp_setLocalTarget(element, copy, file, title);
     return element;
@@ -238,7 +232,7 @@ CLArray *kp_branch::icons() const
 void kp_branch::addIcon(CLString *name) const
 {
     if (name)
-        newChild(obj(), "icon")->setStringValueForAttributeName(name, "name");
+        cvtAppendChild(obj(), "icon")->setStringValueForAttributeName(name, "name");
 }
 
 void kp_branch::setIcons(CLArray *names) const
@@ -319,7 +313,7 @@ CLArray *kp_branch::attachments() const
 XMLElement *kp_branch::addBranchWithTitle(cl_string title) const
 {
     CL_PARAM_CHECK_TEXT(!title.isNull() && title.length() > 0, "title");
-    XMLElement *branch = newChild(obj(), "branch");
+    XMLElement *branch = cvtAppendChild(obj(), "branch");
     kp_branch wrapper(branch);
     wrapper.setTitle(title);
     wrapper.setUid(CLString::bracketedUUID());
@@ -353,7 +347,7 @@ void kp_branch::addTextNote(XMLElement *note) const
 
 XMLElement *kp_branch::addConnection(cl_string title, cl_string target) const
 {
-    XMLElement *connection = newChild(obj(), "connection");
+    XMLElement *connection = cvtAppendChild(obj(), "connection");
     if (!title.isNull())
         connection->setStringValueForAttributeName(title, "title");
     CLString *text = CLString::stringWithString(target.isNull() ? cl_string("") : target);
@@ -365,7 +359,7 @@ XMLElement *kp_branch::addConnection(cl_string title, cl_string target) const
 XMLElement *kp_branch::addAttachment(cl_string title, cl_string target, cl_string type) const
 {
     CL_PARAM_CHECK_TEXT(!target.isNull() && target.length() > 0, "target");
-    XMLElement *reference = newChild(obj(), "reference");
+    XMLElement *reference = cvtAppendChild(obj(), "reference");
     reference->setStringValueForAttributeName(
         title.isNull() || title.length() == 0 ? cl_string("attachment") : title, "title");
     reference->setStringValueForAttributeName(CLString::bracketedUUID(), "uid");
@@ -519,7 +513,7 @@ void kp_reference::connectToBranch(XMLElement *branch) const
         target.setUid(CLString::bracketedUUID());
     XMLElement *connection = obj()->firstElementForName("connection");
     if (!connection)
-        connection = newChild(obj(), "connection");
+        connection = cvtAppendChild(obj(), "connection");
     connection->setStringValueForAttributeName(
         CLString::stringWithFormat("branch:%s", target.uid()->UTF8String()), "target");
 }

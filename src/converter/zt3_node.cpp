@@ -1,3 +1,4 @@
+#include "converter/ConverterXML.h"
 #include "converter/zt3_node.h"
 
 #include "converter/KPCalendar.h"
@@ -19,19 +20,6 @@
 #include <string>
 
 namespace zt3nodedetail {
-
-XMLElement *appendChild(XMLElement *parent, cl_string name)
-{
-    XMLElement *child = XMLNode::elementWithName(name);
-    parent->addChild(child);
-    return child;
-}
-
-XMLElement *firstOrNew(XMLElement *parent, cl_string name)
-{
-    XMLElement *child = parent->firstElementForName(name);
-    return child ? child : appendChild(parent, name);
-}
 
 bool present(cl_string text)
 {
@@ -158,7 +146,7 @@ CLString *zt3_node::propertyValue(cl_string name, cl_string defaultValue, XMLEle
 void zt3_node::setPropertyValue(cl_string name, cl_string value, cl_string type, XMLElement *element) const
 {
     XMLElement *owner = element ? element : obj();
-    XMLElement *list = firstOrNew(owner, "properties.list");
+    XMLElement *list = cvtFirstOrNewChild(owner, "properties.list");
     XMLElement *entry = XMLNode::elementWithName("p");
     entry->setStringValueForAttributeName(name, "n");
     if (present(type))
@@ -278,15 +266,15 @@ void zt3_branch::setTitle(cl_string title) const
     }
     auto *list = static_cast<XMLElement *>(obj()->elementsForName("branchcontent.list")->lastObject());
     if (!list)
-        list = appendChild(obj(), "branchcontent.list");
-    XMLElement *text = appendChild(list, "branchtext");
+        list = cvtAppendChild(obj(), "branchcontent.list");
+    XMLElement *text = cvtAppendChild(list, "branchtext");
     setPropertyValue("branchtext.text", title, nullptr, text);
     text->setStringValueForAttributeName(CLString::bracketedUUID(), "OId");
 }
 
 XMLElement *zt3_branch::addBranchWithTitleUUID(cl_string title, cl_string uid) const
 {
-    XMLElement *branch = appendChild(firstOrNew(obj(), "subbranches.list"), "branch");
+    XMLElement *branch = cvtAppendChild(cvtFirstOrNewChild(obj(), "subbranches.list"), "branch");
     zt3_branch child(branch);
     child.setTitle(title);
     child.setUid(present(uid) ? uid : cl_string(CLString::bracketedUUID()));
@@ -360,7 +348,7 @@ CLString *zt3_branch::picturePath(cl_string basePath, KPConverter *converter) co
 
 XMLElement *zt3_branch::listChild(const char *listName) const
 {
-    return firstOrNew(obj(), listName);
+    return cvtFirstOrNewChild(obj(), listName);
 }
 
 XMLElement *zt3_branch::addFileItem(
@@ -497,7 +485,7 @@ XMLElement *zt3_branch::task(bool create) const
 {
     XMLElement *task = obj()->firstElementForName("task");
     if (!task && create) {
-        task = appendChild(obj(), "task");
+        task = cvtAppendChild(obj(), "task");
         task->setStringValueForAttributeName(CLString::bracketedUUID(), "OId");
     }
     return task;
@@ -567,7 +555,7 @@ XMLElement *zt3_branch::documentResources(bool create) const
     if (!documentElement)
         return nullptr;
     XMLElement *list = documentElement->firstElementForName("resources.list");
-    return list || !create ? list : appendChild(documentElement, "resources.list");
+    return list || !create ? list : cvtAppendChild(documentElement, "resources.list");
 }
 
 // Whether an element of the list carries the id; compared as a value.
@@ -589,13 +577,13 @@ bool listsId(XMLElement *list, CLString *id, const char *name)
 
 void zt3_branch::addTaskResource(cl_string id) const
 {
-    XMLElement *branchList = firstOrNew(obj(), "resources.list");
+    XMLElement *branchList = cvtFirstOrNewChild(obj(), "resources.list");
     XMLElement *documentList = documentResources(true);
     if (!documentList)
         return;
     CLString *wanted = id.clString();
     if (!listsId(documentList, wanted, "resource"))
-        appendChild(documentList, "resource")->setStringValueForAttributeName(wanted, "OId");
+        cvtAppendChild(documentList, "resource")->setStringValueForAttributeName(wanted, "OId");
     CLString *previous = branchList->stringValueForAttributeName("resources");
     branchList->setStringValueForAttributeName(previous && previous->length() > 0
             ? CLString::stringWithFormat("%s;%s", previous->UTF8String(), wanted->UTF8String())
