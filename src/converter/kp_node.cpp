@@ -1,12 +1,14 @@
 #include "converter/ConverterXML.h"
 #include "converter/kp_node.h"
 
+#include "converter/KPDuration.h"
 #include "converter/KPPackager.h"
 
 #include "core/CLArray.h"
 #include "core/CLAutoreleasePoolScope.h"
 #include "core/CLCheck.h"
 #include "core/CLData.h"
+#include "core/CLDateTimePeriod.h"
 #include "core/CLFileWrapper.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
@@ -425,6 +427,133 @@ CLArray *kp_branch::floatingComments() const
 CLArray *kp_branch::floatingPictures() const
 {
     return floatingItems("picture");
+}
+
+// Task data -------------------------------------------------------------------
+
+XMLElement *kp_branch::task(CLString *uid, bool create) const
+{
+    XMLElement *task = obj()->firstElementForName("task");
+    if (task || !create)
+        return task;
+    task = cvtAppendChild(obj(), "task");
+    task->setStringValueForAttributeName(uid ? uid : CLString::bracketedUUID(), "uid");
+    return task;
+}
+
+CLString *kp_branch::taskAttribute(const char *name, const char *resolutionName, CLString **resolution) const
+{
+    XMLElement *element = task(nullptr, false);
+    CLString *value = element ? element->stringValueForAttributeName(name) : nullptr;
+    if (!value)
+        return nullptr;
+    if (resolution && resolutionName) {
+        if (CLString *stored = element->stringValueForAttributeName(resolutionName))
+            *resolution = stored;
+    }
+    return value;
+}
+
+CLString *kp_branch::startTaskDate(CLString **resolution) const
+{
+    return taskAttribute("start", "startresolution", resolution);
+}
+
+CLString *kp_branch::endTaskDate(CLString **resolution) const
+{
+    return taskAttribute("end", "endresolution", resolution);
+}
+
+CLString *kp_branch::endTaskDate2() const
+{
+    return taskAttribute("end2", nullptr, nullptr);
+}
+
+void kp_branch::setTaskDates(cl_string start, cl_string end, cl_string startResolution, cl_string endResolution) const
+{
+    XMLElement *element = task(nullptr, false);
+    if (!element)
+        return;
+    const std::pair<cl_string, const char *> values[] = { { start, "start" }, { end, "end" },
+        { startResolution, "startresolution" }, { endResolution, "endresolution" } };
+    for (const auto &[value, name] : values) {
+        if (!value.isNull())
+            element->setStringValueForAttributeName(value, name);
+    }
+}
+
+bool kp_branch::IsManualTask() const
+{
+    XMLElement *element = task(nullptr, false);
+    return element && kp_node(element).intForAttribute("manual", 0) != 0;
+}
+
+int kp_branch::percentcomplete() const
+{
+    return intForAttribute("percentcomplete", 0);
+}
+
+void kp_branch::setPercentcomplete(int value) const
+{
+    setIntForAttribute(value, "percentcomplete");
+}
+
+int kp_branch::priority() const
+{
+    return intForAttribute("priority", 500);
+}
+
+void kp_branch::setPriority(int value) const
+{
+    setIntForAttribute(value, "priority");
+}
+
+CLString *kp_branch::duration() const
+{
+    return taskAttribute("duration", nullptr, nullptr);
+}
+
+CLString *kp_branch::durationString(XMLElement *project) const
+{
+    XMLElement *element = task(nullptr, false);
+    CLString *text = element ? element->stringValueForAttributeName("duration") : nullptr;
+    CLString *format = element ? element->stringValueForAttributeName("duration.format") : nullptr;
+    if (!text || !format || text->length() == 0 || format->length() == 0)
+        return nullptr;
+    CLDateTimePeriod *period = CLDateTimePeriod::periodWithString(text);
+    if (!period)
+        return nullptr;
+    const DurationFormat code = format->intValue();
+    return _stringForDuration(_valueForDuration(period->durationInSeconds(), code, project), code);
+}
+
+CLArray *kp_branch::taskResources() const
+{
+    CLMutableArray *names = CLMutableArray::arrayWithCapacity(4);
+    CLArray *children = obj()->elementsForName("taskresource");
+    for (size_t i = 0; i < children->count(); ++i) {
+        CLString *target = static_cast<XMLElement *>(children->objectAtIndex(i))->stringValueForAttributeName("target");
+        if (target && target->hasPrefix("resource:") && target->length() > 9)
+            names->addObject(target->substringFromIndex(9));
+    }
+    return names;
+}
+
+XMLElement *kp_branch::addTaskResource(cl_string name) const
+{
+    CLString *text = CLString::stringWithString(name.isNull() ? cl_string("") : name);
+    XMLElement *resource = cvtAppendChild(obj(), "taskresource");
+    resource->setStringValueForAttributeName(
+        text->hasPrefix("resource:") ? text : CLString::stringWithFormat("resource:%s", text->UTF8String()), "target");
+    return resource;
+}
+
+void kp_branch::setTaskResources(CLArray *names) const
+{
+    for (size_t i = 0; names && i < names->count(); ++i) {
+        if (auto *name = dynamic_cast<CLString *>(names->objectAtIndex(i)))
+            addTaskResource(name);
+    }
 }
 
 // kp_reference ----------------------------------------------------------------
