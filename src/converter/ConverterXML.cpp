@@ -1,5 +1,7 @@
 #include "converter/ConverterXML.h"
 
+#include "core/CLArray.h"
+#include "core/CLString.h"
 #include "core/XMLElement.h"
 
 XMLElement *cvtAppendChild(XMLElement *parent, cl_string name)
@@ -13,4 +15,16 @@ XMLElement *cvtFirstOrNewChild(XMLElement *parent, cl_string name)
 {
     XMLElement *child = parent->firstElementForName(name);
     return child ? child : cvtAppendChild(parent, name);
+}
+
+XMLElement *cvtChildWithAttribute(XMLElement *parent, cl_string name, cl_string attribute, CLString *value)
+{
+    CLArray *children = parent->elementsForName(name);
+    for (size_t i = 0; i < children->count(); ++i) {
+        auto *child = static_cast<XMLElement *>(children->objectAtIndex(i));
+        CLString *found = child->stringValueForAttributeName(attribute);
+        if (found && (!value || found->isEqualToString(value)))
+            return child;
+    }
+    return nullptr;
 }

@@ -667,13 +667,8 @@ XMLElement *MMDocument::taskResource(CLString *uid, bool create)
 {
     XMLElement *top = root();
     if (uid) {
-        CLArray *resources = top->elementsForName("taskresource");
-        for (size_t i = 0; i < resources->count(); ++i) {
-            auto *resource = static_cast<XMLElement *>(resources->objectAtIndex(i));
-            CLString *value = resource->stringValueForAttributeName("uid");
-            if (value && value->isEqualToString(uid))
-                return resource;
-        }
+        if (XMLElement *found = cvtChildWithAttribute(top, "taskresource", "uid", uid))
+            return found;
     }
     if (!create)
         return nullptr;

@@ -31,19 +31,6 @@ const char *const kStyleNames[] = { "common.styles", "mindmap.styles", "topdown.
     "topdown1.styles", "user.styles", "left.styles", "timeline.styles", "timeline1.styles", "timeline2.styles",
     "outline.styles", "shared.styles", "gantt.styles" };
 
-// The first child with the name whose attribute equals the value.
-XMLElement *childWithAttribute(XMLElement *parent, const char *name, const char *attribute, CLString *value)
-{
-    CLArray *children = parent->elementsForName(name);
-    for (size_t i = 0; i < children->count(); ++i) {
-        auto *child = static_cast<XMLElement *>(children->objectAtIndex(i));
-        CLString *found = child->stringValueForAttributeName(attribute);
-        if (found && (!value || found->isEqualToString(value)))
-            return child;
-    }
-    return nullptr;
-}
-
 XMLDocument *parseOrRaise(CLData *data, CLString *entryName, const char *partName)
 {
     XMLDocument *parsed = data && data->length() > 0 ? XMLDocument::alloc()->initWithDataOptionsError(data, 0, nullptr)
@@ -273,7 +260,7 @@ XMLElement *ZT3Packager::project(cl_string uid, bool create)
 {
     XMLElement *document = documentElement("doc", "doc");
     CLString *wanted = uid.isNull() ? nullptr : uid.clString();
-    if (XMLElement *found = childWithAttribute(document, "projectmanagement", "OId", wanted))
+    if (XMLElement *found = cvtChildWithAttribute(document, "projectmanagement", "OId", wanted))
         return found;
     if (!wanted) {
         if (XMLElement *any = document->firstElementForName("projectmanagement"))
@@ -310,7 +297,7 @@ XMLElement *ZT3Packager::taskResource(cl_string uid, bool create)
     XMLElement *list = document ? document->firstElementForName("resources.list") : nullptr;
     if (!list || uid.isNull())
         return nullptr;
-    if (XMLElement *found = childWithAttribute(list, "resource", "OId", uid.clString()))
+    if (XMLElement *found = cvtChildWithAttribute(list, "resource", "OId", uid.clString()))
         return found;
     if (!create)
         return nullptr;
@@ -459,7 +446,7 @@ XMLElement *ZT3Packager::styleNodeInList(cl_string key, cl_string name, const ch
         return nullptr;
     if (!list)
         list = cvtAppendChild(group, listName);
-    if (XMLElement *found = childWithAttribute(list, "propertygroup", "n", key.clString()))
+    if (XMLElement *found = cvtChildWithAttribute(list, "propertygroup", "n", key.clString()))
         return found;
     if (!create)
         return nullptr;

@@ -40,14 +40,7 @@ XMLElement *kp_style::obj() const
 
 XMLElement *kp_style::attributeEntry(cl_string name) const
 {
-    CLArray *entries = obj()->elementsForName("a");
-    for (size_t i = 0; i < entries->count(); ++i) {
-        auto *entry = static_cast<XMLElement *>(entries->objectAtIndex(i));
-        CLString *entryName = entry->stringValueForAttributeName("n");
-        if (entryName && entryName->isEqualToString(name))
-            return entry;
-    }
-    return nullptr;
+    return cvtChildWithAttribute(obj(), "a", "n", name.clString());
 }
 
 CLString *kp_style::stringValueForStyleAttributeName(cl_string name) const

@@ -122,16 +122,7 @@ void zt3_node::setIntForAttribute(int value, cl_string name) const
 XMLElement *zt3_node::propertyEntry(XMLElement *element, cl_string name) const
 {
     XMLElement *list = element->firstElementForName("properties.list");
-    if (!list)
-        return nullptr;
-    CLArray *entries = list->elementsForName("p");
-    for (size_t i = 0; i < entries->count(); ++i) {
-        auto *entry = static_cast<XMLElement *>(entries->objectAtIndex(i));
-        CLString *entryName = entry->stringValueForAttributeName("n");
-        if (entryName && entryName->isEqualToString(name))
-            return entry;
-    }
-    return nullptr;
+    return list ? cvtChildWithAttribute(list, "p", "n", name.clString()) : nullptr;
 }
 
 CLString *zt3_node::propertyValue(cl_string name, cl_string defaultValue, XMLElement *element) const
