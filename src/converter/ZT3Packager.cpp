@@ -3,6 +3,7 @@
 
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
+#include "converter/zt3_import.h"
 #include "converter/zt3_node.h"
 
 #include "core/CLArray.h"
@@ -81,12 +82,14 @@ void ZT3Packager::setFileWrapper(CLFileWrapper *wrapper)
 
 bool ZT3Packager::canConvertToDocument()
 {
-    return false;
+    return true;
 }
 
-void ZT3Packager::convertToDocument(MMDocument *)
+void ZT3Packager::convertToDocument(MMDocument *document)
 {
-    CL_ASSERT_FAIL("Subclass responsibility");
+    CL_PARAM_CHECK_TEXT(document, "doc");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    zt3_import(converter(), document, this).perform();
 }
 
 bool ZT3Packager::canConvertFromDocumentUsingTemplate(KPPackager *)
