@@ -28,3 +28,10 @@ XMLElement *cvtChildWithAttribute(XMLElement *parent, cl_string name, cl_string 
     }
     return nullptr;
 }
+
+void cvtCopyAttribute(XMLElement *from, cl_string name, XMLElement *to, cl_string target, bool skipEmpty)
+{
+    CLString *value = from->stringValueForAttributeName(name);
+    if (value && (!skipEmpty || value->length() > 0))
+        to->setStringValueForAttributeName(value, target);
+}

@@ -3,6 +3,7 @@
 
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
+#include "converter/zt3_export.h"
 #include "converter/zt3_import.h"
 #include "converter/zt3_node.h"
 
@@ -94,12 +95,22 @@ void ZT3Packager::convertToDocument(MMDocument *document)
 
 bool ZT3Packager::canConvertFromDocumentUsingTemplate(KPPackager *)
 {
-    return false;
+    return true;
 }
 
-void ZT3Packager::convertFromDocumentUsingTemplate(MMDocument *, KPPackager *)
+void ZT3Packager::convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager)
 {
-    CL_ASSERT_FAIL("Subclass responsibility");
+    CL_PARAM_CHECK_TEXT(document, "doc");
+    CL_PARAM_CHECK_TEXT(templatePackager, "pkg");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    CLFileWrapper *templateTree = templatePackager->fileWrapper();
+    CLZipFileWrapper *package = templateTree ? static_cast<CLZipFileWrapper *>(CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(
+                                                   templateTree->fileWrappers()))
+                                             : nullptr;
+    CL_PARAM_CHECK_TEXT(package, "file");
+    setFileWrapper(package);
+    package->release();
+    zt3_export(converter(), document, this).perform();
 }
 
 // Resources -------------------------------------------------------------------

@@ -19,6 +19,35 @@ const char *const ztLayouts[kLayoutPairCount] = { "mindmap.styles", "right.style
     "topdown1.styles", "timeline.styles", "outline.styles", "common.styles", "shared.styles", "gantt.styles",
     "timeline1.styles", "timeline2.styles" };
 
+const std::vector<std::string> &kpSharedStyleNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made = { "document.currency.symbol", "document.defaulttask.effortdriven",
+            "document.defaulttask.schedulingmode", "document.defaulttaskmode", "document.currency.mode",
+            "document.currency.decimals", "document.showcostthousandsseperators", "document.showlegend",
+            "document.gantt.hrzlines", "document.gantt.vrtlines", "document.gantt.showtoday",
+            "document.gantt.topunit", "document.gantt.toplabel", "document.gantt.bottomunit",
+            "document.gantt.bottomlabel", "document.info.showactualcost", "document.info.showactualwork",
+            "document.info.showcompletion", "document.info.showduration", "document.info.showpriority",
+            "document.info.showremainingcost", "document.info.showremainingwork", "document.info.showresourcecost",
+            "document.info.showresources", "document.info.showstartend", "document.info.showwork",
+            "info.showactualcost", "info.showactualwork", "info.showcompletion", "info.showduration",
+            "info.showpriority", "info.showremainingcost", "info.showremainingwork", "info.showresourcecost",
+            "info.showresources", "info.showstartend", "info.showwork", "task.showtaskname" };
+        for (const char *kind : { "standard", "summery", "milestone" }) {
+            for (const char *suffix : { "border.cornerheight", "border.cornerwidth", "border.dashtype",
+                     "border.type", "border.width", "fillmode", "innerborder.width", "barheight",
+                     "completionheight", "completionypos" })
+                made.push_back(std::string("task.") + kind + "." + suffix);
+        }
+        for (const char *name : { "outline.font.bold", "timeline.border.width", "task.border.width",
+                 "task.fillmode", "task.filltype", "info.border.cornerwidth", "info.border.cornerheight" })
+            made.push_back(name);
+        return made;
+    }();
+    return names;
+}
+
 namespace kpstyledetail {
 
 // A two-digit hexadecimal group, read up to its first non-digit.

@@ -2,6 +2,9 @@
 
 #include "core/cl_string.h"
 
+#include <string>
+#include <vector>
+
 class CLString;
 class XMLElement;
 
@@ -9,6 +12,9 @@ class XMLElement;
 constexpr int kLayoutPairCount = 12;
 extern const char *const kpLayouts[kLayoutPairCount];
 extern const char *const ztLayouts[kLayoutPairCount];
+
+// The style names that pass unchanged between the two formats, in table order.
+const std::vector<std::string> &kpSharedStyleNames();
 
 struct KPStyleOffset
 {

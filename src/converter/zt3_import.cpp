@@ -1,5 +1,6 @@
 #include "converter/zt3_import.h"
 
+#include "converter/ConverterFiles.h"
 #include "converter/ConverterXML.h"
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
@@ -27,13 +28,6 @@
 
 namespace zt3importdetail {
 
-CLString *absolutePath(CLString *path)
-{
-    CLString *standard = path->stringByStandardizingPath();
-    if (standard->isAbsolutePath())
-        return standard;
-    return CLFileManager::defaultManager()->currentDirectoryPath()->stringByAppendingPathComponent(standard);
-}
 
 // The native element's "OId" when it has one; the intermediate item keeps its own otherwise.
 void takeNativeId(XMLElement *native, XMLElement *target)
@@ -89,9 +83,9 @@ void zt3_import::perform()
 
     CLString *input = _converter->propertyString("InputFilePath");
     CL_PARAM_CHECK_TEXT(input, "basepath");
-    _basePath = absolutePath(input);
+    _basePath = cvtAbsolutePath(input);
     if (CLString *folder = _converter->propertyString("OutputResourcesFilePath"))
-        _resourcesFolder = absolutePath(folder);
+        _resourcesFolder = cvtAbsolutePath(folder);
 
     XMLElement *documentElement = _xml->rootElement()->firstElementForName("document");
     CL_PARAM_CHECK_TEXT(documentElement, "doc_el");
@@ -437,25 +431,8 @@ CLString *zt3_import::extractResource(CLString *streamPath)
         CLLog("Warning: resource not found %s", streamPath->UTF8String());
         return streamPath;
     }
-    CLFileManager *files = CLFileManager::defaultManager();
-    files->createDirectoryAtPathAttributes(_resourcesFolder, nullptr);
-    CLString *stem = name->stringByDeletingPathExtension();
-    CLString *extension = name->pathExtension();
-    for (unsigned n = 0;; ++n) {
-        CLString *candidate = n == 0 ? name
-            : extension->length() > 0
-            ? CLString::stringWithFormat("%s_%03u.%s", stem->UTF8String(), n, extension->UTF8String())
-            : CLString::stringWithFormat("%s_%03u", stem->UTF8String(), n);
-        CLString *path = _resourcesFolder->stringByAppendingPathComponent(candidate);
-        if (files->fileExistsAtPath(path)) {
-            CLData *existing = CLData::dataWithContentsOfFile(path);
-            if (existing && existing->isEqualToData(bytes))
-                return path;
-            continue;
-        }
-        bytes->writeToFileAtomically(path, true);
-        return path;
-    }
+    CLString *written = cvtWriteFreeFile(_resourcesFolder, name, bytes);
+    return written ? written : streamPath;
 }
 
 void zt3_import::importAttachments(CLArray *attachments, kp_branch &target)

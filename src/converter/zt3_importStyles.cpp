@@ -16,31 +16,6 @@ namespace zt3importstylesdetail {
 
 const char *const kTaskTypes[] = { "standard", "summery", "milestone" };
 
-std::vector<std::string> identicalNames()
-{
-    std::vector<std::string> names = { "document.currency.symbol", "document.defaulttask.effortdriven",
-        "document.defaulttask.schedulingmode", "document.defaulttaskmode", "document.currency.mode",
-        "document.currency.decimals", "document.showcostthousandsseperators", "document.showlegend",
-        "document.gantt.hrzlines", "document.gantt.vrtlines", "document.gantt.showtoday", "document.gantt.topunit",
-        "document.gantt.toplabel", "document.gantt.bottomunit", "document.gantt.bottomlabel",
-        "document.info.showactualcost", "document.info.showactualwork", "document.info.showcompletion",
-        "document.info.showduration", "document.info.showpriority", "document.info.showremainingcost",
-        "document.info.showremainingwork", "document.info.showresourcecost", "document.info.showresources",
-        "document.info.showstartend", "document.info.showwork", "info.showactualcost", "info.showactualwork",
-        "info.showcompletion", "info.showduration", "info.showpriority", "info.showremainingcost",
-        "info.showremainingwork", "info.showresourcecost", "info.showresources", "info.showstartend",
-        "info.showwork", "task.showtaskname" };
-    for (const char *kind : kTaskTypes) {
-        for (const char *suffix : { "border.cornerheight", "border.cornerwidth", "border.dashtype", "border.type",
-                 "border.width", "fillmode", "innerborder.width", "barheight", "completionheight", "completionypos" })
-            names.push_back(std::string("task.") + kind + "." + suffix);
-    }
-    for (const char *name : { "outline.font.bold", "timeline.border.width", "task.border.width", "task.fillmode",
-             "task.filltype", "info.border.cornerwidth", "info.border.cornerheight" })
-        names.push_back(name);
-    return names;
-}
-
 std::vector<std::string> colourNames()
 {
     std::vector<std::string> names = { "document.gantt.todaycolor", "document.gantt.critpathcolor",
@@ -224,7 +199,7 @@ using namespace zt3importstylesdetail;
 
 void zt3_import::importStyleToStyle(zt3_node &source, kp_style &target)
 {
-    static const std::vector<std::string> identical = identicalNames();
+    const std::vector<std::string> &identical = kpSharedStyleNames();
     static const std::vector<std::string> colours = colourNames();
     const StyleRows rows(source, target);
     rows.colour("document.bgcolor", "document.bgcolor");

@@ -24,12 +24,10 @@ bool hasText(CLString *text)
     return text && text->length() > 0;
 }
 
-// Copies an attribute under another name when it has text.
-void copyAttribute(XMLElement *from, const char *name, XMLElement *to, const char *target)
+// Empty values are not written in the intermediate document.
+void copyNonEmpty(XMLElement *from, const char *name, XMLElement *to, const char *target)
 {
-    CLString *value = from->stringValueForAttributeName(name);
-    if (hasText(value))
-        to->setStringValueForAttributeName(value, target);
+    cvtCopyAttribute(from, name, to, target, true);
 }
 
 // Week days or exception days with their working times.
@@ -39,14 +37,14 @@ void copyDays(XMLElement *from, const char *path, XMLElement *to, const char *da
     for (size_t i = 0; i < days->count(); ++i) {
         auto *day = static_cast<XMLElement *>(days->objectAtIndex(i));
         XMLElement *made = cvtAppendChild(to, dayName);
-        copyAttribute(day, "daytype", made, "daytype");
-        copyAttribute(day, "weekdayxmldate", made, "date");
+        copyNonEmpty(day, "daytype", made, "daytype");
+        copyNonEmpty(day, "weekdayxmldate", made, "date");
         CLArray *times = zt3_childPath(day, "workingtimes.list/workingtime");
         for (size_t j = 0; j < times->count(); ++j) {
             auto *time = static_cast<XMLElement *>(times->objectAtIndex(j));
             XMLElement *copy = cvtAppendChild(made, "workingtime");
-            copyAttribute(time, "starttime", copy, "starttime");
-            copyAttribute(time, "endtime", copy, "endtime");
+            copyNonEmpty(time, "starttime", copy, "starttime");
+            copyNonEmpty(time, "endtime", copy, "endtime");
         }
     }
 }
@@ -174,11 +172,11 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
     for (size_t i = 0; i < predecessors->count(); ++i) {
         auto *relation = static_cast<XMLElement *>(predecessors->objectAtIndex(i));
         XMLElement *made = cvtAppendChild(task, "taskrelation");
-        copyAttribute(relation, "OId", made, "uid");
-        copyAttribute(relation, "predecessor.ref", made, "predecessor.ref");
-        copyAttribute(relation, "LinkType", made, "link.type");
-        copyAttribute(relation, "LagFormat", made, "lag.format");
-        copyAttribute(relation, "LinkLag", made, "link.lag");
+        copyNonEmpty(relation, "OId", made, "uid");
+        copyNonEmpty(relation, "predecessor.ref", made, "predecessor.ref");
+        copyNonEmpty(relation, "LinkType", made, "link.type");
+        copyNonEmpty(relation, "LagFormat", made, "lag.format");
+        copyNonEmpty(relation, "LinkLag", made, "link.lag");
     }
     if (XMLElement *successors = nativeTask->firstElementForName("successors.list")) {
         if (CLString *value = successors->stringValueForAttributeName("successors"))
@@ -189,7 +187,7 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
         auto *assignment = static_cast<XMLElement *>(assignments->objectAtIndex(i));
         zt3_node nativeAssignment(assignment);
         XMLElement *made = cvtAppendChild(task, "assignment");
-        copyAttribute(assignment, "OId", made, "uid");
+        copyNonEmpty(assignment, "OId", made, "uid");
         // Always written, also empty: the plain attribute setter accepts "".
         CLString *resource = assignment->stringValueForAttributeName("resource.ref");
         made->setStringValueForAttributeName(resource ? resource : CLString::string(), "resource.ref");
@@ -236,7 +234,7 @@ void zt3_import::importProject()
     for (const char *name : { "WeekStartDay", "DefaultDurationFormat", "DefaultSummaryDurationFormat",
              "defaultstarttime", "startdate", "finishdate", "WorkingTimePerDay", "WorkingTimePerWeek",
              "WorkingDaysPerMonth" })
-        copyAttribute(native, name, project, name);
+        copyNonEmpty(native, name, project, name);
     for (const char *name : { "ScheduleFromStart", "ShowCriticalPath" }) {
         if (CLString *value = native->stringValueForAttributeName(name))
             project->setStringValueForAttributeName(value->intValue() != 0 ? "1" : "0", name);
@@ -247,9 +245,9 @@ void zt3_import::importProject()
     for (size_t i = 0; i < calendars->count(); ++i) {
         auto *calendar = static_cast<XMLElement *>(calendars->objectAtIndex(i));
         XMLElement *made = cvtAppendChild(project, "calendar");
-        copyAttribute(calendar, "OId", made, "uid");
-        copyAttribute(calendar, "basecalendar.ref", made, "basecalendar.ref");
-        copyAttribute(calendar, "resource.ref", made, "resource.ref");
+        copyNonEmpty(calendar, "OId", made, "uid");
+        copyNonEmpty(calendar, "basecalendar.ref", made, "basecalendar.ref");
+        copyNonEmpty(calendar, "resource.ref", made, "resource.ref");
         copyDays(calendar, "weekdays.list/weekday", made, "weekday");
         copyDays(calendar, "exceptiondays.list/weekday", made, "exceptionday");
     }
