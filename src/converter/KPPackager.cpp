@@ -2,6 +2,7 @@
 
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
+#include "converter/ZT3Packager.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
@@ -34,6 +35,11 @@ KPPackager *makeKPD()
     return KPDPackager::alloc();
 }
 
+KPPackager *makeZT3()
+{
+    return ZT3Packager::alloc();
+}
+
 // The packagers this library holds. Registered in code, not by static
 // initialisers, so that a linker dropping an unreferenced object file cannot
 // lose a format.
@@ -43,6 +49,8 @@ Registry &registry()
         auto *made = new Registry;
         for (const char *name : { "application/zentalymac", "KPD", "ZTD" })
             made->factories.emplace(name, &makeKPD);
+        for (const char *name : { "application/zentaly", "KPP", "ZT3", "ZTDX" })
+            made->factories.emplace(name, &makeZT3);
         return made;
     }();
     return *shared;

@@ -1,7 +1,9 @@
 #include "converter/MMDocument.h"
 
 #include "converter/KPCalendar.h"
+#include "converter/ConverterXML.h"
 #include "converter/kp_node.h"
+#include "converter/kp_style.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
@@ -19,6 +21,7 @@
 #include "core/XMLElement.h"
 
 #include <functional>
+#include <string>
 
 CLStringConst MMDocumentException = { "CLMMDocumentException", 0, nullptr };
 
@@ -448,3 +451,249 @@ void MMDocument::setDocumentSubject(cl_string value) { setRootAttribute("subject
 void MMDocument::setDocumentManager(cl_string value) { setRootAttribute("manager", value); }
 void MMDocument::setDocumentCategory(cl_string value) { setRootAttribute("category", value); }
 void MMDocument::setDocumentComments(cl_string value) { setRootAttribute("comments", value); }
+
+// Styles ----------------------------------------------------------------------
+
+namespace mmdocumentdetail {
+
+// Layout names with a cached part, and the part each preloads.
+const char *const kCachedLayouts[] = { "mindmap.styles", "leftright.styles", "rightleft.style", "topdown.styles",
+    "document.styles", "outline.styles", "timeline.styles", "topdownright.styles", "shared.styles", "gantt.styles" };
+const char *const kCachedParts[] = { "mindmap.styles.xml", "right.styles.xml", "left.styles.xml",
+    "topdown.styles.xml", "document.styles.xml", "outline.styles.xml", "timeline.styles.xml",
+    "topdownright.styles.xml", "shared.styles.xml", "gantt.styles.xml" };
+
+CLData *styleSkeleton()
+{
+    XMLElement *root = XMLNode::elementWithName("styles");
+    root->setStringValueForAttributeName("1", "version");
+    root->setStringValueForAttributeName("1", "revision");
+    root->setStringValueForAttributeName("http://www.w3.org/2001/XMLSchema-instance", "xmlns:xsi");
+    root->setStringValueForAttributeName("styles.xsd", "xsi:noNamespaceSchemaLocation");
+    for (const char *level : { "canvas", "rootbranch", "mainbranch", "subbranch", "subsubbranch", "subsubsubbranch",
+             "picture", "comment", "connection" })
+        cvtAppendChild(root, level);
+    return XMLNode::documentWithRootElement(root)->XMLData();
+}
+
+// The last "style" element below the element (itself included) whose "ref" equals the id.
+XMLElement *lastStyleFor(XMLElement *element, CLString *uid, bool deep)
+{
+    XMLElement *found = nullptr;
+    CLArray *children = element->children();
+    for (size_t i = 0; i < children->count(); ++i) {
+        auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
+        if (!child)
+            continue;
+        if (child->name()->isEqualToString("style")) {
+            CLString *ref = child->stringValueForAttributeName("ref");
+            if (ref && ref->isEqualToString(uid))
+                found = child;
+        }
+        if (deep) {
+            if (XMLElement *inner = lastStyleFor(child, uid, true))
+                found = inner;
+        }
+    }
+    return found;
+}
+
+bool hasText(cl_string text)
+{
+    return !text.isNull() && text.length() > 0;
+}
+
+} // namespace mmdocumentdetail
+
+XMLDocument **MMDocument::styleSlot(cl_string layout)
+{
+    for (int i = 0; i < kCachedStyleCount; ++i) {
+        if (layout.clString()->isEqualToString(kCachedLayouts[i]))
+            return &_styles[i];
+    }
+    return nullptr;
+}
+
+void MMDocument::preloadStyles()
+{
+    for (const char *part : { "document.styles.xml", "shared.styles.xml", "mindmap.styles.xml", "topdown.styles.xml",
+             "right.styles.xml", "topdownright.styles.xml", "left.styles.xml", "timeline.styles.xml",
+             "outline.styles.xml", "gantt.styles.xml" }) {
+        for (int i = 0; i < kCachedStyleCount; ++i) {
+            if (std::string(kCachedParts[i]) == part && !_styles[i])
+                _styles[i] = documentAtPath(part);
+        }
+    }
+}
+
+XMLDocument *MMDocument::styleDocumentForLayoutCreatesIfNeeded(cl_string layout, bool create)
+{
+    if (!hasText(layout))
+        return nullptr;
+    XMLDocument **slot = styleSlot(layout);
+    if (slot && *slot)
+        return *slot;
+    if (!create)
+        return nullptr;
+    XMLDocument *part = documentAtPathDefaultContents(
+        CLString::stringWithFormat("%s.xml", layout.cstr()), styleSkeleton());
+    if (slot)
+        *slot = part;
+    return part;
+}
+
+XMLElement *MMDocument::styleNodeForLevelAndLayoutCreatesIfNeeded(cl_string level, cl_string layout, bool create)
+{
+    if (!hasText(level) || !hasText(layout))
+        return nullptr;
+    XMLDocument *part = styleDocumentForLayoutCreatesIfNeeded(layout, create);
+    if (!part)
+        return nullptr;
+    XMLElement *node = part->rootElement()->firstElementForName(level);
+    return node || !create ? node : cvtAppendChild(part->rootElement(), level);
+}
+
+XMLElement *MMDocument::styleNodeForUIDAndLayoutCreatesIfNeeded(cl_string uid, cl_string layout, bool create)
+{
+    if (!hasText(uid) || !hasText(layout))
+        return nullptr;
+    XMLDocument *part = styleDocumentForLayoutCreatesIfNeeded(layout, create);
+    if (!part)
+        return nullptr;
+    if (XMLElement *found = lastStyleFor(part->rootElement(), uid.clString(), false))
+        return found;
+    if (!create)
+        return nullptr;
+    XMLElement *node = cvtAppendChild(part->rootElement(), "style");
+    node->setStringValueForAttributeName(uid, "ref");
+    return node;
+}
+
+XMLElement *MMDocument::styleForBranchCreatesIfNeeded(XMLElement *branch, cl_string layout, bool create)
+{
+    CL_PARAM_CHECK_TEXT(branch, "branch");
+    if (!hasText(layout))
+        return nullptr;
+    XMLDocument *part = styleDocumentForLayoutCreatesIfNeeded(layout, create);
+    if (!part)
+        return nullptr;
+    CLString *uid = branch->stringValueForAttributeName("uid");
+    if (uid) {
+        if (XMLElement *found = lastStyleFor(part->rootElement(), uid, true))
+            return found;
+    }
+    if (!create)
+        return nullptr;
+    // A branch without an id gets one, so that its style can point at it.
+    if (!uid) {
+        uid = CLString::bracketedUUID();
+        branch->setStringValueForAttributeName(uid, "uid");
+    }
+    XMLElement *node = cvtAppendChild(part->rootElement(), "style");
+    node->setStringValueForAttributeName(uid, "ref");
+    return node;
+}
+
+XMLElement *MMDocument::styleNodeForUIDAndLayout(cl_string uid, cl_string layout)
+{
+    return styleNodeForUIDAndLayoutCreatesIfNeeded(uid, layout, false);
+}
+
+XMLElement *MMDocument::styleNodeForUID(cl_string uid)
+{
+    return styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "mindmap.styles", false);
+}
+
+XMLElement *MMDocument::styleNodeForUIDCreatesIfNeeded(cl_string uid, bool create)
+{
+    return styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "mindmap.styles", create);
+}
+
+CLString *MMDocument::documentBaseStyle(cl_string layout)
+{
+    XMLElement *canvas = styleNodeForLevelAndLayoutCreatesIfNeeded("canvas", layout, false);
+    return canvas ? kp_style(canvas).stringValueForStyleAttributeName("document.style") : nullptr;
+}
+
+void MMDocument::setDocumentBaseStyle(cl_string style, cl_string layout)
+{
+    if (!hasText(style))
+        return;
+    if (XMLElement *canvas = styleNodeForLevelAndLayoutCreatesIfNeeded("canvas", layout, true))
+        kp_style(canvas).setStringValueForStyleAttributeName(style, "document.style", nullptr);
+}
+
+XMLElement *MMDocument::numberingNode(bool create)
+{
+    return styleNodeForUIDAndLayoutCreatesIfNeeded(documentUID(), "document.styles", create);
+}
+
+int MMDocument::numbering()
+{
+    XMLElement *node = numberingNode(false);
+    CLString *value = node ? kp_style(node).stringValueForStyleAttributeName("document.numbering") : nullptr;
+    return value ? value->intValue() : 0;
+}
+
+int MMDocument::numberingStartLevel()
+{
+    XMLElement *node = numberingNode(false);
+    CLString *value = node ? kp_style(node).stringValueForStyleAttributeName("document.numbering.startlevel") : nullptr;
+    return value ? value->intValue() : 1;
+}
+
+void MMDocument::setNumbering(int value)
+{
+    if (XMLElement *node = numberingNode(true))
+        kp_style(node).setStringValueForStyleAttributeName(
+            CLString::stringWithFormat("%i", value), "document.numbering", nullptr);
+}
+
+void MMDocument::setNumberingStartLevel(int value)
+{
+    if (XMLElement *node = numberingNode(true))
+        kp_style(node).setStringValueForStyleAttributeName(
+            CLString::stringWithFormat("%i", value), "document.numbering.startlevel", nullptr);
+}
+
+// Tasks -----------------------------------------------------------------------
+
+CLArray *MMDocument::taskResources()
+{
+    return root()->elementsForName("taskresource");
+}
+
+XMLElement *MMDocument::taskResource(CLString *uid, bool create)
+{
+    XMLElement *top = root();
+    if (uid) {
+        if (XMLElement *found = cvtChildWithAttribute(top, "taskresource", "uid", uid))
+            return found;
+    }
+    if (!create)
+        return nullptr;
+    XMLElement *resource = cvtAppendChild(top, "taskresource");
+    resource->setStringValueForAttributeName(uid ? uid : CLString::bracketedUUID(), "uid");
+    return resource;
+}
+
+XMLElement *MMDocument::project(CLString *uid, bool create)
+{
+    if (_project)
+        return _project;
+    XMLElement *top = root();
+    CLArray *projects = top->elementsForName("projectmanagement");
+    for (size_t i = 0; i < projects->count(); ++i) {
+        auto *candidate = static_cast<XMLElement *>(projects->objectAtIndex(i));
+        CLString *value = candidate->stringValueForAttributeName("uid");
+        if (!uid || (value && value->isEqualToString(uid))) {
+            _project = candidate;
+            return _project;
+        }
+    }
+    if (!create)
+        return nullptr;
+    _project = cvtAppendChild(top, "projectmanagement");
+    _project->setStringValueForAttributeName(uid ? uid : CLString::bracketedUUID(), "uid");
+    return _project;
+}

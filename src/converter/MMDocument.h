@@ -55,6 +55,24 @@ public:
     virtual CLArray *iconItems();
     virtual XMLElement *iconItemWithId(cl_string uid);
     virtual CLMutableDictionary *uiSettings(bool create);
+    virtual XMLDocument *styleDocumentForLayoutCreatesIfNeeded(cl_string layout, bool create);
+    virtual XMLElement *styleForBranchCreatesIfNeeded(XMLElement *branch, cl_string layout, bool create);
+    virtual XMLElement *styleNodeForLevelAndLayoutCreatesIfNeeded(cl_string level, cl_string layout, bool create);
+    virtual XMLElement *styleNodeForUIDAndLayoutCreatesIfNeeded(cl_string uid, cl_string layout, bool create);
+    virtual XMLElement *styleNodeForUIDAndLayout(cl_string uid, cl_string layout);
+    virtual XMLElement *styleNodeForUID(cl_string uid);
+    virtual XMLElement *styleNodeForUIDCreatesIfNeeded(cl_string uid, bool create);
+    virtual CLArray *taskResources();
+    virtual XMLElement *taskResource(CLString *uid, bool create);
+    virtual XMLElement *project(CLString *uid, bool create);
+    virtual int numbering();
+    virtual void setNumbering(int value);
+    virtual int numberingStartLevel();
+    virtual void setNumberingStartLevel(int value);
+
+    void preloadStyles();
+    CLString *documentBaseStyle(cl_string layout);
+    void setDocumentBaseStyle(cl_string style, cl_string layout);
 
     CLString *documentUID();
     CLString *documentTitle();
@@ -90,5 +108,11 @@ private:
     CLFileWrapper *copyPictureFile(CLFileWrapper *file, CLString **uuid);
     CLArray *floatingItems(const char *name);
 
+    XMLDocument **styleSlot(cl_string layout);
+    XMLElement *numberingNode(bool create);
+
+    static constexpr int kCachedStyleCount = 10;
+    XMLDocument *_styles[kCachedStyleCount] = {};
+    XMLElement *_project = nullptr;
     CLMutableDictionary *_uiSettings = nullptr;
 };

@@ -1,11 +1,14 @@
+#include "converter/ConverterXML.h"
 #include "converter/kp_node.h"
 
+#include "converter/KPDuration.h"
 #include "converter/KPPackager.h"
 
 #include "core/CLArray.h"
 #include "core/CLAutoreleasePoolScope.h"
 #include "core/CLCheck.h"
 #include "core/CLData.h"
+#include "core/CLDateTimePeriod.h"
 #include "core/CLFileWrapper.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
@@ -16,13 +19,6 @@
 #include <cstring>
 
 namespace kpnodedetail {
-
-XMLElement *newChild(XMLElement *parent, cl_string name)
-{
-    XMLElement *child = XMLNode::elementWithName(name);
-    parent->addChild(child);
-    return child;
-}
 
 bool startsWith(CLString *text, const char *prefix)
 {
@@ -127,7 +123,7 @@ void kp_node::setTitleChild(cl_string title) const
     obj()->removeAttributeForName("title");
     XMLElement *child = obj()->firstElementForName("title");
     if (!child)
-        child = newChild(obj(), "title");
+        child = cvtAppendChild(obj(), "title");
     child->setStringValue(title.isNull() ? cl_string("") : title);
     if (!child->attributeForName("xml:space"))
         child->setStringValueForAttributeName("preserve", "xml:space");
@@ -188,7 +184,7 @@ void kp_branch::setComment(cl_string text) const
         return;
     XMLElement *comment = obj()->firstElementForName("comment");
     if (!comment) {
-        comment = newChild(obj(), "comment");
+        comment = cvtAppendChild(obj(), "comment");
         comment->setStringValueForAttributeName(CLString::bracketedUUID(), "uid");
         comment->setStringValueForAttributeName("1", "export");
     }
@@ -196,7 +192,7 @@ void kp_branch::setComment(cl_string text) const
         title->setStringValue(text);
         return;
     }
-    newChild(comment, "title")->setStringValue(text);
+    cvtAppendChild(comment, "title")->setStringValue(text);
     if (!comment->attributeForName("xml:space"))
         comment->setStringValueForAttributeName("preserve", "xml:space");
 }
@@ -218,7 +214,7 @@ XMLElement *kp_branch::setPictureTitlePackage(CLFileWrapper *file, cl_string tit
     CLFileWrapper *copy = kp_copyIntoPackage(file, packager, &uuid);
     if (!copy)
         return nullptr;
-    XMLElement *element = existing ? existing : newChild(obj(), "picture");
+    XMLElement *element = existing ? existing : cvtAppendChild(obj(), "picture");
     element->setStringValueForAttributeName(uuid, "uid");
     kp_setLocalTarget(element, copy, file, title);
     return element;
@@ -238,7 +234,7 @@ CLArray *kp_branch::icons() const
 void kp_branch::addIcon(CLString *name) const
 {
     if (name)
-        newChild(obj(), "icon")->setStringValueForAttributeName(name, "name");
+        cvtAppendChild(obj(), "icon")->setStringValueForAttributeName(name, "name");
 }
 
 void kp_branch::setIcons(CLArray *names) const
@@ -319,7 +315,7 @@ CLArray *kp_branch::attachments() const
 XMLElement *kp_branch::addBranchWithTitle(cl_string title) const
 {
     CL_PARAM_CHECK_TEXT(!title.isNull() && title.length() > 0, "title");
-    XMLElement *branch = newChild(obj(), "branch");
+    XMLElement *branch = cvtAppendChild(obj(), "branch");
     kp_branch wrapper(branch);
     wrapper.setTitle(title);
     wrapper.setUid(CLString::bracketedUUID());
@@ -353,7 +349,7 @@ void kp_branch::addTextNote(XMLElement *note) const
 
 XMLElement *kp_branch::addConnection(cl_string title, cl_string target) const
 {
-    XMLElement *connection = newChild(obj(), "connection");
+    XMLElement *connection = cvtAppendChild(obj(), "connection");
     if (!title.isNull())
         connection->setStringValueForAttributeName(title, "title");
     CLString *text = CLString::stringWithString(target.isNull() ? cl_string("") : target);
@@ -365,7 +361,7 @@ XMLElement *kp_branch::addConnection(cl_string title, cl_string target) const
 XMLElement *kp_branch::addAttachment(cl_string title, cl_string target, cl_string type) const
 {
     CL_PARAM_CHECK_TEXT(!target.isNull() && target.length() > 0, "target");
-    XMLElement *reference = newChild(obj(), "reference");
+    XMLElement *reference = cvtAppendChild(obj(), "reference");
     reference->setStringValueForAttributeName(
         title.isNull() || title.length() == 0 ? cl_string("attachment") : title, "title");
     reference->setStringValueForAttributeName(CLString::bracketedUUID(), "uid");
@@ -431,6 +427,133 @@ CLArray *kp_branch::floatingComments() const
 CLArray *kp_branch::floatingPictures() const
 {
     return floatingItems("picture");
+}
+
+// Task data -------------------------------------------------------------------
+
+XMLElement *kp_branch::task(CLString *uid, bool create) const
+{
+    XMLElement *task = obj()->firstElementForName("task");
+    if (task || !create)
+        return task;
+    task = cvtAppendChild(obj(), "task");
+    task->setStringValueForAttributeName(uid ? uid : CLString::bracketedUUID(), "uid");
+    return task;
+}
+
+CLString *kp_branch::taskAttribute(const char *name, const char *resolutionName, CLString **resolution) const
+{
+    XMLElement *element = task(nullptr, false);
+    CLString *value = element ? element->stringValueForAttributeName(name) : nullptr;
+    if (!value)
+        return nullptr;
+    if (resolution && resolutionName) {
+        if (CLString *stored = element->stringValueForAttributeName(resolutionName))
+            *resolution = stored;
+    }
+    return value;
+}
+
+CLString *kp_branch::startTaskDate(CLString **resolution) const
+{
+    return taskAttribute("start", "startresolution", resolution);
+}
+
+CLString *kp_branch::endTaskDate(CLString **resolution) const
+{
+    return taskAttribute("end", "endresolution", resolution);
+}
+
+CLString *kp_branch::endTaskDate2() const
+{
+    return taskAttribute("end2", nullptr, nullptr);
+}
+
+void kp_branch::setTaskDates(cl_string start, cl_string end, cl_string startResolution, cl_string endResolution) const
+{
+    XMLElement *element = task(nullptr, false);
+    if (!element)
+        return;
+    const std::pair<cl_string, const char *> values[] = { { start, "start" }, { end, "end" },
+        { startResolution, "startresolution" }, { endResolution, "endresolution" } };
+    for (const auto &[value, name] : values) {
+        if (!value.isNull())
+            element->setStringValueForAttributeName(value, name);
+    }
+}
+
+bool kp_branch::IsManualTask() const
+{
+    XMLElement *element = task(nullptr, false);
+    return element && kp_node(element).intForAttribute("manual", 0) != 0;
+}
+
+int kp_branch::percentcomplete() const
+{
+    return intForAttribute("percentcomplete", 0);
+}
+
+void kp_branch::setPercentcomplete(int value) const
+{
+    setIntForAttribute(value, "percentcomplete");
+}
+
+int kp_branch::priority() const
+{
+    return intForAttribute("priority", 500);
+}
+
+void kp_branch::setPriority(int value) const
+{
+    setIntForAttribute(value, "priority");
+}
+
+CLString *kp_branch::duration() const
+{
+    return taskAttribute("duration", nullptr, nullptr);
+}
+
+CLString *kp_branch::durationString(XMLElement *project) const
+{
+    XMLElement *element = task(nullptr, false);
+    CLString *text = element ? element->stringValueForAttributeName("duration") : nullptr;
+    CLString *format = element ? element->stringValueForAttributeName("duration.format") : nullptr;
+    if (!text || !format || text->length() == 0 || format->length() == 0)
+        return nullptr;
+    CLDateTimePeriod *period = CLDateTimePeriod::periodWithString(text);
+    if (!period)
+        return nullptr;
+    const DurationFormat code = format->intValue();
+    return _stringForDuration(_valueForDuration(period->durationInSeconds(), code, project), code);
+}
+
+CLArray *kp_branch::taskResources() const
+{
+    CLMutableArray *names = CLMutableArray::arrayWithCapacity(4);
+    CLArray *children = obj()->elementsForName("taskresource");
+    for (size_t i = 0; i < children->count(); ++i) {
+        CLString *target = static_cast<XMLElement *>(children->objectAtIndex(i))->stringValueForAttributeName("target");
+        if (target && target->hasPrefix("resource:") && target->length() > 9)
+            names->addObject(target->substringFromIndex(9));
+    }
+    return names;
+}
+
+XMLElement *kp_branch::addTaskResource(cl_string name) const
+{
+    CLString *text = CLString::stringWithString(name.isNull() ? cl_string("") : name);
+    XMLElement *resource = cvtAppendChild(obj(), "taskresource");
+    resource->setStringValueForAttributeName(
+        text->hasPrefix("resource:") ? text : CLString::stringWithFormat("resource:%s", text->UTF8String()), "target");
+    return resource;
+}
+
+void kp_branch::setTaskResources(CLArray *names) const
+{
+    for (size_t i = 0; names && i < names->count(); ++i) {
+        if (auto *name = dynamic_cast<CLString *>(names->objectAtIndex(i)))
+            addTaskResource(name);
+    }
 }
 
 // kp_reference ----------------------------------------------------------------
@@ -519,7 +642,7 @@ void kp_reference::connectToBranch(XMLElement *branch) const
         target.setUid(CLString::bracketedUUID());
     XMLElement *connection = obj()->firstElementForName("connection");
     if (!connection)
-        connection = newChild(obj(), "connection");
+        connection = cvtAppendChild(obj(), "connection");
     connection->setStringValueForAttributeName(
         CLString::stringWithFormat("branch:%s", target.uid()->UTF8String()), "target");
 }

@@ -86,7 +86,24 @@ public:
     CLArray *floatingComments() const;
     CLArray *floatingPictures() const;
 
+    XMLElement *task(CLString *uid, bool create) const;
+    CLString *startTaskDate(CLString **resolution) const;
+    CLString *endTaskDate(CLString **resolution) const;
+    CLString *endTaskDate2() const;
+    void setTaskDates(cl_string start, cl_string end, cl_string startResolution, cl_string endResolution) const;
+    bool IsManualTask() const;
+    int percentcomplete() const;
+    void setPercentcomplete(int value) const;
+    int priority() const;
+    void setPriority(int value) const;
+    CLString *duration() const;
+    CLString *durationString(XMLElement *project) const;
+    CLArray *taskResources() const;
+    XMLElement *addTaskResource(cl_string name) const;
+    void setTaskResources(CLArray *names) const;
+
 private:
+    CLString *taskAttribute(const char *name, const char *resolutionName, CLString **resolution) const;
     CLArray *floatingItems(const char *name) const;
 };
 
