@@ -8,7 +8,7 @@
 
 namespace qnmatrix {
 
-class AccessibleMatrix : public QAccessibleWidget
+class AccessibleMatrix : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit AccessibleMatrix(QWidget *widget)
@@ -41,6 +41,45 @@ public:
             ? int(matrix()->cells().indexOf(qobject_cast<QAbstractButton *>(child->object())))
             : -1;
     }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The grid as a table: rows and columns of cells, read row by row.
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        QAbstractButton *cell = matrix()->cellAt(row, column);
+        return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+    }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int columnCount() const override { return matrix()->numberOfColumns(); }
+    int rowCount() const override { return matrix()->numberOfRows(); }
+    int selectedCellCount() const override { return int(matrix()->selectedCells().size()); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QList<QAccessibleInterface *> cells;
+        for (QAbstractButton *cell : matrix()->selectedCells())
+            cells.append(QAccessible::queryAccessibleInterface(cell));
+        return cells;
+    }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
     // A point over a cell gives the cell; any other point the matrix.
     QAccessibleInterface *childAt(int x, int y) const override

@@ -102,7 +102,7 @@ TEST(InfoTagTest, ShowHideFadeAndOwnerWindow)
     EXPECT_EQ(tag.tagWindow()->windowOpacity(), 1.0);
 
     tag.hideWithFadeOutEffect();
-    QTest::qWaitFor([&] { return !tag.isVisible(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tag.isVisible(); }, 2000));
     EXPECT_FALSE(tag.isVisible());
     EXPECT_EQ(tag.tagWindow()->windowOpacity(), 1.0);
     platform::NotificationCenter::defaultCenter().removeObserver(&tag);

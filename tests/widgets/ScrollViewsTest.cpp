@@ -44,20 +44,20 @@ TEST(ExtScrollViewTest, HeaderSlidesInAndOutAnnouncingEachOnce)
     view.showHeader();
     EXPECT_TRUE(view.isHeaderInstalled());
     EXPECT_TRUE(notices.isEmpty());
-    QTest::qWaitFor([&] { return !notices.isEmpty(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 1000));
     EXPECT_EQ(notices, QStringList { KPExtScrollView::HeaderDidShowNotification });
     EXPECT_EQ(view.headerClipView()->geometry().bottom() + 1, view.viewport()->geometry().top());
     EXPECT_GT(view.viewport()->geometry().top(), search->sizeHint().height() - 1);
 
     view.toggleHeader();
-    QTest::qWaitFor([&] { return notices.size() == 2; }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 1000));
     EXPECT_EQ(notices.last(), KPExtScrollView::HeaderDidHideNotification);
     EXPECT_FALSE(view.isHeaderInstalled());
     EXPECT_EQ(view.headerView(), search);
 
     view.toggleHeader();
     EXPECT_TRUE(view.isHeaderInstalled());
-    QTest::qWaitFor([&] { return notices.size() == 3; }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices.size() == 3; }, 1000));
     center.removeObserver(&view);
 }
 

@@ -99,6 +99,11 @@ TEST(MatrixTest, CellsAndAccessibleGrid)
     EXPECT_EQ(accessible->role(), QAccessible::Table);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Matrix"));
     EXPECT_EQ(accessible->childCount(), 6);
+    QAccessibleTableInterface *grid = accessible->tableInterface();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->cellAt(0, 2)->object(), matrix.cellAt(0, 2));
     EXPECT_EQ(accessible->child(5)->object(), matrix.cellAt(1, 2));
     const QPoint centre = matrix.mapToGlobal(matrix.cellAt(0, 1)->geometry().center());
     EXPECT_EQ(accessible->childAt(centre.x(), centre.y())->object(), matrix.cellAt(0, 1));
