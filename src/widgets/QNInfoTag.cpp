@@ -150,9 +150,11 @@ QNInfoTag::~QNInfoTag() = default;
 QNInfoTag *QNInfoTag::sharedInstance()
 {
     if (!qninfotag::shared()) {
-        // The tag lives with the application, like the windows it serves.
-        auto *tag = new QNInfoTag;
-        tag->setParent(QCoreApplication::instance());
+        // The tag lives with the application; its window must go while the
+        // application can still tear it down.
+        static QPointer<QNInfoTag> made;
+        made = new QNInfoTag;
+        qAddPostRoutine([] { delete made.data(); });
     }
     return qninfotag::shared();
 }

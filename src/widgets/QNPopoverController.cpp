@@ -176,7 +176,8 @@ QNPopoverController *QNPopoverController::sharedInstance()
     auto &shared = qnpopovercontroller::shared();
     if (!shared) {
         shared = new QNPopoverController;
-        shared->setParent(QCoreApplication::instance());
+        // Its windows must go while the application can still tear them down.
+        qAddPostRoutine([] { delete qnpopovercontroller::shared().data(); });
     }
     return shared;
 }

@@ -86,7 +86,8 @@ public:
     QWidget *contentView() const { return _contentView; }
 
     // Installs the content and sizes the window to it; the popover takes
-    // the view until it is replaced, then hands it back to its old parent.
+    // the view until it is replaced, then hands it back to its old parent
+    // (a view that had none goes back to being a window of its owner's).
     void setContentView(QWidget *view);
     void setContentInspector(QObject *inspector);
 
