@@ -86,7 +86,15 @@ TEST(SynchroScrollViewTest, LinkedViewsFollowEachOtherWithCorrections)
     gantt.verticalScrollBar()->setValue(400);
     EXPECT_EQ(follower.verticalScrollBar()->value(), 420);
 
+    // Following a view whose viewport has the header: 20 less.
+    QNSynchroScrollView plain;
+    plain.resize(200, 200);
+    plain.setWidget(tallContent());
+    plain.setSynchronizedScrollView(&follower);
+    follower.verticalScrollBar()->setValue(500);
+    EXPECT_EQ(plain.verticalScrollBar()->value(), 480);
+
     follower.setSynchronizedScrollView(nullptr);
     gantt.verticalScrollBar()->setValue(100);
-    EXPECT_EQ(follower.verticalScrollBar()->value(), 420);
+    EXPECT_EQ(follower.verticalScrollBar()->value(), 500);
 }
