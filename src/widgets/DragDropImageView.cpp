@@ -72,6 +72,11 @@ QSize DragDropImageView::sizeHint() const
 void DragDropImageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!_privateDragImage.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), _privateDragImage);
+        return;
+    }
     if (_image.isNull()) {
         if (!isEnabled())
             return;
@@ -102,6 +107,8 @@ void DragDropImageView::dragEnterEvent(QDragEnterEvent *event)
         event->ignore();
         return;
     }
+    if (event->mimeData()->hasFormat(privateDragType()))
+        _privateDragImage = imageFromMimeData(event->mimeData());
     update();
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -109,6 +116,7 @@ void DragDropImageView::dragEnterEvent(QDragEnterEvent *event)
 
 void DragDropImageView::dragLeaveEvent(QDragLeaveEvent *)
 {
+    _privateDragImage = QImage();
     update();
 }
 
@@ -118,6 +126,8 @@ void DragDropImageView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
+    _privateDragImage = QImage();
+    update();
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (event->source() == this)

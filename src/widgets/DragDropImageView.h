@@ -60,6 +60,9 @@ private:
     static QImage imageFromMimeData(const QMimeData *data);
     QPixmap dragPixmap() const;
 
+    // The image of a drag from within the program, shown filling the view
+    // while it is over it.
+    QImage _privateDragImage;
     bool _allowDrag = true;
     bool _allowDrop = true;
     QString _path;

@@ -89,10 +89,16 @@ void KPColorsGridController::setItems(const QVariantList &groups)
     if (groups == _groups)
         return;
     _groups = groups;
-    if (_popover) {
-        // Laid out again the next time it shows.
-        _popover->close();
-    }
+    if (!_popover)
+        return;
+    // Laid out again where it stands.
+    const QPoint place = _popover->pos();
+    const bool shown = _popover->isVisible();
+    delete _popover;
+    _popover = makePopover();
+    _popover->adjustSize();
+    _popover->move(place);
+    _popover->setVisible(shown);
 }
 
 QWidget *KPColorsGridController::makePopover()

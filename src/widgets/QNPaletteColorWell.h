@@ -78,6 +78,14 @@ public:
 
     const QNColorPickerSegmentedCell &cell() const { return _cell; }
 
+    // Kept for the well's owner; the well itself reads none of them.
+    QObject *popover() const { return _popover; }
+    void setPopover(QObject *popover) { _popover = popover; }
+    QObject *myObjectController() const { return _myObjectController; }
+    void setMyObjectController(QObject *controller) { _myObjectController = controller; }
+    QString myKey() const { return _myKey; }
+    void setMyKey(const QString &key) { _myKey = key; }
+
     void activate(bool exclusive) override;
     void deactivate() override;
 
@@ -104,4 +112,7 @@ private:
     std::optional<QList<QColor>> _customPalette;
     bool _useExtraColors = true;
     bool _enableColorChoose = false;
+    QPointer<QObject> _popover;
+    QPointer<QObject> _myObjectController;
+    QString _myKey;
 };

@@ -5,10 +5,9 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
-using namespace NSEventEx;
-
 TEST(KeyCodesTest, NamesAndKeyEquivalents)
 {
+    using namespace NSEventEx;
     EXPECT_EQ(nameForKeyCode(43), QStringLiteral(","));
     EXPECT_EQ(nameForKeyCode(50), QStringLiteral("`"));
     EXPECT_EQ(nameForKeyCode(117), QStringLiteral("FORWARD DELETE"));
@@ -22,6 +21,7 @@ TEST(KeyCodesTest, NamesAndKeyEquivalents)
 
 TEST(KeyCodesTest, SideSpecificAndConvertedModifiers)
 {
+    using namespace NSEventEx;
     EXPECT_EQ(flagForKeyCode(62), 0x2000u);
     EXPECT_EQ(flagForKeyCode(54), 0x10u);
     EXPECT_EQ(flagForKeyCode(57), 0u);
@@ -32,6 +32,7 @@ TEST(KeyCodesTest, SideSpecificAndConvertedModifiers)
 
 TEST(KeyCodesTest, QtKeysMapBothWays)
 {
+    using namespace NSEventEx;
     EXPECT_EQ(keyCodeForQtKey(Qt::Key_A), 0);
     EXPECT_EQ(keyCodeForQtKey('a'), 0);
     EXPECT_EQ(keyCodeForQtKey(Qt::Key_F1), 122);

@@ -110,6 +110,20 @@ TEST_F(DragDropImageViewTest, DraggedOutFileKeepsTheDroppedName)
     EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
 }
 
+TEST_F(DragDropImageViewTest, DragsFromWithinFillTheViewWhileOver)
+{
+    QMimeData data;
+    QImage green(4, 4, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    data.setImageData(green);
+    data.setData(DragDropImageView::privateDragType(), QByteArray());
+    EXPECT_TRUE(enter(data));
+    EXPECT_EQ(view.grab().toImage().pixelColor(2, 2), QColor(Qt::green));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&view, &leave);
+    EXPECT_NE(view.grab().toImage().pixelColor(2, 2), QColor(Qt::green));
+}
+
 TEST_F(DragDropImageViewTest, HintOnlyWhenEmptyAndEnabled)
 {
     const QImage empty = view.grab().toImage();

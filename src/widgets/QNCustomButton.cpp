@@ -1,0 +1,154 @@
+#include "widgets/QNCustomButton.h"
+
+#include "platform/Bundle.h"
+
+#include <QAccessibleWidget>
+#include <QPainter>
+
+namespace qncustombutton {
+
+const QString onKey = QStringLiteral("CustomButtonCell_onColor");
+const QString mixKey = QStringLiteral("CustomButtonCell_mixColor");
+const QString customKey = QStringLiteral("CustomButtonCell_customColor");
+const QString markerKey = QStringLiteral("CustomButtonCell_markerColor");
+
+class AccessibleCustomButton : public QAccessibleWidget
+{
+public:
+    explicit AccessibleCustomButton(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        const auto *button = static_cast<QAbstractButton *>(widget());
+        switch (type) {
+        case QAccessible::Name:
+            return button->text();
+        case QAccessible::Description:
+            return platform::Bundle::main().localizedString(
+                QStringLiteral("Button"), QString(), QStringLiteral("Accessibility"));
+        default:
+            return QAccessibleWidget::text(type);
+        }
+    }
+
+    QStringList actionNames() const override { return { pressAction() }; }
+
+    QString localizedActionDescription(const QString &action) const override
+    {
+        if (action == pressAction())
+            return platform::Bundle::main().localizedString(QStringLiteral("Select"), QString());
+        return QStringLiteral("Unsupported action");
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<QAbstractButton *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QNCustomButton") && object && object->isWidgetType())
+        return new AccessibleCustomButton(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace qncustombutton
+
+QNCustomButton::QNCustomButton(const QString &title, QWidget *parent)
+    : QPushButton(title, parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(qncustombutton::factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void QNCustomButton::setState(State state)
+{
+    _state = state;
+    update();
+}
+
+void QNCustomButton::setOnColor(const QColor &color)
+{
+    _onColor = color;
+    update();
+}
+
+void QNCustomButton::setMixColor(const QColor &color)
+{
+    _mixColor = color;
+    update();
+}
+
+void QNCustomButton::setCustomColor(const QColor &color)
+{
+    _customColor = color;
+    update();
+}
+
+void QNCustomButton::setMarkerColor(const QColor &color)
+{
+    _markerColor = color;
+    update();
+}
+
+QVariantMap QNCustomButton::archivedColors() const
+{
+    QVariantMap archive;
+    const std::pair<const QString &, const QColor &> entries[]
+        = { { qncustombutton::onKey, _onColor }, { qncustombutton::mixKey, _mixColor },
+              { qncustombutton::customKey, _customColor },
+              { qncustombutton::markerKey, _markerColor } };
+    for (const auto &[key, color] : entries)
+        if (color.isValid())
+            archive.insert(key, color);
+    return archive;
+}
+
+void QNCustomButton::setArchivedColors(const QVariantMap &archive)
+{
+    _onColor = archive.value(qncustombutton::onKey).value<QColor>();
+    _mixColor = archive.value(qncustombutton::mixKey).value<QColor>();
+    _customColor = archive.value(qncustombutton::customKey).value<QColor>();
+    _markerColor = archive.value(qncustombutton::markerKey).value<QColor>();
+    update();
+}
+
+QColor QNCustomButton::stateFrameColor() const
+{
+    switch (_state) {
+    case On:
+        return _onColor.isValid() ? _onColor : QColor::fromRgbF(1, 0.5f, 0);
+    case Mixed:
+        return _mixColor.isValid() ? _mixColor : QColor(Qt::blue);
+    case Off:
+        return {};
+    }
+    return {};
+}
+
+void QNCustomButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    QPainter painter(this);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (_customColor.isValid()) {
+        QColor opaque = _customColor;
+        opaque.setAlphaF(1);
+        painter.setPen(opaque);
+        painter.drawRect(frame);
+    }
+    if (const QColor state = stateFrameColor(); state.isValid()) {
+        painter.setPen(state);
+        painter.drawRect(frame);
+    }
+    if (_markerColor.isValid())
+        painter.fillRect(QRectF(1, 1, 3, 3), _markerColor);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+class QGridLayout;
+
+// A grid of cells (buttons) in rows and columns, presented to accessibility
+// as a table named "Matrix" whose children are the cells.
+class QNMatrix : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QNMatrix(QWidget *parent = nullptr);
+
+    // Adds a cell at the row and column; the matrix becomes its parent.
+    void addCell(QAbstractButton *cell, int row, int column);
+    QList<QAbstractButton *> cells() const;
+    QAbstractButton *cellAt(int row, int column) const;
+    // The cell under a point of the matrix, or null.
+    QAbstractButton *cellAtPoint(const QPoint &point) const;
+    QList<QAbstractButton *> selectedCells() const;
+    int numberOfRows() const;
+    int numberOfColumns() const;
+
+    static void installAccessibility();
+
+private:
+    QGridLayout *_grid;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The panel long operations show: an optional image, a progress bar, a
+// label and a cancel button. Callers fill it, call `prepare` to close the
+// gaps a hidden cancel button or a missing image leave, and show it.
+class QNProgressPanel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit QNProgressPanel(QWidget *parent = nullptr);
+
+    QPushButton *cancelButton() const { return _cancelButton; }
+    QProgressBar *progressIndicator() const { return _progressIndicator; }
+    QLabel *labelTextField() const { return _labelTextField; }
+    QLabel *imageView() const { return _imageView; }
+    // Whether the user pressed Cancel.
+    bool wasCancelled() const { return _cancelled; }
+
+    void prepare();
+
+private:
+    QPushButton *_cancelButton;
+    QProgressBar *_progressIndicator;
+    QLabel *_labelTextField;
+    QLabel *_imageView;
+    bool _cancelled = false;
+};

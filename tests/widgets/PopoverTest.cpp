@@ -1,0 +1,109 @@
+#include "platform/NotificationCenter.h"
+#include "widgets/QNPopoverController.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace popovertest {
+
+const QRect screen(0, 0, 1000, 800);
+
+class PopoverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        popover = QNPopoverController::sharedInstance();
+        content = new QWidget(&owner);
+        content->resize(200, 100);
+        popover->setContentView(content);
+    }
+
+    void TearDown() override { popover->dismissPopover(); }
+
+    QNPopoverController *popover = nullptr;
+    QWidget owner;
+    QWidget *content = nullptr;
+};
+
+} // namespace popovertest
+
+using namespace popovertest;
+
+TEST_F(PopoverTest, ContentSizesTheWindow)
+{
+    EXPECT_EQ(popover->window()->size(), QSize(250, 150));
+    EXPECT_EQ(content->pos(), QPoint(25, 25));
+    EXPECT_EQ(content->parentWidget(), popover->window());
+    EXPECT_FALSE(popover->popoverVisible());
+}
+
+TEST_F(PopoverTest, SideChoiceAndArrowOffset)
+{
+    // Middle of the screen: below, arrow on top, centred.
+    EXPECT_EQ(popover->constructPopoverForRect({ 490, 390, 20, 20 }, screen), QPoint(375, 410));
+    EXPECT_EQ(popover->popoverArrowDirection(), QNPopoverArrow::Top);
+    EXPECT_EQ(popover->frameView()->arrowOffset(), 0);
+
+    // Near the left edge: still below, moved right by the overflow, the
+    // arrow moved left by as much.
+    const QPoint origin = popover->constructPopoverForRect({ 40, 390, 20, 20 }, screen);
+    EXPECT_EQ(popover->popoverArrowDirection(), QNPopoverArrow::Top);
+    const qreal offset = popover->frameView()->arrowOffset();
+    EXPECT_EQ(offset, 60);
+    EXPECT_EQ(origin, QPoint(-75 + 60, 410));
+    const QRectF arrow = popover->frameView()->rects()[8];
+    EXPECT_DOUBLE_EQ(origin.x() + arrow.center().x(), 50);
+
+    // Near the bottom: to the right; near the bottom right: to the left.
+    popover->constructPopoverForRect({ 400, 760, 20, 20 }, screen);
+    EXPECT_EQ(popover->popoverArrowDirection(), QNPopoverArrow::Left);
+    popover->constructPopoverForRect({ 960, 760, 20, 20 }, screen);
+    EXPECT_EQ(popover->popoverArrowDirection(), QNPopoverArrow::Right);
+    // Nowhere but above.
+    const QRect wide(0, 700, 1000, 60);
+    EXPECT_EQ(popover->constructPopoverForRect(wide, screen), QPoint(375, 550));
+    EXPECT_EQ(popover->popoverArrowDirection(), QNPopoverArrow::Bottom);
+}
+
+TEST_F(PopoverTest, FrameRectangles)
+{
+    QNPopoverBackView *back = popover->frameView();
+    back->setArrowDirection(QNPopoverArrow::Top);
+    back->setArrowOffset(0);
+    const auto &rects = back->rects();
+    EXPECT_EQ(rects[2], QRectF(15, 15, 20, 20));
+    EXPECT_EQ(rects[3], QRectF(35, 15, 180, 10));
+    EXPECT_EQ(rects[8], QRectF(125 - 15.5, 0, 31, 16));
+}
+
+TEST_F(PopoverTest, DismissingPostsAroundDroppingContentAndWindow)
+{
+    QStringList order;
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, QNPopoverController::WillHideNotification, popover,
+        [&](const platform::Notification &) {
+            order << QStringLiteral("will") + (popover->contentView() ? "+" : "-");
+        });
+    center.addObserver(this, QNPopoverController::DidHideNotification, popover,
+        [&](const platform::Notification &) {
+            order << QStringLiteral("did") + (popover->contentView() ? "+" : "-");
+        });
+    owner.show();
+    popover->presentPopoverFromRect({ 10, 10, 5, 5 }, &owner);
+    EXPECT_TRUE(popover->popoverVisible());
+    popover->dismissPopover();
+    EXPECT_EQ(order, (QStringList { QStringLiteral("will+"), QStringLiteral("did-") }));
+    EXPECT_EQ(content->parentWidget(), &owner);
+    EXPECT_FALSE(content->isVisible());
+    center.removeObserver(this);
+}
+
+TEST_F(PopoverTest, PresentingInAWindowDismissesAVisiblePopoverFirst)
+{
+    owner.show();
+    popover->presentPopoverFromRect({ 10, 10, 5, 5 }, &owner);
+    popover->presentPopoverFromRectInWindow({ 10, 10, 5, 5 }, &owner);
+    EXPECT_EQ(popover->contentView(), nullptr);
+    EXPECT_EQ(popover->window()->size(), QSize(60, 60));
+}
