@@ -24,12 +24,12 @@ KPPMEngine::KPPMEngine(KPDocumentNode *document)
 {
     KPTaskLinkValidator::setForDocument(document, this);
     // Building the mirror asked for a first run; the owner decides when.
-    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext);
 }
 
 KPPMEngine::~KPPMEngine()
 {
-    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext);
     if (KPTaskLinkValidator::forDocument(document()) == this)
         KPTaskLinkValidator::setForDocument(document(), nullptr);
 }
@@ -50,9 +50,14 @@ void KPPMEngine::dispatchAsyncUpdateTaskDependencies()
 {
     if (_requestToDispatch)
         return;
-    platform::RunLoop::main().perform(this, deferredKey(),
+    platform::RunLoop::main().perform(&_runLoopContext, deferredKey(),
         [this] { dispatchAsyncUpdateTaskDependenciesWait(); }, 0, {},
         platform::RunLoop::Coalescing::KeepPending);
+}
+
+bool KPPMEngine::isRecalculationPending() const
+{
+    return platform::RunLoop::main().hasPendingRequest(&_runLoopContext, deferredKey());
 }
 
 void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
@@ -60,7 +65,7 @@ void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
     if (_requestToDispatch)
         return;
     _requestToDispatch = true;
-    platform::RunLoop::main().cancelPreviousPerformRequests(this, deferredKey());
+    platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext, deferredKey());
     KPDocumentNode *doc = document();
     if (!doc->destroying()) {
         _baseDocument->SetNeedUpdate();

@@ -2,6 +2,8 @@
 
 #include "scheduling/KPTaskLinkValidator.h"
 
+#include <QObject>
+
 #include <memory>
 
 class CKpBaseDocument;
@@ -33,6 +35,8 @@ public:
     // Asks for one deferred recalculation; nothing while one runs.
     void dispatchAsyncUpdateTaskDependencies();
     bool isUpdateInProgress() const { return _requestToDispatch; }
+    // Whether a deferred recalculation waits for the next turn.
+    bool isRecalculationPending() const;
 
     bool isValidLinkSucessor(KPTaskNode *predecessor, KPTaskNode *successor);
     int validateTaskRelationSucessor(KPTaskNode *predecessor, KPTaskNode *successor) override;
@@ -44,6 +48,8 @@ public:
 private:
     void dispatchAsyncUpdateTaskDependenciesWait();
 
+    // Deferred recalculations are tied to this, so none outlives the engine.
+    QObject _runLoopContext;
     std::unique_ptr<CKpBaseDocument> _baseDocument;
     bool _requestToDispatch = false;
 };

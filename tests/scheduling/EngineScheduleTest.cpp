@@ -311,10 +311,7 @@ TEST_F(EngineScheduleTest, ChangesRecalculateOnceOnTheNextTurnOutsideUndo)
     for (int days = 2; days <= 11; ++days)
         a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(days * workingDay));
     const QString lastStep = undo.undoActionName();
-    const auto pending = [this] {
-        return platform::RunLoop::main().hasPendingRequest(
-            engine.get(), QStringLiteral("dispatchAsyncUpdateTaskDependenciesWait"));
-    };
+    const auto pending = [this] { return engine->isRecalculationPending(); };
     EXPECT_TRUE(pending());
     EXPECT_EQ(begin(b), at(2024, 3, 5, 8));
     platform::RunLoop::runFor(0.01);

@@ -81,11 +81,11 @@ TEST_F(PopoverTest, DismissingPostsAroundDroppingContentAndWindow)
 {
     QStringList order;
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QNPopoverController::WillHideNotification, popover,
+    center.addObserver(&owner, QNPopoverController::WillHideNotification, popover,
         [&](const platform::Notification &) {
             order << QStringLiteral("will") + (popover->contentView() ? "+" : "-");
         });
-    center.addObserver(this, QNPopoverController::DidHideNotification, popover,
+    center.addObserver(&owner, QNPopoverController::DidHideNotification, popover,
         [&](const platform::Notification &) {
             order << QStringLiteral("did") + (popover->contentView() ? "+" : "-");
         });
@@ -96,7 +96,7 @@ TEST_F(PopoverTest, DismissingPostsAroundDroppingContentAndWindow)
     EXPECT_EQ(order, (QStringList { QStringLiteral("will+"), QStringLiteral("did-") }));
     EXPECT_EQ(content->parentWidget(), &owner);
     EXPECT_FALSE(content->isVisible());
-    center.removeObserver(this);
+    center.removeObserver(&owner);
 }
 
 TEST_F(PopoverTest, PresentingInAWindowDismissesAVisiblePopoverFirst)
