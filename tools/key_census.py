@@ -23,8 +23,10 @@ key ("branch", "document", "task", ...), after removing any lookup prefixes
 ("parent.", "root.", "main.", "default.", "@.", "baseline.", "#N."). Not keys:
 literals ending in "." (prefix tests such as "document.info."), literals with a
 format directive, relative names (".fillcolor1"), element references ending in
-".ref", file names (a known extension as last segment) and the names listed in
-NOT_KEYS. The platform-neutral core and the converters do not use the property
+".ref", file names (a known extension as last segment), the names listed in
+NOT_KEYS, and stems of defined keys: the prefixes the style facades complete
+relative names with ("branch.collapser" of "branch.collapser.fillcolor1") and
+the base names of fonts ("branchtext.font" of "branchtext.font.size"). The platform-neutral core and the converters do not use the property
 model (their documents have their own attribute vocabulary), so src/core and
 src/converter are not scanned.
 """
@@ -214,8 +216,9 @@ def main(argv):
     if "--list" in argv:
         for key, where in sorted(used.items()):
             print(f"{key}\t{where}")
+    stems = {name.rsplit(".", i)[0] for name in census.defined for i in range(1, name.count(".") + 1)}
     for key, where in sorted(used.items()):
-        if not census.known(key):
+        if not census.known(key) and key not in stems:
             census.problem(f"undefined property key {key!r} (first named in {where})")
     for text in census.problems:
         print(text)

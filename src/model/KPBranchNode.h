@@ -72,6 +72,8 @@ public:
     bool containSubTask() const { return !_branches.isEmpty(); }
     bool canChangeDuration() const { return _branches.isEmpty(); }
     KPBranchNode *parentBranch() const;
+    // Among the parent's branches, or the document's root branches (KPNodeStyle.cpp).
+    qint64 styleSiblingIndex() const override;
     KPBranchNode *rootBranch();
     bool isSubbranchOf(const KPBranchNode *branch) const;
     Q_INVOKABLE qint64 branchIndex() const;

@@ -57,6 +57,8 @@ extern PMReference *p_documentTitle;
 //
 // Nodes attached to the document are found by id through an index kept by
 // attaching and detaching. Main thread only.
+class QImage;
+
 class KPDocumentNode : public KPNode,
                        public KPReferenceHost,
                        public KPNodeObserving::BranchNodeChange,
@@ -231,6 +233,13 @@ public:
     // The data parsed as an XML document; null with an error when it is not one.
     static std::shared_ptr<platform::XMLDocument> loadXMLData(
         const QByteArray &data, platform::Error *outError);
+
+    // A schematic picture, 256 × 192, of the document's layout drawn in its
+    // styles; for the throw-away document of a style file, since drawing
+    // widens the line and frame widths of the styles it uses
+    // (KPDocumentNodeStylePreview.cpp).
+    QImage styleThumbnail();
+    QImage generateThumbnail();
 
     // Getters of the virtual and read-only document keys.
     Q_INVOKABLE QVariant documentTimetype() const;

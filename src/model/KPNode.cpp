@@ -14,7 +14,7 @@
 #include "properties/PMDefinition.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
-#include "properties/PMStyle.h"
+#include "styles/PMStyle.h"
 
 namespace {
 namespace nodedetail {
@@ -588,7 +588,8 @@ void KPNode::restoreStyle()
 
 void KPNode::applyStyle(const PMStyle &style)
 {
-    std::shared_ptr<PMStorage> entries = style.node() ? style.node()->savedStyle() : nullptr;
+    auto *styled = dynamic_cast<KPNode *>(style.node());
+    std::shared_ptr<PMStorage> entries = styled ? styled->savedStyle() : nullptr;
     if (!entries)
         entries = style.storage();
     PMContext *resolver = style.context() ? style.context() : context();

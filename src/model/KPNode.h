@@ -4,6 +4,7 @@
 #include "properties/PMContextNode.h"
 #include "properties/PMPropertyEx.h"
 #include "properties/PMStorage.h"
+#include "styles/PMStyleNode.h"
 
 #include <QColor>
 #include <QList>
@@ -48,6 +49,7 @@ class KPNode : public QObject,
                public PMPropertyEx,
                public PMContextNode,
                public PMStorageObserving,
+               public PMStyleNode,
                public std::enable_shared_from_this<KPNode>
 {
     Q_OBJECT
@@ -112,6 +114,12 @@ public:
     virtual bool isComment() const { return false; }
     bool isConnection() const override { return false; }
     virtual bool isFloating() const { return false; }
+
+    // What the style facades ask of a node (KPNodeStyle.cpp).
+    Kind styleNodeKind() const override;
+    PMContext *styleDefaultContext() override;
+    bool styleIsFloating() const override { return isFloating(); }
+    PMContextNode *styleFloatingTarget() const override;
     virtual bool isReference() const { return false; }
     virtual bool isAttachment() const { return false; }
     virtual bool isBibliography() const { return false; }

@@ -1,6 +1,7 @@
 #include "properties/PMContext.h"
 
 #include "foundation/QNLogger.h"
+#include "platform/Assertion.h"
 #include "properties/PMContextEval.h"
 #include "properties/PMContextNode.h"
 #include "properties/PMDefinition.h"
@@ -8,7 +9,6 @@
 #include "properties/PMPropertyEx.h"
 #include "properties/PMReference.h"
 #include "properties/PMStorage.h"
-#include "platform/Assertion.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -17,11 +17,9 @@
 namespace {
 namespace contextdetail {
 
-    // The group under which style parts keep the document node's own values.
     const QString &documentGroup()
     {
-        static const QString group = QStringLiteral("{4FAFB474-61F0-487D-A405-C1724D30EF24}");
-        return group;
+        return PMContext::documentGroup();
     }
 
     // Lookups nest through lookup values, computed values and class getters;
@@ -171,6 +169,12 @@ PMContext::~PMContext()
 std::unique_ptr<PMContext> PMContext::contextWithDocumentNode(PMContextNode *documentNode)
 {
     return std::make_unique<PMContext>(documentNode);
+}
+
+const QString &PMContext::documentGroup()
+{
+    static const QString group = QStringLiteral("{4FAFB474-61F0-487D-A405-C1724D30EF24}");
+    return group;
 }
 
 QString PMContext::layoutName() const

@@ -62,6 +62,8 @@ public:
     virtual ~PMContext();
 
     static std::unique_ptr<PMContext> contextWithDocumentNode(PMContextNode *documentNode);
+    // The group under which style parts keep the document node's own values.
+    static const QString &documentGroup();
 
     PMContextNode *documentNode() const { return _documentNode; }
     void setDocumentNode(PMContextNode *documentNode) { _documentNode = documentNode; }

@@ -10,6 +10,8 @@
 #include "properties/PMPropertyEx.h"
 #include "properties/PMStorage.h"
 #include "platform/Assertion.h"
+
+#include <QHash>
 #include "dates/QNDateTime.h"
 #include "dates/QNDateTimeDaily.h"
 #include "dates/QNDateTimeWeekly.h"
@@ -134,16 +136,38 @@ namespace pmproperty {
             : ValueKind::Invalid;
     }
 
+    struct MethodKey
+    {
+        const QMetaObject *meta;
+        QByteArray name;
+        int parameters;
+        bool operator==(const MethodKey &) const = default;
+    };
+    size_t qHash(const MethodKey &key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.meta, key.name, key.parameters);
+    }
+
     // The Q_INVOKABLE method of that name taking `parameters` arguments.
+    // Bound keys are read on every layout pass, so the method is looked up
+    // once per class and name (main thread only, like the model).
     QMetaMethod findMethod(const QObject *object, const QByteArray &name, int parameters)
     {
+        static QHash<MethodKey, int> found;
         const QMetaObject *meta = object->metaObject();
+        const MethodKey key { meta, name, parameters };
+        if (const auto cached = found.constFind(key); cached != found.constEnd())
+            return *cached < 0 ? QMetaMethod() : meta->method(*cached);
+        int index = -1;
         for (int i = meta->methodCount() - 1; i >= 0; --i) {
             const QMetaMethod method = meta->method(i);
-            if (method.name() == name && method.parameterCount() == parameters)
-                return method;
+            if (method.name() == name && method.parameterCount() == parameters) {
+                index = i;
+                break;
+            }
         }
-        return {};
+        found.insert(key, index);
+        return index < 0 ? QMetaMethod() : meta->method(index);
     }
 
     QString objectDescription(const QObject *object)

@@ -147,6 +147,11 @@ public:
     Q_INVOKABLE QString durationDisplayText();
     Q_INVOKABLE void setDurationDisplayText(const QString &text);
 
+    // What the style facades ask of a task (KPTaskNodeStyle.cpp).
+    Kind styleNodeKind() const override { return Kind::Task; }
+    bool styleIsSummaryTask() const override { return isSummary(); }
+    bool styleIsMilestone() const override;
+
     // Derived flags.
     bool summary() const;
     bool isSummary() const { return summary(); }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The installed font families and their faces, and a family to use for one
+// that is not installed.
+//
+// The store is built on first use and kept for the process's life: fonts
+// installed later do not appear. Main thread only.
+namespace FontList {
+
+struct Family
+{
+    QString name;
+    // The faces' own names ("Bold Oblique"), and the same as the user reads
+    // them; parallel lists.
+    QStringList faceNames;
+    QStringList localizedFaceNames;
+};
+
+// Registers a font file for this process; false when it is no readable font.
+bool registerFontFromURL(const QString &path);
+
+// The families by name.
+const QHash<QString, Family> &namesStorage();
+// The family names, sorted.
+QStringList availableFontFamilyNames();
+std::optional<Family> fontFamily(const QString &name);
+QStringList fontFacesForFamilyName(const QString &name);
+
+// The family to draw a font of that name with: the name itself when it is
+// installed (also with leading and trailing dots removed), else the
+// substitution table's family for the name or for the table's first name it
+// begins with, else the first installed family it begins with, else the
+// family that stands in for Helvetica. Names compare without regard to case
+// and leading blanks. Never empty.
+QString similarFamilyForName(const QString &name);
+
+// Builds the store now, so that the first menu does not wait for it.
+void loadFonts();
+
+} // namespace FontList
+
+// Weights between the desktop scale 0 to 15 and the Windows scale 100 to 900.
+namespace MacWinFontWeightConverting {
+
+qint64 windowsFontWieghtFromMac(qint64 weight);
+qint64 macFontWieghtFromWindows(qint64 weight);
+
+} // namespace MacWinFontWeightConverting
+
+// Fonts written as "family<TAB>size<TAB>style" (style bit 1 bold, bit 2 italic).
+namespace KPFontInfo {
+
+std::optional<QFont> fontWithStringFontInfo(const QString &info);
+
+} // namespace KPFontInfo
+
+namespace KPFont {
+
+// The font of that family and face at that size; what is not given (empty,
+// size 0) is taken from `font`. None when the family has no such face.
+std::optional<QFont> fontWithFamilyFaceSize(
+    const QFont &font, const QString &family, const QString &face, qreal size);
+QString faceName(const QFont &font);
+
+} // namespace KPFont
+
+class QPainter;
+class QRectF;
+class QColor;
+
+// Strings drawn centred in a rectangle.
+namespace Drawing {
+
+// Without a font, in the bold application font in the colour; with one, in
+// that font and the painter's pen.
+void drawCenteredInFrame(QPainter &painter, const QString &text, const QRectF &frame,
+    const QColor &color, const std::optional<QFont> &font = std::nullopt);
+
+} // namespace Drawing

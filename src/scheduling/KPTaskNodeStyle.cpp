@@ -1,0 +1,8 @@
+#include "scheduling/KPTaskNode.h"
+
+bool KPTaskNode::styleIsMilestone() const
+{
+    // Whether a task is a milestone is derived from its values without
+    // changing them; the derivation is simply not marked const.
+    return const_cast<KPTaskNode *>(this)->isMilestone();
+}

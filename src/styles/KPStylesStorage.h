@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ZTStyleDocument;
+
+// One style of the gallery: its title, its file and its icon.
+class KPStyleItem
+{
+public:
+    // From a style description: "Title", "ZTFile" and "IconName".
+    static std::shared_ptr<KPStyleItem> styleItemWithAttributes(const QVariantMap &attributes);
+
+    bool isAppStyle = false;
+    QString fileName;
+    QString title;
+    QImage icon;
+    QString iconName;
+    // Set only when the file exists.
+    QString filePath;
+
+    // The style document of the item's file.
+    std::shared_ptr<ZTStyleDocument> style() const;
+};
+
+// The catalogue of the styles a user can apply: the application's own, by
+// layout family (folders "Styles/<family>" of the resources, listed by their
+// "styles.json" or by file name), and the user's own map styles in the
+// folder "KPUserCustomStylesFolder" names (by default "Zentaly/Styles" in the
+// user's data folder). It also keeps each layout's default and last style in
+// the user defaults. Main thread only.
+class KPStylesStorage
+{
+public:
+    using StyleItems = QList<std::shared_ptr<KPStyleItem>>;
+    // Draws the preview of a style file; installed by the layer that can open
+    // a style as a document. Without one, items take the default picture.
+    using ThumbnailMaker = std::function<QImage(const QString &stylePath)>;
+
+    static const QString ChangedNotification;
+    static const QString DocumentWasSavedAsStyleNotification;
+
+    static KPStylesStorage &sharedStorage();
+    KPStylesStorage();
+    ~KPStylesStorage();
+    KPStylesStorage(const KPStylesStorage &) = delete;
+    KPStylesStorage &operator=(const KPStylesStorage &) = delete;
+
+    static QString styleNameForLayoutTag(qint32 tag);
+    static QString layoutNameForTag(qint32 tag);
+    QString stylesPathForLayoutTag(qint32 tag) const;
+    // Where the user's styles are (a standardised path; it need not exist).
+    static QString userStylesFolder();
+
+    const StyleItems &stylesForLayout(qint32 tag);
+    // Empty for the layouts without user styles; none while the folder is missing.
+    std::optional<StyleItems> userStylesForLayout(qint32 tag);
+    QString URLToStyleName(const QString &fileName, qint32 tag) const;
+    QImage iconForItem(KPStyleItem &item) const;
+    bool isAppStyle(const KPStyleItem &item) const;
+    std::shared_ptr<ZTStyleDocument> styleDocumentForItem(const KPStyleItem &item) const;
+
+    void setLastStyleForLayout(const QString &fileName, qint32 tag);
+    void setDefaultStyleForLayout(const QString &fileName, qint32 tag);
+    QString defaultStyleForLayout(qint32 tag) const;
+    QString pathToDefaultStyleForLayout(qint32 tag) const;
+    QString pathToLastStyleForLayout(qint32 tag) const;
+    // Forgets the user styles and says so.
+    void changedCustomStyles();
+
+    void setThumbnailMaker(ThumbnailMaker maker) { _thumbnailMaker = std::move(maker); }
+
+private:
+    StyleItems _loadAppStylesFromPath(const QString &folder) const;
+    StyleItems _loadStyles(
+        const QVariantList &descriptions, const QString &folder, bool isAppStyle) const;
+    QString resolveStyleName(const QString &fileName, qint32 tag) const;
+
+    QHash<QString, StyleItems> _stylesStorage;
+    QHash<QString, StyleItems> _customStorage;
+    ThumbnailMaker _thumbnailMaker;
+    // Names this storage's notification registrations, which end with it.
+    QObject _notificationContext;
+};

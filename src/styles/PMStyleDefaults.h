@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+// The standard colours and fonts the facades' defaults name. "None" is no colour at all
+// (invalid), "clear" a fully transparent black.
+namespace PMStyleDefaults {
+
+inline QColor none()
+{
+    return {};
+}
+inline QColor clear()
+{
+    return QColor(0, 0, 0, 0);
+}
+inline QColor black()
+{
+    return QColor(0, 0, 0);
+}
+inline QColor white()
+{
+    return QColor(255, 255, 255);
+}
+inline QColor grey()
+{
+    return QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+}
+inline QColor red()
+{
+    return QColor(255, 0, 0);
+}
+inline QColor blue()
+{
+    return QColor(0, 0, 255);
+}
+
+// The default fonts of the facades: Helvetica, which the font list draws
+// with the closest installed family.
+inline QFont helvetica(qreal points)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(points);
+    return font;
+}
+
+} // namespace PMStyleDefaults
