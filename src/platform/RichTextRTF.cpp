@@ -237,6 +237,8 @@ namespace {
                 RTFField field;
                 if (const auto answer
                     = _codec.fieldForLink ? _codec.fieldForLink(link) : std::nullopt) {
+                    if (answer->instruction.isEmpty())
+                        return;
                     field = *answer;
                 } else {
                     const QString target = link.typeId() == QMetaType::QUrl

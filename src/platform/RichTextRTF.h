@@ -23,7 +23,8 @@ struct RTFField
 // How links other than plain hyperlinks travel as RTF fields. Reading asks
 // linkForInstruction for every field that is no HYPERLINK; an invalid answer
 // keeps only the field's visible text. Writing asks fieldForLink for every
-// link; no answer writes the link as a HYPERLINK field.
+// link; no answer writes the link as a HYPERLINK field, an answer without
+// instruction only the link's text.
 struct RTFFieldCodec
 {
     std::function<QVariant(const QString &instruction)> linkForInstruction;
