@@ -53,6 +53,10 @@ namespace rtfreaderdetail {
         propDirection,
         propLeftIndent,
         propFirstIndent,
+        propRightIndent,
+        propSpaceBefore,
+        propSpaceAfter,
+        propStrike,
         propTabStop,
         propDefaultTab,
         propSectd,
@@ -117,6 +121,11 @@ namespace rtfreaderdetail {
     constexpr Keyword keywords[] = {
         { "rtf", 0, false, Kind::Ignore, 0 },
         { "ansi", 0, false, Kind::Ignore, 0 },
+        // Word wraps its pictures in "{\*\shppict{\pict ...}}" with a
+        // metafile copy for older readers beside it: the wrapper is read
+        // through and the copy skipped.
+        { "shppict", 0, false, Kind::Ignore, 0 },
+        { "nonshppict", 0, false, Kind::Destination, destSkip },
         { "par", 0, false, Kind::Character, '\n' },
         { "line", 0, false, Kind::Character, '\n' },
         { "\r", 0, false, Kind::Character, '\n' },
@@ -150,6 +159,10 @@ namespace rtfreaderdetail {
         { "rtlpar", 1, true, Kind::Property, propDirection },
         { "li", 0, false, Kind::Property, propLeftIndent },
         { "fi", 0, false, Kind::Property, propFirstIndent },
+        { "ri", 0, false, Kind::Property, propRightIndent },
+        { "sb", 0, false, Kind::Property, propSpaceBefore },
+        { "sa", 0, false, Kind::Property, propSpaceAfter },
+        { "strike", 1, false, Kind::Property, propStrike },
         { "tx", 0, false, Kind::Property, propTabStop },
         { "pardeftab", 400, false, Kind::Property, propDefaultTab },
         { "sectd", 0, false, Kind::Property, propSectd },
@@ -302,6 +315,14 @@ namespace rtfreaderdetail {
             return { Action::Paragraph, offsetof(para_prop, leftIndent), 2 };
         case propFirstIndent:
             return { Action::Paragraph, offsetof(para_prop, firstLineIndent), 2 };
+        case propRightIndent:
+            return { Action::Paragraph, offsetof(para_prop, rightIndent), 2 };
+        case propSpaceBefore:
+            return { Action::Paragraph, offsetof(para_prop, spaceBefore), 2 };
+        case propSpaceAfter:
+            return { Action::Paragraph, offsetof(para_prop, spaceAfter), 2 };
+        case propStrike:
+            return { Action::Character, offsetof(char_prop, strike), 1 };
         case propDefaultTab:
             return { Action::Paragraph, offsetof(para_prop, defaultTabWidth), 2 };
         case propPageNumberFormat:

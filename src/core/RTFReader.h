@@ -35,6 +35,7 @@ struct char_prop
     int16_t foregroundColor;
     int16_t backgroundColor;
     int16_t fontNumber;
+    uint8_t strike;
 
     bool operator==(const char_prop &) const = default;
 };
@@ -45,7 +46,9 @@ struct para_prop
 {
     uint8_t justification; // 0 left, 1 right, 2 centred, 3 justified
     uint8_t direction; // 1 right to left
-    int16_t unused[3];
+    int16_t rightIndent; // twips
+    int16_t spaceBefore; // twips
+    int16_t spaceAfter; // twips
     int16_t defaultTabWidth;
     int16_t tabStops[RTFMaxTabStops];
     uint8_t tabCount;

@@ -19,6 +19,7 @@ const QString AttributedString::Underline = QStringLiteral("Underline");
 const QString AttributedString::Strikethrough = QStringLiteral("Strikethrough");
 const QString AttributedString::Link = QStringLiteral("Link");
 const QString AttributedString::Paragraph = QStringLiteral("Paragraph");
+const QString AttributedString::Attachment = QStringLiteral("Attachment");
 
 namespace {
     namespace attributeddetail {

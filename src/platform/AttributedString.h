@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -24,6 +25,16 @@ struct ParagraphStyle
     friend bool operator==(const ParagraphStyle &, const ParagraphStyle &) = default;
 };
 
+// A picture inside rich text: the file it came from or goes to, by name,
+// and that file's bytes. It stands on one U+FFFC character of the text.
+struct TextAttachment
+{
+    QString fileName;
+    QByteArray contents;
+
+    friend bool operator==(const TextAttachment &, const TextAttachment &) = default;
+};
+
 // Rich text: a text and runs of attributes covering it without gaps. Each
 // run maps attribute names to values:
 //
@@ -35,6 +46,7 @@ struct ParagraphStyle
 //     Strikethrough     int, 0 none, 1 single
 //     Link              QUrl or QString
 //     Paragraph         ParagraphStyle (read from a paragraph's first character)
+//     Attachment        TextAttachment, on an AttachmentCharacter
 //
 // Paragraphs end at "\n" or U+2029; U+2028 breaks a line inside one.
 // Adjacent runs with equal attributes are kept as one.
@@ -50,6 +62,8 @@ public:
     static const QString Strikethrough;
     static const QString Link;
     static const QString Paragraph;
+    static const QString Attachment;
+    static constexpr QChar AttachmentCharacter = QChar(0xFFFC);
 
     struct Run
     {
@@ -102,3 +116,4 @@ private:
 } // namespace platform
 
 Q_DECLARE_METATYPE(platform::ParagraphStyle)
+Q_DECLARE_METATYPE(platform::TextAttachment)
