@@ -118,7 +118,8 @@ KPCvtContext *KPCvtContextCreate(void)
             return static_cast<KPCvtContext *>(nullptr);
         try {
             context->converter = static_cast<KPConverter *>(KPConverter::alloc()->init());
-            context->buffer = static_cast<CLMutableData *>(CLMutableData::alloc()->init());
+            // Room for the usual texts, so that a returned pointer seldom moves.
+            context->buffer = static_cast<CLMutableData *>(CLMutableData::alloc()->initWithCapacity(1024));
         } catch (...) {
             if (context->converter)
                 context->converter->release();

@@ -129,7 +129,8 @@ void zt3_import::perform()
     importProject();
     importStyles();
     importBibliography();
-    _target->setLegendData(_source->legendData());
+    if (CLData *legend = _source->legendData())
+        _target->setLegendData(legend);
     importUserSettings();
     _target->commitAllDocuments();
 }

@@ -277,3 +277,60 @@ TEST(RTFDNote, LinkedPictureFieldBecomesAnAttachmentGroupAndBytesStay)
 }
 
 } // namespace nativeimporttest
+
+namespace nativeimporttest {
+
+TEST(NativeProjectImport, TasksAssignmentsAndProject)
+{
+    PoolScope pool;
+    TempDirectory dir;
+    const std::string main = R"(<TQDocument3><document OId="{D}" timescale="projectmanagement"><docnode><subbranches.list>
+<branch OId="{A}"><branchcontent.list><branchtext><properties.list><p n="branchtext.text" v="A"/></properties.list></branchtext></branchcontent.list>
+<task OId="{K}"><properties.list><p n="task.start" t="dt" v="2024-01-02T00:00:00"/><p n="task.startresolution" v="1"/>
+<p n="task.deadline" t="d" v="0001-01-01T00:00:00"/><p n="task.hidden" v="-1"/><p n="task.duration" t="dn" v="P2D"/></properties.list>
+<predecessors.list><taskrelation OId="{L}" LinkType="1"/></predecessors.list><assignments.list><assignment OId="{Z}"/></assignments.list></task></branch>
+<branch OId="{B}"><branchcontent.list><branchtext><properties.list><p n="branchtext.text" v="B"/></properties.list></branchtext></branchcontent.list></branch>
+</subbranches.list></docnode><projectmanagement OId="{P}" ShowCriticalPath="-1"><weekdays.list><weekday daytype="1">
+<workingtimes.list><workingtime starttime="8:00" endtime="12:00"/></workingtimes.list></weekday></weekdays.list></projectmanagement>
+</document></TQDocument3>)";
+    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+    zip->addRegularFileWithContentsPreferredFilename(CLData::dataWithBytesLength(main.data(), main.size()), "ZentalyData");
+    zip->writeToFileAtomicallyUpdateFilenames((dir / "plan.ztdx").c_str(), true, true);
+    zip->release();
+
+    KPCvtContext *context = KPCvtContextCreate();
+    KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
+    KPCvtSetPropertyStr(context, "InputFilePath", (dir / "plan.ztdx").c_str());
+    KPCvtSetPropertyStr(context, "OutputFilePath", (dir / "plan.kpd").c_str());
+    KPCvtRun(context);
+    ASSERT_EQ(hostLoop(context), 0) << str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
+    KPCvtContextRelease(context);
+
+    CLZipFileWrapper *out = CLZipFileWrapper::alloc()->initWithPath((dir / "plan.kpd").c_str());
+    out->autorelease();
+    XMLDocument *contents = XMLDocument::alloc()->initWithDataOptionsError(
+        out->lookupFileWrapperAtPath("contents.xml")->regularFileContents(), 0, nullptr);
+    contents->autorelease();
+    XMLElement *root = contents->rootElement();
+    kp_branch first(static_cast<XMLElement *>(root->elementsForName("branch")->objectAtIndex(0)));
+    XMLElement *task = first.task(nullptr, false);
+    ASSERT_NE(task, nullptr);
+    auto attr = [](XMLElement *element, const char *name) { return text(element->stringValueForAttributeName(name)); };
+    EXPECT_EQ(attr(task, "uid"), "{K}");
+    EXPECT_EQ(attr(task, "start"), "Y2024/1/2");
+    EXPECT_EQ(attr(task, "hidden"), "1");
+    EXPECT_EQ(attr(task, "duration"), "P2D");
+    EXPECT_EQ(task->stringValueForAttributeName("deadline"), nullptr);
+    EXPECT_EQ(attr(task->firstElementForName("taskrelation"), "link.type"), "1");
+    // Always written, also when the native assignment names no resource.
+    EXPECT_EQ(attr(task->firstElementForName("assignment"), "resource.ref"), "");
+    XMLElement *project = root->firstElementForName("projectmanagement");
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(attr(project, "ShowCriticalPath"), "1");
+    EXPECT_EQ(attr(project->firstElementForName("weekday")->firstElementForName("workingtime"), "endtime"), "12:00");
+    kp_branch second(static_cast<XMLElement *>(root->elementsForName("branch")->objectAtIndex(1)));
+    EXPECT_EQ(second.task(nullptr, false), nullptr);
+    EXPECT_EQ(second.priority(), 500);
+}
+
+} // namespace nativeimporttest
