@@ -169,6 +169,12 @@ TEST_F(EngineScheduleTest, SummaryRollsUpSpanAndCompletion)
     EXPECT_EQ(summary->constraintType(), KPTaskNode::AsSoonAsPossible);
     // The successor of a summary follows all of its sub-tasks.
     EXPECT_EQ(begin(after), at(2024, 3, 8, 8));
+    // Recalculating what did not change changes nothing.
+    CKpBaseDocument *mirror = engine->baseDocument();
+    mirror->SetNeedUpdate();
+    mirror->SetStructureChanged();
+    mirror->UpdateTaskDependencies();
+    mirror->ForEachNode([](CBaseNode *node) { EXPECT_EQ(node->GetTimeInfo()->WriteMask(), 0u); });
 }
 
 TEST_F(EngineScheduleTest, SlackAndCriticalPath)
