@@ -79,12 +79,7 @@ TEST_F(EngineScheduleTest, LinkTypesAndWorkingLagsBoundTheSuccessor)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " lag " << c.lag);
-        TearDown();
-        document = std::make_shared<ScaledDocument>();
-        project = standardProject();
-        branches.clear();
-        tasks.clear();
-        SetUp();
+        reset();
         KPTaskNode *a = addTask(QStringLiteral("A"), 2);
         KPTaskNode *b = addTask(QStringLiteral("B"), 1);
         link(a, b, c.type, c.lag);
