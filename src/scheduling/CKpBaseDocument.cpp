@@ -337,6 +337,7 @@ void CKpBaseDocument::readTask(CTaskTimeInfo *record, KPTaskNode *task)
     record->m_ManualStart = secondsOf(task->manualStart());
     const auto &assignments = task->assignments();
     record->m_bResourceCalendars = assignments && !assignments->isEmpty();
+    record->ClearWriteMask();
     // A percent lag of a link out of this task follows its duration.
     for (CTaskRelation *link : record->GetSuccessors()) {
         if (link->m_bPercentLag)
@@ -604,8 +605,7 @@ void CKpBaseDocument::writeBack()
         CTaskTimeInfo *record = node->GetTimeInfo();
         const auto taskIt = record ? _taskOf.find(record) : _taskOf.end();
         KPTaskNode *task = taskIt == _taskOf.end() ? nullptr : taskIt->second;
-        if (node->m_bWriteComplete) {
-            node->m_bWriteComplete = false;
+        if (node->TakePercentCompleteChanged()) {
             if (KPBranchNode *branch = _branchOf[node])
                 branch->setValueForPropertyName(
                     node->GetPercentComplete(), QString::fromUtf8(percentCompleteKey));

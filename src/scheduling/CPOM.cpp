@@ -32,20 +32,21 @@ double CTaskRelation::GetLagTime() const
 
 CTaskTimeInfo::~CTaskTimeInfo() = default;
 
-void CTaskTimeInfo::SetDurationFormat(int format)
+unsigned CTaskTimeInfo::WriteMask() const
 {
-    if (m_DurationFormat == format)
-        return;
-    m_DurationFormat = format;
-    m_WriteMask |= WriteDurationFormat;
+    unsigned mask = 0;
+    mask |= m_Start != m_Stored.start ? WriteStart : 0;
+    mask |= m_End != m_Stored.end ? WriteEnd : 0;
+    mask |= m_TotalSlack != m_Stored.slack ? WriteSlack : 0;
+    mask |= m_Duration != m_Stored.duration ? WriteDuration : 0;
+    mask |= m_DurationFormat != m_Stored.durationFormat ? WriteDurationFormat : 0;
+    mask |= m_ConstraintType != m_Stored.constraintType ? WriteConstraintType : 0;
+    return mask;
 }
 
-void CTaskTimeInfo::SetConstraintType(int type)
+void CTaskTimeInfo::ClearWriteMask()
 {
-    if (m_ConstraintType == type)
-        return;
-    m_ConstraintType = type;
-    m_WriteMask |= WriteConstraintType;
+    m_Stored = { m_Start, m_End, m_TotalSlack, m_Duration, m_DurationFormat, m_ConstraintType };
 }
 
 bool CTaskTimeInfo::IsSummary() const

@@ -659,14 +659,14 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
         format = summary->m_DurationFormat & ~CTaskTimeInfo::estimatedBit;
     if (!summary->m_bManual)
         summary->SetDurationFormat(format | (estimated ? CTaskTimeInfo::estimatedBit : 0));
-    if (summary->IsObjectDirty(DirtySchedule)) {
-        double span = high - low;
-        if (!summary->IsElapsed())
-            span = m_pProject->GetWorkingTime(low, high - low).value_or(0);
-        span = std::max(span, 0.0);
-        if (std::abs(span - summary->m_Duration) >= 1e-6)
-            summary->SetDuration(span);
-    }
+    // The duration always follows the rolled-up dates, so a recalculation of
+    // an unchanged project gives the same schedule again.
+    double span = high - low;
+    if (!summary->IsElapsed())
+        span = m_pProject->GetWorkingTime(low, high - low).value_or(0);
+    span = std::max(span, 0.0);
+    if (std::abs(span - summary->m_Duration) >= 1e-6)
+        summary->SetDuration(span);
     summary->SetDurationFormat((summary->m_DurationFormat & ~CTaskTimeInfo::estimatedBit)
         | (estimated ? CTaskTimeInfo::estimatedBit : 0));
     if (m_ScheduleStart > low || !CTimeTask::IsValid(m_ScheduleStart))

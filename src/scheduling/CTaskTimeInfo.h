@@ -89,9 +89,9 @@ private:
 };
 
 // The engine's copy of one task: the values the scheduler reads, kept in step
-// with the task by the mirror, and the values it computes. Setting a value the
-// record already holds changes nothing; a changed value is remembered in the
-// write mask so only changed values go back to the task.
+// with the task by the mirror, and the values it computes. The record
+// remembers what the task holds, so only values that end a recalculation
+// different go back to the task.
 class CTaskTimeInfo : public IMvBase
 {
 public:
@@ -145,13 +145,12 @@ public:
     double GetStartTime() const { return m_Start; }
     double GetEndTime() const { return m_End; }
     double GetTotalSlack() const { return m_TotalSlack; }
-    void SetStartTime(double date) { assign(m_Start, date, WriteStart); }
-    void SetEndTime(double date) { assign(m_End, date, WriteEnd); }
-    void SetTotalSlack(double span) { assign(m_TotalSlack, span, WriteSlack); }
-    void SetDuration(double span) { assign(m_Duration, span, WriteDuration); }
-    void SetDurationFormat(int format);
-    void SetConstraintType(int type);
-    // Values as the task holds them: no write-back.
+    void SetStartTime(double date) { m_Start = date; }
+    void SetEndTime(double date) { m_End = date; }
+    void SetTotalSlack(double span) { m_TotalSlack = span; }
+    void SetDuration(double span) { m_Duration = span; }
+    void SetDurationFormat(int format) { m_DurationFormat = format; }
+    void SetConstraintType(int type) { m_ConstraintType = type; }
     void LoadDates(double start, double end, double slack)
     {
         m_Start = start;
@@ -171,28 +170,30 @@ public:
     }
     const std::vector<CTaskRelation *> &GetSuccessors() const { return m_Successors; }
 
-    unsigned WriteMask() const { return m_WriteMask; }
-    void ClearWriteMask() { m_WriteMask = 0; }
+    // The values that differ from what the task holds (as last read or written).
+    unsigned WriteMask() const;
+    // The task now holds the record's values.
+    void ClearWriteMask();
 
     // Dirty marking that climbs to the records of the ancestors.
     void MarkDirty(std::uint32_t type);
 
 private:
     friend class CPOM;
-    void assign(double &field, double value, unsigned bit)
-    {
-        if (field == value)
-            return;
-        field = value;
-        m_WriteMask |= bit;
-    }
-
     std::string m_Id;
     CBaseNode *m_pOwner = nullptr;
     double m_Start = 0;
     double m_End = 0;
     double m_TotalSlack = 0;
-    unsigned m_WriteMask = 0;
+    struct Stored
+    {
+        double start = 0;
+        double end = 0;
+        double slack = 0;
+        double duration = 0;
+        int durationFormat = 7;
+        int constraintType = AsSoonAsPossible;
+    } m_Stored;
     std::vector<std::unique_ptr<CTaskRelation>> m_Predecessors;
     std::vector<CTaskRelation *> m_Successors;
 };
@@ -216,16 +217,15 @@ public:
     bool IsParent(const CBaseNode *other) const;
 
     int GetPercentComplete() const { return m_PercentComplete; }
-    void SetPercentComplete(int percent)
+    void SetPercentComplete(int percent) { m_PercentComplete = percent; }
+    void LoadPercentComplete(int percent) { m_PercentComplete = m_StoredPercentComplete = percent; }
+    // Whether the branch holds another percentage than the mirror.
+    bool TakePercentCompleteChanged()
     {
-        if (m_PercentComplete == percent)
-            return;
-        m_PercentComplete = percent;
-        if (m_pTimeInfo)
-            m_bWriteComplete = true;
+        const bool changed = m_PercentComplete != m_StoredPercentComplete;
+        m_StoredPercentComplete = m_PercentComplete;
+        return changed;
     }
-    void LoadPercentComplete(int percent) { m_PercentComplete = percent; }
-    bool m_bWriteComplete = false;
 
 private:
     friend class CPOM;
@@ -235,4 +235,5 @@ private:
     std::unique_ptr<CTaskTimeInfo> m_pTimeInfo;
     std::vector<std::unique_ptr<CBaseNode>> m_SubNodes;
     int m_PercentComplete = 0;
+    int m_StoredPercentComplete = 0;
 };

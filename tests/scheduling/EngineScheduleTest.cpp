@@ -79,12 +79,7 @@ TEST_F(EngineScheduleTest, LinkTypesAndWorkingLagsBoundTheSuccessor)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " lag " << c.lag);
-        TearDown();
-        document = std::make_shared<ScaledDocument>();
-        project = standardProject();
-        branches.clear();
-        tasks.clear();
-        SetUp();
+        reset();
         KPTaskNode *a = addTask(QStringLiteral("A"), 2);
         KPTaskNode *b = addTask(QStringLiteral("B"), 1);
         link(a, b, c.type, c.lag);
@@ -169,6 +164,12 @@ TEST_F(EngineScheduleTest, SummaryRollsUpSpanAndCompletion)
     EXPECT_EQ(summary->constraintType(), KPTaskNode::AsSoonAsPossible);
     // The successor of a summary follows all of its sub-tasks.
     EXPECT_EQ(begin(after), at(2024, 3, 8, 8));
+    // Recalculating what did not change changes nothing.
+    CKpBaseDocument *mirror = engine->baseDocument();
+    mirror->SetNeedUpdate();
+    mirror->SetStructureChanged();
+    mirror->UpdateTaskDependencies();
+    mirror->ForEachNode([](CBaseNode *node) { EXPECT_EQ(node->GetTimeInfo()->WriteMask(), 0u); });
 }
 
 TEST_F(EngineScheduleTest, SlackAndCriticalPath)

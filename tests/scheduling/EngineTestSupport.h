@@ -45,6 +45,17 @@ protected:
         document->destroy();
     }
 
+    // An empty document again, for a table of cases in one test.
+    void reset()
+    {
+        TearDown();
+        document = std::make_shared<ScaledDocument>();
+        project = standardProject();
+        branches.clear();
+        tasks.clear();
+        SetUp();
+    }
+
     // A task of days working days under parent (a root task without one).
     KPTaskNode *addTask(const QString &title, double days, KPTaskNode *parent = nullptr,
         const QString &id = {})

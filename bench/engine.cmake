@@ -1,0 +1,1 @@
+zt_bench(engine zt_scheduling)
