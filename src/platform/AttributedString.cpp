@@ -152,6 +152,37 @@ void AttributedString::append(const AttributedString &other)
     mergeRuns();
 }
 
+AttributedString AttributedString::attributedSubstring(qsizetype location, qsizetype length) const
+{
+    ZT_ASSERT_PARAM(location >= 0 && length >= 0 && location + length <= this->length());
+    AttributedString result;
+    const qsizetype end = location + length;
+    for (const Run &run : _runs) {
+        const qsizetype from = std::max(run.location, location);
+        const qsizetype to = std::min(run.location + run.length, end);
+        if (from < to)
+            result.append(_string.mid(from, to - from), run.attributes);
+    }
+    return result;
+}
+
+void AttributedString::deleteCharacters(qsizetype location, qsizetype length)
+{
+    ZT_ASSERT_PARAM(location >= 0 && length >= 0 && location + length <= this->length());
+    AttributedString result = attributedSubstring(0, location);
+    result.append(attributedSubstring(location + length, this->length() - location - length));
+    *this = std::move(result);
+}
+
+void AttributedString::insert(const AttributedString &text, qsizetype location)
+{
+    ZT_ASSERT_PARAM(location >= 0 && location <= length());
+    AttributedString result = attributedSubstring(0, location);
+    result.append(text);
+    result.append(attributedSubstring(location, length() - location));
+    *this = std::move(result);
+}
+
 qsizetype AttributedString::splitAt(qsizetype position)
 {
     for (qsizetype i = 0; i < _runs.size(); ++i) {

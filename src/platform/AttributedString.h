@@ -89,6 +89,12 @@ public:
     void append(const QString &text, const Attributes &attributes = {});
     void append(const AttributedString &other);
 
+    // The part of the text in a range, with its attributes.
+    AttributedString attributedSubstring(qsizetype location, qsizetype length) const;
+    // The range must lie inside the text; insertion may be at its end.
+    void deleteCharacters(qsizetype location, qsizetype length);
+    void insert(const AttributedString &text, qsizetype location);
+
     // Replace, add to or remove from the attributes of a range of the text.
     void setAttributes(const Attributes &attributes, qsizetype location, qsizetype length);
     void addAttribute(

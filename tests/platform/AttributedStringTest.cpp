@@ -73,3 +73,26 @@ TEST(AttributedStringTest, ReadsFormattingTypedIntoADocument)
     EXPECT_EQ(text.attributesAtIndex(4).value(AttributedString::Link), QUrl(QStringLiteral("x:y")));
     EXPECT_FALSE(text.attributesAtIndex(0).contains(AttributedString::Underline));
 }
+
+TEST(AttributedStringTest, SubstringsInsertionAndDeletionKeepTheRuns)
+{
+    const AttributedString::Attributes bold { { AttributedString::Underline, 1 } };
+    AttributedString text(QStringLiteral("ab"));
+    text.append(QStringLiteral("cd"), bold);
+    text.append(QStringLiteral("ef"));
+
+    AttributedString middle(QStringLiteral("b"));
+    middle.append(QStringLiteral("c"), bold);
+    EXPECT_EQ(text.attributedSubstring(1, 2), middle);
+    EXPECT_TRUE(text.attributedSubstring(6, 0).isEmpty());
+
+    AttributedString edited = text;
+    edited.deleteCharacters(1, 4);
+    EXPECT_EQ(edited, AttributedString(QStringLiteral("af")));
+    edited.insert(AttributedString(QStringLiteral("XY"), bold), 1);
+    edited.insert(AttributedString(QStringLiteral("!")), 4);
+    EXPECT_EQ(edited.string(), "aXYf!");
+    EXPECT_EQ(edited.runs().size(), 3);
+    EXPECT_THROW(edited.insert(AttributedString(QStringLiteral("?")), 6), platform::InternalInconsistency);
+    EXPECT_THROW(edited.deleteCharacters(4, 2), platform::InternalInconsistency);
+}

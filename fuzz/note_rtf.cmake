@@ -1,0 +1,1 @@
+zt_fuzz(note_rtf zt_foundation)
