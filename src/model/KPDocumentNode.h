@@ -57,6 +57,8 @@ extern PMReference *p_documentTitle;
 // Nodes attached to the document are found by id through an index kept by
 // attaching and detaching. Main thread only.
 class QImage;
+class PMDocumentStyle;
+class PMInfoStyle;
 
 class KPDocumentNode : public KPNode,
                        public KPReferenceHost,
@@ -229,6 +231,19 @@ public:
     // The data parsed as an XML document; null with an error when it is not one.
     static std::shared_ptr<platform::XMLDocument> loadXMLData(
         const QByteArray &data, platform::Error *outError);
+
+    // Typed facades over the document's resolver, the whole document's
+    // task information, per-node style entries and the colours the styles
+    // use, each listed once in order of first use (KPDocumentNodeStyle.cpp).
+    std::shared_ptr<PMDocumentStyle> documentStyle();
+    std::shared_ptr<PMInfoStyle> infoStyle();
+    void setShowAllBranchData(bool show);
+    void resetShowBranchData();
+    void clearStyleAttributesForNode(KPNode *node);
+    void clearAllCastomStyleAttributes();
+    static qsizetype colorsForProperties(const QList<std::shared_ptr<PMProperty>> &properties, QList<QColor> &colors);
+    static qsizetype appendUsedColorsToList(QList<QColor> &colors, const PMStorage &storage);
+    QList<QColor> documentColors();
 
     // A schematic picture, 256 × 192, of the document's layout drawn in its
     // styles; for the throw-away document of a style file, since drawing
