@@ -57,6 +57,7 @@ extern PMReference *p_documentTitle;
 // Nodes attached to the document are found by id through an index kept by
 // attaching and detaching. Main thread only.
 class QImage;
+class ZTStyleDocument;
 class PMDocumentStyle;
 class PMInfoStyle;
 
@@ -245,6 +246,18 @@ public:
     static qsizetype appendUsedColorsToList(QList<QColor> &colors, const PMStorage &storage);
     QList<QColor> documentColors();
 
+    // Fills style parts from style documents (KPDocumentNodeStyleLoading.cpp).
+    // Replaces a part's style values with a source's.
+    void updateStyleFromStyle(const QString &partName, const PMStorage &source);
+    // Replaces the parts of one layout with those the style holds.
+    void applyDocumentStyle(const ZTStyleDocument *style, qint32 layoutTag);
+    bool loadStyleDefined() const { return !_loadedStyles.isEmpty(); }
+    // Applies the style files the document names for its layout families. A
+    // named style is applied once: its name is then cleared, so the parts the
+    // user edits and saves are what the next open shows.
+    void _loadStyles();
+    void _loadStyle(const QString &key, qint32 layoutTag);
+
     // A schematic picture, 256 × 192, of the document's layout drawn in its
     // styles; for the throw-away document of a style file, since drawing
     // widens the line and frame widths of the styles it uses
@@ -284,6 +297,7 @@ protected:
     qint32 _documentLayout = -1;
     std::unique_ptr<PMContext> _defaultContext;
     QHash<QString, std::shared_ptr<PMStorage>> _styles;
+    QHash<QString, std::shared_ptr<ZTStyleDocument>> _loadedStyles;
 
     // The collections; their kinds narrow these lists as they are built.
     BranchList _branches;

@@ -16,6 +16,7 @@
 #include "properties/PMStorage.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
+#include "platform/Error.h"
 #include "platform/PropertyList.h"
 #include "platform/XMLElement.h"
 
