@@ -264,6 +264,10 @@ public:
     // (KPDocumentNodeStylePreview.cpp).
     QImage styleThumbnail();
     QImage generateThumbnail();
+    // The preview of a style file: a sample map in that style, sketched.
+    // `installStyleThumbnails` makes the style library use it.
+    static QImage thumbnailForStyleFile(const QString &path);
+    static void installStyleThumbnails();
 
     // Getters of the virtual and read-only document keys.
     Q_INVOKABLE QVariant documentTimetype() const;
