@@ -246,6 +246,24 @@ public:
     static qsizetype appendUsedColorsToList(QList<QColor> &colors, const PMStorage &storage);
     QList<QColor> documentColors();
 
+    // Filter state, focus, numbering and layout, kept as values of the
+    // document style (KPDocumentNodeFocusAndLayout.cpp).
+    bool isFilterActive();
+    void resetActiveFilter();
+    KPBranchNode *focusedBranch();
+    void setFocusedBranch(KPBranchNode *branch);
+    qint32 documentNumbering();
+    void setDocumentNumbering(qint32 scheme);
+    qint64 documentNumberingStartLevel();
+    void setDocumentNumberingStartLevel(qint64 level);
+    // The layout tag the document type and subtypes name; 0 when they name none.
+    qint32 documentLayout();
+    // A valid new tag is stored, written to the document style and announced.
+    void setDocumentLayout(qint32 tag);
+    void updateDocumentLayout();
+    static qint32 layoutTagForDocumentType(qint32 layoutType, const QString &subType);
+    static QList<qint32> documentTagsForType(qint32 layoutType);
+
     // Fills style parts from style documents (KPDocumentNodeStyleLoading.cpp).
     // Replaces a part's style values with a source's.
     void updateStyleFromStyle(const QString &partName, const PMStorage &source);
