@@ -11,6 +11,10 @@
 
 class KPCommentNode;
 class KPConnectionNode;
+class PMBoundaryStyle;
+class PMBranchStyle;
+class PMInfoStyle;
+class PMTaskStyle;
 class KPPictureNode;
 class KPReferenceNode;
 class KPTextNode;
@@ -72,6 +76,21 @@ public:
     bool containSubTask() const { return !_branches.isEmpty(); }
     bool canChangeDuration() const { return _branches.isEmpty(); }
     KPBranchNode *parentBranch() const;
+    // Typed style facades over the document's resolver, made at each call,
+    // collapsing and the branch's task information (KPBranchNodeStyle.cpp).
+    std::shared_ptr<PMBranchStyle> branchStyle();
+    std::shared_ptr<PMInfoStyle> infoStyle();
+    std::shared_ptr<PMTaskStyle> taskStyle();
+    std::shared_ptr<PMBoundaryStyle> boundaryStyle();
+    void setCollapsedRecursive(bool collapsed, bool recursive);
+    // Clears the flag of the branch and of every branch above it.
+    void expand();
+    bool showInfoForProperty(const QString &name);
+    void setShowInfoForProperty(bool show, const QString &name);
+    void setAllShowInfo(bool show);
+    void removeAllShowInfoProperties();
+    bool shouldShowInfo();
+
     // Among the parent's branches, or the document's root branches (KPNodeStyle.cpp).
     qint64 styleSiblingIndex() const override;
     KPBranchNode *rootBranch();

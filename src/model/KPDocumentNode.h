@@ -58,6 +58,9 @@ extern PMReference *p_documentTitle;
 // Nodes attached to the document are found by id through an index kept by
 // attaching and detaching. Main thread only.
 class QImage;
+class ZTStyleDocument;
+class PMDocumentStyle;
+class PMInfoStyle;
 
 class KPDocumentNode : public KPNode,
                        public KPReferenceHost,
@@ -234,12 +237,59 @@ public:
     static std::shared_ptr<platform::XMLDocument> loadXMLData(
         const QByteArray &data, platform::Error *outError);
 
+    // Typed facades over the document's resolver, the whole document's
+    // task information, per-node style entries and the colours the styles
+    // use, each listed once in order of first use (KPDocumentNodeStyle.cpp).
+    std::shared_ptr<PMDocumentStyle> documentStyle();
+    std::shared_ptr<PMInfoStyle> infoStyle();
+    void setShowAllBranchData(bool show);
+    void resetShowBranchData();
+    void clearStyleAttributesForNode(KPNode *node);
+    void clearAllCastomStyleAttributes();
+    static qsizetype colorsForProperties(const QList<std::shared_ptr<PMProperty>> &properties, QList<QColor> &colors);
+    static qsizetype appendUsedColorsToList(QList<QColor> &colors, const PMStorage &storage);
+    QList<QColor> documentColors();
+
+    // Filter state, focus, numbering and layout, kept as values of the
+    // document style (KPDocumentNodeFocusAndLayout.cpp).
+    bool isFilterActive();
+    void resetActiveFilter();
+    KPBranchNode *focusedBranch();
+    void setFocusedBranch(KPBranchNode *branch);
+    qint32 documentNumbering();
+    void setDocumentNumbering(qint32 scheme);
+    qint64 documentNumberingStartLevel();
+    void setDocumentNumberingStartLevel(qint64 level);
+    // The layout tag the document type and subtypes name; 0 when they name none.
+    qint32 documentLayout();
+    // A valid new tag is stored, written to the document style and announced.
+    void setDocumentLayout(qint32 tag);
+    void updateDocumentLayout();
+    static qint32 layoutTagForDocumentType(qint32 layoutType, const QString &subType);
+    static QList<qint32> documentTagsForType(qint32 layoutType);
+
+    // Fills style parts from style documents (KPDocumentNodeStyleLoading.cpp).
+    // Replaces a part's style values with a source's.
+    void updateStyleFromStyle(const QString &partName, const PMStorage &source);
+    // Replaces the parts of one layout with those the style holds.
+    void applyDocumentStyle(const ZTStyleDocument *style, qint32 layoutTag);
+    bool loadStyleDefined() const { return !_loadedStyles.isEmpty(); }
+    // Applies the style files the document names for its layout families. A
+    // named style is applied once: its name is then cleared, so the parts the
+    // user edits and saves are what the next open shows.
+    void _loadStyles();
+    void _loadStyle(const QString &key, qint32 layoutTag);
+
     // A schematic picture, 256 × 192, of the document's layout drawn in its
     // styles; for the throw-away document of a style file, since drawing
     // widens the line and frame widths of the styles it uses
     // (KPDocumentNodeStylePreview.cpp).
     QImage styleThumbnail();
     QImage generateThumbnail();
+    // The preview of a style file: a sample map in that style, sketched.
+    // `installStyleThumbnails` makes the style library use it.
+    static QImage thumbnailForStyleFile(const QString &path);
+    static void installStyleThumbnails();
 
     // Getters of the virtual and read-only document keys.
     Q_INVOKABLE QVariant documentTimetype() const;
@@ -277,6 +327,7 @@ protected:
     qint32 _documentLayout = -1;
     std::unique_ptr<PMContext> _defaultContext;
     QHash<QString, std::shared_ptr<PMStorage>> _styles;
+    QHash<QString, std::shared_ptr<ZTStyleDocument>> _loadedStyles;
 
     // The collections; their kinds narrow these lists as they are built.
     BranchList _branches;

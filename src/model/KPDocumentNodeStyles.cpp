@@ -1,5 +1,6 @@
 #include "model/KPDocumentNode.h"
 
+#include "foundation/QNLogger.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/Assertion.h"
 #include "platform/Error.h"

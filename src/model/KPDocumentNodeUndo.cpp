@@ -1,5 +1,6 @@
 #include "model/KPDocumentNode.h"
 
+#include "foundation/QNLogger.h"
 #include "platform/Assertion.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"

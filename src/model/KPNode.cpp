@@ -1,5 +1,6 @@
 #include "model/KPNode.h"
 
+#include "foundation/QNLogger.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNGeologicalDateTime.h"
 #include "dates/QNTimeSpanTask.h"

@@ -6,6 +6,7 @@
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNodeDetail.h"
 #include "platform/Bundle.h"
+#include "platform/Error.h"
 #include "platform/PropertyList.h"
 #include "properties/PMStorage.h"
 

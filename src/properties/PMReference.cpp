@@ -1,5 +1,6 @@
 #include "properties/PMReference.h"
 
+#include "foundation/QNLogger.h"
 #include "properties/PMDefinition.h"
 #include "properties/PMProperty.h"
 #include "platform/Assertion.h"

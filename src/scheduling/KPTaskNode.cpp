@@ -330,16 +330,6 @@ void KPTaskNode::observeAssignments(bool observe)
     }
 }
 
-bool KPTaskNode::hidden()
-{
-    return boolPropertyOr("task.hidden", false);
-}
-
-void KPTaskNode::setHidden(bool hidden)
-{
-    storeValue("task.hidden", tasknodedetail::number(hidden));
-}
-
 // Storage -------------------------------------------------------------------------------------
 
 KPTaskNode::Date KPTaskNode::dateValue(const char *key)

@@ -29,6 +29,8 @@ class KPTaskRelationNode;
 //
 // Each list stays absent until first needed; an absent list and an empty one
 // are written differently. Main thread only.
+class PMTaskStyle;
+
 class KPTaskNode : public KPNode,
                    public KPNodeObserving::DocumentNodeChange,
                    public KPNodeObserving::ResourceAssignmentNodeChange
@@ -75,8 +77,6 @@ public:
     bool isTask() const override { return true; }
     bool isPM() const { return _isPM; }
     void setPM(bool pm);
-    Q_INVOKABLE bool hidden();
-    Q_INVOKABLE void setHidden(bool hidden);
 
     // Stored values.
     Date beginDate();
@@ -147,7 +147,10 @@ public:
     Q_INVOKABLE QString durationDisplayText();
     Q_INVOKABLE void setDurationDisplayText(const QString &text);
 
-    // What the style facades ask of a task (KPTaskNodeStyle.cpp).
+    // The look of the task's bar, under the keys of its kind; whether the
+    // task is hidden is one of its values (KPTaskNodeStyle.cpp).
+    std::shared_ptr<PMTaskStyle> taskStyle();
+    // What the style facades ask of a task.
     Kind styleNodeKind() const override { return Kind::Task; }
     bool styleIsSummaryTask() const override { return isSummary(); }
     bool styleIsMilestone() const override;

@@ -79,6 +79,9 @@ TEST_F(StyleLibraryTest, ApplicationStylesComeByLayoutFamily)
                 const ZTStyleDocument style(item->filePath, ZTStyleDocument::type(), &error);
                 EXPECT_TRUE(error.isNull()) << item->filePath.toStdString();
                 EXPECT_FALSE(style.layouts().isEmpty());
+                if (tag == 0)
+                    EXPECT_FALSE(
+                        style.styleForName(QStringLiteral("shared.styles"))->groups().isEmpty());
             }
         }
     });

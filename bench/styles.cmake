@@ -1,0 +1,1 @@
+zt_bench(styles zt_model)
