@@ -107,7 +107,7 @@ public:
     const QString &streamName() const { return _streamname; }
 
     // Title and export flag, kept under the keys of the node's kind.
-    Q_INVOKABLE QString title();
+    Q_INVOKABLE virtual QString title();
     void setTitle(const QString &title);
     virtual QString defaultTitle() const;
     Q_INVOKABLE bool includeInExport();
