@@ -234,16 +234,6 @@ QSize KPPictureNode::adjustSize(QSize size)
     return adjustSizeImageSize(clamped, picture.size());
 }
 
-void KPPictureNode::addPictureData(const QByteArray &data, const QString &preferredName)
-{
-    QString reference = preferredName;
-    if (KPReferenceHost *host = KPReferenceHost::of(documentNode()))
-        reference = host->addInternalResource(data, preferredName);
-    else
-        backpack().insert(KPResourceDataKey, data);
-    setTargetRef(targetRefWithLocation(LocationLocal, reference));
-}
-
 bool KPPictureNode::fixEXIFRotationForImageWithPath(const QString &path)
 {
     QFile file(path);

@@ -47,9 +47,6 @@ public:
     // that falls below the minimum grows the other one.
     static QSize adjustSizeImageSize(QSize size, QSize imageSize);
 
-    // Embeds the bytes (or keeps them while detached) and targets them.
-    void addPictureData(const QByteArray &data, const QString &preferredName);
-
     // Turns the EXIF orientation of the file into the picture's rotation and
     // size; false when there is nothing to turn or the file cannot be read.
     bool fixEXIFRotationForImageWithPath(const QString &path);
