@@ -18,6 +18,7 @@ class PMTaskStyle;
 class KPPictureNode;
 class KPReferenceNode;
 class KPTextNode;
+class KPWarning;
 
 // One topic of a map: its sub-branches, the nodes it owns (title, picture,
 // comment, text notes, connections, attachments, task data) and the things the
@@ -193,6 +194,11 @@ public:
     // Bookkeeping.
     void clearSavedStyles() override;
     void validateContent() override;
+    // The fix a warning about one of this branch's references offers: its
+    // button title ("Locate"), none when there is nothing to fix here.
+    QString warningSolveTitle(const KPWarning &warning) const;
+    // Opens the attachments tool on that reference; the warning stays.
+    bool warningSolve(const KPWarning &warning) const;
     void makeReadonly() override;
     void makeEditable() override;
     Q_INVOKABLE bool isReadonly() const override { return KPNode::isReadonly(); }

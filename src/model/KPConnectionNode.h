@@ -2,10 +2,20 @@
 
 #include "model/KPReferenceNode.h"
 
+#include <QPointer>
+
 class KPBranchNode;
 
-// A connection from its branch to another branch: a reference of kind
-// connection whose target is "branch:" and the other branch's id.
+// A drawn relation to a branch: from its branch to another branch, from a
+// floating picture or text to the branch it belongs to, or to a branch in
+// another document, whose file is then the connection's related link.
+//
+//     auto connection = source->addConnection();
+//     connection->setTargetNode(target.get());   // "branch:" and the target's id
+//     connection->targetNode();                  // target, while it is in the document
+//
+// A target id that names no branch leaves the connection in the model
+// without a target node.
 class KPConnectionNode : public KPReferenceNode
 {
     Q_OBJECT
@@ -14,14 +24,35 @@ public:
     KPConnectionNode();
     explicit KPConnectionNode(Uninitialised);
 
+    void initWithNode(const KPNode &node) override;
     std::shared_ptr<KPNode> copy() const override;
 
     bool isConnection() const override { return true; }
-    // Points the connection at the branch; none clears the target.
-    void setTargetNode(KPBranchNode *branch);
+    // "branchrelation_external" for a connection into another file,
+    // "branchrelation" otherwise; none once the kind is no connection.
+    QString referenceName() const override;
+    QString p_title() const override;
+    QString p_export() const override;
+    bool isExternal() const;
 
-    // "branchrelation", naming the target branch in "target". A read
-    // connection points at that branch again and writes what it read.
+    // The target branch of this document; none for an external connection,
+    // an empty target or an id no branch of the document has. While detached
+    // it answers the branch last given to setTargetNode.
+    KPBranchNode *targetNode();
+    // Points the connection at the branch; none clears the target.
+    void setTargetNode(KPNode *branch);
+    // The link is always kept as a reference to the other file.
+    void setExternalLink(const std::shared_ptr<KPReferenceNode> &link);
+    // A new path for the other file; nothing without a related link.
+    void setExternalFilePath(const QString &path);
+
+    void notifyChange(const QString &key) override;
+    void attachToDocumentNode(KPDocumentNode *document) override;
+    void detachFromDocumentNode() override;
+
+    // "branchrelation" names the target branch in "target",
+    // "branchrelation_external" in "targetoid" beside the other file's
+    // "filehandle". A read connection writes what it read.
     std::shared_ptr<platform::XMLElement> XMLElement() override;
     bool initWithParentXMLElement(
         KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
@@ -30,6 +61,9 @@ protected:
     QString filehandleId() override;
 
 private:
+    static void registerConnectionProperties();
+
+    QPointer<KPBranchNode> _targetNode;
     // The "filehandle" element only repeats the target for other readers;
     // keeping its id keeps saving the same connection the same.
     QString _filehandleId;

@@ -100,6 +100,8 @@ public:
     // Identity.
     QString uniqueId() override;
     void resetUniqueId();
+    // Takes a given id (an icon item is known by its icon's id).
+    void setUniqueId(const QString &uniqueId);
     // Equality by id: a node equals a node or a string with its id. A node
     // whose id was never made equals only itself.
     bool isEqual(const KPNode *other) const;

@@ -110,7 +110,11 @@ QByteArray KPReferenceHost::internalResourceForName(const QString &name)
 
 QByteArray KPReferenceHost::packageData(const QString &path)
 {
-    QNZipArchive &archive = resourceArchive();
+    return liveData(resourceArchive(), path);
+}
+
+QByteArray KPReferenceHost::liveData(const QNZipArchive &archive, const QString &path)
+{
     return referencehostdetail::liveItem(archive, path) ? archive.dataByPath(path) : QByteArray();
 }
 

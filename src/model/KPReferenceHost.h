@@ -47,6 +47,8 @@ public:
     QByteArray internalResourceForName(const QString &name);
     // Any part of the package by its path; empty when missing or removed.
     QByteArray packageData(const QString &path);
+    // The same for any archive: an entry marked removed is not found.
+    static QByteArray liveData(const QNZipArchive &archive, const QString &path);
     bool hasInternalResourceForName(const QString &name);
     void removeInternalResourceForName(const QString &name);
     static bool isInternalResource(const QString &targetRef);

@@ -102,12 +102,15 @@ public:
     // folder when it is gone from the path.
     QString locateFileWithPath(const QString &path) const;
     QByteArray targetData();
+    // Embeds the bytes under a name made from the preferred one (kept with
+    // the node while detached) and targets them.
+    void addPictureData(const QByteArray &data, const QString &preferredName);
     const QString &originalFilePath() const { return _filepath; }
     const QString &relativeFilePath() const { return _rel_filepath; }
     const QString &streamName() const { return _streamname; }
 
     // Title and export flag, kept under the keys of the node's kind.
-    Q_INVOKABLE QString title();
+    Q_INVOKABLE virtual QString title();
     void setTitle(const QString &title);
     virtual QString defaultTitle() const;
     Q_INVOKABLE bool includeInExport();

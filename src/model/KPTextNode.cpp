@@ -1,20 +1,43 @@
 #include "model/KPTextNode.h"
 
-#include "properties/PMProperty.h"
+#include "platform/Bundle.h"
 #include "platform/XMLElement.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
 
 namespace {
 namespace textnodedetail {
 
     const QString textKey = QStringLiteral("branchtext.text");
     const QString wrapwidthKey = QStringLiteral("branchtext.wrapwidth");
+    const QString exportKey = QStringLiteral("branchtext.export");
 
 } // namespace textnodedetail
 } // namespace
 
+KPTextNode::KPTextNode()
+{
+    registerTextProperties();
+}
+
 KPTextNode::KPTextNode(Uninitialised)
     : KPNode(Uninitialised {})
 {
+    registerTextProperties();
+}
+
+void KPTextNode::registerTextProperties()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const QMetaObject *self = &staticMetaObject;
+    PMReference::registerProperty(textnodedetail::exportKey, self, "includeInExport");
+    PMReference::registerProperty(textnodedetail::textKey, self, "text");
+    PMReference::registerProperty(textnodedetail::wrapwidthKey, self, "wrapwidth");
+    // Every text style key of titles can be kept on one title.
+    PMReference::registerPropertiesWithPrefix(QStringLiteral("branchtext."), self);
 }
 
 std::shared_ptr<KPNode> KPTextNode::copy() const
@@ -45,6 +68,25 @@ void KPTextNode::setWrapwidth(float width)
 {
     setValueForPropertyName(
         width == defaultWrapwidth ? QVariant() : QVariant(width), textnodedetail::wrapwidthKey);
+}
+
+bool KPTextNode::includeInExport()
+{
+    const auto stored = propertyStorage()->propertyByName(textnodedetail::exportKey);
+    return stored && stored->hasValue() ? stored->boolValue() : true;
+}
+
+void KPTextNode::setIncludeInExport(bool include)
+{
+    setValueForPropertyName(include ? QVariant() : QVariant(0), textnodedetail::exportKey);
+}
+
+QString KPTextNode::undoActionForProperty(
+    const std::shared_ptr<PMProperty> &property, const QVariant &oldValue)
+{
+    if (property && property->propertyName() == textnodedetail::textKey)
+        return platform::Bundle::main().localizedString(QStringLiteral("_text"), QString());
+    return KPNode::undoActionForProperty(property, oldValue);
 }
 
 std::shared_ptr<platform::XMLElement> KPTextNode::XMLElement()

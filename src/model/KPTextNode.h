@@ -16,18 +16,30 @@ class KPTextNode : public KPNode
 public:
     static constexpr float defaultWrapwidth = 200;
 
-    KPTextNode() = default;
+    KPTextNode();
     explicit KPTextNode(Uninitialised);
 
     std::shared_ptr<KPNode> copy() const override;
 
     // Null when no text is stored.
-    QString text();
+    Q_INVOKABLE QString text();
     void setText(const QString &text);
-    float wrapwidth();
+    Q_INVOKABLE float wrapwidth();
     // The default width is stored as no value.
     void setWrapwidth(float width);
+    // Exports include a title unless told otherwise; the default is stored
+    // as no value.
+    Q_INVOKABLE bool includeInExport();
+    void setIncludeInExport(bool include);
+
+    // Editing the text is named "_text" in the string table; other title
+    // keys keep the generic name.
+    QString undoActionForProperty(
+        const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
 
     // The node's element with its id and property list.
     std::shared_ptr<platform::XMLElement> XMLElement() override;
+
+private:
+    static void registerTextProperties();
 };

@@ -1,6 +1,7 @@
 #include "model/KPWarning.h"
 
 #include "model/KPNode.h"
+#include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 
 namespace {
@@ -10,6 +11,12 @@ namespace warningdetail {
     {
         static const QString name = QStringLiteral("Warnings");
         return name;
+    }
+
+    KPWarning::LocateReference &locate()
+    {
+        static KPWarning::LocateReference installed;
+        return installed;
     }
 
 } // namespace warningdetail
@@ -48,4 +55,22 @@ std::shared_ptr<KPWarning> KPWarning::warningWithTitle(
 KPNode *KPWarning::owner() const
 {
     return static_cast<KPNode *>(_owner.data());
+}
+
+KPReferenceNode *KPWarning::referenceNode() const
+{
+    const QVariant value = _info.value(QStringLiteral("referenceNode"));
+    if (value.canConvert<std::shared_ptr<KPNode>>())
+        return qobject_cast<KPReferenceNode *>(value.value<std::shared_ptr<KPNode>>().get());
+    return qobject_cast<KPReferenceNode *>(value.value<QObject *>());
+}
+
+void KPWarning::setLocateReference(LocateReference locate)
+{
+    warningdetail::locate() = std::move(locate);
+}
+
+const KPWarning::LocateReference &KPWarning::locateReference()
+{
+    return warningdetail::locate();
 }

@@ -5,7 +5,10 @@
 #include <QVariantMap>
 #include <memory>
 
+#include <functional>
+
 class KPNode;
+class KPReferenceNode;
 
 // A content problem found in a document: a title, a message for the user, the
 // node it belongs to and the data a solution needs.
@@ -32,6 +35,14 @@ public:
     const QString &message() const { return _message; }
     KPNode *owner() const;
     const QVariantMap &info() const { return _info; }
+    // The reference the warning is about (info "referenceNode"), or none.
+    KPReferenceNode *referenceNode() const;
+
+    // Opens the tool in which the user locates a reference's file; the
+    // editing tools install it.
+    using LocateReference = std::function<void(KPReferenceNode *reference)>;
+    static void setLocateReference(LocateReference locate);
+    static const LocateReference &locateReference();
 
 private:
     QString _title;

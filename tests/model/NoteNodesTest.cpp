@@ -1,0 +1,393 @@
+#include "ChangeRecorder.h"
+
+#include "foundation/QNZipArchive.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPTextNode.h"
+#include "platform/Assertion.h"
+#include "platform/Error.h"
+#include "platform/XMLDocument.h"
+#include "platform/XMLElement.h"
+#include "properties/PMStorage.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<platform::XMLElement> parsedElement(const QString &xml)
+{
+    const auto parsed = platform::XMLDocument::fromData(xml.toUtf8());
+    return parsed ? parsed->rootElement() : nullptr;
+}
+
+qsizetype countOfChildren(const platform::XMLElement &element, const QString &name)
+{
+    return element.elementsForName(name).size();
+}
+
+bool stores(KPNode &node, const QString &key)
+{
+    const auto stored = node.propertyStorage()->propertyByName(key);
+    return stored && stored->hasValue();
+}
+
+QByteArray pngOfSize(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+template <class Node>
+std::shared_ptr<Node> readNode(KPNode *parent, const QString &xml)
+{
+    auto node = std::make_shared<Node>(KPNode::Uninitialised {});
+    platform::Error error;
+    const auto element = parsedElement(xml);
+    if (!element || !node->initWithParentXMLElement(parent, *element, &error))
+        return nullptr;
+    return node;
+}
+
+// A stand-in for the Word RTF bridge: "RTF" is the text behind a marker, and
+// every call is counted.
+struct FakeCodec
+{
+    int writes = 0;
+
+    KPNoteTextCodec codec()
+    {
+        KPNoteTextCodec made;
+        made.readRTF = [](const QByteArray &data, QVariantMap *attributes)
+            -> std::optional<platform::AttributedString> {
+            if (!data.startsWith("{\\rtf1 "))
+                return std::nullopt;
+            attributes->insert(QStringLiteral("paper"), QStringLiteral("A4"));
+            const QByteArray body = data.mid(7, data.size() - 8);
+            return platform::AttributedString(QString::fromUtf8(body));
+        };
+        made.writeRTF
+            = [this](const platform::AttributedString &text, const QVariantMap &) -> QByteArray {
+            ++writes;
+            return QByteArray("{\\rtf1 ") + text.string().toUtf8() + QByteArray("}");
+        };
+        made.embedIncludedPicture
+            = [](const QByteArray &rtf, const QString &path, const QByteArray &) {
+                  QByteArray result = rtf;
+                  const QByteArray field = QByteArray("[") + path.toUtf8() + QByteArray("]");
+                  result.replace(field, QByteArray("[picture]"));
+                  return result;
+              };
+        return made;
+    }
+};
+
+class NoteNodesTest : public RecordedDocumentTest
+{
+protected:
+    std::shared_ptr<KPBranchNode> root = makeBranch(QStringLiteral("root"));
+    FakeCodec fake;
+
+    void SetUp() override
+    {
+        RecordedDocumentTest::SetUp();
+        KPCommentNode::setTextCodec(fake.codec());
+        document->disableUndo();
+        document->addRootBranch(root);
+        document->enableUndo();
+        recorder.take();
+    }
+    void TearDown() override
+    {
+        KPCommentNode::setTextCodec({});
+        RecordedDocumentTest::TearDown();
+    }
+    void save(QNZipArchive &archive)
+    {
+        platform::Error error;
+        document->observers()->send(
+            &KPNodeObserving::DocumentNodeWillSave::notifiedOfDocumentNodeWillSaveOutError,
+            document.get(), &archive, &error);
+    }
+};
+
+TEST_F(NoteNodesTest, TitleNodeStoresOnlyWhatDiffersFromItsDefaults)
+{
+    KPTextNode *title = root->titleNode();
+    EXPECT_TRUE(title->includeInExport());
+    title->setWrapwidth(150);
+    title->setWrapwidth(200);
+    EXPECT_EQ(title->wrapwidth(), 200);
+    title->setIncludeInExport(false);
+    EXPECT_FALSE(title->includeInExport());
+    EXPECT_EQ(title->propertyStorage()->propertyByName(QStringLiteral("branchtext.export"))
+                  ->value()
+                  .toInt(),
+        0);
+    const auto element = title->XMLElement();
+    const QString xml = element->XMLString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("branchtext.wrapwidth"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("branchtext.export"))) << xml.toStdString();
+    title->setIncludeInExport(true);
+    EXPECT_FALSE(stores(*title, QStringLiteral("branchtext.export")));
+
+    // Title edits have their own step name; other title keys the generic one.
+    const auto text = title->propertyByName(QStringLiteral("branchtext.text"));
+    const auto font = title->makePropertyWithName(QStringLiteral("branchtext.bgcolor"));
+    EXPECT_EQ(title->undoActionForProperty(text, {}), QStringLiteral("_text"));
+    EXPECT_EQ(title->undoActionForProperty(font, {}), QStringLiteral("_object"));
+
+    const auto bare = readNode<KPTextNode>(root.get(), QStringLiteral("<branchtext OId=\"{A}\"/>"));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->text().isNull());
+    bare->setParentNode(nullptr);
+}
+
+TEST_F(NoteNodesTest, TitlesFromTexts)
+{
+    const struct
+    {
+        QString text;
+        QString title;
+    } cases[] = {
+        { QStringLiteral(""), QStringLiteral("untitled") },
+        { QStringLiteral("   \t "), QStringLiteral("untitled") },
+        { QStringLiteral("A\nB"), QStringLiteral("A B") },
+        { QStringLiteral("Hello world\nSecond"), QStringLiteral("Hello world") },
+        { QStringLiteral("Hi\nThere\nMore text"), QStringLiteral("Hi There More text") },
+        { QString(42, QLatin1Char('x')), QString(30, QLatin1Char('x')) },
+        { QStringLiteral("  Line one\r\nnext"), QStringLiteral("Line one") },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KPCommentNode::titleFromString(c.text), c.title) << c.text.toStdString();
+}
+
+TEST_F(NoteNodesTest, RichNoteDerivesItsTitleAndPlainNoteKeepsTextAsTitle)
+{
+    const auto note = root->addTextnote();
+    note->setText(platform::AttributedString(QStringLiteral("Hello world")));
+    EXPECT_EQ(note->title(), QStringLiteral("Hello world"));
+    EXPECT_TRUE(stores(*note, QStringLiteral("branchtextnote.text")));
+    EXPECT_EQ(note->textmode(), 0);
+    EXPECT_THROW(note->wrapwidth(), platform::InternalInconsistency);
+
+    const auto empty = root->addTextnote();
+    empty->setText(platform::AttributedString());
+    EXPECT_TRUE(empty->title().isNull());
+
+    const auto floating = std::make_shared<KPCommentNode>();
+    floating->setPlainText(true);
+    document->addComment(floating);
+    floating->setTextString(QStringLiteral("On the map"));
+    EXPECT_EQ(floating->title(), QStringLiteral("On the map"));
+    EXPECT_TRUE(floating->textString().isNull());
+    EXPECT_EQ(floating->text()->string(), QStringLiteral("On the map"));
+    floating->setWrapwidth(120);
+    floating->setWrapwidth(0);
+    EXPECT_FALSE(stores(*floating, QStringLiteral("floatingtext.wrapwidth")));
+    EXPECT_EQ(floating->wrapwidth(), 200);
+    EXPECT_THROW(floating->setTextmode(1), platform::InternalInconsistency);
+
+    // No target makes an empty connection and no floating target.
+    floating->setFloatingTargetNode(nullptr);
+    ASSERT_TRUE(floating->connection());
+    EXPECT_EQ(floating->floatingTargetNode(), nullptr);
+    floating->setFloatingTargetNode(root.get());
+    EXPECT_EQ(floating->floatingTargetNode(), root.get());
+    EXPECT_EQ(document->commentsLinkedTo(root.get()).size(), 1);
+}
+
+TEST_F(NoteNodesTest, TextPartIsWrittenOnlyWhenChangedOrMissing)
+{
+    const auto note = root->addTextnote();
+    note->setText(platform::AttributedString(QStringLiteral("Plan")));
+    const QString part = note->RTFRepresentationName();
+    EXPECT_EQ(note->targetRef(), QStringLiteral("local:") + part);
+    EXPECT_EQ(note->XMLElement()->attributeValue(QStringLiteral("rtfstream")),
+        QString(part).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    // A note made without a target is named by its id.
+    auto unnamed = std::make_shared<KPCommentNode>();
+    unnamed->setText(platform::AttributedString(QStringLiteral("Loose")));
+    EXPECT_EQ(unnamed->XMLElement()->attributeValue(QStringLiteral("rtfstream")),
+        unnamed->uniqueId());
+
+    QNZipArchive archive;
+    save(archive);
+    EXPECT_EQ(archive.dataByPath(part), QByteArray("{\\rtf1 Plan}"));
+    save(archive);
+    EXPECT_EQ(fake.writes, 1);
+    EXPECT_FALSE(note->isDataDirty());
+
+    // A missing part is written again, an emptied text removes its data.
+    archive.removeFilePath(part);
+    save(archive);
+    EXPECT_EQ(fake.writes, 2);
+    note->setText(platform::AttributedString());
+    save(archive);
+    EXPECT_TRUE(archive.dataByPath(part).isEmpty());
+
+    // Without a writer the save fails and the text stays to be written.
+    KPCommentNode::setTextCodec({});
+    note->setText(platform::AttributedString(QStringLiteral("Later")));
+    platform::Error error;
+    note->notifiedOfDocumentNodeWillSaveOutError(document.get(), &archive, &error);
+    EXPECT_FALSE(error.localizedFailureReason.isEmpty());
+    EXPECT_TRUE(note->isDataDirty());
+}
+
+TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
+{
+    QNZipArchive &package = document->resourceArchive();
+    package.setDataForFilePath(QByteArray("{\\rtf1 See [C:\\pic.png] here}"), QStringLiteral("text/n1.rtf"));
+    package.setDataForFilePath(pngOfSize(2, 2), QStringLiteral("Resources/pic.png"));
+    const auto note = readNode<KPCommentNode>(root.get(),
+        QStringLiteral("<branchtextnote OId=\"{N1}\" rtfstream=\"text\\n1.rtf\">"
+                       "<LinkedFiles.list><attachment OId=\"{L}\" filehandle.ref=\"{F}\">"
+                       "<filehandle OId=\"{F}\" filepath=\"$MMCDIRC:\\pic.png\""
+                       " streamname=\"Resources\\pic.png\" embed=\"-1\"/></attachment>"
+                       "</LinkedFiles.list></branchtextnote>"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->targetRef(), QStringLiteral("local:text/n1.rtf"));
+    EXPECT_EQ(note->relatedLinks().size(), 1);
+    EXPECT_FALSE(note->isDataDirty());
+    EXPECT_TRUE(note->textString().isNull());
+
+    const auto text = note->text();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), QStringLiteral("See [picture] here"));
+    EXPECT_TRUE(note->relatedLinks().isEmpty());
+    EXPECT_EQ(note->attributes().value(QStringLiteral("paper")), QStringLiteral("A4"));
+    EXPECT_TRUE(note->isDataDirty());
+    note->setParentNode(nullptr);
+
+    // An old HTML part is converted and named as RTF from now on.
+    package.setDataForFilePath(
+        QByteArray("<html><body><p>Old <b>note</b></p></body></html>"), QStringLiteral("notes/abc.HTML"));
+    const auto old = readNode<KPCommentNode>(root.get(),
+        QStringLiteral("<branchtextnote OId=\"{N2}\" rtfstream=\"notes\\abc.HTML\"/>"));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->targetRef(), QStringLiteral("local:notes/abc.rtf"));
+    EXPECT_TRUE(old->isDataDirty());
+    EXPECT_EQ(old->textString(), QStringLiteral("Old note"));
+    old->setParentNode(nullptr);
+
+    // No part name, no note.
+    EXPECT_FALSE(readNode<KPCommentNode>(root.get(), QStringLiteral("<branchtextnote OId=\"{N3}\"/>")));
+}
+
+TEST_F(NoteNodesTest, FloatingTextReadInABranchListBelongsToTheDocument)
+{
+    const auto floating = readNode<KPCommentNode>(root.get(),
+        QStringLiteral("<floatingtext OId=\"{T}\"><properties.list>"
+                       "<p n=\"floatingtext.text\" v=\"Note\"/></properties.list></floatingtext>"));
+    ASSERT_TRUE(floating);
+    EXPECT_EQ(floating->parentNode(), document.get());
+    EXPECT_EQ(floating->floatingTargetNode(), root.get());
+    EXPECT_TRUE(floating->isPlainText());
+    EXPECT_EQ(floating->XMLElement()->name(), QStringLiteral("floatingtext"));
+    floating->setParentNode(nullptr);
+}
+
+TEST_F(NoteNodesTest, PictureSizesFitTheImage)
+{
+    const struct
+    {
+        QSize size;
+        QSize image;
+        QSize fitted;
+    } cases[] = {
+        { { 200, 100 }, { 400, 200 }, { 200, 100 } },
+        { { 5, 5 }, { 100, 100 }, { 16, 16 } },
+        { { 100, 100 }, { 1000, 10 }, { 5050, 51 } },
+        { { 16, 16 }, { 100, 1000 }, { 9, 160 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KPPictureNode::adjustSizeImageSize(c.size, c.image), c.fitted);
+    KPPictureNode bare;
+    EXPECT_EQ(bare.adjustSize({ 2000, 2000 }), QSize(1000, 1000));
+    EXPECT_TRUE(bare.image().isNull());
+}
+
+TEST_F(NoteNodesTest, PictureDecodesOnceUntilItsTargetChanges)
+{
+    const auto picture = root->addPicture();
+    picture->addPictureData(pngOfSize(40, 20), QStringLiteral("a.png"));
+    EXPECT_TRUE(picture->targetRef().startsWith(QStringLiteral("local:Resources/")));
+    EXPECT_EQ(picture->image().size(), QSize(40, 20));
+    EXPECT_EQ(picture->adjustSize({ 100, 100 }), QSize(150, 75));
+    picture->addPictureData(pngOfSize(10, 30), QStringLiteral("b.png"));
+    EXPECT_EQ(picture->image().size(), QSize(10, 30));
+
+    // Bytes that do not decode show the placeholder and are tried again.
+    picture->addPictureData(QByteArray("not a picture"), QStringLiteral("c.png"));
+    EXPECT_EQ(picture->image(), KPPictureNode::placeholderImage());
+
+    EXPECT_EQ(picture->p_title(), QStringLiteral("branchpicture.text"));
+    EXPECT_EQ(picture->XMLElement()->name(), QStringLiteral("branchpicture"));
+
+    const auto floating = std::make_shared<KPPictureNode>();
+    document->addPicture(floating);
+    EXPECT_EQ(floating->p_export(), QStringLiteral("floatingpicture.export"));
+    floating->setFloatingTargetNode(nullptr);
+    EXPECT_FALSE(floating->connection());
+    floating->setFloatingTargetNode(root.get());
+    EXPECT_EQ(floating->floatingTargetNode(), root.get());
+    EXPECT_EQ(floating->connection()->parentNode(), floating.get());
+}
+
+TEST_F(NoteNodesTest, ConnectionElementsRoundTrip)
+{
+    const auto target = makeBranch(QStringLiteral("target"));
+    root->insertBranch(target, -1);
+    const auto connection = root->addConnection();
+    connection->setTargetNode(target.get());
+    EXPECT_EQ(connection->targetRef(), QStringLiteral("branch:") + target->uniqueId());
+    EXPECT_EQ(connection->targetNode(), target.get());
+    connection->setTitle(QStringLiteral("depends"));
+
+    const auto element = connection->XMLElement();
+    EXPECT_EQ(element->name(), QStringLiteral("branchrelation"));
+    EXPECT_EQ(element->attributeValue(QStringLiteral("target")), target->uniqueId());
+    EXPECT_EQ(countOfChildren(*element, QStringLiteral("properties.list")), 1);
+    const auto read = readNode<KPConnectionNode>(root.get(), element->XMLString());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->targetRef(), connection->targetRef());
+    EXPECT_EQ(read->subtype(), KPReferenceNode::SubtypeConnection);
+    EXPECT_EQ(read->title(), QStringLiteral("depends"));
+    read->setParentNode(nullptr);
+
+    connection->setTargetNode(nullptr);
+    EXPECT_TRUE(connection->targetRef().isEmpty());
+    EXPECT_EQ(connection->targetNode(), nullptr);
+
+    // A connection into another file.
+    const auto external = std::make_shared<KPConnectionNode>();
+    external->setTargetRef(QStringLiteral("branch:{B}"));
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setTargetRef(QStringLiteral("file:/home/ann/other.ztdx"));
+    external->setExternalLink(link);
+    const auto externalElement = external->XMLElement();
+    EXPECT_EQ(externalElement->name(), QStringLiteral("branchrelation_external"));
+    EXPECT_EQ(externalElement->attributeValue(QStringLiteral("targetoid")), QStringLiteral("{B}"));
+    const auto externalRead = readNode<KPConnectionNode>(root.get(), externalElement->XMLString());
+    ASSERT_TRUE(externalRead);
+    EXPECT_EQ(externalRead->subtype(), KPReferenceNode::SubtypeLinkedConnection);
+    ASSERT_TRUE(externalRead->relatedLink());
+    EXPECT_TRUE(externalRead->relatedLink()->packAsReference());
+    EXPECT_EQ(externalRead->relatedLink()->targetRef(), QStringLiteral("file:/home/ann/other.ztdx"));
+    EXPECT_EQ(externalRead->targetRef(), QStringLiteral("branch:{B}"));
+    EXPECT_EQ(externalRead->targetNode(), nullptr);
+    EXPECT_EQ(externalRead->p_title(), QStringLiteral("branchrelation_external.text"));
+    externalRead->setParentNode(nullptr);
+
+    external->setType(KPReferenceNode::KindReference);
+    EXPECT_TRUE(external->referenceName().isEmpty());
+}
+
+} // namespace
