@@ -1,5 +1,6 @@
 #include "ChangeRecorder.h"
 
+#include "platform/XMLElement.h"
 #include "properties/PMContext.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/ZTStyleDocument.h"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "layout/KPLayoutCell.h"
+
+#include <memory>
+
+class KPBranchGroupCell;
+class KPTextCell;
+class PMBranchStyle;
+
+// The topic of one branch: the box with its title, measured from the title
+// and the branch style, inside the subtree cell that places it.
+//
+// Three rectangles describe it, all local and y-up: the bounds (everything
+// it shows), the box frame (the topic box) and the body frame (the bounds
+// without a task block; the same here).
+class KPBranchCell : public KPLayoutCell
+{
+public:
+    KPBranchCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node);
+    ~KPBranchCell() override;
+
+    KPBranchGroupCell *branchGroupCell() const;
+    std::vector<KPLayoutCell *> subcells() const override;
+    KPTextCell *titleCell() const { return _titleCell.get(); }
+    QRectF boxFrame();
+    QRectF bodyFrame();
+    const std::shared_ptr<PMBranchStyle> &style();
+
+    void reload();
+    void invalidateLayout() override;
+    void invalidate() override;
+    void display(QPainter &painter) override;
+    void draw(QPainter &painter) override;
+
+protected:
+    void layout() override;
+    void transformDidInvalidate() override;
+
+private:
+    bool isPictureInsideBounds() const;
+
+    std::unique_ptr<KPTextCell> _titleCell;
+    QRectF _boxFrame;
+    std::shared_ptr<PMBranchStyle> _style;
+};

@@ -1,0 +1,236 @@
+#include "layout/KPBranchGroupCell.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "styles/PMBoundaryStyle.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+
+KPBranchGroupCell::KPBranchGroupCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node)
+    : KPLayoutGroupCell(context, parent, node)
+{
+}
+
+KPBranchGroupCell::~KPBranchGroupCell()
+{
+    if (context() || parent())
+        KPBranchGroupCell::invalidate();
+}
+
+KPBranchNode *KPBranchGroupCell::branchNode() const
+{
+    return static_cast<KPBranchNode *>(node());
+}
+
+KPBranchGroupCell *KPBranchGroupCell::parentGroupCell() const
+{
+    return dynamic_cast<KPBranchGroupCell *>(parent());
+}
+
+bool KPBranchGroupCell::isRoot() const
+{
+    return branchNode() && branchNode()->level() == 0;
+}
+
+bool KPBranchGroupCell::isCustomLayout()
+{
+    return isRoot() && context()->documentStyle().documentLayoutCustom();
+}
+
+int KPBranchGroupCell::layoutTypeForNode(KPBranchNode *branch)
+{
+    if (!branch || !context())
+        return None;
+    KPLayoutContext *c = context();
+    if (c->isTopDownLayout())
+        return Horizontal;
+    if (c->isTopDownRightLayout())
+        return branch->level() == 0 ? Horizontal : Below;
+    if (c->isLeftRightLayout())
+        return VerticalRight;
+    if (c->isRightLeftLayout())
+        return VerticalLeft;
+    if (!c->isMindMapLayout())
+        return None;
+    if (branch->level() == 0)
+        return Circular;
+    if (branch->level() == 1) {
+        auto style = branch == branchNode() ? branchStyle() : c->styleForBranch(branch);
+        return int(style->branchLayoutType());
+    }
+    return layoutTypeForNode(branch->parentBranch());
+}
+
+void KPBranchGroupCell::setLayoutType(int type)
+{
+    if (!context() || !context()->isMindMapLayout() || branchNode()->level() != 1)
+        return;
+    branchStyle()->setBranchLayoutType(type);
+}
+
+const std::shared_ptr<PMBranchStyle> &KPBranchGroupCell::branchStyle()
+{
+    if (!_branchStyle)
+        _branchStyle = PMStyle::styleWithContext<PMBranchStyle>(context(), node());
+    return _branchStyle;
+}
+
+std::shared_ptr<PMBoundaryStyle> KPBranchGroupCell::boundaryStyle()
+{
+    return PMStyle::styleWithContext<PMBoundaryStyle>(context(), node());
+}
+
+bool KPBranchGroupCell::isCollapsed()
+{
+    return branchStyle()->branchCollapsed();
+}
+
+std::vector<KPLayoutCell *> KPBranchGroupCell::subcells() const
+{
+    std::vector<KPLayoutCell *> list;
+    if (_branchCell) {
+        list.push_back(_branchCell.get());
+        for (KPLayoutCell *cell : _branchCell->subcells())
+            list.push_back(cell);
+    }
+    if (_collapseCell)
+        list.push_back(_collapseCell.get());
+    return list;
+}
+
+QList<KPBranchGroupCell *> KPBranchGroupCell::childCells() const
+{
+    QList<KPBranchGroupCell *> list;
+    list.reserve(qsizetype(cells().size()));
+    for (const auto &cell : cells())
+        list << static_cast<KPBranchGroupCell *>(cell.get());
+    return list;
+}
+
+void KPBranchGroupCell::reloadBranches()
+{
+    if (!_branchCell)
+        _branchCell = std::make_unique<KPBranchCell>(context(), this, node());
+    removeAllCells();
+    QList<KPBranchNode *> branches;
+    for (const auto &branch : branchNode()->branches())
+        if (!context()->isBranchHidden(branch.get()))
+            branches << branch.get();
+    const int kind = layoutType();
+    const bool collapsed = isCollapsed();
+    bool addChildren = true;
+    if (branches.isEmpty() && kind != Circular) {
+        _collapseCell.reset();
+        addChildren = false;
+    } else if (kind >= VerticalRight && kind <= Below) {
+        if (!_collapseCell) {
+            _collapseCell = std::make_unique<KPLayoutCell>(context(), this, node());
+            _collapseCell->setFrame(QRectF(0, 0, collapseSize, collapseSize));
+        }
+        addChildren = !collapsed;
+    } else {
+        _collapseCell.reset();
+    }
+    if (addChildren) {
+        for (KPBranchNode *branch : branches) {
+            auto *child = static_cast<KPBranchGroupCell *>(
+                addCell(std::make_unique<KPBranchGroupCell>(context(), this, branch)));
+            context()->setCellForNode(child, branch);
+            child->reloadBranches();
+        }
+    }
+    _layoutType = kind;
+    _collapsed = collapsed;
+    _subcellsCount = qint64(cells().size());
+    invalidateLayout();
+    _needsReload = false;
+}
+
+bool KPBranchGroupCell::reloadWanted()
+{
+    return layoutType() != _layoutType || isCollapsed() != _collapsed;
+}
+
+void KPBranchGroupCell::branchSettingsDidChange()
+{
+    if (reloadWanted()) {
+        invalidateLayout();
+        return;
+    }
+    _branchCell->invalidateLayout();
+}
+
+void KPBranchGroupCell::invalidateLayout()
+{
+    if (!context())
+        return;
+    if (reloadWanted())
+        _needsReload = true;
+    if (needsLayout())
+        return;
+    KPLayoutGroupCell::invalidateLayout();
+    if (_branchCell)
+        _branchCell->invalidateLayout();
+    if (_collapseCell)
+        _collapseCell->invalidateLayout();
+}
+
+void KPBranchGroupCell::transformDidInvalidate()
+{
+    KPLayoutGroupCell::transformDidInvalidate();
+    if (_branchCell)
+        _branchCell->invalidateTransform();
+    if (_collapseCell)
+        _collapseCell->invalidateTransform();
+}
+
+void KPBranchGroupCell::invalidate()
+{
+    if (_branchCell)
+        _branchCell->invalidate();
+    if (_collapseCell)
+        _collapseCell->invalidate();
+    KPLayoutGroupCell::invalidate();
+}
+
+void KPBranchGroupCell::layout()
+{
+    _branchCollapserType = branchStyle()->branchCollapserType();
+    setBoundsRect(QRectF());
+    if (_needsReload)
+        reloadBranches();
+    _branchCell->performLayoutIfNeeded();
+    const QList<KPBranchGroupCell *> children = childCells();
+    switch (_layoutType) {
+    case Circular:
+        layoutSubcellsCircular();
+        break;
+    case VerticalRight:
+        layoutSubcellsVertical(children, false);
+        break;
+    case VerticalLeft:
+        layoutSubcellsVertical(children, true);
+        break;
+    case Horizontal:
+        layoutSubcellsHorizontal(children);
+        break;
+    case Below:
+        layoutSubcellsBelow(children);
+        break;
+    default:
+        break;
+    }
+    QRectF bounds = unionRectForCells(children);
+    const QRectF topic = _branchCell->frame();
+    bounds = bounds.isEmpty() ? topic : bounds.united(topic);
+    if (_collapseCell)
+        bounds = bounds.united(_collapseCell->frame());
+    bounds.adjust(-2, -2, 2, 2);
+    setBoundsRect(bounds);
+    QPointF origin = bounds.topLeft();
+    if (isRoot())
+        origin += branchStyle()->branchParentOffset();
+    setFrameRect(QRectF(origin, bounds.size()));
+    invalidateTransform();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "layout/KPLayoutCell.h"
+
+#include <QList>
+#include <memory>
+
+class KPBranchCell;
+class KPBranchNode;
+class PMBoundaryStyle;
+class PMBranchStyle;
+
+// The subtree of one branch on the map: its topic cell, one subtree cell per
+// visible sub-branch and the collapse-button area. Its local origin is the
+// anchor where its branch line attaches; its layout kind decides how the
+// children are arranged around it.
+//
+// Layout kinds: 0 none, 1 circular (mind-map root), 2 vertical to the
+// right, 3 vertical to the left, 4 horizontal row below, 5 stacked below and
+// indented.
+class KPBranchGroupCell : public KPLayoutGroupCell
+{
+public:
+    enum LayoutKind : int {
+        None = 0,
+        Circular = 1,
+        VerticalRight = 2,
+        VerticalLeft = 3,
+        Horizontal = 4,
+        Below = 5,
+    };
+    // The collapse button's side.
+    static constexpr double collapseSize = 11;
+
+    KPBranchGroupCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node);
+    ~KPBranchGroupCell() override;
+
+    int layoutTypeForNode(KPBranchNode *node);
+    int layoutType() { return layoutTypeForNode(branchNode()); }
+    // Stores the side of a main branch of the mind map; nothing elsewhere.
+    void setLayoutType(int type);
+
+    const std::shared_ptr<PMBranchStyle> &branchStyle();
+    std::shared_ptr<PMBoundaryStyle> boundaryStyle();
+    KPBranchCell *branchCell() const { return _branchCell.get(); }
+    KPLayoutCell *collapseCell() const { return _collapseCell.get(); }
+    KPBranchNode *branchNode() const;
+    KPBranchGroupCell *parentGroupCell() const;
+    bool isCollapsed();
+    std::vector<KPLayoutCell *> subcells() const override;
+    int storedLayoutType() const { return _layoutType; }
+
+    void reloadBranches();
+    void setNeedsReload() { _needsReload = true; }
+    // A change of the branch's own settings: the subtree is rebuilt when its
+    // kind or collapsed state changed, else only the topic is measured again.
+    void branchSettingsDidChange();
+    void invalidateLayout() override;
+    void invalidate() override;
+
+    // The arrangements, each placing the topic and the given children.
+    void layoutSubcellsVertical(const QList<KPBranchGroupCell *> &cells, bool rightToLeft);
+    void layoutSubcellsHorizontal(const QList<KPBranchGroupCell *> &cells);
+    void layoutSubcellsCircular();
+    void layoutSubcellsBelow(const QList<KPBranchGroupCell *> &cells);
+
+protected:
+    void layout() override;
+    void transformDidInvalidate() override;
+
+private:
+    QList<KPBranchGroupCell *> childCells() const;
+    bool reloadWanted();
+    bool isRoot() const;
+    bool isCustomLayout();
+
+    std::unique_ptr<KPBranchCell> _branchCell;
+    std::unique_ptr<KPLayoutCell> _collapseCell;
+    int _layoutType = None;
+    bool _collapsed = false;
+    qint64 _branchCollapserType = 0;
+    qint64 _subcellsCount = 0;
+    bool _needsReload = false;
+    std::shared_ptr<PMBranchStyle> _branchStyle;
+};

@@ -1,0 +1,536 @@
+#include "layout/KPLayoutContext.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/Assertion.h"
+#include "platform/RunLoop.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace layoutcontext_cpp {
+
+const QString reloadKey = QStringLiteral("doReload");
+const QString layoutKey = QStringLiteral("_delayedLayout");
+
+// The canvas grows with a margin of 400 and shrinks only when it is more than
+// 1600 too large, so the scrollable area does not change with every edit.
+double canvasExtent(double current, double needed)
+{
+    if (needed > current)
+        return needed + 400;
+    if (current > needed + 1600)
+        return needed + 1200;
+    return current;
+}
+
+} // namespace layoutcontext_cpp
+
+using namespace layoutcontext_cpp;
+
+QSizeF KPScreenSource::mainScreenSize() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? QSizeF(screen->geometry().size()) : QSizeF();
+}
+
+KPScreenSource &KPScreenSource::system()
+{
+    static KPScreenSource source;
+    return source;
+}
+
+KPLayoutContext::KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
+    QNBroadcastObserver *view, KPScreenSource *screen)
+    : PMContext(document)
+    , _document(document)
+    , _view(view)
+    , _documentView(dynamic_cast<KPDocumentViewing *>(view))
+    , _screen(screen ? screen : &KPScreenSource::system())
+{
+    ZT_ASSERT_PARAM(document);
+    setLayoutTag(layoutTag);
+    document->addToObservers(this);
+    if (view)
+        _broadcaster->addObserver(view);
+    postReloadBranches();
+    _broadcaster->send(&KPLayoutContextObserving::DidInit::notifiedOfLayoutContextDidInit, this);
+}
+
+KPLayoutContext::~KPLayoutContext()
+{
+    invalidate();
+}
+
+void KPLayoutContext::invalidate()
+{
+    if (!_document)
+        return;
+    _document->removeFromObservers(this);
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    _reloadPosted = false;
+    _performLayoutPosted = false;
+    _broadcaster->send(
+        &KPLayoutContextObserving::WillInvalidate::notifiedOfLayoutContextWillInvalidate, this);
+    _broadcaster.reset();
+    _documentView = nullptr;
+    for (auto *layer : { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(),
+             _selectionLayer.get() }) {
+        if (layer)
+            layer->invalidate();
+    }
+    const auto remaining = _namedCells.values();
+    for (KPLayoutCell *cell : remaining)
+        cell->invalidate();
+    _namedCells.clear();
+    _document = nullptr;
+}
+
+void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
+{
+    if (!cell->node())
+        return;
+    const QString id = cell->node()->uniqueId();
+    const auto found = _namedCells.constFind(id);
+    if (found != _namedCells.cend() && found.value() == cell)
+        _namedCells.erase(found);
+}
+
+void KPLayoutContext::addObserver(QNBroadcastObserver *observer)
+{
+    if (_broadcaster)
+        _broadcaster->addObserver(observer);
+}
+
+void KPLayoutContext::removeObserver(QNBroadcastObserver *observer)
+{
+    if (_broadcaster)
+        _broadcaster->removeObserver(observer);
+}
+
+bool KPLayoutContext::isMapViewLayout() const
+{
+    switch (layoutTag()) {
+    case MindMap:
+    case TopDown:
+    case LeftRight:
+    case TopDownRight:
+    case RightLeft:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KPLayoutContext::isCompactLayout()
+{
+    return documentStyle().documentLayoutCompact();
+}
+
+void KPLayoutContext::setCompactLayout(bool compact)
+{
+    if (compact == isCompactLayout())
+        return;
+    documentStyle().setDocumentLayoutCompact(compact);
+    invalidateAll();
+}
+
+PMDocumentStyle &KPLayoutContext::documentStyle()
+{
+    if (!_documentStyle)
+        _documentStyle = PMStyle::styleWithContext<PMDocumentStyle>(this, documentNode());
+    return *_documentStyle;
+}
+
+std::shared_ptr<PMStyle> KPLayoutContext::styleForNode(KPNode *node)
+{
+    return PMStyle::styleWithContext(this, node);
+}
+
+std::shared_ptr<PMBranchStyle> KPLayoutContext::styleForBranch(KPNode *node)
+{
+    if (KPBranchCell *cell = branchCellForNode(node))
+        return cell->style();
+    if (node && node->isBranch())
+        return PMStyle::styleWithContext<PMBranchStyle>(this, node);
+    return nullptr;
+}
+
+void KPLayoutContext::setCellForNode(KPLayoutCell *cell, KPNode *node)
+{
+    ZT_ASSERT_PARAM(node);
+    _namedCells.insert(node->uniqueId(), cell);
+}
+
+KPLayoutCell *KPLayoutContext::cellForNode(KPNode *node) const
+{
+    return node ? _namedCells.value(node->uniqueId()) : nullptr;
+}
+
+KPBranchGroupCell *KPLayoutContext::branchGroupCellForNode(KPNode *node) const
+{
+    return dynamic_cast<KPBranchGroupCell *>(cellForNode(node));
+}
+
+KPBranchCell *KPLayoutContext::branchCellForNode(KPNode *node) const
+{
+    KPBranchGroupCell *group = branchGroupCellForNode(node);
+    return group ? group->branchCell() : nullptr;
+}
+
+QObject *KPLayoutContext::contextObjectForNode(PMContextNode *node, PMReference *ref)
+{
+    return PMContext::contextObjectForNode(node, ref);
+}
+
+bool KPLayoutContext::isBranchHidden(KPBranchNode *) const
+{
+    return false;
+}
+
+std::unique_ptr<KPLayoutGroupCell> KPLayoutContext::makeLayer()
+{
+    return std::make_unique<KPLayoutGroupCell>(this, nullptr, nullptr);
+}
+
+void KPLayoutContext::emptyLayer(std::unique_ptr<KPLayoutGroupCell> &layer)
+{
+    if (!layer)
+        layer = makeLayer();
+    layer->removeAllCells();
+}
+
+void KPLayoutContext::reloadBranches()
+{
+    if (!isMapViewLayout() || !_document)
+        return;
+    emptyLayer(_branchLayer);
+    for (const auto &root : _document->rootBranches()) {
+        if (isBranchHidden(root.get()))
+            continue;
+        auto cell = std::make_unique<KPBranchGroupCell>(this, _branchLayer.get(), root.get());
+        cell->setLayoutType(cell->layoutType());
+        auto *added = static_cast<KPBranchGroupCell *>(_branchLayer->addCell(std::move(cell)));
+        setCellForNode(added, root.get());
+        added->reloadBranches();
+    }
+    _branchLayer->invalidateLayout();
+}
+
+void KPLayoutContext::reloadFloatings()
+{
+    if (!isMapViewLayout())
+        return;
+    // Floating pictures and texts get their cells with the picture and text
+    // cells; until then the layers stay empty.
+    emptyLayer(_floatingLayer);
+    emptyLayer(_connectionLayer);
+    _floatingLayer->invalidateLayout();
+    _connectionLayer->invalidateLayout();
+}
+
+void KPLayoutContext::reloadConnections()
+{
+    if (!isMapViewLayout())
+        return;
+    emptyLayer(_connectionLayer);
+    _connectionLayer->invalidateLayout();
+}
+
+void KPLayoutContext::reloadSelection()
+{
+    if (!isMapViewLayout())
+        return;
+    emptyLayer(_selectionLayer);
+    _selectionLayer->invalidateLayout();
+}
+
+void KPLayoutContext::postReloadBranches()
+{
+    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = true;
+    postReload();
+}
+
+void KPLayoutContext::postReloadFloatings()
+{
+    _needsReloadFloatings = true;
+    postReload();
+}
+
+void KPLayoutContext::postReloadConnections()
+{
+    _needsReloadConnections = true;
+    postReload();
+}
+
+void KPLayoutContext::postReloadSelection()
+{
+    _needsReloadSelection = true;
+    postReload();
+}
+
+void KPLayoutContext::invalidateAll()
+{
+    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections
+        = _needsReloadSelection = true;
+    postReload();
+}
+
+void KPLayoutContext::postOnce(bool &pending, const QString &key, void (KPLayoutContext::*run)())
+{
+    if (pending || !_document)
+        return;
+    pending = true;
+    platform::RunLoop::main().perform(
+        this, key,
+        [this, &pending, run] {
+            pending = false;
+            (this->*run)();
+        },
+        0);
+}
+
+void KPLayoutContext::postReload()
+{
+    postOnce(_reloadPosted, reloadKey, &KPLayoutContext::performLayout);
+}
+
+void KPLayoutContext::postPerformLayout()
+{
+    postOnce(_performLayoutPosted, layoutKey, &KPLayoutContext::performLayoutIfNeeded);
+}
+
+void KPLayoutContext::invalidateLayerLayouts(std::initializer_list<KPLayoutGroupCell *> layers)
+{
+    for (KPLayoutGroupCell *layer : layers)
+        if (layer)
+            layer->invalidateLayout();
+}
+
+void KPLayoutContext::performLayout()
+{
+    if (!isMapViewLayout() || !_document)
+        return;
+    ++_layoutPasses;
+    clearEvaluationsCache();
+    if (_needsReloadBranches) {
+        _needsReloadBranches = false;
+        _needsReloadSelection = true;
+        reloadBranches();
+    }
+    if (_branchLayer && _branchLayer->needsLayout()) {
+        _branchLayer->performLayoutIfNeeded();
+        invalidateLayerLayouts(
+            { _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() });
+    }
+    if (_needsReloadFloatings) {
+        _needsReloadFloatings = false;
+        _needsReloadConnections = _needsReloadSelection = true;
+        reloadFloatings();
+    }
+    if (_floatingLayer && _floatingLayer->needsLayout()) {
+        _floatingLayer->performLayoutIfNeeded();
+        invalidateLayerLayouts({ _connectionLayer.get(), _selectionLayer.get() });
+    }
+    if (_needsReloadConnections) {
+        _needsReloadConnections = false;
+        _needsReloadSelection = true;
+        reloadConnections();
+    }
+    if (_connectionLayer && _connectionLayer->needsLayout()) {
+        _connectionLayer->performLayoutIfNeeded();
+        invalidateLayerLayouts({ _selectionLayer.get() });
+    }
+    if (_needsReloadSelection) {
+        _needsReloadSelection = false;
+        reloadSelection();
+    }
+    if (_selectionLayer && _selectionLayer->needsLayout())
+        _selectionLayer->performLayoutIfNeeded();
+    autosizeCanvas();
+    if (_broadcaster)
+        _broadcaster->send(&KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
+}
+
+bool KPLayoutContext::needsLayout() const
+{
+    if (_needsReloadBranches || _needsReloadFloatings || _needsReloadConnections
+        || _needsReloadSelection)
+        return true;
+    if (!isMapViewLayout())
+        return false;
+    for (auto *layer : { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(),
+             _selectionLayer.get() })
+        if (layer && layer->needsLayout())
+            return true;
+    return false;
+}
+
+void KPLayoutContext::performLayoutIfNeeded()
+{
+    if (needsLayout())
+        performLayout();
+}
+
+void KPLayoutContext::layoutGroupDidLayout(KPLayoutGroupCell *group)
+{
+    if (group == _branchLayer.get()) {
+        invalidateLayerLayouts(
+            { _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() });
+    } else if (group == _floatingLayer.get()) {
+        invalidateLayerLayouts({ _connectionLayer.get(), _selectionLayer.get() });
+    } else if (group == _connectionLayer.get()) {
+        if (_floatingLayer)
+            _floatingLayer->calculateBounds();
+        invalidateLayerLayouts({ _selectionLayer.get() });
+    }
+}
+
+QRectF KPLayoutContext::cellsBounds()
+{
+    performLayoutIfNeeded();
+    QRectF bounds;
+    for (auto *layer : { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get() }) {
+        if (!layer)
+            continue;
+        const QRectF rect = layer->bounds();
+        if (rect.width() <= 0 || rect.height() <= 0)
+            continue;
+        bounds = bounds.isEmpty() ? rect : bounds.united(rect);
+    }
+    if (bounds.isEmpty())
+        return {};
+    const double left = std::floor(bounds.left());
+    const double bottom = std::floor(bounds.top());
+    return QRectF(left, bottom, std::ceil(bounds.right()) - left, std::ceil(bounds.bottom()) - bottom);
+}
+
+void KPLayoutContext::autosizeCanvas()
+{
+    if (isDisabledCanvasAutosize())
+        return;
+    disableCanvasAutosize();
+    const QRectF cells = cellsBounds();
+    const QSizeF screen = _screen->mainScreenSize() * 0.8;
+    const double screenW = std::max(0.0, std::floor(screen.width()));
+    const double screenH = std::max(0.0, std::floor(screen.height()));
+    const double width = std::ceil(canvasExtent(_canvasBounds.width(), cells.width() + screenW));
+    const double height = std::ceil(canvasExtent(_canvasBounds.height(), cells.height() + screenH));
+    const double x = std::floor(cells.x() - std::ceil((width - cells.width()) * 0.5));
+    const double y = std::floor(cells.y() - std::ceil((height - cells.height()) * 0.5));
+    const QRectF canvas(x, y, width, height);
+    --_canvasAutosizeDisableCount;
+    if (canvas == _canvasBounds)
+        return;
+    _canvasBounds = canvas;
+    invalidateTransform();
+}
+
+void KPLayoutContext::enableCanvasAutosize()
+{
+    if (_canvasAutosizeDisableCount <= 0)
+        return;
+    if (--_canvasAutosizeDisableCount == 0)
+        performLayout();
+}
+
+const QTransform &KPLayoutContext::transCanvasToView()
+{
+    if (!_transCanvasToView) {
+        std::optional<QTransform> fromView
+            = _documentView ? _documentView->documentViewTransform() : std::nullopt;
+        _transCanvasToView = fromView.value_or(QTransform());
+    }
+    return *_transCanvasToView;
+}
+
+const QTransform &KPLayoutContext::transViewToCanvas()
+{
+    if (!_transViewToCanvas)
+        _transViewToCanvas = transCanvasToView().inverted();
+    return *_transViewToCanvas;
+}
+
+void KPLayoutContext::invalidateTransform()
+{
+    _transCanvasToView.reset();
+    _transViewToCanvas.reset();
+}
+
+QPointF KPLayoutContext::convertPointToCell(QPointF point, KPLayoutCell *cell)
+{
+    const QPointF canvas = transViewToCanvas().map(point);
+    return cell ? cell->transCanvasToLocal().map(canvas) : canvas;
+}
+
+QSizeF KPLayoutContext::convertSizeToCell(QSizeF size, KPLayoutCell *cell)
+{
+    const QRectF unit = transViewToCanvas().mapRect(QRectF(QPointF(), size));
+    const QSizeF canvas = unit.size();
+    if (!cell)
+        return canvas;
+    return cell->transCanvasToLocal().mapRect(QRectF(QPointF(), canvas)).size();
+}
+
+QRectF KPLayoutContext::convertRectToCell(const QRectF &rect, KPLayoutCell *cell)
+{
+    return QRectF(convertPointToCell(rect.topLeft(), cell), convertSizeToCell(rect.size(), cell));
+}
+
+QPointF KPLayoutContext::convertPointFromCell(QPointF point, KPLayoutCell *cell)
+{
+    const QPointF canvas = cell ? cell->transLocalToCanvas().map(point) : point;
+    return transCanvasToView().map(canvas);
+}
+
+QSizeF KPLayoutContext::convertSizeFromCell(QSizeF size, KPLayoutCell *cell)
+{
+    QSizeF canvas = size;
+    if (cell)
+        canvas = cell->transLocalToCanvas().mapRect(QRectF(QPointF(), size)).size();
+    return transCanvasToView().mapRect(QRectF(QPointF(), canvas)).size();
+}
+
+QRectF KPLayoutContext::convertRectFromCell(const QRectF &rect, KPLayoutCell *cell)
+{
+    return QRectF(
+        convertPointFromCell(rect.topLeft(), cell), convertSizeFromCell(rect.size(), cell));
+}
+
+void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
+{
+    if (key != QStringLiteral("branches"))
+        return;
+    if (KPBranchGroupCell *cell = branchGroupCellForNode(branch)) {
+        cell->setNeedsReload();
+        cell->invalidateLayout();
+        return;
+    }
+    if (!branch->parentBranch())
+        postReloadBranches();
+}
+
+void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
+    PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
+{
+    // The nearest shown node above the changed one is measured again; its
+    // subtree cells lay out again on the way to the root.
+    for (KPNode *shown = node; shown; shown = shown->parentNode()) {
+        if (KPBranchGroupCell *group = branchGroupCellForNode(shown)) {
+            if (shown == node)
+                group->branchSettingsDidChange();
+            else
+                group->branchCell()->invalidateLayout();
+            return;
+        }
+        if (KPLayoutCell *cell = cellForNode(shown)) {
+            cell->invalidateLayout();
+            return;
+        }
+    }
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "foundation/QNBroadcaster.h"
+#include "layout/KPLayoutCell.h"
+#include "model/KPNodeObserving.h"
+#include "properties/PMContext.h"
+
+#include <QHash>
+#include <QObject>
+#include <QRectF>
+#include <QTransform>
+#include <memory>
+#include <optional>
+
+class KPBranchCell;
+class KPBranchGroupCell;
+class KPBranchNode;
+class KPDocumentNode;
+class PMBranchStyle;
+class PMDocumentStyle;
+class PMStyle;
+
+// The notices a layout context sends to its view and other listeners; a
+// listener derives from those it wants.
+namespace KPLayoutContextObserving {
+struct DidInit : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidInit(KPLayoutContext *context) = 0;
+};
+struct WillInvalidate : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) = 0;
+};
+struct DidLayout : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) = 0;
+};
+} // namespace KPLayoutContextObserving
+
+// What the context asks of the view that shows it.
+class KPDocumentViewing
+{
+public:
+    virtual ~KPDocumentViewing() = default;
+    // Canvas to view coordinates (both y-up); none: the identity.
+    virtual std::optional<QTransform> documentViewTransform() const = 0;
+};
+
+// Where the canvas sizing learns the main screen's size; tests give their own.
+class KPScreenSource
+{
+public:
+    virtual ~KPScreenSource() = default;
+    // The main screen's frame size; empty without a screen.
+    virtual QSizeF mainScreenSize() const;
+    static KPScreenSource &system();
+};
+
+// Everything one view needs to show a document as a map: the cells built from
+// the nodes in four layers (branches, floating objects, connections,
+// selection), their lazy layout, the canvas and the view transforms.
+//
+//     KPLayoutContext context(document, KPLayoutContext::MindMap);
+//     context.performLayoutIfNeeded();
+//     QRectF all = context.cellsBounds();
+//     ...
+//     context.invalidate();
+//
+// Reloads and layout passes asked for within one turn of the run loop are
+// done once, on the next turn. The context resolves styles for its own layout
+// tag and answers topic cells to style expressions that read measured sizes.
+// invalidate() tears it down; the destructor does it when nobody did. Main
+// thread only.
+class KPLayoutContext : public QObject,
+                        public PMContext,
+                        public KPNodeObserving::BranchNodeChange,
+                        public KPNodeObserving::PropertyNodeDidChange
+{
+    Q_OBJECT
+
+public:
+    enum LayoutTag : qint32 {
+        MindMap = 0,
+        TopDown = 1,
+        LeftRight = 2,
+        Timeline = 4,
+        TopDownRight = 5,
+        RightLeft = 6,
+        Outline = 100,
+        Gantt = 200,
+        Kanban = 400,
+        Yearwheel = 500,
+    };
+
+    KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
+        QNBroadcastObserver *view = nullptr, KPScreenSource *screen = nullptr);
+    ~KPLayoutContext() override;
+
+    void invalidate();
+    bool isValid() const { return _document != nullptr; }
+    void cellWillInvalidate(KPLayoutCell *cell);
+
+    KPDocumentNode *document() const { return _document; }
+    QNBroadcastObserver *view() const { return _view; }
+    KPDocumentViewing *documentView() const { return _documentView; }
+    void addObserver(QNBroadcastObserver *observer);
+    void removeObserver(QNBroadcastObserver *observer);
+
+    bool isMapViewLayout() const;
+    bool hasNonClassicLayout() const { return !isMapViewLayout(); }
+    bool isMindMapLayout() const { return layoutTag() == MindMap; }
+    bool isTopDownLayout() const { return layoutTag() == TopDown; }
+    bool isLeftRightLayout() const { return layoutTag() == LeftRight; }
+    bool isTopDownRightLayout() const { return layoutTag() == TopDownRight; }
+    bool isRightLeftLayout() const { return layoutTag() == RightLeft; }
+    bool isTimelineLayout() const { return layoutTag() == Timeline; }
+    bool isOutlineLayout() const { return layoutTag() == Outline; }
+    bool isGanttLayout() const { return layoutTag() == Gantt; }
+
+    bool isCompactLayout();
+    void setCompactLayout(bool compact);
+    bool isWindowsCompatibleLayout() const { return _windowsCompatible; }
+    void setWindowsCompatibleLayout(bool value) { _windowsCompatible = value; }
+    bool showSpelling() const { return _showSpelling; }
+    void setShowSpelling(bool value) { _showSpelling = value; }
+
+    // Styles and the node-to-cell registry.
+    PMDocumentStyle &documentStyle();
+    std::shared_ptr<PMStyle> styleForNode(KPNode *node);
+    std::shared_ptr<PMBranchStyle> styleForBranch(KPNode *node);
+    void setCellForNode(KPLayoutCell *cell, KPNode *node);
+    KPLayoutCell *cellForNode(KPNode *node) const;
+    KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
+    KPBranchCell *branchCellForNode(KPNode *node) const;
+    QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
+
+    // Whether the filter hides a branch; nothing is hidden without a filter.
+    bool isBranchHidden(KPBranchNode *branch) const;
+
+    // The layers.
+    KPLayoutGroupCell *branchLayer() const { return _branchLayer.get(); }
+    KPLayoutGroupCell *floatingLayer() const { return _floatingLayer.get(); }
+    KPLayoutGroupCell *connectionLayer() const { return _connectionLayer.get(); }
+    KPLayoutGroupCell *selectionLayer() const { return _selectionLayer.get(); }
+
+    // Reload and layout.
+    void reloadBranches();
+    void reloadFloatings();
+    void reloadConnections();
+    void reloadSelection();
+    void postReloadBranches();
+    void postReloadFloatings();
+    void postReloadConnections();
+    void postReloadSelection();
+    void invalidateAll();
+    void postReload();
+    void postPerformLayout();
+    void performLayout();
+    bool needsLayout() const;
+    void performLayoutIfNeeded();
+    void layoutGroupDidLayout(KPLayoutGroupCell *group);
+    // How many layout passes ran; what tests and benchmarks count.
+    quint64 layoutPassCount() const { return _layoutPasses; }
+
+    // Canvas.
+    QRectF cellsBounds();
+    void autosizeCanvas();
+    QRectF canvasBounds() const { return _canvasBounds; }
+    void disableCanvasAutosize() { ++_canvasAutosizeDisableCount; }
+    void enableCanvasAutosize();
+    bool isDisabledCanvasAutosize() const { return _canvasAutosizeDisableCount > 0; }
+
+    // View transforms and conversions; a null cell is the canvas.
+    const QTransform &transCanvasToView();
+    const QTransform &transViewToCanvas();
+    void invalidateTransform();
+    QPointF convertPointToCell(QPointF point, KPLayoutCell *cell);
+    QSizeF convertSizeToCell(QSizeF size, KPLayoutCell *cell);
+    QRectF convertRectToCell(const QRectF &rect, KPLayoutCell *cell);
+    QPointF convertPointFromCell(QPointF point, KPLayoutCell *cell);
+    QSizeF convertSizeFromCell(QSizeF size, KPLayoutCell *cell);
+    QRectF convertRectFromCell(const QRectF &rect, KPLayoutCell *cell);
+
+    // Model changes.
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
+        const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
+
+private:
+    std::unique_ptr<KPLayoutGroupCell> makeLayer();
+    void emptyLayer(std::unique_ptr<KPLayoutGroupCell> &layer);
+    void postOnce(bool &pending, const QString &key, void (KPLayoutContext::*run)());
+    static void invalidateLayerLayouts(std::initializer_list<KPLayoutGroupCell *> layers);
+
+    KPDocumentNode *_document;
+    QNBroadcastObserver *_view;
+    KPDocumentViewing *_documentView;
+    KPScreenSource *_screen;
+    std::unique_ptr<QNBroadcaster> _broadcaster = std::make_unique<QNBroadcaster>();
+    bool _windowsCompatible = false;
+    bool _showSpelling = false;
+    std::shared_ptr<PMDocumentStyle> _documentStyle;
+    std::unique_ptr<KPLayoutGroupCell> _branchLayer;
+    std::unique_ptr<KPLayoutGroupCell> _floatingLayer;
+    std::unique_ptr<KPLayoutGroupCell> _connectionLayer;
+    std::unique_ptr<KPLayoutGroupCell> _selectionLayer;
+    QHash<QString, KPLayoutCell *> _namedCells;
+    bool _performLayoutPosted = false;
+    bool _reloadPosted = false;
+    bool _needsReloadBranches = false;
+    bool _needsReloadFloatings = false;
+    bool _needsReloadConnections = false;
+    bool _needsReloadSelection = false;
+    qint32 _canvasAutosizeDisableCount = 0;
+    QRectF _canvasBounds;
+    std::optional<QTransform> _transCanvasToView;
+    std::optional<QTransform> _transViewToCanvas;
+    quint64 _layoutPasses = 0;
+};

@@ -1,0 +1,133 @@
+#include "layout/KPTextCell.h"
+
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+#include <cmath>
+
+namespace textcell_cpp {
+// The text system's container: nothing is wider or taller.
+constexpr double containerWidth = 1000;
+} // namespace textcell_cpp
+
+using namespace textcell_cpp;
+
+namespace {
+KPBranchNode *titledBranch(KPNode *node)
+{
+    return node ? dynamic_cast<KPBranchNode *>(node->parentNode()) : nullptr;
+}
+} // namespace
+
+QString KPTextCell::text()
+{
+    KPBranchNode *branch = titledBranch(node());
+    return branch ? branch->title() : QString();
+}
+
+QFont KPTextCell::font()
+{
+    KPBranchNode *branch = titledBranch(node());
+    if (!branch || !context())
+        return QFont();
+    auto style = context()->styleForBranch(branch);
+    return style ? style->branchTextFont().value_or(QFont()) : QFont();
+}
+
+void KPTextCell::recalculate()
+{
+    const QString content = text();
+    const QFont textFont = font();
+    KPBranchNode *branch = titledBranch(node());
+    const bool wraps = context() && context()->documentStyle().documentWordWrap();
+    double width = containerWidth;
+    if (wraps && branch) {
+        const double wrap = branch->branchTextWrapWidth();
+        width = wrap < 1 ? 400 : std::min(wrap, containerWidth);
+    }
+    _textLayout = std::make_unique<QTextLayout>(content, textFont);
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    _textLayout->setTextOption(option);
+    _textLayout->setCacheEnabled(true);
+    double y = 0;
+    QRectF used;
+    _textLayout->beginLayout();
+    for (QTextLine line = _textLayout->createLine(); line.isValid();
+         line = _textLayout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        used = used.united(QRectF(0, y, line.naturalTextWidth(), line.height()));
+        y += line.height();
+    }
+    _textLayout->endLayout();
+    _textSize = QSizeF(std::ceil(used.width()), std::ceil(used.height()));
+    if (_textSize.height() < 1) {
+        _textSize.setHeight(std::ceil(QFontMetricsF(textFont).height()));
+        if (_textSize.width() < 1 && context())
+            _textSize.setWidth(context()->documentStyle().documentBranchMinLength());
+    }
+    _textLayoutValid = true;
+}
+
+QSizeF KPTextCell::cellTextSize()
+{
+    if (!_textLayoutValid)
+        recalculate();
+    return _textSize;
+}
+
+QSizeF KPTextCell::cellSize()
+{
+    const QSizeF text = cellTextSize();
+    // The owner's box sets the width; the text sets the height.
+    if (_boxSize.width() > 0)
+        return QSizeF(_boxSize.width(), std::min(text.height(), _boxSize.height()));
+    return text;
+}
+
+void KPTextCell::setBoxSize(QSizeF size)
+{
+    const QSizeF rounded(std::ceil(size.width()), std::ceil(size.height()));
+    if (rounded == _boxSize)
+        return;
+    _boxSize = rounded;
+    layout();
+}
+
+void KPTextCell::invalidateLayout()
+{
+    KPLayoutCell::invalidateLayout();
+    _textLayoutValid = false;
+}
+
+void KPTextCell::layout()
+{
+    const QSizeF size = cellSize();
+    setBoundsRect(QRectF(QPointF(0, 0), size));
+    setFrameRect(QRectF(storedFrame().topLeft(), size));
+}
+
+void KPTextCell::draw(QPainter &painter)
+{
+    cellTextSize();
+    if (!_textLayout)
+        return;
+    const QRectF bounds = storedBounds();
+    KPBranchNode *branch = titledBranch(node());
+    auto style = branch && context() ? context()->styleForBranch(branch) : nullptr;
+    painter.save();
+    // The text system runs downwards: flip back around the cell's top edge.
+    painter.translate(0, bounds.y() + bounds.height());
+    painter.scale(1, -1);
+    painter.setPen(style ? style->branchTextColor() : QColor(Qt::black));
+    const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
+    _textLayout->draw(&painter, QPointF(bounds.x() + offset, 0));
+    painter.restore();
+}

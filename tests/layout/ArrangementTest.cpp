@@ -1,0 +1,208 @@
+#include "LayoutTestSupport.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+
+#include <cmath>
+
+namespace {
+
+class ArrangementTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("central topic"));
+
+    KPLayoutContext &laidOut(qint32 tag)
+    {
+        KPLayoutContext &context = makeContext(tag);
+        settle();
+        return context;
+    }
+    // Side and position writes cause one more pass, as a view would run.
+    void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn)
+            runLoop();
+    }
+    // Where a child's anchor lies in its parent subtree's coordinates.
+    static QPointF anchorOf(KPBranchGroupCell *cell)
+    {
+        return cell->frame().topLeft() - cell->bounds().topLeft();
+    }
+    // Sides and positions are kept per layout: read and write them in the
+    // context's layout.
+    std::shared_ptr<PMBranchStyle> styleOf(KPBranchNode *branch)
+    {
+        return contexts.back().styleForBranch(branch);
+    }
+    QList<qint64> sidesOf(const QList<KPBranchNode *> &branches)
+    {
+        QList<qint64> sides;
+        for (KPBranchNode *branch : branches)
+            sides << styleOf(branch)->branchLayoutType();
+        return sides;
+    }
+};
+
+TEST_F(ArrangementTest, MindMapBalancesAutomaticMainBranches)
+{
+    constexpr qint64 R = KPBranchGroupCell::VerticalRight;
+    constexpr qint64 L = KPBranchGroupCell::VerticalLeft;
+    const struct
+    {
+        int count;
+        QList<qint64> sides;
+    } cases[] = {
+        { 1, { R } },
+        { 2, { R, R } },
+        { 3, { R, L, L } },
+        { 4, { R, R, L, L } },
+        { 5, { R, R, L, L, L } },
+    };
+    for (const auto &test : cases) {
+        QList<KPBranchNode *> mains;
+        for (int i = 0; i < test.count; ++i)
+            mains << addChild(root, QStringLiteral("main"));
+        KPLayoutContext &context = laidOut(KPLayoutContext::MindMap);
+        EXPECT_EQ(sidesOf(mains), test.sides) << test.count;
+        KPBranchGroupCell *rootCell = context.branchGroupCellForNode(root);
+        for (qsizetype i = 0; i < mains.size(); ++i) {
+            const double x = anchorOf(context.branchGroupCellForNode(mains[i])).x();
+            EXPECT_EQ(x > 0, test.sides[i] == R) << test.count << " child " << i;
+        }
+        EXPECT_EQ(rootCell->collapseCell(), nullptr);
+        context.invalidate();
+        for (KPBranchNode *branch : mains)
+            root->removeBranch(std::static_pointer_cast<KPBranchNode>(branch->shared_from_this()));
+    }
+}
+
+TEST_F(ArrangementTest, LaterExplicitRightWinsAndSidesStay)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    KPBranchNode *b = addChild(root, QStringLiteral("b"));
+    makeContext(KPLayoutContext::MindMap);
+    styleOf(a)->setBranchLayoutType(KPBranchGroupCell::VerticalLeft);
+    styleOf(b)->setBranchLayoutType(KPBranchGroupCell::VerticalRight);
+    settle();
+    EXPECT_EQ(sidesOf({ a, b }), (QList<qint64> { 2, 2 }));
+
+    // Stored sides keep a new main branch from moving the others.
+    KPBranchNode *c = addChild(root, QStringLiteral("c"));
+    KPBranchNode *d = addChild(root, QStringLiteral("d"));
+    settle();
+    EXPECT_EQ(sidesOf({ a, b, c, d }), (QList<qint64> { 2, 2, 3, 3 }));
+}
+
+TEST_F(ArrangementTest, VerticalChildrenAreCentredOnTheAnchor)
+{
+    KPBranchNode *only = addChild(root, QStringLiteral("only"));
+    KPLayoutContext &context = laidOut(KPLayoutContext::LeftRight);
+    const double gapV = context.documentStyle().documentGapVertical();
+    const double gapH = context.documentStyle().documentGapHorizontal();
+    KPBranchGroupCell *onlyCell = context.branchGroupCellForNode(only);
+    EXPECT_EQ(anchorOf(onlyCell).y(), std::floor(gapV / 2));
+    // The anchor of a right-hand subtree is the outer edge of its topic.
+    EXPECT_EQ(onlyCell->frame().x(), gapH);
+    EXPECT_EQ(onlyCell->branchCell()->frame().right(), 0);
+
+    KPBranchNode *second = addChild(root, QStringLiteral("second"));
+    runLoop();
+    const QPointF first = anchorOf(onlyCell);
+    const QPointF last = anchorOf(context.branchGroupCellForNode(second));
+    EXPECT_EQ(first.y(), -last.y());
+    EXPECT_EQ(first.y() - last.y(), onlyCell->frame().height() + gapV);
+}
+
+TEST_F(ArrangementTest, LeftLayoutMirrorsTheRightOne)
+{
+    KPBranchNode *child = addChild(root, QStringLiteral("child"));
+    KPLayoutContext &context = laidOut(KPLayoutContext::RightLeft);
+    const double gapH = context.documentStyle().documentGapHorizontal();
+    KPBranchGroupCell *cell = context.branchGroupCellForNode(child);
+    EXPECT_EQ(cell->frame().right(), -gapH);
+    EXPECT_EQ(cell->branchCell()->frame().left(), 0);
+    EXPECT_EQ(cell->storedLayoutType(), KPBranchGroupCell::VerticalLeft);
+}
+
+TEST_F(ArrangementTest, TopDownRowsHangBelowTheirTopics)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    addChild(root, QStringLiteral("b"));
+    KPBranchNode *a1 = addChild(a, QStringLiteral("a1"));
+    KPLayoutContext &context = laidOut(KPLayoutContext::TopDown);
+    const double gapV = context.documentStyle().documentGapVertical();
+    const double gapH = context.documentStyle().documentGapHorizontal();
+    KPBranchGroupCell *rootCell = context.branchGroupCellForNode(root);
+    KPBranchGroupCell *aCell = context.branchGroupCellForNode(a);
+    double rowWidth = -gapH;
+    for (const auto &child : rootCell->cells())
+        rowWidth += child->frame().width() + gapH;
+    EXPECT_EQ(aCell->frame().bottom(), -2 * gapV);
+    EXPECT_EQ(aCell->frame().left(), -std::ceil(rowWidth / 2));
+    EXPECT_EQ(context.branchGroupCellForNode(a1)->frame().bottom(), -gapV);
+    // The topic's bottom edge is centred on the anchor.
+    EXPECT_EQ(rootCell->branchCell()->frame().y(), 0);
+    EXPECT_EQ(rootCell->branchCell()->frame().x(),
+        -std::ceil(rootCell->branchCell()->frame().width() / 2));
+}
+
+TEST_F(ArrangementTest, IndentedChildrenStartTwoGapsBelow)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    KPBranchNode *a1 = addChild(a, QStringLiteral("a1"));
+    KPBranchNode *a2 = addChild(a, QStringLiteral("a2"));
+    KPLayoutContext &context = laidOut(KPLayoutContext::TopDownRight);
+    const double gapV = context.documentStyle().documentGapVertical();
+    const double gapH = context.documentStyle().documentGapHorizontal();
+    EXPECT_EQ(context.branchGroupCellForNode(a)->storedLayoutType(), KPBranchGroupCell::Below);
+    KPBranchGroupCell *first = context.branchGroupCellForNode(a1);
+    KPBranchGroupCell *next = context.branchGroupCellForNode(a2);
+    EXPECT_EQ(first->frame().x(), gapH);
+    EXPECT_EQ(next->frame().x(), gapH);
+    EXPECT_EQ(first->frame().bottom(), -2 * gapV);
+    EXPECT_EQ(next->frame().bottom(), first->frame().y() - gapV);
+}
+
+TEST_F(ArrangementTest, CollapsedBranchKeepsItsButtonButNoChildren)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    addChild(a, QStringLiteral("a1"));
+    KPBranchNode *leaf = addChild(root, QStringLiteral("leaf"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    styleOf(a)->setBranchCollapsed(true);
+    settle();
+    KPBranchGroupCell *aCell = context.branchGroupCellForNode(a);
+    EXPECT_TRUE(aCell->cells().empty());
+    ASSERT_NE(aCell->collapseCell(), nullptr);
+    EXPECT_EQ(aCell->collapseCell()->frame().size(), QSizeF(11, 11));
+    EXPECT_EQ(context.branchGroupCellForNode(leaf)->collapseCell(), nullptr);
+
+    styleOf(a)->setBranchCollapsed(false);
+    settle();
+    EXPECT_EQ(aCell->cells().size(), 1u);
+}
+
+TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    KPBranchNode *b = addChild(root, QStringLiteral("b"));
+    PMStyle::styleWithContext<PMDocumentStyle>(nullptr, document.get())
+        ->setDocumentLayoutCustom(true);
+    KPLayoutContext &context = laidOut(KPLayoutContext::MindMap);
+    const QPointF stored = styleOf(a)->branchParentOffset();
+    EXPECT_FALSE(stored.isNull());
+
+    // A stored offset on the left moves the branch there.
+    styleOf(b)->setBranchParentOffset(QPointF(-300, 40));
+    settle();
+    KPBranchGroupCell *bCell = context.branchGroupCellForNode(b);
+    EXPECT_EQ(styleOf(b)->branchLayoutType(), KPBranchGroupCell::VerticalLeft);
+    const QPointF topic = context.branchGroupCellForNode(root)->branchCell()->frame().topLeft();
+    EXPECT_EQ(bCell->frame().right(), -300 + topic.x());
+    EXPECT_EQ(bCell->frame().y(), 40 + topic.y());
+}
+
+} // namespace
