@@ -250,6 +250,50 @@ public:
     static qsizetype appendUsedColorsToList(QList<QColor> &colors, const PMStorage &storage);
     QList<QColor> documentColors();
 
+    // Summary values, names and option lists (KPDocumentNodeSummary.cpp).
+    // The title, else the first root branch's title on one line, else empty.
+    QString documentName();
+    QString documentTitle();
+    void setDocumentTitle(const QString &title);
+    // The user's full name while none is set.
+    QString userName();
+    void setUserName(const QString &name);
+    QString lastAuthor();
+    void setLastAuthor(const QString &name);
+    QString documentSubject();
+    void setDocumentSubject(const QString &text);
+    QString documentCompany();
+    void setDocumentCompany(const QString &text);
+    QString documentManager();
+    void setDocumentManager(const QString &text);
+    QString documentCategory();
+    void setDocumentCategory(const QString &text);
+    QString documentKeywords();
+    void setDocumentKeywords(const QString &text);
+    QString documentComments();
+    void setDocumentComments(const QString &text);
+    // Stamps of saving and reading: announced, but no undo step.
+    qint64 documentRevision();
+    void setDocumentRevision(qint64 revision);
+    std::optional<QNDateTime> documentLastAccessed();
+    void setDocumenLastAccessed(const std::optional<QNDateTime> &date);
+    std::shared_ptr<QNDateTime> createDate();
+    void setCreateDate(const std::shared_ptr<QNDateTime> &date);
+    std::shared_ptr<QNDateTime> saveDate();
+    void setSaveDate(const std::shared_ptr<QNDateTime> &date);
+    std::shared_ptr<QNDateTime> printDate();
+    void setPrintDate(const std::shared_ptr<QNDateTime> &date);
+    // Clears what a new document made from another must not inherit; the
+    // title stays.
+    void cleanDocumentSettings();
+    // Option lists kept with the document, changed in place by their users.
+    QVariantMap &optionsForName(const QString &name);
+    QVariantMap &userInterfaceOptions() { return optionsForName(QStringLiteral("ui-state")); }
+    // The words spell checking ignores, one list for all of the user's documents.
+    QStringList ignoredWords();
+    void setIgnoredWords(const QStringList &words) { _ignoredWords = words; }
+    void saveIgnoredWords();
+
     // Filter state, focus, numbering and layout, kept as values of the
     // document style (KPDocumentNodeFocusAndLayout.cpp).
     bool isFilterActive();
