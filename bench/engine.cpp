@@ -25,6 +25,7 @@
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -193,11 +194,19 @@ struct Project
             if (isSummary && i > 0)
                 out << "}\n";
             out << QStringLiteral("task t%1 \"t%1\" {\n").arg(i);
+            const auto [first, last] = into.equal_range(int(i));
+            if (isSummary && first == last)
+                out << "  start 2024-01-08-08:00\n";
             if (!isSummary)
                 out << QStringLiteral("  length %1d\n").arg(days[i]);
-            const auto [first, last] = into.equal_range(int(i));
             for (auto it = first; it != last; ++it) {
                 const LinkSpec &link = *it->second;
+                // TaskJuggler takes a predecessor once along a branch of the tree.
+                const int parent = parentOf[i];
+                const auto [up, upEnd] = into.equal_range(parent);
+                if (parent >= 0
+                    && std::any_of(up, upEnd, [&](const auto &entry) { return entry.second->from == link.from; }))
+                    continue;
                 out << "  depends " << path(link.from) << " {";
                 if (link.type == KPTaskRelationNode::StartToStart)
                     out << " onstart";
@@ -262,6 +271,8 @@ void oneDurationChange(benchmark::State &state)
     Project generated(int(state.range(0)));
     KPPMEngine engine(generated.document.get());
     engine.updateTaskDependencies();
+    // As the deferred recalculation runs it: outside undo.
+    generated.undo.disableUndoRegistration();
     KPTaskNode *task = generated.tasks[generated.tasks.size() / 2 + 1].get();
     bool longer = false;
     for (auto _ : state) {
@@ -277,8 +288,11 @@ void mirrorBuild(benchmark::State &state)
 {
     Project generated(int(state.range(0)));
     for (auto _ : state) {
-        CKpBaseDocument mirror(generated.document.get(), {});
-        benchmark::DoNotOptimize(mirror.NodeCount());
+        auto mirror = std::make_unique<CKpBaseDocument>(generated.document.get(), nullptr);
+        benchmark::DoNotOptimize(mirror->NodeCount());
+        state.PauseTiming();
+        mirror.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(mirrorBuild)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -172,28 +172,18 @@ double KPEngineProject::GetNextWorkingDay(double date) const
         project->nextWorkingDay(dateOf(date), false, KPCalendarNode::StartOfWork).baseSeconds());
 }
 
-bool KPEngineProject::HasDay(double date) const
-{
-    const KPProjectNode *project = node();
-    return project && project->day(dateOf(date), false);
-}
-
-bool KPEngineProject::IsWorkingDay(double date) const
+CProjectBase::Day KPEngineProject::GetDay(double date) const
 {
     const KPProjectNode *project = node();
     const KPWeekDayNode *day = project ? project->day(dateOf(date), false) : nullptr;
-    return day && day->isWorkingDay();
-}
-
-std::optional<double> KPEngineProject::GetEndWorkingTime(double date) const
-{
-    const KPProjectNode *project = node();
-    const KPWeekDayNode *day = project ? project->day(dateOf(date), false) : nullptr;
-    const auto end = day ? day->endWorkingTime() : std::nullopt;
-    if (!end)
-        return std::nullopt;
-    const double seconds = double(end->baseSeconds());
-    return seconds - std::floor(seconds / secondsPerDay) * secondsPerDay;
+    if (!day)
+        return {};
+    Day found { true, day->isWorkingDay(), std::nullopt };
+    if (const auto end = day->endWorkingTime()) {
+        const double seconds = double(end->baseSeconds());
+        found.endOfWork = seconds - std::floor(seconds / secondsPerDay) * secondsPerDay;
+    }
+    return found;
 }
 
 double KPEngineProject::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const

@@ -36,9 +36,7 @@ public:
     double GetStartDate(double finish, double span, bool elapsed) const override;
     std::optional<double> GetWorkingTime(double date, double span) const override;
     double GetNextWorkingDay(double date) const override;
-    bool HasDay(double date) const override;
-    bool IsWorkingDay(double date) const override;
-    std::optional<double> GetEndWorkingTime(double date) const override;
+    Day GetDay(double date) const override;
     double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const override;
     double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const override;
 

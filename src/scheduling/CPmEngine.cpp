@@ -1,16 +1,19 @@
 #include "scheduling/CPmEngine.h"
 
 #include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/depth_first_search.hpp>
 #include <boost/graph/topological_sort.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace pmenginedetail {
 
-using OrderGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
+using OrderGraph = boost::compressed_sparse_row_graph<boost::directedS>;
+using EdgeList = std::vector<std::pair<unsigned, unsigned>>;
 using EdgeSetGraph = boost::adjacency_list<boost::setS, boost::vecS, boost::directedS>;
 
 constexpr double secondsPerDay = 86400;
@@ -37,21 +40,20 @@ template <class Graph> bool graphHasCycle(const Graph &graph)
 
 // Edges from every descendant of node to target: a successor of a summary
 // task follows all of the summary's sub-tasks.
-template <class Graph> void addDummyLinks(const CBaseNode *node, unsigned target, Graph &graph)
+template <class Add> void addDummyLinks(const CBaseNode *node, unsigned target, const Add &add)
 {
     if (!node)
         return;
     for (const auto &sub : node->GetSubNodes()) {
-        boost::add_edge(sub->GetVertex(), target, graph);
-        addDummyLinks(sub.get(), target, graph);
+        add(sub->GetVertex(), target);
+        addDummyLinks(sub.get(), target, add);
     }
 }
 
-// The tree's edges, parent to child, in a graph with a vertex per number.
-template <class Graph> void addTreeEdges(const CPOM &pom, Graph &graph)
+// The tree's edges, parent to child.
+template <class Add> void addTreeEdges(const CPOM &pom, const Add &add)
 {
-    pom.ForEachNode(
-        [&graph](CBaseNode *node) { boost::add_edge(node->GetAdjacentVertex(), node->GetVertex(), graph); });
+    pom.ForEachNode([&add](CBaseNode *node) { add(node->GetAdjacentVertex(), node->GetVertex()); });
 }
 
 // A link that can stand in the graph: both ends mirrored.
@@ -61,12 +63,17 @@ bool isValidEdge(const CTaskRelation &link)
         && link.GetSuccessorTask() && link.GetSuccessorTask()->GetOwner();
 }
 
-template <class Graph> void addLinkEdges(const CTaskRelation &link, Graph &graph)
+template <class Add> void addLinkEdges(const CTaskRelation &link, const Add &add)
 {
     const CBaseNode *from = link.GetPredecessorTask()->GetOwner();
     const unsigned to = link.GetSuccessorTask()->GetOwner()->GetVertex();
-    addDummyLinks(from, to, graph);
-    boost::add_edge(from->GetVertex(), to, graph);
+    addDummyLinks(from, to, add);
+    add(from->GetVertex(), to);
+}
+
+template <class Graph> auto edgeAdder(Graph &graph)
+{
+    return [&graph](unsigned from, unsigned to) { boost::add_edge(from, to, graph); };
 }
 
 // Which end of each task a link of the type ties.
@@ -120,11 +127,14 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
         return m_Order;
     Log("CPmEngine::CreateExecutionOrderList");
     for (;;) {
-        OrderGraph graph(VertexCount());
+        // The graph is built from one list of edges: a vertex per number.
+        EdgeList edges;
+        edges.reserve(NodeCount() + 2 * GetRelations().size());
+        const auto add = [&edges](unsigned from, unsigned to) { edges.emplace_back(from, to); };
         std::vector<CBaseNode *> byVertex(VertexCount(), nullptr);
         ForEachNode([&](CBaseNode *node) {
             byVertex[node->GetVertex()] = node;
-            boost::add_edge(node->GetAdjacentVertex(), node->GetVertex(), graph);
+            add(node->GetAdjacentVertex(), node->GetVertex());
         });
         std::vector<CTaskRelation *> links;
         links.reserve(GetRelations().size());
@@ -156,19 +166,23 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
                     break;
                 }
             }
-            addLinkEdges(*link, graph);
+            addLinkEdges(*link, add);
         }
         std::vector<OrderGraph::vertex_descriptor> sorted;
         sorted.reserve(VertexCount());
         try {
+            const OrderGraph graph(
+                boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), VertexCount());
             boost::topological_sort(graph, std::back_inserter(sorted));
         } catch (const boost::not_a_dag &) {
             if (ResolveGraph())
                 continue;
             // Nothing left to delete: order what can be ordered by the tree alone.
             sorted.clear();
-            OrderGraph tree(VertexCount());
-            addTreeEdges(*this, tree);
+            EdgeList treeEdges;
+            addTreeEdges(*this, [&treeEdges](unsigned from, unsigned to) { treeEdges.emplace_back(from, to); });
+            const OrderGraph tree(boost::edges_are_unsorted_multi_pass, treeEdges.begin(),
+                treeEdges.end(), VertexCount());
             boost::topological_sort(tree, std::back_inserter(sorted));
         }
         m_Order.clear();
@@ -197,9 +211,10 @@ bool CPmEngine::ResolveGraph()
     }
     const auto cyclicWith = [&](std::size_t count) {
         EdgeSetGraph graph(VertexCount());
-        addTreeEdges(*this, graph);
+        const auto add = edgeAdder(graph);
+        addTreeEdges(*this, add);
         for (std::size_t i = 0; i < count; ++i)
-            addLinkEdges(*links[i], graph);
+            addLinkEdges(*links[i], add);
         return graphHasCycle(graph);
     };
     if (!cyclicWith(links.size()))
@@ -231,12 +246,13 @@ unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskT
     if (to->IsParent(from) || from->IsParent(to))
         return LinkSummaryToSubtask;
     EdgeSetGraph graph(VertexCount());
-    addTreeEdges(*this, graph);
+    const auto add = edgeAdder(graph);
+    addTreeEdges(*this, add);
     for (const auto &entry : GetRelations()) {
         if (isValidEdge(*entry.second))
-            addLinkEdges(*entry.second, graph);
+            addLinkEdges(*entry.second, add);
     }
-    addDummyLinks(from, to->GetVertex(), graph);
+    addDummyLinks(from, to->GetVertex(), add);
     if (!boost::add_edge(from->GetVertex(), to->GetVertex(), graph).second)
         return LinkExists;
     return graphHasCycle(graph) ? LinkCycle : LinkValid;
@@ -291,25 +307,32 @@ double CPmEngine::GetValidStartTime(const CTaskRelation &link, bool usePredecess
 
 double CPmEngine::GetAcceptableStart(CBaseNode *node, double date)
 {
+    return std::max(date, StartBound(node));
+}
+
+double CPmEngine::StartBound(CBaseNode *node)
+{
     if (!node)
-        return date;
-    date = GetAcceptableStart(node->GetOwner(), date);
-    CTaskTimeInfo *record = node->GetTimeInfo();
-    if (!record)
-        return date;
-    for (const auto &link : record->GetPredecessors()) {
-        CTaskTimeInfo *predecessor = link->GetPredecessorTask();
-        if (!predecessor)
-            continue;
-        if (predecessor->IsSummary() && m_RolledUpSummaries.insert(predecessor).second)
-            ReCalculateSummeryTask(predecessor);
-        if (predecessor->m_bActive || !record->m_bActive) {
-            const double valid = GetValidStartTime(*link, true);
-            if (date < valid)
-                date = valid;
+        return 0;
+    if (m_bCacheBounds && node->m_BoundStamp == m_BoundStamp)
+        return node->m_Bound;
+    double bound = StartBound(node->GetOwner());
+    if (CTaskTimeInfo *record = node->GetTimeInfo()) {
+        for (const auto &link : record->GetPredecessors()) {
+            CTaskTimeInfo *predecessor = link->GetPredecessorTask();
+            if (!predecessor)
+                continue;
+            if (predecessor->IsSummary() && m_RolledUpSummaries.insert(predecessor).second)
+                ReCalculateSummeryTask(predecessor);
+            if (predecessor->m_bActive || !record->m_bActive)
+                bound = std::max(bound, GetValidStartTime(*link, true));
         }
     }
-    return date;
+    if (m_bCacheBounds) {
+        node->m_Bound = bound;
+        node->m_BoundStamp = m_BoundStamp;
+    }
+    return bound;
 }
 
 double CPmEngine::GetAcceptableFinish(CBaseNode *node, double date)
@@ -335,14 +358,14 @@ double CPmEngine::GetAcceptableFinish(CBaseNode *node, double date)
 
 double CPmEngine::AdjustStartToWorkingTime(const CTaskTimeInfo &record, double date) const
 {
-    if (!m_pProject->HasDay(date))
+    CProjectBase::Day day = m_pProject->GetDay(date);
+    if (!day.exists)
         return date;
-    if (!record.IsMilestone()) {
-        const std::optional<double> end = m_pProject->GetEndWorkingTime(date);
-        if (end && *end == timeOfDay(date))
-            date = m_pProject->GetNextWorkingDay(date);
+    if (!record.IsMilestone() && day.endOfWork && *day.endOfWork == timeOfDay(date)) {
+        date = m_pProject->GetNextWorkingDay(date);
+        day = m_pProject->GetDay(date);
     }
-    if (!record.IsElapsed() && m_pProject->HasDay(date) && !m_pProject->IsWorkingDay(date))
+    if (!record.IsElapsed() && day.exists && !day.working)
         date = m_pProject->GetNextWorkingDay(date);
     return date;
 }
@@ -353,6 +376,7 @@ void CPmEngine::PlanFromStart()
     m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectStartDate();
     std::vector<CTaskTimeInfo *> late;
     std::vector<CTaskTimeInfo *> summaries;
+    BeginCachedBounds();
     for (CTaskTimeInfo *record : order) {
         UpdateTaskFromProjectStart(record, false);
         record->m_EarlyStart = record->GetStartTime();
@@ -368,13 +392,16 @@ void CPmEngine::PlanFromStart()
                 m_ScheduleFinish = record->m_EarlyFinish;
         }
     }
+    m_bCacheBounds = false;
     // Later summaries first, so sub-summaries roll up before those above them.
     std::reverse(summaries.begin(), summaries.end());
     UpdateSummaryTasks(summaries);
     m_pProject->SetProjectFinishDate(m_ScheduleFinish);
     Log("CPmEngine::CalculateCriticalPathFromStart");
+    BeginCachedBounds();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         CalculateLateTimes(*it);
+    m_bCacheBounds = false;
     if (late.empty())
         return;
     Log("MoveTaskRight");
@@ -776,27 +803,40 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo *record)
     SetSlack(record, record->m_EarlyFinish, record->m_LateFinish);
 }
 
-double CPmEngine::GetLateFinishDate(CTaskTimeInfo *record, double limit) const
+double CPmEngine::GetLateFinishDate(CTaskTimeInfo *record, double limit)
 {
+    return std::min(limit, FinishBound(record));
+}
+
+double CPmEngine::FinishBound(CTaskTimeInfo *record)
+{
+    constexpr double none = std::numeric_limits<double>::infinity();
     if (!record || !record->m_bActive)
-        return limit;
-    CBaseNode *parent = record->GetOwner() ? record->GetOwner()->GetOwner() : nullptr;
-    if (parent)
-        limit = GetLateFinishDate(parent->GetTimeInfo(), limit);
+        return none;
+    CBaseNode *node = record->GetOwner();
+    if (m_bCacheBounds && node && node->m_BoundStamp == m_BoundStamp)
+        return node->m_Bound;
+    CBaseNode *parent = node ? node->GetOwner() : nullptr;
+    double bound = parent ? FinishBound(parent->GetTimeInfo()) : none;
     for (const CTaskRelation *link : record->GetSuccessors()) {
         const CTaskTimeInfo *successor = link->GetSuccessorTask();
         if (!successor || !successor->m_bActive)
             continue;
         const int type = link->m_LinkType;
-        double bound = Lagged(*link,
+        double date = Lagged(*link,
             tiesSuccessorFinish(type) ? successor->m_LateFinish : successor->m_LateStart, false);
-        if (bound && !tiesPredecessorFinish(type))
-            bound = TaskFinish(*record, bound);
-        if (bound == 0)
-            return limit;
-        limit = std::min(limit, bound);
+        if (date && !tiesPredecessorFinish(type))
+            date = TaskFinish(*record, date);
+        // A successor without a date ends the search with what was found so far.
+        if (date == 0)
+            break;
+        bound = std::min(bound, date);
     }
-    return limit;
+    if (m_bCacheBounds && node) {
+        node->m_Bound = bound;
+        node->m_BoundStamp = m_BoundStamp;
+    }
+    return bound;
 }
 
 double CPmEngine::GetEarlyStartDate(CTaskTimeInfo *record, double limit) const

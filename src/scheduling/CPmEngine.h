@@ -30,11 +30,15 @@ public:
     virtual std::optional<double> GetWorkingTime(double date, double span) const = 0;
     // The start of work of the next working day after date's day.
     virtual double GetNextWorkingDay(double date) const = 0;
-    // Whether the calendar has a day for date; whether it is a working day and
-    // the seconds after midnight at which its work ends.
-    virtual bool HasDay(double date) const = 0;
-    virtual bool IsWorkingDay(double date) const = 0;
-    virtual std::optional<double> GetEndWorkingTime(double date) const = 0;
+    // The calendar's day of a date: whether there is one, whether it is a
+    // working day and the seconds after midnight at which its work ends.
+    struct Day
+    {
+        bool exists = false;
+        bool working = false;
+        std::optional<double> endOfWork;
+    };
+    virtual Day GetDay(double date) const = 0;
 
     virtual double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
     {
@@ -135,7 +139,18 @@ private:
     ConstraintBound ConstrainedDates(const CTaskTimeInfo &record, double &start, double &finish) const;
     void CalculateLateTimes(CTaskTimeInfo *record);
     void CalculateEarlyTimes(CTaskTimeInfo *record);
-    double GetLateFinishDate(CTaskTimeInfo *record, double limit) const;
+    double GetLateFinishDate(CTaskTimeInfo *record, double limit);
+    // What the links of a branch and its ancestors require of its start, and
+    // allow of its finish (infinity without bound). Within one pass the
+    // neighbours they read are final, so each branch's bound is kept for the
+    // pass instead of being found again for every descendant.
+    double StartBound(CBaseNode *node);
+    double FinishBound(CTaskTimeInfo *record);
+    void BeginCachedBounds()
+    {
+        ++m_BoundStamp;
+        m_bCacheBounds = true;
+    }
     double GetEarlyStartDate(CTaskTimeInfo *record, double limit) const;
     bool IsSuccessor(CTaskTimeInfo *record) const;
     void SetSlack(CTaskTimeInfo *record, double earlyFinish, double lateFinish);
@@ -156,4 +171,6 @@ private:
     std::unordered_set<const CTaskTimeInfo *> m_RolledUpSummaries;
     std::vector<CTaskTimeInfo *> m_Order;
     bool m_bNeedUpdate = true;
+    bool m_bCacheBounds = false;
+    unsigned m_BoundStamp = 0;
 };

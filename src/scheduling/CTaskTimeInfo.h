@@ -236,4 +236,9 @@ private:
     std::vector<std::unique_ptr<CBaseNode>> m_SubNodes;
     int m_PercentComplete = 0;
     int m_StoredPercentComplete = 0;
+
+public:
+    // The bound of the scheduler's current pass (see CPmEngine).
+    double m_Bound = 0;
+    unsigned m_BoundStamp = 0;
 };
