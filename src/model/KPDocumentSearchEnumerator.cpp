@@ -52,9 +52,11 @@ namespace searchdetail {
         case Kind::KindNoteText:
             return plain(branch->textnotes());
         case Kind::KindComment:
-            return branch->comment() ? QList<KPNode *> { branch->comment().get() } : QList<KPNode *>();
+            return branch->comment() ? QList<KPNode *> { branch->comment().get() }
+                                     : QList<KPNode *>();
         case Kind::KindPicture:
-            return branch->picture() ? QList<KPNode *> { branch->picture().get() } : QList<KPNode *>();
+            return branch->picture() ? QList<KPNode *> { branch->picture().get() }
+                                     : QList<KPNode *>();
         default:
             return std::nullopt;
         }
@@ -223,8 +225,8 @@ KPNode *KPDocumentSearchEnumerator::nextNode()
         auto *branch = qobject_cast<KPBranchNode *>(node);
         if (!branch)
             return nullptr;
-        for (qint64 first : { KindBranch, KindNoteTitle, KindAttachment, KindConnection, KindComment,
-                 KindPicture }) {
+        for (qint64 first : { KindBranch, KindNoteTitle, KindAttachment, KindConnection,
+                 KindComment, KindPicture }) {
             if (searchdetail::countOf(branch, first) > 0) {
                 _frames.append({ 0, first });
                 return currentNode();
@@ -344,7 +346,8 @@ KPNode *KPDocumentSearchEnumerator::previousNode()
 
 bool KPDocumentSearchEnumerator::pushLastItemOf(KPBranchNode *branch)
 {
-    for (qint64 kind : { KindPicture, KindComment, KindConnection, KindAttachment, KindNoteTitle }) {
+    for (qint64 kind :
+        { KindPicture, KindComment, KindConnection, KindAttachment, KindNoteTitle }) {
         const qsizetype count = searchdetail::countOf(branch, kind);
         if (count > 0) {
             _frames.append({ count - 1, kind });
@@ -419,7 +422,8 @@ void KPDocumentSearchEnumerator::stepBackInDocument()
     const auto tryLast
         = [&](std::initializer_list<qint64> kinds) { return setTopToKind(document, kinds, true); };
     bool moved = false;
-    if ((top.kind == KindBranch || top.kind == KindComment || top.kind == KindPicture) && index > 0) {
+    if ((top.kind == KindBranch || top.kind == KindComment || top.kind == KindPicture)
+        && index > 0) {
         setTop(top.kind, index - 1);
         moved = true;
     } else if (top.kind == KindComment) {
@@ -442,7 +446,8 @@ QString KPDocumentSearchEnumerator::replaceRange(
         const auto text = note ? note->text() : std::nullopt;
         if (!text)
             return {};
-        const platform::AttributedString changed = searchdetail::replaced(*text, location, length, string);
+        const platform::AttributedString changed
+            = searchdetail::replaced(*text, location, length, string);
         note->setText(changed);
         return changed.string();
     }

@@ -12,8 +12,8 @@
 #include "properties/PMStorage.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,8 +46,7 @@ QByteArray pngOfSize(int width, int height)
     return buffer.data();
 }
 
-template <class Node>
-std::shared_ptr<Node> readNode(KPNode *parent, const QString &xml)
+template <class Node> std::shared_ptr<Node> readNode(KPNode *parent, const QString &xml)
 {
     auto node = std::make_shared<Node>(KPNode::Uninitialised {});
     platform::Error error;
@@ -66,8 +65,8 @@ struct FakeCodec
     KPNoteTextCodec codec()
     {
         KPNoteTextCodec made;
-        made.readRTF = [](const QByteArray &data, QVariantMap *attributes)
-            -> std::optional<platform::AttributedString> {
+        made.readRTF = [](const QByteArray &data,
+                           QVariantMap *attributes) -> std::optional<platform::AttributedString> {
             if (!data.startsWith("{\\rtf1 "))
                 return std::nullopt;
             attributes->insert(QStringLiteral("paper"), QStringLiteral("A4"));
@@ -128,7 +127,8 @@ TEST_F(NoteNodesTest, TitleNodeStoresOnlyWhatDiffersFromItsDefaults)
     EXPECT_EQ(title->wrapwidth(), 200);
     title->setIncludeInExport(false);
     EXPECT_FALSE(title->includeInExport());
-    EXPECT_EQ(title->propertyStorage()->propertyByName(QStringLiteral("branchtext.export"))
+    EXPECT_EQ(title->propertyStorage()
+                  ->propertyByName(QStringLiteral("branchtext.export"))
                   ->value()
                   .toInt(),
         0);
@@ -216,8 +216,8 @@ TEST_F(NoteNodesTest, TextPartIsWrittenOnlyWhenChangedOrMissing)
     // A note made without a target is named by its id.
     auto unnamed = std::make_shared<KPCommentNode>();
     unnamed->setText(platform::AttributedString(QStringLiteral("Loose")));
-    EXPECT_EQ(unnamed->XMLElement()->attributeValue(QStringLiteral("rtfstream")),
-        unnamed->uniqueId());
+    EXPECT_EQ(
+        unnamed->XMLElement()->attributeValue(QStringLiteral("rtfstream")), unnamed->uniqueId());
 
     QNZipArchive archive;
     save(archive);
@@ -246,7 +246,8 @@ TEST_F(NoteNodesTest, TextPartIsWrittenOnlyWhenChangedOrMissing)
 TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
 {
     QNZipArchive &package = document->resourceArchive();
-    package.setDataForFilePath(QByteArray("{\\rtf1 See [C:\\pic.png] here}"), QStringLiteral("text/n1.rtf"));
+    package.setDataForFilePath(
+        QByteArray("{\\rtf1 See [C:\\pic.png] here}"), QStringLiteral("text/n1.rtf"));
     package.setDataForFilePath(pngOfSize(2, 2), QStringLiteral("Resources/pic.png"));
     const auto note = readNode<KPCommentNode>(root.get(),
         QStringLiteral("<branchtextnote OId=\"{N1}\" rtfstream=\"text\\n1.rtf\">"
@@ -269,10 +270,10 @@ TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
     note->setParentNode(nullptr);
 
     // An old HTML part is converted and named as RTF from now on.
-    package.setDataForFilePath(
-        QByteArray("<html><body><p>Old <b>note</b></p></body></html>"), QStringLiteral("notes/abc.HTML"));
-    const auto old = readNode<KPCommentNode>(root.get(),
-        QStringLiteral("<branchtextnote OId=\"{N2}\" rtfstream=\"notes\\abc.HTML\"/>"));
+    package.setDataForFilePath(QByteArray("<html><body><p>Old <b>note</b></p></body></html>"),
+        QStringLiteral("notes/abc.HTML"));
+    const auto old = readNode<KPCommentNode>(
+        root.get(), QStringLiteral("<branchtextnote OId=\"{N2}\" rtfstream=\"notes\\abc.HTML\"/>"));
     ASSERT_TRUE(old);
     EXPECT_EQ(old->targetRef(), QStringLiteral("local:notes/abc.rtf"));
     EXPECT_TRUE(old->isDataDirty());
@@ -280,7 +281,8 @@ TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
     old->setParentNode(nullptr);
 
     // No part name, no note.
-    EXPECT_FALSE(readNode<KPCommentNode>(root.get(), QStringLiteral("<branchtextnote OId=\"{N3}\"/>")));
+    EXPECT_FALSE(
+        readNode<KPCommentNode>(root.get(), QStringLiteral("<branchtextnote OId=\"{N3}\"/>")));
 }
 
 TEST_F(NoteNodesTest, FloatingTextReadInABranchListBelongsToTheDocument)
@@ -370,7 +372,8 @@ TEST_F(NoteNodesTest, OldDocumentsTurnEXIFOrientationIntoThePictureStyle)
     EXPECT_TRUE(picture->fixEXIFRotationForImageWithPath(path));
     EXPECT_EQ(picture->intPropertyOr("branchpicture.rotatefliptype", 0), 1);
     EXPECT_EQ(picture->intPropertyOr("branchpicture.width", 0), 40);
-    EXPECT_FALSE(picture->fixEXIFRotationForImageWithPath(folder.filePath(QStringLiteral("none.jpg"))));
+    EXPECT_FALSE(
+        picture->fixEXIFRotationForImageWithPath(folder.filePath(QStringLiteral("none.jpg"))));
 
     // Loading does it only for documents of builds up to 701.
     const auto later = root->addPicture();
@@ -425,7 +428,8 @@ TEST_F(NoteNodesTest, ConnectionElementsRoundTrip)
     EXPECT_EQ(externalRead->subtype(), KPReferenceNode::SubtypeLinkedConnection);
     ASSERT_TRUE(externalRead->relatedLink());
     EXPECT_TRUE(externalRead->relatedLink()->packAsReference());
-    EXPECT_EQ(externalRead->relatedLink()->targetRef(), QStringLiteral("file:/home/ann/other.ztdx"));
+    EXPECT_EQ(
+        externalRead->relatedLink()->targetRef(), QStringLiteral("file:/home/ann/other.ztdx"));
     EXPECT_EQ(externalRead->targetRef(), QStringLiteral("branch:{B}"));
     EXPECT_EQ(externalRead->targetNode(), nullptr);
     EXPECT_EQ(externalRead->p_title(), QStringLiteral("branchrelation_external.text"));

@@ -53,12 +53,13 @@ TEST_F(SearchEnumeratorTest, ForwardWalkVisitsEveryTextInOrder)
     KPDocumentSearchEnumerator walk(document);
     QStringList texts;
     QList<qint64> kinds;
-    for (QString text = walk.nextObject(); walk.currentObjectType() != 0; text = walk.nextObject()) {
+    for (QString text = walk.nextObject(); walk.currentObjectType() != 0;
+         text = walk.nextObject()) {
         texts << text;
         kinds << walk.currentObjectType();
     }
-    EXPECT_EQ(texts,
-        (QStringList { "R", "A", "N", "note body", "X", "C", "Ap", "remark", "F", "P" }));
+    EXPECT_EQ(
+        texts, (QStringList { "R", "A", "N", "note body", "X", "C", "Ap", "remark", "F", "P" }));
     EXPECT_EQ(kinds, (QList<qint64> { 1, 1, 6, 7, 2, 5, 4, 3, 3, 4 }));
     // After the end the walk starts over.
     EXPECT_EQ(walk.nextObject(), QStringLiteral("R"));
