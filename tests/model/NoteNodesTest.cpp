@@ -439,4 +439,51 @@ TEST_F(NoteNodesTest, ConnectionElementsRoundTrip)
     EXPECT_TRUE(external->referenceName().isEmpty());
 }
 
+TEST_F(NoteNodesTest, OpeningAConnectionExpandsAndSelectsItsTarget)
+{
+    const auto a = makeBranch(QStringLiteral("a"));
+    const auto aa = makeBranch(QStringLiteral("aa"));
+    root->insertBranch(a, -1);
+    a->insertBranch(aa, -1);
+    root->setValueForPropertyName(true, QStringLiteral("branch.collapsed"));
+    a->setValueForPropertyName(true, QStringLiteral("branch.collapsed"));
+    QList<std::pair<KPDocumentNode *, KPSelection::Ptr>> selected;
+    auto other = std::make_shared<KPDocumentNode>();
+    const auto elsewhere = makeBranch(QStringLiteral("elsewhere"));
+    other->addRootBranch(elsewhere);
+    QStringList opened;
+    KPConnectionNode::setNavigator(
+        { [&](KPDocumentNode *document, const KPSelection::Ptr &selection) {
+             selected.append({ document, selection });
+         },
+            [&](const QString &path) {
+                opened << path;
+                return other.get();
+            } });
+
+    const auto connection = root->addConnection();
+    connection->setTargetNode(aa.get());
+    EXPECT_TRUE(connection->execute());
+    EXPECT_FALSE(root->boolPropertyOr("branch.collapsed", true));
+    EXPECT_FALSE(a->boolPropertyOr("branch.collapsed", true));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.last().first, document.get());
+    EXPECT_EQ(selected.last().second->firstNode(), aa.get());
+
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setTargetRef(QStringLiteral("file:/home/ann/other.ztdx"));
+    connection->setExternalLink(link);
+    connection->setTargetRef(QStringLiteral("branch:") + elsewhere->uniqueId());
+    EXPECT_TRUE(connection->execute());
+    EXPECT_EQ(opened, QStringList { QStringLiteral("/home/ann/other.ztdx") });
+    EXPECT_EQ(selected.last().first, other.get());
+    EXPECT_EQ(selected.last().second->firstNode(), elsewhere.get());
+    connection->setTargetRef(QStringLiteral("branch:{GONE}"));
+    EXPECT_TRUE(connection->execute());
+    EXPECT_EQ(selected.size(), 2);
+
+    KPConnectionNode::setNavigator({});
+    other->destroy();
+}
+
 } // namespace
