@@ -202,8 +202,7 @@ void KPCommentNode::setPlainText(bool plainText)
 
 QString KPCommentNode::p_title() const
 {
-    return _subtype == SubtypeRichText ? commentdetail::richTitleKey
-                                       : commentdetail::plainTitleKey;
+    return _subtype == SubtypeRichText ? commentdetail::richTitleKey : commentdetail::plainTitleKey;
 }
 
 QString KPCommentNode::p_export() const
@@ -355,9 +354,8 @@ void KPCommentNode::setRelatedLinks(const QList<std::shared_ptr<KPReferenceNode>
             link->setParentNode(nullptr);
     }
     const auto old = _relatedLinks;
-    registerUndo(QStringLiteral("_setRelatedLinks"), [old](KPReferenceNode &node) {
-        static_cast<KPCommentNode &>(node).setRelatedLinks(old);
-    });
+    registerUndo(QStringLiteral("_setRelatedLinks"),
+        [old](KPReferenceNode &node) { static_cast<KPCommentNode &>(node).setRelatedLinks(old); });
     _relatedLinks = links;
     for (const auto &link : std::as_const(_relatedLinks))
         link->setParentNode(this);
@@ -392,7 +390,8 @@ void KPCommentNode::validateCitationsWithInsertPosition(qint64 position, bool fo
     const KPNoteTextCodec &codec = commentdetail::codec();
     if (codec.mergeCitations && !isPlainText()) {
         if (const auto current = text()) {
-            const platform::AttributedString merged = codec.mergeCitations(*current, this, position);
+            const platform::AttributedString merged
+                = codec.mergeCitations(*current, this, position);
             if (!(merged == *current))
                 setText(merged);
         }
@@ -518,8 +517,9 @@ bool KPCommentNode::initWithParentXMLElement(
         const QString path = QString(*stream).replace(QLatin1Char('\\'), QLatin1Char('/'));
         _isDataDirty = false;
         KPReferenceHost *host = KPReferenceHost::of(documentNode());
-        const QByteArray html = QFileInfo(path).suffix().compare(QLatin1String("html"),
-                                    Qt::CaseInsensitive) == 0 && host
+        const QByteArray html
+            = QFileInfo(path).suffix().compare(QLatin1String("html"), Qt::CaseInsensitive) == 0
+                && host
             ? host->packageData(path)
             : QByteArray();
         if (!html.isEmpty()) {
@@ -527,8 +527,7 @@ bool KPCommentNode::initWithParentXMLElement(
             QTextDocument document;
             document.setHtml(QString::fromUtf8(html));
             setTargetRef(commentdetail::localPrefix
-                + path.left(path.size() - QFileInfo(path).suffix().size())
-                + QStringLiteral("rtf"));
+                + path.left(path.size() - QFileInfo(path).suffix().size()) + QStringLiteral("rtf"));
             setText(platform::AttributedString::fromTextDocument(document));
         } else {
             _targetRef = commentdetail::localPrefix + path;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/KPNodeObserving.h"
 #include "model/KPFloatingNode.h"
+#include "model/KPNodeObserving.h"
 #include "platform/AttributedString.h"
 
 #include <functional>
@@ -43,7 +43,8 @@ struct KPNoteTextCodec
 //     auto note = branch->addTextnote();
 //     note->setText(platform::AttributedString(QStringLiteral("Call the printer")));
 //     note->title();                              // "Call the printer", now stored
-class KPCommentNode : public KPFloatingNode, public KPNodeObserving::DocumentNodeWillSave,
+class KPCommentNode : public KPFloatingNode,
+                      public KPNodeObserving::DocumentNodeWillSave,
                       public KPNodeObserving::DocumentNodeChange
 {
     Q_OBJECT

@@ -40,8 +40,8 @@ void KPConnectionNode::registerConnectionProperties()
         return;
     registered = true;
     const QMetaObject *self = &staticMetaObject;
-    for (const QString &prefix : { connectiondetail::elementName,
-             connectiondetail::externalElementName }) {
+    for (const QString &prefix :
+        { connectiondetail::elementName, connectiondetail::externalElementName }) {
         PMReference::registerProperty(prefix + QStringLiteral(".text"), self, "title");
         PMReference::registerProperty(prefix + QStringLiteral(".export"), self, "includeInExport");
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/KPReferenceNode.h"
+#include "model/KPSelection.h"
 
 #include <QPointer>
+#include <functional>
 
 class KPBranchNode;
 
@@ -45,6 +47,24 @@ public:
     void setExternalLink(const std::shared_ptr<KPReferenceNode> &link);
     // A new path for the other file; nothing without a related link.
     void setExternalFilePath(const QString &path);
+
+    // What opening a target needs of the document windows; installed by
+    // the window layer.
+    struct Navigator
+    {
+        // Selects the nodes in the document's last window.
+        std::function<void(KPDocumentNode *document, const KPSelection::Ptr &selection)> select;
+        // Opens the file as a document and shows it; none when it cannot be
+        // opened (the opener tells the user why).
+        std::function<KPDocumentNode *(const QString &path)> openDocument;
+    };
+    static void setNavigator(Navigator navigator);
+    // Shows the target: in this document, or in the other file's document,
+    // with its ancestors expanded and itself selected. False when there was
+    // nothing to show.
+    bool execute();
+    // Expands the ancestors of a branch and selects the node.
+    static void revealNode(KPDocumentNode *document, KPNode *node);
 
     void notifyChange(const QString &key) override;
     void attachToDocumentNode(KPDocumentNode *document) override;

@@ -30,9 +30,8 @@ void KPFloatingNode::setConnection(const std::shared_ptr<KPConnectionNode> &conn
     if (connection == _connection)
         return;
     const auto old = _connection;
-    registerUndo(connectionUndoName(), [old](KPReferenceNode &node) {
-        static_cast<KPFloatingNode &>(node).setConnection(old);
-    });
+    registerUndo(connectionUndoName(),
+        [old](KPReferenceNode &node) { static_cast<KPFloatingNode &>(node).setConnection(old); });
     if (_connection)
         _connection->setParentNode(nullptr);
     _connection = connection;

@@ -109,8 +109,8 @@ QColor KPLegendNode::color()
 
 void KPLegendNode::setColor(const QColor &color)
 {
-    setValueAndNotify(
-        color.isValid() ? QVariant(color) : QVariant(), legenddetail::colorKey, QStringLiteral("color"));
+    setValueAndNotify(color.isValid() ? QVariant(color) : QVariant(), legenddetail::colorKey,
+        QStringLiteral("color"));
 }
 
 QString KPLegendNode::icon()
@@ -120,11 +120,12 @@ QString KPLegendNode::icon()
 
 void KPLegendNode::setIcon(const QString &icon)
 {
-    setValueAndNotify(icon.isNull() ? QVariant() : QVariant(icon), legenddetail::iconKey,
-        QStringLiteral("icon"));
+    setValueAndNotify(
+        icon.isNull() ? QVariant() : QVariant(icon), legenddetail::iconKey, QStringLiteral("icon"));
 }
 
-void KPLegendNode::setValueAndNotify(const QVariant &value, const QString &key, const QString &change)
+void KPLegendNode::setValueAndNotify(
+    const QVariant &value, const QString &key, const QString &change)
 {
     setValueForPropertyName(value, key);
     notifyChange(change);
@@ -145,7 +146,8 @@ QImage KPLegendNode::previewImage()
 void KPLegendNode::notifyChange(const QString &key)
 {
     if (QNBroadcaster *broadcaster = observers())
-        broadcaster->send(&KPNodeObserving::LegendNodeChange::notifiedOfLegendNodeChange, this, key);
+        broadcaster->send(
+            &KPNodeObserving::LegendNodeChange::notifiedOfLegendNodeChange, this, key);
 }
 
 std::shared_ptr<platform::XMLElement> KPLegendNode::XMLElement()

@@ -50,6 +50,7 @@ public:
 
 private:
     static void registerLegendProperties();
-    static std::shared_ptr<KPLegendNode> itemNamed(const QString &storageName, const QString &label);
+    static std::shared_ptr<KPLegendNode> itemNamed(
+        const QString &storageName, const QString &label);
     void setValueAndNotify(const QVariant &value, const QString &key, const QString &change);
 };

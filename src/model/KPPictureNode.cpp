@@ -141,8 +141,8 @@ QString KPPictureNode::p_export() const
 QImage KPPictureNode::placeholderImage()
 {
     static const QImage placeholder = [] {
-        const QString path
-            = platform::Bundle::main().pathForResource(QStringLiteral("notfound"), QStringLiteral("png"));
+        const QString path = platform::Bundle::main().pathForResource(
+            QStringLiteral("notfound"), QStringLiteral("png"));
         QImage image(path);
         if (!image.isNull())
             return image;
@@ -218,9 +218,8 @@ QSize KPPictureNode::adjustSizeImageSize(QSize size, QSize imageSize)
     const qint32 height = picturedetail::roundHalfAway(scale * ih);
     const qint32 fittedWidth
         = height < minimumSide ? picturedetail::roundHalfAway(minimumSide * iw / ih) : width;
-    const qint32 fittedHeight = fittedWidth < minimumSide
-        ? picturedetail::roundHalfAway(minimumSide * ih / iw)
-        : height;
+    const qint32 fittedHeight
+        = fittedWidth < minimumSide ? picturedetail::roundHalfAway(minimumSide * ih / iw) : height;
     return { fittedWidth, fittedHeight };
 }
 
@@ -282,8 +281,7 @@ void KPPictureNode::notifyChange(const QString &key)
 
 std::shared_ptr<platform::XMLElement> KPPictureNode::XMLElement()
 {
-    const QString name
-        = isFloating() ? picturedetail::floatingPrefix : picturedetail::branchPrefix;
+    const QString name = isFloating() ? picturedetail::floatingPrefix : picturedetail::branchPrefix;
     return addPropertyListToXMLElement(elementRenamed(KPReferenceNode::XMLElement(), name));
 }
 

@@ -52,7 +52,8 @@ QStringList KPReferenceTypeManager::fileTypesForReferenceType(qint32 subtype)
         return {};
     // Read at every call: the list is small and may be replaced.
     const QVariantMap types = platform::PropertyList::readFile(
-        platform::Bundle::main().pathForResource(QStringLiteral("RefFileTypes"), QStringLiteral("plist")))
+        platform::Bundle::main().pathForResource(
+            QStringLiteral("RefFileTypes"), QStringLiteral("plist")))
                                   .toMap();
     QStringList extensions;
     for (const QVariant &extension : types.value(kind).toList())

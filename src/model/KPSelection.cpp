@@ -242,16 +242,14 @@ QList<KPNode *> KPSelection::allComments() const
 
 QList<KPNode *> KPSelection::allFloatingComments() const
 {
-    return nodesWhere([](KPNode *node) {
-        return qobject_cast<KPCommentNode *>(node) && node->isFloating();
-    });
+    return nodesWhere(
+        [](KPNode *node) { return qobject_cast<KPCommentNode *>(node) && node->isFloating(); });
 }
 
 QList<KPNode *> KPSelection::allFloatingPictures() const
 {
-    return nodesWhere([](KPNode *node) {
-        return qobject_cast<KPPictureNode *>(node) && node->isFloating();
-    });
+    return nodesWhere(
+        [](KPNode *node) { return qobject_cast<KPPictureNode *>(node) && node->isFloating(); });
 }
 
 QList<KPNode *> KPSelection::allPictures() const
@@ -295,9 +293,8 @@ QList<KPReferenceNode *> KPSelection::allReferencesForType(qint32 type) const
 
 QList<KPNode *> KPSelection::speechNodes() const
 {
-    return nodesWhere([](KPNode *node) {
-        return node->isDocument() || node->isBranch() || node->isReference();
-    });
+    return nodesWhere(
+        [](KPNode *node) { return node->isDocument() || node->isBranch() || node->isReference(); });
 }
 
 QList<KPNode *> KPSelection::allSources() const

@@ -12,7 +12,8 @@ namespace resourceinfodetail {
     {
         QString name;
         if (resource)
-            QMetaObject::invokeMethod(resource, "name", Qt::DirectConnection, Q_RETURN_ARG(QString, name));
+            QMetaObject::invokeMethod(
+                resource, "name", Qt::DirectConnection, Q_RETURN_ARG(QString, name));
         return name;
     }
 
@@ -30,7 +31,8 @@ namespace resourceinfodetail {
 } // namespace resourceinfodetail
 } // namespace
 
-QStringList KPTaskResourceInfo::namesOfTaskResources(const QList<std::shared_ptr<KPNode>> &resources)
+QStringList KPTaskResourceInfo::namesOfTaskResources(
+    const QList<std::shared_ptr<KPNode>> &resources)
 {
     QList<KPNode *> plain;
     for (const auto &resource : resources)

@@ -73,7 +73,8 @@ TEST_F(IconLegendTest, LegendItemKindSurvivesWritingAndReading)
     EXPECT_EQ(colour->previewImage().pixelColor(10, 10), QColor(Qt::red));
     EXPECT_TRUE(icon->previewImage().isNull());
 
-    const auto colourRead = readBack<KPLegendNode>(document.get(), colour->XMLElement()->XMLString());
+    const auto colourRead
+        = readBack<KPLegendNode>(document.get(), colour->XMLElement()->XMLString());
     ASSERT_TRUE(colourRead);
     EXPECT_EQ(colourRead->type(), KPLegendNode::ColorItem);
     EXPECT_EQ(colourRead->color(), QColor(Qt::red));
@@ -82,7 +83,8 @@ TEST_F(IconLegendTest, LegendItemKindSurvivesWritingAndReading)
     ASSERT_TRUE(iconRead);
     EXPECT_EQ(iconRead->type(), KPLegendNode::IconItem);
     EXPECT_EQ(iconRead->icon(), QStringLiteral("happy"));
-    const auto other = readBack<KPLegendNode>(document.get(), QStringLiteral("<legendthing OId=\"{X}\"/>"));
+    const auto other
+        = readBack<KPLegendNode>(document.get(), QStringLiteral("<legendthing OId=\"{X}\"/>"));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->type(), KPLegendNode::IconItem);
     for (const auto &node : { colourRead, iconRead, other })

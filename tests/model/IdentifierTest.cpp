@@ -16,8 +16,10 @@ TEST(Identifiers, EveryFormOfOneIdGivesOneKey)
     EXPECT_EQ(braced.Data3, 0x7766);
     const uint8_t tail[8] = { 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF };
     EXPECT_EQ(memcmp(braced.Data4, tail, 8), 0);
-    EXPECT_EQ(GUIDUtil::convertFromNSString(QStringLiteral("00112233-4455-6677-8899-AABBCCDDEEFF")), braced);
-    EXPECT_EQ(GUIDUtil::convertFromNSString(QStringLiteral("00112233445566778899aabbccddeeff")), braced);
+    EXPECT_EQ(GUIDUtil::convertFromNSString(QStringLiteral("00112233-4455-6677-8899-AABBCCDDEEFF")),
+        braced);
+    EXPECT_EQ(
+        GUIDUtil::convertFromNSString(QStringLiteral("00112233445566778899aabbccddeeff")), braced);
 
     const _GUID null {};
     for (const QVariant &bad : { QVariant(QString()), QVariant(QStringLiteral("123456789")),

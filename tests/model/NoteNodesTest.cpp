@@ -12,7 +12,9 @@
 #include "properties/PMStorage.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,8 +46,7 @@ QByteArray pngOfSize(int width, int height)
     return buffer.data();
 }
 
-template <class Node>
-std::shared_ptr<Node> readNode(KPNode *parent, const QString &xml)
+template <class Node> std::shared_ptr<Node> readNode(KPNode *parent, const QString &xml)
 {
     auto node = std::make_shared<Node>(KPNode::Uninitialised {});
     platform::Error error;
@@ -64,8 +65,8 @@ struct FakeCodec
     KPNoteTextCodec codec()
     {
         KPNoteTextCodec made;
-        made.readRTF = [](const QByteArray &data, QVariantMap *attributes)
-            -> std::optional<platform::AttributedString> {
+        made.readRTF = [](const QByteArray &data,
+                           QVariantMap *attributes) -> std::optional<platform::AttributedString> {
             if (!data.startsWith("{\\rtf1 "))
                 return std::nullopt;
             attributes->insert(QStringLiteral("paper"), QStringLiteral("A4"));
@@ -126,7 +127,8 @@ TEST_F(NoteNodesTest, TitleNodeStoresOnlyWhatDiffersFromItsDefaults)
     EXPECT_EQ(title->wrapwidth(), 200);
     title->setIncludeInExport(false);
     EXPECT_FALSE(title->includeInExport());
-    EXPECT_EQ(title->propertyStorage()->propertyByName(QStringLiteral("branchtext.export"))
+    EXPECT_EQ(title->propertyStorage()
+                  ->propertyByName(QStringLiteral("branchtext.export"))
                   ->value()
                   .toInt(),
         0);
@@ -214,8 +216,8 @@ TEST_F(NoteNodesTest, TextPartIsWrittenOnlyWhenChangedOrMissing)
     // A note made without a target is named by its id.
     auto unnamed = std::make_shared<KPCommentNode>();
     unnamed->setText(platform::AttributedString(QStringLiteral("Loose")));
-    EXPECT_EQ(unnamed->XMLElement()->attributeValue(QStringLiteral("rtfstream")),
-        unnamed->uniqueId());
+    EXPECT_EQ(
+        unnamed->XMLElement()->attributeValue(QStringLiteral("rtfstream")), unnamed->uniqueId());
 
     QNZipArchive archive;
     save(archive);
@@ -244,7 +246,8 @@ TEST_F(NoteNodesTest, TextPartIsWrittenOnlyWhenChangedOrMissing)
 TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
 {
     QNZipArchive &package = document->resourceArchive();
-    package.setDataForFilePath(QByteArray("{\\rtf1 See [C:\\pic.png] here}"), QStringLiteral("text/n1.rtf"));
+    package.setDataForFilePath(
+        QByteArray("{\\rtf1 See [C:\\pic.png] here}"), QStringLiteral("text/n1.rtf"));
     package.setDataForFilePath(pngOfSize(2, 2), QStringLiteral("Resources/pic.png"));
     const auto note = readNode<KPCommentNode>(root.get(),
         QStringLiteral("<branchtextnote OId=\"{N1}\" rtfstream=\"text\\n1.rtf\">"
@@ -267,10 +270,10 @@ TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
     note->setParentNode(nullptr);
 
     // An old HTML part is converted and named as RTF from now on.
-    package.setDataForFilePath(
-        QByteArray("<html><body><p>Old <b>note</b></p></body></html>"), QStringLiteral("notes/abc.HTML"));
-    const auto old = readNode<KPCommentNode>(root.get(),
-        QStringLiteral("<branchtextnote OId=\"{N2}\" rtfstream=\"notes\\abc.HTML\"/>"));
+    package.setDataForFilePath(QByteArray("<html><body><p>Old <b>note</b></p></body></html>"),
+        QStringLiteral("notes/abc.HTML"));
+    const auto old = readNode<KPCommentNode>(
+        root.get(), QStringLiteral("<branchtextnote OId=\"{N2}\" rtfstream=\"notes\\abc.HTML\"/>"));
     ASSERT_TRUE(old);
     EXPECT_EQ(old->targetRef(), QStringLiteral("local:notes/abc.rtf"));
     EXPECT_TRUE(old->isDataDirty());
@@ -278,7 +281,8 @@ TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
     old->setParentNode(nullptr);
 
     // No part name, no note.
-    EXPECT_FALSE(readNode<KPCommentNode>(root.get(), QStringLiteral("<branchtextnote OId=\"{N3}\"/>")));
+    EXPECT_FALSE(
+        readNode<KPCommentNode>(root.get(), QStringLiteral("<branchtextnote OId=\"{N3}\"/>")));
 }
 
 TEST_F(NoteNodesTest, FloatingTextReadInABranchListBelongsToTheDocument)
@@ -341,6 +345,50 @@ TEST_F(NoteNodesTest, PictureDecodesOnceUntilItsTargetChanges)
     EXPECT_EQ(floating->connection()->parentNode(), floating.get());
 }
 
+TEST_F(NoteNodesTest, OldDocumentsTurnEXIFOrientationIntoThePictureStyle)
+{
+    // A JPEG of 40 by 20 whose EXIF orientation (6) asks for a quarter turn.
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    const char exif[] = "\xFF\xE1\x00\x22"
+                        "Exif\x00\x00"
+                        "II\x2A\x00\x08\x00\x00\x00"
+                        "\x01\x00"
+                        "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
+                        "\x00\x00\x00\x00";
+    QByteArray jpeg = buffer.data();
+    jpeg.insert(2, QByteArray(exif, sizeof(exif) - 1));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("turned.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+
+    const auto picture = root->addPicture();
+    EXPECT_TRUE(picture->fixEXIFRotationForImageWithPath(path));
+    EXPECT_EQ(picture->intPropertyOr("branchpicture.rotatefliptype", 0), 1);
+    EXPECT_EQ(picture->intPropertyOr("branchpicture.width", 0), 40);
+    EXPECT_FALSE(
+        picture->fixEXIFRotationForImageWithPath(folder.filePath(QStringLiteral("none.jpg"))));
+
+    // Loading does it only for documents of builds up to 701.
+    const auto later = root->addPicture();
+    later->setTargetRef(QStringLiteral("file:") + path);
+    document->setProperty("documentGenerator", 1);
+    document->setProperty("generatorVersion", 702);
+    EXPECT_EQ(later->image().size(), QSize(40, 20));
+    EXPECT_EQ(later->intPropertyOr("branchpicture.rotatefliptype", 0), 0);
+    const auto old = root->addPicture();
+    old->setTargetRef(QStringLiteral("file:") + path);
+    document->setProperty("generatorVersion", 701);
+    EXPECT_EQ(old->image().size(), QSize(40, 20));
+    EXPECT_EQ(old->intPropertyOr("branchpicture.rotatefliptype", 0), 1);
+}
+
 TEST_F(NoteNodesTest, ConnectionElementsRoundTrip)
 {
     const auto target = makeBranch(QStringLiteral("target"));
@@ -380,7 +428,8 @@ TEST_F(NoteNodesTest, ConnectionElementsRoundTrip)
     EXPECT_EQ(externalRead->subtype(), KPReferenceNode::SubtypeLinkedConnection);
     ASSERT_TRUE(externalRead->relatedLink());
     EXPECT_TRUE(externalRead->relatedLink()->packAsReference());
-    EXPECT_EQ(externalRead->relatedLink()->targetRef(), QStringLiteral("file:/home/ann/other.ztdx"));
+    EXPECT_EQ(
+        externalRead->relatedLink()->targetRef(), QStringLiteral("file:/home/ann/other.ztdx"));
     EXPECT_EQ(externalRead->targetRef(), QStringLiteral("branch:{B}"));
     EXPECT_EQ(externalRead->targetNode(), nullptr);
     EXPECT_EQ(externalRead->p_title(), QStringLiteral("branchrelation_external.text"));
@@ -388,6 +437,53 @@ TEST_F(NoteNodesTest, ConnectionElementsRoundTrip)
 
     external->setType(KPReferenceNode::KindReference);
     EXPECT_TRUE(external->referenceName().isEmpty());
+}
+
+TEST_F(NoteNodesTest, OpeningAConnectionExpandsAndSelectsItsTarget)
+{
+    const auto a = makeBranch(QStringLiteral("a"));
+    const auto aa = makeBranch(QStringLiteral("aa"));
+    root->insertBranch(a, -1);
+    a->insertBranch(aa, -1);
+    root->setValueForPropertyName(true, QStringLiteral("branch.collapsed"));
+    a->setValueForPropertyName(true, QStringLiteral("branch.collapsed"));
+    QList<std::pair<KPDocumentNode *, KPSelection::Ptr>> selected;
+    auto other = std::make_shared<KPDocumentNode>();
+    const auto elsewhere = makeBranch(QStringLiteral("elsewhere"));
+    other->addRootBranch(elsewhere);
+    QStringList opened;
+    KPConnectionNode::setNavigator(
+        { [&](KPDocumentNode *document, const KPSelection::Ptr &selection) {
+             selected.append({ document, selection });
+         },
+            [&](const QString &path) {
+                opened << path;
+                return other.get();
+            } });
+
+    const auto connection = root->addConnection();
+    connection->setTargetNode(aa.get());
+    EXPECT_TRUE(connection->execute());
+    EXPECT_FALSE(root->boolPropertyOr("branch.collapsed", true));
+    EXPECT_FALSE(a->boolPropertyOr("branch.collapsed", true));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.last().first, document.get());
+    EXPECT_EQ(selected.last().second->firstNode(), aa.get());
+
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setTargetRef(QStringLiteral("file:/home/ann/other.ztdx"));
+    connection->setExternalLink(link);
+    connection->setTargetRef(QStringLiteral("branch:") + elsewhere->uniqueId());
+    EXPECT_TRUE(connection->execute());
+    EXPECT_EQ(opened, QStringList { QStringLiteral("/home/ann/other.ztdx") });
+    EXPECT_EQ(selected.last().first, other.get());
+    EXPECT_EQ(selected.last().second->firstNode(), elsewhere.get());
+    connection->setTargetRef(QStringLiteral("branch:{GONE}"));
+    EXPECT_TRUE(connection->execute());
+    EXPECT_EQ(selected.size(), 2);
+
+    KPConnectionNode::setNavigator({});
+    other->destroy();
 }
 
 } // namespace

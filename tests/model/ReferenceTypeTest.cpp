@@ -14,8 +14,10 @@ TEST(ReferenceTypes, ExtensionsOfAKind)
         = KPReferenceTypeManager::fileTypesForReferenceType(KPReferenceNode::SubtypePicture);
     EXPECT_TRUE(pictures.contains(QStringLiteral("png")));
     for (const QString &extension : pictures)
-        EXPECT_EQ(KPReferenceNode::referenceTypeForFileType(extension), KPReferenceNode::SubtypePicture);
-    EXPECT_TRUE(KPReferenceTypeManager::fileTypesForReferenceType(KPReferenceNode::SubtypeMail).isEmpty());
+        EXPECT_EQ(
+            KPReferenceNode::referenceTypeForFileType(extension), KPReferenceNode::SubtypePicture);
+    EXPECT_TRUE(
+        KPReferenceTypeManager::fileTypesForReferenceType(KPReferenceNode::SubtypeMail).isEmpty());
     EXPECT_EQ(KPReferenceNode::referenceTypeForFileType(QString()), KPReferenceNode::SubtypeFile);
 }
 
@@ -23,7 +25,8 @@ TEST(ReferenceTypes, ChooserRemembersTheFolderOfTheKind)
 {
     QStandardPaths::setTestModeEnabled(true);
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    const QStringList keys { QStringLiteral("KPLastPictureFolder"), QStringLiteral("KPLastResourceFolder") };
+    const QStringList keys { QStringLiteral("KPLastPictureFolder"),
+        QStringLiteral("KPLastResourceFolder") };
     QVariantList kept;
     for (const QString &key : keys)
         kept << defaults.object(key);
@@ -31,11 +34,13 @@ TEST(ReferenceTypes, ChooserRemembersTheFolderOfTheKind)
     QTemporaryDir start;
     QList<KPReferenceTypeManager::ChooserRequest> asked;
     std::optional<KPReferenceTypeManager::ChooserAnswer> answer
-        = KPReferenceTypeManager::ChooserAnswer { QStringLiteral("/data/a.mov"), QStringLiteral("/data") };
-    KPReferenceTypeManager::setFileChooser([&](const KPReferenceTypeManager::ChooserRequest &request) {
-        asked << request;
-        return answer;
-    });
+        = KPReferenceTypeManager::ChooserAnswer { QStringLiteral("/data/a.mov"),
+              QStringLiteral("/data") };
+    KPReferenceTypeManager::setFileChooser(
+        [&](const KPReferenceTypeManager::ChooserRequest &request) {
+            asked << request;
+            return answer;
+        });
 
     EXPECT_EQ(KPReferenceTypeManager::choosePathForType(KPReferenceNode::SubtypeMail, start.path()),
         QStringLiteral("/data/a.mov"));
@@ -51,7 +56,8 @@ TEST(ReferenceTypes, ChooserRemembersTheFolderOfTheKind)
     EXPECT_TRUE(asked.last().startFolder.isEmpty());
 
     answer.reset();
-    EXPECT_TRUE(KPReferenceTypeManager::choosePathForType(KPReferenceNode::SubtypeVideo, {}).isNull());
+    EXPECT_TRUE(
+        KPReferenceTypeManager::choosePathForType(KPReferenceNode::SubtypeVideo, {}).isNull());
     EXPECT_TRUE(asked.last().allowedTypes.contains(QStringLiteral("mov")));
 
     KPReferenceTypeManager::setFileChooser({});

@@ -28,7 +28,8 @@ protected:
         a->insertBranch(aa, -1);
         root->insertBranch(b, -1);
         document->enableUndo();
-        KPSelection::setOpenDocuments([this] { return QList<KPDocumentNode *> { document.get() }; });
+        KPSelection::setOpenDocuments(
+            [this] { return QList<KPDocumentNode *> { document.get() }; });
     }
     void TearDown() override
     {
@@ -84,7 +85,8 @@ TEST_F(SelectionTest, DerivationsMakeNewSelectionsByIdentity)
 
 TEST_F(SelectionTest, BranchQueriesByLevel)
 {
-    const auto levels = KPSelection::selectionWithArray(QList<KPNode *> { root.get(), aa.get(), a.get() });
+    const auto levels
+        = KPSelection::selectionWithArray(QList<KPNode *> { root.get(), aa.get(), a.get() });
     EXPECT_EQ(levels->branchNodeAtLevel(2, false), aa.get());
     EXPECT_EQ(levels->branchNodeAtLevel(3, true), aa.get());
     EXPECT_EQ(levels->branchNodeAtLevel(3, false), nullptr);
@@ -95,10 +97,11 @@ TEST_F(SelectionTest, BranchQueriesByLevel)
     EXPECT_EQ(deep->branchNodeAtLevel(0, true), nullptr);
     EXPECT_EQ(deep->branchNodeForStyleAtLevel(0), aa.get());
 
-    const auto mixed = KPSelection::selectionWithArray(QList<KPNode *> { aa.get(), a.get(), b.get() });
+    const auto mixed
+        = KPSelection::selectionWithArray(QList<KPNode *> { aa.get(), a.get(), b.get() });
     EXPECT_EQ(mixed->topmostBranchNode(), a.get());
-    EXPECT_EQ(KPSelection::selectionWithArray(QList<KPNode *> { root.get(), aa.get() })
-                  ->allTopBranches(),
+    EXPECT_EQ(
+        KPSelection::selectionWithArray(QList<KPNode *> { root.get(), aa.get() })->allTopBranches(),
         QList<KPBranchNode *> { root.get() });
     EXPECT_EQ(KPSelection::selectionWithArray(QList<KPNode *> { a.get(), b.get() })
                   ->allTopBranches()
@@ -113,8 +116,8 @@ TEST_F(SelectionTest, PicturesOfBranchesThenFloatingOnesOnce)
     document->addPicture(floating);
     const auto both = KPSelection::selectionWithArray(QList<KPNode *> { a.get(), floating.get() });
     EXPECT_EQ(both->allPictures(), (QList<KPNode *> { topic.get(), floating.get() }));
-    const auto pictures
-        = KPSelection::selectionWithArray(QList<KPNode *> { floating.get(), topic.get(), floating.get() });
+    const auto pictures = KPSelection::selectionWithArray(
+        QList<KPNode *> { floating.get(), topic.get(), floating.get() });
     EXPECT_EQ(pictures->allPictures(), (QList<KPNode *> { floating.get(), topic.get() }));
     EXPECT_TRUE(pictures->isPictures());
     EXPECT_EQ(both->allReferencesForType(KPReferenceNode::KindPicture).size(), 0);
@@ -157,7 +160,8 @@ TEST_F(SelectionTest, StatisticsCountOwnTitlesAndNotes)
     const auto both = KPSelection::selectionWithArray(QList<KPNode *> { a.get(), linked.get() });
     EXPECT_EQ(both->countOfBranches(), 1);
     EXPECT_EQ(both->countOfWords(), 3);
-    const auto notes = KPSelection::selectionWithArray(QList<KPNode *> { b.get(), linked.get(), loose.get() });
+    const auto notes
+        = KPSelection::selectionWithArray(QList<KPNode *> { b.get(), linked.get(), loose.get() });
     EXPECT_EQ(notes->countOfWords(), 1 + 2 + 1);
 }
 

@@ -14,9 +14,11 @@ TEST(Warning, MessageSplitsAtTheFirstSeparator)
         QString title;
         QString message;
     } cases[] = {
-        { QStringLiteral("Missing icon: happy"), QStringLiteral("Missing icon"), QStringLiteral("happy") },
+        { QStringLiteral("Missing icon: happy"), QStringLiteral("Missing icon"),
+            QStringLiteral("happy") },
         { QStringLiteral("A: b: c"), QStringLiteral("A"), QStringLiteral("b: c") },
-        { QStringLiteral("No separator"), QStringLiteral("Warnings"), QStringLiteral("No separator") },
+        { QStringLiteral("No separator"), QStringLiteral("Warnings"),
+            QStringLiteral("No separator") },
         { QStringLiteral("Time:12"), QStringLiteral("Warnings"), QStringLiteral("Time:12") },
     };
     for (const auto &c : cases) {
@@ -33,10 +35,10 @@ TEST_F(WarningSolveTest, OnlyTheBranchsOwnReferenceOffersTheLocateTool)
     const auto branch = makeBranch(QStringLiteral("b"));
     document->addRootBranch(branch);
     const auto attachment = branch->addAttachment();
-    const auto warning = KPWarning::warningWithMessage(QStringLiteral("Missing file: plan.pdf"),
-        branch.get(),
-        { { QStringLiteral("referenceNode"),
-            QVariant::fromValue(std::static_pointer_cast<KPNode>(attachment)) } });
+    const auto warning
+        = KPWarning::warningWithMessage(QStringLiteral("Missing file: plan.pdf"), branch.get(),
+            { { QStringLiteral("referenceNode"),
+                QVariant::fromValue(std::static_pointer_cast<KPNode>(attachment)) } });
     QList<KPReferenceNode *> located;
     KPWarning::setLocateReference([&located](KPReferenceNode *reference) { located << reference; });
 

@@ -1,0 +1,464 @@
+#include "model/KPDocumentSearchEnumerator.h"
+
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "platform/AttributedString.h"
+
+#include <optional>
+
+namespace {
+namespace searchdetail {
+
+    using Kind = KPDocumentSearchEnumerator::Kind;
+
+    template <class List> QList<KPNode *> plain(const List &list)
+    {
+        QList<KPNode *> nodes;
+        nodes.reserve(list.size());
+        for (const auto &node : list)
+            nodes << node.get();
+        return nodes;
+    }
+
+    // The items of one kind that stand at a node; none when the kind does
+    // not stand there.
+    std::optional<QList<KPNode *>> itemsOf(KPNode *owner, qint64 kind)
+    {
+        if (auto *document = qobject_cast<KPDocumentNode *>(owner)) {
+            switch (kind) {
+            case Kind::KindBranch:
+                return plain(document->rootBranches());
+            case Kind::KindComment:
+                return plain(document->comments());
+            case Kind::KindPicture:
+                return plain(document->pictures());
+            default:
+                return std::nullopt;
+            }
+        }
+        auto *branch = qobject_cast<KPBranchNode *>(owner);
+        if (!branch)
+            return std::nullopt;
+        switch (kind) {
+        case Kind::KindBranch:
+            return plain(branch->branches());
+        case Kind::KindAttachment:
+            return plain(branch->attachments());
+        case Kind::KindConnection:
+            return plain(branch->connections());
+        case Kind::KindNoteTitle:
+        case Kind::KindNoteText:
+            return plain(branch->textnotes());
+        case Kind::KindComment:
+            return branch->comment() ? QList<KPNode *> { branch->comment().get() }
+                                     : QList<KPNode *>();
+        case Kind::KindPicture:
+            return branch->picture() ? QList<KPNode *> { branch->picture().get() }
+                                     : QList<KPNode *>();
+        default:
+            return std::nullopt;
+        }
+    }
+
+    qsizetype countOf(KPNode *owner, qint64 kind)
+    {
+        const auto items = itemsOf(owner, kind);
+        return items ? items->size() : 0;
+    }
+
+    // The kinds whose lists are walked into one by one at the end of a
+    // frame's resolution; the others name their item at once.
+    bool isNested(KPNode *owner, qint64 kind)
+    {
+        if (owner->isDocument())
+            return true;
+        return kind == Kind::KindBranch;
+    }
+
+    platform::AttributedString replaced(const platform::AttributedString &text, qsizetype location,
+        qsizetype length, const QString &string)
+    {
+        const qsizetype begin = qBound<qsizetype>(0, location, text.length());
+        const qsizetype end = qBound<qsizetype>(begin, location + length, text.length());
+        platform::AttributedString result;
+        const auto appendPart = [&](qsizetype from, qsizetype to) {
+            for (const auto &run : text.runs()) {
+                const qsizetype start = qMax(from, run.location);
+                const qsizetype stop = qMin(to, run.location + run.length);
+                if (start < stop)
+                    result.append(text.string().mid(start, stop - start), run.attributes);
+            }
+        };
+        appendPart(0, begin);
+        result.append(string);
+        appendPart(end, text.length());
+        return result;
+    }
+
+} // namespace searchdetail
+} // namespace
+
+KPDocumentSearchEnumerator::KPDocumentSearchEnumerator(
+    const std::shared_ptr<KPDocumentNode> &document)
+    : _document(document)
+{
+    _frames.reserve(100);
+}
+
+void KPDocumentSearchEnumerator::resetToBegin()
+{
+    _location = 0;
+    _frames.clear();
+}
+
+qint64 KPDocumentSearchEnumerator::currentObjectType() const
+{
+    return _frames.isEmpty() ? KindDocument : _frames.constLast().kind;
+}
+
+void KPDocumentSearchEnumerator::setTop(qint64 kind, qint64 index)
+{
+    if (_frames.isEmpty())
+        return;
+    _frames.last() = { index, kind };
+}
+
+bool KPDocumentSearchEnumerator::setTopToKind(
+    KPNode *owner, std::initializer_list<qint64> kinds, bool last)
+{
+    for (qint64 kind : kinds) {
+        const qsizetype count = searchdetail::countOf(owner, kind);
+        if (count > 0) {
+            setTop(kind, last ? count - 1 : 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+KPNode *KPDocumentSearchEnumerator::currentNode()
+{
+    KPNode *node = _document.get();
+    for (qsizetype depth = 0; depth < _frames.size(); ++depth) {
+        Frame &frame = _frames[depth];
+        const auto items = searchdetail::itemsOf(node, frame.kind);
+        if (!items)
+            continue;
+        if (items->isEmpty()) {
+            // The list emptied under the path: back to its owner.
+            _frames.resize(node->isDocument() ? 0 : depth);
+            return node;
+        }
+        if (frame.index < 0)
+            frame.index = 0;
+        if (frame.index >= items->size()) {
+            frame.index = items->size() - 1;
+            return items->constLast();
+        }
+        KPNode *item = items->at(frame.index);
+        if (!searchdetail::isNested(node, frame.kind))
+            return item;
+        node = item;
+    }
+    return node;
+}
+
+QString KPDocumentSearchEnumerator::textOf(KPNode *node, qint64 kind)
+{
+    if (!node || node->isDocument())
+        return {};
+    if (kind == KindNoteText) {
+        auto *note = qobject_cast<KPCommentNode *>(node);
+        const auto text = note ? note->text() : std::nullopt;
+        return text && !text->isEmpty() ? text->string() : QString();
+    }
+    if (auto *branch = qobject_cast<KPBranchNode *>(node))
+        return branch->title();
+    if (auto *reference = qobject_cast<KPReferenceNode *>(node))
+        return reference->title();
+    return {};
+}
+
+QString KPDocumentSearchEnumerator::currentObject()
+{
+    KPNode *node = currentNode();
+    return textOf(node, currentObjectType());
+}
+
+QString KPDocumentSearchEnumerator::stepResult(KPNode *node)
+{
+    if (!node || node->isDocument()) {
+        _location = 0;
+        return {};
+    }
+    return currentObject();
+}
+
+QString KPDocumentSearchEnumerator::nextObject()
+{
+    return stepResult(_location != 0 ? currentNode() : nextNode());
+}
+
+QString KPDocumentSearchEnumerator::previousObject()
+{
+    return stepResult(_location != 0 ? currentNode() : previousNode());
+}
+
+KPNode *KPDocumentSearchEnumerator::nextNode()
+{
+    KPNode *node = currentNode();
+    if (!node)
+        return nullptr;
+    const qint64 kind = currentObjectType();
+    if (kind == KindDocument) {
+        for (qint64 first : { KindBranch, KindComment, KindPicture }) {
+            if (searchdetail::countOf(node, first) > 0) {
+                _frames.append({ 0, first });
+                return currentNode();
+            }
+        }
+        return nullptr;
+    }
+    if (kind == KindBranch) {
+        auto *branch = qobject_cast<KPBranchNode *>(node);
+        if (!branch)
+            return nullptr;
+        for (qint64 first : { KindBranch, KindNoteTitle, KindAttachment, KindConnection,
+                 KindComment, KindPicture }) {
+            if (searchdetail::countOf(branch, first) > 0) {
+                _frames.append({ 0, first });
+                return currentNode();
+            }
+        }
+    }
+    stepInParent(node->parentNode());
+    return currentNode();
+}
+
+void KPDocumentSearchEnumerator::stepInParent(KPNode *parent)
+{
+    if (parent && parent->isDocument())
+        stepInDocument();
+    else if (auto *branch = qobject_cast<KPBranchNode *>(parent))
+        stepInBranch(branch);
+    else
+        _frames.clear();
+}
+
+void KPDocumentSearchEnumerator::stepInDocument()
+{
+    KPNode *document = _document.get();
+    const Frame top = _frames.constLast();
+    const auto tryKinds
+        = [&](std::initializer_list<qint64> kinds) { return setTopToKind(document, kinds, false); };
+    bool moved = false;
+    if (top.kind >= KindBranch && top.kind <= KindPicture && top.kind != KindAttachment
+        && top.index + 1 < searchdetail::countOf(document, top.kind)) {
+        setTop(top.kind, top.index + 1);
+        moved = true;
+    } else if (top.kind == KindBranch) {
+        moved = tryKinds({ KindComment, KindPicture });
+    } else if (top.kind == KindComment) {
+        moved = tryKinds({ KindPicture });
+    }
+    if (!moved)
+        _frames.clear();
+}
+
+void KPDocumentSearchEnumerator::stepInBranch(KPBranchNode *branch)
+{
+    const Frame top = _frames.constLast();
+    const auto count = [branch](qint64 kind) { return searchdetail::countOf(branch, kind); };
+    const auto tryKinds
+        = [&](std::initializer_list<qint64> kinds) { return setTopToKind(branch, kinds, false); };
+    // After the lists, the branch's comment and picture.
+    const auto tail = [&] { return tryKinds({ KindComment, KindPicture }); };
+    bool moved = false;
+    switch (top.kind) {
+    case KindBranch:
+        moved = top.index + 1 < count(KindBranch)
+            ? (setTop(KindBranch, top.index + 1), true)
+            : tryKinds({ KindNoteTitle, KindAttachment, KindConnection }) || tail();
+        break;
+    case KindNoteTitle:
+        setTop(KindNoteText, top.index);
+        moved = true;
+        break;
+    case KindNoteText:
+        moved = top.index + 1 < count(KindNoteTitle)
+            ? (setTop(KindNoteTitle, top.index + 1), true)
+            : tryKinds({ KindAttachment, KindConnection }) || tail();
+        break;
+    case KindAttachment:
+        moved = top.index + 1 < count(KindAttachment)
+            ? (setTop(KindAttachment, top.index + 1), true)
+            : tryKinds({ KindConnection }) || tail();
+        break;
+    case KindConnection:
+        moved = top.index + 1 < count(KindConnection)
+            ? (setTop(KindConnection, top.index + 1), true)
+            : tail();
+        break;
+    case KindComment:
+        moved = tryKinds({ KindPicture });
+        break;
+    default:
+        break;
+    }
+    if (moved)
+        return;
+    // Up: the branch's own frame in its parent is the top now.
+    _frames.removeLast();
+    if (_frames.isEmpty())
+        return;
+    stepInParent(branch->parentNode());
+}
+
+KPNode *KPDocumentSearchEnumerator::previousNode()
+{
+    KPNode *node = currentNode();
+    if (!node || node->isDocument())
+        return nullptr;
+    KPNode *parent = node->parentNode();
+    const Frame top = _frames.constLast();
+    if (parent && parent->isDocument()) {
+        stepBackInDocument();
+        return currentNode();
+    }
+    auto *branch = qobject_cast<KPBranchNode *>(parent);
+    if (!branch)
+        return nullptr;
+    if (top.kind == KindBranch) {
+        const qsizetype count = branch->branches().size();
+        if (top.index > 0 && count > 0) {
+            setTop(KindBranch, qMin<qint64>(top.index - 1, count - 1));
+            pushLastItemOf(branch->branches().at(_frames.constLast().index).get());
+        } else {
+            _frames.removeLast();
+        }
+        return currentNode();
+    }
+    stepBackInBranch(branch);
+    return currentNode();
+}
+
+bool KPDocumentSearchEnumerator::pushLastItemOf(KPBranchNode *branch)
+{
+    for (qint64 kind :
+        { KindPicture, KindComment, KindConnection, KindAttachment, KindNoteTitle }) {
+        const qsizetype count = searchdetail::countOf(branch, kind);
+        if (count > 0) {
+            _frames.append({ count - 1, kind });
+            return true;
+        }
+    }
+    return false;
+}
+
+void KPDocumentSearchEnumerator::stepBackIntoSubbranches(KPBranchNode *branch)
+{
+    const qsizetype count = branch->branches().size();
+    if (count == 0) {
+        _frames.removeLast();
+        return;
+    }
+    setTop(KindBranch, count - 1);
+    pushLastItemOf(branch->branches().constLast().get());
+}
+
+void KPDocumentSearchEnumerator::stepBackInBranch(KPBranchNode *branch)
+{
+    const Frame top = _frames.constLast();
+    const auto count = [branch](qint64 kind) { return searchdetail::countOf(branch, kind); };
+    const qint64 index = qMin<qint64>(top.index, count(top.kind) - 1);
+    const auto tryLast
+        = [&](std::initializer_list<qint64> kinds) { return setTopToKind(branch, kinds, true); };
+    switch (top.kind) {
+    case KindNoteText:
+        setTop(KindNoteTitle, index);
+        return;
+    case KindNoteTitle:
+        if (index > 0)
+            setTop(KindNoteTitle, index - 1);
+        else
+            stepBackIntoSubbranches(branch);
+        return;
+    case KindConnection:
+        if (index > 0)
+            setTop(KindConnection, index - 1);
+        else if (!tryLast({ KindAttachment, KindNoteTitle }))
+            stepBackIntoSubbranches(branch);
+        return;
+    case KindAttachment:
+        if (index > 0)
+            setTop(KindAttachment, index - 1);
+        else if (!tryLast({ KindNoteTitle }))
+            stepBackIntoSubbranches(branch);
+        return;
+    case KindPicture:
+        if (count(KindComment) > 0) {
+            setTop(KindComment, 0);
+            return;
+        }
+        [[fallthrough]];
+    case KindComment:
+        if (!tryLast({ KindConnection, KindAttachment, KindNoteTitle }))
+            stepBackIntoSubbranches(branch);
+        return;
+    default:
+        _frames.removeLast();
+        return;
+    }
+}
+
+void KPDocumentSearchEnumerator::stepBackInDocument()
+{
+    KPNode *document = _document.get();
+    const Frame top = _frames.constLast();
+    const auto count = [document](qint64 kind) { return searchdetail::countOf(document, kind); };
+    const qint64 index = qMin<qint64>(top.index, count(top.kind) - 1);
+    const auto tryLast
+        = [&](std::initializer_list<qint64> kinds) { return setTopToKind(document, kinds, true); };
+    bool moved = false;
+    if ((top.kind == KindBranch || top.kind == KindComment || top.kind == KindPicture)
+        && index > 0) {
+        setTop(top.kind, index - 1);
+        moved = true;
+    } else if (top.kind == KindComment) {
+        moved = tryLast({ KindBranch });
+    } else if (top.kind == KindPicture) {
+        moved = tryLast({ KindComment, KindBranch });
+    }
+    if (!moved)
+        _frames.clear();
+}
+
+QString KPDocumentSearchEnumerator::replaceRange(
+    qsizetype location, qsizetype length, const QString &string)
+{
+    KPNode *node = currentNode();
+    if (!node || node->isDocument())
+        return {};
+    if (currentObjectType() == KindNoteText) {
+        auto *note = qobject_cast<KPCommentNode *>(node);
+        const auto text = note ? note->text() : std::nullopt;
+        if (!text)
+            return {};
+        const platform::AttributedString changed
+            = searchdetail::replaced(*text, location, length, string);
+        note->setText(changed);
+        return changed.string();
+    }
+    const QString title = textOf(node, currentObjectType());
+    const QString changed = QString(title).replace(
+        qBound<qsizetype>(0, location, title.size()), qMax<qsizetype>(0, length), string);
+    if (auto *branch = qobject_cast<KPBranchNode *>(node))
+        branch->setTitle(changed);
+    else if (auto *reference = qobject_cast<KPReferenceNode *>(node))
+        reference->setTitle(changed);
+    else
+        return {};
+    return changed;
+}

@@ -1,0 +1,143 @@
+#include "ChangeRecorder.h"
+
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPDocumentSearchEnumerator.h"
+#include "model/KPPictureNode.h"
+
+#include <QFont>
+#include <gtest/gtest.h>
+
+namespace {
+
+// R > A; A has a text note, an attachment, a connection and a picture; R a
+// comment; the document a floating text and a floating picture. Built
+// without undo.
+class SearchEnumeratorTest : public RecordedDocumentTest
+{
+protected:
+    std::shared_ptr<KPBranchNode> r = makeBranch(QStringLiteral("R"));
+    std::shared_ptr<KPBranchNode> a = makeBranch(QStringLiteral("A"));
+    std::shared_ptr<KPCommentNode> note;
+
+    void SetUp() override
+    {
+        RecordedDocumentTest::SetUp();
+        document->disableUndo();
+        document->addRootBranch(r);
+        r->insertBranch(a, -1);
+        r->setTitle(QStringLiteral("R"));
+        a->setTitle(QStringLiteral("A"));
+        note = a->addTextnote();
+        note->setTitle(QStringLiteral("N"));
+        note->setText(platform::AttributedString(QStringLiteral("note body")));
+        a->addAttachment()->setTitle(QStringLiteral("X"));
+        const auto connection = a->addConnection();
+        connection->setTargetNode(r.get());
+        connection->setTitle(QStringLiteral("C"));
+        a->addPicture()->setTitle(QStringLiteral("Ap"));
+        r->setCommentText(QStringLiteral("remark"));
+        auto floating = std::make_shared<KPCommentNode>();
+        floating->setPlainText(true);
+        document->addComment(floating);
+        floating->setTextString(QStringLiteral("F"));
+        auto picture = std::make_shared<KPPictureNode>();
+        document->addPicture(picture);
+        picture->setTitle(QStringLiteral("P"));
+        document->enableUndo();
+    }
+};
+
+TEST_F(SearchEnumeratorTest, ForwardWalkVisitsEveryTextInOrder)
+{
+    KPDocumentSearchEnumerator walk(document);
+    QStringList texts;
+    QList<qint64> kinds;
+    for (QString text = walk.nextObject(); walk.currentObjectType() != 0;
+         text = walk.nextObject()) {
+        texts << text;
+        kinds << walk.currentObjectType();
+    }
+    EXPECT_EQ(
+        texts, (QStringList { "R", "A", "N", "note body", "X", "C", "Ap", "remark", "F", "P" }));
+    EXPECT_EQ(kinds, (QList<qint64> { 1, 1, 6, 7, 2, 5, 4, 3, 3, 4 }));
+    // After the end the walk starts over.
+    EXPECT_EQ(walk.nextObject(), QStringLiteral("R"));
+
+    auto empty = std::make_shared<KPDocumentNode>();
+    KPDocumentSearchEnumerator nothing(empty);
+    EXPECT_TRUE(nothing.nextObject().isNull());
+    EXPECT_EQ(nothing.currentNode(), empty.get());
+    empty->destroy();
+}
+
+TEST_F(SearchEnumeratorTest, BackwardWalkStopsAtTheLastItemOfEarlierBranches)
+{
+    KPDocumentSearchEnumerator walk(document);
+    for (int step = 0; step < 9; ++step)
+        walk.nextObject();
+    ASSERT_EQ(walk.currentObject(), QStringLiteral("F"));
+    QStringList texts;
+    for (QString text = walk.previousObject(); !text.isNull(); text = walk.previousObject())
+        texts << text;
+    // Root branches are entered at their title only.
+    EXPECT_EQ(texts, (QStringList { "R" }));
+
+    walk.resetToBegin();
+    for (int step = 0; step < 6; ++step)
+        walk.nextObject();
+    ASSERT_EQ(walk.currentObject(), QStringLiteral("C"));
+    texts.clear();
+    for (QString text = walk.previousObject(); !text.isNull(); text = walk.previousObject())
+        texts << text;
+    EXPECT_EQ(texts, (QStringList { "X", "N", "A", "R" }));
+}
+
+TEST_F(SearchEnumeratorTest, ReplacingAndStayingOnAnItem)
+{
+    KPDocumentSearchEnumerator walk(document);
+    for (int step = 0; step < 4; ++step)
+        walk.nextObject();
+    ASSERT_EQ(walk.currentObjectType(), KPDocumentSearchEnumerator::KindNoteText);
+    platform::AttributedString bold(QStringLiteral("note body"));
+    QFont font;
+    font.setBold(true);
+    bold.addAttribute(platform::AttributedString::Font, font, 0, 4);
+    note->setText(bold);
+    EXPECT_EQ(walk.replaceRange(0, 4, QStringLiteral("memo")), QStringLiteral("memo body"));
+    EXPECT_TRUE(note->text()->attributesAtIndex(0).isEmpty());
+    EXPECT_EQ(note->title(), QStringLiteral("N"));
+
+    walk.setLocation(3);
+    EXPECT_EQ(walk.nextObject(), QStringLiteral("memo body"));
+    EXPECT_EQ(walk.previousObject(), QStringLiteral("memo body"));
+    walk.setLocation(0);
+    EXPECT_EQ(walk.previousObject(), QStringLiteral("N"));
+    EXPECT_EQ(walk.replaceRange(0, 1, QStringLiteral("Note")), QStringLiteral("Note"));
+    EXPECT_EQ(note->title(), QStringLiteral("Note"));
+
+    walk.resetToBegin();
+    EXPECT_TRUE(walk.replaceRange(0, 1, QStringLiteral("x")).isNull());
+}
+
+TEST_F(SearchEnumeratorTest, PathIsRepairedAfterEdits)
+{
+    KPDocumentSearchEnumerator walk(document);
+    for (int step = 0; step < 6; ++step)
+        walk.nextObject();
+    ASSERT_EQ(walk.currentObject(), QStringLiteral("C"));
+    // The sub-branch goes: its index points past the end of an empty list.
+    r->removeBranch(a);
+    EXPECT_EQ(walk.currentNode(), r.get());
+    EXPECT_EQ(walk.nextObject(), QStringLiteral("remark"));
+
+    // An item without text yields nothing, but the walk goes on.
+    r->comment()->setTitle(QString());
+    walk.resetToBegin();
+    walk.nextObject();
+    EXPECT_TRUE(walk.nextObject().isNull());
+    EXPECT_EQ(walk.currentObjectType(), KPDocumentSearchEnumerator::KindComment);
+    EXPECT_EQ(walk.nextObject(), QStringLiteral("F"));
+}
+
+} // namespace
