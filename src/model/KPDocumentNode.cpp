@@ -272,10 +272,8 @@ void KPDocumentNode::addNode(KPNode *node)
         addWarning(warning);
     if (node->isBranch())
         _allBranches.clear();
-    if (node->isConnection() && qobject_cast<KPReferenceNode *>(node)) {
+    if (node->isConnection() && qobject_cast<KPReferenceNode *>(node))
         _connectionNodes.insert(node);
-        _relationsDirty = true;
-    }
     QList<KPNode *> &sameId = _nodesById[node->uniqueId()];
     if (!sameId.contains(node))
         sameId.append(node);
@@ -293,7 +291,7 @@ void KPDocumentNode::removeNode(KPNode *node)
     }
     if (node->isBranch()) {
         _allBranches.clear();
-        _relationsDirty = true;
+        _departedBranchIds.insert(node->_uid);
     }
     // Unconditional: a node being freed no longer answers to its kind.
     _connectionNodes.remove(node);

@@ -414,8 +414,11 @@ private:
     // Connections attached to the document, so relation checks and incoming
     // connection lookups need not walk every branch.
     QSet<KPNode *> _connectionNodes;
-    // A branch left or a connection joined since the last relation check.
-    bool _relationsDirty = false;
+    // Ids of the branches that left since the last relation check: only
+    // connections to them lose their target. A connection whose target never
+    // named a branch of this document is kept, so reading a file or setting
+    // the root branches loses none.
+    QSet<QString> _departedBranchIds;
     // The open undo step is ours: it closes after the quiet period.
     bool _manualUndoGroup = false;
 

@@ -391,17 +391,18 @@ QList<std::shared_ptr<KPReferenceNode>> KPDocumentNode::connectionsToBranch(KPBr
 
 void KPDocumentNode::_updateBranchRelations()
 {
-    // Orphans appear only when a branch leaves or a connection joins, so the
-    // check looks at the document's connections only then.
-    if (!_relationsDirty)
+    // Orphans appear only when a branch leaves, so the check looks at the
+    // document's connections only then, and only at those that pointed to it.
+    if (_departedBranchIds.isEmpty())
         return;
-    _relationsDirty = false;
+    const QSet<QString> departed = std::exchange(_departedBranchIds, {});
     QList<std::shared_ptr<KPReferenceNode>> orphans;
     for (KPNode *node : std::as_const(_connectionNodes)) {
         auto connection = documentlistsdetail::heldConnection(node);
         if (!connection || connection->subtype() == documentlistsdetail::relatedLinkSubtype)
             continue;
-        if (!branchForId(connection->targetReferenceId()))
+        const QString target = connection->targetReferenceId();
+        if (departed.contains(target) && !branchForId(target))
             orphans.append(connection);
     }
     documentlistsdetail::sortByBranchOrder(*this, orphans);

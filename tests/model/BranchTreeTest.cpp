@@ -298,7 +298,7 @@ TEST_F(BranchTreeTest, RemovingATargetedBranchTakesItsIncomingConnectionsAlong)
     EXPECT_EQ(connection->documentNode(), document.get());
 }
 
-TEST_F(BranchTreeTest, RelationCheckRemovesConnectionsToMissingBranches)
+TEST_F(BranchTreeTest, RelationCheckRemovesConnectionsToBranchesThatLeave)
 {
     auto other = makeBranch(QStringLiteral("other"));
     document->addRootBranch(other);
@@ -310,7 +310,9 @@ TEST_F(BranchTreeTest, RelationCheckRemovesConnectionsToMissingBranches)
     document->removeRootBranch(other);
     EXPECT_TRUE(a->connections().isEmpty());
 
-    // Read from a file: one link to a branch that is gone, one related link.
+    // Read from a file: a link whose target names no branch here, and a
+    // related link. Neither loses anything when branches come and go or the
+    // root branches are set again.
     auto dangling = std::make_shared<TestConnection>();
     dangling->setTargetRef(QStringLiteral("branch:{00000000-0000-0000-0000-00000000DEAD}"));
     auto related = std::make_shared<TestConnection>();
@@ -318,8 +320,11 @@ TEST_F(BranchTreeTest, RelationCheckRemovesConnectionsToMissingBranches)
     related->setSubtype(13);
     c->addReference(dangling);
     c->addReference(related);
-    b->insertBranch(makeBranch(QStringLiteral("x")), -1);
-    EXPECT_EQ(c->connections(), KPBranchNode::ReferenceList { related });
+    auto x = makeBranch(QStringLiteral("x"));
+    b->insertBranch(x, -1);
+    b->removeBranch(x);
+    document->setBranches(document->branches());
+    EXPECT_EQ(c->connections(), (KPBranchNode::ReferenceList { dangling, related }));
 }
 
 TEST_F(BranchTreeTest, LinkedFloatingNodesLeaveAndReturnWithTheirBranch)
