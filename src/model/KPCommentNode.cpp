@@ -5,6 +5,7 @@
 #include "foundation/NSStingUUID.h"
 #include "foundation/QNBroadcaster.h"
 #include "foundation/QNZipArchive.h"
+#include "foundation/WordRTFConverter.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
@@ -17,6 +18,7 @@
 #include "properties/PMReference.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QStringConverter>
 #include <QTextDocument>
 
@@ -35,9 +37,34 @@ namespace commentdetail {
     const QString localPrefix = QStringLiteral("local:");
     const QString mediaFolderMark = QStringLiteral("$MMCDIR");
 
+    // Notes are Word RTF through the one RTF engine of the program; only
+    // citations, which live above the model, come from whoever installs them.
+    KPNoteTextCodec wordRTFCodec()
+    {
+        KPNoteTextCodec word;
+        word.readRTF = [](const QByteArray &rtf, QVariantMap *)
+            -> std::optional<platform::AttributedString> {
+            platform::Error error;
+            platform::AttributedString text
+                = WordRTFConverter::attributedStringFromWordRTFData(rtf, &error);
+            if (!error.isNull())
+                return std::nullopt;
+            return text;
+        };
+        word.writeRTF = [](const platform::AttributedString &text, const QVariantMap &) {
+            return WordRTFConverter::wordRTFWithDocumentAttributes(text);
+        };
+        word.embedIncludedPicture
+            = [](const QByteArray &rtf, const QString &path, const QByteArray &image) {
+                  return WordRTFConverter::replaceIncludePathWithWordImage(
+                      rtf, path, QImage::fromData(image));
+              };
+        return word;
+    }
+
     KPNoteTextCodec &codec()
     {
-        static KPNoteTextCodec installed;
+        static KPNoteTextCodec installed = wordRTFCodec();
         return installed;
     }
 

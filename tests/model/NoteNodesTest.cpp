@@ -94,6 +94,7 @@ class NoteNodesTest : public RecordedDocumentTest
 protected:
     std::shared_ptr<KPBranchNode> root = makeBranch(QStringLiteral("root"));
     FakeCodec fake;
+    KPNoteTextCodec programCodec = KPCommentNode::textCodec();
 
     void SetUp() override
     {
@@ -106,7 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        KPCommentNode::setTextCodec({});
+        KPCommentNode::setTextCodec(programCodec);
         RecordedDocumentTest::TearDown();
     }
     void save(QNZipArchive &archive)
@@ -487,3 +488,20 @@ TEST_F(NoteNodesTest, OpeningAConnectionExpandsAndSelectsItsTarget)
 }
 
 } // namespace
+
+TEST_F(NoteNodesTest, TheProgramsOwnCodecReadsBackWhatItWritesAsWordRTF)
+{
+    ASSERT_TRUE(programCodec.readRTF && programCodec.writeRTF && programCodec.embedIncludedPicture);
+    platform::AttributedString text(QStringLiteral("Plain "));
+    text.append(QStringLiteral("red"),
+        { { platform::AttributedString::ForegroundColor, QColor(Qt::red) } });
+    const QByteArray rtf = programCodec.writeRTF(text, {});
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    QVariantMap attributes;
+    const auto back = programCodec.readRTF(rtf, &attributes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->string().trimmed(), text.string());
+    EXPECT_EQ(back->attributesAtIndex(7).value(platform::AttributedString::ForegroundColor)
+                  .value<QColor>(),
+        QColor(Qt::red));
+}

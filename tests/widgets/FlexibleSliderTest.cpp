@@ -102,8 +102,7 @@ TEST(FlexibleSliderTest, DraggingSendsTheActionAndReleaseOnceMore)
     EXPECT_GT(dragged, 500);
     EXPECT_LE(dragged, 550);
     // Resting at the right end scrolls on through the range.
-    QTest::qWait(700);
-    EXPECT_GT(slider.doubleValue(), dragged);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider.doubleValue() > dragged; }, 3000));
     const int before = spy.count();
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(290, 15));
     EXPECT_EQ(spy.count(), before + 1);

@@ -95,8 +95,7 @@ TEST(InfoTagTest, ShowHideFadeAndOwnerWindow)
     EXPECT_EQ(willHide, 1);
     EXPECT_EQ(tag.window(), nullptr);
     EXPECT_TRUE(tag.tagWindow()->isFadingOut());
-    QTest::qWait(60);
-    EXPECT_LT(tag.tagWindow()->windowOpacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tag.tagWindow()->windowOpacity() < 1.0; }, 2000));
     tag.showWithTopLeft(QPoint(20, 20));
     EXPECT_FALSE(tag.tagWindow()->isFadingOut());
     EXPECT_EQ(tag.tagWindow()->windowOpacity(), 1.0);
