@@ -152,4 +152,12 @@ void KPBranchCell::display(QPainter &painter)
         _titleCell->display(painter);
 }
 
-void KPBranchCell::draw(QPainter &) { }
+void KPBranchCell::draw(QPainter &painter)
+{
+    if (!node())
+        return;
+    const QRectF shape = isPictureInsideBounds() ? bodyFrame() : boxFrame();
+    KPShapeAttributes attributes;
+    attributes.level = static_cast<KPBranchNode *>(node())->level();
+    KPShapeDrawer::drawShapeWithFrame(painter, shape, *style(), attributes);
+}

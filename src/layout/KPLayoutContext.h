@@ -9,6 +9,10 @@
 #include <QObject>
 #include <QRectF>
 #include <QTransform>
+#include <vector>
+
+class QImage;
+class QPainter;
 #include <memory>
 #include <optional>
 
@@ -170,6 +174,35 @@ public:
     void enableCanvasAutosize();
     bool isDisabledCanvasAutosize() const { return _canvasAutosizeDisableCount > 0; }
 
+    // Drawing. The draw stack holds every cell to paint, back to front; the
+    // hit stack the cells that can be hit.
+    enum DrawMask : qint32 {
+        DrawPageBackground = 0x01,
+        DrawFloatingPictures = 0x02,
+        DrawBranchConnections = 0x04,
+        DrawAttachmentMarks = 0x08,
+        DrawNoteMarks = 0x10,
+        DrawSelection = 0x20,
+        DrawFloatingComments = 0x40,
+        DrawEverything = 0x7FFFFFFF,
+    };
+    qint32 drawMask() const { return _drawMask; }
+    void setDrawMask(qint32 mask);
+    const std::vector<KPLayoutCell *> &drawStack();
+    const std::vector<KPLayoutCell *> &hitStack();
+    void reloadStacks();
+    void invalidateDrawStack();
+    // Draws the cells that meet the canvas rectangle into the painter, which
+    // is set up for canvas coordinates (y up).
+    void drawRect(QPainter &painter, const QRectF &rect);
+    void drawBackgroundInRect(QPainter &painter, const QRectF &rect);
+    // Sets the painter up for canvas coordinates — the one place where y is
+    // turned to point up — and draws the canvas rectangle into the image.
+    void drawIntoImage(QImage &image, const QRectF &rect);
+    QRectF visibleCellsBounds();
+    bool fixAntialiasing() const { return _fixAntialiasing; }
+    void setFixAntialiasing(bool value) { _fixAntialiasing = value; }
+
     // View transforms and conversions; a null cell is the canvas.
     const QTransform &transCanvasToView();
     const QTransform &transViewToCanvas();
@@ -191,6 +224,8 @@ private:
     void emptyLayer(std::unique_ptr<KPLayoutGroupCell> &layer);
     void postOnce(bool &pending, const QString &key, void (KPLayoutContext::*run)());
     static void invalidateLayerLayouts(std::initializer_list<KPLayoutGroupCell *> layers);
+    void drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *cell, const QRectF &rect,
+        std::vector<KPLayoutCell *> &topics);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -216,4 +251,8 @@ private:
     std::optional<QTransform> _transCanvasToView;
     std::optional<QTransform> _transViewToCanvas;
     quint64 _layoutPasses = 0;
+    qint32 _drawMask = DrawEverything;
+    bool _fixAntialiasing = false;
+    std::optional<std::vector<KPLayoutCell *>> _drawStack;
+    std::vector<KPLayoutCell *> _hitStack;
 };

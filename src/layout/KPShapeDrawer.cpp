@@ -1,8 +1,19 @@
 #include "layout/KPShapeDrawer.h"
 
+#include "foundation/Hatch.h"
+#include "foundation/KPColorComparing.h"
+#include "foundation/ShadowEx.h"
+#include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMShadowStyle.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
 
 namespace shapedrawer_cpp {
+
 struct Gaps
 {
     float left, right, top, bottom;
@@ -13,12 +24,114 @@ Gaps gapsOf(const PMBranchStyle &style)
     return { style.branchLeftGap(), style.branchRightGap(), style.branchTopGap(),
         style.branchBottomGap() };
 }
+
+// Hatch numbers run up to 52.
+constexpr qint64 lastHatch = 52;
+
+
+void drawShadow(QPainter &painter, const QPainterPath &outline, const QRectF &spotFrame,
+    const PMBranchStyle &style)
+{
+    const qint64 type = style.branchShadowType();
+    const QColor color = style.branchFrameShadowColor();
+    const double blur = double(style.branchFrameShadowWidth());
+    const double distance = double(style.branchFrameShadowOffset());
+    const float angle = style.shadowStyle()->shadowAngle();
+    if (type == 1 || type == 3 || type == 4) {
+        const QSizeF offset(distance * std::cos(angle), distance * std::sin(angle));
+        Shadow::withOffset(offset, blur, color).drawUsingPath(painter, outline, 0.5);
+    } else if (type == 2) {
+        QPainterPath oval;
+        oval.addEllipse(QRectF(float(spotFrame.x() + distance * std::cos(angle)),
+            float(spotFrame.y() - blur + distance * std::sin(angle)), float(spotFrame.width()),
+            float(blur)));
+        Shadow::withOffset(QSizeF(0, 0), 3, color).drawUsingPath(painter, oval, 0.5);
+    }
+}
+
+void drawFill(QPainter &painter, const QPainterPath &path, const PMBranchStyle &style,
+    const QColor &color1, const QColor &color2)
+{
+    switch (style.branchFillType()) {
+    case 0:
+        if (color1.isValid())
+            painter.fillPath(path, color1);
+        return;
+    case 1: {
+        const QColor first = KPShapeDrawer::colorForDevice(painter, color1);
+        const QColor second = KPShapeDrawer::colorForDevice(painter, color2);
+        if (!first.isValid())
+            return;
+        const double degrees = KPShapeDrawer::gradientAngleForPattern(style.branchFillPattern());
+        const QRectF box = path.boundingRect();
+        const QPointF centre = box.center();
+        const double radians = degrees * M_PI / 180;
+        const QPointF direction(std::cos(radians), std::sin(radians));
+        const double reach = (std::abs(direction.x()) * box.width()
+                                 + std::abs(direction.y()) * box.height())
+            / 2;
+        QLinearGradient gradient(centre - direction * reach, centre + direction * reach);
+        gradient.setColorAt(0, first);
+        gradient.setColorAt(1, second.isValid() ? second : first);
+        painter.fillPath(path, gradient);
+        return;
+    }
+    case 2:
+        if (style.branchFillPattern() > lastHatch)
+            return;
+        painter.fillPath(path,
+            Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2));
+        return;
+    default:
+        return;
+    }
+}
+
+void drawInnerBorder(QPainter &painter, const QRectF &frame, const PMBranchStyle &style)
+{
+    const QColor color = style.branchFrameInnerColor();
+    const double width = style.branchFrameInnerWidth();
+    if (!color.isValid() || color.alpha() == 0 || width <= 0)
+        return;
+    painter.setPen(QPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    const double half = width / 2;
+    painter.drawRect(frame.adjusted(half, half, -half, -half));
+}
+
+void strokeOutline(QPainter &painter, const QPainterPath &outline, const QColor &color,
+    double width)
+{
+    if (width <= 0 || !color.isValid())
+        return;
+    painter.strokePath(outline, QPen(color, width));
+}
+
 } // namespace shapedrawer_cpp
 
 using namespace shapedrawer_cpp;
 
-// The bottom gap lies at the low y edge (y grows upwards), the top gap at the
-// high one.
+QColor KPShapeDrawer::colorForDevice(const QPainter &painter, const QColor &color)
+{
+    const QPaintDevice *device = painter.device();
+    const bool screen = device && device->devType() == QInternal::Widget;
+    return screen || !color.isValid() ? color : KPColorComparing::blendedColor(color);
+}
+
+double KPShapeDrawer::gradientAngleForPattern(qint64 pattern)
+{
+    switch (pattern) {
+    case 1:
+        return 270;
+    case 2:
+        return 315;
+    case 3:
+        return 225;
+    default:
+        return 0;
+    }
+}
+
 QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const PMBranchStyle &style)
 {
     if (style.branchFrameType() == 0)
@@ -35,4 +148,120 @@ QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const PMBranc
     const Gaps g = gapsOf(style);
     return QRectF(frame.x() + g.left, frame.y() + g.bottom,
         frame.width() - float(g.left + g.right), frame.height() - float(g.bottom + g.top));
+}
+
+QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(
+    const QRectF &frame, const PMBranchStyle &style)
+{
+    const float cw = style.branchshapeBorderStyle()->borderCornerWidth();
+    const float ch = style.branchshapeBorderStyle()->borderCornerHeight();
+    QPainterPath path;
+    if (cw <= 0 || ch <= 0) {
+        path.addRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+        return path;
+    }
+    const float dw = std::min(2 * cw, float(frame.width()));
+    const float dh = std::min(2 * ch, float(frame.height()));
+    const double rx = dw / 2;
+    const double ry = dh / 2;
+    const double x = frame.x();
+    const double y = frame.y();
+    const double maxX = frame.right();
+    const double maxY = frame.bottom();
+    // Every corner is circular with radius rx; ry only moves the centres.
+    auto arc = [&path, rx](QPointF centre, double from) {
+        const QRectF circle(centre.x() - rx, centre.y() - rx, 2 * rx, 2 * rx);
+        // Qt's angles run counter-clockwise with y down; in y-up space the
+        // same numbers run clockwise, so the sweep is negated.
+        path.arcTo(circle, -from, -90);
+    };
+    path.moveTo(x, y + ry);
+    arc(QPointF(x + rx, y + ry), 180);
+    arc(QPointF(maxX - rx, y + ry), 270);
+    arc(QPointF(maxX - rx, maxY - ry), 0);
+    arc(QPointF(x + rx, maxY - ry), 90);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const PMBranchStyle &style)
+{
+    const float cw = style.branchshapeBorderStyle()->borderCornerWidth();
+    const float ch = style.branchshapeBorderStyle()->borderCornerHeight();
+    QPainterPath path;
+    if (cw <= 0 || ch <= 0) {
+        path.addRect(frame);
+        return path;
+    }
+    const double dx = std::min(2 * cw, float(frame.width() / 2));
+    const double dy = std::min(2 * ch, float(frame.height() / 2));
+    const double x = frame.x();
+    const double y = frame.y();
+    const double maxX = frame.right();
+    const double maxY = frame.bottom();
+    path.moveTo(x + dx, y);
+    path.lineTo(maxX - dx, y);
+    path.lineTo(maxX, y + dy);
+    path.lineTo(maxX, maxY - dy);
+    path.lineTo(maxX - dx, maxY);
+    path.lineTo(x + dx, maxY);
+    path.lineTo(x, maxY - dy);
+    path.lineTo(x, y + dy);
+    path.closeSubpath();
+    return path;
+}
+
+std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
+    const QRectF &frame, const PMBranchStyle &style)
+{
+    if (style.branchFrameType() == 0)
+        return std::nullopt;
+    if (style.branchBorderType() == 1)
+        return polygonPathWithRect(frame, style);
+    if (style.branchBorderType() == 0)
+        return roundedRectanglePathWithRect(frame, style);
+    QPainterPath path;
+    path.addRect(frame);
+    return path;
+}
+
+void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
+    const PMBranchStyle &style, const KPShapeAttributes &attributes)
+{
+    painter.save();
+    const qint64 border = style.branchBorderType();
+    const qint64 frameType = style.branchFrameType();
+    if (border == 0 || border == 1) {
+        // Rule A colours; the outline honours the attributes.
+        const QPainterPath outline = border == 0 ? roundedRectanglePathWithRect(frame, style)
+                                                 : polygonPathWithRect(frame, style);
+        const QColor color1 = attributes.fill.value_or(style.branchFrameFillColor());
+        const QColor color2 = attributes.altfill.value_or(
+            attributes.fill ? QColor() : style.branchFrameFillAltColor());
+        drawShadow(painter, outline, frame, style);
+        drawFill(painter, outline, style, color1, color2);
+        if (border == 0)
+            drawInnerBorder(painter, frame, style);
+        strokeOutline(painter, outline, attributes.linecolor.value_or(style.branchFrameLineColor()),
+            attributes.lineWidth.value_or(style.branchFrameLineWidth()));
+    } else if (frameType == 0) {
+        const QColor fill = style.branchFrameFillColor();
+        if (fill.isValid() && fill.alphaF() > 0.01)
+            painter.fillRect(frame.adjusted(1, 1, -1, -1), fill);
+    } else {
+        // The square; the other shapes draw as it until they have their own.
+        QPainterPath outline;
+        outline.addRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+        QColor color1 = style.branchFrameFillColor();
+        QColor color2 = style.branchFrameFillAltColor();
+        const qint64 count = style.branchFrameFillColorCount();
+        const qint64 level = attributes.level.value_or(0);
+        if (!color1.isValid() && !color2.isValid() && count > 0 && level >= 1)
+            color1 = color2 = style.branchFrameFillColorAtIndex(qint32(level % count));
+        drawShadow(painter, outline, frame, style);
+        drawFill(painter, outline, style, color1, color2);
+        drawInnerBorder(painter, frame, style);
+        strokeOutline(painter, outline, style.branchFrameLineColor(), style.branchFrameLineWidth());
+    }
+    painter.restore();
 }
