@@ -62,6 +62,13 @@ const std::shared_ptr<PMBranchStyle> &KPBranchCell::style()
     return _style;
 }
 
+const KPBranchAppearance &KPBranchCell::appearance()
+{
+    if (!_appearance)
+        _appearance.emplace(*style());
+    return *_appearance;
+}
+
 void KPBranchCell::reload()
 {
     ZT_ASSERT_PARAM(node());
@@ -105,11 +112,12 @@ void KPBranchCell::layout()
 
     QRectF box(QPointF(0, 0), title.size());
     const bool inside = isPictureInsideBounds();
-    const bool framed = branchStyle.branchFrameType() != 0;
+    const KPBranchAppearance &looks = appearance();
+    const bool framed = looks.branchFrameType() != 0;
     if (!inside) {
         box.adjust(-3, -6, 3, 6);
         if (framed)
-            box = KPShapeDrawer::frameRectForContentRect(box, branchStyle);
+            box = KPShapeDrawer::frameRectForContentRect(box, looks);
     }
     if (minW > box.width()) {
         _titleCell->setOrigin(QPointF(std::floor((minW - box.width()) / 2), 0));
@@ -117,7 +125,7 @@ void KPBranchCell::layout()
     }
     QRectF boundsRect = box;
     if (inside && framed)
-        boundsRect = KPShapeDrawer::frameRectForContentRect(boundsRect, branchStyle);
+        boundsRect = KPShapeDrawer::frameRectForContentRect(boundsRect, looks);
     _boxFrame = boundsRect;
     setBoundsRect(boundsRect);
     setFrameRect(QRectF(storedFrame().topLeft(), boundsRect.size()));
@@ -125,6 +133,7 @@ void KPBranchCell::layout()
 
 void KPBranchCell::invalidateLayout()
 {
+    _appearance.reset();
     if (needsLayout())
         return;
     KPLayoutCell::invalidateLayout();
@@ -159,5 +168,5 @@ void KPBranchCell::draw(QPainter &painter)
     const QRectF shape = isPictureInsideBounds() ? bodyFrame() : boxFrame();
     KPShapeAttributes attributes;
     attributes.level = static_cast<KPBranchNode *>(node())->level();
-    KPShapeDrawer::drawShapeWithFrame(painter, shape, *style(), attributes);
+    KPShapeDrawer::drawShapeWithFrame(painter, shape, appearance(), attributes);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "layout/KPBranchAppearance.h"
 #include "layout/KPLayoutCell.h"
 
 #include <memory>
+#include <optional>
 
 class KPBranchGroupCell;
 class KPTextCell;
@@ -26,6 +28,8 @@ public:
     QRectF boxFrame();
     QRectF bodyFrame();
     const std::shared_ptr<PMBranchStyle> &style();
+    // The drawing values of the style, resolved once per layout.
+    const KPBranchAppearance &appearance();
 
     void reload();
     void invalidateLayout() override;
@@ -43,4 +47,5 @@ private:
     std::unique_ptr<KPTextCell> _titleCell;
     QRectF _boxFrame;
     std::shared_ptr<PMBranchStyle> _style;
+    std::optional<KPBranchAppearance> _appearance;
 };

@@ -48,6 +48,8 @@ public:
     KPBranchNode *branchNode() const;
     KPBranchGroupCell *parentGroupCell() const;
     bool isCollapsed();
+    // The collapsed state the children were last built for; what drawing shows.
+    bool wasCollapsedAtReload() const { return _collapsed; }
     std::vector<KPLayoutCell *> subcells() const override;
     int storedLayoutType() const { return _layoutType; }
 

@@ -84,7 +84,7 @@ void KPBranchGroupCell::draw(QPainter &painter)
 
 void KPBranchGroupCell::drawGroupCell(QPainter &painter, bool lines)
 {
-    const PMBranchStyle &style = *branchStyle();
+    const KPBranchAppearance &style = _branchCell->appearance();
     const float lineWidth = style.branchLineWidth();
     const qint64 frameType = style.branchFrameType();
     const bool drawthrough = style.branchLineDrawthrough();
@@ -122,7 +122,7 @@ void KPBranchGroupCell::drawGroupCell(QPainter &painter, bool lines)
         painter.strokePath(stub, pen);
         painter.restore();
 
-        if (!isCollapsed() && !cells().empty()) {
+        if (!_collapsed && !cells().empty()) {
             painter.save();
             const QPainterPath topicShape
                 = KPShapeDrawer::clipPathForFrameRect(body, style).value_or([&body] {
@@ -147,7 +147,7 @@ void KPBranchGroupCell::drawLineToChild(
     KPBranchCell *topic = child->branchCell();
     const QRectF f = topic->frame();
     const QRectF b = topic->bodyFrame();
-    const auto &childStyle = topic->style();
+    const KPBranchAppearance &childStyle = topic->appearance();
     const QPointF shift = child->frame().topLeft() - child->bounds().topLeft();
     const int childKind = child->storedLayoutType();
     QPointF start = c;
@@ -159,7 +159,7 @@ void KPBranchGroupCell::drawLineToChild(
             lineLayout = Horizontal;
         } else if (childKind == Below) {
             double y = f.y();
-            const qint64 baseline = childStyle->branchBaseline();
+            const qint64 baseline = childStyle.branchBaseline();
             if (baseline == 1)
                 y = f.bottom() - b.height() / 2;
             else if (baseline == 2)
@@ -176,17 +176,17 @@ void KPBranchGroupCell::drawLineToChild(
             end.setX(std::max(end.x(), c.x()));
         else
             end.setX(std::min(end.x(), c.x()));
-        const qint64 lineType = childStyle->branchLineType();
+        const qint64 lineType = childStyle.branchLineType();
         if (_layoutType == Circular
             && (lineType == KPBranchLineDrawer::Square || lineType == KPBranchLineDrawer::Round))
             start = QPointF(c.x() + sign * (std::floor(body.width() / 2) - 10), c.y());
     }
-    KPBranchLineDrawer::drawBranchLine(painter, start, end, *childStyle, lineLayout, fix);
+    KPBranchLineDrawer::drawBranchLine(painter, start, end, childStyle, lineLayout, fix);
 }
 
 void KPBranchGroupCell::drawCollapseButton(QPainter &painter, bool lines)
 {
-    const PMBranchStyle &style = *branchStyle();
+    const KPBranchAppearance &style = _branchCell->appearance();
     const QRectF r = _collapseCell->frame().adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     switch (_branchCollapserType) {
@@ -224,7 +224,7 @@ void KPBranchGroupCell::drawCollapseButton(QPainter &painter, bool lines)
     QPainterPath sign;
     sign.moveTo(centre.x() - k, centre.y());
     sign.lineTo(centre.x() + k, centre.y());
-    if (isCollapsed()) {
+    if (_collapsed) {
         sign.moveTo(centre.x(), centre.y() - k);
         sign.lineTo(centre.x(), centre.y() + k);
     }

@@ -2,14 +2,13 @@
 
 #include "foundation/NSBezierPathAdditions.h"
 #include "layout/KPBezierUtils.h"
-#include "styles/PMBranchStyle.h"
+#include "layout/KPBranchAppearance.h"
 
 #include <QPainter>
 #include <cmath>
 
 namespace branchlinedrawer_cpp {
 
-const QString plainBranchLine = QStringLiteral("branchline");
 // The stub a sloping line ends with at the child.
 constexpr double knee = 10;
 
@@ -33,7 +32,7 @@ bool nearlyAxisPoint(QPointF to)
     return std::abs(to.x()) < 3 || std::abs(to.y()) < 3;
 }
 
-QPen linePen(const PMBranchStyle &style)
+QPen linePen(const KPBranchAppearance &style)
 {
     QPen pen(style.branchLineColor(), style.branchLineWidth());
     pen.setCapStyle(Qt::RoundCap);
@@ -71,13 +70,11 @@ private:
 
 using namespace branchlinedrawer_cpp;
 
-qint64 KPBranchLineDrawer::lineTypeFor(const PMBranchStyle &style, int layoutType)
+qint64 KPBranchLineDrawer::lineTypeFor(const KPBranchAppearance &style, int layoutType)
 {
-    const bool plain = style.branchLineTypeName() == plainBranchLine;
+    const bool plain = style.isPlainBranchLine();
     if (plain && (layoutType == 2 || layoutType == 3)) {
-        const bool offsets = style.branchLineStartoffsetY() != 0
-            || style.branchLineEndoffsetX() != 0 || style.branchLineEndoffsetY() != 0;
-        if (offsets)
+        if (style.hasLineOffsets())
             return Square;
     } else if (plain && (layoutType == 4 || layoutType == 5)) {
         return Square;
@@ -99,7 +96,7 @@ qint64 KPBranchLineDrawer::lineTypeFor(const PMBranchStyle &style, int layoutTyp
 }
 
 QPainterPath KPBranchLineDrawer::linePath(
-    qint64 lineType, QPointF from, QPointF to, const PMBranchStyle &style, int layoutType)
+    qint64 lineType, QPointF from, QPointF to, const KPBranchAppearance &style, int layoutType)
 {
     QPainterPath path(from);
     const double dx = from.x() - to.x();
@@ -228,7 +225,7 @@ void KPBranchLineDrawer::drawConnectionCap(
 }
 
 void KPBranchLineDrawer::drawBranchLine(QPainter &painter, QPointF from, QPointF to,
-    const PMBranchStyle &style, int layoutType, bool manageAntialiasing)
+    const KPBranchAppearance &style, int layoutType, bool manageAntialiasing)
 {
     const qint64 type = lineTypeFor(style, layoutType);
     if (type < 0)

@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <QPointF>
 
-class PMBranchStyle;
+class KPBranchAppearance;
 class QPainter;
 
 // Stateless drawing of the line from a parent topic to a child, in the line
@@ -24,12 +24,12 @@ public:
     };
 
     static void drawBranchLine(QPainter &painter, QPointF from, QPointF to,
-        const PMBranchStyle &style, int layoutType, bool manageAntialiasing);
+        const KPBranchAppearance &style, int layoutType, bool manageAntialiasing);
     // The line type a style and layout type draw with; -1 for none.
-    static qint64 lineTypeFor(const PMBranchStyle &style, int layoutType);
+    static qint64 lineTypeFor(const KPBranchAppearance &style, int layoutType);
     // The path of a stroked line type (not the standard one, which is filled).
     static QPainterPath linePath(qint64 lineType, QPointF from, QPointF to,
-        const PMBranchStyle &style, int layoutType);
+        const KPBranchAppearance &style, int layoutType);
     static QPainterPath standardShape(QPointF from, QPointF to, float lineWidth, int layoutType);
     // Arrow heads: kind 2 closed, kind 3 small closed; others nothing.
     static void drawConnectionCap(QPainter &painter, const QPainterPath &path, qint64 capType,

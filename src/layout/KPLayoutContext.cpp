@@ -580,7 +580,7 @@ void loadSubtree(KPBranchGroupCell *cell, std::vector<KPLayoutCell *> &topics,
     if (cell->branchCell())
         topics.push_back(cell->branchCell());
     subtrees.push_back(cell);
-    if (cell->isCollapsed())
+    if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
         loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), topics, subtrees);
@@ -638,7 +638,7 @@ void KPLayoutContext::drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *
         if (frame.intersects(rect))
             topics.push_back(topic);
     }
-    if (cell->isCollapsed())
+    if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
         drawSubtreesMeeting(painter, static_cast<KPBranchGroupCell *>(child.get()), rect, topics);

@@ -3,9 +3,7 @@
 #include "foundation/Hatch.h"
 #include "foundation/KPColorComparing.h"
 #include "foundation/ShadowEx.h"
-#include "styles/PMBorderStyle.h"
-#include "styles/PMBranchStyle.h"
-#include "styles/PMShadowStyle.h"
+#include "layout/KPBranchAppearance.h"
 
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -19,7 +17,7 @@ struct Gaps
     float left, right, top, bottom;
 };
 
-Gaps gapsOf(const PMBranchStyle &style)
+Gaps gapsOf(const KPBranchAppearance &style)
 {
     return { style.branchLeftGap(), style.branchRightGap(), style.branchTopGap(),
         style.branchBottomGap() };
@@ -30,13 +28,13 @@ constexpr qint64 lastHatch = 52;
 
 
 void drawShadow(QPainter &painter, const QPainterPath &outline, const QRectF &spotFrame,
-    const PMBranchStyle &style)
+    const KPBranchAppearance &style)
 {
     const qint64 type = style.branchShadowType();
     const QColor color = style.branchFrameShadowColor();
     const double blur = double(style.branchFrameShadowWidth());
     const double distance = double(style.branchFrameShadowOffset());
-    const float angle = style.shadowStyle()->shadowAngle();
+    const float angle = style.branchFrameShadowAngle();
     if (type == 1 || type == 3 || type == 4) {
         const QSizeF offset(distance * std::cos(angle), distance * std::sin(angle));
         Shadow::withOffset(offset, blur, color).drawUsingPath(painter, outline, 0.5);
@@ -49,7 +47,7 @@ void drawShadow(QPainter &painter, const QPainterPath &outline, const QRectF &sp
     }
 }
 
-void drawFill(QPainter &painter, const QPainterPath &path, const PMBranchStyle &style,
+void drawFill(QPainter &painter, const QPainterPath &path, const KPBranchAppearance &style,
     const QColor &color1, const QColor &color2)
 {
     switch (style.branchFillType()) {
@@ -87,7 +85,7 @@ void drawFill(QPainter &painter, const QPainterPath &path, const PMBranchStyle &
     }
 }
 
-void drawInnerBorder(QPainter &painter, const QRectF &frame, const PMBranchStyle &style)
+void drawInnerBorder(QPainter &painter, const QRectF &frame, const KPBranchAppearance &style)
 {
     const QColor color = style.branchFrameInnerColor();
     const double width = style.branchFrameInnerWidth();
@@ -132,7 +130,7 @@ double KPShapeDrawer::gradientAngleForPattern(qint64 pattern)
     }
 }
 
-QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const PMBranchStyle &style)
+QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style)
 {
     if (style.branchFrameType() == 0)
         return content;
@@ -141,7 +139,7 @@ QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const PMBra
         content.width() + float(g.left + g.right), content.height() + float(g.bottom + g.top));
 }
 
-QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style)
+QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const KPBranchAppearance &style)
 {
     if (style.branchFrameType() == 0)
         return frame;
@@ -151,10 +149,10 @@ QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const PMBranc
 }
 
 QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(
-    const QRectF &frame, const PMBranchStyle &style)
+    const QRectF &frame, const KPBranchAppearance &style)
 {
-    const float cw = style.branchshapeBorderStyle()->borderCornerWidth();
-    const float ch = style.branchshapeBorderStyle()->borderCornerHeight();
+    const float cw = style.borderCornerWidth();
+    const float ch = style.borderCornerHeight();
     QPainterPath path;
     if (cw <= 0 || ch <= 0) {
         path.addRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -184,10 +182,10 @@ QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(
     return path;
 }
 
-QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const PMBranchStyle &style)
+QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const KPBranchAppearance &style)
 {
-    const float cw = style.branchshapeBorderStyle()->borderCornerWidth();
-    const float ch = style.branchshapeBorderStyle()->borderCornerHeight();
+    const float cw = style.borderCornerWidth();
+    const float ch = style.borderCornerHeight();
     QPainterPath path;
     if (cw <= 0 || ch <= 0) {
         path.addRect(frame);
@@ -212,7 +210,7 @@ QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const PMBra
 }
 
 std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
-    const QRectF &frame, const PMBranchStyle &style)
+    const QRectF &frame, const KPBranchAppearance &style)
 {
     if (style.branchFrameType() == 0)
         return std::nullopt;
@@ -226,7 +224,7 @@ std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
 }
 
 void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
-    const PMBranchStyle &style, const KPShapeAttributes &attributes)
+    const KPBranchAppearance &style, const KPShapeAttributes &attributes)
 {
     painter.save();
     const qint64 border = style.branchBorderType();
@@ -254,10 +252,10 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         outline.addRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
         QColor color1 = style.branchFrameFillColor();
         QColor color2 = style.branchFrameFillAltColor();
-        const qint64 count = style.branchFrameFillColorCount();
+        const QList<QColor> &levels = style.levelColors();
         const qint64 level = attributes.level.value_or(0);
-        if (!color1.isValid() && !color2.isValid() && count > 0 && level >= 1)
-            color1 = color2 = style.branchFrameFillColorAtIndex(qint32(level % count));
+        if (!color1.isValid() && !color2.isValid() && !levels.isEmpty() && level >= 1)
+            color1 = color2 = levels[qsizetype(level % levels.size())];
         drawShadow(painter, outline, frame, style);
         drawFill(painter, outline, style, color1, color2);
         drawInnerBorder(painter, frame, style);

@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <optional>
 
-class PMBranchStyle;
+class KPBranchAppearance;
 class QPainter;
 
 // Per-call overrides of a topic frame's appearance.
@@ -25,15 +25,15 @@ class KPShapeDrawer
 {
 public:
     static void drawShapeWithFrame(QPainter &painter, const QRectF &frame,
-        const PMBranchStyle &style, const KPShapeAttributes &attributes = {});
-    static QRectF frameRectForContentRect(const QRectF &content, const PMBranchStyle &style);
-    static QRectF contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style);
+        const KPBranchAppearance &style, const KPShapeAttributes &attributes = {});
+    static QRectF frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style);
+    static QRectF contentRectForFrameRect(const QRectF &frame, const KPBranchAppearance &style);
     // The shape's outline; none for a topic without a frame.
     static std::optional<QPainterPath> clipPathForFrameRect(
-        const QRectF &frame, const PMBranchStyle &style);
+        const QRectF &frame, const KPBranchAppearance &style);
 
-    static QPainterPath roundedRectanglePathWithRect(const QRectF &frame, const PMBranchStyle &style);
-    static QPainterPath polygonPathWithRect(const QRectF &frame, const PMBranchStyle &style);
+    static QPainterPath roundedRectanglePathWithRect(const QRectF &frame, const KPBranchAppearance &style);
+    static QPainterPath polygonPathWithRect(const QRectF &frame, const KPBranchAppearance &style);
     // Printed and exported gradients are made opaque over white first.
     static QColor colorForDevice(const QPainter &painter, const QColor &color);
     // The gradient's angle in degrees for a fill pattern.
