@@ -112,12 +112,11 @@ void KPBranchCell::layout()
 
     QRectF box(QPointF(0, 0), title.size());
     const bool inside = isPictureInsideBounds();
-    const KPBranchAppearance &looks = appearance();
-    const bool framed = looks.branchFrameType() != 0;
+    const bool framed = branchStyle.branchFrameType() != 0;
     if (!inside) {
         box.adjust(-3, -6, 3, 6);
         if (framed)
-            box = KPShapeDrawer::frameRectForContentRect(box, looks);
+            box = KPShapeDrawer::frameRectForContentRect(box, branchStyle);
     }
     if (minW > box.width()) {
         _titleCell->setOrigin(QPointF(std::floor((minW - box.width()) / 2), 0));
@@ -125,7 +124,7 @@ void KPBranchCell::layout()
     }
     QRectF boundsRect = box;
     if (inside && framed)
-        boundsRect = KPShapeDrawer::frameRectForContentRect(boundsRect, looks);
+        boundsRect = KPShapeDrawer::frameRectForContentRect(boundsRect, branchStyle);
     _boxFrame = boundsRect;
     setBoundsRect(boundsRect);
     setFrameRect(QRectF(storedFrame().topLeft(), boundsRect.size()));
@@ -159,6 +158,11 @@ void KPBranchCell::display(QPainter &painter)
     KPLayoutCell::display(painter);
     if (_titleCell)
         _titleCell->display(painter);
+}
+
+bool KPBranchCell::hitTest(QPointF point)
+{
+    return bounds().contains(point);
 }
 
 void KPBranchCell::draw(QPainter &painter)

@@ -35,6 +35,8 @@ public:
     void invalidateLayout() override;
     void invalidate() override;
     void display(QPainter &painter) override;
+    // A point inside the topic's bounds hits it.
+    bool hitTest(QPointF point) override;
     void draw(QPainter &painter) override;
 
 protected:

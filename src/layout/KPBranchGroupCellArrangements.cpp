@@ -57,7 +57,7 @@ void KPBranchGroupCell::layoutSubcellsVertical(
     const double ownW = isRoot() ? topicFrame.width() : _branchCell->boxFrame().width();
     const QRectF topicBounds = _branchCell->bounds();
     double anchor = topicBounds.height() - _branchCell->bodyFrame().height();
-    const KPBranchAppearance &style = _branchCell->appearance();
+    const PMBranchStyle &style = *branchStyle();
     const qint64 frameType = style.branchFrameType();
     if (frameType != 0 && frameType != 24
         && !(style.branchLineDrawthrough() && style.branchFrameLineWidth() == 0))

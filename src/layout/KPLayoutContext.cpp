@@ -611,6 +611,7 @@ void KPLayoutContext::invalidateDrawStack()
 {
     _drawStack.reset();
     _hitStack.clear();
+    _transitionsGraph.clear();
 }
 
 void KPLayoutContext::drawBackgroundInRect(QPainter &painter, const QRectF &rect)

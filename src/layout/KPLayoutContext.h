@@ -19,6 +19,7 @@ class QPainter;
 class KPBranchCell;
 class KPBranchGroupCell;
 class KPBranchNode;
+class KPTextCell;
 class KPDocumentNode;
 class PMBranchStyle;
 class PMDocumentStyle;
@@ -40,6 +41,10 @@ struct DidLayout : virtual QNBroadcastObserver
     virtual void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) = 0;
 };
 } // namespace KPLayoutContextObserving
+
+// Where a point P lies around a reference point R: 1 when P is right of and
+// below R, 2 right and above, 3 left and above, 0 otherwise (also on an axis).
+int KPQuadrant(double x, double y, double rx, double ry);
 
 // What the context asks of the view that shows it.
 class KPDocumentViewing
@@ -203,6 +208,29 @@ public:
     bool fixAntialiasing() const { return _fixAntialiasing; }
     void setFixAntialiasing(bool value) { _fixAntialiasing = value; }
 
+    // Hit testing; points are in view coordinates and the front-most cell wins.
+    KPTextCell *textCellAtPoint(QPointF point);
+    KPBranchCell *branchCellAtPoint(QPointF point, const std::vector<KPLayoutCell *> &skip = {});
+    KPBranchNode *branchNodeAtPoint(QPointF point);
+    KPNode *nodeAtPoint(QPointF point);
+    // Keyboard navigation: the nearest object in a direction, y up.
+    struct Neighbour
+    {
+        KPLayoutCell *object;
+        QRectF rect;
+    };
+    struct Transitions
+    {
+        std::vector<Neighbour> top, bottom, right, left;
+    };
+    const Transitions &transitionsForCell(KPLayoutCell *cell);
+    KPLayoutCell *cellAboveCell(KPLayoutCell *cell);
+    KPLayoutCell *cellBelowCell(KPLayoutCell *cell);
+    KPLayoutCell *cellOnLeft(KPLayoutCell *cell);
+    KPLayoutCell *cellOnRight(KPLayoutCell *cell);
+    void setSourceBranch(KPBranchNode *branch) { _sourceBranch = branch; }
+    KPBranchNode *sourceBranch() const { return _sourceBranch; }
+
     // View transforms and conversions; a null cell is the canvas.
     const QTransform &transCanvasToView();
     const QTransform &transViewToCanvas();
@@ -224,6 +252,9 @@ private:
     void emptyLayer(std::unique_ptr<KPLayoutGroupCell> &layer);
     void postOnce(bool &pending, const QString &key, void (KPLayoutContext::*run)());
     static void invalidateLayerLayouts(std::initializer_list<KPLayoutGroupCell *> layers);
+    enum class Direction { Above, Below, Left, Right };
+    KPLayoutCell *nearestCell(KPLayoutCell *cell, Direction direction);
+    template <class Accept> KPLayoutCell *frontMostHit(QPointF point, Accept &&accept);
     void drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *cell, const QRectF &rect,
         std::vector<KPLayoutCell *> &topics);
 
@@ -255,4 +286,6 @@ private:
     bool _fixAntialiasing = false;
     std::optional<std::vector<KPLayoutCell *>> _drawStack;
     std::vector<KPLayoutCell *> _hitStack;
+    QHash<QString, std::shared_ptr<Transitions>> _transitionsGraph;
+    KPBranchNode *_sourceBranch = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "foundation/KPColorComparing.h"
 #include "foundation/ShadowEx.h"
 #include "layout/KPBranchAppearance.h"
+#include "styles/PMBranchStyle.h"
 
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -17,10 +18,17 @@ struct Gaps
     float left, right, top, bottom;
 };
 
-Gaps gapsOf(const KPBranchAppearance &style)
+// The bottom gap lies at the low y edge (y grows upwards), the top gap at the
+// high one.
+template <class Style> QRectF frameFor(const QRectF &content, const Style &style, double sign)
 {
-    return { style.branchLeftGap(), style.branchRightGap(), style.branchTopGap(),
+    if (style.branchFrameType() == 0)
+        return content;
+    const Gaps g { style.branchLeftGap(), style.branchRightGap(), style.branchTopGap(),
         style.branchBottomGap() };
+    return QRectF(content.x() - sign * g.left, content.y() - sign * g.bottom,
+        content.width() + sign * float(g.left + g.right),
+        content.height() + sign * float(g.bottom + g.top));
 }
 
 // Hatch numbers run up to 52.
@@ -132,20 +140,22 @@ double KPShapeDrawer::gradientAngleForPattern(qint64 pattern)
 
 QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style)
 {
-    if (style.branchFrameType() == 0)
-        return content;
-    const Gaps g = gapsOf(style);
-    return QRectF(content.x() - g.left, content.y() - g.bottom,
-        content.width() + float(g.left + g.right), content.height() + float(g.bottom + g.top));
+    return frameFor(content, style, 1);
 }
 
 QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const KPBranchAppearance &style)
 {
-    if (style.branchFrameType() == 0)
-        return frame;
-    const Gaps g = gapsOf(style);
-    return QRectF(frame.x() + g.left, frame.y() + g.bottom,
-        frame.width() - float(g.left + g.right), frame.height() - float(g.bottom + g.top));
+    return frameFor(frame, style, -1);
+}
+
+QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const PMBranchStyle &style)
+{
+    return frameFor(content, style, 1);
+}
+
+QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style)
+{
+    return frameFor(frame, style, -1);
 }
 
 QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(

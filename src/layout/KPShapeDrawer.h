@@ -6,6 +6,7 @@
 #include <optional>
 
 class KPBranchAppearance;
+class PMBranchStyle;
 class QPainter;
 
 // Per-call overrides of a topic frame's appearance.
@@ -28,6 +29,10 @@ public:
         const KPBranchAppearance &style, const KPShapeAttributes &attributes = {});
     static QRectF frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style);
     static QRectF contentRectForFrameRect(const QRectF &frame, const KPBranchAppearance &style);
+    // The same, reading only the frame type and the gaps of the style, as
+    // measuring a topic needs no more.
+    static QRectF frameRectForContentRect(const QRectF &content, const PMBranchStyle &style);
+    static QRectF contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style);
     // The shape's outline; none for a topic without a frame.
     static std::optional<QPainterPath> clipPathForFrameRect(
         const QRectF &frame, const KPBranchAppearance &style);
