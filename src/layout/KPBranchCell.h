@@ -7,6 +7,7 @@
 #include <optional>
 
 class KPBranchGroupCell;
+class KPPictureCell;
 class KPTextCell;
 class PMBranchStyle;
 
@@ -25,6 +26,7 @@ public:
     KPBranchGroupCell *branchGroupCell() const;
     std::vector<KPLayoutCell *> subcells() const override;
     KPTextCell *titleCell() const { return _titleCell.get(); }
+    KPPictureCell *pictureCell() const { return _pictureCell.get(); }
     QRectF boxFrame();
     QRectF bodyFrame();
     const std::shared_ptr<PMBranchStyle> &style();
@@ -45,8 +47,10 @@ protected:
 
 private:
     bool isPictureInsideBounds() const;
+    void dropPicture();
 
     std::unique_ptr<KPTextCell> _titleCell;
+    std::unique_ptr<KPPictureCell> _pictureCell;
     QRectF _boxFrame;
     std::shared_ptr<PMBranchStyle> _style;
     std::optional<KPBranchAppearance> _appearance;

@@ -2,6 +2,7 @@
 
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPPictureCell.h"
 #include "layout/KPShapeDrawer.h"
 #include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
@@ -32,8 +33,23 @@ protected:
                 branches << addChild(main, QStringLiteral("%1 item %2").arg(title).arg(i));
         }
         collapsed = branches[4];
+        // A picture above a topic: a small sky over grass.
+        KPPictureCell::setImageProvider([](KPNode *) {
+            QImage image(60, 40, QImage::Format_ARGB32);
+            image.fill(QColor(120, 180, 240));
+            QPainter painter(&image);
+            painter.fillRect(QRect(0, 26, 60, 14), QColor(90, 170, 80));
+            return image;
+        });
+        branches[2]->addPicture();
         branches << addChild(collapsed, QStringLiteral("hidden"));
         branches << root;
+    }
+
+    void TearDown() override
+    {
+        KPPictureCell::setImageProvider({});
+        LayoutDocumentTest::TearDown();
     }
 
     void style(KPLayoutContext &context)
@@ -123,6 +139,16 @@ TEST_F(RenderTest, EveryArrangementRendersItsTopicsWhereTheyWereLaidOut)
         // The root, four main branches and the nine items outside the collapsed
         // one: a subtree cell and a topic each.
         EXPECT_EQ(stack.size(), 2 * 14u) << layout.name;
+        // The picture's sky shows above its topic, its grass below: upright.
+        KPPictureCell *picture = context.branchCellForNode(branches[2])->pictureCell();
+        ASSERT_NE(picture, nullptr);
+        const QRectF frame = picture->bounds();
+        EXPECT_EQ(QColor(pixelAt(image, area, picture, QPointF(frame.center().x(), frame.bottom() - 4))),
+            QColor(120, 180, 240))
+            << layout.name;
+        EXPECT_EQ(QColor(pixelAt(image, area, picture, QPointF(frame.center().x(), frame.top() + 4))),
+            QColor(90, 170, 80))
+            << layout.name;
         context.invalidate();
     }
 }
