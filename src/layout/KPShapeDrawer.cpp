@@ -9,7 +9,9 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QLineF>
 #include <cmath>
+#include <random>
 
 namespace shapedrawer_cpp {
 
@@ -31,6 +33,7 @@ template <class Style> QRectF frameFor(const QRectF &content, const Style &style
         content.height() + sign * float(g.bottom + g.top));
 }
 
+constexpr qint64 cloudFrame = 12;
 // Hatch numbers run up to 52.
 constexpr qint64 lastHatch = 52;
 
@@ -219,6 +222,92 @@ QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const KPBra
     return path;
 }
 
+namespace shapedrawer_cpp {
+
+// The base curve of a cloud: a superellipse with |dx/a|³ + |dy/b|³ = 1.
+QPointF superellipse(QPointF centre, double a, double b, double t)
+{
+    const double c = std::cos(t);
+    const double s = std::sin(t);
+    return QPointF(centre.x() + std::copysign(std::pow(std::abs(c), 2.0 / 3), c) * a,
+        centre.y() + std::copysign(std::pow(std::abs(s), 2.0 / 3), s) * b);
+}
+
+double distanceBetween(QPointF p, QPointF q)
+{
+    return QLineF(p, q).length();
+}
+
+} // namespace shapedrawer_cpp
+
+QPainterPath KPShapeDrawer::cloudPathWithRect(const QRectF &frame)
+{
+    constexpr double pi = 3.141592;
+    constexpr double jitter = 0.41887893333333337; // 24 degrees
+    constexpr double bumpHeight = 16;
+    const double w = frame.width();
+    const double h = frame.height();
+    QPainterPath oval;
+    oval.addEllipse(frame);
+    if (w < 24 || h < 24)
+        return oval;
+    const double a = (w - 32) / 2;
+    const double b = (h - 32) / 2;
+    const QPointF centre = frame.center();
+    auto at = [&](double t) { return superellipse(centre, a, b, t); };
+    const QPointF p0 = at(0);
+    const double step = std::max(15.0, (w + h) / 10);
+    double total = 0;
+    for (int i = 1; i <= 99; ++i)
+        total += distanceBetween(p0, at(i * pi / 200));
+    total *= 4;
+    const auto count = qint64(total / step);
+    // Too small a frame for one bump: no cloud to divide into.
+    if (count < 1)
+        return oval;
+    const double bump = total / double(count);
+    // Seeded from the size, so a frame of a given size keeps its cloud.
+    std::minstd_rand generator { static_cast<std::uint_fast32_t>(qint64(total)) };
+    const double randomMax = double(std::minstd_rand::max());
+    QPainterPath path(p0);
+    QPointF prev = p0;
+    int j = 1;
+    int k = 0;
+    while (k < 400) {
+        const double dist = bump + double(generator() % 15);
+        k = j;
+        QPointF pt = at(k * 2 * pi / 400);
+        if (distanceBetween(prev, pt) < dist && j <= 398) {
+            while (k < 399 && distanceBetween(prev, pt) < dist) {
+                ++k;
+                pt = at(k * 2 * pi / 400);
+            }
+        }
+        QPointF end = pt;
+        if (distanceBetween(pt, p0) < bump / 2) {
+            end = p0;
+            k = 400;
+        }
+        const double angle = std::atan2(end.y() - prev.y(), end.x() - prev.x()) - 1.570796;
+        const double u1 = double(generator()) / randomMax;
+        const double u2 = double(generator()) / randomMax;
+        const QPointF c1 = prev
+            + bumpHeight * QPointF(std::cos(angle + u1 * jitter), std::sin(angle + u1 * jitter));
+        const QPointF c2 = end
+            + bumpHeight * QPointF(std::cos(angle - u2 * jitter), std::sin(angle - u2 * jitter));
+        path.cubicTo(c1, c2, end);
+        prev = k >= 400 ? p0 : at(k * 2 * pi / 400);
+        j = k + 1;
+    }
+    path.closeSubpath();
+    const QRectF box = path.boundingRect();
+    if (box.width() <= 0 || box.height() <= 0)
+        return oval;
+    QTransform scale = QTransform::fromScale((w - 3) / box.width(), -(h - 3) / box.height());
+    path = scale.map(path);
+    return path.translated(centre - path.boundingRect().center());
+}
+
 std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
     const QRectF &frame, const KPBranchAppearance &style)
 {
@@ -228,6 +317,8 @@ std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
         return polygonPathWithRect(frame, style);
     if (style.branchBorderType() == 0)
         return roundedRectanglePathWithRect(frame, style);
+    if (style.branchFrameType() == cloudFrame)
+        return cloudPathWithRect(frame);
     QPainterPath path;
     path.addRect(frame);
     return path;
@@ -252,6 +343,15 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
             drawInnerBorder(painter, frame, style);
         strokeOutline(painter, outline, attributes.linecolor.value_or(style.branchFrameLineColor()),
             attributes.lineWidth.value_or(style.branchFrameLineWidth()));
+    } else if (frameType == cloudFrame) {
+        const QPainterPath outline = cloudPathWithRect(frame);
+        drawShadow(painter, outline, frame, style);
+        drawFill(painter, outline, style, style.branchFrameFillColor(),
+            style.branchFrameFillAltColor());
+        QPen pen(style.branchFrameLineColor(), style.branchFrameLineWidth());
+        pen.setJoinStyle(Qt::RoundJoin);
+        if (style.branchFrameLineColor().isValid())
+            painter.strokePath(outline, pen);
     } else if (frameType == 0) {
         const QColor fill = style.branchFrameFillColor();
         if (fill.isValid() && fill.alphaF() > 0.01)

@@ -41,6 +41,9 @@ public:
     static QPainterPath polygonPathWithRect(const QRectF &frame, const KPBranchAppearance &style);
     // Printed and exported gradients are made opaque over white first.
     static QColor colorForDevice(const QPainter &painter, const QColor &color);
+    // Random bumps along a superellipse, the same for every frame of a size;
+    // the inscribed oval for a frame too small for one bump.
+    static QPainterPath cloudPathWithRect(const QRectF &frame);
     // The gradient's angle in degrees for a fill pattern.
     static double gradientAngleForPattern(qint64 pattern);
 };

@@ -2,6 +2,7 @@
 
 #include "layout/KPBezierUtils.h"
 #include "layout/KPBranchLineDrawer.h"
+#include "layout/KPShapeDrawer.h"
 #include "styles/PMBranchStyle.h"
 
 #include <QLineF>
@@ -155,6 +156,31 @@ TEST_F(BranchLineTest, RoundCornerIsLimitedByTheMaximumRadius)
     EXPECT_TRUE(pointsOf(path).contains(QPointF(0, -53)));
     EXPECT_EQ(lastPoint(path), QPointF(100, -60));
     EXPECT_NEAR(length(path), 60 + 100 - 14 + M_PI * 7 / 2, 0.2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CloudTest, CloudsAreStablePerSizeAndFallBackToTheOval)
+{
+    const QRectF frame(10, 20, 200, 80);
+    const QPainterPath cloud = KPShapeDrawer::cloudPathWithRect(frame);
+    EXPECT_EQ(cloud, KPShapeDrawer::cloudPathWithRect(frame));
+    const QRectF bounds = cloud.boundingRect();
+    EXPECT_NEAR(bounds.width(), 197, 1e-6);
+    EXPECT_NEAR(bounds.height(), 77, 1e-6);
+    EXPECT_NEAR(bounds.center().x(), frame.center().x(), 1e-6);
+    EXPECT_NEAR(bounds.center().y(), frame.center().y(), 1e-6);
+    EXPECT_GT(cloud.elementCount(), 20);
+
+    // Too narrow for bumps, and a 32 x 32 frame whose base curve is a point:
+    // both give the inscribed oval.
+    for (const QRectF &small : { QRectF(0, 0, 23, 60), QRectF(0, 0, 32, 32) }) {
+        QPainterPath oval;
+        oval.addEllipse(small);
+        EXPECT_EQ(KPShapeDrawer::cloudPathWithRect(small), oval) << small.width();
+    }
 }
 
 } // namespace

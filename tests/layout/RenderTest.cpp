@@ -79,6 +79,8 @@ protected:
             }
         }
         context.styleForBranch(collapsed)->setBranchCollapsed(true);
+        // One main topic in a cloud.
+        context.styleForBranch(branches[12])->setBranchBorderType(13);
     }
 
     QImage render(KPLayoutContext &context, const QString &name)
