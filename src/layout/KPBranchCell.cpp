@@ -2,9 +2,11 @@
 
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPPictureCell.h"
 #include "layout/KPShapeDrawer.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
+#include "model/KPPictureNode.h"
 #include "model/KPTextNode.h"
 #include "platform/Assertion.h"
 #include "styles/PMBranchStyle.h"
@@ -16,6 +18,9 @@
 namespace branchcell_cpp {
 // The text system measures nothing wider or taller.
 constexpr double maxTitleExtent = 1000;
+// Picture positions: bit 8 beside the title, 8 itself on its left.
+constexpr qint64 besideTitle = 0x08;
+constexpr qint64 pictureLeft = 8;
 } // namespace branchcell_cpp
 
 using namespace branchcell_cpp;
@@ -41,6 +46,8 @@ std::vector<KPLayoutCell *> KPBranchCell::subcells() const
     std::vector<KPLayoutCell *> list;
     if (_titleCell)
         list.push_back(_titleCell.get());
+    if (_pictureCell)
+        list.push_back(_pictureCell.get());
     return list;
 }
 
@@ -62,20 +69,45 @@ const std::shared_ptr<PMBranchStyle> &KPBranchCell::style()
     return _style;
 }
 
+const KPBranchAppearance &KPBranchCell::appearance()
+{
+    if (!_appearance)
+        _appearance.emplace(*style());
+    return *_appearance;
+}
+
 void KPBranchCell::reload()
 {
     ZT_ASSERT_PARAM(node());
     style();
-    if (!_titleCell) {
-        auto *branch = static_cast<KPBranchNode *>(node());
+    auto *branch = static_cast<KPBranchNode *>(node());
+    if (!_titleCell)
         _titleCell = std::make_unique<KPTextCell>(context(), this, branch->titleNode());
+    KPNode *picture = branch->picture().get();
+    if (picture && branch->level() == 0 && context()->isTimelineLayout())
+        picture = nullptr;
+    if (!picture) {
+        dropPicture();
+    } else if (!_pictureCell || _pictureCell->node() != picture) {
+        dropPicture();
+        _pictureCell = std::make_unique<KPPictureCell>(context(), this, picture);
+        context()->setCellForNode(_pictureCell.get(), picture);
     }
+}
+
+void KPBranchCell::dropPicture()
+{
+    if (_pictureCell)
+        _pictureCell->invalidate();
+    _pictureCell.reset();
 }
 
 bool KPBranchCell::isPictureInsideBounds() const
 {
     auto *branch = static_cast<KPBranchNode *>(node());
-    return branch->level() == 0 || context()->isTimelineLayout();
+    const qint64 position = _style ? _style->branchPicturePosition() : 0;
+    return branch->level() == 0 || context()->isTimelineLayout() || position == 8
+        || position == 12;
 }
 
 void KPBranchCell::layout()
@@ -91,7 +123,13 @@ void KPBranchCell::layout()
     const double minW = branchStyle.branchMinWidth();
     const bool wrap = context()->documentStyle().documentWordWrap();
     const double w = wrap ? branch->branchTextWrapWidth() : minW;
-    const double textW = std::max(minW, w < 1 ? 400 : w);
+    double textW = std::max(minW, w < 1 ? 400 : w);
+    const bool inside = isPictureInsideBounds();
+    const qint64 position = branchStyle.branchPicturePosition();
+    const bool beside = (position & besideTitle) != 0;
+    const QSizeF picture = _pictureCell ? _pictureCell->frame().size() : QSizeF();
+    if (picture.width() > textW && !beside)
+        textW = picture.width();
 
     const double tw = std::ceil(textW);
     const double ts = std::min(maxTitleExtent, _titleCell->cellTextSize().width() + 2);
@@ -102,9 +140,18 @@ void KPBranchCell::layout()
         _titleCell->setFrame(QRectF(0, 0, boxW, title.height()));
     title = _titleCell->frame();
     _titleCell->setOrigin(QPointF(0, 0));
+    const double rowW = title.width();
+    const double tH = title.height();
+
+    if (picture.width() > 0) {
+        if (!beside)
+            _pictureCell->setOrigin(QPointF(std::ceil((rowW - picture.width()) / 2), tH));
+        else
+            _pictureCell->setOrigin(QPointF(position == pictureLeft ? -picture.width() : rowW,
+                std::ceil((tH - picture.height()) / 2)));
+    }
 
     QRectF box(QPointF(0, 0), title.size());
-    const bool inside = isPictureInsideBounds();
     const bool framed = branchStyle.branchFrameType() != 0;
     if (!inside) {
         box.adjust(-3, -6, 3, 6);
@@ -116,40 +163,76 @@ void KPBranchCell::layout()
         box.setWidth(minW);
     }
     QRectF boundsRect = box;
-    if (inside && framed)
-        boundsRect = KPShapeDrawer::frameRectForContentRect(boundsRect, branchStyle);
-    _boxFrame = boundsRect;
+    if (inside) {
+        if (picture.width() > 0)
+            boundsRect = boundsRect.united(_pictureCell->frame());
+        if (framed)
+            boundsRect = KPShapeDrawer::frameRectForContentRect(boundsRect, branchStyle);
+        box = boundsRect;
+    } else if (picture.width() > 0) {
+        // The picture stands above the box, 2 apart.
+        _pictureCell->setOrigin(QPointF(_pictureCell->origin().x(), box.bottom() + 2));
+        boundsRect = boundsRect.united(_pictureCell->frame());
+        box.setLeft(boundsRect.left());
+        box.setRight(boundsRect.right());
+    }
+    _boxFrame = box;
     setBoundsRect(boundsRect);
     setFrameRect(QRectF(storedFrame().topLeft(), boundsRect.size()));
 }
 
 void KPBranchCell::invalidateLayout()
 {
+    _appearance.reset();
     if (needsLayout())
         return;
     KPLayoutCell::invalidateLayout();
     if (_titleCell)
         _titleCell->invalidateLayout();
+    if (_pictureCell)
+        _pictureCell->invalidateLayout();
 }
 
 void KPBranchCell::transformDidInvalidate()
 {
     if (_titleCell)
         _titleCell->invalidateTransform();
+    if (_pictureCell)
+        _pictureCell->invalidateTransform();
 }
 
 void KPBranchCell::invalidate()
 {
     if (_titleCell)
         _titleCell->invalidate();
+    dropPicture();
     KPLayoutCell::invalidate();
 }
 
 void KPBranchCell::display(QPainter &painter)
 {
+    // A picture inside the topic lies over its shape, one outside under it.
+    const bool inside = isPictureInsideBounds();
+    if (_pictureCell && !inside)
+        _pictureCell->display(painter);
     KPLayoutCell::display(painter);
+    if (_pictureCell && inside)
+        _pictureCell->display(painter);
     if (_titleCell)
         _titleCell->display(painter);
 }
 
-void KPBranchCell::draw(QPainter &) { }
+bool KPBranchCell::hitTest(QPointF point)
+{
+    return bounds().contains(point);
+}
+
+void KPBranchCell::draw(QPainter &painter)
+{
+    if (!node())
+        return;
+    const QRectF shape = isPictureInsideBounds() ? bodyFrame() : boxFrame();
+    KPShapeAttributes attributes;
+    attributes.level = static_cast<KPBranchNode *>(node())->level();
+    KPShapeDrawer::drawShapeWithFrame(painter, shape, appearance(), attributes);
+}

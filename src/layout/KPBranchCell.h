@@ -1,10 +1,13 @@
 #pragma once
 
+#include "layout/KPBranchAppearance.h"
 #include "layout/KPLayoutCell.h"
 
 #include <memory>
+#include <optional>
 
 class KPBranchGroupCell;
+class KPPictureCell;
 class KPTextCell;
 class PMBranchStyle;
 
@@ -23,14 +26,19 @@ public:
     KPBranchGroupCell *branchGroupCell() const;
     std::vector<KPLayoutCell *> subcells() const override;
     KPTextCell *titleCell() const { return _titleCell.get(); }
+    KPPictureCell *pictureCell() const { return _pictureCell.get(); }
     QRectF boxFrame();
     QRectF bodyFrame();
     const std::shared_ptr<PMBranchStyle> &style();
+    // The drawing values of the style, resolved once per layout.
+    const KPBranchAppearance &appearance();
 
     void reload();
     void invalidateLayout() override;
     void invalidate() override;
     void display(QPainter &painter) override;
+    // A point inside the topic's bounds hits it.
+    bool hitTest(QPointF point) override;
     void draw(QPainter &painter) override;
 
 protected:
@@ -39,8 +47,11 @@ protected:
 
 private:
     bool isPictureInsideBounds() const;
+    void dropPicture();
 
     std::unique_ptr<KPTextCell> _titleCell;
+    std::unique_ptr<KPPictureCell> _pictureCell;
     QRectF _boxFrame;
     std::shared_ptr<PMBranchStyle> _style;
+    std::optional<KPBranchAppearance> _appearance;
 };

@@ -3,6 +3,7 @@
 #include "layout/KPLayoutCell.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <memory>
 
 class KPBranchCell;
@@ -47,6 +48,8 @@ public:
     KPBranchNode *branchNode() const;
     KPBranchGroupCell *parentGroupCell() const;
     bool isCollapsed();
+    // The collapsed state the children were last built for; what drawing shows.
+    bool wasCollapsedAtReload() const { return _collapsed; }
     std::vector<KPLayoutCell *> subcells() const override;
     int storedLayoutType() const { return _layoutType; }
 
@@ -64,12 +67,22 @@ public:
     void layoutSubcellsCircular();
     void layoutSubcellsBelow(const QList<KPBranchGroupCell *> &cells);
 
+    // Drawing: branch lines, the underline and the collapse button.
+    void draw(QPainter &painter) override;
+    void drawGroupCell(QPainter &painter, bool lines);
+    bool shouldFixAntialiasing();
+    static QPainterPath pathHexagon(const QRectF &rect);
+    static QPainterPath pathRoundOut(const QRectF &rect, int kind);
+
 protected:
     void layout() override;
     void transformDidInvalidate() override;
 
 private:
     QList<KPBranchGroupCell *> childCells() const;
+    void drawLineToChild(
+        QPainter &painter, KPBranchGroupCell *child, QPointF c, const QRectF &body, bool fix);
+    void drawCollapseButton(QPainter &painter, bool lines);
     bool reloadWanted();
     bool isRoot() const;
     bool isCustomLayout();

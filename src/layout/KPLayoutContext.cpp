@@ -10,6 +10,8 @@
 #include "styles/PMDocumentStyle.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <cmath>
 
@@ -27,6 +29,16 @@ double canvasExtent(double current, double needed)
     if (current > needed + 1600)
         return needed + 1200;
     return current;
+}
+
+// Rounded outwards to whole units; empty stays empty.
+QRectF integralRect(const QRectF &rect)
+{
+    if (rect.isEmpty())
+        return {};
+    const double left = std::floor(rect.left());
+    const double bottom = std::floor(rect.top());
+    return QRectF(left, bottom, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - bottom);
 }
 
 } // namespace layoutcontext_cpp
@@ -88,11 +100,14 @@ void KPLayoutContext::invalidate()
     for (KPLayoutCell *cell : remaining)
         cell->invalidate();
     _namedCells.clear();
+    invalidateDrawStack();
     _document = nullptr;
 }
 
 void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
 {
+    if (_drawStack)
+        invalidateDrawStack();
     if (!cell->node())
         return;
     const QString id = cell->node()->uniqueId();
@@ -352,6 +367,7 @@ void KPLayoutContext::performLayout()
     }
     if (_selectionLayer && _selectionLayer->needsLayout())
         _selectionLayer->performLayoutIfNeeded();
+    invalidateDrawStack();
     autosizeCanvas();
     if (_broadcaster)
         _broadcaster->send(&KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
@@ -403,11 +419,7 @@ QRectF KPLayoutContext::cellsBounds()
             continue;
         bounds = bounds.isEmpty() ? rect : bounds.united(rect);
     }
-    if (bounds.isEmpty())
-        return {};
-    const double left = std::floor(bounds.left());
-    const double bottom = std::floor(bounds.top());
-    return QRectF(left, bottom, std::ceil(bounds.right()) - left, std::ceil(bounds.bottom()) - bottom);
+    return integralRect(bounds);
 }
 
 void KPLayoutContext::autosizeCanvas()
@@ -533,4 +545,142 @@ void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
             return;
         }
     }
+}
+
+void KPLayoutContext::setDrawMask(qint32 mask)
+{
+    if (mask == _drawMask)
+        return;
+    _drawMask = mask;
+    postReloadBranches();
+}
+
+const std::vector<KPLayoutCell *> &KPLayoutContext::drawStack()
+{
+    if (!_drawStack)
+        reloadStacks();
+    return *_drawStack;
+}
+
+const std::vector<KPLayoutCell *> &KPLayoutContext::hitStack()
+{
+    if (!_drawStack)
+        reloadStacks();
+    return _hitStack;
+}
+
+namespace layoutcontext_cpp {
+// Topics in bucket 1 and subtree cells in bucket 2, collapsed subtrees
+// skipped.
+void loadSubtree(KPBranchGroupCell *cell, std::vector<KPLayoutCell *> &topics,
+    std::vector<KPLayoutCell *> &subtrees)
+{
+    if (!cell->isVisible())
+        return;
+    if (cell->branchCell())
+        topics.push_back(cell->branchCell());
+    subtrees.push_back(cell);
+    if (cell->wasCollapsedAtReload())
+        return;
+    for (const auto &child : cell->cells())
+        loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), topics, subtrees);
+}
+} // namespace layoutcontext_cpp
+
+void KPLayoutContext::reloadStacks()
+{
+    std::vector<KPLayoutCell *> topics;
+    std::vector<KPLayoutCell *> subtrees;
+    if (_branchLayer) {
+        for (const auto &cell : _branchLayer->cells())
+            if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
+                loadSubtree(subtree, topics, subtrees);
+    }
+    std::vector<KPLayoutCell *> stack;
+    stack.reserve(topics.size() + subtrees.size());
+    stack.insert(stack.end(), subtrees.begin(), subtrees.end());
+    stack.insert(stack.end(), topics.begin(), topics.end());
+    if ((_drawMask & DrawSelection) && _selectionLayer)
+        for (const auto &cell : _selectionLayer->cells())
+            stack.push_back(cell.get());
+    _hitStack = stack;
+    _drawStack = std::move(stack);
+}
+
+void KPLayoutContext::invalidateDrawStack()
+{
+    _drawStack.reset();
+    _hitStack.clear();
+    _transitionsGraph.clear();
+}
+
+void KPLayoutContext::drawBackgroundInRect(QPainter &painter, const QRectF &rect)
+{
+    if (!(_drawMask & DrawPageBackground))
+        return;
+    const QColor page = documentStyle().documentPageColor();
+    if (page.isValid())
+        painter.fillRect(rect, page);
+}
+
+void KPLayoutContext::drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *cell,
+    const QRectF &rect, std::vector<KPLayoutCell *> &topics)
+{
+    // A subtree whose extent misses the rectangle has nothing to draw in it,
+    // so large maps cost what their visible part costs.
+    if (!cell->isVisible())
+        return;
+    const QRectF extent = cell->transLocalToCanvas().mapRect(cell->bounds());
+    if (!extent.intersects(rect))
+        return;
+    cell->display(painter);
+    if (KPBranchCell *topic = cell->branchCell()) {
+        const QRectF frame = topic->transLocalToCanvas().mapRect(topic->bounds());
+        if (frame.intersects(rect))
+            topics.push_back(topic);
+    }
+    if (cell->wasCollapsedAtReload())
+        return;
+    for (const auto &child : cell->cells())
+        drawSubtreesMeeting(painter, static_cast<KPBranchGroupCell *>(child.get()), rect, topics);
+}
+
+void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
+{
+    performLayoutIfNeeded();
+    drawBackgroundInRect(painter, rect);
+    // The draw stack's order: every subtree's lines, then every topic.
+    std::vector<KPLayoutCell *> topics;
+    if (_branchLayer) {
+        for (const auto &cell : _branchLayer->cells())
+            if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
+                drawSubtreesMeeting(painter, subtree, rect, topics);
+    }
+    for (KPLayoutCell *topic : topics)
+        topic->display(painter);
+}
+
+void KPLayoutContext::drawIntoImage(QImage &image, const QRectF &rect)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(image.width() / rect.width(), image.height() / rect.height());
+    painter.translate(0, rect.height());
+    painter.scale(1, -1);
+    painter.translate(-rect.x(), -rect.y());
+    drawRect(painter, rect);
+}
+
+QRectF KPLayoutContext::visibleCellsBounds()
+{
+    performLayoutIfNeeded();
+    QRectF bounds;
+    for (KPLayoutCell *cell : drawStack()) {
+        const QRectF rect = cell->transLocalToCanvas().mapRect(cell->bounds());
+        if (rect.isEmpty())
+            continue;
+        bounds = bounds.isEmpty() ? rect : bounds.united(rect);
+    }
+    return integralRect(bounds);
 }

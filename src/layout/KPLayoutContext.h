@@ -9,12 +9,17 @@
 #include <QObject>
 #include <QRectF>
 #include <QTransform>
+#include <vector>
+
+class QImage;
+class QPainter;
 #include <memory>
 #include <optional>
 
 class KPBranchCell;
 class KPBranchGroupCell;
 class KPBranchNode;
+class KPTextCell;
 class KPDocumentNode;
 class PMBranchStyle;
 class PMDocumentStyle;
@@ -36,6 +41,10 @@ struct DidLayout : virtual QNBroadcastObserver
     virtual void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) = 0;
 };
 } // namespace KPLayoutContextObserving
+
+// Where a point P lies around a reference point R: 1 when P is right of and
+// below R, 2 right and above, 3 left and above, 0 otherwise (also on an axis).
+int KPQuadrant(double x, double y, double rx, double ry);
 
 // What the context asks of the view that shows it.
 class KPDocumentViewing
@@ -170,6 +179,58 @@ public:
     void enableCanvasAutosize();
     bool isDisabledCanvasAutosize() const { return _canvasAutosizeDisableCount > 0; }
 
+    // Drawing. The draw stack holds every cell to paint, back to front; the
+    // hit stack the cells that can be hit.
+    enum DrawMask : qint32 {
+        DrawPageBackground = 0x01,
+        DrawFloatingPictures = 0x02,
+        DrawBranchConnections = 0x04,
+        DrawAttachmentMarks = 0x08,
+        DrawNoteMarks = 0x10,
+        DrawSelection = 0x20,
+        DrawFloatingComments = 0x40,
+        DrawEverything = 0x7FFFFFFF,
+    };
+    qint32 drawMask() const { return _drawMask; }
+    void setDrawMask(qint32 mask);
+    const std::vector<KPLayoutCell *> &drawStack();
+    const std::vector<KPLayoutCell *> &hitStack();
+    void reloadStacks();
+    void invalidateDrawStack();
+    // Draws the cells that meet the canvas rectangle into the painter, which
+    // is set up for canvas coordinates (y up).
+    void drawRect(QPainter &painter, const QRectF &rect);
+    void drawBackgroundInRect(QPainter &painter, const QRectF &rect);
+    // Sets the painter up for canvas coordinates — the one place where y is
+    // turned to point up — and draws the canvas rectangle into the image.
+    void drawIntoImage(QImage &image, const QRectF &rect);
+    QRectF visibleCellsBounds();
+    bool fixAntialiasing() const { return _fixAntialiasing; }
+    void setFixAntialiasing(bool value) { _fixAntialiasing = value; }
+
+    // Hit testing; points are in view coordinates and the front-most cell wins.
+    KPTextCell *textCellAtPoint(QPointF point);
+    KPBranchCell *branchCellAtPoint(QPointF point, const std::vector<KPLayoutCell *> &skip = {});
+    KPBranchNode *branchNodeAtPoint(QPointF point);
+    KPNode *nodeAtPoint(QPointF point);
+    // Keyboard navigation: the nearest object in a direction, y up.
+    struct Neighbour
+    {
+        KPLayoutCell *object;
+        QRectF rect;
+    };
+    struct Transitions
+    {
+        std::vector<Neighbour> top, bottom, right, left;
+    };
+    const Transitions &transitionsForCell(KPLayoutCell *cell);
+    KPLayoutCell *cellAboveCell(KPLayoutCell *cell);
+    KPLayoutCell *cellBelowCell(KPLayoutCell *cell);
+    KPLayoutCell *cellOnLeft(KPLayoutCell *cell);
+    KPLayoutCell *cellOnRight(KPLayoutCell *cell);
+    void setSourceBranch(KPBranchNode *branch) { _sourceBranch = branch; }
+    KPBranchNode *sourceBranch() const { return _sourceBranch; }
+
     // View transforms and conversions; a null cell is the canvas.
     const QTransform &transCanvasToView();
     const QTransform &transViewToCanvas();
@@ -191,6 +252,11 @@ private:
     void emptyLayer(std::unique_ptr<KPLayoutGroupCell> &layer);
     void postOnce(bool &pending, const QString &key, void (KPLayoutContext::*run)());
     static void invalidateLayerLayouts(std::initializer_list<KPLayoutGroupCell *> layers);
+    enum class Direction { Above, Below, Left, Right };
+    KPLayoutCell *nearestCell(KPLayoutCell *cell, Direction direction);
+    template <class Accept> KPLayoutCell *frontMostHit(QPointF point, Accept &&accept);
+    void drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *cell, const QRectF &rect,
+        std::vector<KPLayoutCell *> &topics);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -216,4 +282,10 @@ private:
     std::optional<QTransform> _transCanvasToView;
     std::optional<QTransform> _transViewToCanvas;
     quint64 _layoutPasses = 0;
+    qint32 _drawMask = DrawEverything;
+    bool _fixAntialiasing = false;
+    std::optional<std::vector<KPLayoutCell *>> _drawStack;
+    std::vector<KPLayoutCell *> _hitStack;
+    QHash<QString, std::shared_ptr<Transitions>> _transitionsGraph;
+    KPBranchNode *_sourceBranch = nullptr;
 };

@@ -1,38 +1,375 @@
 #include "layout/KPShapeDrawer.h"
 
+#include "foundation/Hatch.h"
+#include "foundation/KPColorComparing.h"
+#include "foundation/ShadowEx.h"
+#include "layout/KPBranchAppearance.h"
 #include "styles/PMBranchStyle.h"
 
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QLineF>
+#include <cmath>
+#include <random>
+
 namespace shapedrawer_cpp {
+
 struct Gaps
 {
     float left, right, top, bottom;
 };
 
-Gaps gapsOf(const PMBranchStyle &style)
+// The bottom gap lies at the low y edge (y grows upwards), the top gap at the
+// high one.
+template <class Style> QRectF frameFor(const QRectF &content, const Style &style, double sign)
 {
-    return { style.branchLeftGap(), style.branchRightGap(), style.branchTopGap(),
+    if (style.branchFrameType() == 0)
+        return content;
+    const Gaps g { style.branchLeftGap(), style.branchRightGap(), style.branchTopGap(),
         style.branchBottomGap() };
+    return QRectF(content.x() - sign * g.left, content.y() - sign * g.bottom,
+        content.width() + sign * float(g.left + g.right),
+        content.height() + sign * float(g.bottom + g.top));
 }
+
+constexpr qint64 cloudFrame = 12;
+// Hatch numbers run up to 52.
+constexpr qint64 lastHatch = 52;
+
+
+void drawShadow(QPainter &painter, const QPainterPath &outline, const QRectF &spotFrame,
+    const KPBranchAppearance &style)
+{
+    const qint64 type = style.branchShadowType();
+    const QColor color = style.branchFrameShadowColor();
+    const double blur = double(style.branchFrameShadowWidth());
+    const double distance = double(style.branchFrameShadowOffset());
+    const float angle = style.branchFrameShadowAngle();
+    if (type == 1 || type == 3 || type == 4) {
+        const QSizeF offset(distance * std::cos(angle), distance * std::sin(angle));
+        Shadow::withOffset(offset, blur, color).drawUsingPath(painter, outline, 0.5);
+    } else if (type == 2) {
+        QPainterPath oval;
+        oval.addEllipse(QRectF(float(spotFrame.x() + distance * std::cos(angle)),
+            float(spotFrame.y() - blur + distance * std::sin(angle)), float(spotFrame.width()),
+            float(blur)));
+        Shadow::withOffset(QSizeF(0, 0), 3, color).drawUsingPath(painter, oval, 0.5);
+    }
+}
+
+void drawFill(QPainter &painter, const QPainterPath &path, const KPBranchAppearance &style,
+    const QColor &color1, const QColor &color2)
+{
+    switch (style.branchFillType()) {
+    case 0:
+        if (color1.isValid())
+            painter.fillPath(path, color1);
+        return;
+    case 1: {
+        const QColor first = KPShapeDrawer::colorForDevice(painter, color1);
+        const QColor second = KPShapeDrawer::colorForDevice(painter, color2);
+        if (!first.isValid())
+            return;
+        const double degrees = KPShapeDrawer::gradientAngleForPattern(style.branchFillPattern());
+        const QRectF box = path.boundingRect();
+        const QPointF centre = box.center();
+        const double radians = degrees * M_PI / 180;
+        const QPointF direction(std::cos(radians), std::sin(radians));
+        const double reach = (std::abs(direction.x()) * box.width()
+                                 + std::abs(direction.y()) * box.height())
+            / 2;
+        QLinearGradient gradient(centre - direction * reach, centre + direction * reach);
+        gradient.setColorAt(0, first);
+        gradient.setColorAt(1, second.isValid() ? second : first);
+        painter.fillPath(path, gradient);
+        return;
+    }
+    case 2:
+        if (style.branchFillPattern() > lastHatch)
+            return;
+        painter.fillPath(path,
+            Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2));
+        return;
+    default:
+        return;
+    }
+}
+
+void drawInnerBorder(QPainter &painter, const QRectF &frame, const KPBranchAppearance &style)
+{
+    const QColor color = style.branchFrameInnerColor();
+    const double width = style.branchFrameInnerWidth();
+    if (!color.isValid() || color.alpha() == 0 || width <= 0)
+        return;
+    painter.setPen(QPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    const double half = width / 2;
+    painter.drawRect(frame.adjusted(half, half, -half, -half));
+}
+
+void strokeOutline(QPainter &painter, const QPainterPath &outline, const QColor &color,
+    double width)
+{
+    if (width <= 0 || !color.isValid())
+        return;
+    painter.strokePath(outline, QPen(color, width));
+}
+
 } // namespace shapedrawer_cpp
 
 using namespace shapedrawer_cpp;
 
-// The bottom gap lies at the low y edge (y grows upwards), the top gap at the
-// high one.
+QColor KPShapeDrawer::colorForDevice(const QPainter &painter, const QColor &color)
+{
+    const QPaintDevice *device = painter.device();
+    const bool screen = device && device->devType() == QInternal::Widget;
+    return screen || !color.isValid() ? color : KPColorComparing::blendedColor(color);
+}
+
+double KPShapeDrawer::gradientAngleForPattern(qint64 pattern)
+{
+    switch (pattern) {
+    case 1:
+        return 270;
+    case 2:
+        return 315;
+    case 3:
+        return 225;
+    default:
+        return 0;
+    }
+}
+
+QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style)
+{
+    return frameFor(content, style, 1);
+}
+
+QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const KPBranchAppearance &style)
+{
+    return frameFor(frame, style, -1);
+}
+
 QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const PMBranchStyle &style)
 {
-    if (style.branchFrameType() == 0)
-        return content;
-    const Gaps g = gapsOf(style);
-    return QRectF(content.x() - g.left, content.y() - g.bottom,
-        content.width() + float(g.left + g.right), content.height() + float(g.bottom + g.top));
+    return frameFor(content, style, 1);
 }
 
 QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style)
 {
+    return frameFor(frame, style, -1);
+}
+
+QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(
+    const QRectF &frame, const KPBranchAppearance &style)
+{
+    const float cw = style.borderCornerWidth();
+    const float ch = style.borderCornerHeight();
+    QPainterPath path;
+    if (cw <= 0 || ch <= 0) {
+        path.addRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+        return path;
+    }
+    const float dw = std::min(2 * cw, float(frame.width()));
+    const float dh = std::min(2 * ch, float(frame.height()));
+    const double rx = dw / 2;
+    const double ry = dh / 2;
+    const double x = frame.x();
+    const double y = frame.y();
+    const double maxX = frame.right();
+    const double maxY = frame.bottom();
+    // Every corner is circular with radius rx; ry only moves the centres.
+    auto arc = [&path, rx](QPointF centre, double from) {
+        const QRectF circle(centre.x() - rx, centre.y() - rx, 2 * rx, 2 * rx);
+        // Qt's angles run counter-clockwise with y down; in y-up space the
+        // same numbers run clockwise, so the sweep is negated.
+        path.arcTo(circle, -from, -90);
+    };
+    path.moveTo(x, y + ry);
+    arc(QPointF(x + rx, y + ry), 180);
+    arc(QPointF(maxX - rx, y + ry), 270);
+    arc(QPointF(maxX - rx, maxY - ry), 0);
+    arc(QPointF(x + rx, maxY - ry), 90);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const KPBranchAppearance &style)
+{
+    const float cw = style.borderCornerWidth();
+    const float ch = style.borderCornerHeight();
+    QPainterPath path;
+    if (cw <= 0 || ch <= 0) {
+        path.addRect(frame);
+        return path;
+    }
+    const double dx = std::min(2 * cw, float(frame.width() / 2));
+    const double dy = std::min(2 * ch, float(frame.height() / 2));
+    const double x = frame.x();
+    const double y = frame.y();
+    const double maxX = frame.right();
+    const double maxY = frame.bottom();
+    path.moveTo(x + dx, y);
+    path.lineTo(maxX - dx, y);
+    path.lineTo(maxX, y + dy);
+    path.lineTo(maxX, maxY - dy);
+    path.lineTo(maxX - dx, maxY);
+    path.lineTo(x + dx, maxY);
+    path.lineTo(x, maxY - dy);
+    path.lineTo(x, y + dy);
+    path.closeSubpath();
+    return path;
+}
+
+namespace shapedrawer_cpp {
+
+// The base curve of a cloud: a superellipse with |dx/a|³ + |dy/b|³ = 1.
+QPointF superellipse(QPointF centre, double a, double b, double t)
+{
+    const double c = std::cos(t);
+    const double s = std::sin(t);
+    return QPointF(centre.x() + std::copysign(std::pow(std::abs(c), 2.0 / 3), c) * a,
+        centre.y() + std::copysign(std::pow(std::abs(s), 2.0 / 3), s) * b);
+}
+
+double distanceBetween(QPointF p, QPointF q)
+{
+    return QLineF(p, q).length();
+}
+
+} // namespace shapedrawer_cpp
+
+QPainterPath KPShapeDrawer::cloudPathWithRect(const QRectF &frame)
+{
+    constexpr double pi = 3.141592;
+    constexpr double jitter = 0.41887893333333337; // 24 degrees
+    constexpr double bumpHeight = 16;
+    const double w = frame.width();
+    const double h = frame.height();
+    QPainterPath oval;
+    oval.addEllipse(frame);
+    if (w < 24 || h < 24)
+        return oval;
+    const double a = (w - 32) / 2;
+    const double b = (h - 32) / 2;
+    const QPointF centre = frame.center();
+    auto at = [&](double t) { return superellipse(centre, a, b, t); };
+    const QPointF p0 = at(0);
+    const double step = std::max(15.0, (w + h) / 10);
+    double total = 0;
+    for (int i = 1; i <= 99; ++i)
+        total += distanceBetween(p0, at(i * pi / 200));
+    total *= 4;
+    const auto count = qint64(total / step);
+    // Too small a frame for one bump: no cloud to divide into.
+    if (count < 1)
+        return oval;
+    const double bump = total / double(count);
+    // Seeded from the size, so a frame of a given size keeps its cloud.
+    std::minstd_rand generator { static_cast<std::uint_fast32_t>(qint64(total)) };
+    const double randomMax = double(std::minstd_rand::max());
+    QPainterPath path(p0);
+    QPointF prev = p0;
+    int j = 1;
+    int k = 0;
+    while (k < 400) {
+        const double dist = bump + double(generator() % 15);
+        k = j;
+        QPointF pt = at(k * 2 * pi / 400);
+        if (distanceBetween(prev, pt) < dist && j <= 398) {
+            while (k < 399 && distanceBetween(prev, pt) < dist) {
+                ++k;
+                pt = at(k * 2 * pi / 400);
+            }
+        }
+        QPointF end = pt;
+        if (distanceBetween(pt, p0) < bump / 2) {
+            end = p0;
+            k = 400;
+        }
+        const double angle = std::atan2(end.y() - prev.y(), end.x() - prev.x()) - 1.570796;
+        const double u1 = double(generator()) / randomMax;
+        const double u2 = double(generator()) / randomMax;
+        const QPointF c1 = prev
+            + bumpHeight * QPointF(std::cos(angle + u1 * jitter), std::sin(angle + u1 * jitter));
+        const QPointF c2 = end
+            + bumpHeight * QPointF(std::cos(angle - u2 * jitter), std::sin(angle - u2 * jitter));
+        path.cubicTo(c1, c2, end);
+        prev = k >= 400 ? p0 : at(k * 2 * pi / 400);
+        j = k + 1;
+    }
+    path.closeSubpath();
+    const QRectF box = path.boundingRect();
+    if (box.width() <= 0 || box.height() <= 0)
+        return oval;
+    QTransform scale = QTransform::fromScale((w - 3) / box.width(), -(h - 3) / box.height());
+    path = scale.map(path);
+    return path.translated(centre - path.boundingRect().center());
+}
+
+std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
+    const QRectF &frame, const KPBranchAppearance &style)
+{
     if (style.branchFrameType() == 0)
-        return frame;
-    const Gaps g = gapsOf(style);
-    return QRectF(frame.x() + g.left, frame.y() + g.bottom,
-        frame.width() - float(g.left + g.right), frame.height() - float(g.bottom + g.top));
+        return std::nullopt;
+    if (style.branchBorderType() == 1)
+        return polygonPathWithRect(frame, style);
+    if (style.branchBorderType() == 0)
+        return roundedRectanglePathWithRect(frame, style);
+    if (style.branchFrameType() == cloudFrame)
+        return cloudPathWithRect(frame);
+    QPainterPath path;
+    path.addRect(frame);
+    return path;
+}
+
+void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
+    const KPBranchAppearance &style, const KPShapeAttributes &attributes)
+{
+    painter.save();
+    const qint64 border = style.branchBorderType();
+    const qint64 frameType = style.branchFrameType();
+    if (border == 0 || border == 1) {
+        // Rule A colours; the outline honours the attributes.
+        const QPainterPath outline = border == 0 ? roundedRectanglePathWithRect(frame, style)
+                                                 : polygonPathWithRect(frame, style);
+        const QColor color1 = attributes.fill.value_or(style.branchFrameFillColor());
+        const QColor color2 = attributes.altfill.value_or(
+            attributes.fill ? QColor() : style.branchFrameFillAltColor());
+        drawShadow(painter, outline, frame, style);
+        drawFill(painter, outline, style, color1, color2);
+        if (border == 0)
+            drawInnerBorder(painter, frame, style);
+        strokeOutline(painter, outline, attributes.linecolor.value_or(style.branchFrameLineColor()),
+            attributes.lineWidth.value_or(style.branchFrameLineWidth()));
+    } else if (frameType == cloudFrame) {
+        const QPainterPath outline = cloudPathWithRect(frame);
+        drawShadow(painter, outline, frame, style);
+        drawFill(painter, outline, style, style.branchFrameFillColor(),
+            style.branchFrameFillAltColor());
+        QPen pen(style.branchFrameLineColor(), style.branchFrameLineWidth());
+        pen.setJoinStyle(Qt::RoundJoin);
+        if (style.branchFrameLineColor().isValid())
+            painter.strokePath(outline, pen);
+    } else if (frameType == 0) {
+        const QColor fill = style.branchFrameFillColor();
+        if (fill.isValid() && fill.alphaF() > 0.01)
+            painter.fillRect(frame.adjusted(1, 1, -1, -1), fill);
+    } else {
+        // The square; the other shapes draw as it until they have their own.
+        QPainterPath outline;
+        outline.addRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+        QColor color1 = style.branchFrameFillColor();
+        QColor color2 = style.branchFrameFillAltColor();
+        const QList<QColor> &levels = style.levelColors();
+        const qint64 level = attributes.level.value_or(0);
+        if (!color1.isValid() && !color2.isValid() && !levels.isEmpty() && level >= 1)
+            color1 = color2 = levels[qsizetype(level % levels.size())];
+        drawShadow(painter, outline, frame, style);
+        drawFill(painter, outline, style, color1, color2);
+        drawInnerBorder(painter, frame, style);
+        strokeOutline(painter, outline, style.branchFrameLineColor(), style.branchFrameLineWidth());
+    }
+    painter.restore();
 }

@@ -1,14 +1,49 @@
 #pragma once
 
+#include <QColor>
+#include <QPainterPath>
 #include <QRectF>
+#include <optional>
 
+class KPBranchAppearance;
 class PMBranchStyle;
+class QPainter;
 
-// Stateless conversions between a topic's content and its frame, read from
-// the branch style's gaps.
+// Per-call overrides of a topic frame's appearance.
+struct KPShapeAttributes
+{
+    std::optional<QColor> fill;
+    std::optional<QColor> altfill;
+    std::optional<QColor> linecolor;
+    std::optional<float> lineWidth;
+    std::optional<qint64> level;
+};
+
+// Stateless drawing of a topic's frame (shadow, fill, inner border, outline)
+// in the shape its branch style chooses, and conversions between a topic's
+// content and its frame. Rectangles are y-up: a frame's y edge is its bottom.
 class KPShapeDrawer
 {
 public:
+    static void drawShapeWithFrame(QPainter &painter, const QRectF &frame,
+        const KPBranchAppearance &style, const KPShapeAttributes &attributes = {});
+    static QRectF frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style);
+    static QRectF contentRectForFrameRect(const QRectF &frame, const KPBranchAppearance &style);
+    // The same, reading only the frame type and the gaps of the style, as
+    // measuring a topic needs no more.
     static QRectF frameRectForContentRect(const QRectF &content, const PMBranchStyle &style);
     static QRectF contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style);
+    // The shape's outline; none for a topic without a frame.
+    static std::optional<QPainterPath> clipPathForFrameRect(
+        const QRectF &frame, const KPBranchAppearance &style);
+
+    static QPainterPath roundedRectanglePathWithRect(const QRectF &frame, const KPBranchAppearance &style);
+    static QPainterPath polygonPathWithRect(const QRectF &frame, const KPBranchAppearance &style);
+    // Printed and exported gradients are made opaque over white first.
+    static QColor colorForDevice(const QPainter &painter, const QColor &color);
+    // Random bumps along a superellipse, the same for every frame of a size;
+    // the inscribed oval for a frame too small for one bump.
+    static QPainterPath cloudPathWithRect(const QRectF &frame);
+    // The gradient's angle in degrees for a fill pattern.
+    static double gradientAngleForPattern(qint64 pattern);
 };

@@ -1,5 +1,6 @@
 #include "layout/KPTextCell.h"
 
+#include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -120,13 +121,12 @@ void KPTextCell::draw(QPainter &painter)
     if (!_textLayout)
         return;
     const QRectF bounds = storedBounds();
-    KPBranchNode *branch = titledBranch(node());
-    auto style = branch && context() ? context()->styleForBranch(branch) : nullptr;
+    auto *topic = dynamic_cast<KPBranchCell *>(parent());
     painter.save();
     // The text system runs downwards: flip back around the cell's top edge.
     painter.translate(0, bounds.y() + bounds.height());
     painter.scale(1, -1);
-    painter.setPen(style ? style->branchTextColor() : QColor(Qt::black));
+    painter.setPen(topic ? topic->appearance().branchTextColor() : QColor(Qt::black));
     const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
     _textLayout->draw(&painter, QPointF(bounds.x() + offset, 0));
     painter.restore();

@@ -1,0 +1,1 @@
+zt_bench(layout zt_layout)

@@ -1,0 +1,234 @@
+#include "foundation/NSBezierPathAdditions.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "layout/KPBranchLineDrawer.h"
+#include "layout/KPLayoutContext.h"
+#include "layout/KPShapeDrawer.h"
+#include "model/KPBranchNode.h"
+#include "styles/PMBranchStyle.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+
+// Drawing happens in the subtree's own coordinates: anchor at (0, 0), y up.
+
+namespace groupdrawing_cpp {
+
+// Lines never cross the parent topic: everything but its shape, a margin
+// around the subtree.
+QPainterPath outsideOfTopic(const QRectF &bounds, double margin, const QPainterPath &topic)
+{
+    QPainterPath area;
+    area.setFillRule(Qt::OddEvenFill);
+    area.addRect(bounds.adjusted(-margin, -margin, margin, margin));
+    area.addPath(topic);
+    return area;
+}
+
+} // namespace groupdrawing_cpp
+
+using namespace groupdrawing_cpp;
+
+QPainterPath KPBranchGroupCell::pathHexagon(const QRectF &r)
+{
+    const double g = float(0.25 * r.width());
+    const double x = r.x();
+    const double y = r.y();
+    const double w = r.width();
+    const double h = r.height();
+    QPainterPath path;
+    path.addPolygon(QPolygonF({ { x, y + h / 2 }, { x + g, y + h - 0.5 },
+        { x + w - g, y + h - 0.5 }, { x + w, y + h / 2 }, { x + w - g, y + 0.5 },
+        { x + g, y + 0.5 } }));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath KPBranchGroupCell::pathRoundOut(const QRectF &r, int kind)
+{
+    const double radius = float(r.width() / 2);
+    QPainterPath rounded;
+    rounded.addRoundedRect(r, radius, radius);
+    QPainterPath square;
+    // The straight half lies towards the parent.
+    switch (kind) {
+    case VerticalRight:
+        square.addRect(QRectF(r.x(), r.y(), r.width() / 2, r.height()));
+        break;
+    case VerticalLeft:
+        square.addRect(QRectF(r.center().x(), r.y(), r.width() / 2, r.height()));
+        break;
+    case Horizontal:
+    case Below:
+        square.addRect(QRectF(r.x(), r.center().y(), r.width(), r.height() / 2));
+        break;
+    default:
+        return {};
+    }
+    return rounded.united(square);
+}
+
+bool KPBranchGroupCell::shouldFixAntialiasing()
+{
+    if (!context() || !context()->fixAntialiasing())
+        return false;
+    const double pixel = currentPixelSize().height();
+    return pixel > 0.9 && pixel < 2.5 && context()->isMapViewLayout();
+}
+
+void KPBranchGroupCell::draw(QPainter &painter)
+{
+    drawGroupCell(painter, true);
+}
+
+void KPBranchGroupCell::drawGroupCell(QPainter &painter, bool lines)
+{
+    const KPBranchAppearance &style = _branchCell->appearance();
+    const float lineWidth = style.branchLineWidth();
+    const qint64 frameType = style.branchFrameType();
+    const bool drawthrough = style.branchLineDrawthrough();
+    const bool underlineLike = (drawthrough && style.branchFrameLineWidth() == 0)
+        || frameType == 0 || frameType == 24;
+    const bool fix = shouldFixAntialiasing();
+    const QRectF body = _branchCell->bodyFrame().translated(_branchCell->frame().topLeft()
+        - _branchCell->bounds().topLeft());
+
+    painter.save();
+    if (lines) {
+        QPainterPath stub;
+        if (branchNode()->level() > 0 && _layoutType != Horizontal && _layoutType != Below
+            && (frameType == 0 || (drawthrough && underlineLike))) {
+            const double w = body.width();
+            stub.moveTo(_layoutType == VerticalRight ? -w : w, 0);
+            stub.lineTo(0, 0);
+        }
+        QPointF c(0, 0);
+        if (_collapseCell) {
+            const QRectF frame = _collapseCell->frame();
+            c = frame.topLeft()
+                + QPointF(std::floor(frame.width() / 2), std::floor(frame.height() / 2));
+            stub.moveTo(0, _layoutType == Horizontal ? 2 : 0);
+            stub.lineTo(c);
+        }
+        QPen pen(style.branchLineColor(), lineWidth);
+        pen.setCapStyle(Qt::SquareCap);
+        KPLineStyle::applyDashStyle(pen, style.branchLineDash());
+        painter.save();
+        if (fix && lineWidth < 2)
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        if (!underlineLike)
+            painter.setClipRect(body, Qt::IntersectClip);
+        painter.strokePath(stub, pen);
+        painter.restore();
+
+        if (!_collapsed && !cells().empty()) {
+            painter.save();
+            const QPainterPath topicShape
+                = KPShapeDrawer::clipPathForFrameRect(body, style).value_or([&body] {
+                      QPainterPath rect;
+                      rect.addRect(body);
+                      return rect;
+                  }());
+            painter.setClipPath(outsideOfTopic(storedBounds(), 15, topicShape), Qt::IntersectClip);
+            for (KPBranchGroupCell *child : childCells())
+                drawLineToChild(painter, child, c, body, fix);
+            painter.restore();
+        }
+    }
+    if (_collapseCell)
+        drawCollapseButton(painter, lines);
+    painter.restore();
+}
+
+void KPBranchGroupCell::drawLineToChild(
+    QPainter &painter, KPBranchGroupCell *child, QPointF c, const QRectF &body, bool fix)
+{
+    KPBranchCell *topic = child->branchCell();
+    const QRectF f = topic->frame();
+    const QRectF b = topic->bodyFrame();
+    const KPBranchAppearance &childStyle = topic->appearance();
+    const QPointF shift = child->frame().topLeft() - child->bounds().topLeft();
+    const int childKind = child->storedLayoutType();
+    QPointF start = c;
+    QPointF end;
+    int lineLayout = childKind;
+    if (_layoutType == Horizontal || _layoutType == Below) {
+        if (childKind == Below && child->branchNode()->level() <= 1) {
+            end = QPointF(f.x() + std::ceil(f.width() / 2), f.bottom()) + shift;
+            lineLayout = Horizontal;
+        } else if (childKind == Below) {
+            double y = f.y();
+            const qint64 baseline = childStyle.branchBaseline();
+            if (baseline == 1)
+                y = f.bottom() - b.height() / 2;
+            else if (baseline == 2)
+                y = f.bottom();
+            end = QPointF(f.x(), y) + shift;
+            lineLayout = Below;
+        } else {
+            end = QPointF(shift.x(), shift.y() + f.height() - 1);
+        }
+    } else {
+        const double sign = childKind == VerticalRight ? 1 : -1;
+        end = QPointF(shift.x() - sign * f.width(), shift.y());
+        if (sign > 0)
+            end.setX(std::max(end.x(), c.x()));
+        else
+            end.setX(std::min(end.x(), c.x()));
+        const qint64 lineType = childStyle.branchLineType();
+        if (_layoutType == Circular
+            && (lineType == KPBranchLineDrawer::Square || lineType == KPBranchLineDrawer::Round))
+            start = QPointF(c.x() + sign * (std::floor(body.width() / 2) - 10), c.y());
+    }
+    KPBranchLineDrawer::drawBranchLine(painter, start, end, childStyle, lineLayout, fix);
+}
+
+void KPBranchGroupCell::drawCollapseButton(QPainter &painter, bool lines)
+{
+    const KPBranchAppearance &style = _branchCell->appearance();
+    const QRectF r = _collapseCell->frame().adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    switch (_branchCollapserType) {
+    case 1:
+        shape.addEllipse(r);
+        break;
+    case 2:
+        shape.addRoundedRect(r, 2, 2);
+        break;
+    case 3:
+        shape = pathHexagon(r);
+        break;
+    case 4:
+        shape = pathRoundOut(r, _layoutType);
+        break;
+    default:
+        shape.addRect(r);
+        break;
+    }
+    if (lines) {
+        const QColor first = KPShapeDrawer::colorForDevice(painter, style.branchCollapserFillColor());
+        QColor second = style.branchCollapserFillAltColor();
+        second = KPShapeDrawer::colorForDevice(painter, second.isValid() ? second : style.branchCollapserFillColor());
+        if (first != second) {
+            QLinearGradient gradient(QPointF(r.center().x(), r.y()), QPointF(r.center().x(), r.bottom()));
+            gradient.setColorAt(0, first);
+            gradient.setColorAt(1, second);
+            painter.fillPath(shape, gradient);
+        } else if (first.isValid()) {
+            painter.fillPath(shape, first);
+        }
+    }
+    const QPointF centre = r.center();
+    const double k = float(0.33 * r.width());
+    QPainterPath sign;
+    sign.moveTo(centre.x() - k, centre.y());
+    sign.lineTo(centre.x() + k, centre.y());
+    if (_collapsed) {
+        sign.moveTo(centre.x(), centre.y() - k);
+        sign.lineTo(centre.x(), centre.y() + k);
+    }
+    painter.strokePath(sign, QPen(style.branchCollapserColor(), 1));
+    if (lines)
+        painter.strokePath(shape, QPen(style.branchCollapserLineColor(), 1));
+}

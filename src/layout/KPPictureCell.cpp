@@ -1,0 +1,178 @@
+#include "layout/KPPictureCell.h"
+
+#include "layout/KPLayoutContext.h"
+#include "model/KPReferenceNode.h"
+#include "styles/PMFloatingStyle.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace picturecell_cpp {
+
+KPPictureCell::ImageProvider &imageProvider()
+{
+    static KPPictureCell::ImageProvider provider;
+    return provider;
+}
+
+// Quarter turns of a rotate-and-flip code: bits 0 and 1; bit 2 mirrors.
+int quarterTurns(qint64 code)
+{
+    return int(code & 3);
+}
+
+bool mirrored(qint64 code)
+{
+    return (code & 4) != 0;
+}
+
+} // namespace picturecell_cpp
+
+using namespace picturecell_cpp;
+
+void KPPictureCell::setImageProvider(ImageProvider provider)
+{
+    imageProvider() = std::move(provider);
+}
+
+QImage KPPictureCell::image() const
+{
+    return imageProvider() && node() ? imageProvider()(node()) : QImage();
+}
+
+bool KPPictureCell::isFloating() const
+{
+    return node() && node()->isFloating();
+}
+
+QSizeF KPPictureCell::fittedSize(QSizeF image, float scale)
+{
+    const double w = image.width();
+    const double h = image.height();
+    double width = std::ceil(scale * w);
+    double height = std::ceil(scale * h);
+    if (height < minimumSide)
+        width = std::ceil(minimumSide * w / h);
+    if (width < minimumSide)
+        height = std::ceil(minimumSide * h / w);
+    // A very long picture would break the side limits: the longer side is
+    // brought down to the maximum, then the shorter one up to the minimum.
+    const double longer = std::max(width, height);
+    if (longer > maximumSide) {
+        width = std::ceil(width * maximumSide / longer);
+        height = std::ceil(height * maximumSide / longer);
+        width = std::min(width, maximumSide);
+        height = std::min(height, maximumSide);
+    }
+    return QSizeF(std::max(width, minimumSide), std::max(height, minimumSide));
+}
+
+QSizeF KPPictureCell::pictureSize() const
+{
+    const QSizeF stored = pictureStyle()->pictureSize();
+    if (!stored.isEmpty())
+        return stored;
+    const QImage picture = image();
+    if (picture.isNull())
+        return {};
+    const double w = std::abs(double(picture.width()));
+    const double h = std::abs(double(picture.height()));
+    const float scale = float((128 / w + 128 / h) / 2);
+    return fittedSize(QSizeF(w, h), scale);
+}
+
+QSizeF KPPictureCell::adjustSize(QSizeF proposed, bool tracksX, bool tracksY) const
+{
+    const QSizeF clamped(std::clamp(proposed.width(), minimumSide, maximumSide),
+        std::clamp(proposed.height(), minimumSide, maximumSide));
+    const QImage picture = image();
+    if (picture.isNull())
+        return clamped;
+    QSizeF effective(picture.size());
+    if (quarterTurns(pictureStyle()->pictureRotateFlip()) % 2 == 1)
+        effective.transpose();
+    const float xRatio = float(clamped.width() / effective.width());
+    const float yRatio = float(clamped.height() / effective.height());
+    float scale = (xRatio + yRatio) / 2;
+    if (tracksX && !tracksY)
+        scale = xRatio;
+    else if (tracksY && !tracksX)
+        scale = yRatio;
+    return fittedSize(effective, scale);
+}
+
+void KPPictureCell::layout()
+{
+    const QSizeF size = pictureSize();
+    const QSizeF rounded(std::ceil(size.width()), std::ceil(size.height()));
+    QPointF origin = storedFrame().topLeft();
+    const auto *reference = dynamic_cast<KPReferenceNode *>(node());
+    if (isFloating() && reference && !reference->floatingTargetNode())
+        origin = floatingStyle()->floatingTargetOffset();
+    setBoundsRect(QRectF(QPointF(0, 0), rounded));
+    setFrameRect(QRectF(origin, rounded));
+}
+
+void KPPictureCell::invalidateLayout()
+{
+    if (_invalidating)
+        return;
+    _invalidating = true;
+    KPLayoutCell::invalidateLayout();
+    _invalidating = false;
+}
+
+bool KPPictureCell::hitTest(QPointF point)
+{
+    return isFloating() && bounds().contains(point);
+}
+
+const QImage *KPPictureCell::imageForSize(QSize size, qint64 rotation)
+{
+    if (size.width() < 4 || size.height() < 4)
+        return nullptr;
+    if (!_cachedImg.isNull() && size == _cacheImageSize && rotation == _cacheImageRotation)
+        return &_cachedImg;
+    _cacheImageSize = size;
+    _cacheImageRotation = rotation;
+    _cachedImg = QImage();
+    QImage picture = image();
+    if (picture.isNull())
+        return nullptr;
+    if (const int turns = quarterTurns(rotation))
+        picture = picture.transformed(QTransform().rotate(90.0 * turns));
+    _cachedImg = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    _cachedImg.fill(Qt::transparent);
+    QPainter painter(&_cachedImg);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (mirrored(rotation)) {
+        painter.translate(size.width(), 0);
+        painter.scale(-1, 1);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), picture);
+    return &_cachedImg;
+}
+
+void KPPictureCell::draw(QPainter &painter)
+{
+    const QSizeF size = pictureSize();
+    const auto style = pictureStyle();
+    const QSizeF device = context() ? context()->convertSizeFromCell(size, this) : size;
+    const QImage *cached = imageForSize(
+        QSize(int(std::ceil(std::abs(device.width()))), int(std::ceil(std::abs(device.height())))),
+        style->pictureRotateFlip());
+    if (!cached)
+        return;
+    const QRectF bounds = storedBounds();
+    const QRectF rect(bounds.x() + std::ceil((bounds.width() - size.width()) / 2),
+        bounds.y() + std::ceil((bounds.height() - size.height()) / 2), size.width(),
+        size.height());
+    painter.save();
+    painter.setOpacity(painter.opacity() * style->pictureOpacity());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Images run downwards: turn the picture upright within its rectangle.
+    painter.translate(0, rect.y() + rect.bottom());
+    painter.scale(1, -1);
+    painter.drawImage(rect, *cached);
+    painter.restore();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "layout/KPLayoutCell.h"
+
+#include <QImage>
+#include <functional>
+
+// A picture on the canvas: a topic's picture or a floating one, drawn turned,
+// mirrored and faded as its picture style says, through an image cached at
+// the device size it is shown at.
+class KPPictureCell : public KPLayoutCell
+{
+public:
+    // Sides of a fitted picture stay within these.
+    static constexpr double minimumSide = 16;
+    static constexpr double maximumSide = 1000;
+
+    using KPLayoutCell::KPLayoutCell;
+
+    // Where a picture node's decoded image comes from. Picture nodes do not
+    // decode images yet; until they do, whoever can supplies them here.
+    using ImageProvider = std::function<QImage(KPNode *)>;
+    static void setImageProvider(ImageProvider provider);
+    QImage image() const;
+
+    bool isFloating() const;
+    // The stored size, else the image's size scaled towards 128 points.
+    QSizeF pictureSize() const;
+    // A proposed size fitted to the picture's (turned) aspect; the edges that
+    // move choose the scale.
+    QSizeF adjustSize(QSizeF proposed, bool tracksX, bool tracksY) const;
+    // The image's size scaled by s, each side rounded up, thin sides held at
+    // 16 and the result kept within 16..1000.
+    static QSizeF fittedSize(QSizeF image, float scale);
+
+    bool hitTest(QPointF point) override;
+    void draw(QPainter &painter) override;
+    void invalidateLayout() override;
+
+protected:
+    void layout() override;
+
+private:
+    const QImage *imageForSize(QSize size, qint64 rotation);
+
+    QImage _cachedImg;
+    QSize _cacheImageSize;
+    qint64 _cacheImageRotation = -1;
+    bool _invalidating = false;
+};

@@ -1,0 +1,186 @@
+#include "LayoutTestSupport.h"
+
+#include "layout/KPBezierUtils.h"
+#include "layout/KPBranchLineDrawer.h"
+#include "layout/KPShapeDrawer.h"
+#include "styles/PMBranchStyle.h"
+
+#include <QLineF>
+#include <limits>
+
+namespace {
+
+using namespace KPBezierUtils;
+
+QList<QPointF> pointsOf(const QPainterPath &path)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < path.elementCount(); ++i)
+        points << QPointF(path.elementAt(i));
+    return points;
+}
+
+TEST(BezierTest, LengthsOfLinesSquaresAndStraightCurves)
+{
+    EXPECT_DOUBLE_EQ(lengthOfBezier({ QPointF(0, 0), QPointF(10, 0), QPointF(20, 0),
+                                         QPointF(30, 0) },
+                         0.1),
+        30);
+    QPainterPath square(QPointF(0, 0));
+    square.lineTo(10, 0);
+    square.lineTo(10, 10);
+    square.lineTo(0, 10);
+    QPainterPath closed = square;
+    closed.closeSubpath();
+    square.lineTo(0, 0);
+    EXPECT_DOUBLE_EQ(length(square), 40);
+    EXPECT_DOUBLE_EQ(length(closed), 40);
+    EXPECT_TRUE(isPathClosed(closed));
+    EXPECT_EQ(length(QPainterPath()), 0);
+
+    // A quarter circle's curve measures within the error of π r / 2.
+    QPainterPath arc(QPointF(100, 0));
+    arc.arcTo(QRectF(-100, -100, 200, 200), 0, 90);
+    EXPECT_NEAR(length(arc), M_PI * 50, 0.2);
+}
+
+TEST(BezierTest, NonFiniteInputMeasuresNothingAndEnds)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(lengthOfBezier({ QPointF(0, 0), QPointF(nan, 0), QPointF(1, 1), QPointF(2, 2) }, 0.1),
+        0);
+    EXPECT_EQ(lengthOfBezier({ QPointF(0, 0), QPointF(inf, 0), QPointF(1, 1), QPointF(2, 2) }, 0.1),
+        0);
+    Cubic left;
+    Cubic right;
+    subdivideBezierAtLength(
+        { QPointF(0, 0), QPointF(inf, 0), QPointF(1, 1), QPointF(2, 2) }, left, right, 5, 0.1);
+}
+
+TEST(BezierTest, TrimmingCutsAtTheLengthAlongThePath)
+{
+    QPainterPath line(QPointF(0, 0));
+    line.lineTo(100, 0);
+    EXPECT_EQ(pointsOf(trimmedToLength(line, 30)), (QList<QPointF> { { 0, 0 }, { 30, 0 } }));
+    // A Qt path keeps no line of length 0, nor two moves in a row.
+    EXPECT_EQ(pointsOf(trimmedToLength(line, 0)), (QList<QPointF> { { 0, 0 } }));
+    EXPECT_EQ(pointsOf(trimmedToLength(line, 500)), pointsOf(line));
+    EXPECT_EQ(pointsOf(trimmedFromLength(line, 30)),
+        (QList<QPointF> { { 30, 0 }, { 100, 0 } }));
+
+    QPainterPath curve(QPointF(0, 0));
+    curve.cubicTo(QPointF(0, 100), QPointF(100, 100), QPointF(100, 0));
+    const double half = length(curve) / 2;
+    EXPECT_NEAR(length(trimmedToLength(curve, half)), half, 0.1);
+
+    QPainterPath triangle(QPointF(0, 0));
+    triangle.lineTo(30, 0);
+    triangle.lineTo(30, 40);
+    triangle.closeSubpath();
+    // 30 + 40 + 25 of the closing edge of 50: halfway back to the start.
+    EXPECT_EQ(lastPoint(trimmedToLength(triangle, 95)), QPointF(15, 20));
+}
+
+TEST(BezierTest, ArrowHeadBarbsFollowTheLine)
+{
+    QPainterPath line(QPointF(0, 0));
+    line.lineTo(100, 0);
+    const QPainterPath open = arrowHeadForStart(line, 10, 30);
+    const QList<QPointF> points = pointsOf(open);
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(points[1], QPointF(0, 0));
+    EXPECT_NEAR(QLineF(points[1], points[0]).length(), 10, 1e-9);
+    EXPECT_NEAR(QLineF(points[1], points[2]).length(), 10, 1e-9);
+    const double between = QLineF(points[1], points[0]).angleTo(QLineF(points[1], points[2]));
+    EXPECT_NEAR(std::min(between, 360 - between), 60, 1e-6);
+    EXPECT_TRUE(isPathClosed(arrowHeadForStart(line, 10, 30, 1)));
+    const QList<QPointF> notched = pointsOf(arrowHeadForStart(line, 10, 30, 0.5));
+    EXPECT_TRUE(notched.contains(QPointF(5, 0)));
+    EXPECT_EQ(pointsOf(arrowHeadForEnd(line, 10, 30))[1], QPointF(100, 0));
+}
+
+class BranchLineTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("root"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+    std::shared_ptr<PMBranchStyle> style = context.styleForBranch(root);
+};
+
+TEST_F(BranchLineTest, LineTypesChooseTheirPaths)
+{
+    const QPointF from(0, 0);
+    const QPointF to(50, -30);
+    const struct
+    {
+        const char *name;
+        int layoutType;
+        qint64 lineType;
+        QList<QPointF> points;
+    } cases[] = {
+        { "straightlinebranch", 2, KPBranchLineDrawer::Square, { from, { 0, -30 }, to } },
+        { "straightlinebranch", 4, KPBranchLineDrawer::Square, { from, { 50, 0 }, to } },
+        { "straightcutoffbranchline", 2, KPBranchLineDrawer::Direct, { from, to } },
+        { "CSubNodeHandDrawn", 2, KPBranchLineDrawer::Sloping, { from, { 40, -30 }, to } },
+        { "CSubNodeHandDrawn", 4, KPBranchLineDrawer::Sloping, { from, { 50, -20 }, to } },
+        // "branchline" turns square in the rows and stays direct beside them.
+        { "branchline", 4, KPBranchLineDrawer::Square, { from, { 50, 0 }, to } },
+        { "branchline", 2, KPBranchLineDrawer::Direct, { from, to } },
+        { "sbranchline", 2, KPBranchLineDrawer::Curve, { from, { 10, -27 }, { 35, -30 }, to } },
+    };
+    for (const auto &test : cases) {
+        style->setBranchLineTypeName(QString::fromLatin1(test.name));
+        const qint64 type = KPBranchLineDrawer::lineTypeFor(*style, test.layoutType);
+        EXPECT_EQ(type, test.lineType) << test.name;
+        EXPECT_EQ(pointsOf(KPBranchLineDrawer::linePath(type, from, to, *style, test.layoutType)),
+            test.points)
+            << test.name << " " << test.layoutType;
+    }
+}
+
+TEST_F(BranchLineTest, CurveNearAnAxisIsStraight)
+{
+    const QPainterPath path
+        = KPBranchLineDrawer::linePath(KPBranchLineDrawer::Curve, QPointF(-40, 10), QPointF(2, 50), *style, 2);
+    EXPECT_EQ(pointsOf(path), (QList<QPointF> { { -40, 10 }, { 2, 50 } }));
+}
+
+TEST_F(BranchLineTest, RoundCornerIsLimitedByTheMaximumRadius)
+{
+    style->setBranchLineTypeName(QStringLiteral("roundbranchline"));
+    const QPainterPath path = KPBranchLineDrawer::linePath(
+        KPBranchLineDrawer::Round, QPointF(0, 0), QPointF(100, -60), *style, 2);
+    // The vertical leg ends 7 above the corner, the horizontal one starts 7
+    // right of it.
+    EXPECT_TRUE(pointsOf(path).contains(QPointF(0, -53)));
+    EXPECT_EQ(lastPoint(path), QPointF(100, -60));
+    EXPECT_NEAR(length(path), 60 + 100 - 14 + M_PI * 7 / 2, 0.2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CloudTest, CloudsAreStablePerSizeAndFallBackToTheOval)
+{
+    const QRectF frame(10, 20, 200, 80);
+    const QPainterPath cloud = KPShapeDrawer::cloudPathWithRect(frame);
+    EXPECT_EQ(cloud, KPShapeDrawer::cloudPathWithRect(frame));
+    const QRectF bounds = cloud.boundingRect();
+    EXPECT_NEAR(bounds.width(), 197, 1e-6);
+    EXPECT_NEAR(bounds.height(), 77, 1e-6);
+    EXPECT_NEAR(bounds.center().x(), frame.center().x(), 1e-6);
+    EXPECT_NEAR(bounds.center().y(), frame.center().y(), 1e-6);
+    EXPECT_GT(cloud.elementCount(), 20);
+
+    // Too narrow for bumps, and a 32 x 32 frame whose base curve is a point:
+    // both give the inscribed oval.
+    for (const QRectF &small : { QRectF(0, 0, 23, 60), QRectF(0, 0, 32, 32) }) {
+        QPainterPath oval;
+        oval.addEllipse(small);
+        EXPECT_EQ(KPShapeDrawer::cloudPathWithRect(small), oval) << small.width();
+    }
+}
+
+} // namespace

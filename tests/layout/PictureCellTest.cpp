@@ -1,0 +1,89 @@
+#include "LayoutTestSupport.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPPictureCell.h"
+#include "model/KPPictureNode.h"
+#include "styles/PMFloatingStyle.h"
+
+namespace {
+
+TEST(PictureSizeTest, DefaultSizesScaleTowards128AndStayWithinTheLimits)
+{
+    const struct
+    {
+        QSizeF image;
+        QSizeF size;
+    } cases[] = {
+        { { 200, 100 }, { 192, 96 } },
+        { { 16, 16 }, { 128, 128 } },
+        // Long pictures: the longer side is held at 1000, the shorter at 16.
+        { { 5050, 51 }, { 1000, 16 } },
+        { { 9, 160 }, { 57, 1000 } },
+        { { 10, 1000 }, { 16, 1000 } },
+    };
+    for (const auto &test : cases) {
+        const double w = test.image.width();
+        const double h = test.image.height();
+        EXPECT_EQ(KPPictureCell::fittedSize(test.image, float((128 / w + 128 / h) / 2)), test.size)
+            << w << "x" << h;
+    }
+}
+
+class PictureCellTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("root"));
+    KPBranchNode *child = addChild(root, QStringLiteral("child"));
+
+    void SetUp() override
+    {
+        KPPictureCell::setImageProvider([](KPNode *) {
+            QImage image(200, 100, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            return image;
+        });
+    }
+    void TearDown() override
+    {
+        KPPictureCell::setImageProvider({});
+        LayoutDocumentTest::TearDown();
+    }
+};
+
+TEST_F(PictureCellTest, PictureAboveAChildTopicStandsOverItsBox)
+{
+    child->addPicture();
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    runLoop();
+    KPBranchCell *topic = context.branchCellForNode(child);
+    KPPictureCell *picture = topic->pictureCell();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(context.cellForNode(child->picture().get()), picture);
+    const QRectF box = topic->boxFrame();
+    const QRectF frame = picture->frame();
+    EXPECT_EQ(frame.size(), QSizeF(192, 96));
+    EXPECT_EQ(frame.y(), box.bottom() + 2);
+    EXPECT_EQ(topic->bounds().bottom(), frame.bottom());
+    // The box is as wide as the picture and its title is centred under it.
+    EXPECT_EQ(box.left(), topic->bounds().left());
+    EXPECT_EQ(box.width(), topic->bounds().width());
+    EXPECT_FALSE(picture->hitTest(QPointF(10, 10)));
+}
+
+TEST_F(PictureCellTest, ResizingFitsTheTurnedAspect)
+{
+    child->addPicture();
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    runLoop();
+    KPPictureCell *picture = context.branchCellForNode(child)->pictureCell();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->adjustSize(QSizeF(100, 10), true, false), QSizeF(100, 50));
+    EXPECT_EQ(picture->adjustSize(QSizeF(5000, 5000), true, true), QSizeF(1000, 500));
+    picture->pictureStyle()->setPictureRotateFlip(1);
+    EXPECT_EQ(picture->adjustSize(QSizeF(50, 300), true, false), QSizeF(50, 100));
+
+    KPPictureCell::setImageProvider({});
+    EXPECT_EQ(picture->adjustSize(QSizeF(5, 5000), true, true), QSizeF(16, 1000));
+}
+
+} // namespace

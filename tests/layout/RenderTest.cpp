@@ -1,0 +1,177 @@
+#include "LayoutTestSupport.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "layout/KPPictureCell.h"
+#include "layout/KPShapeDrawer.h"
+#include "styles/PMBorderStyle.h"
+#include "styles/PMBranchStyle.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// Renders a small map in every arrangement into PNGs in the build folder
+// ("layout-renders"), for a person to look at, and checks what numbers can.
+class RenderTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("Central topic"));
+    QList<KPBranchNode *> branches;
+    KPBranchNode *collapsed = nullptr;
+
+    void SetUp() override
+    {
+        const QStringList mains { QStringLiteral("Plans"), QStringLiteral("Budget"),
+            QStringLiteral("People"), QStringLiteral("Risks") };
+        for (const QString &title : mains) {
+            KPBranchNode *main = addChild(root, title);
+            branches << main;
+            for (int i = 1; i <= 3; ++i)
+                branches << addChild(main, QStringLiteral("%1 item %2").arg(title).arg(i));
+        }
+        collapsed = branches[4];
+        // A picture above a topic: a small sky over grass.
+        KPPictureCell::setImageProvider([](KPNode *) {
+            QImage image(60, 40, QImage::Format_ARGB32);
+            image.fill(QColor(120, 180, 240));
+            QPainter painter(&image);
+            painter.fillRect(QRect(0, 26, 60, 14), QColor(90, 170, 80));
+            return image;
+        });
+        branches[2]->addPicture();
+        branches << addChild(collapsed, QStringLiteral("hidden"));
+        branches << root;
+    }
+
+    void TearDown() override
+    {
+        KPPictureCell::setImageProvider({});
+        LayoutDocumentTest::TearDown();
+    }
+
+    void style(KPLayoutContext &context)
+    {
+        const QFont font(QStringLiteral("DejaVu Sans"), 11);
+        for (KPBranchNode *branch : branches) {
+            auto s = context.styleForBranch(branch);
+            s->setBranchTextFont(font);
+            s->setBranchLineColor(QColor(60, 90, 160));
+            s->setBranchLineWidth(branch->level() == 1 ? 2.5f : 1.2f);
+            s->setBranchCollapserFillColor(Qt::white);
+            s->setBranchCollapserLineColor(QColor(60, 90, 160));
+            s->setBranchCollapserColor(QColor(60, 90, 160));
+            if (branch->level() <= 1) {
+                s->setBranchBorderType(0);
+                s->branchshapeBorderStyle()->setBorderCornerWidth(6);
+                s->branchshapeBorderStyle()->setBorderCornerHeight(6);
+                s->setBranchFrameFillColor(
+                    branch->level() == 0 ? QColor(250, 220, 120) : QColor(200, 225, 250));
+                s->setBranchFrameLineColor(QColor(60, 90, 160));
+                s->setBranchLeftGap(6);
+                s->setBranchRightGap(6);
+                s->setBranchTopGap(4);
+                s->setBranchBottomGap(4);
+            } else {
+                s->setBranchBorderType(14);
+            }
+        }
+        context.styleForBranch(collapsed)->setBranchCollapsed(true);
+        // One main topic in a cloud.
+        context.styleForBranch(branches[12])->setBranchBorderType(13);
+    }
+
+    QImage render(KPLayoutContext &context, const QString &name)
+    {
+        const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        context.drawIntoImage(image, area);
+        QDir().mkpath(QStringLiteral("layout-renders"));
+        image.save(QStringLiteral("layout-renders/%1.png").arg(name));
+        return image;
+    }
+
+    // The pixel at a cell's local point, in an image of the canvas area.
+    static QRgb pixelAt(const QImage &image, const QRectF &area, KPLayoutCell *cell, QPointF local)
+    {
+        const QPointF canvas = cell->convertPointToCell(local, nullptr);
+        return image.pixel(int(canvas.x() - area.x()), int(area.bottom() - canvas.y()));
+    }
+};
+
+TEST_F(RenderTest, EveryArrangementRendersItsTopicsWhereTheyWereLaidOut)
+{
+    const struct
+    {
+        qint32 tag;
+        const char *name;
+    } layouts[] = {
+        { KPLayoutContext::MindMap, "mindmap" },
+        { KPLayoutContext::TopDown, "topdown" },
+        { KPLayoutContext::LeftRight, "right" },
+        { KPLayoutContext::TopDownRight, "topdown-indented" },
+        { KPLayoutContext::RightLeft, "left" },
+    };
+    for (const auto &layout : layouts) {
+        KPLayoutContext &context = makeContext(layout.tag);
+        style(context);
+        for (int turn = 0; turn < 3; ++turn)
+            runLoop();
+        const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        const QImage image = render(context, QString::fromLatin1(layout.name));
+        ASSERT_FALSE(image.isNull()) << layout.name;
+
+        // The root's fill shows just inside its frame's lower-left corner,
+        // so the y flip happened exactly once.
+        KPBranchCell *rootTopic = context.branchCellForNode(root);
+        const QRectF box = rootTopic->boxFrame();
+        EXPECT_EQ(QColor(pixelAt(image, area, rootTopic, box.topLeft() + QPointF(8, 3))),
+            QColor(250, 220, 120))
+            << layout.name;
+        KPBranchCell *main = context.branchCellForNode(branches[0]);
+        EXPECT_EQ(QColor(pixelAt(image, area, main, main->boxFrame().topLeft() + QPointF(8, 3))),
+            QColor(200, 225, 250))
+            << layout.name;
+        // The collapsed branch's child is neither laid out nor drawn.
+        EXPECT_EQ(context.cellForNode(branches[5]), nullptr);
+        const auto &stack = context.drawStack();
+        // The root, four main branches and the nine items outside the collapsed
+        // one: a subtree cell and a topic each.
+        EXPECT_EQ(stack.size(), 2 * 14u) << layout.name;
+        // The picture's sky shows above its topic, its grass below: upright.
+        KPPictureCell *picture = context.branchCellForNode(branches[2])->pictureCell();
+        ASSERT_NE(picture, nullptr);
+        const QRectF frame = picture->bounds();
+        EXPECT_EQ(QColor(pixelAt(image, area, picture, QPointF(frame.center().x(), frame.bottom() - 4))),
+            QColor(120, 180, 240))
+            << layout.name;
+        EXPECT_EQ(QColor(pixelAt(image, area, picture, QPointF(frame.center().x(), frame.top() + 4))),
+            QColor(90, 170, 80))
+            << layout.name;
+        context.invalidate();
+    }
+}
+
+TEST_F(RenderTest, FrameRectanglesFollowTheGaps)
+{
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+    auto s = context.styleForBranch(root);
+    s->setBranchBorderType(0);
+    s->setBranchLeftGap(4);
+    s->setBranchRightGap(6);
+    s->setBranchTopGap(3);
+    s->setBranchBottomGap(2);
+    const QRectF content(10, 20, 100, 30);
+    EXPECT_EQ(KPShapeDrawer::frameRectForContentRect(content, *s), QRectF(6, 18, 110, 35));
+    EXPECT_EQ(KPShapeDrawer::contentRectForFrameRect(QRectF(6, 18, 110, 35), *s), content);
+    for (qint64 borderless : { 14, 19, 23, 30 }) {
+        s->setBranchBorderType(borderless);
+        EXPECT_EQ(KPShapeDrawer::contentRectForFrameRect(content, *s), content) << borderless;
+        EXPECT_FALSE(KPShapeDrawer::clipPathForFrameRect(content, *s)) << borderless;
+    }
+}
+
+} // namespace
