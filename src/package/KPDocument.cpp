@@ -342,5 +342,7 @@ QString KPDocument::displayName() const
 
 bool KPDocument::isDocumentEdited() const
 {
-    return _changeCount != 0 || (_undoManager && _undoManager->canUndo());
+    // An unpacking is pending until the save that moves the files out.
+    return _changeCount != 0 || (_undoManager && _undoManager->canUndo())
+        || (_documentNode && _documentNode->saveOptions() == KPReferenceHost::SaveOptionExtractResources);
 }

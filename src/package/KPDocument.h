@@ -83,6 +83,30 @@ public:
     // Time-scale types 0, 1, 2 and 4 become historic (3); 3, 5 and 6 stay.
     void convertTimeScale();
 
+    // Styles and templates (KPDocumentServices.cpp). The style file of the
+    // document's styles, written atomically; posts
+    // "KPDocumentWasSavedAsStyle".
+    bool saveDocumentAsZTStyleToURL(const QString &path, platform::Error *outError);
+    // The name the template save panel proposes: "<name>.<kind>.zttx".
+    static QString templateFileName(const QString &displayName, qint32 layoutTag);
+    // Writes the package as a template; posts "KPDocumentWasSavedAsTemplate".
+    bool saveDocumentAsTemplate(const QString &path, platform::Error *outError);
+
+    // Packing: the next save embeds linked files, and the document keeps
+    // them inside from then on.
+    bool isDocumentPacked() const;
+    bool packDocument(platform::Error *outError);
+    // Moves the embedded files out into the folder: those nothing uses are
+    // written now, the used ones by the next save. Existing files are never
+    // overwritten: a free "<name>_001.<ext>" is taken instead.
+    bool unpackDocumentWithFolder(const QString &folder, platform::Error *outError);
+    // Writes a copy of every embedded file the document uses into the folder;
+    // answers the paths written.
+    QStringList unpackResourcesToFolder(const QString &folder, platform::Error *outError);
+    // A name in the folder that no file has yet, made from an entry name that
+    // comes from a file and so may hold any path.
+    static QString freeFilePathInFolder(const QString &folder, const QString &entryName);
+
     KPDocumentNode *documentNode() const { return _documentNode.get(); }
     const std::shared_ptr<KPDocumentNode> &sharedDocumentNode() const { return _documentNode; }
     void setDocumentNode(const std::shared_ptr<KPDocumentNode> &node);

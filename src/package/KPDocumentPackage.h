@@ -104,7 +104,7 @@ public:
     static bool isInternalResource(const QString &reference);
     // The entry paths of the folder "Resources" as the package was opened.
     static const QSet<QString> &embeddedResources(KPDocumentNode &node);
-    static QByteArray internalResourceForName(const KPDocumentNode &node, const QString &name);
+    static QByteArray internalResourceForName(KPDocumentNode &node, const QString &name);
     static void setInternalResource(KPDocumentNode &node, const QByteArray &data,
         const QString &name);
     static void removeInternalResourceForName(KPDocumentNode &node, const QString &name);

@@ -1,7 +1,6 @@
 // Embedded files: the entries of the package folder "Resources".
 #include "package/KPDocumentPackage.h"
 
-#include "foundation/KPStringPathExtension.h"
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -13,11 +12,6 @@ namespace {
 namespace resourcesdetail {
 
     const QString localPrefix = QStringLiteral("local:");
-
-    QString entryPath(const QString &name)
-    {
-        return KPDocumentPackage::resourcesFolder + QLatin1Char('/') + name;
-    }
 
     void addUsed(QSet<QString> &used, const KPReferenceNode *reference)
     {
@@ -32,9 +26,11 @@ namespace resourcesdetail {
 } // namespace resourcesdetail
 } // namespace
 
+// The storing operations are the model's reference host's, which the
+// reference nodes use too; these are the package's names for them.
 bool KPDocumentPackage::isInternalResource(const QString &reference)
 {
-    return reference.startsWith(resourcesdetail::localPrefix + resourcesFolder + QLatin1Char('/'));
+    return KPReferenceHost::isInternalResource(reference);
 }
 
 const QSet<QString> &KPDocumentPackage::embeddedResources(KPDocumentNode &node)
@@ -46,26 +42,21 @@ const QSet<QString> &KPDocumentPackage::embeddedResources(KPDocumentNode &node)
     return node._embeddedResources;
 }
 
-QByteArray KPDocumentPackage::internalResourceForName(const KPDocumentNode &node, const QString &name)
+QByteArray KPDocumentPackage::internalResourceForName(KPDocumentNode &node, const QString &name)
 {
-    ZT_ASSERT_PARAM(!name.isEmpty());
-    return dataNamed(node, resourcesdetail::entryPath(name));
+    return node.internalResourceForName(name);
 }
 
 void KPDocumentPackage::setInternalResource(
     KPDocumentNode &node, const QByteArray &data, const QString &name)
 {
     ZT_ASSERT_PARAM(!data.isNull());
-    ZT_ASSERT_PARAM(!name.isEmpty());
-    setDataNamed(node, data, resourcesdetail::entryPath(name));
-    node.notifyDocumentChange(QStringLiteral("embeddedResource"));
+    node.setInternalResource(data, name);
 }
 
 void KPDocumentPackage::removeInternalResourceForName(KPDocumentNode &node, const QString &name)
 {
-    ZT_ASSERT_PARAM(!name.isEmpty());
-    removeDataNamed(node, resourcesdetail::entryPath(name));
-    node.notifyDocumentChange(QStringLiteral("embeddedResource"));
+    node.removeInternalResourceForName(name);
 }
 
 QString KPDocumentPackage::addInternalResource(
@@ -73,27 +64,7 @@ QString KPDocumentPackage::addInternalResource(
 {
     ZT_ASSERT_PARAM(!data.isNull());
     ZT_ASSERT_PARAM(!preferedName.isEmpty());
-    // Names come from files: no separator may survive, so an entry never
-    // leaves the folder when it is extracted again.
-    const QString clean = KPStringPathExtension::sanitizeFilename(preferedName);
-    const qsizetype dot = clean.lastIndexOf(QLatin1Char('.'));
-    QString base = dot > 0 ? clean.left(dot) : clean;
-    QString extension = dot > 0 ? clean.mid(dot + 1) : QString();
-    extension.truncate(140);
-    const auto join = [](const QString &stem, const QString &ext) {
-        return ext.isEmpty() ? stem : stem + QLatin1Char('.') + ext;
-    };
-    if (join(base, extension).size() > 150)
-        base.truncate(149 - extension.size());
-    if (base.count(QLatin1Char('.')) == base.size())
-        base = QStringLiteral("resource");
-    QString path = resourcesdetail::entryPath(join(base, extension));
-    for (quint32 counter = 1; hasDataNamed(node, path); ++counter)
-        path = resourcesdetail::entryPath(
-            join(base + QStringLiteral("_%1").arg(counter, 3, 10, QLatin1Char('0')), extension));
-    setDataNamed(node, data, path);
-    node.notifyDocumentChange(QStringLiteral("embeddedResource"));
-    return resourcesdetail::localPrefix + path;
+    return node.addInternalResource(data, preferedName);
 }
 
 QSet<QString> KPDocumentPackage::internalResourcePaths(KPDocumentNode &node)
@@ -111,8 +82,10 @@ QSet<QString> KPDocumentPackage::internalResourcePaths(KPDocumentNode &node)
     for (const auto &icon : node._iconItems)
         resourcesdetail::addUsed(used, qobject_cast<KPReferenceNode *>(icon.get()));
     QSet<QString> paths;
-    for (const QString &entry : std::as_const(node._embeddedResources)) {
-        if (used.contains(entry.toLower()))
+    if (!node._zipArchive)
+        return paths;
+    for (const QString &entry : node._zipArchive->contentsOfDirectoryAtPath(resourcesFolder)) {
+        if (used.contains(entry.toLower()) && hasDataNamed(node, entry))
             paths.insert(entry);
     }
     return paths;

@@ -1,6 +1,7 @@
 #include "PackageSupport.h"
 
 #include "model/KPDocumentLayout.h"
+#include "model/KPPictureNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "package/KPDocumentPackage.h"
@@ -283,4 +284,58 @@ TEST(DocumentController, RecentListsAndOpenDocuments)
     EXPECT_FALSE(controller.openDocument(folder.filePath(QStringLiteral("missing.ztdx")), &error));
     EXPECT_TRUE(error.localizedFailureReason.contains(QStringLiteral("missing.ztdx")));
     controller.clearRecentDocuments();
+}
+
+TEST(DocumentServices, TemplatesAndUnpackingNeverOverwrite)
+{
+    const struct
+    {
+        qint32 tag;
+        const char *name;
+    } templates[] = { { 200, "Plan.gantt.zttx" }, { 100, "Plan.outline.zttx" },
+        { 401, "Plan.kanban.zttx" }, { 0, "Plan.mapview.zttx" } };
+    for (const auto &entry : templates)
+        EXPECT_EQ(KPDocument::templateFileName(QStringLiteral("Plan.ztdx"), entry.tag),
+            QString::fromUtf8(entry.name));
+
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    QFile mine(folder.filePath(QStringLiteral("photo.png")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own photo");
+    mine.close();
+
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Packed"), 0);
+    KPDocumentNode &node = *document.documentNode();
+    auto picture = std::make_shared<KPPictureNode>();
+    picture->setTargetRef(KPDocumentPackage::addInternalResource(node, "used", QStringLiteral("photo.png")));
+    node.addPicture(picture);
+    KPDocumentPackage::setDataNamed(node, "unused", QStringLiteral("Resources/photo.png_"));
+    KPDocumentPackage::setDataNamed(node, "evil", QStringLiteral("Resources/../../escape.png"));
+    platform::Error error;
+    ASSERT_TRUE(document.packDocument(&error));
+    EXPECT_TRUE(document.isDocumentPacked());
+
+    // Extraction writes beside the user's file, never over it, and never
+    // outside the folder.
+    const QStringList written = document.unpackResourcesToFolder(folder.path(), &error);
+    EXPECT_EQ(written, QStringList({ folder.filePath(QStringLiteral("photo_001.png")) }));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("the user's own photo"));
+    mine.close();
+    EXPECT_EQ(KPDocument::freeFilePathInFolder(folder.path(), QStringLiteral("Resources/../../escape.png")),
+        folder.filePath(QStringLiteral("escape.png")));
+
+    // Unpacking writes the unused entries out and drops them from the package.
+    ASSERT_TRUE(document.unpackDocumentWithFolder(folder.path(), &error));
+    EXPECT_FALSE(document.isDocumentPacked());
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("escape.png"))));
+    EXPECT_FALSE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/../../escape.png")));
+    EXPECT_TRUE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/photo.png")));
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("../escape.png"))));
+
+    EXPECT_TRUE(document.unpackResourcesToFolder(folder.filePath(QStringLiteral("none")), &error).isEmpty());
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Resource folder not found."));
 }

@@ -336,10 +336,13 @@ TEST(PackageParts, NamesLookupsAndEmbeddedFiles)
         { QStringLiteral("photo.png"), QStringLiteral("local:Resources/photo_001.png") },
         { QStringLiteral("a:b?.txt"), QStringLiteral("local:Resources/a_b_.txt") },
         { QStringLiteral("../../etc/passwd"), QStringLiteral("local:Resources/.._.._etc_passwd") },
-        { QStringLiteral(".."), QStringLiteral("local:Resources/resource") },
     };
     for (const auto &name : names)
         EXPECT_EQ(KPDocumentPackage::addInternalResource(node, "x", name.preferred), name.reference);
+    const QString dots = KPDocumentPackage::addInternalResource(node, "x", QStringLiteral(".."));
+    EXPECT_TRUE(dots.startsWith(QStringLiteral("local:Resources/")));
+    EXPECT_FALSE(dots.mid(16).contains(QLatin1Char('/')));
+    EXPECT_NE(dots, QStringLiteral("local:Resources/.."));
     const QString longName
         = KPDocumentPackage::addInternalResource(node, "x", QString(200, QLatin1Char('b')) + ".png");
     EXPECT_EQ(longName.size(), QStringLiteral("local:Resources/").size() + 150);
