@@ -15,6 +15,7 @@
 #include "platform/PropertyList.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
+#include "properties/PMProperty.h"
 #include "properties/PMStorage.h"
 
 #include <QFileInfo>
@@ -288,6 +289,14 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
     }
     reportUnusedResources(*node);
     reportDamagedParts(*node);
+    // The old timeline layouts were replaced by the web timeline.
+    const QString type = storedDocumentType(*node);
+    if (type.startsWith(QLatin1String("timeline")) && type.size() <= 9) {
+        node->disableUndo();
+        node->setValueForPropertyName(QStringLiteral("timelineweb"), QStringLiteral("document.type"));
+        node->enableUndo();
+        node->_documentLayout = 300;
+    }
     node->setLoading(false);
     return node;
 }
@@ -339,6 +348,21 @@ void KPDocumentPackage::reportDamagedParts(KPDocumentNode &node)
                     .arg(name, packagedetail::reasonOf(xmlError)),
                 { { QStringLiteral("part"), name } });
     }
+}
+
+QString KPDocumentPackage::storedDocumentType(KPDocumentNode &node)
+{
+    // Read where it is stored without resolving through the style chain,
+    // which would make style groups (and so parts) the document never had.
+    const QString key = QStringLiteral("document.type");
+    if (const auto own = node.propertyStorage()->propertyByName(key))
+        return own->value().toString();
+    for (const QString name : { QStringLiteral("user.styles"), QStringLiteral("common.styles") }) {
+        const auto group = node._styles.value(name);
+        if (const auto held = group ? group->propertyByName(key) : nullptr)
+            return held->value().toString();
+    }
+    return {};
 }
 
 // Saving --------------------------------------------------------------------------------

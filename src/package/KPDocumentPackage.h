@@ -133,4 +133,5 @@ private:
     static void loadZTSettings(KPDocumentNode &node);
     static void reportUnusedResources(KPDocumentNode &node);
     static void reportDamagedParts(KPDocumentNode &node);
+    static QString storedDocumentType(KPDocumentNode &node);
 };

@@ -1,5 +1,6 @@
 #include "PackageSupport.h"
 
+#include "foundation/KPErrors.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPCustomProperty.h"
@@ -313,6 +314,15 @@ TEST(PackageMainPart, IdsAndWriters)
         { "<TQDocument3 xmlns:utils=\"urn:myExtension\"><document/></TQDocument3>", 2, 0 },
         { "<TQDocument3><document origin=\"someone\"/></TQDocument3>", 0, 0 },
     };
+    // The old timeline layouts open as the web timeline; that one is left alone.
+    for (const char *type : { "timeline1", "timelineweb" }) {
+        auto read = open(zipOf({ { QStringLiteral("ZentalyData"),
+            QByteArray("<TQDocument3><document><properties.list><p n=\"document.type\" v=\"")
+                + type + "\"/></properties.list></document></TQDocument3>" } }));
+        ASSERT_TRUE(read->node);
+        EXPECT_EQ(read->node->stringPropertyOr("document.type", {}), QStringLiteral("timelineweb"));
+    }
+
     for (const auto &writer : writers) {
         SCOPED_TRACE(writer.document);
         auto read = open(zipOf({ { QStringLiteral("ZentalyData"), writer.document } }));
@@ -376,6 +386,12 @@ TEST(PackageParts, NamesLookupsAndEmbeddedFiles)
                   .value(QStringLiteral("columns"))
                   .toInt(),
         3);
+
+    // After the first failure of a save no later XML part is replaced.
+    platform::Error failed = KPErrors::errorWithFailureReason(QStringLiteral("failed to create document ZTXML"));
+    EXPECT_FALSE(KPDocumentPackage::setXmlNamed(
+        node, *KPDocumentPackage::XMLDocument(), QStringLiteral("legend"), &failed));
+    EXPECT_FALSE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("legend")));
 
     // Previews: type 3 is "preview.png"; no data removes it.
     KPDocumentPackage::setPreviewData(node, "png", 3);
