@@ -6,6 +6,7 @@
 #include "foundation/QNLogger.h"
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPWarning.h"
@@ -289,14 +290,17 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
     }
     reportUnusedResources(*node);
     reportDamagedParts(*node);
-    // The old timeline layouts were replaced by the web timeline.
-    const QString type = storedDocumentType(*node);
+    // The document's type names its layout; the old timeline layouts were
+    // replaced by the web timeline.
+    QString type = storedDocumentType(*node);
     if (type.startsWith(QLatin1String("timeline")) && type.size() <= 9) {
+        type = QStringLiteral("timelineweb");
         node->disableUndo();
-        node->setValueForPropertyName(QStringLiteral("timelineweb"), QStringLiteral("document.type"));
+        node->setValueForPropertyName(type, QStringLiteral("document.type"));
         node->enableUndo();
-        node->_documentLayout = 300;
     }
+    if (KPDocumentLayoutTagValid(KPDocumentLayoutTagForName(type)))
+        node->_documentLayout = KPDocumentLayoutTagForName(type);
     node->setLoading(false);
     return node;
 }

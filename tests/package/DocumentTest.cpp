@@ -234,6 +234,28 @@ TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
     }
     EXPECT_EQ(document.documentNode()->timeScaleType(), KPDocumentTimeScaleHistoric);
 
+    // On a timeline the conversion is asked first; "Cancel" keeps the
+    // document that was open.
+    parts[QStringLiteral("ZentalyData")].replace("<properties.list><p n=\"document.author\"",
+        "<properties.list><p n=\"document.type\" v=\"timeline2\"/><p n=\"document.author\"");
+    QNZipArchive timeline;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        timeline.setDataForFilePath(it.value(), it.key());
+    const QByteArray timelineBytes = timeline.getZipData();
+    before = document.documentNode();
+    {
+        ScriptedAlerts alerts(1);
+        EXPECT_FALSE(document.readFromData(timelineBytes, KPDocument::ZentalyDocumentType, &error));
+        EXPECT_EQ(alerts.asked, QStringList({ "Open_old_time_scale_title" }));
+    }
+    EXPECT_EQ(document.documentNode(), before);
+    {
+        ScriptedAlerts alerts(0);
+        ASSERT_TRUE(document.readFromData(timelineBytes, KPDocument::ZentalyDocumentType, &error));
+    }
+    EXPECT_EQ(KPDocumentPackage::documentLayoutTag(*document.documentNode()), 300);
+    EXPECT_EQ(document.documentNode()->timeScaleType(), KPDocumentTimeScaleHistoric);
+
     // A template opens as a plain document; unknown types are refused.
     ASSERT_TRUE(document.readFromData(lisbon, KPDocument::ZentalyTemplateDocumentType, &error));
     EXPECT_EQ(document.fileType(), KPDocument::ZentalyDocumentType);
