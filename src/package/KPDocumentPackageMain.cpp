@@ -94,18 +94,18 @@ void KPDocumentPackage::setTimeScaleType(KPDocumentNode &node, qint32 type)
     node._timeScaleType = type;
 }
 
-std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocumentNode &node)
-{
-    auto element = XMLElement(node);
-    if (!element)
-        return nullptr;
-    auto document = XMLDocument();
-    document->rootElement()->addChild(element);
-    return document;
-}
-
 std::shared_ptr<platform::XMLElement> KPDocumentPackage::XMLElement(KPDocumentNode &node)
 {
+    const auto document = XMLDocument(node);
+    return document ? document->rootElement()->firstElementForName(QStringLiteral("document"))
+                    : nullptr;
+}
+
+std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocumentNode &node)
+{
+    // Built from the root down: an element joins the document before its
+    // children do, so no large subtree moves between documents twice.
+    auto document = XMLDocument();
     using namespace KPCustomXMLAttributes;
     const QString uid = node.uniqueId();
     auto element = KPNode::elementRenamed(node.KPNode::XMLElement(), QStringLiteral("document"));
@@ -124,6 +124,7 @@ std::shared_ptr<platform::XMLElement> KPDocumentPackage::XMLElement(KPDocumentNo
     element->setAttribute(QStringLiteral("icons.ref"), iconsId);
     element->setAttribute(QStringLiteral("timescale"), timeScaleName);
     element->setAttribute(QStringLiteral("timetype.ref"), timeTypeId);
+    document->rootElement()->addChild(element);
 
     QHash<QString, std::shared_ptr<platform::XMLElement>> kept;
     QStringList keptOrder;
@@ -149,12 +150,13 @@ std::shared_ptr<platform::XMLElement> KPDocumentPackage::XMLElement(KPDocumentNo
     auto docnode = platform::XMLElement::create(QStringLiteral("docnode"));
     docnode->setAttribute(QStringLiteral("OId"),
         uid == KPDocumentNode::mainDocumentId ? NSStingUUID::bracketedUUID() : uid);
+    element->addChild(docnode);
     auto branches = platform::XMLElement::create(QStringLiteral("subbranches.list"));
+    docnode->addChild(branches);
     for (const auto &branch : node._branches) {
         if (auto child = branch->XMLElement())
             branches->addChild(child);
     }
-    docnode->addChild(branches);
     // A floating object linked to a branch is written with that branch.
     auto floating = platform::XMLElement::create(QStringLiteral("branchresources.list"));
     for (const auto *list : { &node._comments, &node._pictures }) {
@@ -168,7 +170,6 @@ std::shared_ptr<platform::XMLElement> KPDocumentPackage::XMLElement(KPDocumentNo
     }
     if (floating->childCount() > 0)
         docnode->addChild(floating);
-    element->addChild(docnode);
 
     if (!node._taskResources.isEmpty()) {
         auto resources = platform::XMLElement::create(QStringLiteral("resources.list"));
@@ -192,7 +193,8 @@ std::shared_ptr<platform::XMLElement> KPDocumentPackage::XMLElement(KPDocumentNo
         if (auto properties = node._customPropertyManager->XMLElement())
             element->addChild(properties);
     }
-    return node.addPropertyListToXMLElement(element);
+    node.addPropertyListToXMLElement(element);
+    return document;
 }
 
 bool KPDocumentPackage::loadXML(
