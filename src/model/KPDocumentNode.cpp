@@ -60,6 +60,13 @@ KPDocumentNode::KPDocumentNode()
     setDocumentLink(this);
 }
 
+KPDocumentNode::KPDocumentNode(Uninitialised)
+    : KPNode(Uninitialised {})
+{
+    registerDocumentProperties();
+    setDocumentLink(this);
+}
+
 KPCustomPropertyManager *KPDocumentNode::customPropertyManager()
 {
     if (!_customPropertyManager)

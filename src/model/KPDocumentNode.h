@@ -77,6 +77,9 @@ public:
     static const QString mainDocumentId;
 
     KPDocumentNode();
+    // A document node without storage, for the package reader to fill from
+    // the main part's "document" element.
+    explicit KPDocumentNode(Uninitialised);
     ~KPDocumentNode() override;
 
     // The package whose "Resources" folder holds the embedded files; an empty
@@ -340,6 +343,9 @@ public:
     Q_INVOKABLE QVariant documentUndostatechanged() const;
 
 protected:
+    // The package side of the node (src/package) reads and writes these fields.
+    friend class KPDocumentPackage;
+
     static void registerDocumentProperties();
 
     void _undoGroupingBegin(platform::UndoManager *manager);

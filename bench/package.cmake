@@ -1,0 +1,1 @@
+zt_bench(package zt_package Qt6::Widgets)

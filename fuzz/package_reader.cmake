@@ -1,0 +1,1 @@
+zt_fuzz(package_reader zt_package)

@@ -1,0 +1,348 @@
+#include "package/KPDocument.h"
+
+#include "dates/QNDateTime.h"
+#include "foundation/KPErrors.h"
+#include "foundation/NSStingUUID.h"
+#include "foundation/QNZipArchive.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocumentPackage.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Error.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+const QString KPDocument::ZentalyDocumentType = QStringLiteral("Zentaly Document");
+const QString KPDocument::ZentalyTemplateDocumentType = QStringLiteral("Zentaly Template Document");
+const QString KPDocument::ZentalyIntermediateDocument
+    = QStringLiteral("Zentaly Intermediate Document");
+const QString KPDocument::TarsiloKipselDocument = QStringLiteral("Kipsel Document");
+const QString KPDocument::ZentalyMacDocumentType = QStringLiteral("Zentaly Mac Document");
+const QString KPDocument::ZentalyStyleType = QStringLiteral("Zentaly Styles Document");
+
+namespace {
+namespace documentdetail {
+
+    void fail(platform::Error *outError, const QString &reason)
+    {
+        if (outError)
+            *outError = KPErrors::errorWithFailureReason(reason);
+    }
+
+    QString autosaveFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/Zentaly/Autosave");
+    }
+
+    QString autosaveBeside(const QString &filePath)
+    {
+        const QFileInfo info(filePath);
+        return info.dir().filePath(
+            QStringLiteral(".~%1.autosave.ztdx").arg(info.completeBaseName()));
+    }
+
+} // namespace documentdetail
+} // namespace
+
+KPDocument::KPDocument(QObject *parent)
+    : QObject(parent)
+    , _undoManager(new platform::UndoManager(this))
+{
+}
+
+KPDocument::~KPDocument()
+{
+    if (_documentNode)
+        _documentNode->destroy();
+}
+
+bool KPDocument::initWithType(const QString &type, platform::Error *outError)
+{
+    if (type != ZentalyDocumentType) {
+        documentdetail::fail(outError, QStringLiteral("Unsupported document type"));
+        return false;
+    }
+    installNode(std::make_shared<KPDocumentNode>());
+    _fileType = type;
+    return true;
+}
+
+void KPDocument::setDocumentNode(const std::shared_ptr<KPDocumentNode> &node)
+{
+    KPDocumentPackage::validateContent(*node);
+    installNode(node);
+}
+
+void KPDocument::installNode(const std::shared_ptr<KPDocumentNode> &node)
+{
+    if (_documentNode && _documentNode != node)
+        _documentNode->destroy();
+    _documentNode = node;
+    _undoManager->removeAllActions();
+    _documentNode->setUndoManager(_undoManager);
+    _undoManager->removeAllActions();
+    _changeCount = 0;
+}
+
+QString KPDocument::recognizeTypeForData(
+    const QByteArray &data, const QString &expectedType, platform::Error *outError)
+{
+    if (expectedType != ZentalyMacDocumentType && expectedType != ZentalyDocumentType)
+        return {};
+    const auto archive = QNZipArchive::initWithData(data);
+    if (!archive) {
+        documentdetail::fail(outError, QStringLiteral("broken document"));
+        return {};
+    }
+    const bool older = archive->hasItemByFilePath(QStringLiteral("contents.xml"));
+    const bool current = archive->hasItemByFilePath(KPDocumentPackage::mainPartName);
+    if (expectedType == ZentalyMacDocumentType)
+        return older ? ZentalyMacDocumentType : current ? ZentalyDocumentType : QString();
+    return current ? ZentalyDocumentType : older ? ZentalyMacDocumentType : QString();
+}
+
+bool KPDocument::askOldTimeScale() const
+{
+    platform::AlertRequest request;
+    request.style = platform::AlertRequest::Style::Warning;
+    request.messageText = QStringLiteral("Open_old_time_scale_title");
+    request.informativeText = QStringLiteral("Open_old_time_scale_Description");
+    request.buttons = { { QStringLiteral("Open"), 1 }, { QStringLiteral("Cancel"), 0 } };
+    return platform::AlertPresenter::run(request) == 1;
+}
+
+bool KPDocument::readFromData(const QByteArray &data, const QString &type, platform::Error *outError)
+{
+    QString readType = type;
+    if (type == ZentalyDocumentType || type == ZentalyMacDocumentType) {
+        platform::Error recognizeError;
+        const QString recognized = recognizeTypeForData(data, type, &recognizeError);
+        if (!recognizeError.isNull()) {
+            if (outError)
+                *outError = recognizeError;
+            return false;
+        }
+        if (!recognized.isEmpty() && recognized != type) {
+            platform::AlertRequest request;
+            request.style = platform::AlertRequest::Style::Critical;
+            request.messageText = QStringLiteral("Unrecognized_format_message");
+            request.informativeText = QStringLiteral("Unrecognized_format_description")
+                + QStringLiteral(" (%1, %2)").arg(
+                    type == ZentalyMacDocumentType ? QStringLiteral("ztd") : QStringLiteral("ztdx"),
+                    recognized);
+            request.buttons
+                = { { QStringLiteral("Try to open"), 1 }, { QStringLiteral("Cancel"), 0 } };
+            if (platform::AlertPresenter::run(request) != 1)
+                return false;
+            readType = recognized;
+        }
+    }
+    const QStringList nativeTypes { ZentalyDocumentType, ZentalyTemplateDocumentType,
+        ZentalyIntermediateDocument, TarsiloKipselDocument };
+    if (!nativeTypes.contains(readType)) {
+        // The older package and the other programs' files come through the
+        // importers of the import layer, which registers them there.
+        documentdetail::fail(outError, QStringLiteral("Document type is not supported."));
+        return false;
+    }
+    platform::Error readError;
+    auto node = KPDocumentPackage::initWithZipData(data, &readError);
+    if (!node) {
+        if (outError)
+            *outError = readError;
+        return false;
+    }
+    const qint32 timeScale = node->timeScaleType();
+    const bool oldTimeScale = readType == ZentalyDocumentType
+        && timeScale != KPDocumentTimeScaleHistoric
+        && timeScale != KPDocumentTimeScaleTaskManagement
+        && timeScale != KPDocumentTimeScaleProjectManagement;
+    // The question comes before the new node replaces the open one, so that
+    // "Cancel" keeps what was open.
+    if (oldTimeScale && KPDocumentLayoutTypeForTag(KPDocumentPackage::documentLayoutTag(*node)) == KPDocumentLayoutTypeTimeline
+        && !askOldTimeScale()) {
+        node->destroy();
+        return false;
+    }
+    if (readType == ZentalyTemplateDocumentType)
+        _fileType = ZentalyDocumentType;
+    else if (readType == TarsiloKipselDocument) {
+        _fileType = ZentalyDocumentType;
+        _fileName.clear();
+    } else {
+        _fileType = readType;
+    }
+    setDocumentNode(node);
+    if (oldTimeScale)
+        convertTimeScale();
+    return true;
+}
+
+bool KPDocument::readFromFile(const QString &path, const QString &type, platform::Error *outError)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        documentdetail::fail(
+            outError, QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QString previousName = _fileName;
+    _fileName = path;
+    if (!readFromData(file.readAll(), type, outError)) {
+        _fileName = previousName;
+        return false;
+    }
+    return true;
+}
+
+bool KPDocument::revertToSaved(platform::Error *outError)
+{
+    if (_fileName.isEmpty()) {
+        documentdetail::fail(outError, QStringLiteral("the document has never been saved"));
+        return false;
+    }
+    return readFromFile(_fileName, _fileType.isEmpty() ? ZentalyDocumentType : _fileType, outError);
+}
+
+void KPDocument::convertTimeScale()
+{
+    if (!_documentNode)
+        return;
+    const qint32 type = _documentNode->timeScaleType();
+    if (type == KPDocumentTimeScaleStandard || type == KPDocumentTimeScaleDaily
+        || type == KPDocumentTimeScaleWeekly || type == KPDocumentTimeScaleGeological)
+        KPDocumentPackage::setTimeScaleType(*_documentNode, KPDocumentTimeScaleHistoric);
+}
+
+void KPDocument::commitAllEditing()
+{
+    Q_EMIT willSave();
+    if (!_documentNode)
+        return;
+    _documentNode->disableUndo();
+    _documentNode->setValueForProperty(
+        QVariant::fromValue(QNDateTime::currentDate()), p_documentLastsaved);
+    _documentNode->setValueForProperty(
+        _documentNode->intPropertyOr(p_documentRevision, 0) + 1, p_documentRevision);
+    _documentNode->enableUndo();
+}
+
+QByteArray KPDocument::dataOfType(const QString &type, platform::Error *outError)
+{
+    if (type != ZentalyDocumentType && type != ZentalyTemplateDocumentType) {
+        documentdetail::fail(outError, QStringLiteral("Unsupported document type"));
+        return {};
+    }
+    commitAllEditing();
+    platform::Error error;
+    QByteArray bytes = _documentNode ? KPDocumentPackage::zipData(*_documentNode, &error) : QByteArray();
+    if (bytes.isEmpty()) {
+        if (outError)
+            *outError = error.isNull()
+                ? KPErrors::errorWithFailureReason(QStringLiteral("Failed to build document file"))
+                : error;
+        return {};
+    }
+    return bytes;
+}
+
+bool KPDocument::writeToFile(const QString &path, const QString &type, platform::Error *outError)
+{
+    if (!isReadyForSaving()) {
+        if (outError)
+            *outError = platform::Error { QStringLiteral("NSCocoaErrorDomain"), userCancelledCode,
+                QStringLiteral("The save was cancelled."), {}, {} };
+        return false;
+    }
+    const QByteArray bytes = dataOfType(type, outError);
+    if (bytes.isEmpty())
+        return false;
+    // A temporary file in the target folder, flushed and renamed over the
+    // old one: the old file stays whole whatever happens before the rename.
+    QSaveFile file(path);
+    const auto failWrite = [&](const QString &what) {
+        documentdetail::fail(outError,
+            QStringLiteral("could not save \"%1\": %2 (%3)")
+                .arg(QFileInfo(path).fileName(), what, file.errorString()));
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failWrite(QStringLiteral("the file cannot be created"));
+    if (file.write(bytes) != bytes.size())
+        return failWrite(QStringLiteral("not all data could be written"));
+    if (!file.commit())
+        return failWrite(QStringLiteral("the file could not be replaced"));
+    Q_EMIT didSave(path);
+    return true;
+}
+
+bool KPDocument::save(platform::Error *outError)
+{
+    if (_fileName.isEmpty()) {
+        documentdetail::fail(outError, QStringLiteral("the document has no file yet"));
+        return false;
+    }
+    return saveAs(_fileName, outError);
+}
+
+bool KPDocument::saveAs(const QString &path, platform::Error *outError)
+{
+    const QString previousAutosave = autosavePath();
+    if (!writeToFile(path, ZentalyDocumentType, outError))
+        return false;
+    QFile::remove(previousAutosave);
+    _fileName = path;
+    _fileType = ZentalyDocumentType;
+    _changeCount = 0;
+    platform::UserDefaults::standard().setObject(
+        QStringLiteral("KPLastDocumentFolder"), QFileInfo(path).absolutePath());
+    return true;
+}
+
+QString KPDocument::autosavePath() const
+{
+    if (!_fileName.isEmpty())
+        return documentdetail::autosaveBeside(_fileName);
+    const QString id = _documentNode ? _documentNode->uniqueId() : QStringLiteral("untitled");
+    return documentdetail::autosaveFolder() + QLatin1Char('/')
+        + QString(id).remove(QLatin1Char('{')).remove(QLatin1Char('}')) + QStringLiteral(".ztdx");
+}
+
+bool KPDocument::autosave(platform::Error *outError)
+{
+    const QString path = autosavePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeToFile(path, ZentalyDocumentType, outError);
+}
+
+QString KPDocument::newerAutosavedCopy(const QString &filePath)
+{
+    const QString copy = documentdetail::autosaveBeside(filePath);
+    const QFileInfo copyInfo(copy);
+    if (!copyInfo.exists())
+        return {};
+    const QFileInfo fileInfo(filePath);
+    return !fileInfo.exists() || copyInfo.lastModified() > fileInfo.lastModified() ? copy : QString();
+}
+
+QString KPDocument::displayName() const
+{
+    if (!_fileName.isEmpty())
+        return QFileInfo(_fileName).completeBaseName();
+    return QStringLiteral("Untitled");
+}
+
+bool KPDocument::isDocumentEdited() const
+{
+    // An unpacking is pending until the save that moves the files out.
+    return _changeCount != 0 || (_undoManager && _undoManager->canUndo())
+        || (_documentNode && _documentNode->saveOptions() == KPReferenceHost::SaveOptionExtractResources);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class KPDocumentNode;
+
+namespace platform {
+struct Error;
+class UndoManager;
+} // namespace platform
+
+// One open document: its document node, file name and type, undo manager and
+// autosave. Reading recognises the package kinds; saving writes a temporary
+// file in the target folder, flushes it and renames it over the old file, so
+// a failed or interrupted save leaves the old file as it was.
+//
+//     platform::Error error;
+//     KPDocument document;
+//     if (!document.readFromFile(path, KPDocument::ZentalyDocumentType, &error))
+//         return show(error.localizedFailureReason);
+//     ...
+//     document.save(&error);
+//
+// The window, its save panels and its printing belong to the window layer;
+// it connects to willSave() to finish in-place editing before the bytes are
+// made. Main thread only.
+class KPDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString ZentalyDocumentType;          // "Zentaly Document", ztdx
+    static const QString ZentalyTemplateDocumentType;  // "Zentaly Template Document", zttx
+    static const QString ZentalyIntermediateDocument;  // "Zentaly Intermediate Document"
+    static const QString TarsiloKipselDocument;        // "Kipsel Document"
+    static const QString ZentalyMacDocumentType;       // "Zentaly Mac Document", ztd
+    static const QString ZentalyStyleType;             // "Zentaly Styles Document"
+    // The error code of a save that the document refused without a message.
+    static constexpr int userCancelledCode = 3072;
+
+    explicit KPDocument(QObject *parent = nullptr);
+    ~KPDocument() override;
+    Q_DISABLE_COPY_MOVE(KPDocument)
+
+    // A new, empty document; only "Zentaly Document" is accepted.
+    bool initWithType(const QString &type, platform::Error *outError);
+
+    // The type the bytes hold when they are a package of the expected type's
+    // family; empty otherwise. "broken document" when they are no zip.
+    static QString recognizeTypeForData(
+        const QByteArray &data, const QString &expectedType, platform::Error *outError);
+    // Replaces the document node only when the read succeeds.
+    bool readFromData(const QByteArray &data, const QString &type, platform::Error *outError);
+    bool readFromFile(const QString &path, const QString &type, platform::Error *outError);
+    // Reads the file again, dropping every unsaved change.
+    bool revertToSaved(platform::Error *outError);
+
+    QByteArray dataOfType(const QString &type, platform::Error *outError);
+    bool writeToFile(const QString &path, const QString &type, platform::Error *outError);
+    // Saves to the document's file; the document must have one.
+    bool save(platform::Error *outError);
+    bool saveAs(const QString &path, platform::Error *outError);
+
+    // Autosave: a copy beside the document (".~<name>.autosave.ztdx"), or in
+    // the data folder for an untitled document. Saving removes it.
+    QString autosavePath() const;
+    bool autosave(platform::Error *outError);
+    // The autosaved copy of the file when it is newer than the file itself;
+    // empty otherwise. Opening offers it after a crash.
+    static QString newerAutosavedCopy(const QString &filePath);
+
+    // Finishes editing before the bytes are made: raises the revision, sets
+    // the save date and emits willSave().
+    void commitAllEditing();
+    // While the check answers false, saving is refused silently (an editor
+    // that cannot commit yet).
+    void setReadyForSavingCheck(std::function<bool()> check) { _readyForSaving = std::move(check); }
+    bool isReadyForSaving() const { return !_readyForSaving || _readyForSaving(); }
+
+    // Time-scale types 0, 1, 2 and 4 become historic (3); 3, 5 and 6 stay.
+    void convertTimeScale();
+
+    // Styles and templates (KPDocumentServices.cpp). The style file of the
+    // document's styles, written atomically; posts
+    // "KPDocumentWasSavedAsStyle".
+    bool saveDocumentAsZTStyleToURL(const QString &path, platform::Error *outError);
+    // The name the template save panel proposes: "<name>.<kind>.zttx".
+    static QString templateFileName(const QString &displayName, qint32 layoutTag);
+    // Writes the package as a template; posts "KPDocumentWasSavedAsTemplate".
+    bool saveDocumentAsTemplate(const QString &path, platform::Error *outError);
+
+    // Packing: the next save embeds linked files, and the document keeps
+    // them inside from then on.
+    bool isDocumentPacked() const;
+    bool packDocument(platform::Error *outError);
+    // Moves the embedded files out into the folder: those nothing uses are
+    // written now, the used ones by the next save. Existing files are never
+    // overwritten: a free "<name>_001.<ext>" is taken instead.
+    bool unpackDocumentWithFolder(const QString &folder, platform::Error *outError);
+    // Writes a copy of every embedded file the document uses into the folder;
+    // answers the paths written.
+    QStringList unpackResourcesToFolder(const QString &folder, platform::Error *outError);
+    // A name in the folder that no file has yet, made from an entry name that
+    // comes from a file and so may hold any path.
+    static QString freeFilePathInFolder(const QString &folder, const QString &entryName);
+
+    KPDocumentNode *documentNode() const { return _documentNode.get(); }
+    const std::shared_ptr<KPDocumentNode> &sharedDocumentNode() const { return _documentNode; }
+    void setDocumentNode(const std::shared_ptr<KPDocumentNode> &node);
+    platform::UndoManager *undoManager() const { return _undoManager; }
+    const QString &fileName() const { return _fileName; }
+    void setFileName(const QString &fileName) { _fileName = fileName; }
+    const QString &fileType() const { return _fileType; }
+    void setFileType(const QString &fileType) { _fileType = fileType; }
+    QString displayName() const;
+    bool isDocumentEdited() const;
+    void updateChangeCount() { ++_changeCount; }
+
+Q_SIGNALS:
+    // Editors commit what they hold; window controllers store their state.
+    void willSave();
+    void didSave(const QString &path);
+
+private:
+    void installNode(const std::shared_ptr<KPDocumentNode> &node);
+    bool askOldTimeScale() const;
+
+    std::shared_ptr<KPDocumentNode> _documentNode;
+    platform::UndoManager *_undoManager = nullptr;
+    QString _fileName;
+    QString _fileType;
+    qint64 _changeCount = 0;
+    std::function<bool()> _readyForSaving;
+};

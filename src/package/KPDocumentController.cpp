@@ -1,0 +1,126 @@
+#include "package/KPDocumentController.h"
+
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QFileInfo>
+
+const QString KPDocumentController::recentChangedNotification
+    = QStringLiteral("KPDocumentControllerRecentWereChangedNotification");
+
+namespace {
+namespace controllerdetail {
+
+    const QString recentKey = QStringLiteral("KPRecentDocuments");
+
+    bool isStyleFile(const QString &path)
+    {
+        return QFileInfo(path).suffix().toLower() == QLatin1String("styles");
+    }
+
+} // namespace controllerdetail
+} // namespace
+
+KPDocumentController::KPDocumentController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KPDocumentController::~KPDocumentController() = default;
+
+KPDocument *KPDocumentController::documentForFileName(const QString &path) const
+{
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    for (const auto &document : _documents) {
+        if (document && QFileInfo(document->fileName()).absoluteFilePath() == wanted)
+            return document;
+    }
+    return nullptr;
+}
+
+KPDocument *KPDocumentController::openDocument(const QString &path, platform::Error *outError,
+    const std::function<bool(const QString &)> &useAutosave)
+{
+    if (KPDocument *open = documentForFileName(path))
+        return open;
+    auto *document = new KPDocument(this);
+    const QString autosaved = KPDocument::newerAutosavedCopy(path);
+    const bool fromAutosave = !autosaved.isEmpty() && useAutosave && useAutosave(autosaved);
+    if (!document->readFromFile(
+            fromAutosave ? autosaved : path, KPDocument::ZentalyDocumentType, outError)) {
+        delete document;
+        return nullptr;
+    }
+    document->setFileName(QFileInfo(path).absoluteFilePath());
+    if (fromAutosave)
+        document->updateChangeCount();
+    addDocument(document);
+    noteNewRecentDocument(path);
+    return document;
+}
+
+void KPDocumentController::addDocument(KPDocument *document)
+{
+    if (document && !_documents.contains(document))
+        _documents.append(document);
+    _current = document;
+}
+
+void KPDocumentController::removeDocument(KPDocument *document)
+{
+    _documents.removeAll(document);
+    if (_current == document)
+        _current = _documents.isEmpty() ? nullptr : _documents.constLast().data();
+}
+
+QList<KPDocument *> KPDocumentController::documents() const
+{
+    QList<KPDocument *> open;
+    for (const auto &document : _documents) {
+        if (document)
+            open.append(document);
+    }
+    return open;
+}
+
+bool KPDocumentController::currentIsStyleTemplate() const
+{
+    return _current && _current->documentNode() && _current->documentNode()->isStyleTemplate();
+}
+
+QStringList KPDocumentController::recentDocumentURLs() const
+{
+    const bool styles = currentIsStyleTemplate();
+    QStringList chosen;
+    for (const QString &path :
+        platform::UserDefaults::standard().stringArray(controllerdetail::recentKey)) {
+        if (controllerdetail::isStyleFile(path) == styles)
+            chosen.append(path);
+    }
+    return chosen;
+}
+
+void KPDocumentController::noteNewRecentDocument(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList recent = platform::UserDefaults::standard().stringArray(controllerdetail::recentKey);
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > maximumRecentDocuments)
+        recent.removeLast();
+    storeRecent(recent);
+}
+
+void KPDocumentController::clearRecentDocuments()
+{
+    storeRecent({});
+}
+
+void KPDocumentController::storeRecent(const QStringList &recent)
+{
+    platform::UserDefaults::standard().setObject(controllerdetail::recentKey, recent);
+    platform::NotificationCenter::defaultCenter().post(recentChangedNotification, this);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class KPDocument;
+
+namespace platform {
+struct Error;
+}
+
+// Keeps the open documents and the recent-documents list. Style files
+// ("styles") have a recent list of their own, shown while a style template is
+// the current document; every change of the list is announced with
+// "KPDocumentControllerRecentWereChangedNotification".
+//
+// The open and save dialogs and window restoration belong to the window
+// layer; it asks this controller to open, and lists recentDocumentURLs().
+class KPDocumentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString recentChangedNotification;
+    static constexpr qsizetype maximumRecentDocuments = 20;
+
+    explicit KPDocumentController(QObject *parent = nullptr);
+    ~KPDocumentController() override;
+
+    // The open document of that file, or a new one read from it; null with
+    // outError filled when it cannot be read. When an autosaved copy newer
+    // than the file exists, useAutosave decides whether it is read instead
+    // (the file name stays the original's).
+    KPDocument *openDocument(const QString &path, platform::Error *outError,
+        const std::function<bool(const QString &autosavePath)> &useAutosave = {});
+    KPDocument *documentForFileName(const QString &path) const;
+    void addDocument(KPDocument *document);
+    void removeDocument(KPDocument *document);
+    QList<KPDocument *> documents() const;
+
+    KPDocument *currentDocument() const { return _current; }
+    void setCurrentDocument(KPDocument *document) { _current = document; }
+
+    // Most recent first.
+    QStringList recentDocumentURLs() const;
+    void noteNewRecentDocument(const QString &path);
+    void clearRecentDocuments();
+
+private:
+    bool currentIsStyleTemplate() const;
+    void storeRecent(const QStringList &recent);
+
+    QList<QPointer<KPDocument>> _documents;
+    QPointer<KPDocument> _current;
+};

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+class KPDocumentNode;
+class KPNode;
+
+namespace platform {
+struct Error;
+class XMLDocument;
+class XMLElement;
+} // namespace platform
+
+// The package side of a document node: a `ztdx` package is a zip container
+// whose entries are the document's parts. The node keeps the container for
+// its whole life; saving rewrites only the parts the node owns, so parts
+// written by other components or other versions survive byte for byte.
+//
+//     platform::Error error;
+//     auto node = KPDocumentPackage::initWithZipData(bytes, &error);
+//     if (!node)
+//         return fail(error.localizedFailureReason);
+//     ...
+//     const QByteArray saved = KPDocumentPackage::zipData(*node, &error);
+//
+// A damaged package opens with what can be read; what could not be read is
+// reported as warnings on the document node. Main thread only.
+class KPDocumentPackage
+{
+public:
+    // Part and element names of the format.
+    static const QString mainPartName;     // "ZentalyData"
+    static const QString rootElementName;  // "TQDocument3"
+    static const QString resourcesFolder;  // "Resources"
+    static const QString settingsFolder;   // "ztsettings"
+    // The fixed object ids, written and compared in this exact form.
+    static const QString mainLegendId;
+    static const QString mainStyleId;
+    static const QString mainContainerId;
+    // What the "origin" and "build" attributes say about this program.
+    static const QString applicationIdentifier;
+    static const QString applicationBuild;
+
+    // Opening: null with the reason in outError when the bytes hold no
+    // readable document.
+    static std::shared_ptr<KPDocumentNode> initWithZipData(
+        const QByteArray &data, platform::Error *outError);
+    // Saving: the package bytes after writing every part the node owns; empty
+    // with outError filled when a part cannot be made.
+    static QByteArray zipData(KPDocumentNode &node, platform::Error *outError);
+
+    // XML parts are parsed leniently: malformed markup is repaired where the
+    // parser can, with the parser's complaint in outError beside the result.
+    static std::shared_ptr<platform::XMLDocument> loadXMLData(
+        const QByteArray &data, platform::Error *outError);
+    // A new document with the empty root element every part uses.
+    static std::shared_ptr<platform::XMLDocument> XMLDocument();
+
+    // Parts by name, compared without regard to case.
+    static bool hasDataNamed(const KPDocumentNode &node, const QString &name);
+    // With match on, the name is a POSIX extended expression; the first entry
+    // that matches is taken unless it is the expression itself.
+    static QByteArray dataNamed(const KPDocumentNode &node, const QString &name, bool match = false,
+        QString *matchedName = nullptr);
+    static void removeDataNamed(KPDocumentNode &node, const QString &name);
+    // Null data removes the part.
+    static void setDataNamed(KPDocumentNode &node, const QByteArray &data, const QString &name);
+    // Null without error for a missing part.
+    static std::shared_ptr<platform::XMLDocument> xmlNamed(
+        const KPDocumentNode &node, const QString &name, platform::Error *outError);
+    // Stores nothing and answers false when outError already holds an error,
+    // so that after the first failure of a save no later part is replaced.
+    static bool setXmlNamed(KPDocumentNode &node, const platform::XMLDocument &document,
+        const QString &name, platform::Error *outError);
+    // The "<name>.plist" part as a dictionary; empty without error when the
+    // part is missing, empty with "invalid content" when it is no dictionary.
+    static QVariantMap plistNamed(
+        const KPDocumentNode &node, const QString &name, platform::Error *outError);
+    static bool setPlistNamed(KPDocumentNode &node, const QVariantMap &plist, const QString &name,
+        platform::Error *outError);
+
+    // The main part.
+    static std::shared_ptr<platform::XMLElement> XMLElement(KPDocumentNode &node);
+    static std::shared_ptr<platform::XMLDocument> XMLDocument(KPDocumentNode &node);
+    static bool loadXML(
+        KPDocumentNode &node, const platform::XMLElement &root, platform::Error *outError);
+    // Repairs what reading left inconsistent; the document class runs it
+    // after every read.
+    static void validateContent(KPDocumentNode &node);
+    // Which program wrote the document: 0 unknown, 1 this one, 2 the other
+    // recognised writer; and its build number.
+    static qint32 documentGenerator(const KPDocumentNode &node);
+    static quint32 generatorVersion(const KPDocumentNode &node);
+    static qint32 documentLayoutTag(const KPDocumentNode &node);
+    // Without undo: opening converts old time scales.
+    static void setTimeScaleType(KPDocumentNode &node, qint32 type);
+
+    // Embedded files: entries of the folder "Resources", referred to as
+    // "local:Resources/<name>".
+    static bool isInternalResource(const QString &reference);
+    // The entry paths of the folder "Resources" as the package was opened.
+    static const QSet<QString> &embeddedResources(KPDocumentNode &node);
+    static QByteArray internalResourceForName(KPDocumentNode &node, const QString &name);
+    static void setInternalResource(KPDocumentNode &node, const QByteArray &data,
+        const QString &name);
+    static void removeInternalResourceForName(KPDocumentNode &node, const QString &name);
+    // Stores the bytes under a free name made from the preferred one and
+    // answers its reference.
+    static QString addInternalResource(
+        KPDocumentNode &node, const QByteArray &data, const QString &preferedName);
+    // The entry paths ("Resources/...") that the document's references use.
+    static QSet<QString> internalResourcePaths(KPDocumentNode &node);
+
+    // Side parts.
+    static std::shared_ptr<platform::XMLDocument> styleXMLDocumentForStyleName(
+        KPDocumentNode &node, const QString &name);
+    // Type 2 "preview.jpg", 3 "preview.png", any other "preview"; null data
+    // removes that part.
+    static void setPreviewData(KPDocumentNode &node, const QByteArray &data, qint32 type);
+    // The bytes of the first preview (or thumbnail) part that exists.
+    static QByteArray previewData(const KPDocumentNode &node);
+    static QByteArray thumbnailData(const KPDocumentNode &node);
+
+    // Settings containers by name, made empty on first request.
+    static KPNode *ztSettingsForName(KPDocumentNode &node, const QString &name);
+    static QStringList knownSettingsNames();
+
+private:
+    static void loadZTSettings(KPDocumentNode &node);
+    static void reportUnusedResources(KPDocumentNode &node);
+    static void reportDamagedParts(KPDocumentNode &node);
+    static QString storedDocumentType(KPDocumentNode &node);
+};

@@ -1,0 +1,363 @@
+#include "PackageSupport.h"
+
+#include "model/KPDocumentLayout.h"
+#include "model/KPPictureNode.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
+#include "package/KPDocumentPackage.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+#include "scheduling/KPSchedulingSetup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace packagetest;
+
+namespace {
+
+const char *const childTargetVariable = "ZT_SAVE_CHILD_TARGET";
+
+void fillDocument(KPDocument &document, const QString &title, int branches)
+{
+    ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    auto root = std::make_shared<KPBranchNode>();
+    root->setTitle(title);
+    document.documentNode()->addRootBranch(root);
+    for (int i = 0; i < branches; ++i) {
+        auto child = std::make_shared<KPBranchNode>();
+        child->setTitle(QStringLiteral("%1 %2 ").arg(title).arg(i).repeated(8));
+        root->insertBranch(child, -1);
+    }
+}
+
+QString rootTitle(const QString &path)
+{
+    KPDocument document;
+    platform::Error error;
+    if (!document.readFromFile(path, KPDocument::ZentalyDocumentType, &error))
+        return QStringLiteral("unreadable: ") + error.localizedFailureReason;
+    return document.documentNode()->rootBranches().value(0)->title();
+}
+
+struct ScriptedAlerts
+{
+    explicit ScriptedAlerts(int button)
+    {
+        platform::AlertPresenter::setScriptedResponder([this, button](const platform::AlertRequest &request) {
+            asked.append(request.messageText);
+            return button;
+        });
+    }
+    ~ScriptedAlerts() { platform::AlertPresenter::setScriptedResponder({}); }
+    QStringList asked;
+};
+
+} // namespace
+
+// Run by the kill test in a child process: saves a large document over the
+// target again and again until it is killed.
+TEST(DocumentSaveChild, SavesUntilKilled)
+{
+    const QString target = qEnvironmentVariable(childTargetVariable);
+    if (target.isEmpty())
+        GTEST_SKIP() << "only run as the child of the kill test";
+    KPSchedulingSetup::install();
+    KPDocument document;
+    fillDocument(document, QStringLiteral("New"), 4000);
+    for (;;) {
+        fprintf(stdout, "saving\n");
+        fflush(stdout);
+        platform::Error error;
+        ASSERT_TRUE(document.saveAs(target, &error));
+    }
+}
+
+// A save killed at any moment leaves a file that opens whole: the old one, or
+// the new one when the rename was done.
+TEST(DocumentSaving, KilledSaveLeavesTheOldFileIntact)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("map.ztdx"));
+    KPDocument old;
+    fillDocument(old, QStringLiteral("Old"), 3);
+    platform::Error error;
+    ASSERT_TRUE(old.saveAs(target, &error)) << error.localizedFailureReason.toStdString();
+
+    for (int delay : { 5, 40, 120, 260 }) {
+        SCOPED_TRACE(delay);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childTargetVariable), target);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=DocumentSaveChild.SavesUntilKilled") });
+        ASSERT_TRUE(child.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!child.readAllStandardOutput().contains("saving") && waited.elapsed() < 20000)
+            child.waitForReadyRead(100);
+        QThread::msleep(delay);
+        child.kill();
+        child.waitForFinished();
+        const QString title = rootTitle(target);
+        EXPECT_TRUE(title == QLatin1String("Old") || title == QLatin1String("New"))
+            << title.toStdString();
+    }
+}
+
+TEST(DocumentSaving, FailedSaveTellsWhyAndKeepsTheDocument)
+{
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Kept"), 1);
+    platform::Error error;
+    EXPECT_FALSE(document.saveAs(QStringLiteral("/nonexistent-folder/map.ztdx"), &error));
+    EXPECT_TRUE(error.localizedFailureReason.contains(QStringLiteral("map.ztdx")))
+        << error.localizedFailureReason.toStdString();
+    EXPECT_TRUE(document.fileName().isEmpty());
+
+    // An editor that cannot commit yet refuses the save silently.
+    QTemporaryDir folder;
+    document.setReadyForSavingCheck([] { return false; });
+    EXPECT_FALSE(document.saveAs(folder.filePath(QStringLiteral("map.ztdx")), &error));
+    EXPECT_EQ(error.code, KPDocument::userCancelledCode);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("map.ztdx"))));
+}
+
+// Saving commits what editors hold first, and writes the revision.
+TEST(DocumentSaving, SavingCommitsEditingAndRevertDropsChanges)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("map.ztdx"));
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Draft"), 0);
+    QObject editor;
+    QObject::connect(&document, &KPDocument::willSave, &editor, [&document] {
+        document.documentNode()->rootBranches().first()->setTitle(QStringLiteral("Edited"));
+    });
+    platform::Error error;
+    ASSERT_TRUE(document.saveAs(path, &error));
+    EXPECT_EQ(rootTitle(path), QStringLiteral("Edited"));
+    EXPECT_EQ(document.documentNode()->intPropertyOr("document.revision", 0), 1);
+
+    document.documentNode()->rootBranches().first()->setTitle(QStringLiteral("Unsaved"));
+    ASSERT_TRUE(document.revertToSaved(&error));
+    EXPECT_EQ(document.documentNode()->rootBranches().first()->title(), QStringLiteral("Edited"));
+}
+
+TEST(DocumentSaving, AutosaveIsOfferedWhenNewer)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Saved"), 0);
+    platform::Error error;
+    ASSERT_TRUE(document.saveAs(path, &error));
+    EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
+    document.documentNode()->rootBranches().first()->setTitle(QStringLiteral("Autosaved"));
+    QThread::msleep(20);
+    ASSERT_TRUE(document.autosave(&error));
+    EXPECT_EQ(QFileInfo(document.autosavePath()).absolutePath(), QFileInfo(path).absolutePath());
+    ASSERT_EQ(KPDocument::newerAutosavedCopy(path), document.autosavePath());
+
+    // After a crash the next open offers the copy.
+    KPDocumentController controller;
+    QString offered;
+    KPDocument *reopened = controller.openDocument(path, &error, [&](const QString &copy) {
+        offered = copy;
+        return true;
+    });
+    ASSERT_TRUE(reopened) << error.localizedFailureReason.toStdString();
+    EXPECT_EQ(offered, document.autosavePath());
+    EXPECT_EQ(reopened->documentNode()->rootBranches().first()->title(), QStringLiteral("Autosaved"));
+    EXPECT_EQ(reopened->fileName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(reopened->isDocumentEdited());
+    // A save removes the copy.
+    ASSERT_TRUE(reopened->save(&error));
+    EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
+
+    // An untitled document autosaves under the data folder.
+    KPDocument untitled;
+    fillDocument(untitled, QStringLiteral("Untitled"), 0);
+    EXPECT_TRUE(untitled.autosavePath().contains(QStringLiteral("/Zentaly/Autosave/")));
+}
+
+TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
+{
+    KPSchedulingSetup::install();
+    const QByteArray lisbon = readFixture(QStringLiteral("lisbon.ztdx"));
+    QNZipArchive older;
+    older.setDataForFilePath("<old/>", QStringLiteral("contents.xml"));
+    const QByteArray olderBytes = older.getZipData();
+    platform::Error error;
+    EXPECT_EQ(KPDocument::recognizeTypeForData(lisbon, KPDocument::ZentalyDocumentType, &error),
+        KPDocument::ZentalyDocumentType);
+    EXPECT_EQ(KPDocument::recognizeTypeForData(olderBytes, KPDocument::ZentalyDocumentType, &error),
+        KPDocument::ZentalyMacDocumentType);
+    EXPECT_TRUE(KPDocument::recognizeTypeForData(lisbon, KPDocument::ZentalyStyleType, &error).isEmpty());
+    EXPECT_TRUE(KPDocument::recognizeTypeForData(QByteArray(), KPDocument::ZentalyDocumentType, &error).isEmpty());
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("broken document"));
+
+    // An older package behind a current extension: asked, and "Cancel"
+    // leaves the open document as it was.
+    KPDocument document;
+    ASSERT_TRUE(document.readFromData(lisbon, KPDocument::ZentalyDocumentType, &error));
+    KPDocumentNode *before = document.documentNode();
+    {
+        ScriptedAlerts alerts(1);
+        EXPECT_FALSE(document.readFromData(olderBytes, KPDocument::ZentalyDocumentType, &error));
+        EXPECT_EQ(alerts.asked, QStringList({ "Unrecognized_format_message" }));
+    }
+    EXPECT_EQ(document.documentNode(), before);
+
+    // Time scales: historic stays; standard becomes historic without a question.
+    EXPECT_EQ(document.documentNode()->timeScaleType(), KPDocumentTimeScaleHistoric);
+    auto parts = partsOf(lisbon);
+    parts[QStringLiteral("ZentalyData")].replace("timescale=\"historic\"", "timescale=\"daily\"");
+    QNZipArchive daily;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        daily.setDataForFilePath(it.value(), it.key());
+    const QByteArray dailyBytes = daily.getZipData();
+    {
+        ScriptedAlerts alerts(1);
+        ASSERT_TRUE(document.readFromData(dailyBytes, KPDocument::ZentalyDocumentType, &error));
+        EXPECT_TRUE(alerts.asked.isEmpty());
+    }
+    EXPECT_EQ(document.documentNode()->timeScaleType(), KPDocumentTimeScaleHistoric);
+
+    // On a timeline the conversion is asked first; "Cancel" keeps the
+    // document that was open.
+    parts[QStringLiteral("ZentalyData")].replace("<properties.list><p n=\"document.author\"",
+        "<properties.list><p n=\"document.type\" v=\"timeline2\"/><p n=\"document.author\"");
+    QNZipArchive timeline;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        timeline.setDataForFilePath(it.value(), it.key());
+    const QByteArray timelineBytes = timeline.getZipData();
+    before = document.documentNode();
+    {
+        ScriptedAlerts alerts(1);
+        EXPECT_FALSE(document.readFromData(timelineBytes, KPDocument::ZentalyDocumentType, &error));
+        EXPECT_EQ(alerts.asked, QStringList({ "Open_old_time_scale_title" }));
+    }
+    EXPECT_EQ(document.documentNode(), before);
+    {
+        ScriptedAlerts alerts(0);
+        ASSERT_TRUE(document.readFromData(timelineBytes, KPDocument::ZentalyDocumentType, &error));
+    }
+    EXPECT_EQ(KPDocumentPackage::documentLayoutTag(*document.documentNode()), 300);
+    EXPECT_EQ(document.documentNode()->timeScaleType(), KPDocumentTimeScaleHistoric);
+
+    // A template opens as a plain document; unknown types are refused.
+    ASSERT_TRUE(document.readFromData(lisbon, KPDocument::ZentalyTemplateDocumentType, &error));
+    EXPECT_EQ(document.fileType(), KPDocument::ZentalyDocumentType);
+    EXPECT_FALSE(document.readFromData(lisbon, QStringLiteral("Other Program"), &error));
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Document type is not supported."));
+    EXPECT_FALSE(document.initWithType(KPDocument::ZentalyStyleType, &error));
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Unsupported document type"));
+}
+
+TEST(DocumentController, RecentListsAndOpenDocuments)
+{
+    KPSchedulingSetup::install();
+    KPDocumentController controller;
+    int notices = 0;
+    QObject context;
+    platform::NotificationCenter::defaultCenter().addObserver(&context,
+        KPDocumentController::recentChangedNotification, &controller,
+        [&](const platform::Notification &) { ++notices; });
+    controller.clearRecentDocuments();
+    EXPECT_EQ(notices, 1);
+    controller.noteNewRecentDocument(QStringLiteral("/maps/a.ztdx"));
+    controller.noteNewRecentDocument(QStringLiteral("/styles/b.styles"));
+    controller.noteNewRecentDocument(QStringLiteral("/maps/c.ztdx"));
+    controller.noteNewRecentDocument(QStringLiteral("/maps/a.ztdx"));
+    EXPECT_EQ(notices, 5);
+    EXPECT_EQ(controller.recentDocumentURLs(), QStringList({ "/maps/a.ztdx", "/maps/c.ztdx" }));
+
+    KPDocument styleTemplate;
+    ASSERT_TRUE(styleTemplate.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    styleTemplate.documentNode()->setStyleTemplate(true);
+    controller.setCurrentDocument(&styleTemplate);
+    EXPECT_EQ(controller.recentDocumentURLs(), QStringList({ "/styles/b.styles" }));
+    controller.setCurrentDocument(nullptr);
+
+    // Opening the same file twice gives the open document.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("map.ztdx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(readFixture(QStringLiteral("lisbon.ztdx")));
+    file.close();
+    platform::Error error;
+    KPDocument *first = controller.openDocument(path, &error);
+    ASSERT_TRUE(first) << error.localizedFailureReason.toStdString();
+    EXPECT_EQ(controller.openDocument(path, &error), first);
+    EXPECT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(controller.recentDocumentURLs().first(), QFileInfo(path).absoluteFilePath());
+    EXPECT_FALSE(controller.openDocument(folder.filePath(QStringLiteral("missing.ztdx")), &error));
+    EXPECT_TRUE(error.localizedFailureReason.contains(QStringLiteral("missing.ztdx")));
+    controller.clearRecentDocuments();
+}
+
+TEST(DocumentServices, TemplatesAndUnpackingNeverOverwrite)
+{
+    const struct
+    {
+        qint32 tag;
+        const char *name;
+    } templates[] = { { 200, "Plan.gantt.zttx" }, { 100, "Plan.outline.zttx" },
+        { 401, "Plan.kanban.zttx" }, { 0, "Plan.mapview.zttx" } };
+    for (const auto &entry : templates)
+        EXPECT_EQ(KPDocument::templateFileName(QStringLiteral("Plan.ztdx"), entry.tag),
+            QString::fromUtf8(entry.name));
+
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    QFile mine(folder.filePath(QStringLiteral("photo.png")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own photo");
+    mine.close();
+
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Packed"), 0);
+    KPDocumentNode &node = *document.documentNode();
+    auto picture = std::make_shared<KPPictureNode>();
+    picture->setTargetRef(KPDocumentPackage::addInternalResource(node, "used", QStringLiteral("photo.png")));
+    node.addPicture(picture);
+    KPDocumentPackage::setDataNamed(node, "unused", QStringLiteral("Resources/photo.png_"));
+    KPDocumentPackage::setDataNamed(node, "evil", QStringLiteral("Resources/../../escape.png"));
+    platform::Error error;
+    ASSERT_TRUE(document.packDocument(&error));
+    EXPECT_TRUE(document.isDocumentPacked());
+
+    // Extraction writes beside the user's file, never over it, and never
+    // outside the folder.
+    const QStringList written = document.unpackResourcesToFolder(folder.path(), &error);
+    EXPECT_EQ(written, QStringList({ folder.filePath(QStringLiteral("photo_001.png")) }));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("the user's own photo"));
+    mine.close();
+    EXPECT_EQ(KPDocument::freeFilePathInFolder(folder.path(), QStringLiteral("Resources/../../escape.png")),
+        folder.filePath(QStringLiteral("escape.png")));
+
+    // Unpacking writes the unused entries out and drops them from the package.
+    ASSERT_TRUE(document.unpackDocumentWithFolder(folder.path(), &error));
+    EXPECT_FALSE(document.isDocumentPacked());
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("escape.png"))));
+    EXPECT_FALSE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/../../escape.png")));
+    EXPECT_TRUE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/photo.png")));
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("../escape.png"))));
+
+    EXPECT_TRUE(document.unpackResourcesToFolder(folder.filePath(QStringLiteral("none")), &error).isEmpty());
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Resource folder not found."));
+}

@@ -1,0 +1,441 @@
+#include "PackageSupport.h"
+
+#include "foundation/KPErrors.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPCustomProperty.h"
+#include "model/KPCustomPropertyManager.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
+#include "package/KPDocumentPackage.h"
+#include "package/ZTSettingsContainerNode.h"
+#include "platform/Error.h"
+#include "platform/XMLDocument.h"
+#include "platform/XMLElement.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/KPTaskResourceNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace packagetest;
+
+namespace {
+
+struct Opened
+{
+    std::shared_ptr<KPDocumentNode> node;
+    platform::Error error;
+    ~Opened()
+    {
+        if (node)
+            node->destroy();
+    }
+};
+
+std::unique_ptr<Opened> open(const QByteArray &bytes)
+{
+    KPSchedulingSetup::install();
+    auto opened = std::make_unique<Opened>();
+    opened->node = KPDocumentPackage::initWithZipData(bytes, &opened->error);
+    return opened;
+}
+
+QByteArray save(KPDocumentNode &node)
+{
+    platform::Error error;
+    const QByteArray bytes = KPDocumentPackage::zipData(node, &error);
+    EXPECT_TRUE(error.isNull()) << error.localizedFailureReason.toStdString();
+    return bytes;
+}
+
+std::shared_ptr<KPBranchNode> branch(const QString &title)
+{
+    auto node = std::make_shared<KPBranchNode>();
+    node->setTitle(title);
+    return node;
+}
+
+QByteArray zipOf(const QMap<QString, QByteArray> &parts)
+{
+    QNZipArchive archive;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        archive.setDataForFilePath(it.value(), it.key());
+    return archive.getZipData();
+}
+
+} // namespace
+
+// Hand-written packages, one zipped to a file and one streamed with data
+// descriptors, open with the content their parts describe.
+TEST(PackageFixture, OpensHandWrittenPackages)
+{
+    for (const QString name : { QStringLiteral("lisbon.ztdx"), QStringLiteral("lisbon-streamed.ztdx") }) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = readFixture(name);
+        ASSERT_FALSE(bytes.isEmpty());
+        auto opened = open(bytes);
+        ASSERT_TRUE(opened->node) << opened->error.localizedFailureReason.toStdString();
+        KPDocumentNode &document = *opened->node;
+        EXPECT_EQ(document.uniqueId(), QStringLiteral("{6F1D2C3B-0001-4000-8000-00000000D0C1}"));
+        EXPECT_EQ(outline(document),
+            QStringList({ "Trip to Lisbon {6F1D2C3B-0010-4000-8000-000000000001}",
+                "  Flights {6F1D2C3B-0020-4000-8000-000000000001}",
+                "  Hotel {6F1D2C3B-0030-4000-8000-000000000001}",
+                "Ideas {6F1D2C3B-0040-4000-8000-000000000001}" }));
+        KPBranchNode *trip = document.rootBranches().first().get();
+        EXPECT_EQ(trip->commentText(), QStringLiteral("Keep it short"));
+        ASSERT_EQ(trip->attachments().size(), 1);
+        EXPECT_EQ(document.comments().size(), 1);
+        EXPECT_EQ(document.stringPropertyOr("document.author", {}), QStringLiteral("Ana"));
+        EXPECT_EQ(document.timeScaleType(), 3);
+        EXPECT_EQ(KPDocumentPackage::documentGenerator(document), 1);
+        EXPECT_EQ(KPDocumentPackage::generatorVersion(document), 850u);
+        auto *settings = qobject_cast<ZTSettingsContainerNode *>(
+            KPDocumentPackage::ztSettingsForName(document, QStringLiteral("setoutline")));
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->stringValueForName(QStringLiteral("column.title.width")),
+            QStringLiteral("240"));
+        // The one embedded file that nothing uses is reported once.
+        const QStringList warnings = warningMessages(document);
+        ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(warnings.first().contains(QStringLiteral("Resources/leftover.png")));
+
+        // Saving keeps the parts nobody writes byte for byte.
+        const auto before = partsOf(bytes);
+        const auto after = partsOf(save(document));
+        for (const QString part : { QStringLiteral("custom.notes"),
+                 QStringLiteral("Resources/leftover.png") })
+            EXPECT_EQ(after.value(part), before.value(part)) << part.toStdString();
+    }
+}
+
+// The reader's answer for bytes that hold no document, and for damage it can
+// read around.
+TEST(PackageOpening, UnreadablePackagesFailWithAReason)
+{
+    const QByteArray good = readFixture(QStringLiteral("lisbon.ztdx"));
+    auto parts = partsOf(good);
+    const QByteArray main = parts.value(QStringLiteral("ZentalyData"));
+
+    auto withMain = [&](const QByteArray &data) {
+        auto copy = parts;
+        copy.insert(QStringLiteral("ZentalyData"), data);
+        return zipOf(copy);
+    };
+    auto withoutMain = parts;
+    withoutMain.remove(QStringLiteral("ZentalyData"));
+    QByteArray corrupted = good;
+    // Flip a byte of the main part's compressed data (it is the first entry).
+    corrupted[30 + 11 + 20] = char(corrupted[30 + 11 + 20] ^ 0x55);
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        { "empty", QByteArray(), "failed to load document data" },
+        { "no zip", QByteArray("just some text, no package"), "not a document package" },
+        { "no main part", zipOf(withoutMain), "no main part \"ZentalyData\"" },
+        { "main part empty", withMain(QByteArray()), "failed to load XML" },
+        { "main part not XML", withMain(QByteArray("\x01\x02 binary")), "failed to load" },
+        { "foreign root", withMain("<other><document/></other>"), "holds no document" },
+        { "no document element", withMain("<TQDocument3/>"), "holds no document" },
+        { "damaged main entry", corrupted, "is damaged" },
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        auto opened = open(test.bytes);
+        EXPECT_FALSE(opened->node);
+        EXPECT_TRUE(opened->error.localizedFailureReason.contains(QString::fromUtf8(test.reason)))
+            << opened->error.localizedFailureReason.toStdString();
+    }
+    // A main part in other letter case is the main part.
+    auto renamed = parts;
+    renamed.insert(QStringLiteral("zentalydata"), renamed.take(QStringLiteral("ZentalyData")));
+    EXPECT_TRUE(open(zipOf(renamed))->node);
+    (void)main;
+}
+
+TEST(PackageOpening, DamagedPackagesOpenWhatCanBeRead)
+{
+    const QByteArray good = readFixture(QStringLiteral("lisbon.ztdx"));
+    auto parts = partsOf(good);
+    parts.remove(QStringLiteral("Resources/leftover.png"));
+    QByteArray main = parts.value(QStringLiteral("ZentalyData"));
+
+    // Broken markup in the main part, an element a newer version wrote, a
+    // branch that cannot be read and a broken side part.
+    main.replace("<historic ", "<futurething a=\"1\"/><historic ");
+    main.replace("</TQDocument3>", "");
+    parts.insert(QStringLiteral("ZentalyData"), main);
+    parts.insert(QStringLiteral("ztsettings/setoutline"), "<TQDocument3><setoutline");
+    auto opened = open(zipOf(parts));
+    ASSERT_TRUE(opened->node) << opened->error.localizedFailureReason.toStdString();
+    EXPECT_EQ(opened->node->allBranches().size(), 4);
+    const QString warnings = warningMessages(*opened->node).join(QLatin1Char('\n'));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("main part was damaged"))) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("\"futurething\""))) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("ztsettings/setoutline"))) << warnings.toStdString();
+    // The unknown element survives a save.
+    const auto saved = partsOf(save(*opened->node));
+    EXPECT_TRUE(saved.value(QStringLiteral("ZentalyData")).contains("<futurething a=\"1\"/>"));
+
+    // A truncated package: the entries before the cut are read.
+    const QByteArray truncated = good.left(good.indexOf("custom.notes") + 20);
+    auto cut = open(truncated);
+    ASSERT_TRUE(cut->node) << cut->error.localizedFailureReason.toStdString();
+    EXPECT_EQ(cut->node->allBranches().size(), 4);
+}
+
+// A document with every kind of content this package can hold today: saved,
+// reopened and compared node by node; a second save gives the same parts.
+TEST(PackageRoundTrip, EveryKindOfContentSurvives)
+{
+    KPSchedulingSetup::install();
+    auto document = std::make_shared<KPDocumentNode>();
+    auto trip = branch(QStringLiteral("Trip"));
+    auto flights = branch(QStringLiteral("Flights — ✈ \"cheap\" <fast> & early"));
+    auto hotel = branch(QStringLiteral("Hotel\nwith line"));
+    document->addRootBranch(trip);
+    document->addRootBranch(branch(QStringLiteral("Ideas")));
+    trip->insertBranch(flights, -1);
+    trip->insertBranch(hotel, -1);
+    trip->setCommentText(QStringLiteral("Book before May"));
+    auto link = trip->addAttachment();
+    link->setTargetRef(QStringLiteral("file:/home/ann/plan.pdf"));
+    auto connection = flights->addConnection();
+    connection->setTargetNode(hotel.get());
+    auto picture = std::make_shared<KPPictureNode>();
+    const QString photo = KPDocumentPackage::addInternalResource(
+        *document, QByteArray("picture bytes"), QStringLiteral("photo.png"));
+    picture->setTargetRef(photo);
+    document->addPicture(picture);
+    auto text = std::make_shared<KPCommentNode>();
+    text->setPlainText(true);
+    document->addFloatingNode(text);
+    auto resource = std::make_shared<KPTaskResourceNode>();
+    resource->setName(QStringLiteral("Ana"));
+    document->addTaskResource(resource);
+    auto property = document->customPropertyManager()->createCustomProperty();
+    property->setName(QStringLiteral("Budget"));
+    auto *settings = qobject_cast<ZTSettingsContainerNode *>(
+        KPDocumentPackage::ztSettingsForName(*document, QStringLiteral("setoutline")));
+    settings->setStringValueForName(QStringLiteral("180"), QStringLiteral("column.title.width"));
+    document->setValueForPropertyName(QStringLiteral("Ana"), QStringLiteral("document.author"));
+    (void)document->commonStyle();
+    KPDocumentPackage::setDataNamed(*document, "kept", QStringLiteral("other/part.bin"));
+
+    const QByteArray first = save(*document);
+    auto opened = open(first);
+    ASSERT_TRUE(opened->node) << opened->error.localizedFailureReason.toStdString();
+    KPDocumentNode &again = *opened->node;
+
+    EXPECT_EQ(again.uniqueId(), document->uniqueId());
+    EXPECT_EQ(outline(again), outline(*document));
+    KPBranchNode *readTrip = again.rootBranches().first().get();
+    EXPECT_EQ(readTrip->commentText(), QStringLiteral("Book before May"));
+    ASSERT_EQ(readTrip->attachments().size(), 1);
+    EXPECT_EQ(readTrip->attachments().first()->targetRef(), QStringLiteral("file:/home/ann/plan.pdf"));
+    KPBranchNode *readFlights = again.branchForId(flights->uniqueId());
+    ASSERT_TRUE(readFlights);
+    ASSERT_EQ(readFlights->connections().size(), 1);
+    EXPECT_EQ(readFlights->connections().first()->targetReferenceId(), hotel->uniqueId());
+    ASSERT_EQ(again.pictures().size(), 1);
+    auto *readPicture = qobject_cast<KPReferenceNode *>(again.pictures().first().get());
+    EXPECT_EQ(readPicture->targetRef(), photo);
+    EXPECT_EQ(KPDocumentPackage::internalResourceForName(again, QStringLiteral("photo.png")),
+        QByteArray("picture bytes"));
+    EXPECT_EQ(again.comments().size(), 1);
+    EXPECT_EQ(again.comments().first()->uniqueId(), text->uniqueId());
+    ASSERT_EQ(again.taskResources().size(), 1);
+    EXPECT_EQ(again.taskResources().first()->uniqueId(), resource->uniqueId());
+    ASSERT_TRUE(again.customPropertyManager()->XMLElement());
+    EXPECT_EQ(again.customPropertyManager()->XMLElement()->XMLString(),
+        document->customPropertyManager()->XMLElement()->XMLString());
+    auto *readSettings = qobject_cast<ZTSettingsContainerNode *>(
+        KPDocumentPackage::ztSettingsForName(again, QStringLiteral("setoutline")));
+    EXPECT_EQ(readSettings->stringValueForName(QStringLiteral("column.title.width")),
+        QStringLiteral("180"));
+    EXPECT_EQ(again.stringPropertyOr("document.author", {}), QStringLiteral("Ana"));
+    EXPECT_TRUE(warningMessages(again).isEmpty())
+        << warningMessages(again).join(QLatin1Char('\n')).toStdString();
+
+    // The export state of a settings container is written but not read back,
+    // so it is the one value a second save may change.
+    const auto firstParts = partsOf(first);
+    auto secondParts = partsOf(save(again));
+    secondParts[QStringLiteral("ztsettings/setoutline")].replace(
+        "ExportIsDirty=\"\"", "ExportIsDirty=\"-1\"");
+    ASSERT_EQ(secondParts.keys(), firstParts.keys());
+    for (auto it = firstParts.cbegin(); it != firstParts.cend(); ++it)
+        EXPECT_EQ(withoutIds(secondParts.value(it.key())), withoutIds(it.value()))
+            << it.key().toStdString();
+    EXPECT_TRUE(firstParts.contains(QStringLiteral("common.styles")));
+    EXPECT_EQ(firstParts.value(QStringLiteral("other/part.bin")), QByteArray("kept"));
+    document->destroy();
+}
+
+// The main part's own rules: fixed ids, writer detection, fresh ids.
+TEST(PackageMainPart, IdsAndWriters)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    document->addRootBranch(branch(QStringLiteral("Only")));
+    const QByteArray first = save(*document);
+    const QByteArray second = save(*document);
+    const auto main1 = partsOf(first).value(QStringLiteral("ZentalyData"));
+    const auto main2 = partsOf(second).value(QStringLiteral("ZentalyData"));
+    EXPECT_NE(main1, main2);
+    EXPECT_EQ(withoutIds(main1), withoutIds(main2));
+    EXPECT_TRUE(main1.contains(document->uniqueId().toUtf8()));
+    EXPECT_TRUE(main1.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(main1.contains("<TQDocument3><document OId=\"{4FAFB474-61F0-487D-A405-C1724D30EF24}\""));
+    document->destroy();
+    // A node whose id is the main document id gets a fresh one, kept on reopening.
+    auto opened = open(zipOf({ { QStringLiteral("ZentalyData"),
+        "<TQDocument3><document><docnode OId=\"{4FAFB474-61F0-487D-A405-C1724D30EF24}\"/>"
+        "</document></TQDocument3>" } }));
+    ASSERT_TRUE(opened->node);
+    EXPECT_EQ(opened->node->uniqueId(), KPDocumentNode::mainDocumentId);
+    auto reopened = open(save(*opened->node));
+    ASSERT_TRUE(reopened->node);
+    EXPECT_NE(reopened->node->uniqueId(), KPDocumentNode::mainDocumentId);
+    auto third = open(save(*reopened->node));
+    EXPECT_EQ(third->node->uniqueId(), reopened->node->uniqueId());
+
+    const struct
+    {
+        const char *document;
+        qint32 generator;
+        quint32 build;
+    } writers[] = {
+        { "<TQDocument3><document origin=\"zto.other\" build=\"5.2.123\"/></TQDocument3>", 2, 123 },
+        { "<TQDocument3><document origin=\"org.zentaly.Zentaly\" build=\"1.0.799\"/></TQDocument3>", 1, 799 },
+        { "<TQDocument3 xmlns:utils=\"urn:myExtension\"><document/></TQDocument3>", 2, 0 },
+        { "<TQDocument3><document origin=\"someone\"/></TQDocument3>", 0, 0 },
+    };
+    // The old timeline layouts open as the web timeline; that one is left alone.
+    for (const char *type : { "timeline1", "timelineweb" }) {
+        auto read = open(zipOf({ { QStringLiteral("ZentalyData"),
+            QByteArray("<TQDocument3><document><properties.list><p n=\"document.type\" v=\"")
+                + type + "\"/></properties.list></document></TQDocument3>" } }));
+        ASSERT_TRUE(read->node);
+        EXPECT_EQ(read->node->stringPropertyOr("document.type", {}), QStringLiteral("timelineweb"));
+    }
+
+    for (const auto &writer : writers) {
+        SCOPED_TRACE(writer.document);
+        auto read = open(zipOf({ { QStringLiteral("ZentalyData"), writer.document } }));
+        ASSERT_TRUE(read->node) << read->error.localizedFailureReason.toStdString();
+        EXPECT_EQ(KPDocumentPackage::documentGenerator(*read->node), writer.generator);
+        EXPECT_EQ(KPDocumentPackage::generatorVersion(*read->node), writer.build);
+    }
+}
+
+TEST(PackageParts, NamesLookupsAndEmbeddedFiles)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    KPDocumentNode &node = *document;
+    // Names of embedded files come from files: they never leave the folder.
+    const struct
+    {
+        QString preferred;
+        QString reference;
+    } names[] = {
+        { QStringLiteral("photo.png"), QStringLiteral("local:Resources/photo.png") },
+        { QStringLiteral("photo.png"), QStringLiteral("local:Resources/photo_001.png") },
+        { QStringLiteral("a:b?.txt"), QStringLiteral("local:Resources/a_b_.txt") },
+        { QStringLiteral("../../etc/passwd"), QStringLiteral("local:Resources/.._.._etc_passwd") },
+    };
+    for (const auto &name : names)
+        EXPECT_EQ(KPDocumentPackage::addInternalResource(node, "x", name.preferred), name.reference);
+    const QString dots = KPDocumentPackage::addInternalResource(node, "x", QStringLiteral(".."));
+    EXPECT_TRUE(dots.startsWith(QStringLiteral("local:Resources/")));
+    EXPECT_FALSE(dots.mid(16).contains(QLatin1Char('/')));
+    EXPECT_NE(dots, QStringLiteral("local:Resources/.."));
+    const QString longName
+        = KPDocumentPackage::addInternalResource(node, "x", QString(200, QLatin1Char('b')) + ".png");
+    EXPECT_EQ(longName.size(), QStringLiteral("local:Resources/").size() + 150);
+    EXPECT_TRUE(longName.endsWith(QStringLiteral(".png")));
+
+    // Removed entries are not found by the document's lookups.
+    EXPECT_TRUE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("RESOURCES/PHOTO.PNG")));
+    KPDocumentPackage::removeInternalResourceForName(node, QStringLiteral("photo.png"));
+    EXPECT_FALSE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/photo.png")));
+    EXPECT_TRUE(KPDocumentPackage::internalResourceForName(node, QStringLiteral("photo.png")).isNull());
+    EXPECT_FALSE(partsOf(save(node)).contains(QStringLiteral("Resources/photo.png")));
+    // A removed entry can be stored again.
+    KPDocumentPackage::setInternalResource(node, "again", QStringLiteral("photo.png"));
+    EXPECT_EQ(KPDocumentPackage::internalResourceForName(node, QStringLiteral("photo.png")), "again");
+
+    // Matching lookups take an expression and never answer the expression itself.
+    QString matched;
+    EXPECT_EQ(KPDocumentPackage::dataNamed(node, QStringLiteral("^resources/a_.*"), true, &matched), "x");
+    EXPECT_EQ(matched, QStringLiteral("Resources/a_b_.txt"));
+
+    // Option parts: a dictionary, or "invalid content".
+    platform::Error error;
+    KPDocumentPackage::setDataNamed(node,
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a</string></array></plist>",
+        QStringLiteral("export.plist"));
+    EXPECT_TRUE(KPDocumentPackage::plistNamed(node, QStringLiteral("export"), &error).isEmpty());
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("invalid content"));
+    ASSERT_TRUE(KPDocumentPackage::setPlistNamed(
+        node, { { QStringLiteral("columns"), 3 } }, QStringLiteral("ui-state"), &error));
+    EXPECT_EQ(KPDocumentPackage::plistNamed(node, QStringLiteral("ui-state"), nullptr)
+                  .value(QStringLiteral("columns"))
+                  .toInt(),
+        3);
+
+    // After the first failure of a save no later XML part is replaced.
+    platform::Error failed = KPErrors::errorWithFailureReason(QStringLiteral("failed to create document ZTXML"));
+    EXPECT_FALSE(KPDocumentPackage::setXmlNamed(
+        node, *KPDocumentPackage::XMLDocument(), QStringLiteral("legend"), &failed));
+    EXPECT_FALSE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("legend")));
+
+    // Previews: type 3 is "preview.png"; no data removes it.
+    KPDocumentPackage::setPreviewData(node, "png", 3);
+    EXPECT_EQ(KPDocumentPackage::previewData(node), "png");
+    KPDocumentPackage::setPreviewData(node, QByteArray(), 3);
+    EXPECT_TRUE(KPDocumentPackage::previewData(node).isNull());
+    document->destroy();
+}
+
+TEST(PackageParts, StylePartsAndSettingsContainers)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    (void)document->userStyle();
+    const auto style = KPDocumentPackage::styleXMLDocumentForStyleName(
+        *document, QStringLiteral("user.styles"));
+    ASSERT_TRUE(style);
+    const auto group = style->rootElement()->firstElementForName(QStringLiteral("stylegroup"));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->attributeValue(QStringLiteral("n")), QStringLiteral("user.styles"));
+    EXPECT_EQ(group->attributeValue(QStringLiteral("Owner.ref")), KPDocumentPackage::mainStyleId);
+    EXPECT_FALSE(KPDocumentPackage::styleXMLDocumentForStyleName(*document, QStringLiteral("gantt.styles")));
+
+    // A settings part: the last element the main container owns; another
+    // root is no settings part.
+    ZTSettingsContainerNode read(KPNode::Uninitialised {});
+    const auto two = platform::XMLDocument::fromData(
+        "<TQDocument3><a Owner.ref=\"{FA0C884B-D744-419A-A9D6-2FC18508FC28}\"/>"
+        "<b Owner.ref=\"{FA0C884B-D744-419A-A9D6-2FC18508FC28}\" ExportIsDirty=\"0\"/></TQDocument3>");
+    ASSERT_TRUE(read.initWithParentXMLDocument(nullptr, *two, nullptr));
+    EXPECT_EQ(read.name(), QStringLiteral("b"));
+    EXPECT_TRUE(read.exportDirty().isEmpty());
+    ZTSettingsContainerNode foreign(KPNode::Uninitialised {});
+    platform::Error error;
+    EXPECT_FALSE(foreign.initWithParentXMLDocument(
+        nullptr, *platform::XMLDocument::fromData("<other/>"), &error));
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Error: wrong file format"));
+
+    // Values are no undoable edits.
+    auto *settings = qobject_cast<ZTSettingsContainerNode *>(
+        KPDocumentPackage::ztSettingsForName(*document, QStringLiteral("ganttoutline")));
+    settings->setStringValueForName(QStringLiteral("1"), QStringLiteral("some.unknown.column"));
+    EXPECT_EQ(settings->stringValueForName(QStringLiteral("some.unknown.column")), QStringLiteral("1"));
+    const auto written = settings->XMLElement();
+    EXPECT_EQ(written->attributeValue(QStringLiteral("ExportIsDirty")), QStringLiteral("-1"));
+    EXPECT_EQ(written->attributeValue(QStringLiteral("n")), QStringLiteral("ganttoutline"));
+    document->destroy();
+}
