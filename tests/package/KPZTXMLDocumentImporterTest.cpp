@@ -335,6 +335,64 @@ TEST_F(ImporterTest, ProjectCalendarsAndResources)
     EXPECT_FALSE(read->days().contains(QStringLiteral("2030-05-01")));
 }
 
+TEST_F(ImporterTest, TasksAndTheirLinks)
+{
+    const auto task = [](const QString &timeInfo, const QString &task = {}) {
+        return QStringLiteral("<tqzt:TimeInfo %1><tqzt:Task %2</tqzt:Task></tqzt:TimeInfo>")
+            .arg(timeInfo, task.isEmpty() ? QStringLiteral(">") : task);
+    };
+    const QString links = QStringLiteral(
+        "DurationFormat=\"7\"><tqzt:Predecessors>"
+        "<tqzt:TaskRelation Predecessor=\"1\"/>"
+        "<tqzt:TaskRelation Predecessor=\"2\" LagFormat=\"19\" LinkLag=\"50\"/>"
+        "<tqzt:TaskRelation Predecessor=\"3\" LagFormat=\"7\" LinkLag=\"PT8H00M00S\"/>"
+        "<tqzt:TaskRelation Predecessor=\"9\"/><tqzt:TaskRelation/>"
+        "</tqzt:Predecessors>");
+    const auto document = read(wrap(
+        roots(branchXML(QStringLiteral("1"), QStringLiteral("A"),
+                  task(QStringLiteral("Start=\"2024-02-29T10:30:00\" End=\"0001-01-01T00:00:00\""),
+                      QStringLiteral("Cost=\"12.5\" Contact=\"Bob\">")))
+            + branchXML(QStringLiteral("2"), QStringLiteral("B"),
+                task(QStringLiteral("Start=\"1066-10-14T09:00:00\" End=\"garbage\"")))
+            + branchXML(QStringLiteral("3"), QStringLiteral("C"),
+                task(QStringLiteral("Start=\"2024-03-01T08:00:00\" Hidden=\"1\"")))
+            + branchXML(QStringLiteral("4"), QStringLiteral("D"),
+                task(QStringLiteral("Start=\"2024-03-04T08:00:00\""), links))
+            + branchXML(
+                QStringLiteral("5"), QStringLiteral("E"), task(QStringLiteral("Hidden=\"1\"")))),
+        QStringLiteral("Time=\"ProjectManagement\"")));
+    const auto &branches = document->rootBranches();
+    ASSERT_EQ(branches.size(), 5);
+    auto *a = qobject_cast<KPTaskNode *>(branches[0]->taskNode().get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(KPZentalyExporter::dateTimeToXMLDateTime(a->beginDate()),
+        QStringLiteral("2024-02-29T10:30:00"));
+    EXPECT_EQ(a->startFormatResolution(), 5);
+    EXPECT_FALSE(a->endDate());
+    EXPECT_EQ(a->cost(), 12.5);
+    EXPECT_EQ(a->contact(), QStringLiteral("Bob"));
+    // Historic dates are kept; text that is no date gives none.
+    auto *b = qobject_cast<KPTaskNode *>(branches[1]->taskNode().get());
+    EXPECT_EQ(KPZentalyExporter::dateTimeToXMLDateTime(b->beginDate()),
+        QStringLiteral("1066-10-14T09:00:00"));
+    EXPECT_FALSE(b->endDate());
+    EXPECT_TRUE(qobject_cast<KPTaskNode *>(branches[2]->taskNode().get())->hidden());
+    // Neither Start nor End: no task at all.
+    EXPECT_EQ(branches[4]->taskNode(), nullptr);
+
+    auto *d = qobject_cast<KPTaskNode *>(branches[3]->taskNode().get());
+    EXPECT_EQ(d->durationFormat(), 7);
+    const auto relations = d->relations();
+    ASSERT_EQ(relations.size(), 3);
+    EXPECT_EQ(relations[0]->predecessorTask(), a);
+    EXPECT_EQ(relations[0]->linkType(), KPTaskRelationNode::FinishToStart);
+    EXPECT_EQ(relations[1]->predecessorTask(), b);
+    EXPECT_EQ(relations[1]->durationFormat(), 19);
+    EXPECT_EQ(relations[1]->duration(), 50);
+    EXPECT_EQ(relations[2]->durationFormat(), 7);
+    EXPECT_EQ(relations[2]->duration(), 28800);
+}
+
 TEST_F(ImporterTest, StandaloneCalendarAndResources)
 {
     KPZTXMLDocumentImporter importer;
