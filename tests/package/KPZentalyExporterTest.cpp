@@ -6,6 +6,7 @@
 #include "scheduling/KPTaskNode.h"
 #include "scheduling/KPTaskRelationNode.h"
 #include "scheduling/KPTaskResourceNode.h"
+#include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 
 using namespace intermediatetest;
@@ -105,6 +106,13 @@ TEST_F(ExporterTest, BranchAttributesAndTexts)
     EXPECT_EQ(branch->taskNode(), nullptr);
 
     branch->setValueForPropertyName(0, QStringLiteral("branch.priority"));
+    PMStyle::styleWithContext<PMBranchStyle>(document->defaultContext(), branch.get())
+        ->setBranchFrameLineColor(Qt::red);
+    auto untitled = std::make_shared<KPCommentNode>();
+    untitled->setPlainText(true);
+    untitled->setTextString(QStringLiteral("text"));
+    untitled->setFloatingTargetNode(branch.get());
+    document->addComment(untitled);
     auto comment = std::make_shared<KPCommentNode>();
     comment->setPlainText(true);
     comment->setTitle(QStringLiteral("a\nb"));
@@ -112,8 +120,13 @@ TEST_F(ExporterTest, BranchAttributesAndTexts)
     document->addComment(comment);
     const auto again = find(*write(), QStringLiteral("Branch"));
     EXPECT_EQ(again->attributeValue(QStringLiteral("Priority")), QStringLiteral("0"));
-    const auto floating = find(*again, QStringLiteral("FloatingComment"));
-    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(again->attributeValue(QStringLiteral("Color")), QStringLiteral("#FF0000"));
+    const auto items = find(*again, QStringLiteral("BranchResources"))->childElements();
+    ASSERT_EQ(items.size(), 2);
+    // Name is always written; a comment without title has its default one.
+    EXPECT_EQ(
+        items[0]->childElements()[0]->attributeValue(QStringLiteral("Name")), untitled->title());
+    const auto floating = items[1]->childElements()[0];
     EXPECT_EQ(floating->attributeValue(QStringLiteral("Name")), QStringLiteral("a b"));
     EXPECT_EQ(floating->stringValue(), QStringLiteral("a\nb"));
     EXPECT_EQ(floating->attributeValue(QStringLiteral("Left")), QStringLiteral("24"));
