@@ -168,6 +168,8 @@ public:
     // Replaces the branch's task data (one undo step, change "task").
     void setTaskNode(const std::shared_ptr<KPNode> &task);
     const ReferenceList &taskResourceReferences() const { return _resources; }
+    // Appends a reference to a task resource ("resource:" target ref).
+    void addTaskResourceReference(const std::shared_ptr<KPReferenceNode> &reference);
     static void setTaskNodeReader(TaskNodeReader reader);
 
     // XML. Writing stores the comment's text as "branch.comment" without an

@@ -36,6 +36,18 @@ void KPBranchNode::addReference(const std::shared_ptr<KPReferenceNode> &referenc
         list == &_connections ? QStringLiteral("connections") : QStringLiteral("references"));
 }
 
+void KPBranchNode::addTaskResourceReference(const std::shared_ptr<KPReferenceNode> &reference)
+{
+    ZT_ASSERT_PARAM(reference);
+    for (const auto &held : std::as_const(_resources)) {
+        if (held == reference || held->targetRef() == reference->targetRef())
+            return;
+    }
+    _resources.append(reference);
+    reference->setParentNode(this);
+    notifyChange(QStringLiteral("taskResources"));
+}
+
 void KPBranchNode::removeReference(const std::shared_ptr<KPReferenceNode> &reference)
 {
     if (!reference)

@@ -114,6 +114,18 @@ public:
     bool viewing() const { return _viewing; }
     void setViewing(bool viewing) { _viewing = viewing; }
     qint32 timeScaleType() const { return _timeScaleType; }
+    // For readers that build the document: no scheduling engine is made here.
+    void setTimeScaleTypeWithoutCreatingPMEngine(qint32 type) { _timeScaleType = type; }
+    // The project of a project-management document; the node is attached here.
+    const std::shared_ptr<KPNode> &project() const { return _project; }
+    void setProject(const std::shared_ptr<KPNode> &project)
+    {
+        if (_project)
+            _project->setParentNode(nullptr);
+        _project = project;
+        if (_project)
+            _project->setParentNode(this);
+    }
     // Set when a style file is opened as a document: style edits then go to
     // the level styles of the shared part.
     bool isStyleTemplate() const { return _isStyleTemplate; }

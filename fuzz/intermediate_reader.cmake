@@ -1,0 +1,1 @@
+zt_fuzz(intermediate_reader zt_package Qt6::Gui)
