@@ -130,7 +130,8 @@ bool KPZTXMLDocumentImporter::importTimeInfo(
     const auto node = KPTaskNode::newTaskNode();
     branch.setTaskNode(node);
     auto *task = qobject_cast<KPTaskNode *>(node.get());
-    task->setHidden(flagAttribute(*timeInfo, QStringLiteral("Hidden")).value_or(false));
+    task->taskStyle()->setTaskHidden(
+        flagAttribute(*timeInfo, QStringLiteral("Hidden")).value_or(false));
     if (start) {
         const auto date = xmlDateTimeToDateTime(*start);
         task->setBeginDateWithoutEvaluate(date);

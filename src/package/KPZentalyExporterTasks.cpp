@@ -98,7 +98,7 @@ void saveTimeInfo(KPBranchNode &branch, platform::XMLElement &element, const Nod
         QStringLiteral("Start"), dateTimeToXMLDateTime(task ? task->beginDate() : std::nullopt));
     timeInfo->setAttribute(
         QStringLiteral("End"), dateTimeToXMLDateTime(task ? task->endDate() : std::nullopt));
-    if (task && task->hidden())
+    if (task && task->taskStyle()->taskHidden())
         timeInfo->setAttribute(QStringLiteral("Hidden"), QStringLiteral("1"));
     if (task)
         saveTask(branch, *timeInfo, numbers);

@@ -1,3 +1,4 @@
+#include "styles/PMTaskStyle.h"
 #include "ImporterTestSupport.h"
 
 #include "model/KPCommentNode.h"
@@ -376,7 +377,7 @@ TEST_F(ImporterTest, TasksAndTheirLinks)
     EXPECT_EQ(KPZentalyExporter::dateTimeToXMLDateTime(b->beginDate()),
         QStringLiteral("1066-10-14T09:00:00"));
     EXPECT_FALSE(b->endDate());
-    EXPECT_TRUE(qobject_cast<KPTaskNode *>(branches[2]->taskNode().get())->hidden());
+    EXPECT_TRUE(qobject_cast<KPTaskNode *>(branches[2]->taskNode().get())->taskStyle()->taskHidden());
     // Neither Start nor End: no task at all.
     EXPECT_EQ(branches[4]->taskNode(), nullptr);
 
