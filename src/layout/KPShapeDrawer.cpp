@@ -33,7 +33,15 @@ template <class Style> QRectF frameFor(const QRectF &content, const Style &style
         content.height() + sign * float(g.bottom + g.top));
 }
 
+constexpr qint64 standardFrame = 4;
+constexpr qint64 folderFrame = 11;
 constexpr qint64 cloudFrame = 12;
+constexpr qint64 coverFrame = 14;
+constexpr qint64 stickyNoteFrame = 17;
+constexpr qint64 roundedCapFrame = 18;
+constexpr qint64 windowFrame = 22;
+constexpr qint64 underlineFrame = 24;
+constexpr qint64 noCornerFrame = 25;
 // Hatch numbers run up to 52.
 constexpr qint64 lastHatch = 52;
 
@@ -240,6 +248,90 @@ double distanceBetween(QPointF p, QPointF q)
 
 } // namespace shapedrawer_cpp
 
+
+namespace shapedrawer_cpp {
+
+struct Corner
+{
+    QPointF vertex;
+    double radius; // 0: sharp
+};
+
+// A closed outline from `start` through the corners, each rounded by a
+// tangent arc of its radius, back to `start`.
+QPainterPath roundedOutline(QPointF start, const QList<Corner> &corners, bool close = true)
+{
+    QPainterPath path(start);
+    for (qsizetype i = 0; i < corners.size(); ++i) {
+        const Corner &corner = corners[i];
+        const QPointF next = i + 1 < corners.size() ? corners[i + 1].vertex : start;
+        if (corner.radius > 0)
+            RoundedPolygons::appendArcFromPointToPoint(path, corner.vertex, next, corner.radius);
+        else
+            path.lineTo(corner.vertex);
+    }
+    if (close)
+        path.closeSubpath();
+    return path;
+}
+
+// The top right corner cut off by 10.
+QPainterPath cutCornerOutline(const QRectF &r)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF({ { r.right() - 10, r.bottom() }, { r.right(), r.bottom() - 10 },
+        { r.right(), r.top() }, { r.left(), r.top() }, { r.left(), r.bottom() } }));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath standardOutline(const QRectF &f)
+{
+    const double X = f.x(), Y = f.y(), W = f.width(), H = f.height();
+    return roundedOutline(QPointF(X + W / 2, Y),
+        { { { X + W - 5, Y }, 3 }, { { X + W, Y + H - 10 }, 3 }, { { X + W - 5, Y + H - 10 }, 0 },
+            { { X + W - 5, Y + H - 5 }, 3 }, { { X + 50, Y + H - 5 }, 0 }, { { X + 50, Y + H }, 3 },
+            { { X + 10, Y + H }, 3 }, { { X + 10, Y + H - 5 }, 0 }, { { X + 5, Y + H - 5 }, 3 },
+            { { X + 5, Y + H - 10 }, 0 }, { { X, Y + H - 10 }, 3 }, { { X + 5, Y }, 3 } });
+}
+
+QPainterPath coverOutline(const QRectF &f)
+{
+    const double X = f.x(), Y = f.y(), W = f.width(), H = f.height();
+    const double quarter = float(X + W / 4);
+    const double threeQuarters = float(X + 3 * W / 4);
+    QList<Corner> corners { { { X, Y + H }, 3 }, { { X, Y }, 3 }, { { quarter, Y }, 0 } };
+    if (threeQuarters - 5 > quarter + 5)
+        corners << Corner { { quarter + 5, Y + 5 }, 0 } << Corner { { threeQuarters - 5, Y + 5 }, 0 };
+    else
+        corners << Corner { { X + W / 2, Y + 5 }, 0 };
+    corners << Corner { { threeQuarters, Y }, 0 } << Corner { { X + W, Y }, 3 }
+            << Corner { { X + W, Y + H }, 3 };
+    return roundedOutline(QPointF(X + W / 2, Y + H), corners);
+}
+
+QPainterPath folderBody(const QRectF &f)
+{
+    const double X = f.x(), Y = f.y(), W = f.width(), H = f.height();
+    return roundedOutline(QPointF(X + W / 2, Y),
+        { { { X + W, Y }, 4 }, { { X + W, Y + H - 5 }, 4 }, { { X + W / 2, Y + H - 5 }, 2.5 },
+            { { X + W / 2 - 5, Y + H }, 4 }, { { X, Y + H }, 4 }, { { X, Y }, 4 } });
+}
+
+QPainterPath folderFlap(const QRectF &f)
+{
+    const double X = f.x(), Y = f.y(), W = f.width(), H = f.height();
+    QPainterPath path(QPointF(X + 4, Y));
+    RoundedPolygons::appendArcFromPointToPoint(
+        path, QPointF(X + 4, Y + H - 10), QPointF(X + W / 2 - 5, Y + H - 10), 2.5);
+    RoundedPolygons::appendArcFromPointToPoint(
+        path, QPointF(X + W / 2 - 5, Y + H - 10), QPointF(X + W / 2, Y + H - 5), 2.5);
+    path.lineTo(X + W / 2, Y + H - 5);
+    return path;
+}
+
+} // namespace shapedrawer_cpp
+
 QPainterPath KPShapeDrawer::cloudPathWithRect(const QRectF &frame)
 {
     constexpr double pi = 3.141592;
@@ -317,9 +409,28 @@ std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
         return polygonPathWithRect(frame, style);
     if (style.branchBorderType() == 0)
         return roundedRectanglePathWithRect(frame, style);
-    if (style.branchFrameType() == cloudFrame)
-        return cloudPathWithRect(frame);
     QPainterPath path;
+    switch (style.branchFrameType()) {
+    case cloudFrame:
+        return cloudPathWithRect(frame);
+    case standardFrame:
+        return standardOutline(frame);
+    case stickyNoteFrame:
+    case noCornerFrame:
+        if (frame.width() < 10 || frame.height() < 10)
+            break;
+        return cutCornerOutline(frame);
+    case roundedCapFrame: {
+        const double r = std::max(style.borderCornerWidth(), style.borderCornerHeight());
+        path.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        return path;
+    }
+    case windowFrame:
+        path.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        return path;
+    default:
+        break;
+    }
     path.addRect(frame);
     return path;
 }
@@ -343,6 +454,96 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
             drawInnerBorder(painter, frame, style);
         strokeOutline(painter, outline, attributes.linecolor.value_or(style.branchFrameLineColor()),
             attributes.lineWidth.value_or(style.branchFrameLineWidth()));
+    } else if (frameType == standardFrame || frameType == coverFrame || frameType == folderFrame) {
+        // Outlines on the frame offset by half a unit; nothing under 5 high.
+        if (frame.height() < 5) {
+            painter.restore();
+            return;
+        }
+        const QRectF f = frame.translated(0.5, 0.5);
+        const QPainterPath outline = frameType == standardFrame ? standardOutline(f)
+            : frameType == coverFrame                          ? coverOutline(f)
+                                                               : folderBody(f);
+        drawShadow(painter, outline, f, style);
+        drawFill(painter, outline, style, style.branchFrameFillColor(),
+            style.branchFrameFillAltColor());
+        QPen pen(style.branchFrameLineColor(), style.branchFrameLineWidth());
+        pen.setJoinStyle(frameType == coverFrame ? Qt::RoundJoin : Qt::MiterJoin);
+        painter.strokePath(outline, pen);
+        if (frameType == standardFrame) {
+            const double bar = f.bottom() - 10;
+            QPainterPath separator(QPointF(f.x() + 5, bar));
+            separator.lineTo(f.right() - 5, bar);
+            painter.strokePath(separator, pen);
+        } else if (frameType == folderFrame) {
+            painter.strokePath(folderFlap(f), pen);
+        }
+    } else if (frameType == stickyNoteFrame || frameType == noCornerFrame) {
+        const QRectF inset = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath outline = cutCornerOutline(inset);
+        drawShadow(painter, outline, inset, style);
+        drawFill(painter, outline, style, style.branchFrameFillColor(),
+            style.branchFrameFillAltColor());
+        if (frameType == stickyNoteFrame) {
+            QPainterPath fold;
+            fold.addPolygon(QPolygonF({ { inset.right() - 10, inset.bottom() },
+                { inset.right() - 10, inset.bottom() - 10 },
+                { inset.right(), inset.bottom() - 10 } }));
+            fold.closeSubpath();
+            QColor foldColor = style.branchFrameFillColor();
+            if (foldColor.isValid()) {
+                foldColor.setAlphaF(foldColor.alphaF() * 0.8);
+                painter.fillPath(fold, foldColor);
+            }
+        }
+        painter.strokePath(outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
+    } else if (frameType == roundedCapFrame) {
+        const double r = std::max(style.borderCornerWidth(), style.borderCornerHeight());
+        QPainterPath outline;
+        outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        drawShadow(painter, outline, frame, style);
+        const QColor first = attributes.fill.value_or(style.branchFrameFillColor());
+        const QColor second = attributes.altfill.value_or(style.branchFrameFillAltColor());
+        if (first.isValid())
+            painter.fillPath(outline, first);
+        painter.save();
+        // The top band, as high as the corners are round, takes the second colour.
+        painter.setClipRect(QRectF(frame.x(), frame.bottom() - r, frame.width(), r), Qt::IntersectClip);
+        painter.fillPath(outline, second.isValid() ? second : first);
+        painter.restore();
+        painter.strokePath(outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
+    } else if (frameType == windowFrame) {
+        QPainterPath outline;
+        outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        const double barY = frame.bottom() - 14;
+        const QPainterPath titleBar = roundedOutline(QPointF(frame.x(), barY),
+            { { { frame.right(), barY }, 0 }, { { frame.right(), frame.bottom() }, 5 },
+                { { frame.x(), frame.bottom() }, 5 } });
+        QPainterPath separator(QPointF(frame.x(), barY));
+        separator.lineTo(frame.right(), barY);
+        QPainterPath buttons;
+        buttons.addEllipse(QRectF(frame.x() + 8, frame.bottom() - 10, 6, 6));
+        buttons.addEllipse(QRectF(frame.x() + 18, frame.bottom() - 10, 6, 6));
+        drawShadow(painter, outline, frame, style);
+        const QColor first = style.branchFrameFillColor();
+        const QColor second = style.branchFrameFillAltColor();
+        if (first.isValid())
+            painter.fillPath(outline, first);
+        if (second.isValid() || first.isValid())
+            painter.fillPath(titleBar, second.isValid() ? second : first);
+        const QColor line = style.branchFrameLineColor();
+        painter.strokePath(separator, QPen(line, 1));
+        painter.fillPath(buttons, line);
+        painter.strokePath(outline, QPen(line, style.branchFrameLineWidth()));
+    } else if (frameType == underlineFrame) {
+        const double lw = style.branchFrameLineWidth();
+        QPainterPath band;
+        band.addRect(QRectF(frame.x(), frame.y(), frame.width(), lw));
+        drawShadow(painter, band, frame, style);
+        drawFill(painter, band, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
+        drawInnerBorder(painter, frame, style);
+        if (lw > 0 && style.branchFrameLineColor().isValid())
+            painter.fillPath(band, style.branchFrameLineColor());
     } else if (frameType == cloudFrame) {
         const QPainterPath outline = cloudPathWithRect(frame);
         drawShadow(painter, outline, frame, style);
@@ -357,7 +558,7 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         if (fill.isValid() && fill.alphaF() > 0.01)
             painter.fillRect(frame.adjusted(1, 1, -1, -1), fill);
     } else {
-        // The square; the other shapes draw as it until they have their own.
+        // The square, and what draws as it.
         QPainterPath outline;
         outline.addRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
         QColor color1 = style.branchFrameFillColor();

@@ -3,9 +3,12 @@
 #include "layout/KPBezierUtils.h"
 #include "layout/KPBranchLineDrawer.h"
 #include "layout/KPShapeDrawer.h"
+#include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
 
+#include <QImage>
 #include <QLineF>
+#include <QPainter>
 #include <limits>
 
 namespace {
@@ -181,6 +184,79 @@ TEST(CloudTest, CloudsAreStablePerSizeAndFallBackToTheOval)
         oval.addEllipse(small);
         EXPECT_EQ(KPShapeDrawer::cloudPathWithRect(small), oval) << small.width();
     }
+}
+
+} // namespace
+
+namespace {
+
+class FrameShapeTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("root"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+    std::shared_ptr<PMBranchStyle> style = context.styleForBranch(root);
+
+    // Draws the frame into a white image whose rows run y-up like the map.
+    QImage drawn(const QRectF &frame)
+    {
+        QImage image(int(frame.right()) + 10, int(frame.bottom()) + 10, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(0, image.height());
+        painter.scale(1, -1);
+        KPShapeDrawer::drawShapeWithFrame(painter, frame, *style);
+        return image;
+    }
+    static QColor at(const QImage &image, int x, int y)
+    {
+        return image.pixelColor(x, image.height() - 1 - y);
+    }
+};
+
+TEST_F(FrameShapeTest, ClipsOfTheCutCornerShapes)
+{
+    for (qint64 border : { 20, 25 }) {
+        style->setBranchBorderType(border);
+        const auto narrow = KPShapeDrawer::clipPathForFrameRect(QRectF(0, 0, 9, 30), *style);
+        ASSERT_TRUE(narrow);
+        EXPECT_EQ(narrow->boundingRect(), QRectF(0, 0, 9, 30));
+        const auto cut = KPShapeDrawer::clipPathForFrameRect(QRectF(0, 0, 100, 30), *style);
+        ASSERT_TRUE(cut);
+        EXPECT_FALSE(cut->contains(QPointF(99, 29)));
+        EXPECT_TRUE(cut->contains(QPointF(50, 15)));
+    }
+}
+
+TEST_F(FrameShapeTest, UnderlineIsABandOfTheLineWidth)
+{
+    style->setBranchBorderType(24);
+    style->setBranchFrameLineWidth(2);
+    style->setBranchFrameLineColor(Qt::blue);
+    const QImage image = drawn(QRectF(0, 0, 80, 20));
+    EXPECT_EQ(at(image, 40, 0), QColor(Qt::blue));
+    EXPECT_EQ(at(image, 40, 1), QColor(Qt::blue));
+    EXPECT_EQ(at(image, 40, 5), QColor(Qt::white));
+}
+
+TEST_F(FrameShapeTest, RoundedCapTakesTheSecondColourOnTop)
+{
+    style->setBranchBorderType(21);
+    style->branchshapeBorderStyle()->setBorderCornerWidth(8);
+    style->setBranchFrameFillColor(Qt::red);
+    style->setBranchFrameFillAltColor(Qt::green);
+    style->setBranchFrameLineWidth(0);
+    const QImage image = drawn(QRectF(0, 0, 100, 30));
+    EXPECT_EQ(at(image, 50, 27), QColor(Qt::green));
+    EXPECT_EQ(at(image, 50, 10), QColor(Qt::red));
+}
+
+TEST_F(FrameShapeTest, ShortStandardDrawsNothing)
+{
+    style->setBranchBorderType(11);
+    style->setBranchFrameFillColor(Qt::red);
+    EXPECT_EQ(at(drawn(QRectF(0, 0, 80, 4.9)), 40, 2), QColor(Qt::white));
+    EXPECT_EQ(at(drawn(QRectF(0, 0, 80, 5)), 40, 2), QColor(Qt::red));
 }
 
 } // namespace
