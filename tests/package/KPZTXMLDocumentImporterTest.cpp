@@ -1,4 +1,3 @@
-#include "styles/PMTaskStyle.h"
 #include "ImporterTestSupport.h"
 
 #include "model/KPCommentNode.h"
@@ -13,6 +12,7 @@
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
+#include "styles/PMTaskStyle.h"
 
 #include <QDir>
 #include <QImage>
