@@ -2,6 +2,7 @@
 
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPNumberingCell.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 
@@ -203,6 +204,35 @@ TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
     const QPointF topic = context.branchGroupCellForNode(root)->branchCell()->frame().topLeft();
     EXPECT_EQ(bCell->frame().right(), -300 + topic.x());
     EXPECT_EQ(bCell->frame().y(), 40 + topic.y());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangementTest, NumbersStandBeforeTheTitles)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    KPBranchNode *b = addChild(root, QStringLiteral("b"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    context.documentStyle().setDocumentBranchNumbering(1);
+    settle();
+    KPBranchCell *rootTopic = context.branchCellForNode(root);
+    ASSERT_NE(rootTopic->numberingCell(), nullptr);
+    // Above the start level there is no number: nothing to measure.
+    EXPECT_EQ(rootTopic->numberingCell()->frame().size(), QSizeF(0, 0));
+    for (KPBranchNode *branch : { a, b }) {
+        KPBranchCell *topic = context.branchCellForNode(branch);
+        KPNumberingCell *numbering = topic->numberingCell();
+        ASSERT_NE(numbering, nullptr);
+        EXPECT_FALSE(numbering->number().isEmpty());
+        const QRectF number = numbering->frame();
+        EXPECT_GE(number.width(), context.documentStyle().documentBranchMinLength());
+        EXPECT_GE(topic->titleCell()->frame().x(), number.right());
+        EXPECT_EQ(number.top(), topic->titleCell()->frame().bottom() - number.height());
+    }
+    EXPECT_NE(context.branchCellForNode(a)->numberingCell()->number(),
+        context.branchCellForNode(b)->numberingCell()->number());
 }
 
 } // namespace
