@@ -527,6 +527,12 @@ void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QSt
         postReloadBranches();
 }
 
+void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
+{
+    if (key == QStringLiteral("rootBranches"))
+        postReloadBranches();
+}
+
 void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
     PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
 {

@@ -83,6 +83,7 @@ public:
 class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
+                        public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::PropertyNodeDidChange
 {
     Q_OBJECT
@@ -244,6 +245,7 @@ public:
 
     // Model changes.
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
 
