@@ -257,8 +257,11 @@ private:
     enum class Direction { Above, Below, Left, Right };
     KPLayoutCell *nearestCell(KPLayoutCell *cell, Direction direction);
     template <class Accept> KPLayoutCell *frontMostHit(QPointF point, Accept &&accept);
-    void drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *cell, const QRectF &rect,
-        std::vector<KPLayoutCell *> &topics);
+    struct Buckets
+    {
+        std::vector<KPLayoutCell *> boundaries, subtrees, topics;
+    };
+    void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;

@@ -1,8 +1,10 @@
 #include "LayoutTestSupport.h"
 
+#include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPNumberingCell.h"
+#include "styles/PMBoundaryStyle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 
@@ -233,6 +235,45 @@ TEST_F(ArrangementTest, NumbersStandBeforeTheTitles)
     }
     EXPECT_NE(context.branchCellForNode(a)->numberingCell()->number(),
         context.branchCellForNode(b)->numberingCell()->number());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangementTest, BoundariesSurroundSubtreesButNeverARoot)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    addChild(a, QStringLiteral("a1"));
+    addChild(a, QStringLiteral("a2"));
+    KPLayoutContext &context = laidOut(KPLayoutContext::LeftRight);
+    KPBranchGroupCell *aCell = context.branchGroupCellForNode(a);
+    const double plainWidth = aCell->frame().width();
+
+    styleOf(root)->boundaryStyle()->setBoundaryShow(true);
+    styleOf(a)->boundaryStyle()->setBoundaryShow(true);
+    settle();
+    EXPECT_EQ(context.branchGroupCellForNode(root)->boundaryCell(), nullptr);
+    KPBranchBoundaryCell *boundary = aCell->boundaryCell();
+    ASSERT_NE(boundary, nullptr);
+    const auto &style = *boundary->boundaryStyle();
+    const double margin
+        = std::ceil(style.boundaryLineRoundness() * 0.5f + style.boundaryLineWidth() + 4);
+    EXPECT_EQ(aCell->frame().width(), plainWidth + 2 * margin);
+    const QRectF around = boundary->frame();
+    for (const auto &child : aCell->cells())
+        EXPECT_TRUE(around.contains(child->frame()));
+    EXPECT_TRUE(around.contains(aCell->branchCell()->frame()));
+    EXPECT_FALSE(boundary->outline().isEmpty());
+    // At the back of the draw stack and out of the hit stack.
+    EXPECT_EQ(context.drawStack().front(), boundary);
+    const auto &hits = context.hitStack();
+    EXPECT_EQ(std::find(hits.begin(), hits.end(), boundary), hits.end());
+
+    styleOf(a)->boundaryStyle()->setBoundaryShow(false);
+    settle();
+    EXPECT_EQ(aCell->boundaryCell(), nullptr);
+    EXPECT_EQ(aCell->frame().width(), plainWidth);
 }
 
 } // namespace
