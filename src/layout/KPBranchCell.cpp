@@ -2,6 +2,7 @@
 
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPNumberingCell.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPShapeDrawer.h"
 #include "layout/KPTextCell.h"
@@ -44,6 +45,8 @@ KPBranchGroupCell *KPBranchCell::branchGroupCell() const
 std::vector<KPLayoutCell *> KPBranchCell::subcells() const
 {
     std::vector<KPLayoutCell *> list;
+    if (_numberingCell)
+        list.push_back(_numberingCell.get());
     if (_titleCell)
         list.push_back(_titleCell.get());
     if (_pictureCell)
@@ -81,6 +84,9 @@ void KPBranchCell::reload()
     ZT_ASSERT_PARAM(node());
     style();
     auto *branch = static_cast<KPBranchNode *>(node());
+    // Made the first time the document numbers its branches, then kept.
+    if (!_numberingCell && context()->documentStyle().documentBranchNumbering() != 0)
+        _numberingCell = std::make_unique<KPNumberingCell>(context(), this, node());
     if (!_titleCell)
         _titleCell = std::make_unique<KPTextCell>(context(), this, branch->titleNode());
     KPNode *picture = branch->picture().get();
@@ -139,9 +145,16 @@ void KPBranchCell::layout()
     if (w >= 1 && boxW > title.width())
         _titleCell->setFrame(QRectF(0, 0, boxW, title.height()));
     title = _titleCell->frame();
-    _titleCell->setOrigin(QPointF(0, 0));
-    const double rowW = title.width();
     const double tH = title.height();
+    // The row: the number, then the title.
+    double x = 0;
+    if (_numberingCell) {
+        const QSizeF number = _numberingCell->frame().size();
+        _numberingCell->setOrigin(QPointF(x, tH - number.height()));
+        x += number.width();
+    }
+    _titleCell->setOrigin(QPointF(x, 0));
+    const double rowW = x + title.width();
 
     if (picture.width() > 0) {
         if (!beside)
@@ -151,7 +164,9 @@ void KPBranchCell::layout()
                 std::ceil((tH - picture.height()) / 2)));
     }
 
-    QRectF box(QPointF(0, 0), title.size());
+    QRectF box = _titleCell->frame();
+    if (_numberingCell && !_numberingCell->frame().isEmpty())
+        box = box.united(_numberingCell->frame());
     const bool framed = branchStyle.branchFrameType() != 0;
     if (!inside) {
         box.adjust(-3, -6, 3, 6);
@@ -159,7 +174,10 @@ void KPBranchCell::layout()
             box = KPShapeDrawer::frameRectForContentRect(box, branchStyle);
     }
     if (minW > box.width()) {
-        _titleCell->setOrigin(QPointF(std::floor((minW - box.width()) / 2), 0));
+        const QPointF shift(std::floor((minW - box.width()) / 2), 0);
+        _titleCell->setOrigin(_titleCell->origin() + shift);
+        if (_numberingCell)
+            _numberingCell->setOrigin(_numberingCell->origin() + shift);
         box.setWidth(minW);
     }
     QRectF boundsRect = box;
@@ -187,6 +205,8 @@ void KPBranchCell::invalidateLayout()
     if (needsLayout())
         return;
     KPLayoutCell::invalidateLayout();
+    if (_numberingCell)
+        _numberingCell->invalidateLayout();
     if (_titleCell)
         _titleCell->invalidateLayout();
     if (_pictureCell)
@@ -195,6 +215,8 @@ void KPBranchCell::invalidateLayout()
 
 void KPBranchCell::transformDidInvalidate()
 {
+    if (_numberingCell)
+        _numberingCell->invalidateTransform();
     if (_titleCell)
         _titleCell->invalidateTransform();
     if (_pictureCell)
@@ -203,6 +225,8 @@ void KPBranchCell::transformDidInvalidate()
 
 void KPBranchCell::invalidate()
 {
+    if (_numberingCell)
+        _numberingCell->invalidate();
     if (_titleCell)
         _titleCell->invalidate();
     dropPicture();
@@ -218,6 +242,8 @@ void KPBranchCell::display(QPainter &painter)
     KPLayoutCell::display(painter);
     if (_pictureCell && inside)
         _pictureCell->display(painter);
+    if (_numberingCell)
+        _numberingCell->display(painter);
     if (_titleCell)
         _titleCell->display(painter);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class KPBranchGroupCell;
+class KPNumberingCell;
 class KPPictureCell;
 class KPTextCell;
 class PMBranchStyle;
@@ -27,6 +28,7 @@ public:
     std::vector<KPLayoutCell *> subcells() const override;
     KPTextCell *titleCell() const { return _titleCell.get(); }
     KPPictureCell *pictureCell() const { return _pictureCell.get(); }
+    KPNumberingCell *numberingCell() const { return _numberingCell.get(); }
     QRectF boxFrame();
     QRectF bodyFrame();
     const std::shared_ptr<PMBranchStyle> &style();
@@ -49,6 +51,7 @@ private:
     bool isPictureInsideBounds() const;
     void dropPicture();
 
+    std::unique_ptr<KPNumberingCell> _numberingCell;
     std::unique_ptr<KPTextCell> _titleCell;
     std::unique_ptr<KPPictureCell> _pictureCell;
     QRectF _boxFrame;

@@ -1,11 +1,14 @@
 #include "layout/KPBranchGroupCell.h"
 
+#include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "styles/PMBoundaryStyle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+
+#include <cmath>
 
 KPBranchGroupCell::KPBranchGroupCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node)
     : KPLayoutGroupCell(context, parent, node)
@@ -81,6 +84,16 @@ std::shared_ptr<PMBoundaryStyle> KPBranchGroupCell::boundaryStyle()
     return PMStyle::styleWithContext<PMBoundaryStyle>(context(), node());
 }
 
+bool KPBranchGroupCell::hasBoundary()
+{
+    return boundaryStyle()->boundaryShow();
+}
+
+bool KPBranchGroupCell::wantsBoundary()
+{
+    return !isRoot() && hasBoundary();
+}
+
 bool KPBranchGroupCell::isCollapsed()
 {
     return branchStyle()->branchCollapsed();
@@ -94,6 +107,8 @@ std::vector<KPLayoutCell *> KPBranchGroupCell::subcells() const
         for (KPLayoutCell *cell : _branchCell->subcells())
             list.push_back(cell);
     }
+    if (_boundaryCell)
+        list.push_back(_boundaryCell.get());
     if (_collapseCell)
         list.push_back(_collapseCell.get());
     return list;
@@ -112,6 +127,14 @@ void KPBranchGroupCell::reloadBranches()
 {
     if (!_branchCell)
         _branchCell = std::make_unique<KPBranchCell>(context(), this, node());
+    if (!wantsBoundary()) {
+        if (_boundaryCell)
+            _boundaryCell->invalidate();
+        _boundaryCell.reset();
+    } else if (!_boundaryCell) {
+        _boundaryCell = std::make_unique<KPBranchBoundaryCell>(context(), this, node());
+        _boundaryCell->setBoundaryStyle(branchStyle()->boundaryStyle());
+    }
     removeAllCells();
     QList<KPBranchNode *> branches;
     for (const auto &branch : branchNode()->branches())
@@ -149,7 +172,8 @@ void KPBranchGroupCell::reloadBranches()
 
 bool KPBranchGroupCell::reloadWanted()
 {
-    return layoutType() != _layoutType || isCollapsed() != _collapsed;
+    return layoutType() != _layoutType || isCollapsed() != _collapsed
+        || bool(_boundaryCell) != wantsBoundary();
 }
 
 void KPBranchGroupCell::branchSettingsDidChange()
@@ -172,6 +196,8 @@ void KPBranchGroupCell::invalidateLayout()
     KPLayoutGroupCell::invalidateLayout();
     if (_branchCell)
         _branchCell->invalidateLayout();
+    if (_boundaryCell)
+        _boundaryCell->invalidateLayout();
     if (_collapseCell)
         _collapseCell->invalidateLayout();
 }
@@ -181,6 +207,8 @@ void KPBranchGroupCell::transformDidInvalidate()
     KPLayoutGroupCell::transformDidInvalidate();
     if (_branchCell)
         _branchCell->invalidateTransform();
+    if (_boundaryCell)
+        _boundaryCell->invalidateTransform();
     if (_collapseCell)
         _collapseCell->invalidateTransform();
 }
@@ -189,6 +217,8 @@ void KPBranchGroupCell::invalidate()
 {
     if (_branchCell)
         _branchCell->invalidate();
+    if (_boundaryCell)
+        _boundaryCell->invalidate();
     if (_collapseCell)
         _collapseCell->invalidate();
     KPLayoutGroupCell::invalidate();
@@ -226,6 +256,13 @@ void KPBranchGroupCell::layout()
     bounds = bounds.isEmpty() ? topic : bounds.united(topic);
     if (_collapseCell)
         bounds = bounds.united(_collapseCell->frame());
+    if (_boundaryCell) {
+        const auto &boundary = *_boundaryCell->boundaryStyle();
+        const double margin = std::ceil(
+            boundary.boundaryLineRoundness() * 0.5f + boundary.boundaryLineWidth() + 4);
+        bounds.adjust(-margin, -margin, margin, margin);
+        _boundaryCell->setFrame(bounds);
+    }
     bounds.adjust(-2, -2, 2, 2);
     setBoundsRect(bounds);
     QPointF origin = bounds.topLeft();

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <memory>
 
+class KPBranchBoundaryCell;
 class KPBranchCell;
 class KPBranchNode;
 class PMBoundaryStyle;
@@ -45,6 +46,8 @@ public:
     std::shared_ptr<PMBoundaryStyle> boundaryStyle();
     KPBranchCell *branchCell() const { return _branchCell.get(); }
     KPLayoutCell *collapseCell() const { return _collapseCell.get(); }
+    KPBranchBoundaryCell *boundaryCell() const { return _boundaryCell.get(); }
+    bool hasBoundary();
     KPBranchNode *branchNode() const;
     KPBranchGroupCell *parentGroupCell() const;
     bool isCollapsed();
@@ -86,8 +89,11 @@ private:
     bool reloadWanted();
     bool isRoot() const;
     bool isCustomLayout();
+    // A boundary is shown around any subtree but a root's when its style says so.
+    bool wantsBoundary();
 
     std::unique_ptr<KPBranchCell> _branchCell;
+    std::unique_ptr<KPBranchBoundaryCell> _boundaryCell;
     std::unique_ptr<KPLayoutCell> _collapseCell;
     int _layoutType = None;
     bool _collapsed = false;

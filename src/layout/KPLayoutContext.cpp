@@ -1,5 +1,6 @@
 #include "layout/KPLayoutContext.h"
 
+#include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "model/KPBranchNode.h"
@@ -527,6 +528,12 @@ void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QSt
         postReloadBranches();
 }
 
+void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
+{
+    if (key == QStringLiteral("rootBranches"))
+        postReloadBranches();
+}
+
 void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
     PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
 {
@@ -573,17 +580,19 @@ namespace layoutcontext_cpp {
 // Topics in bucket 1 and subtree cells in bucket 2, collapsed subtrees
 // skipped.
 void loadSubtree(KPBranchGroupCell *cell, std::vector<KPLayoutCell *> &topics,
-    std::vector<KPLayoutCell *> &subtrees)
+    std::vector<KPLayoutCell *> &subtrees, std::vector<KPLayoutCell *> &boundaries)
 {
     if (!cell->isVisible())
         return;
     if (cell->branchCell())
         topics.push_back(cell->branchCell());
     subtrees.push_back(cell);
+    if (cell->boundaryCell())
+        boundaries.push_back(cell->boundaryCell());
     if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
-        loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), topics, subtrees);
+        loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), topics, subtrees, boundaries);
 }
 } // namespace layoutcontext_cpp
 
@@ -591,11 +600,13 @@ void KPLayoutContext::reloadStacks()
 {
     std::vector<KPLayoutCell *> topics;
     std::vector<KPLayoutCell *> subtrees;
+    std::vector<KPLayoutCell *> boundaries;
     if (_branchLayer) {
         for (const auto &cell : _branchLayer->cells())
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
-                loadSubtree(subtree, topics, subtrees);
+                loadSubtree(subtree, topics, subtrees, boundaries);
     }
+    // Boundaries are drawn at the back and never hit.
     std::vector<KPLayoutCell *> stack;
     stack.reserve(topics.size() + subtrees.size());
     stack.insert(stack.end(), subtrees.begin(), subtrees.end());
@@ -604,6 +615,7 @@ void KPLayoutContext::reloadStacks()
         for (const auto &cell : _selectionLayer->cells())
             stack.push_back(cell.get());
     _hitStack = stack;
+    stack.insert(stack.begin(), boundaries.begin(), boundaries.end());
     _drawStack = std::move(stack);
 }
 
@@ -623,8 +635,8 @@ void KPLayoutContext::drawBackgroundInRect(QPainter &painter, const QRectF &rect
         painter.fillRect(rect, page);
 }
 
-void KPLayoutContext::drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *cell,
-    const QRectF &rect, std::vector<KPLayoutCell *> &topics)
+void KPLayoutContext::collectSubtreesMeeting(
+    KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets)
 {
     // A subtree whose extent misses the rectangle has nothing to draw in it,
     // so large maps cost what their visible part costs.
@@ -633,31 +645,35 @@ void KPLayoutContext::drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *
     const QRectF extent = cell->transLocalToCanvas().mapRect(cell->bounds());
     if (!extent.intersects(rect))
         return;
-    cell->display(painter);
+    if (KPLayoutCell *boundary = cell->boundaryCell())
+        buckets.boundaries.push_back(boundary);
+    buckets.subtrees.push_back(cell);
     if (KPBranchCell *topic = cell->branchCell()) {
         const QRectF frame = topic->transLocalToCanvas().mapRect(topic->bounds());
         if (frame.intersects(rect))
-            topics.push_back(topic);
+            buckets.topics.push_back(topic);
     }
     if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
-        drawSubtreesMeeting(painter, static_cast<KPBranchGroupCell *>(child.get()), rect, topics);
+        collectSubtreesMeeting(static_cast<KPBranchGroupCell *>(child.get()), rect, buckets);
 }
 
 void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 {
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, rect);
-    // The draw stack's order: every subtree's lines, then every topic.
-    std::vector<KPLayoutCell *> topics;
+    // The draw stack's order: boundaries at the back, then every subtree's
+    // lines, then every topic.
+    Buckets buckets;
     if (_branchLayer) {
         for (const auto &cell : _branchLayer->cells())
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
-                drawSubtreesMeeting(painter, subtree, rect, topics);
+                collectSubtreesMeeting(subtree, rect, buckets);
     }
-    for (KPLayoutCell *topic : topics)
-        topic->display(painter);
+    for (const auto *bucket : { &buckets.boundaries, &buckets.subtrees, &buckets.topics })
+        for (KPLayoutCell *cell : *bucket)
+            cell->display(painter);
 }
 
 void KPLayoutContext::drawIntoImage(QImage &image, const QRectF &rect)

@@ -83,6 +83,7 @@ public:
 class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
+                        public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::PropertyNodeDidChange
 {
     Q_OBJECT
@@ -244,6 +245,7 @@ public:
 
     // Model changes.
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
 
@@ -255,8 +257,11 @@ private:
     enum class Direction { Above, Below, Left, Right };
     KPLayoutCell *nearestCell(KPLayoutCell *cell, Direction direction);
     template <class Accept> KPLayoutCell *frontMostHit(QPointF point, Accept &&accept);
-    void drawSubtreesMeeting(QPainter &painter, KPBranchGroupCell *cell, const QRectF &rect,
-        std::vector<KPLayoutCell *> &topics);
+    struct Buckets
+    {
+        std::vector<KPLayoutCell *> boundaries, subtrees, topics;
+    };
+    void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;

@@ -77,20 +77,8 @@ void drawFill(QPainter &painter, const QPainterPath &path, const KPBranchAppeara
     case 1: {
         const QColor first = KPShapeDrawer::colorForDevice(painter, color1);
         const QColor second = KPShapeDrawer::colorForDevice(painter, color2);
-        if (!first.isValid())
-            return;
-        const double degrees = KPShapeDrawer::gradientAngleForPattern(style.branchFillPattern());
-        const QRectF box = path.boundingRect();
-        const QPointF centre = box.center();
-        const double radians = degrees * M_PI / 180;
-        const QPointF direction(std::cos(radians), std::sin(radians));
-        const double reach = (std::abs(direction.x()) * box.width()
-                                 + std::abs(direction.y()) * box.height())
-            / 2;
-        QLinearGradient gradient(centre - direction * reach, centre + direction * reach);
-        gradient.setColorAt(0, first);
-        gradient.setColorAt(1, second.isValid() ? second : first);
-        painter.fillPath(path, gradient);
+        KPShapeDrawer::fillGradient(painter, path, first, second,
+            KPShapeDrawer::gradientAngleForPattern(style.branchFillPattern()));
         return;
     }
     case 2:
@@ -133,6 +121,22 @@ QColor KPShapeDrawer::colorForDevice(const QPainter &painter, const QColor &colo
     const QPaintDevice *device = painter.device();
     const bool screen = device && device->devType() == QInternal::Widget;
     return screen || !color.isValid() ? color : KPColorComparing::blendedColor(color);
+}
+
+void KPShapeDrawer::fillGradient(QPainter &painter, const QPainterPath &path, const QColor &first,
+    const QColor &second, double degrees)
+{
+    if (!first.isValid())
+        return;
+    const QRectF box = path.boundingRect();
+    const double radians = degrees * M_PI / 180;
+    const QPointF direction(std::cos(radians), std::sin(radians));
+    const double reach
+        = (std::abs(direction.x()) * box.width() + std::abs(direction.y()) * box.height()) / 2;
+    QLinearGradient gradient(box.center() - direction * reach, box.center() + direction * reach);
+    gradient.setColorAt(0, first);
+    gradient.setColorAt(1, second.isValid() ? second : first);
+    painter.fillPath(path, gradient);
 }
 
 double KPShapeDrawer::gradientAngleForPattern(qint64 pattern)

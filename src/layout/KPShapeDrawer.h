@@ -44,6 +44,10 @@ public:
     // Random bumps along a superellipse, the same for every frame of a size;
     // the inscribed oval for a frame too small for one bump.
     static QPainterPath cloudPathWithRect(const QRectF &frame);
+    // Fills the path with a linear gradient at the angle in degrees (y up);
+    // one colour when the second is missing.
+    static void fillGradient(QPainter &painter, const QPainterPath &path, const QColor &first,
+        const QColor &second, double degrees);
     // The gradient's angle in degrees for a fill pattern.
     static double gradientAngleForPattern(qint64 pattern);
 };

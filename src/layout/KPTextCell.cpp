@@ -12,12 +12,6 @@
 #include <QTextOption>
 #include <cmath>
 
-namespace textcell_cpp {
-// The text system's container: nothing is wider or taller.
-constexpr double containerWidth = 1000;
-} // namespace textcell_cpp
-
-using namespace textcell_cpp;
 
 namespace {
 KPBranchNode *titledBranch(KPNode *node)
@@ -47,28 +41,13 @@ void KPTextCell::recalculate()
     const QFont textFont = font();
     KPBranchNode *branch = titledBranch(node());
     const bool wraps = context() && context()->documentStyle().documentWordWrap();
-    double width = containerWidth;
+    double width = KPTextLines::containerWidth;
     if (wraps && branch) {
         const double wrap = branch->branchTextWrapWidth();
-        width = wrap < 1 ? 400 : std::min(wrap, containerWidth);
+        width = wrap < 1 ? 400 : std::min(wrap, KPTextLines::containerWidth);
     }
-    _textLayout = std::make_unique<QTextLayout>(content, textFont);
-    QTextOption option;
-    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    _textLayout->setTextOption(option);
-    _textLayout->setCacheEnabled(true);
-    double y = 0;
-    QRectF used;
-    _textLayout->beginLayout();
-    for (QTextLine line = _textLayout->createLine(); line.isValid();
-         line = _textLayout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        used = used.united(QRectF(0, y, line.naturalTextWidth(), line.height()));
-        y += line.height();
-    }
-    _textLayout->endLayout();
-    _textSize = QSizeF(std::ceil(used.width()), std::ceil(used.height()));
+    _lines.setText(content, textFont, width, wraps);
+    _textSize = _lines.usedSize();
     if (_textSize.height() < 1) {
         _textSize.setHeight(std::ceil(QFontMetricsF(textFont).height()));
         if (_textSize.width() < 1 && context())
@@ -118,16 +97,43 @@ void KPTextCell::layout()
 void KPTextCell::draw(QPainter &painter)
 {
     cellTextSize();
-    if (!_textLayout)
-        return;
     const QRectF bounds = storedBounds();
     auto *topic = dynamic_cast<KPBranchCell *>(parent());
+    const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
+    _lines.draw(painter, bounds, bounds.x() + offset,
+        topic ? topic->appearance().branchTextColor() : QColor(Qt::black));
+}
+
+void KPTextLines::setText(const QString &text, const QFont &font, double width, bool wrap)
+{
+    _layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    _layout->setTextOption(option);
+    _layout->setCacheEnabled(true);
+    double y = 0;
+    QRectF used;
+    _layout->beginLayout();
+    for (QTextLine line = _layout->createLine(); line.isValid(); line = _layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        used = used.united(QRectF(0, y, line.naturalTextWidth(), line.height()));
+        y += line.height();
+    }
+    _layout->endLayout();
+    _used = QSizeF(std::ceil(used.width()), std::ceil(used.height()));
+}
+
+void KPTextLines::draw(
+    QPainter &painter, const QRectF &bounds, double x, const QColor &color) const
+{
+    if (!_layout)
+        return;
     painter.save();
-    // The text system runs downwards: flip back around the cell's top edge.
+    // The text system runs downwards: flip back around the top edge.
     painter.translate(0, bounds.y() + bounds.height());
     painter.scale(1, -1);
-    painter.setPen(topic ? topic->appearance().branchTextColor() : QColor(Qt::black));
-    const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
-    _textLayout->draw(&painter, QPointF(bounds.x() + offset, 0));
+    painter.setPen(color);
+    _layout->draw(&painter, QPointF(x, 0));
     painter.restore();
 }

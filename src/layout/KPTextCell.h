@@ -7,6 +7,25 @@
 #include <QTextLayout>
 #include <memory>
 
+// One piece of map text laid out with Qt's text layout: measured at a width,
+// drawn from the top edge of a rectangle down (y grows upwards in cells).
+class KPTextLines
+{
+public:
+    // The text system's container: no map text is wider.
+    static constexpr double containerWidth = 1000;
+
+    // Lays the text out at the width; the used size is rounded up.
+    void setText(const QString &text, const QFont &font, double width, bool wrap);
+    QSizeF usedSize() const { return _used; }
+    bool isEmpty() const { return !_layout || _layout->lineCount() == 0; }
+    void draw(QPainter &painter, const QRectF &bounds, double x, const QColor &color) const;
+
+private:
+    std::unique_ptr<QTextLayout> _layout;
+    QSizeF _used;
+};
+
 // The title of a topic, measured with wrapping and drawn line by line from
 // the top edge down (y grows upwards in the cell).
 class KPTextCell : public KPLayoutCell
@@ -32,7 +51,7 @@ protected:
 private:
     void recalculate();
 
-    std::unique_ptr<QTextLayout> _textLayout;
+    KPTextLines _lines;
     QSizeF _textSize;
     QSizeF _boxSize;
     bool _textLayoutValid = false;

@@ -1,7 +1,10 @@
 #include "LayoutTestSupport.h"
 
+#include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPNumberingCell.h"
+#include "styles/PMBoundaryStyle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 
@@ -203,6 +206,74 @@ TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
     const QPointF topic = context.branchGroupCellForNode(root)->branchCell()->frame().topLeft();
     EXPECT_EQ(bCell->frame().right(), -300 + topic.x());
     EXPECT_EQ(bCell->frame().y(), 40 + topic.y());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangementTest, NumbersStandBeforeTheTitles)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    KPBranchNode *b = addChild(root, QStringLiteral("b"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    context.documentStyle().setDocumentBranchNumbering(1);
+    settle();
+    KPBranchCell *rootTopic = context.branchCellForNode(root);
+    ASSERT_NE(rootTopic->numberingCell(), nullptr);
+    // Above the start level there is no number: nothing to measure.
+    EXPECT_EQ(rootTopic->numberingCell()->frame().size(), QSizeF(0, 0));
+    for (KPBranchNode *branch : { a, b }) {
+        KPBranchCell *topic = context.branchCellForNode(branch);
+        KPNumberingCell *numbering = topic->numberingCell();
+        ASSERT_NE(numbering, nullptr);
+        EXPECT_FALSE(numbering->number().isEmpty());
+        const QRectF number = numbering->frame();
+        EXPECT_GE(number.width(), context.documentStyle().documentBranchMinLength());
+        EXPECT_GE(topic->titleCell()->frame().x(), number.right());
+        EXPECT_EQ(number.top(), topic->titleCell()->frame().bottom() - number.height());
+    }
+    EXPECT_NE(context.branchCellForNode(a)->numberingCell()->number(),
+        context.branchCellForNode(b)->numberingCell()->number());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangementTest, BoundariesSurroundSubtreesButNeverARoot)
+{
+    KPBranchNode *a = addChild(root, QStringLiteral("a"));
+    addChild(a, QStringLiteral("a1"));
+    addChild(a, QStringLiteral("a2"));
+    KPLayoutContext &context = laidOut(KPLayoutContext::LeftRight);
+    KPBranchGroupCell *aCell = context.branchGroupCellForNode(a);
+    const double plainWidth = aCell->frame().width();
+
+    styleOf(root)->boundaryStyle()->setBoundaryShow(true);
+    styleOf(a)->boundaryStyle()->setBoundaryShow(true);
+    settle();
+    EXPECT_EQ(context.branchGroupCellForNode(root)->boundaryCell(), nullptr);
+    KPBranchBoundaryCell *boundary = aCell->boundaryCell();
+    ASSERT_NE(boundary, nullptr);
+    const auto &style = *boundary->boundaryStyle();
+    const double margin
+        = std::ceil(style.boundaryLineRoundness() * 0.5f + style.boundaryLineWidth() + 4);
+    EXPECT_EQ(aCell->frame().width(), plainWidth + 2 * margin);
+    const QRectF around = boundary->frame();
+    for (const auto &child : aCell->cells())
+        EXPECT_TRUE(around.contains(child->frame()));
+    EXPECT_TRUE(around.contains(aCell->branchCell()->frame()));
+    EXPECT_FALSE(boundary->outline().isEmpty());
+    // At the back of the draw stack and out of the hit stack.
+    EXPECT_EQ(context.drawStack().front(), boundary);
+    const auto &hits = context.hitStack();
+    EXPECT_EQ(std::find(hits.begin(), hits.end(), boundary), hits.end());
+
+    styleOf(a)->boundaryStyle()->setBoundaryShow(false);
+    settle();
+    EXPECT_EQ(aCell->boundaryCell(), nullptr);
+    EXPECT_EQ(aCell->frame().width(), plainWidth);
 }
 
 } // namespace

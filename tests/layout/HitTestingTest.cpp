@@ -45,8 +45,8 @@ TEST_F(HitTestingTest, PointsFindTheirTopics)
 
 TEST_F(HitTestingTest, TheFrontMostOfOverlappingTopicsWins)
 {
+    // A new root branch reaches the context by itself.
     KPBranchNode *second = addRoot(QStringLiteral("second root"));
-    context.postReloadBranches();
     runLoop();
     const QPointF point = centreOf(root);
     ASSERT_TRUE(context.convertRectFromCell(topic(second)->bounds(), topic(second)).contains(point));

@@ -5,6 +5,7 @@
 #include "layout/KPPictureCell.h"
 #include "layout/KPShapeDrawer.h"
 #include "styles/PMBorderStyle.h"
+#include "styles/PMBoundaryStyle.h"
 #include "styles/PMBranchStyle.h"
 
 #include <QDir>
@@ -79,6 +80,11 @@ protected:
             }
         }
         context.styleForBranch(collapsed)->setBranchCollapsed(true);
+        // A boundary around one subtree.
+        auto boundary = context.styleForBranch(branches[8])->boundaryStyle();
+        boundary->setBoundaryShow(true);
+        boundary->setBoundaryLineColor(QColor(200, 120, 60));
+        boundary->setBoundaryFillColor(QColor(255, 240, 225));
         // One main topic in a cloud.
         context.styleForBranch(branches[12])->setBranchBorderType(13);
     }
@@ -139,8 +145,8 @@ TEST_F(RenderTest, EveryArrangementRendersItsTopicsWhereTheyWereLaidOut)
         EXPECT_EQ(context.cellForNode(branches[5]), nullptr);
         const auto &stack = context.drawStack();
         // The root, four main branches and the nine items outside the collapsed
-        // one: a subtree cell and a topic each.
-        EXPECT_EQ(stack.size(), 2 * 14u) << layout.name;
+        // one: a subtree cell and a topic each, and one boundary.
+        EXPECT_EQ(stack.size(), 2 * 14u + 1) << layout.name;
         // The picture's sky shows above its topic, its grass below: upright.
         KPPictureCell *picture = context.branchCellForNode(branches[2])->pictureCell();
         ASSERT_NE(picture, nullptr);
