@@ -115,6 +115,18 @@ public:
     // The entry paths ("Resources/...") that the document's references use.
     static QSet<QString> internalResourcePaths(KPDocumentNode &node);
 
+    // Additional folders: the folders of linked files, by key (the folder's
+    // last component, lengthened with parent components to stay unique).
+    // Only the folder paths are stored in the main part.
+    static QVariantMap &additionalFolders(KPDocumentNode &node);
+    static QString addAdditionalFolder(const QString &folder, QVariantMap &info);
+    static void removeAdditionalFolder(const QString &key, QVariantMap &info);
+    static QString addAdditionalFolderForFilePath(
+        const QString &filePath, const QByteArray &data, const QString &refId, QVariantMap &info);
+    static void removeAdditionalFolderForFilePath(
+        const QString &filePath, const QString &refId, QVariantMap &info);
+    static void optimizeAdditionalFoldersInfo(QVariantMap &info);
+
     // Side parts.
     static std::shared_ptr<platform::XMLDocument> styleXMLDocumentForStyleName(
         KPDocumentNode &node, const QString &name);
@@ -134,4 +146,7 @@ private:
     static void reportUnusedResources(KPDocumentNode &node);
     static void reportDamagedParts(KPDocumentNode &node);
     static QString storedDocumentType(KPDocumentNode &node);
+    static void loadAdditionalFolders(KPDocumentNode &node, const platform::XMLElement &list);
+    static std::shared_ptr<platform::XMLElement> additionalFoldersXMLElement(KPDocumentNode &node);
+    static void validateAdditionalFolders(KPDocumentNode &node);
 };

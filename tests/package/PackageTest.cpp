@@ -439,3 +439,48 @@ TEST(PackageParts, StylePartsAndSettingsContainers)
     EXPECT_EQ(written->attributeValue(QStringLiteral("n")), QStringLiteral("ganttoutline"));
     document->destroy();
 }
+
+TEST(PackageFolders, KeysStayUniqueAndFoldersGoWithTheirLastFile)
+{
+    QVariantMap info;
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
+        QStringLiteral("Documents"));
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/b/Documents"), info),
+        QStringLiteral("b/Documents"));
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
+        QStringLiteral("Documents"));
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolderForFilePath(
+                  QStringLiteral("/Users/b/Documents/plan.pdf"), QByteArray(), QStringLiteral("{R1}"), info),
+        QStringLiteral("b/Documents/plan.pdf"));
+
+    // A folder marked selected stays without files; others go with their last file.
+    QVariantMap selected = info.value(QStringLiteral("Documents")).toMap();
+    selected.insert(QStringLiteral("selected"), 1);
+    info.insert(QStringLiteral("Documents"), selected);
+    KPDocumentPackage::addAdditionalFolderForFilePath(
+        QStringLiteral("/Users/a/Documents/x.txt"), QByteArray(), QString(), info);
+    KPDocumentPackage::removeAdditionalFolderForFilePath(QStringLiteral("/Users/a/Documents/x.txt"), {}, info);
+    EXPECT_TRUE(info.contains(QStringLiteral("Documents")));
+    KPDocumentPackage::removeAdditionalFolderForFilePath({}, QStringLiteral("{R1}"), info);
+    EXPECT_FALSE(info.contains(QStringLiteral("b/Documents")));
+    EXPECT_EQ(info.value(QStringLiteral("//folders//")).toStringList(), QStringList({ "Documents" }));
+
+    // Keys are shortened when the shorter key is free.
+    QVariantMap other;
+    KPDocumentPackage::addAdditionalFolder(QStringLiteral("/x/Pics"), other);
+    KPDocumentPackage::addAdditionalFolderForFilePath(QStringLiteral("/y/Pics/a.png"), QByteArray(), {}, other);
+    KPDocumentPackage::removeAdditionalFolder(QStringLiteral("Pics"), other);
+    KPDocumentPackage::optimizeAdditionalFoldersInfo(other);
+    EXPECT_EQ(other.value(QStringLiteral("//folders//")).toStringList(), QStringList({ "Pics" }));
+    EXPECT_EQ(other.value(QStringLiteral("Pics")).toMap().value(QStringLiteral("path")), QStringLiteral("/y/Pics"));
+
+    // Only the folder paths travel in the main part; a handle without a path is skipped.
+    auto opened = open(zipOf({ { QStringLiteral("ZentalyData"),
+        "<TQDocument3><document><AdditionalFolders.list><folderhandle Path=\"/data/maps\"/>"
+        "<folderhandle/></AdditionalFolders.list></document></TQDocument3>" } }));
+    ASSERT_TRUE(opened->node);
+    EXPECT_EQ(KPDocumentPackage::additionalFolders(*opened->node).value(QStringLiteral("//folders//")).toStringList(),
+        QStringList({ "maps" }));
+    EXPECT_TRUE(partsOf(save(*opened->node)).value(QStringLiteral("ZentalyData"))
+            .contains("<AdditionalFolders.list><folderhandle Path=\"/data/maps\"/></AdditionalFolders.list>"));
+}
