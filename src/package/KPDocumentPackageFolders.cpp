@@ -43,9 +43,14 @@ QString KPDocumentPackage::addAdditionalFolder(const QString &folder, QVariantMa
     QString key = lastComponent(folder);
     QString rest = parentPath(folder);
     while (keys.contains(key)) {
-        if (info.value(key).toMap().value(pathKey).toString() == folder || rest.isEmpty()
-            || rest == QLatin1String("/"))
-            return key;
+        if (rest.isEmpty() || rest == QLatin1String("/")) {
+            // No parent left to tell the folders apart: a number does, so
+            // that two folders never share one key and their files.
+            const QString stem = key;
+            for (int number = 2; keys.contains(key); ++number)
+                key = stem + QStringLiteral(" %1").arg(number);
+            break;
+        }
         key = lastComponent(rest) + QLatin1Char('/') + key;
         rest = parentPath(rest);
     }

@@ -449,6 +449,10 @@ TEST(PackageFolders, KeysStayUniqueAndFoldersGoWithTheirLastFile)
         QStringLiteral("b/Documents"));
     EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
         QStringLiteral("Documents"));
+    // A top-level folder of the same name gets a key of its own.
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Documents"), info),
+        QStringLiteral("Documents 2"));
+    KPDocumentPackage::removeAdditionalFolder(QStringLiteral("Documents 2"), info);
     EXPECT_EQ(KPDocumentPackage::addAdditionalFolderForFilePath(
                   QStringLiteral("/Users/b/Documents/plan.pdf"), QByteArray(), QStringLiteral("{R1}"), info),
         QStringLiteral("b/Documents/plan.pdf"));
