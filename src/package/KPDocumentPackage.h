@@ -127,6 +127,14 @@ public:
         const QString &filePath, const QString &refId, QVariantMap &info);
     static void optimizeAdditionalFoldersInfo(QVariantMap &info);
 
+    // A local file for a resource the converter asks about. A "file:" path
+    // that no longer exists is looked for beside the converter's input file
+    // (inputFilePath) under its last 1, 2 ... components; anything else, and
+    // what cannot be found, is answered unchanged (a "file:" one without its
+    // prefix). The media catalog and the preview requests are answered by
+    // the converter host, which holds those services.
+    static QString pathForResource(const QString &resource, const QString &inputFilePath);
+
     // Side parts.
     static std::shared_ptr<platform::XMLDocument> styleXMLDocumentForStyleName(
         KPDocumentNode &node, const QString &name);

@@ -5,6 +5,7 @@
 #include "model/KPDocumentNode.h"
 #include "platform/XMLElement.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -137,6 +138,26 @@ void KPDocumentPackage::optimizeAdditionalFoldersInfo(QVariantMap &info)
         }
     }
     info.insert(foldersKey, keys);
+}
+
+QString KPDocumentPackage::pathForResource(const QString &resource, const QString &inputFilePath)
+{
+    const QString prefix = QStringLiteral("file:");
+    if (!resource.startsWith(prefix))
+        return resource;
+    const QString path = resource.mid(prefix.size());
+    if (QFileInfo(path).isFile())
+        return path;
+    if (inputFilePath.isEmpty())
+        return path;
+    const QDir base = QFileInfo(inputFilePath).absoluteDir();
+    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype count = 1; count <= components.size(); ++count) {
+        const QString candidate = base.filePath(components.mid(components.size() - count).join(QLatin1Char('/')));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return path;
 }
 
 QVariantMap &KPDocumentPackage::additionalFolders(KPDocumentNode &node)

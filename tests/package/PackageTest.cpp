@@ -15,6 +15,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/KPTaskResourceNode.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace packagetest;
@@ -487,4 +488,22 @@ TEST(PackageFolders, KeysStayUniqueAndFoldersGoWithTheirLastFile)
         QStringList({ "maps" }));
     EXPECT_TRUE(partsOf(save(*opened->node)).value(QStringLiteral("ZentalyData"))
             .contains("<AdditionalFolders.list><folderhandle Path=\"/data/maps\"/></AdditionalFolders.list>"));
+}
+
+TEST(PackageFolders, ConverterResourcesAreFoundBesideTheInputFile)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("pics"));
+    QFile moved(folder.filePath(QStringLiteral("pics/x.png")));
+    ASSERT_TRUE(moved.open(QIODevice::WriteOnly));
+    moved.close();
+    const QString input = folder.filePath(QStringLiteral("map.ztdx"));
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("file:/old/place/pics/x.png"), input),
+        folder.filePath(QStringLiteral("pics/x.png")));
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("file:/old/place/none.png"), input),
+        QStringLiteral("/old/place/none.png"));
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("file:") + moved.fileName(), {}),
+        moved.fileName());
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("https://example.org/a.png"), input),
+        QStringLiteral("https://example.org/a.png"));
 }
