@@ -46,17 +46,17 @@ KPDocument *KPDocumentController::openDocument(const QString &path, platform::Er
 {
     if (KPDocument *open = documentForFileName(path))
         return open;
-    auto *document = new KPDocument(this);
+    auto read = std::make_unique<KPDocument>();
     const QString autosaved = KPDocument::newerAutosavedCopy(path);
     const bool fromAutosave = !autosaved.isEmpty() && useAutosave && useAutosave(autosaved);
-    if (!document->readFromFile(
-            fromAutosave ? autosaved : path, KPDocument::ZentalyDocumentType, outError)) {
-        delete document;
+    if (!read->readFromFile(
+            fromAutosave ? autosaved : path, KPDocument::ZentalyDocumentType, outError))
         return nullptr;
-    }
-    document->setFileName(QFileInfo(path).absoluteFilePath());
+    read->setFileName(QFileInfo(path).absoluteFilePath());
     if (fromAutosave)
-        document->updateChangeCount();
+        read->updateChangeCount();
+    KPDocument *document = read.release();
+    document->setParent(this);
     addDocument(document);
     noteNewRecentDocument(path);
     return document;

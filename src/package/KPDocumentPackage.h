@@ -115,6 +115,26 @@ public:
     // The entry paths ("Resources/...") that the document's references use.
     static QSet<QString> internalResourcePaths(KPDocumentNode &node);
 
+    // Additional folders: the folders of linked files, by key (the folder's
+    // last component, lengthened with parent components to stay unique).
+    // Only the folder paths are stored in the main part.
+    static QVariantMap &additionalFolders(KPDocumentNode &node);
+    static QString addAdditionalFolder(const QString &folder, QVariantMap &info);
+    static void removeAdditionalFolder(const QString &key, QVariantMap &info);
+    static QString addAdditionalFolderForFilePath(
+        const QString &filePath, const QByteArray &data, const QString &refId, QVariantMap &info);
+    static void removeAdditionalFolderForFilePath(
+        const QString &filePath, const QString &refId, QVariantMap &info);
+    static void optimizeAdditionalFoldersInfo(QVariantMap &info);
+
+    // A local file for a resource the converter asks about. A "file:" path
+    // that no longer exists is looked for beside the converter's input file
+    // (inputFilePath) under its last 1, 2 ... components; anything else, and
+    // what cannot be found, is answered unchanged (a "file:" one without its
+    // prefix). The media catalog and the preview requests are answered by
+    // the converter host, which holds those services.
+    static QString pathForResource(const QString &resource, const QString &inputFilePath);
+
     // Side parts.
     static std::shared_ptr<platform::XMLDocument> styleXMLDocumentForStyleName(
         KPDocumentNode &node, const QString &name);
@@ -134,4 +154,7 @@ private:
     static void reportUnusedResources(KPDocumentNode &node);
     static void reportDamagedParts(KPDocumentNode &node);
     static QString storedDocumentType(KPDocumentNode &node);
+    static void loadAdditionalFolders(KPDocumentNode &node, const platform::XMLElement &list);
+    static std::shared_ptr<platform::XMLElement> additionalFoldersXMLElement(KPDocumentNode &node);
+    static void validateAdditionalFolders(KPDocumentNode &node);
 };

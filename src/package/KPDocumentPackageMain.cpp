@@ -21,7 +21,7 @@ namespace {
 namespace mainpartdetail {
 
     // Elements of "document" that no reader here understands yet (filters,
-    // additional folders, embedded icon items, anything a newer version
+    // embedded icon items, anything a newer version
     // wrote) are kept as read and written back in place of being dropped.
     const char *const keptElementsProperty = "_zt_keptElements";
     const char *const generatorProperty = "_zt_documentGenerator";
@@ -35,6 +35,7 @@ namespace mainpartdetail {
     bool isReadHere(const QString &name)
     {
         static const QStringList names { QStringLiteral("docnode"),
+            QStringLiteral("AdditionalFolders.list"),
             QStringLiteral("resources.list"), QStringLiteral("cp.list"),
             QStringLiteral("properties.list") };
         return names.contains(name) || isTimeTypeName(name);
@@ -144,7 +145,7 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
         icons = platform::XMLElement::create(QStringLiteral("icons"));
     icons->setAttribute(QStringLiteral("OId"), iconsId);
     element->addChild(icons);
-    if (auto folders = takeKept(QStringLiteral("AdditionalFolders.list")))
+    if (auto folders = additionalFoldersXMLElement(node))
         element->addChild(folders);
 
     auto docnode = platform::XMLElement::create(QStringLiteral("docnode"));
@@ -238,8 +239,7 @@ bool KPDocumentPackage::loadXML(
         // What a newer writer added is kept, but the user is told that this
         // version does not show it.
         kept.append(child->XMLString());
-        if (name != QLatin1String("icons") && name != QLatin1String("AdditionalFolders.list")
-            && name != QLatin1String("Filters.list"))
+        if (name != QLatin1String("icons") && name != QLatin1String("Filters.list"))
             node.addWarning(KPWarning::warningWithTitle(QStringLiteral("Contents"),
                 QStringLiteral("The element \"%1\" is not known to this version; it is kept "
                                "unchanged.")
@@ -270,6 +270,8 @@ bool KPDocumentPackage::loadXML(
         }
         node.setTaskResources(resources);
     }
+    if (const auto list = document->firstElementForName(QStringLiteral("AdditionalFolders.list")))
+        loadAdditionalFolders(node, *list);
     if (const auto list = document->firstElementForName(QStringLiteral("cp.list")))
         node.customPropertyManager()->loadFromXMLElement(list.get());
     loadZTSettings(node);
@@ -284,6 +286,7 @@ bool KPDocumentPackage::loadXML(
 
 void KPDocumentPackage::validateContent(KPDocumentNode &node)
 {
+    validateAdditionalFolders(node);
     for (const auto &branch : node._branches)
         branch->validateContent();
     for (const auto *list : { &node._pictures, &node._comments, &node._iconItems }) {

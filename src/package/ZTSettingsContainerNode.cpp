@@ -74,10 +74,9 @@ std::shared_ptr<platform::XMLDocument> ZTSettingsContainerNode::XMLDocument()
     return document;
 }
 
-QString ZTSettingsContainerNode::stringValueForName(const QString &name) const
+QString ZTSettingsContainerNode::stringValueForName(const QString &name)
 {
-    const auto &storage = const_cast<ZTSettingsContainerNode *>(this)->propertyStorage();
-    const auto property = storage->propertyByName(name);
+    const auto property = propertyStorage()->propertyByName(name);
     return property ? property->value().toString() : QString();
 }
 

@@ -30,7 +30,7 @@ public:
     std::shared_ptr<platform::XMLElement> XMLElement() override;
 
     const QString &name() const { return _name; }
-    QString stringValueForName(const QString &name) const;
+    QString stringValueForName(const QString &name);
     void setStringValueForName(const QString &value, const QString &name);
 
     const QString &exportDirty() const { return _exportDirty; }

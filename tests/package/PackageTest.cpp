@@ -15,6 +15,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/KPTaskResourceNode.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace packagetest;
@@ -438,4 +439,71 @@ TEST(PackageParts, StylePartsAndSettingsContainers)
     EXPECT_EQ(written->attributeValue(QStringLiteral("ExportIsDirty")), QStringLiteral("-1"));
     EXPECT_EQ(written->attributeValue(QStringLiteral("n")), QStringLiteral("ganttoutline"));
     document->destroy();
+}
+
+TEST(PackageFolders, KeysStayUniqueAndFoldersGoWithTheirLastFile)
+{
+    QVariantMap info;
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
+        QStringLiteral("Documents"));
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/b/Documents"), info),
+        QStringLiteral("b/Documents"));
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Users/a/Documents"), info),
+        QStringLiteral("Documents"));
+    // A top-level folder of the same name gets a key of its own.
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolder(QStringLiteral("/Documents"), info),
+        QStringLiteral("Documents 2"));
+    KPDocumentPackage::removeAdditionalFolder(QStringLiteral("Documents 2"), info);
+    EXPECT_EQ(KPDocumentPackage::addAdditionalFolderForFilePath(
+                  QStringLiteral("/Users/b/Documents/plan.pdf"), QByteArray(), QStringLiteral("{R1}"), info),
+        QStringLiteral("b/Documents/plan.pdf"));
+
+    // A folder marked selected stays without files; others go with their last file.
+    QVariantMap selected = info.value(QStringLiteral("Documents")).toMap();
+    selected.insert(QStringLiteral("selected"), 1);
+    info.insert(QStringLiteral("Documents"), selected);
+    KPDocumentPackage::addAdditionalFolderForFilePath(
+        QStringLiteral("/Users/a/Documents/x.txt"), QByteArray(), QString(), info);
+    KPDocumentPackage::removeAdditionalFolderForFilePath(QStringLiteral("/Users/a/Documents/x.txt"), {}, info);
+    EXPECT_TRUE(info.contains(QStringLiteral("Documents")));
+    KPDocumentPackage::removeAdditionalFolderForFilePath({}, QStringLiteral("{R1}"), info);
+    EXPECT_FALSE(info.contains(QStringLiteral("b/Documents")));
+    EXPECT_EQ(info.value(QStringLiteral("//folders//")).toStringList(), QStringList({ "Documents" }));
+
+    // Keys are shortened when the shorter key is free.
+    QVariantMap other;
+    KPDocumentPackage::addAdditionalFolder(QStringLiteral("/x/Pics"), other);
+    KPDocumentPackage::addAdditionalFolderForFilePath(QStringLiteral("/y/Pics/a.png"), QByteArray(), {}, other);
+    KPDocumentPackage::removeAdditionalFolder(QStringLiteral("Pics"), other);
+    KPDocumentPackage::optimizeAdditionalFoldersInfo(other);
+    EXPECT_EQ(other.value(QStringLiteral("//folders//")).toStringList(), QStringList({ "Pics" }));
+    EXPECT_EQ(other.value(QStringLiteral("Pics")).toMap().value(QStringLiteral("path")), QStringLiteral("/y/Pics"));
+
+    // Only the folder paths travel in the main part; a handle without a path is skipped.
+    auto opened = open(zipOf({ { QStringLiteral("ZentalyData"),
+        "<TQDocument3><document><AdditionalFolders.list><folderhandle Path=\"/data/maps\"/>"
+        "<folderhandle/></AdditionalFolders.list></document></TQDocument3>" } }));
+    ASSERT_TRUE(opened->node);
+    EXPECT_EQ(KPDocumentPackage::additionalFolders(*opened->node).value(QStringLiteral("//folders//")).toStringList(),
+        QStringList({ "maps" }));
+    EXPECT_TRUE(partsOf(save(*opened->node)).value(QStringLiteral("ZentalyData"))
+            .contains("<AdditionalFolders.list><folderhandle Path=\"/data/maps\"/></AdditionalFolders.list>"));
+}
+
+TEST(PackageFolders, ConverterResourcesAreFoundBesideTheInputFile)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("pics"));
+    QFile moved(folder.filePath(QStringLiteral("pics/x.png")));
+    ASSERT_TRUE(moved.open(QIODevice::WriteOnly));
+    moved.close();
+    const QString input = folder.filePath(QStringLiteral("map.ztdx"));
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("file:/old/place/pics/x.png"), input),
+        folder.filePath(QStringLiteral("pics/x.png")));
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("file:/old/place/none.png"), input),
+        QStringLiteral("/old/place/none.png"));
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("file:") + moved.fileName(), {}),
+        moved.fileName());
+    EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("https://example.org/a.png"), input),
+        QStringLiteral("https://example.org/a.png"));
 }

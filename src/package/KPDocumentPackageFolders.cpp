@@ -1,0 +1,210 @@
+// The additional folders: the folders of linked files, recorded so that access
+// to them can be granted and kept while the document is open.
+#include "package/KPDocumentPackage.h"
+
+#include "model/KPDocumentNode.h"
+#include "platform/XMLElement.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+namespace foldersdetail {
+
+    const QString foldersKey = QStringLiteral("//folders//");
+    const QString referencesKey = QStringLiteral("//references//");
+    const QString pathKey = QStringLiteral("path");
+    const QString filesKey = QStringLiteral("files");
+    const QString datasKey = QStringLiteral("datas");
+    const QString selectedKey = QStringLiteral("selected");
+    const QString optionName = QStringLiteral("additional_folders");
+
+    QString parentPath(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        return slash <= 0 ? (slash == 0 ? QStringLiteral("/") : QString()) : path.left(slash);
+    }
+
+    QString lastComponent(const QString &path)
+    {
+        return path.section(QLatin1Char('/'), -1);
+    }
+
+} // namespace foldersdetail
+} // namespace
+
+QString KPDocumentPackage::addAdditionalFolder(const QString &folder, QVariantMap &info)
+{
+    using namespace foldersdetail;
+    QStringList keys = info.value(foldersKey).toStringList();
+    for (const QString &key : keys) {
+        if (info.value(key).toMap().value(pathKey).toString() == folder)
+            return key;
+    }
+    QString key = lastComponent(folder);
+    QString rest = parentPath(folder);
+    while (keys.contains(key)) {
+        if (rest.isEmpty() || rest == QLatin1String("/")) {
+            // No parent left to tell the folders apart: a number does, so
+            // that two folders never share one key and their files.
+            const QString stem = key;
+            for (int number = 2; keys.contains(key); ++number)
+                key = stem + QStringLiteral(" %1").arg(number);
+            break;
+        }
+        key = lastComponent(rest) + QLatin1Char('/') + key;
+        rest = parentPath(rest);
+    }
+    keys.append(key);
+    info.insert(foldersKey, keys);
+    info.insert(key, QVariantMap { { pathKey, folder } });
+    return key;
+}
+
+void KPDocumentPackage::removeAdditionalFolder(const QString &key, QVariantMap &info)
+{
+    QStringList keys = info.value(foldersdetail::foldersKey).toStringList();
+    keys.removeAll(key);
+    info.insert(foldersdetail::foldersKey, keys);
+    info.remove(key);
+}
+
+QString KPDocumentPackage::addAdditionalFolderForFilePath(
+    const QString &filePath, const QByteArray &data, const QString &refId, QVariantMap &info)
+{
+    using namespace foldersdetail;
+    const QString key = addAdditionalFolder(parentPath(filePath), info);
+    QVariantMap folder = info.value(key).toMap();
+    QStringList files = folder.value(filesKey).toStringList();
+    if (!files.contains(filePath))
+        files.append(filePath);
+    folder.insert(filesKey, files);
+    if (!data.isNull()) {
+        QVariantMap datas = folder.value(datasKey).toMap();
+        datas.insert(filePath, data);
+        folder.insert(datasKey, datas);
+    }
+    info.insert(key, folder);
+    if (!refId.isEmpty()) {
+        QVariantMap references = info.value(referencesKey).toMap();
+        references.insert(refId, filePath);
+        info.insert(referencesKey, references);
+    }
+    return key + QLatin1Char('/') + lastComponent(filePath);
+}
+
+void KPDocumentPackage::removeAdditionalFolderForFilePath(
+    const QString &filePath, const QString &refId, QVariantMap &info)
+{
+    using namespace foldersdetail;
+    QString path = filePath;
+    if (!refId.isEmpty()) {
+        QVariantMap references = info.value(referencesKey).toMap();
+        if (path.isEmpty())
+            path = references.value(refId).toString();
+        references.remove(refId);
+        info.insert(referencesKey, references);
+    }
+    if (path.isEmpty())
+        return;
+    const QString folderPath = parentPath(path);
+    for (const QString &key : info.value(foldersKey).toStringList()) {
+        QVariantMap folder = info.value(key).toMap();
+        if (folder.value(pathKey).toString() != folderPath)
+            continue;
+        QStringList files = folder.value(filesKey).toStringList();
+        files.removeAll(path);
+        folder.insert(filesKey, files);
+        info.insert(key, folder);
+        if (files.isEmpty() && folder.value(selectedKey).toInt() == 0)
+            removeAdditionalFolder(key, info);
+        return;
+    }
+}
+
+void KPDocumentPackage::optimizeAdditionalFoldersInfo(QVariantMap &info)
+{
+    using namespace foldersdetail;
+    QStringList keys = info.value(foldersKey).toStringList();
+    for (QString &key : keys) {
+        if (info.value(key).toMap().value(filesKey).toStringList().isEmpty())
+            continue;
+        while (key.contains(QLatin1Char('/'))) {
+            const QString shorter = key.section(QLatin1Char('/'), 1);
+            if (keys.contains(shorter))
+                break;
+            info.insert(shorter, info.take(key));
+            key = shorter;
+        }
+    }
+    info.insert(foldersKey, keys);
+}
+
+QString KPDocumentPackage::pathForResource(const QString &resource, const QString &inputFilePath)
+{
+    const QString prefix = QStringLiteral("file:");
+    if (!resource.startsWith(prefix))
+        return resource;
+    const QString path = resource.mid(prefix.size());
+    if (QFileInfo(path).isFile())
+        return path;
+    if (inputFilePath.isEmpty())
+        return path;
+    const QDir base = QFileInfo(inputFilePath).absoluteDir();
+    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype count = 1; count <= components.size(); ++count) {
+        const QString candidate = base.filePath(components.mid(components.size() - count).join(QLatin1Char('/')));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return path;
+}
+
+QVariantMap &KPDocumentPackage::additionalFolders(KPDocumentNode &node)
+{
+    if (!node._plists.contains(foldersdetail::optionName))
+        node._plists.insert(foldersdetail::optionName,
+            plistNamed(node, foldersdetail::optionName, nullptr));
+    return node._plists[foldersdetail::optionName];
+}
+
+void KPDocumentPackage::loadAdditionalFolders(KPDocumentNode &node, const platform::XMLElement &list)
+{
+    QVariantMap &info = additionalFolders(node);
+    for (const auto &handle : list.elementsForName(QStringLiteral("folderhandle"))) {
+        const QString path = handle->attributeValue(QStringLiteral("Path")).value_or(QString());
+        if (!path.isEmpty())
+            addAdditionalFolder(path, info);
+    }
+}
+
+std::shared_ptr<platform::XMLElement> KPDocumentPackage::additionalFoldersXMLElement(
+    KPDocumentNode &node)
+{
+    if (!node._plists.contains(foldersdetail::optionName))
+        return nullptr;
+    const QVariantMap &info = node._plists[foldersdetail::optionName];
+    const QStringList keys = info.value(foldersdetail::foldersKey).toStringList();
+    if (keys.isEmpty())
+        return nullptr;
+    auto list = platform::XMLElement::create(QStringLiteral("AdditionalFolders.list"));
+    for (const QString &key : keys) {
+        auto handle = platform::XMLElement::create(QStringLiteral("folderhandle"));
+        handle->setAttribute(QStringLiteral("Path"),
+            info.value(key).toMap().value(foldersdetail::pathKey).toString());
+        list->addChild(handle);
+    }
+    return list;
+}
+
+void KPDocumentPackage::validateAdditionalFolders(KPDocumentNode &node)
+{
+    if (!node._plists.contains(foldersdetail::optionName))
+        return;
+    QVariantMap &info = node._plists[foldersdetail::optionName];
+    QStringList keys = info.value(foldersdetail::foldersKey).toStringList();
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                   [&](const QString &key) { return !info.contains(key); }),
+        keys.end());
+    info.insert(foldersdetail::foldersKey, keys);
+}
