@@ -3,6 +3,8 @@
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
 
+#include "dates/QNDateTime.h"
+
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -169,6 +171,36 @@ public:
     void setTaskNode(const std::shared_ptr<KPNode> &task);
     const ReferenceList &taskResourceReferences() const { return _resources; }
     static void setTaskNodeReader(TaskNodeReader reader);
+
+    // Task values (KPBranchNodeTask.cpp). The task node is made on first
+    // request, without an undo step, once scheduling is installed; taskNode()
+    // above only answers the one there is.
+    KPNode *ensuredTaskNode();
+    std::optional<QNDateTime> beginDate() const;
+    std::optional<QNDateTime> endDate() const;
+    // Outside task management the other date follows, so the end never lies
+    // before the begin; a project task's begin moves to a working day.
+    void setBeginDate(const std::optional<QNDateTime> &date);
+    void setEndDate(const std::optional<QNDateTime> &date);
+    void resetDates();
+    qint32 startFormatResolution();
+    void setStartFormatResolution(qint32 resolution);
+    qint32 endFormatResolution();
+    void setEndFormatResolution(qint32 resolution);
+    // The sub-branches' costs first, then this task's; the second also walks up.
+    void updateCost();
+    void updateCostWithParent();
+    qint64 complete();
+    // 0 removes the value.
+    void setComplete(qint64 complete);
+    qint64 priority();
+    // 500 removes the value; others are kept within 0 to 1000.
+    void setPriority(qint64 priority);
+    std::shared_ptr<QNDateTime> createDate();
+    void setCreateDate(const std::shared_ptr<QNDateTime> &date);
+    // A root branch is always exported.
+    bool includeInExport();
+    void setIncludeInExport(bool include);
 
     // XML. Writing stores the comment's text as "branch.comment" without an
     // undo step or message. Reading repairs what it can and skips parts that

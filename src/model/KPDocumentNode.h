@@ -3,6 +3,7 @@
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPTaskSupport.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,6 +18,7 @@ class KPReferenceNode;
 class PMContext;
 class PMReference;
 class PMStorage;
+class QNDateTimeFormatter;
 class QNZipArchive;
 
 namespace platform {
@@ -312,6 +314,31 @@ public:
     static qint32 layoutTagForDocumentType(qint32 layoutType, const QString &subType);
     static QList<qint32> documentTagsForType(qint32 layoutType);
 
+    // Time scale, project, engine and task lookups (KPDocumentNodeTimeScale.cpp).
+    // The project node and the engine come from the installed task support.
+    static qint32 defaultDateResolutionForScaleType(qint32 type);
+    QNDateTimeFormatter &timeScaleFormatter();
+    // Converts the whole document to the scale: leaving a date scale clears
+    // every branch's dates, nothing is announced but the scale, and the undo
+    // history is emptied. The window asks branchesLosingDates() first.
+    void setTimeScaleType(qint32 type);
+    // The branches whose dates switching to the scale would clear.
+    qint64 branchesLosingDates(qint32 type);
+    // Changes the scale as an undoable edit, leaving the branches alone.
+    void setTimeScaleTypeWithoutCreatingPMEngine(qint32 type);
+    static QNDateTime applyEndTimeDefinitionsForDate(const QNDateTime &date, qint32) { return date; }
+    // None outside project management.
+    KPNode *project();
+    KPTaskSupport::Engine *pmEngine();
+    // Drops the task links whose predecessor left the document, without undo.
+    void analizeAndFix();
+    void updateTaskDependencies();
+    void updateCosts();
+    QList<KPNode *> allTasks();
+    QList<KPNode *> allTasksRelations();
+    QString documentTaskSyncProjectId();
+    void notifyTaskSyncChange(const QString &key) { notifyDocumentChange(key); }
+
     // Fills style parts from style documents (KPDocumentNodeStyleLoading.cpp).
     // Replaces a part's style values with a source's.
     void updateStyleFromStyle(const QString &partName, const PMStorage &source);
@@ -385,6 +412,8 @@ protected:
     std::shared_ptr<KPNode> _filters;
     QMap<QString, std::shared_ptr<KPNode>> _ztsettings;
     std::shared_ptr<KPNode> _project;
+    std::unique_ptr<KPTaskSupport::Engine> _pmEngine;
+    std::unique_ptr<QNDateTimeFormatter> _timeScaleFormatter;
     QList<KPBranchNode *> _allBranches;
     qint32 _timeScaleType = 0;
     QHash<QString, QVariantMap> _plists;
