@@ -206,6 +206,10 @@ public:
     void removeTaskResources(const NodeList &taskResources);
     void removeTaskResource(const std::shared_ptr<KPNode> &taskResource);
     KPNode *taskResourceForId(const QString &uniqueId) const;
+    // The first resource of that name; none for an empty name.
+    KPNode *taskResourceForName(const QString &name) const;
+    // The resource of that name, made and added when there is none.
+    KPNode *addTaskResourceForName(const QString &name);
 
     // Every branch in depth-first order, made on first request.
     const QList<KPBranchNode *> &allBranches();

@@ -7,20 +7,11 @@
 namespace {
 namespace resourceinfodetail {
 
-    // Task resources are of the scheduling layer; they answer their name.
-    QString nameOf(KPNode *resource)
-    {
-        QString name;
-        if (resource)
-            QMetaObject::invokeMethod(resource, "name", Qt::DirectConnection, Q_RETURN_ARG(QString, name));
-        return name;
-    }
-
     QStringList names(const QList<KPNode *> &resources)
     {
         QStringList found;
         for (KPNode *resource : resources) {
-            const QString name = nameOf(resource);
+            const QString name = KPTaskResourceInfo::nameOfTaskResource(resource);
             if (!name.isEmpty())
                 found << name;
         }
@@ -29,6 +20,15 @@ namespace resourceinfodetail {
 
 } // namespace resourceinfodetail
 } // namespace
+
+QString KPTaskResourceInfo::nameOfTaskResource(KPNode *resource)
+{
+    // Task resources are of the scheduling layer; they answer their name.
+    QString name;
+    if (resource)
+        QMetaObject::invokeMethod(resource, "name", Qt::DirectConnection, Q_RETURN_ARG(QString, name));
+    return name;
+}
 
 QStringList KPTaskResourceInfo::namesOfTaskResources(const QList<std::shared_ptr<KPNode>> &resources)
 {

@@ -43,6 +43,7 @@ public:
     virtual std::shared_ptr<KPNode> newTaskNode() const = 0;
     virtual std::shared_ptr<KPNode> newProject() const = 0;
     virtual std::unique_ptr<Engine> newEngine(KPDocumentNode *document) const = 0;
+    virtual std::shared_ptr<KPNode> newTaskResource(const QString &name) const = 0;
 
     // Task values.
     virtual bool isPM(KPNode *task) const = 0;
@@ -58,6 +59,15 @@ public:
     virtual bool isOnlineTask(KPNode *task) const = 0;
     virtual void setOnlineTask(KPNode *task, bool online) const = 0;
     virtual void updateCost(KPNode *task) const = 0;
+
+    // Resource assignments of a task, by resource id.
+    virtual bool hasAssignment(KPNode *task, const QString &resourceId) const = 0;
+    virtual void addAssignment(KPNode *task, const QString &resourceId) const = 0;
+    virtual void removeAssignment(KPNode *task, const QString &resourceId) const = 0;
+    virtual void updateResourceAssignments(KPNode *task, bool force, bool durationChanged) const = 0;
+    // Keeps the task's total work across a change of its work resources, as
+    // its scheduling mode and effort driving ask.
+    virtual void rebalanceWork(KPNode *task) const = 0;
 
     // Task links: the predecessor links a task holds.
     virtual QList<KPNode *> relations(KPNode *task) const = 0;

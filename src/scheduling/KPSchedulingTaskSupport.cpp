@@ -5,8 +5,10 @@
 #include "platform/Assertion.h"
 #include "scheduling/KPPMEngine.h"
 #include "scheduling/KPProjectNode.h"
+#include "scheduling/KPResourceAssignmentNode.h"
 #include "scheduling/KPTaskNode.h"
 #include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/KPTaskResourceNode.h"
 
 namespace schedulingtasksupportdetail {
 
@@ -159,4 +161,59 @@ KPTaskSupport::Date KPSchedulingTaskSupport::nearestEarlierWorkingDay(
     KPNode *node, const QNDateTime &date) const
 {
     return project(node).findNearestWorkingDay(date, true, 2);
+}
+
+std::shared_ptr<KPNode> KPSchedulingTaskSupport::newTaskResource(const QString &name) const
+{
+    return KPTaskResourceNode::taskResourceWithName(name);
+}
+
+bool KPSchedulingTaskSupport::hasAssignment(KPNode *node, const QString &resourceId) const
+{
+    return task(node).resourceAssignmentForResource(resourceId) != nullptr;
+}
+
+void KPSchedulingTaskSupport::addAssignment(KPNode *node, const QString &resourceId) const
+{
+    task(node).addResourceAssignmentForResource(resourceId);
+}
+
+void KPSchedulingTaskSupport::removeAssignment(KPNode *node, const QString &resourceId) const
+{
+    task(node).removeResourceAssignmentForResource(resourceId);
+}
+
+void KPSchedulingTaskSupport::updateResourceAssignments(
+    KPNode *node, bool force, bool durationChanged) const
+{
+    task(node).updateResourceAssignmentsDurationChanged(force, durationChanged);
+}
+
+void KPSchedulingTaskSupport::rebalanceWork(KPNode *node) const
+{
+    KPTaskNode &task = schedulingtasksupportdetail::task(node);
+    const double before = task.workDuration();
+    task.updateResourceAssignmentsDurationChanged(false, false);
+    const auto assignments = task.resourceAssignmentsByType(1);
+    if (assignments.isEmpty())
+        return;
+    const double now = task.workDuration();
+    const double ratio = before == 0 ? 0 : before / (now == 0 ? 1 : now);
+    const qint32 mode = task.schedulingMode();
+    const bool effortDriven = task.effortDriven();
+    if ((mode == 0 && effortDriven) || mode == 2) {
+        if (ratio != 0) {
+            for (const auto &assignment : assignments)
+                assignment->setWorkDuration(assignment->workDuration() * ratio);
+        }
+        task.updateTask();
+        task.updateDuration(false);
+        task.updateResourceAssignmentsDurationChanged(false, false);
+    } else if (mode == 1 && effortDriven && ratio != 0) {
+        const double span = task.span() == 0 ? 1 : task.span();
+        for (const auto &assignment : assignments) {
+            assignment->setWorkDuration(assignment->workDuration() * ratio);
+            assignment->setUnits(assignment->workDuration() / span);
+        }
+    }
 }

@@ -10,6 +10,7 @@ public:
     std::shared_ptr<KPNode> newTaskNode() const override;
     std::shared_ptr<KPNode> newProject() const override;
     std::unique_ptr<Engine> newEngine(KPDocumentNode *document) const override;
+    std::shared_ptr<KPNode> newTaskResource(const QString &name) const override;
 
     bool isPM(KPNode *task) const override;
     Date beginDate(KPNode *task) const override;
@@ -24,6 +25,12 @@ public:
     bool isOnlineTask(KPNode *task) const override;
     void setOnlineTask(KPNode *task, bool online) const override;
     void updateCost(KPNode *task) const override;
+
+    bool hasAssignment(KPNode *task, const QString &resourceId) const override;
+    void addAssignment(KPNode *task, const QString &resourceId) const override;
+    void removeAssignment(KPNode *task, const QString &resourceId) const override;
+    void updateResourceAssignments(KPNode *task, bool force, bool durationChanged) const override;
+    void rebalanceWork(KPNode *task) const override;
 
     QList<KPNode *> relations(KPNode *task) const override;
     KPNode *taskRelationForId(KPNode *task, const QString &relationId) const override;

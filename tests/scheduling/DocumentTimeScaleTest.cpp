@@ -1,6 +1,7 @@
 #include "TaskTestSupport.h"
 
 #include "model/KPDocumentLayout.h"
+#include "model/KPReferenceNode.h"
 #include "scheduling/KPProjectNode.h"
 #include "scheduling/KPSchedulingSetup.h"
 
@@ -198,6 +199,60 @@ TEST_F(DocumentTimeScaleTest, BranchTaskNodeIsMadeOnceWithoutUndo)
     EXPECT_EQ(children[0]->ensuredTaskNode(), task);
     document->undoSaveState({});
     EXPECT_FALSE(undo.canUndo());
+}
+
+} // namespace
+
+namespace {
+
+using DocumentTaskResourceTest = DocumentTimeScaleTest;
+
+TEST_F(DocumentTaskResourceTest, ResourcesByNameAreMadeOnce)
+{
+    EXPECT_FALSE(document->taskResourceForName(QStringLiteral("Ann")));
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(document->addTaskResourceForName(QStringLiteral("Ann")), ann);
+    EXPECT_EQ(document->taskResourceForName(QStringLiteral("Ann")), ann);
+    EXPECT_EQ(document->countOfTaskResources(), 1);
+    EXPECT_FALSE(document->addTaskResourceForName(QString()));
+}
+
+TEST_F(DocumentTaskResourceTest, ResourceIdsResolveSkippingUnknownOnes)
+{
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    KPNode *bob = document->addTaskResourceForName(QStringLiteral("Bob"));
+    KPBranchNode *branch = children[0].get();
+    branch->setResourceOids(bob->uniqueId() + QStringLiteral(";{NOBODY};") + ann->uniqueId());
+    EXPECT_EQ(branch->resources(), QStringLiteral("Bob;Ann"));
+    EXPECT_EQ(branch->resourceoids(), bob->uniqueId() + QStringLiteral(";") + ann->uniqueId());
+    EXPECT_EQ(branch->taskResourceReferences()[0]->parentNode(), branch);
+
+    const auto reference = branch->addReferenceForTaskResource(ann);
+    EXPECT_EQ(reference.get(), branch->taskResourceForUID(ann->uniqueId()));
+    EXPECT_EQ(branch->taskResourceReferences().size(), 2);
+    branch->removeTaskResourceForUID(bob->uniqueId());
+    EXPECT_EQ(branch->resources(), QStringLiteral("Ann"));
+    branch->removeTaskResources({ ann });
+    EXPECT_EQ(branch->resources(), QStringLiteral(""));
+}
+
+TEST_F(DocumentTaskResourceTest, ReferencesInAProjectCarryAssignmentsAndUndoTogether)
+{
+    document->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    KPBranchNode *branch = children[0].get();
+    KPTaskNode *task = taskOf(branch);
+    settle();
+    undo.removeAllActions();
+
+    branch->addReferenceForTaskResource(ann);
+    EXPECT_TRUE(task->resourceAssignmentForResource(ann->uniqueId()));
+    document->undoSaveState({});
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_TRUE(branch->taskResourceReferences().isEmpty());
+    EXPECT_FALSE(task->resourceAssignmentForResource(ann->uniqueId()));
 }
 
 } // namespace
