@@ -318,6 +318,54 @@ public:
     static qint32 layoutTagForDocumentType(qint32 layoutType, const QString &subType);
     static QList<qint32> documentTagsForType(qint32 layoutType);
 
+    // Legend, citations and bibliography sources (KPDocumentNodeLegendAndCitations.cpp).
+    // Each list is edited with undo and announced under its key ("legend",
+    // "citations", "bibliographySources"); citations and sources are read
+    // through the installed bibliography support.
+    const NodeList &legend() const { return _legendItems; }
+    void setLegend(const NodeList &items);
+    void addLegendItem(const std::shared_ptr<KPNode> &item);
+    void insertLegendItem(const std::shared_ptr<KPNode> &item, qint64 index);
+    void removeLegendItem(const std::shared_ptr<KPNode> &item);
+    void removeLegendItems(const QList<qint64> &indexes);
+    // A grey colour item or a "happy" icon item labelled "Label", inserted at
+    // an index inside the list, else appended.
+    std::shared_ptr<KPNode> addLegendItemWithType(qint32 type, qint64 index);
+    qint64 indexForLegendItem(const KPNode *item) const;
+    KPNode *legendItemForId(const QString &uniqueId) const;
+    // Each once, in list order.
+    QStringList legendIcons();
+    QList<QColor> legendColors();
+
+    const NodeList &citations() const { return _citationItems; }
+    void setCitations(const NodeList &citations);
+    void addCitation(const std::shared_ptr<KPNode> &citation);
+    void insertCitation(const std::shared_ptr<KPNode> &citation, qint64 index);
+    void removeCitation(const std::shared_ptr<KPNode> &citation);
+    void removeCitations(const NodeList &citations) override;
+    qint64 indexForCitation(const KPNode *citation) const;
+    KPNode *citationsForId(const QString &uniqueId) const;
+    // None for no source and no owner, and when nothing matches.
+    std::optional<NodeList> citationsForSourceAndOwner(const QString &sourceId, const QString &ownerId);
+    std::optional<NodeList> citationsForSource(const QString &sourceId);
+    std::optional<NodeList> citationsForOwner(const QString &ownerId);
+    QStringList allCitationOwners();
+    NodeList citationsOwnedBy(const QString &ownerId) override;
+    void addCitations(const NodeList &citations) override;
+
+    const NodeList &bibliographySources() const { return _bibliographyItems; }
+    void setBibliographySources(const NodeList &sources);
+    // Nothing when a source of the same source id is listed.
+    void addBibliographySource(const std::shared_ptr<KPNode> &source);
+    // Removes the citations of the source with it, in the same undo step.
+    void removeBibliographySource(const std::shared_ptr<KPNode> &source);
+    // Made and appended quietly when there is none, so a citation never
+    // lacks its source.
+    std::shared_ptr<KPNode> bibliographySourceForId(const QString &sourceId);
+    std::shared_ptr<KPNode> bibliographySourceForCitation(KPNode *citation);
+    KPNode *bibliographySourceForAttribute(const QString &name, const QVariant &value);
+    KPNode *bibliographySourceForType(const QString &type, const QVariantMap &attributes);
+
     // Time scale, project, engine and task lookups (KPDocumentNodeTimeScale.cpp).
     // The project node and the engine come from the installed task support.
     static qint32 defaultDateResolutionForScaleType(qint32 type);
@@ -442,6 +490,9 @@ private:
     void appendNode(NodeList &list, const std::shared_ptr<KPNode> &node, const QString &undoKey,
         const ListKeys &keys, bool parentFirst);
     void removeNodeFromList(NodeList &list, const std::shared_ptr<KPNode> &node,
+        const QString &undoKey, const ListKeys &keys);
+    // Parents the node, then inserts it at an index within 0 and the count.
+    void insertNodeInList(NodeList &list, const std::shared_ptr<KPNode> &node, qint64 index,
         const QString &undoKey, const ListKeys &keys);
 
     // Connections attached to the document, so relation checks and incoming
