@@ -10,11 +10,13 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class KPBranchNode;
 class KPCustomPropertyManager;
 class KPReferenceNode;
+class KPWarning;
 class PMContext;
 class PMReference;
 class PMStorage;
@@ -365,6 +367,20 @@ public:
     std::shared_ptr<KPNode> bibliographySourceForCitation(KPNode *citation);
     KPNode *bibliographySourceForAttribute(const QString &name, const QVariant &value);
     KPNode *bibliographySourceForType(const QString &type, const QVariantMap &attributes);
+
+    // Solutions the warnings pane offers (KPDocumentNodeWarningSolving.cpp):
+    // extracting a resource an unpacked document still embeds, removing an
+    // icon the document lacks from its branch or legend item.
+    QString warningSolveTitle(const KPWarning &warning);
+    bool warningSolve(const KPWarning &warning);
+    // Asks where to save an embedded resource and writes it there.
+    bool extractResource(const QString &resource);
+    // Asks for the file to save into: the start folder (empty for none), the
+    // proposed name and the file extension; empty when the user cancels. The
+    // window installs a save panel; without one nothing is extracted.
+    using SavePathChooser = std::function<QString(
+        const QString &folder, const QString &proposedName, const QString &extension)>;
+    static void setSavePathChooser(SavePathChooser chooser);
 
     // Time scale, project, engine and task lookups (KPDocumentNodeTimeScale.cpp).
     // The project node and the engine come from the installed task support.
