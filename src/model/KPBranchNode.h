@@ -3,6 +3,8 @@
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
 
+#include "dates/QNDateTime.h"
+
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -41,7 +43,8 @@ class KPWarning;
 // Branches are held by std::shared_ptr. Main thread only.
 class KPBranchNode : public KPNode,
                      public KPNodeObserving::PictureNodeChange,
-                     public KPNodeObserving::CommentNodeChange
+                     public KPNodeObserving::CommentNodeChange,
+                     public KPNodeObserving::TaskResourceNodeChange
 {
     Q_OBJECT
 
@@ -172,6 +175,78 @@ public:
     void addTaskResourceReference(const std::shared_ptr<KPReferenceNode> &reference);
     static void setTaskNodeReader(TaskNodeReader reader);
 
+    // Task values (KPBranchNodeTask.cpp). The task node is made on first
+    // request, without an undo step, once scheduling is installed; taskNode()
+    // above only answers the one there is.
+    KPNode *ensuredTaskNode();
+    std::optional<QNDateTime> beginDate() const;
+    std::optional<QNDateTime> endDate() const;
+    // Outside task management the other date follows, so the end never lies
+    // before the begin; a project task's begin moves to a working day.
+    void setBeginDate(const std::optional<QNDateTime> &date);
+    void setEndDate(const std::optional<QNDateTime> &date);
+    void resetDates();
+    qint32 startFormatResolution();
+    void setStartFormatResolution(qint32 resolution);
+    qint32 endFormatResolution();
+    void setEndFormatResolution(qint32 resolution);
+    // The sub-branches' costs first, then this task's; the second also walks up.
+    void updateCost();
+    void updateCostWithParent();
+    qint64 complete();
+    // 0 removes the value.
+    void setComplete(qint64 complete);
+    qint64 priority();
+    // 500 removes the value; others are kept within 0 to 1000.
+    void setPriority(qint64 priority);
+    std::shared_ptr<QNDateTime> createDate();
+    void setCreateDate(const std::shared_ptr<QNDateTime> &date);
+    // A root branch is always exported.
+    bool includeInExport();
+    void setIncludeInExport(bool include);
+
+    // Icons, kept in "branch.icons" as names joined with ";"
+    // (KPBranchNodeIcons.cpp). Names are normalised on the way in: empty ones
+    // are dropped and an old name becomes the one the icon library files the
+    // icon under.
+    using IconNameMapper = std::function<QString(const QString &name)>;
+    // Installed by the icon library; without one names stay as given.
+    static void setIconNameMapper(IconNameMapper mapper);
+    QString branchIcons();
+    void setBranchIcons(const QString &icons);
+    // None when the value is missing or empty.
+    QStringList icons();
+    // One named undo step, change "icons".
+    void setIcons(const QStringList &icons);
+    bool hasIcon(const QString &name);
+    void appendIcon(const QString &name);
+    // Every occurrence.
+    void removeIcon(const QString &name);
+    // Rewrites the value read from a file in normalised form, as no edit.
+    void fixIconsAfterReading();
+
+    // Task resource references: reference nodes targeting "resource:<uid>"
+    // (KPBranchNodeResources.cpp). The branch observes the resources they
+    // name while it is in a document; in project management each reference
+    // has a resource assignment on the task.
+    // The names and uids of the named resources joined with ";".
+    QString resources();
+    Q_INVOKABLE QString resourceoids();
+    // Unknown ids are logged and left out.
+    void setResourceOids(const QString &oids);
+    void setTaskReferencesForResources(const QList<KPNode *> &resources);
+    // One undo step; announced as "taskResourceReferences" and "branch.resourceoids".
+    void setTaskResourceReferences(const ReferenceList &references);
+    std::shared_ptr<KPReferenceNode> addReferenceForTaskResource(KPNode *resource);
+    KPReferenceNode *taskResourceForUID(const QString &uid) const;
+    void removeTaskResourceForUID(const QString &uid);
+    void removeTaskReferencesForUIDs(const QStringList &uids);
+    void removeTaskResources(const QList<KPNode *> &resources);
+    // Keeps the task's work across a change of its resources and passes the
+    // change up to the parent tasks.
+    void updateWorks();
+    void notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key) override;
+
     // XML. Writing stores the comment's text as "branch.comment" without an
     // undo step or message. Reading repairs what it can and skips parts that
     // cannot be read, each with a warning, so one damaged element does not
@@ -241,6 +316,9 @@ protected:
     void _uninstallLinkedObjects(KPDocumentNode *document);
 
 private:
+    // The resource a reference names in the branch's document; none outside one.
+    KPNode *taskResourceOfReference(const KPReferenceNode &reference) const;
+    void observeTaskResources();
     std::shared_ptr<KPBranchNode> sharedBranch();
     // -1 when the parent is no branch or does not list this one.
     qint64 indexInParentBranch() const;

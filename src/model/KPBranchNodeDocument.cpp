@@ -143,6 +143,7 @@ void KPBranchNode::attachToDocumentNode(KPDocumentNode *document)
     });
     for (const auto &reference : std::as_const(_resources))
         reference->attachToDocumentNode(document);
+    observeTaskResources();
     if (_taskNode)
         _taskNode->attachToDocumentNode(document);
     document->addObserver(this);

@@ -191,6 +191,7 @@ bool KPBranchNode::initWithParentXMLElement(
         element.firstElementForName(QStringLiteral("resources.list")).get(), &error);
     _load_ztbranches(element.firstElementForName(QStringLiteral("subbranches.list")).get(), &error);
     readCustomProperties(element);
+    fixIconsAfterReading();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "model/KPDocumentNode.h"
 
+#include "dates/QNDateTimeFormatter.h"
 #include "foundation/QNLogger.h"
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
@@ -156,6 +157,8 @@ void KPDocumentNode::destroy()
     // about to go.
     _unsubscribeUndoManager();
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    // The engine mirrors the tasks about to be detached.
+    _pmEngine.reset();
     if (_undo)
         _undo->removeAllActionsWithTarget(this);
     _undo = nullptr;

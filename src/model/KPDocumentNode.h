@@ -3,20 +3,24 @@
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPTaskSupport.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class KPBranchNode;
 class KPCustomPropertyManager;
 class KPReferenceNode;
+class KPWarning;
 class PMContext;
 class PMReference;
 class PMStorage;
+class QNDateTimeFormatter;
 class QNZipArchive;
 
 namespace platform {
@@ -114,10 +118,8 @@ public:
     bool viewing() const { return _viewing; }
     void setViewing(bool viewing) { _viewing = viewing; }
     qint32 timeScaleType() const { return _timeScaleType; }
-    // For readers that build the document: no scheduling engine is made here.
-    void setTimeScaleTypeWithoutCreatingPMEngine(qint32 type) { _timeScaleType = type; }
-    // The project of a project-management document; the node is attached here.
-    const std::shared_ptr<KPNode> &project() const { return _project; }
+    // Gives a project-management document the project a reader built; the
+    // node is attached here.
     void setProject(const std::shared_ptr<KPNode> &project)
     {
         if (_project)
@@ -219,6 +221,10 @@ public:
     void removeTaskResources(const NodeList &taskResources);
     void removeTaskResource(const std::shared_ptr<KPNode> &taskResource);
     KPNode *taskResourceForId(const QString &uniqueId) const;
+    // The first resource of that name; none for an empty name.
+    KPNode *taskResourceForName(const QString &name) const;
+    // The resource of that name, made and added when there is none.
+    KPNode *addTaskResourceForName(const QString &name);
 
     // Every branch in depth-first order, made on first request.
     const QList<KPBranchNode *> &allBranches();
@@ -327,6 +333,93 @@ public:
     static qint32 layoutTagForDocumentType(qint32 layoutType, const QString &subType);
     static QList<qint32> documentTagsForType(qint32 layoutType);
 
+    // Legend, citations and bibliography sources (KPDocumentNodeLegendAndCitations.cpp).
+    // Each list is edited with undo and announced under its key ("legend",
+    // "citations", "bibliographySources"); citations and sources are read
+    // through the installed bibliography support.
+    const NodeList &legend() const { return _legendItems; }
+    void setLegend(const NodeList &items);
+    void addLegendItem(const std::shared_ptr<KPNode> &item);
+    void insertLegendItem(const std::shared_ptr<KPNode> &item, qint64 index);
+    void removeLegendItem(const std::shared_ptr<KPNode> &item);
+    void removeLegendItems(const QList<qint64> &indexes);
+    // A grey colour item or a "happy" icon item labelled "Label", inserted at
+    // an index inside the list, else appended.
+    std::shared_ptr<KPNode> addLegendItemWithType(qint32 type, qint64 index);
+    qint64 indexForLegendItem(const KPNode *item) const;
+    KPNode *legendItemForId(const QString &uniqueId) const;
+    // Each once, in list order.
+    QStringList legendIcons();
+    QList<QColor> legendColors();
+
+    const NodeList &citations() const { return _citationItems; }
+    void setCitations(const NodeList &citations);
+    void addCitation(const std::shared_ptr<KPNode> &citation);
+    void insertCitation(const std::shared_ptr<KPNode> &citation, qint64 index);
+    void removeCitation(const std::shared_ptr<KPNode> &citation);
+    void removeCitations(const NodeList &citations) override;
+    qint64 indexForCitation(const KPNode *citation) const;
+    KPNode *citationsForId(const QString &uniqueId) const;
+    // None for no source and no owner, and when nothing matches.
+    std::optional<NodeList> citationsForSourceAndOwner(const QString &sourceId, const QString &ownerId);
+    std::optional<NodeList> citationsForSource(const QString &sourceId);
+    std::optional<NodeList> citationsForOwner(const QString &ownerId);
+    QStringList allCitationOwners();
+    NodeList citationsOwnedBy(const QString &ownerId) override;
+    void addCitations(const NodeList &citations) override;
+
+    const NodeList &bibliographySources() const { return _bibliographyItems; }
+    void setBibliographySources(const NodeList &sources);
+    // Nothing when a source of the same source id is listed.
+    void addBibliographySource(const std::shared_ptr<KPNode> &source);
+    // Removes the citations of the source with it, in the same undo step.
+    void removeBibliographySource(const std::shared_ptr<KPNode> &source);
+    // Made and appended quietly when there is none, so a citation never
+    // lacks its source.
+    std::shared_ptr<KPNode> bibliographySourceForId(const QString &sourceId);
+    std::shared_ptr<KPNode> bibliographySourceForCitation(KPNode *citation);
+    KPNode *bibliographySourceForAttribute(const QString &name, const QVariant &value);
+    KPNode *bibliographySourceForType(const QString &type, const QVariantMap &attributes);
+
+    // Solutions the warnings pane offers (KPDocumentNodeWarningSolving.cpp):
+    // extracting a resource an unpacked document still embeds, removing an
+    // icon the document lacks from its branch or legend item.
+    QString warningSolveTitle(const KPWarning &warning);
+    bool warningSolve(const KPWarning &warning);
+    // Asks where to save an embedded resource and writes it there.
+    bool extractResource(const QString &resource);
+    // Asks for the file to save into: the start folder (empty for none), the
+    // proposed name and the file extension; empty when the user cancels. The
+    // window installs a save panel; without one nothing is extracted.
+    using SavePathChooser = std::function<QString(
+        const QString &folder, const QString &proposedName, const QString &extension)>;
+    static void setSavePathChooser(SavePathChooser chooser);
+
+    // Time scale, project, engine and task lookups (KPDocumentNodeTimeScale.cpp).
+    // The project node and the engine come from the installed task support.
+    static qint32 defaultDateResolutionForScaleType(qint32 type);
+    QNDateTimeFormatter &timeScaleFormatter();
+    // Converts the whole document to the scale: leaving a date scale clears
+    // every branch's dates, nothing is announced but the scale, and the undo
+    // history is emptied. The window asks branchesLosingDates() first.
+    void setTimeScaleType(qint32 type);
+    // The branches whose dates switching to the scale would clear.
+    qint64 branchesLosingDates(qint32 type);
+    // Changes the scale as an undoable edit, leaving the branches alone.
+    void setTimeScaleTypeWithoutCreatingPMEngine(qint32 type);
+    static QNDateTime applyEndTimeDefinitionsForDate(const QNDateTime &date, qint32) { return date; }
+    // None outside project management.
+    KPNode *project();
+    KPTaskSupport::Engine *pmEngine();
+    // Drops the task links whose predecessor left the document, without undo.
+    void analizeAndFix();
+    void updateTaskDependencies();
+    void updateCosts();
+    QList<KPNode *> allTasks();
+    QList<KPNode *> allTasksRelations();
+    QString documentTaskSyncProjectId();
+    void notifyTaskSyncChange(const QString &key) { notifyDocumentChange(key); }
+
     // Fills style parts from style documents (KPDocumentNodeStyleLoading.cpp).
     // Replaces a part's style values with a source's.
     void updateStyleFromStyle(const QString &partName, const PMStorage &source);
@@ -403,6 +496,8 @@ protected:
     std::shared_ptr<KPNode> _filters;
     QMap<QString, std::shared_ptr<KPNode>> _ztsettings;
     std::shared_ptr<KPNode> _project;
+    std::unique_ptr<KPTaskSupport::Engine> _pmEngine;
+    std::unique_ptr<QNDateTimeFormatter> _timeScaleFormatter;
     QList<KPBranchNode *> _allBranches;
     qint32 _timeScaleType = 0;
     QHash<QString, QVariantMap> _plists;
@@ -427,6 +522,9 @@ private:
     void appendNode(NodeList &list, const std::shared_ptr<KPNode> &node, const QString &undoKey,
         const ListKeys &keys, bool parentFirst);
     void removeNodeFromList(NodeList &list, const std::shared_ptr<KPNode> &node,
+        const QString &undoKey, const ListKeys &keys);
+    // Parents the node, then inserts it at an index within 0 and the count.
+    void insertNodeInList(NodeList &list, const std::shared_ptr<KPNode> &node, qint64 index,
         const QString &undoKey, const ListKeys &keys);
 
     // Connections attached to the document, so relation checks and incoming

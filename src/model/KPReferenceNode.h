@@ -3,8 +3,10 @@
 #include "model/KPNode.h"
 
 #include <QDateTime>
+#include <QUrl>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 // The node that points at something: a file, a web or mail address, a file
 // embedded in the package, a media-catalog item, a branch, or a task object.
@@ -160,6 +162,25 @@ public:
     // Extracts the embedded file the node points at into the document's
     // extraction folder.
     void unpackResource();
+    // Opening the target (KPReferenceNodeOpening.cpp). Files are opened only
+    // after the user agrees, and never when they are programs or desktop
+    // entries; copies of embedded files are written readable by the owner only.
+    struct Opening
+    {
+        std::function<bool(const QUrl &url)> openURL;
+        std::function<void(KPReferenceNode *note)> openTextNoteEditor;
+        std::function<void(KPNode *branch)> selectBranch;
+    };
+    // The window installs its requests; the system opener is the default.
+    static void setOpening(Opening opening);
+    void execute();
+    // The temporary folder of this node's file copies, made when missing.
+    QString temporaryDirectory();
+    // Names of the images that stand for a kind, a subtype and this node;
+    // null for none.
+    static QString iconNameForType(qint32 kind);
+    static QString iconNameForAttachmentType(qint32 subtype);
+    QString referenceIconName();
     const QString &externalPath() const { return _externalPath; }
     void setExternalPath(const QString &path);
     const QDateTime &externalModifiedDate() const { return _externalModifiedDate; }

@@ -7,21 +7,11 @@
 namespace {
 namespace resourceinfodetail {
 
-    // Task resources are of the scheduling layer; they answer their name.
-    QString nameOf(KPNode *resource)
-    {
-        QString name;
-        if (resource)
-            QMetaObject::invokeMethod(
-                resource, "name", Qt::DirectConnection, Q_RETURN_ARG(QString, name));
-        return name;
-    }
-
     QStringList names(const QList<KPNode *> &resources)
     {
         QStringList found;
         for (KPNode *resource : resources) {
-            const QString name = nameOf(resource);
+            const QString name = KPTaskResourceInfo::nameOfTaskResource(resource);
             if (!name.isEmpty())
                 found << name;
         }
@@ -31,8 +21,16 @@ namespace resourceinfodetail {
 } // namespace resourceinfodetail
 } // namespace
 
-QStringList KPTaskResourceInfo::namesOfTaskResources(
-    const QList<std::shared_ptr<KPNode>> &resources)
+QString KPTaskResourceInfo::nameOfTaskResource(KPNode *resource)
+{
+    // Task resources are of the scheduling layer; they answer their name.
+    QString name;
+    if (resource)
+        QMetaObject::invokeMethod(resource, "name", Qt::DirectConnection, Q_RETURN_ARG(QString, name));
+    return name;
+}
+
+QStringList KPTaskResourceInfo::namesOfTaskResources(const QList<std::shared_ptr<KPNode>> &resources)
 {
     QList<KPNode *> plain;
     for (const auto &resource : resources)

@@ -12,6 +12,8 @@ class KPNode;
 // the Gantt bars, and the ids of a branch's whole subtree.
 namespace KPTaskResourceInfo {
 
+// Null for none.
+QString nameOfTaskResource(KPNode *resource);
 // The names of the resources in order; resources without a name are left out.
 QStringList namesOfTaskResources(const QList<std::shared_ptr<KPNode>> &resources);
 QStringList allNamesOfTaskResources(KPDocumentNode *document);

@@ -1,6 +1,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 
 #include "model/KPBranchNode.h"
+#include "scheduling/KPSchedulingTaskSupport.h"
 #include "scheduling/KPTaskNode.h"
 
 namespace KPSchedulingSetup {
@@ -11,6 +12,7 @@ void install()
         [](KPBranchNode *branch, const platform::XMLElement &element, platform::Error *outError) {
             return KPTaskNode::taskNodeWithParentXMLElement(branch, element, outError);
         });
+    KPTaskSupport::install(std::make_unique<KPSchedulingTaskSupport>());
 }
 
 } // namespace KPSchedulingSetup

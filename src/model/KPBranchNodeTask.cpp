@@ -1,0 +1,183 @@
+#include "model/KPBranchNode.h"
+
+#include "model/KPBranchNodeDetail.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPTaskSupport.h"
+
+namespace branchtaskdetail {
+
+constexpr qint64 defaultPriority = 500;
+constexpr qint64 highestPriority = 1000;
+
+qint32 timeScale(const KPBranchNode &branch)
+{
+    KPDocumentNode *document = branch.documentNode();
+    return document ? document->timeScaleType() : KPDocumentTimeScaleStandard;
+}
+
+} // namespace branchtaskdetail
+
+KPNode *KPBranchNode::ensuredTaskNode()
+{
+    KPTaskSupport *support = KPTaskSupport::installed();
+    if (!_taskNode && support) {
+        // Made while the branch is read or asked, so it is no edit.
+        _taskNode = support->newTaskNode();
+        _taskNode->setParentNode(this);
+    }
+    return _taskNode.get();
+}
+
+std::optional<QNDateTime> KPBranchNode::beginDate() const
+{
+    KPTaskSupport *support = KPTaskSupport::installed();
+    return support && _taskNode ? support->beginDate(_taskNode.get()) : std::nullopt;
+}
+
+std::optional<QNDateTime> KPBranchNode::endDate() const
+{
+    KPTaskSupport *support = KPTaskSupport::installed();
+    return support && _taskNode ? support->endDate(_taskNode.get()) : std::nullopt;
+}
+
+void KPBranchNode::setBeginDate(const std::optional<QNDateTime> &date)
+{
+    KPNode *task = ensuredTaskNode();
+    if (!task)
+        return;
+    KPTaskSupport *support = KPTaskSupport::installed();
+    if (support->isPM(task)) {
+        if (!date)
+            return;
+        KPDocumentNode *document = documentNode();
+        KPNode *project = document ? document->project() : nullptr;
+        std::optional<QNDateTime> day
+            = project ? support->nearestEarlierWorkingDay(project, *date) : std::nullopt;
+        support->setBeginDate(task, day && *date < *day ? day : date);
+        return;
+    }
+    support->setBeginDate(task, date);
+    if (branchtaskdetail::timeScale(*this) == KPDocumentTimeScaleTaskManagement)
+        return;
+    const auto begin = support->beginDate(task);
+    const auto end = support->endDate(task);
+    if (begin && end && *end < *begin)
+        setEndDate(begin);
+}
+
+void KPBranchNode::setEndDate(const std::optional<QNDateTime> &date)
+{
+    KPNode *task = ensuredTaskNode();
+    if (!task)
+        return;
+    KPTaskSupport *support = KPTaskSupport::installed();
+    if (support->isPM(task)) {
+        if (date)
+            support->setEndDate(task, date);
+        return;
+    }
+    support->setEndDate(task, date);
+    if (branchtaskdetail::timeScale(*this) == KPDocumentTimeScaleTaskManagement)
+        return;
+    const auto begin = support->beginDate(task);
+    const auto end = support->endDate(task);
+    if (end && (!begin || *end < *begin))
+        setBeginDate(end);
+}
+
+void KPBranchNode::resetDates()
+{
+    KPNode *task = ensuredTaskNode();
+    if (!task || KPTaskSupport::installed()->isPM(task))
+        return;
+    setBeginDate(std::nullopt);
+    setEndDate(std::nullopt);
+}
+
+qint32 KPBranchNode::startFormatResolution()
+{
+    KPNode *task = ensuredTaskNode();
+    return task ? KPTaskSupport::installed()->startFormatResolution(task) : -1;
+}
+
+void KPBranchNode::setStartFormatResolution(qint32 resolution)
+{
+    if (KPNode *task = ensuredTaskNode())
+        KPTaskSupport::installed()->setStartFormatResolution(task, resolution);
+}
+
+qint32 KPBranchNode::endFormatResolution()
+{
+    KPNode *task = ensuredTaskNode();
+    return task ? KPTaskSupport::installed()->endFormatResolution(task) : -1;
+}
+
+void KPBranchNode::setEndFormatResolution(qint32 resolution)
+{
+    if (KPNode *task = ensuredTaskNode())
+        KPTaskSupport::installed()->setEndFormatResolution(task, resolution);
+}
+
+void KPBranchNode::updateCost()
+{
+    for (const auto &branch : std::as_const(_branches))
+        branch->updateCost();
+    // A branch without task data has no cost to compute, and making its task
+    // node here would write a task for every branch of the map.
+    if (KPTaskSupport *support = KPTaskSupport::installed(); support && _taskNode)
+        support->updateCost(_taskNode.get());
+}
+
+void KPBranchNode::updateCostWithParent()
+{
+    updateCost();
+    if (KPBranchNode *parent = parentBranch())
+        parent->updateCostWithParent();
+}
+
+qint64 KPBranchNode::complete()
+{
+    return integerPropertyOr(QStringLiteral("branch.percentcomplete"), 0);
+}
+
+void KPBranchNode::setComplete(qint64 complete)
+{
+    setValueForProperty(complete == 0 ? QVariant() : QVariant(complete),
+        branchdetail::p_branchPercentcomplete);
+}
+
+qint64 KPBranchNode::priority()
+{
+    return integerPropertyOr(QStringLiteral("branch.priority"), branchtaskdetail::defaultPriority);
+}
+
+void KPBranchNode::setPriority(qint64 priority)
+{
+    const QVariant value = priority == branchtaskdetail::defaultPriority
+        ? QVariant()
+        : QVariant(qBound<qint64>(0, priority, branchtaskdetail::highestPriority));
+    setValueForPropertyName(value, QStringLiteral("branch.priority"));
+}
+
+std::shared_ptr<QNDateTime> KPBranchNode::createDate()
+{
+    return dateTimePropertyOr(QStringLiteral("branch.createdate"), nullptr);
+}
+
+void KPBranchNode::setCreateDate(const std::shared_ptr<QNDateTime> &date)
+{
+    setValueForProperty(
+        date ? QVariant::fromValue(*date) : QVariant(), branchdetail::p_branchCreatedate);
+}
+
+bool KPBranchNode::includeInExport()
+{
+    return boolPropertyOr(QStringLiteral("branch.export"), true);
+}
+
+void KPBranchNode::setIncludeInExport(bool include)
+{
+    setValueForProperty(include || _level == 0 ? QVariant() : QVariant(0),
+        branchdetail::p_branchExport);
+}

@@ -1,0 +1,258 @@
+#include "TaskTestSupport.h"
+
+#include "model/KPDocumentLayout.h"
+#include "model/KPReferenceNode.h"
+#include "scheduling/KPProjectNode.h"
+#include "scheduling/KPSchedulingSetup.h"
+
+namespace {
+
+using schedulingtest::at;
+
+// A document of one root branch with two sub-branches, task support installed;
+// it writes down every document notice.
+class DocumentTimeScaleTest : public ::testing::Test, public KPNodeObserving::DocumentNodeChange
+{
+protected:
+    platform::UndoManager undo;
+    std::shared_ptr<schedulingtest::ScaledDocument> document
+        = std::make_shared<schedulingtest::ScaledDocument>();
+    std::shared_ptr<KPBranchNode> root = std::make_shared<KPBranchNode>();
+    QList<std::shared_ptr<KPBranchNode>> children;
+    QStringList notices;
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        document->setUndoManager(&undo);
+        document->addRootBranch(root);
+        for (int i = 0; i < 2; ++i) {
+            children << std::make_shared<KPBranchNode>();
+            root->insertBranch(children.last(), -1);
+        }
+        document->addToObservers(this);
+    }
+    void TearDown() override
+    {
+        document->removeFromObservers(this);
+        document->destroy();
+    }
+    void notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key) override
+    {
+        notices << key;
+    }
+    KPTaskNode *taskOf(KPBranchNode *branch)
+    {
+        return qobject_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    }
+    void settle()
+    {
+        document->undoSaveState({});
+        notices.clear();
+    }
+};
+
+TEST_F(DocumentTimeScaleTest, LeavingADateScaleClearsEveryDateSilentlyAndForgetsUndo)
+{
+    document->setScale(KPDocumentTimeScaleDaily);
+    children[0]->setBeginDate(at(2024, 3, 4));
+    children[1]->setEndDate(at(2024, 3, 8));
+    root->ensuredTaskNode();
+    settle();
+    ASSERT_TRUE(undo.canUndo());
+
+    // The window asks before it converts.
+    EXPECT_EQ(document->branchesLosingDates(KPDocumentTimeScaleStandard), 2);
+    EXPECT_EQ(document->branchesLosingDates(KPDocumentTimeScaleDaily), 0);
+
+    document->setTimeScaleType(KPDocumentTimeScaleStandard);
+    EXPECT_EQ(document->timeScaleType(), KPDocumentTimeScaleStandard);
+    for (const auto &child : children) {
+        EXPECT_FALSE(child->beginDate());
+        EXPECT_FALSE(child->endDate());
+    }
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(notices, QStringList {QStringLiteral("timeScaleType")});
+    EXPECT_FALSE(document->loading());
+    EXPECT_EQ(document->documentTimetype().toString(), QStringLiteral("standard"));
+    EXPECT_EQ(document->branchesLosingDates(KPDocumentTimeScaleDaily), 0);
+}
+
+TEST_F(DocumentTimeScaleTest, TaskManagementCoarsensDateResolutions)
+{
+    const QList<std::pair<qint32, qint32>> cases = {{1, 2}, {0, 2}, {2, 2}, {3, 5}, {4, 5}, {-1, -1}};
+    for (const auto &[before, after] : cases) {
+        document->setScale(KPDocumentTimeScaleStandard);
+        children[0]->setStartFormatResolution(before);
+        children[0]->setEndFormatResolution(before);
+        document->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+        EXPECT_EQ(children[0]->startFormatResolution(), after) << before;
+        EXPECT_EQ(children[0]->endFormatResolution(), after) << before;
+    }
+}
+
+TEST_F(DocumentTimeScaleTest, ProjectManagementMakesProjectAndEngineAndLeavingDropsTheEngine)
+{
+    EXPECT_FALSE(document->project());
+    EXPECT_FALSE(document->pmEngine());
+    document->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    ASSERT_TRUE(document->project());
+    EXPECT_EQ(document->project()->parentNode(), document.get());
+    EXPECT_EQ(KPProjectNode::projectOfDocument(document.get()), document->project());
+    EXPECT_TRUE(document->pmEngine());
+    EXPECT_FALSE(undo.canUndo());
+
+    document->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    EXPECT_FALSE(document->pmEngine());
+    EXPECT_FALSE(document->project());
+}
+
+TEST_F(DocumentTimeScaleTest, NoEngineWhileLoadingOrViewing)
+{
+    document->setScale(KPDocumentTimeScaleProjectManagement);
+    document->setLoading(true);
+    EXPECT_FALSE(document->pmEngine());
+    document->setLoading(false);
+    document->setViewing(true);
+    EXPECT_FALSE(document->pmEngine());
+    EXPECT_TRUE(document->project());
+    document->setViewing(false);
+    EXPECT_TRUE(document->pmEngine());
+}
+
+TEST_F(DocumentTimeScaleTest, ScaleAsAnEditMakesNoEngineAndUndoConvertsBack)
+{
+    settle();
+    document->setTimeScaleTypeWithoutCreatingPMEngine(KPDocumentTimeScaleProjectManagement);
+    EXPECT_EQ(document->timeScaleType(), KPDocumentTimeScaleProjectManagement);
+    EXPECT_EQ(notices, QStringList {QStringLiteral("timeScaleType")});
+    document->undoSaveState({});
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Time Scale Type"));
+    undo.undo();
+    EXPECT_EQ(document->timeScaleType(), KPDocumentTimeScaleStandard);
+    EXPECT_FALSE(document->pmEngine());
+}
+
+TEST_F(DocumentTimeScaleTest, DeadTaskLinksAreDroppedWithoutUndoWhenTheEngineIsMade)
+{
+    document->setScale(KPDocumentTimeScaleProjectManagement);
+    document->setLoading(true);
+    KPTaskNode *first = taskOf(children[0].get());
+    KPTaskNode *second = taskOf(children[1].get());
+    ASSERT_TRUE(second->addPredecessorTask(first));
+    ASSERT_EQ(document->allTasksRelations().size(), 1);
+    // The predecessor goes while the document is read, leaving the link dead.
+    children[0]->setTaskNode(nullptr);
+    document->setLoading(false);
+    settle();
+    undo.removeAllActions();
+
+    EXPECT_TRUE(document->pmEngine());
+    EXPECT_TRUE(document->allTasksRelations().isEmpty());
+    EXPECT_TRUE(second->relations().isEmpty());
+    document->undoSaveState({});
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(DocumentTimeScaleTest, TasksAndLinksAreFoundInBranchOrder)
+{
+    EXPECT_TRUE(document->allTasks().isEmpty());
+    KPNode *second = children[1]->ensuredTaskNode();
+    KPNode *first = root->ensuredTaskNode();
+    EXPECT_EQ(document->allTasks(), (QList<KPNode *> {first, second}));
+    EXPECT_EQ(document->taskForId(second->uniqueId()), second);
+    EXPECT_FALSE(document->taskForId(QString()));
+    EXPECT_EQ(KPDocumentNode::defaultDateResolutionForScaleType(KPDocumentTimeScaleWeekly), 0);
+    EXPECT_EQ(KPDocumentNode::defaultDateResolutionForScaleType(KPDocumentTimeScaleTaskManagement), 2);
+    EXPECT_EQ(document->documentTaskSyncProjectId(), QStringLiteral(""));
+}
+
+// Branch dates follow each other outside task management.
+TEST_F(DocumentTimeScaleTest, BranchDatesKeepTheirOrderExceptInTaskManagement)
+{
+    KPBranchNode *branch = children[0].get();
+    branch->setBeginDate(at(2024, 3, 10));
+    branch->setEndDate(at(2024, 3, 5));
+    EXPECT_EQ(branch->beginDate(), at(2024, 3, 5));
+    branch->setBeginDate(at(2024, 3, 20));
+    EXPECT_EQ(branch->endDate(), at(2024, 3, 20));
+
+    document->setScale(KPDocumentTimeScaleTaskManagement);
+    branch->setEndDate(at(2024, 3, 1));
+    EXPECT_EQ(branch->beginDate(), at(2024, 3, 20));
+    EXPECT_EQ(branch->endDate(), at(2024, 3, 1));
+
+    document->setScale(KPDocumentTimeScaleStandard);
+    branch->resetDates();
+    EXPECT_FALSE(branch->beginDate());
+    EXPECT_FALSE(branch->endDate());
+}
+
+TEST_F(DocumentTimeScaleTest, BranchTaskNodeIsMadeOnceWithoutUndo)
+{
+    settle();
+    undo.removeAllActions();
+    KPNode *task = children[0]->ensuredTaskNode();
+    ASSERT_TRUE(task && task->isTask());
+    EXPECT_EQ(task->parentNode(), children[0].get());
+    EXPECT_EQ(children[0]->ensuredTaskNode(), task);
+    document->undoSaveState({});
+    EXPECT_FALSE(undo.canUndo());
+}
+
+} // namespace
+
+namespace {
+
+using DocumentTaskResourceTest = DocumentTimeScaleTest;
+
+TEST_F(DocumentTaskResourceTest, ResourcesByNameAreMadeOnce)
+{
+    EXPECT_FALSE(document->taskResourceForName(QStringLiteral("Ann")));
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(document->addTaskResourceForName(QStringLiteral("Ann")), ann);
+    EXPECT_EQ(document->taskResourceForName(QStringLiteral("Ann")), ann);
+    EXPECT_EQ(document->countOfTaskResources(), 1);
+    EXPECT_FALSE(document->addTaskResourceForName(QString()));
+}
+
+TEST_F(DocumentTaskResourceTest, ResourceIdsResolveSkippingUnknownOnes)
+{
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    KPNode *bob = document->addTaskResourceForName(QStringLiteral("Bob"));
+    KPBranchNode *branch = children[0].get();
+    branch->setResourceOids(bob->uniqueId() + QStringLiteral(";{NOBODY};") + ann->uniqueId());
+    EXPECT_EQ(branch->resources(), QStringLiteral("Bob;Ann"));
+    EXPECT_EQ(branch->resourceoids(), bob->uniqueId() + QStringLiteral(";") + ann->uniqueId());
+    EXPECT_EQ(branch->taskResourceReferences()[0]->parentNode(), branch);
+
+    const auto reference = branch->addReferenceForTaskResource(ann);
+    EXPECT_EQ(reference.get(), branch->taskResourceForUID(ann->uniqueId()));
+    EXPECT_EQ(branch->taskResourceReferences().size(), 2);
+    branch->removeTaskResourceForUID(bob->uniqueId());
+    EXPECT_EQ(branch->resources(), QStringLiteral("Ann"));
+    branch->removeTaskResources({ ann });
+    EXPECT_EQ(branch->resources(), QStringLiteral(""));
+}
+
+TEST_F(DocumentTaskResourceTest, ReferencesInAProjectCarryAssignmentsAndUndoTogether)
+{
+    document->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    KPBranchNode *branch = children[0].get();
+    KPTaskNode *task = taskOf(branch);
+    settle();
+    undo.removeAllActions();
+
+    branch->addReferenceForTaskResource(ann);
+    EXPECT_TRUE(task->resourceAssignmentForResource(ann->uniqueId()));
+    document->undoSaveState({});
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_TRUE(branch->taskResourceReferences().isEmpty());
+    EXPECT_FALSE(task->resourceAssignmentForResource(ann->uniqueId()));
+}
+
+} // namespace
