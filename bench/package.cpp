@@ -1,56 +1,17 @@
-// Opening and saving a large package: 20,000 branches, a comment on one in
-// ten. The floor is what any reader of the same bytes must do: libxml2
-// parsing the main part from memory and zlib inflating every entry.
-#include "foundation/QNZipArchive.h"
-#include "model/KPBranchNode.h"
-#include "model/KPDocumentNode.h"
-#include "package/KPDocumentPackage.h"
-#include "platform/Error.h"
-#include "properties/PMDefinition.h"
-#include "foundation/QNLogger.h"
-#include "scheduling/KPSchedulingSetup.h"
+// Opening and saving the large package. The floor is what any reader of the
+// same bytes must do: libxml2 parsing the main part from memory and zlib
+// inflating every entry.
+#include "LargePackage.h"
 
-#include <QApplication>
+#include "foundation/QNZipArchive.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <malloc.h>
 
 namespace {
 
-constexpr int branchCount = 20000;
-
-const QByteArray &packageBytes()
-{
-    static const QByteArray bytes = [] {
-        auto document = std::make_shared<KPDocumentNode>();
-        auto root = std::make_shared<KPBranchNode>();
-        root->setTitle(QStringLiteral("Central topic"));
-        document->addRootBranch(root);
-        int made = 1;
-        for (int main = 0; made < branchCount; ++main) {
-            auto topic = std::make_shared<KPBranchNode>();
-            topic->setTitle(QStringLiteral("Main topic %1").arg(main));
-            root->insertBranch(topic, -1);
-            ++made;
-            for (int sub = 0; sub < 99 && made < branchCount; ++sub, ++made) {
-                auto child = std::make_shared<KPBranchNode>();
-                child->setTitle(QStringLiteral("Subtopic %1.%2 with a few words").arg(main).arg(sub));
-                if (made % 10 == 0)
-                    child->setCommentText(
-                        QStringLiteral("A note of a sentence or two about subtopic %1.%2, as people "
-                                       "write them.")
-                            .arg(main)
-                            .arg(sub));
-                topic->insertBranch(child, -1);
-            }
-        }
-        platform::Error error;
-        QByteArray zip = KPDocumentPackage::zipData(*document, &error);
-        document->destroy();
-        return zip;
-    }();
-    return bytes;
-}
+using largepackage::packageBytes;
 
 // Heap in use: the allocator reuses what building the package freed, so the
 // resident size would not show what an open document holds.
@@ -114,9 +75,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    PMDefinition::logger().setLevelWithColors(QNLogger::OFF, false);
-    KPSchedulingSetup::install();
+    largepackage::Application app(argc, argv);
     (void)packageBytes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

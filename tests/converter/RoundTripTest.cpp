@@ -23,19 +23,9 @@ namespace roundtriptest {
 int64_t convert(const std::string &input, const std::string &output, const std::string &templatePath,
     const std::string &folder, std::string *error)
 {
-    KPCvtContext *context = KPCvtContextCreate();
-    KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
-    KPCvtSetPropertyStr(context, "InputFilePath", input.c_str());
-    KPCvtSetPropertyStr(context, "OutputFilePath", output.c_str());
-    if (!templatePath.empty())
-        KPCvtSetPropertyStr(context, "TemplateFilePath", templatePath.c_str());
-    KPCvtRun(context);
-    const int64_t result = hostLoop(context, [&](int64_t code) {
-        if (code == KPCVT_REQUEST_RESOURCES_FOLDER)
-            KPCvtSetPropertyStr(context, "OutputResourcesFilePath", folder.c_str());
-    });
-    *error = str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
-    KPCvtContextRelease(context);
+    const int64_t result = converterhost::convert(resourcesPath(), input, output, templatePath, folder, error);
+    if (result == converterhost::timedOut)
+        ADD_FAILURE() << "the run did not end";
     return result;
 }
 

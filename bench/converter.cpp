@@ -1,0 +1,176 @@
+// Converting the large package to the intermediate document and back, beside
+// opening and saving the same package. The conversions go through the C
+// interface with this thread as host, from file to file, as the application
+// runs them; open and save work on the bytes in memory. Every figure is wall
+// time (the conversion runs on the converter's worker thread), and the ratio
+// of each direction's median to the median open plus save is printed last.
+#include "ConverterHost.h"
+#include "LargePackage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using largepackage::packageBytes;
+
+constexpr int repetitions = 7;
+
+struct Paths
+{
+    QTemporaryDir dir;
+    std::string native = dir.filePath(QStringLiteral("large.ztdx")).toStdString();
+    std::string intermediate = dir.filePath(QStringLiteral("large.kpd")).toStdString();
+    std::string back = dir.filePath(QStringLiteral("back.ztdx")).toStdString();
+    std::string files = dir.filePath(QStringLiteral("files")).toStdString();
+};
+
+const Paths &paths()
+{
+    static const Paths made;
+    return made;
+}
+
+std::string resourcesPath()
+{
+    return std::string(ZT_SOURCE_DIR) + "/resources/converter";
+}
+
+// One conversion through the C interface; an empty string when it succeeded.
+std::string convert(
+    const std::string &input, const std::string &output, const std::string &templatePath)
+{
+    std::string error;
+    const int64_t result = converterhost::convert(resourcesPath(), input, output, templatePath,
+        paths().files, &error, std::chrono::seconds(600));
+    return result == 0 ? std::string() : "result " + std::to_string(result) + ": " + error;
+}
+
+std::string nativeToIntermediate()
+{
+    return convert(paths().native, paths().intermediate, {});
+}
+
+std::string intermediateToNative()
+{
+    return convert(paths().intermediate, paths().back, resourcesPath() + "/ztdx/blank.ztdx");
+}
+
+void BM_PackageOpen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        platform::Error error;
+        auto node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
+        if (!node) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        state.PauseTiming();
+        node->destroy();
+        node.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PackageOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+
+void BM_PackageSave(benchmark::State &state)
+{
+    platform::Error error;
+    auto node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KPDocumentPackage::zipData(*node, &error).size());
+    node->destroy();
+}
+BENCHMARK(BM_PackageSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+
+void runConversion(benchmark::State &state, std::string (*conversion)())
+{
+    for (auto _ : state) {
+        const std::string error = conversion();
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+}
+
+void BM_NativeToIntermediate(benchmark::State &state)
+{
+    runConversion(state, nativeToIntermediate);
+}
+BENCHMARK(BM_NativeToIntermediate)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(repetitions);
+
+void BM_IntermediateToNative(benchmark::State &state)
+{
+    runConversion(state, intermediateToNative);
+}
+BENCHMARK(BM_IntermediateToNative)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(repetitions);
+
+// Keeps each benchmark's median for the ratios printed after the run.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                && !run.error_occurred)
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+
+    void printRatios() const
+    {
+        const auto open = medians.find("BM_PackageOpen");
+        const auto save = medians.find("BM_PackageSave");
+        if (open == medians.end() || save == medians.end())
+            return;
+        const double floor = open->second + save->second;
+        std::printf("open + save median: %.1f ms\n", floor);
+        for (const char *name : { "BM_NativeToIntermediate", "BM_IntermediateToNative" }) {
+            const auto found = medians.find(name);
+            if (found != medians.end())
+                std::printf(
+                    "%s / (open + save): %.2f (goal: at most 2)\n", name, found->second / floor);
+        }
+    }
+
+private:
+    std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    largepackage::Application app(argc, argv);
+    QFile native(QString::fromStdString(paths().native));
+    if (!paths().dir.isValid() || !native.open(QIODevice::WriteOnly)
+        || native.write(packageBytes()) != packageBytes().size()) {
+        std::fprintf(stderr, "cannot write the package to a temporary folder\n");
+        return 1;
+    }
+    native.close();
+    // The intermediate document the reverse direction reads.
+    if (const std::string error = nativeToIntermediate(); !error.empty()) {
+        std::fprintf(stderr, "native to intermediate failed: %s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
