@@ -306,6 +306,12 @@ public:
     // document style (KPDocumentNodeFocusAndLayout.cpp).
     bool isFilterActive();
     void resetActiveFilter();
+    // Quick filters (KPDocumentNodeFilters.cpp): a branch is visible when it
+    // or a branch below it carries the icon, or matches the legend item (its
+    // icon, or its colour as the frame fill); every branch is marked.
+    void applyFilterIcon(const QString &icon);
+    // None resets the filter.
+    void applyFilterLegend(KPNode *legendItem);
     KPBranchNode *focusedBranch();
     void setFocusedBranch(KPBranchNode *branch);
     qint32 documentNumbering();
