@@ -1,5 +1,7 @@
 #include "model/KPFloatingNode.h"
 
+#include "model/KPBranchNode.h"
+
 #include "model/KPConnectionNode.h"
 
 KPFloatingNode::KPFloatingNode() = default;
