@@ -314,11 +314,29 @@ public:
     QStringList ignoredWords();
     void setIgnoredWords(const QStringList &words) { _ignoredWords = words; }
     void saveIgnoredWords();
+    // The file's modification date, read once; now while there is no file
+    // (KPDocumentNodeOrigin.cpp).
+    QDateTime modificationDate();
+    // The document's spell-checking tag, taken once; never 0.
+    qint64 spellDocumentTag();
+    // Nothing makes a document a base template.
+    bool isBaseTemplate() const { return false; }
+    // Who wrote the file (1 this program, 2 the other known writer, 0 not
+    // known) and its version, as the package reader found them.
+    qint32 documentGenerator() const { return _documentGenerator; }
+    double generatorVersion() const { return _generatorVersion; }
+    void setDocumentOrigin(qint32 generator, double version);
 
     // Filter state, focus, numbering and layout, kept as values of the
     // document style (KPDocumentNodeFocusAndLayout.cpp).
     bool isFilterActive();
     void resetActiveFilter();
+    // Quick filters (KPDocumentNodeFilters.cpp): a branch is visible when it
+    // or a branch below it carries the icon, or matches the legend item (its
+    // icon, or its colour as the frame fill); every branch is marked.
+    void applyFilterIcon(const QString &icon);
+    // None resets the filter.
+    void applyFilterLegend(KPNode *legendItem);
     KPBranchNode *focusedBranch();
     void setFocusedBranch(KPBranchNode *branch);
     qint32 documentNumbering();
@@ -472,6 +490,9 @@ protected:
     std::unique_ptr<KPCustomPropertyManager> _customPropertyManager;
     std::unique_ptr<QNZipArchive> _zipArchive;
     QDateTime _modificationDate;
+    qint64 _spellDocumentTag = 0;
+    qint32 _documentGenerator = 0;
+    double _generatorVersion = 0;
     QPointer<platform::UndoManager> _undo;
     // Where the manager posts; known while the manager lives.
     platform::NotificationCenter *_undoCenter = nullptr;

@@ -1,6 +1,8 @@
 #include "ChangeRecorder.h"
 
 #include "dates/QNDateTime.h"
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 namespace documentsummarytest {
@@ -67,3 +69,35 @@ TEST_F(DocumentSummaryTest, OptionListsAreKeptByName)
     document->setIgnoredWords({ QStringLiteral("zentaly") });
     EXPECT_EQ(document->ignoredWords(), QStringList({ "zentaly" }));
 }
+
+namespace {
+
+TEST(DocumentOrigin, ModificationDateIsReadOnceAndSpellTagsDiffer)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ztdx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QDateTime stamp(QDate(2020, 1, 2), QTime(3, 4, 5));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    auto first = std::make_shared<KPDocumentNode>();
+    auto second = std::make_shared<KPDocumentNode>();
+    EXPECT_LE(qAbs(first->modificationDate().secsTo(QDateTime::currentDateTime())), 5);
+    first->setWorkingPath(path);
+    EXPECT_EQ(first->modificationDate(), stamp);
+    QFile::remove(path);
+    EXPECT_EQ(first->modificationDate(), stamp);
+
+    EXPECT_NE(first->spellDocumentTag(), 0);
+    EXPECT_EQ(first->spellDocumentTag(), first->spellDocumentTag());
+    EXPECT_NE(first->spellDocumentTag(), second->spellDocumentTag());
+    EXPECT_FALSE(first->isBaseTemplate());
+    EXPECT_EQ(first->documentGenerator(), 0);
+    first->destroy();
+    second->destroy();
+}
+
+} // namespace
