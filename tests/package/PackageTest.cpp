@@ -203,6 +203,7 @@ TEST(PackageRoundTrip, EveryKindOfContentSurvives)
     trip->insertBranch(flights, -1);
     trip->insertBranch(hotel, -1);
     trip->setCommentText(QStringLiteral("Book before May"));
+    hotel->addTextnote()->setTextString(QStringLiteral("Ask for a quiet room"));
     auto link = trip->addAttachment();
     link->setTargetRef(QStringLiteral("file:/home/ann/plan.pdf"));
     auto connection = flights->addConnection();
@@ -238,6 +239,12 @@ TEST(PackageRoundTrip, EveryKindOfContentSurvives)
     EXPECT_EQ(readTrip->commentText(), QStringLiteral("Book before May"));
     ASSERT_EQ(readTrip->attachments().size(), 1);
     EXPECT_EQ(readTrip->attachments().first()->targetRef(), QStringLiteral("file:/home/ann/plan.pdf"));
+    KPBranchNode *readHotel = again.branchForId(hotel->uniqueId());
+    ASSERT_TRUE(readHotel);
+    ASSERT_EQ(readHotel->textnotes().size(), 1);
+    const auto noteText = qobject_cast<KPCommentNode *>(readHotel->textnotes()[0].get())->text();
+    ASSERT_TRUE(noteText);
+    EXPECT_EQ(noteText->string().trimmed(), QStringLiteral("Ask for a quiet room"));
     KPBranchNode *readFlights = again.branchForId(flights->uniqueId());
     ASSERT_TRUE(readFlights);
     ASSERT_EQ(readFlights->connections().size(), 1);
