@@ -6,6 +6,7 @@
 // mirror build when a document opens (2,500 against 10,000 tasks). The floor
 // is one finish-date computation per task on the same calendar. When tj3
 // (TaskJuggler) is installed, the same project is exported as .tjp and timed.
+#include "BenchMain.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UndoManager.h"
@@ -329,9 +330,5 @@ BENCHMARK(taskJuggler)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::runInside<QCoreApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 // - DrawViewport: a 1920 x 1080 view around the central topic drawn into an
 //   image; DrawViewport_Floor draws the same visible frames and titles with a
 //   bare QPainter and no layout code, and the two should stay within 3x.
+#include "BenchMain.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
@@ -188,14 +189,5 @@ BENCHMARK(BM_DrawViewport_Floor) ZT_LAYOUT_SIZES->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    // Fonts and images need a GUI application; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::runInside<QGuiApplication>(argc, argv);
 }

@@ -6,6 +6,7 @@
 // A wide map: one root with every branch as its direct child, added one by
 // one with undo on, undone and redone. Its floor is the same additions with
 // undo off; each phase should stay a small multiple of it at both sizes.
+#include "BenchMain.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UndoManager.h"
@@ -217,12 +218,5 @@ BENCHMARK_CAPTURE(BM_Wide, Redo, WidePhase::Redo) ZT_MODEL_SIZES;
 
 int main(int argc, char **argv)
 {
-    // Undo steps close through the run loop's timers.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::runInside<QCoreApplication>(argc, argv);
 }

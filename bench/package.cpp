@@ -1,6 +1,7 @@
 // Opening and saving the large package. The floor is what any reader of the
 // same bytes must do: libxml2 parsing the main part from memory and zlib
 // inflating every entry.
+#include "BenchMain.h"
 #include "LargePackage.h"
 
 #include "foundation/QNZipArchive.h"
@@ -77,8 +78,5 @@ int main(int argc, char **argv)
 {
     largepackage::Application app(argc, argv);
     (void)packageBytes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::runRegistered(argc, argv);
 }

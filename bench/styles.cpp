@@ -3,6 +3,7 @@
 // branch through the same resolver; facade times are reported as a ratio to
 // it, and times that grow about fourfold between the sizes show that no read
 // walks the whole document.
+#include "BenchMain.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "properties/PMContext.h"
@@ -103,14 +104,5 @@ BENCHMARK(BM_EveryFacadeValue) ZT_STYLE_SIZES;
 
 int main(int argc, char **argv)
 {
-    // Fonts need a GUI application; no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::runInside<QGuiApplication>(argc, argv);
 }

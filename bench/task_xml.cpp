@@ -1,6 +1,7 @@
 // Saving and reading the task data of a project of 10,000 tasks joined by
 // 20,000 links (each task follows the two before it), as the document's
 // writer and reader do for every branch.
+#include "BenchMain.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Error.h"
@@ -117,9 +118,5 @@ BENCHMARK(loadTasks)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggre
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::runInside<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Finish and start dates of 100,000 (date, duration) pairs on the standard
 // working week with three years of holidays, as the scheduler asks for them
 // when it places every task of a large project.
+#include "BenchMain.h"
 #include "scheduling/KPProjectNode.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNTimeSpanTask.h"
@@ -103,9 +104,5 @@ BENCHMARK(startDates)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggr
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::runInside<QCoreApplication>(argc, argv);
 }
