@@ -382,9 +382,11 @@ void KPMindMapView::paintEvent(QPaintEvent *event)
     const QRectF exposed = event->rect();
     const QRectF inView(exposed.x() / s, _frameSize.height() - exposed.bottom() / s - 1,
         exposed.width() / s + 2, exposed.height() / s + 2);
-    painter.setTransform(*documentViewTransform(), true);
+    // The cells add the canvas-to-view transform themselves; the rectangle
+    // they are asked for is in canvas coordinates.
     const QRectF canvasRect = _context->transViewToCanvas().mapRect(inView);
     _context->drawRect(painter, canvasRect);
+    painter.setTransform(_context->transCanvasToView(), true);
     drawSelectionMarks(painter);
 }
 
