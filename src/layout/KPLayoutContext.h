@@ -3,6 +3,7 @@
 #include "foundation/QNBroadcaster.h"
 #include "layout/KPLayoutCell.h"
 #include "model/KPNodeObserving.h"
+#include "model/KPSelection.h"
 #include "properties/PMContext.h"
 
 #include <QHash>
@@ -83,6 +84,7 @@ public:
 class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
+                        public KPNodeObserving::ConnectionNodeChange,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::PropertyNodeDidChange
 {
@@ -143,6 +145,13 @@ public:
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
+
+    // The view's selection and its highlights (a hovered connection, filter
+    // matches); changing either redraws what it marks.
+    const KPSelection::Ptr &selection() const { return _selection; }
+    void setSelection(KPSelection::Ptr selection);
+    const KPSelection::Ptr &highlights() const { return _highlights; }
+    void setHighlights(KPSelection::Ptr highlights);
 
     // Whether the filter hides a branch; nothing is hidden without a filter.
     bool isBranchHidden(KPBranchNode *branch) const;
@@ -246,6 +255,7 @@ public:
     // Model changes.
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
 
@@ -262,6 +272,8 @@ private:
         std::vector<KPLayoutCell *> boundaries, subtrees, topics;
     };
     void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
+    bool showsBranchConnections();
+    std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -293,4 +305,6 @@ private:
     std::vector<KPLayoutCell *> _hitStack;
     QHash<QString, std::shared_ptr<Transitions>> _transitionsGraph;
     KPBranchNode *_sourceBranch = nullptr;
+    KPSelection::Ptr _selection = KPSelection::selection();
+    KPSelection::Ptr _highlights = KPSelection::selection();
 };
