@@ -1,5 +1,6 @@
 #include "layout/KPBranchCell.h"
 
+#include "layout/KPBranchDropCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPNumberingCell.h"
@@ -112,8 +113,7 @@ bool KPBranchCell::isPictureInsideBounds() const
 {
     auto *branch = static_cast<KPBranchNode *>(node());
     const qint64 position = _style ? _style->branchPicturePosition() : 0;
-    return branch->level() == 0 || context()->isTimelineLayout() || position == 8
-        || position == 12;
+    return branch->level() == 0 || context()->isTimelineLayout() || position == 8 || position == 12;
 }
 
 void KPBranchCell::layout()
@@ -229,6 +229,8 @@ void KPBranchCell::invalidate()
         _numberingCell->invalidate();
     if (_titleCell)
         _titleCell->invalidate();
+    if (_dropCell)
+        _dropCell->invalidate();
     dropPicture();
     KPLayoutCell::invalidate();
 }
@@ -246,6 +248,8 @@ void KPBranchCell::display(QPainter &painter)
         _numberingCell->display(painter);
     if (_titleCell)
         _titleCell->display(painter);
+    if (_dropCell)
+        _dropCell->display(painter);
 }
 
 bool KPBranchCell::hitTest(QPointF point)
