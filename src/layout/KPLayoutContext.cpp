@@ -662,6 +662,19 @@ void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 {
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, rect);
+    displayCellsMeeting(painter, rect);
+}
+
+void KPLayoutContext::display(QPainter &painter, const QRectF &exposed)
+{
+    ZT_ASSERT_PARAM(_view);
+    performLayoutIfNeeded();
+    drawBackgroundInRect(painter, convertRectFromCell(_canvasBounds, nullptr).intersected(exposed));
+    displayCellsMeeting(painter, transViewToCanvas().mapRect(exposed));
+}
+
+void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
+{
     // The draw stack's order: boundaries at the back, then every subtree's
     // lines, then every topic.
     Buckets buckets;

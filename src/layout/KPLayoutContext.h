@@ -238,6 +238,10 @@ public:
     // Draws the cells that meet the canvas rectangle into the painter, which
     // is set up for canvas coordinates (y up).
     void drawRect(QPainter &painter, const QRectF &rect);
+    // Draws into the view while it paints: the painter is set up for view
+    // coordinates (y up) and only the cells that meet the exposed rectangle
+    // (view coordinates) are drawn. A context without a view has no display.
+    void display(QPainter &painter, const QRectF &exposed);
     void drawBackgroundInRect(QPainter &painter, const QRectF &rect);
     // Sets the painter up for canvas coordinates — the one place where y is
     // turned to point up — and draws the canvas rectangle into the image.
@@ -335,6 +339,7 @@ private:
         std::vector<KPLayoutCell *> boundaries, subtrees, topics;
     };
     void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
+    void displayCellsMeeting(QPainter &painter, const QRectF &rect);
     void invalidateCellOfNode(KPNode *node);
     void mouseTrackingTimedOut();
     // The document's page tile by name from the "Backgrounds" folder, each
