@@ -3,11 +3,13 @@
 #include "foundation/QNBroadcaster.h"
 #include "layout/KPLayoutCell.h"
 #include "model/KPNodeObserving.h"
+#include "model/KPSelection.h"
 #include "properties/PMContext.h"
 
 #include <QHash>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QTransform>
 #include <vector>
 
@@ -21,6 +23,7 @@ class KPBranchGroupCell;
 class KPBranchNode;
 class KPTextCell;
 class KPDocumentNode;
+class KPFilterNode;
 class PMBranchStyle;
 class PMDocumentStyle;
 class PMStyle;
@@ -39,6 +42,19 @@ struct WillInvalidate : virtual QNBroadcastObserver
 struct DidLayout : virtual QNBroadcastObserver
 {
     virtual void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) = 0;
+};
+// The filter before the change, and the filter after it.
+struct WillChangeFilter : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter)
+        = 0;
+};
+struct DidChangeFilter : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter)
+        = 0;
 };
 } // namespace KPLayoutContextObserving
 
@@ -84,7 +100,8 @@ class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
                         public KPNodeObserving::DocumentNodeChange,
-                        public KPNodeObserving::PropertyNodeDidChange
+                        public KPNodeObserving::PropertyNodeDidChange,
+                        public KPNodeObserving::FilterNodeChange
 {
     Q_OBJECT
 
@@ -144,8 +161,41 @@ public:
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
 
-    // Whether the filter hides a branch; nothing is hidden without a filter.
-    bool isBranchHidden(KPBranchNode *branch) const;
+    // Filter, focus and detail level (KPLayoutContextFilter.cpp). The filter
+    // hides every branch without a match in its subtree; a filter that tests
+    // nothing shows the branches by their stored filter-visible flags.
+    KPFilterNode *filter() const { return _filter.get(); }
+    void setFilter(const std::shared_ptr<KPFilterNode> &filter);
+    // Recomputes the hidden and matched branches and marks the branches for
+    // reload; the next layout pass rebuilds them.
+    void performFilter();
+    bool isBranchHidden(KPNode *branch) const;
+    bool isBranchMatched(KPNode *branch) const;
+    // Copies of the sets; none when there is no set.
+    using NodeSet = QSet<KPNode *>;
+    std::optional<NodeSet> filterHiddenNodes() const { return _filterHiddenNodes; }
+    std::optional<NodeSet> filterMatchedNodes() const { return _filterMatchedNodes; }
+    void setFilterHiddenNodes(const std::optional<NodeSet> &nodes) { _filterHiddenNodes = nodes; }
+    void setFilterMatchedNodes(const std::optional<NodeSet> &nodes) { _filterMatchedNodes = nodes; }
+    void setFilterHiddenBranches(const std::optional<QList<KPBranchNode *>> &branches);
+    void setFilterMatchedBranches(const std::optional<QList<KPBranchNode *>> &branches);
+    // What the filter asks to be highlighted: its matches, while it hides
+    // something in a map layout; none otherwise.
+    KPSelection::Ptr filterHighlights() const;
+    // The document's focused branch; only its subtree is drawn.
+    KPBranchNode *focusedBranch() const;
+    void setFocusedBranch(KPBranchNode *branch);
+    // True for nodes that are not branches and when nothing is focused.
+    bool inFocus(KPNode *node) const;
+    // Percent, clamped to 50...400; below 1 the last scale (first 200).
+    void setFocusModeWithScale(qint32 scale);
+    void leaveFocusMode() { _focusMode = false; }
+    bool focusMode() const { return _focusMode; }
+    qint32 focusModeScale() const { return _focusModeScale; }
+    // Collapses the focused branch, else every root branch, below the level
+    // (1: the branch with its children collapsed); 0 expands everything.
+    void setDetailLevel(qint32 level);
+    void setDetailLevelForBranch(qint32 level, KPBranchNode *branch);
 
     // The layers.
     KPLayoutGroupCell *branchLayer() const { return _branchLayer.get(); }
@@ -248,6 +298,7 @@ public:
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
+    void notifiedOfFilterNodeChange(KPNode *filter, const QString &key) override;
 
 private:
     std::unique_ptr<KPLayoutGroupCell> makeLayer();
@@ -261,7 +312,10 @@ private:
     {
         std::vector<KPLayoutCell *> boundaries, subtrees, topics;
     };
-    void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
+    void collectSubtreesMeeting(
+        KPBranchGroupCell *cell, const QRectF &rect, const KPNode *focused, Buckets &buckets);
+    // Announces the filter change around storing the filter and recomputing.
+    void changeFilter(const std::shared_ptr<KPFilterNode> &filter);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -293,4 +347,9 @@ private:
     std::vector<KPLayoutCell *> _hitStack;
     QHash<QString, std::shared_ptr<Transitions>> _transitionsGraph;
     KPBranchNode *_sourceBranch = nullptr;
+    std::shared_ptr<KPFilterNode> _filter;
+    std::optional<NodeSet> _filterHiddenNodes;
+    std::optional<NodeSet> _filterMatchedNodes;
+    bool _focusMode = false;
+    qint32 _focusModeScale = 0;
 };
