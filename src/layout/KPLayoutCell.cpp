@@ -254,13 +254,14 @@ QRectF KPLayoutCell::convertRectFromCell(const QRectF &rect, KPLayoutCell *cell)
 
 bool KPLayoutCell::isSelected() const
 {
-    // The view's selection arrives with the selection layer.
-    return false;
+    const KPSelection::Ptr selection = _context ? _context->selection() : nullptr;
+    return _node && selection && selection->containsNode(_node);
 }
 
 bool KPLayoutCell::isHighlighted() const
 {
-    return false;
+    const KPSelection::Ptr highlights = _context ? _context->highlights() : nullptr;
+    return _node && highlights && highlights->containsNode(_node);
 }
 
 void KPLayoutCell::display(QPainter &painter)
@@ -273,11 +274,35 @@ void KPLayoutCell::display(QPainter &painter)
     painter.restore();
 }
 
-void KPLayoutCell::draw(QPainter &) { }
+void KPLayoutCell::draw(QPainter &)
+{
+}
 
 bool KPLayoutCell::hitTest(QPointF)
 {
     return false;
+}
+
+bool KPLayoutCell::trackMouse(const KPMouseEvent &)
+{
+    return false;
+}
+
+bool KPLayoutCell::acceptsMouseMoves(const KPMouseEvent &)
+{
+    return false;
+}
+
+void KPLayoutCell::mouseEntered(const KPMouseEvent &)
+{
+}
+
+void KPLayoutCell::mouseExited(const KPMouseEvent &)
+{
+}
+
+void KPLayoutCell::mouseMoved(const KPMouseEvent &)
+{
 }
 
 void KPLayoutCell::invalidate()
@@ -291,7 +316,9 @@ void KPLayoutCell::invalidate()
     _node = nullptr;
 }
 
-void KPLayoutCell::cellWillInvalidate(KPLayoutCell *) { }
+void KPLayoutCell::cellWillInvalidate(KPLayoutCell *)
+{
+}
 
 KPLayoutGroupCell::~KPLayoutGroupCell()
 {

@@ -1,8 +1,10 @@
 #include "layout/KPLayoutContext.h"
 
+#include "foundation/NSImageEx.h"
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPSelectionCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
@@ -58,8 +60,8 @@ KPScreenSource &KPScreenSource::system()
     return source;
 }
 
-KPLayoutContext::KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
-    QNBroadcastObserver *view, KPScreenSource *screen)
+KPLayoutContext::KPLayoutContext(
+    KPDocumentNode *document, qint32 layoutTag, QNBroadcastObserver *view, KPScreenSource *screen)
     : PMContext(document)
     , _document(document)
     , _view(view)
@@ -67,6 +69,10 @@ KPLayoutContext::KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
     , _screen(screen ? screen : &KPScreenSource::system())
 {
     ZT_ASSERT_PARAM(document);
+    // The document's own resolver learns its layout now: until then it reads
+    // no layout part, and a value stored here for that layout (the side of a
+    // main branch) would read back through the node as unset.
+    document->documentLayout();
     setLayoutTag(layoutTag);
     document->addToObservers(this);
     if (view)
@@ -102,6 +108,8 @@ void KPLayoutContext::invalidate()
         cell->invalidate();
     _namedCells.clear();
     invalidateDrawStack();
+    _currentTilePattern.reset();
+    _cachedTile.clear();
     _document = nullptr;
 }
 
@@ -109,6 +117,9 @@ void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
 {
     if (_drawStack)
         invalidateDrawStack();
+    if (cell == _cellUnderMouse)
+        _cellUnderMouse = nullptr;
+    endMouseTracking(cell);
     if (!cell->node())
         return;
     const QString id = cell->node()->uniqueId();
@@ -250,22 +261,6 @@ void KPLayoutContext::reloadFloatings()
     _connectionLayer->invalidateLayout();
 }
 
-void KPLayoutContext::reloadConnections()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_connectionLayer);
-    _connectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadSelection()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_selectionLayer);
-    _selectionLayer->invalidateLayout();
-}
-
 void KPLayoutContext::postReloadBranches()
 {
     _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = true;
@@ -292,8 +287,8 @@ void KPLayoutContext::postReloadSelection()
 
 void KPLayoutContext::invalidateAll()
 {
-    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections
-        = _needsReloadSelection = true;
+    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = _needsReloadSelection
+        = true;
     postReload();
 }
 
@@ -313,7 +308,8 @@ void KPLayoutContext::postOnce(bool &pending, const QString &key, void (KPLayout
 
 void KPLayoutContext::postReload()
 {
-    postOnce(_reloadPosted, reloadKey, &KPLayoutContext::performLayout);
+    // A layout pass posted for the same turn may have done the reload already.
+    postOnce(_reloadPosted, reloadKey, &KPLayoutContext::performLayoutIfNeeded);
 }
 
 void KPLayoutContext::postPerformLayout()
@@ -371,7 +367,8 @@ void KPLayoutContext::performLayout()
     invalidateDrawStack();
     autosizeCanvas();
     if (_broadcaster)
-        _broadcaster->send(&KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
+        _broadcaster->send(
+            &KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
 }
 
 bool KPLayoutContext::needsLayout() const
@@ -381,8 +378,8 @@ bool KPLayoutContext::needsLayout() const
         return true;
     if (!isMapViewLayout())
         return false;
-    for (auto *layer : { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(),
-             _selectionLayer.get() })
+    for (auto *layer :
+        { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() })
         if (layer && layer->needsLayout())
             return true;
     return false;
@@ -515,45 +512,6 @@ QRectF KPLayoutContext::convertRectFromCell(const QRectF &rect, KPLayoutCell *ce
         convertPointFromCell(rect.topLeft(), cell), convertSizeFromCell(rect.size(), cell));
 }
 
-void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
-{
-    if (key != QStringLiteral("branches"))
-        return;
-    if (KPBranchGroupCell *cell = branchGroupCellForNode(branch)) {
-        cell->setNeedsReload();
-        cell->invalidateLayout();
-        return;
-    }
-    if (!branch->parentBranch())
-        postReloadBranches();
-}
-
-void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
-{
-    if (key == QStringLiteral("rootBranches"))
-        postReloadBranches();
-}
-
-void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
-    PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
-{
-    // The nearest shown node above the changed one is measured again; its
-    // subtree cells lay out again on the way to the root.
-    for (KPNode *shown = node; shown; shown = shown->parentNode()) {
-        if (KPBranchGroupCell *group = branchGroupCellForNode(shown)) {
-            if (shown == node)
-                group->branchSettingsDidChange();
-            else
-                group->branchCell()->invalidateLayout();
-            return;
-        }
-        if (KPLayoutCell *cell = cellForNode(shown)) {
-            cell->invalidateLayout();
-            return;
-        }
-    }
-}
-
 void KPLayoutContext::setDrawMask(qint32 mask)
 {
     if (mask == _drawMask)
@@ -606,9 +564,10 @@ void KPLayoutContext::reloadStacks()
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
                 loadSubtree(subtree, topics, subtrees, boundaries);
     }
-    // Boundaries are drawn at the back and never hit.
-    std::vector<KPLayoutCell *> stack;
-    stack.reserve(topics.size() + subtrees.size());
+    // Boundaries are drawn at the back and never hit; connections lie
+    // under the lines and topics.
+    std::vector<KPLayoutCell *> stack = shownConnections(nullptr);
+    stack.reserve(stack.size() + topics.size() + subtrees.size());
     stack.insert(stack.end(), subtrees.begin(), subtrees.end());
     stack.insert(stack.end(), topics.begin(), topics.end());
     if ((_drawMask & DrawSelection) && _selectionLayer)
@@ -628,11 +587,37 @@ void KPLayoutContext::invalidateDrawStack()
 
 void KPLayoutContext::drawBackgroundInRect(QPainter &painter, const QRectF &rect)
 {
-    if (!(_drawMask & DrawPageBackground))
-        return;
-    const QColor page = documentStyle().documentPageColor();
-    if (page.isValid())
-        painter.fillRect(rect, page);
+    if (_drawMask & DrawPageBackground) {
+        const QColor page = documentStyle().documentPageColor();
+        if (page.isValid())
+            painter.fillRect(rect, page);
+    }
+    if (!_currentTilePattern) {
+        const QImage tile = backgroundForName(documentStyle().documentPageTile());
+        if (tile.isNull())
+            return;
+        // The pattern keeps the zoom it was made at until the document's
+        // page settings change.
+        const QSizeF size = convertSizeFromCell(tile.size(), nullptr);
+        const QSize pixels(int(std::ceil(size.width())), int(std::ceil(size.height())));
+        _currentTilePattern = QBrush(tile.scaled(
+            pixels.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect, *_currentTilePattern);
+    painter.restore();
+}
+
+QImage KPLayoutContext::backgroundForName(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    if (auto found = _cachedTile.constFind(name); found != _cachedTile.cend())
+        return *found;
+    const QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Backgrounds"));
+    _cachedTile.insert(name, image);
+    return image;
 }
 
 void KPLayoutContext::collectSubtreesMeeting(
@@ -663,6 +648,19 @@ void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 {
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, rect);
+    displayCellsMeeting(painter, rect);
+}
+
+void KPLayoutContext::display(QPainter &painter, const QRectF &exposed)
+{
+    ZT_ASSERT_PARAM(_view);
+    performLayoutIfNeeded();
+    drawBackgroundInRect(painter, convertRectFromCell(_canvasBounds, nullptr).intersected(exposed));
+    displayCellsMeeting(painter, transViewToCanvas().mapRect(exposed));
+}
+
+void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
+{
     // The draw stack's order: boundaries at the back, then every subtree's
     // lines, then every topic.
     Buckets buckets;
@@ -671,9 +669,15 @@ void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
                 collectSubtreesMeeting(subtree, rect, buckets);
     }
-    for (const auto *bucket : { &buckets.boundaries, &buckets.subtrees, &buckets.topics })
+    std::vector<KPLayoutCell *> connections = shownConnections(&rect);
+    for (const auto *bucket :
+        { &buckets.boundaries, &connections, &buckets.subtrees, &buckets.topics })
         for (KPLayoutCell *cell : *bucket)
             cell->display(painter);
+    if ((_drawMask & DrawSelection) && _selectionLayer)
+        for (const auto &cell : _selectionLayer->cells())
+            if (cell->frame().intersects(rect))
+                cell->display(painter);
 }
 
 void KPLayoutContext::drawIntoImage(QImage &image, const QRectF &rect)
@@ -693,6 +697,8 @@ QRectF KPLayoutContext::visibleCellsBounds()
     performLayoutIfNeeded();
     QRectF bounds;
     for (KPLayoutCell *cell : drawStack()) {
+        if (dynamic_cast<KPSelectionCell *>(cell))
+            continue;
         const QRectF rect = cell->transLocalToCanvas().mapRect(cell->bounds());
         if (rect.isEmpty())
             continue;
