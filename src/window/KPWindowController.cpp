@@ -3,9 +3,12 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPProfileManager.h"
+#include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
@@ -91,7 +94,16 @@ KPWindowController::~KPWindowController()
     forgetDocument();
     cleanup();
     if (_window)
-        KPWindowControlling::registerWindow(_window.get(), nullptr);
+        KPWindowControlling::registerWindow(_window, nullptr);
+}
+
+QMainWindow *KPWindowController::handOverWindow()
+{
+    loadWindow();
+    QMainWindow *window = _ownedWindow.release();
+    if (window)
+        setParent(window);
+    return _window;
 }
 
 KPDocument *KPWindowController::document() const
@@ -140,17 +152,18 @@ void KPWindowController::loadWindow()
 {
     if (_window)
         return;
-    _window = std::make_unique<QMainWindow>();
+    _ownedWindow = std::make_unique<QMainWindow>();
+    _window = _ownedWindow.get();
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
     _window->resize(1024, 720);
-    KPWindowControlling::registerWindow(_window.get(), this);
+    KPWindowControlling::registerWindow(_window, this);
     _window->installEventFilter(this);
     buildActions();
 }
 
 bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _window.get() && event->type() == QEvent::Show && !_shownOnce) {
+    if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
         _shownOnce = true;
         QPointer<KPWindowController> self(this);
         platform::RunLoop::main().perform(this, QStringLiteral("fitOnFirstShow"), [self] {
@@ -245,17 +258,32 @@ void KPWindowController::restoreUIState()
 void KPWindowController::_documentOpenDelayed()
 {
     KPDocumentNode *node = documentNode();
-    if (!node || node->rootBranches().isEmpty())
+    if (!node)
         return;
-    KPBranchNode *focused = node->focusedBranch();
-    if (!focused)
-        return;
-    // A focus on the only root topic means the whole map.
-    if (!focused->parentBranch() && node->rootBranches().size() == 1) {
-        node->setFocusedBranch(nullptr);
-        return;
+    const platform::Bundle &bundle = platform::Bundle::main();
+    const auto withName = [this, &bundle](const QString &key) {
+        return bundle.localizedString(key).replace(QStringLiteral("%@"), _document->displayName());
+    };
+    if (KPBranchNode *focused = node->rootBranches().isEmpty() ? nullptr : node->focusedBranch()) {
+        setSelection(KPSelection::selectionWithNode(focused));
+        // A focus on the only root topic means the whole map.
+        if (!focused->parentBranch() && node->rootBranches().size() == 1) {
+            node->setFocusedBranch(nullptr);
+        } else if (QNRunAlertPanel(withName(QStringLiteral("%@ Focused_Branch_Title")),
+                       bundle.localizedString(QStringLiteral("Focused_Branch_Msg")),
+                       bundle.localizedString(QStringLiteral("OK")),
+                       bundle.localizedString(QStringLiteral("Focused_Branch_Action")))
+            == 0) {
+            node->setFocusedBranch(nullptr);
+        }
     }
-    setSelection(KPSelection::selectionWithNode(focused));
+    if (KPProfileManager::sharedManager().isDisabledFeaturesUsedForDocument(node)
+        && QNRunAlertPanel(bundle.localizedString(QStringLiteral("Consider changing your Skill Level.")),
+               bundle.localizedString(QStringLiteral("Some features used in this document are currently hidden.")),
+               bundle.localizedString(QStringLiteral("OK")),
+               bundle.localizedString(QStringLiteral("Skill Level")))
+            == 0)
+        KPActionRouter::shared().sendAction("chooseSkillLevel", nullptr, nullptr);
 }
 
 void KPWindowController::documentWillSave()
@@ -315,12 +343,12 @@ void KPWindowController::buildActions()
     // The router sends each command to whoever answers it first: the
     // title being edited takes copy and paste, the window the rest.
     KPActionRouter &router = KPActionRouter::shared();
-    KPActionRouter::setWindowDelegate(_window.get(), this);
+    KPActionRouter::setWindowDelegate(_window, this);
     for (QMenu *menu : std::as_const(menus))
         router.addMenu(menu);
 
     const auto contextMenu = [this](const QStringList &names) {
-        auto *menu = new QMenu(_window.get());
+        auto *menu = new QMenu(_window);
         for (const QString &name : names) {
             if (QAction *action = actionNamed(name))
                 menu->addAction(action);
@@ -419,7 +447,7 @@ void KPWindowController::saveDocument(QObject *)
     platform::Error error;
     if (_document->fileName().isEmpty() || !_document->save(&error)) {
         if (!error.isNull() && _window)
-            QMessageBox::warning(_window.get(), tr("The document could not be saved"),
+            QMessageBox::warning(_window, tr("The document could not be saved"),
                 error.localizedFailureReason);
         return;
     }

@@ -39,7 +39,8 @@ class QWidget;
 //
 // A command that does not apply to the selection beeps and changes nothing.
 // Every model change registers its own undo; the commands name no step.
-// The controller owns its window; destroying it tears everything down.
+// The controller owns its window unless it hands it over; destroying the
+// controller tears everything down.
 // Main thread only.
 class KPWindowController : public QObject,
                            public KPWindowControlling,
@@ -60,7 +61,11 @@ public:
     void setDocument(KPDocument *document);
     KPDocument *document() const override;
     KPDocumentNode *documentNode() const override;
-    QMainWindow *window() const { return _window.get(); }
+    QMainWindow *window() const { return _window; }
+    // Makes the window the owner of its controller (the application keeps
+    // document windows and deletes them): closing the window's life ends
+    // the controller's. Answers the window.
+    QMainWindow *handOverWindow();
     // Drops every view and companion; runs again from the destructor.
     void cleanup();
     // Commits the editing in progress before the document is written.
@@ -184,7 +189,8 @@ private:
     void restoreEmbeddedResource(KPReferenceNode *reference);
 
     QPointer<KPDocument> _document;
-    std::unique_ptr<QMainWindow> _window;
+    std::unique_ptr<QMainWindow> _ownedWindow;
+    QPointer<QMainWindow> _window;
     QPointer<KPViewsLayoutManager> _viewsManager;
     QHash<qint32, QPointer<KPMindMapView>> _views;
     QHash<qint32, qint32> _lastSubLayout;

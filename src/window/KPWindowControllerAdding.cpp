@@ -195,7 +195,7 @@ void KPWindowController::addPicture(QObject *sender)
     windowaddingdetail::lastClickPoint = toLayout(clickPoint());
     auto &defaults = platform::UserDefaults::standard();
     const QString folder = defaults.string(QStringLiteral("KPLastPictureFolder"));
-    auto *dialog = new QFileDialog(_window.get(), tr("Select File"));
+    auto *dialog = new QFileDialog(_window, tr("Select File"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     QStringList patterns;

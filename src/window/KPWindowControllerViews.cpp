@@ -72,7 +72,7 @@ QString KPWindowController::layoutNameForTag(qint32 tag)
 KPViewsLayoutManager *KPWindowController::viewsManager()
 {
     if (!_viewsManager && _window) {
-        _viewsManager = new KPViewsLayoutManager(this, _window.get());
+        _viewsManager = new KPViewsLayoutManager(this, _window);
         _window->setCentralWidget(_viewsManager->view());
     }
     return _viewsManager;

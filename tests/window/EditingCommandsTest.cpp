@@ -9,6 +9,7 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "app/KPActionRouter.h"
+#include "platform/AlertPresenter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,6 +254,64 @@ TEST_F(EditingCommandsTest, CommandsAreActionsTheRouterSendsToTheWindow)
     EXPECT_FALSE(KPActionRouter::shared().validateAction(addParent));
     select({ b.get() });
     EXPECT_TRUE(KPActionRouter::shared().validateAction(addParent));
+}
+
+} // namespace
+
+namespace {
+
+struct ScriptedAlerts
+{
+    explicit ScriptedAlerts(long button)
+    {
+        platform::AlertPresenter::setScriptedResponder(
+            [this, button](const platform::AlertRequest &request) {
+                asked << request.messageText;
+                return button;
+            });
+    }
+    ~ScriptedAlerts() { platform::AlertPresenter::setScriptedResponder({}); }
+    QStringList asked;
+};
+
+TEST_F(EditingCommandsTest, AFocusOnASubtopicIsAskedAboutAndOneOnTheOnlyRootIsDropped)
+{
+    controller->setDocument(nullptr);
+    node()->setFocusedBranch(a.get());
+    {
+        ScriptedAlerts keep(0);
+        KPWindowController window;
+        window.setDocument(&document);
+        platform::RunLoop::runFor(0.2);
+        EXPECT_EQ(keep.asked.size(), 1);
+        EXPECT_EQ(node()->focusedBranch(), a.get());
+        EXPECT_EQ(window.selectedBranch(), a.get());
+    }
+    ScriptedAlerts secondButton(1);
+    KPWindowController window;
+    window.setDocument(&document);
+    platform::RunLoop::runFor(0.2);
+    ASSERT_EQ(secondButton.asked.size(), 1);
+    EXPECT_FALSE(node()->focusedBranch());
+
+    node()->setFocusedBranch(root.get());
+    KPWindowController again;
+    again.setDocument(&document);
+    platform::RunLoop::runFor(0.2);
+    EXPECT_EQ(secondButton.asked.size(), 1);
+    EXPECT_FALSE(node()->focusedBranch());
+}
+
+TEST_F(EditingCommandsTest, AHandedOverWindowEndsItsController)
+{
+    auto handed = std::make_unique<KPWindowController>();
+    QPointer<KPWindowController> watched(handed.get());
+    handed->setDocument(&document);
+    std::unique_ptr<QMainWindow> window(handed.release()->handOverWindow());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(watched->window(), window.get());
+    window.reset();
+    EXPECT_FALSE(watched);
 }
 
 } // namespace
