@@ -274,6 +274,7 @@ private:
     void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
     bool showsBranchConnections();
     std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
+    std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
