@@ -399,6 +399,7 @@ private:
     // The document's page tile by name from the "Backgrounds" folder, each
     // read once; null when there is none.
     QImage backgroundForName(const QString &name);
+    std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
