@@ -172,12 +172,20 @@ TEST_F(InteractionTest, HoverEntersMovesAndExitsOnce)
     context.trackMouse(event(KPMouseEvent::Moved, QPointF(-5000, -5000)));
     EXPECT_EQ(context.cellUnderMouse(), nullptr);
 
-    HoverCell hover(&context, nullptr, nullptr);
-    hover.setFrame(QRectF(0, 0, 10, 10));
-    context.mouseMoved(event(KPMouseEvent::Moved, centreOf(topic(a))));
-    // Not in the hit stack: the topic is found, the stray cell never.
-    EXPECT_TRUE(hover.calls.isEmpty());
-    hover.invalidate();
+    // A hover cell in front of everything (the selection layer's place).
+    auto *hover = static_cast<HoverCell *>(context.selectionLayer()->addCell(
+        std::make_unique<HoverCell>(&context, context.selectionLayer(), nullptr)));
+    hover->setFrame(QRectF(-5000, -5000, 10, 10));
+    context.invalidateDrawStack();
+    const QPointF inside(-4995, -4995);
+    context.trackMouse(event(KPMouseEvent::Moved, inside));
+    context.trackMouse(event(KPMouseEvent::Moved, inside + QPointF(1, 1)));
+    context.trackMouse(event(KPMouseEvent::Moved, QPointF(-4000, -4000)));
+    context.trackMouse(event(KPMouseEvent::Moved, QPointF(-3000, -3000)));
+    EXPECT_EQ(hover->calls, QStringList({ "entered", "moved", "moved", "exited" }));
+    context.trackMouse(event(KPMouseEvent::Moved, inside));
+    context.selectionLayer()->removeAllCells();
+    EXPECT_EQ(context.cellUnderMouse(), nullptr) << "a torn-down cell is forgotten";
 
     document->setViewing(true);
     EXPECT_FALSE(context.trackMouse(event(KPMouseEvent::Down, centreOf(topic(a)))));
