@@ -254,14 +254,12 @@ QRectF KPLayoutCell::convertRectFromCell(const QRectF &rect, KPLayoutCell *cell)
 
 bool KPLayoutCell::isSelected() const
 {
-    const KPSelection::Ptr selection = _context ? _context->selection() : nullptr;
-    return _node && selection && selection->containsNode(_node);
+    return _context && _node && _context->selection()->containsNode(_node);
 }
 
 bool KPLayoutCell::isHighlighted() const
 {
-    const KPSelection::Ptr highlights = _context ? _context->highlights() : nullptr;
-    return _node && highlights && highlights->containsNode(_node);
+    return _context && _node && _context->highlights()->containsNode(_node);
 }
 
 void KPLayoutCell::display(QPainter &painter)

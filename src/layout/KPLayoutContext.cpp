@@ -4,6 +4,7 @@
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPSelectionCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
@@ -258,22 +259,6 @@ void KPLayoutContext::reloadFloatings()
     emptyLayer(_connectionLayer);
     _floatingLayer->invalidateLayout();
     _connectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadConnections()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_connectionLayer);
-    _connectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadSelection()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_selectionLayer);
-    _selectionLayer->invalidateLayout();
 }
 
 void KPLayoutContext::postReloadBranches()
@@ -579,9 +564,10 @@ void KPLayoutContext::reloadStacks()
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
                 loadSubtree(subtree, topics, subtrees, boundaries);
     }
-    // Boundaries are drawn at the back and never hit.
-    std::vector<KPLayoutCell *> stack;
-    stack.reserve(topics.size() + subtrees.size());
+    // Boundaries are drawn at the back and never hit; connections lie
+    // under the lines and topics.
+    std::vector<KPLayoutCell *> stack = shownConnections(nullptr);
+    stack.reserve(stack.size() + topics.size() + subtrees.size());
     stack.insert(stack.end(), subtrees.begin(), subtrees.end());
     stack.insert(stack.end(), topics.begin(), topics.end());
     if ((_drawMask & DrawSelection) && _selectionLayer)
@@ -683,9 +669,15 @@ void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
                 collectSubtreesMeeting(subtree, rect, buckets);
     }
-    for (const auto *bucket : { &buckets.boundaries, &buckets.subtrees, &buckets.topics })
+    std::vector<KPLayoutCell *> connections = shownConnections(&rect);
+    for (const auto *bucket :
+        { &buckets.boundaries, &connections, &buckets.subtrees, &buckets.topics })
         for (KPLayoutCell *cell : *bucket)
             cell->display(painter);
+    if ((_drawMask & DrawSelection) && _selectionLayer)
+        for (const auto &cell : _selectionLayer->cells())
+            if (cell->frame().intersects(rect))
+                cell->display(painter);
 }
 
 void KPLayoutContext::drawIntoImage(QImage &image, const QRectF &rect)
@@ -705,6 +697,8 @@ QRectF KPLayoutContext::visibleCellsBounds()
     performLayoutIfNeeded();
     QRectF bounds;
     for (KPLayoutCell *cell : drawStack()) {
+        if (dynamic_cast<KPSelectionCell *>(cell))
+            continue;
         const QRectF rect = cell->transLocalToCanvas().mapRect(cell->bounds());
         if (rect.isEmpty())
             continue;

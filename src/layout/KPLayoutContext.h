@@ -58,7 +58,7 @@ struct DidChangeSelection : virtual QNBroadcastObserver
         KPLayoutContext *context, const KPSelection::Ptr &selection)
         = 0;
 };
-// The highlights before and after the change (either may be null).
+// The highlights before and after the change.
 struct WillChangeHighlights : virtual QNBroadcastObserver
 {
     virtual void notifiedOfLayoutContextWillChangeHighlights(
@@ -114,14 +114,14 @@ public:
 class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
+                        public KPNodeObserving::ConnectionNodeChange,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::PropertyNodeDidChange,
                         public KPNodeObserving::NodeDetach,
                         public KPNodeObserving::TaskNodeChange,
                         public KPNodeObserving::ReferenceNodeChange,
                         public KPNodeObserving::PictureNodeChange,
-                        public KPNodeObserving::CommentNodeChange,
-                        public KPNodeObserving::ConnectionNodeChange
+                        public KPNodeObserving::CommentNodeChange
 {
     Q_OBJECT
 
@@ -180,6 +180,15 @@ public:
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
+
+    // The view's selection and its highlights (a hovered connection, filter
+    // matches), never null: a null one sets the empty selection. Setting
+    // another selection object sends the will/did notices
+    // (KPLayoutContextChanges.cpp).
+    const KPSelection::Ptr &selection() const { return _selection; }
+    void setSelection(KPSelection::Ptr selection);
+    const KPSelection::Ptr &highlights() const { return _highlights; }
+    void setHighlights(KPSelection::Ptr highlights);
 
     // Whether the filter hides a branch; nothing is hidden without a filter.
     bool isBranchHidden(KPBranchNode *branch) const;
@@ -291,12 +300,6 @@ public:
     KPMapInteraction *interaction() const { return _interaction; }
     void setInteraction(KPMapInteraction *interaction) { _interaction = interaction; }
 
-    // The nodes selected in this view, and those shown highlighted
-    // (KPLayoutContextChanges.cpp).
-    KPSelection::Ptr selection() const { return _selection; }
-    void setSelection(KPSelection::Ptr selection);
-    KPSelection::Ptr highlights() const { return _highlights; }
-    void setHighlights(KPSelection::Ptr highlights);
     // Focus mode keeps a topic selected at all times.
     bool focusMode() const { return _focusMode; }
     // The selection a focus-mode view takes instead of one without a branch.
@@ -317,6 +320,7 @@ public:
     // touches (KPLayoutContextChanges.cpp).
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
     void notifiedOfNodeDetach(KPNode *node) override;
@@ -324,7 +328,6 @@ public:
     void notifiedOfReferenceNodeChange(KPReferenceNode *reference, const QString &key) override;
     void notifiedOfPictureNodeChange(KPNode *picture, const QString &key) override;
     void notifiedOfCommentNodeChange(KPNode *comment, const QString &key) override;
-    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
 
 private:
     std::unique_ptr<KPLayoutGroupCell> makeLayer();
@@ -345,6 +348,8 @@ private:
     // The document's page tile by name from the "Backgrounds" folder, each
     // read once; null when there is none.
     QImage backgroundForName(const QString &name);
+    bool showsBranchConnections();
+    std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -379,8 +384,8 @@ private:
     KPLayoutCell *_cellUnderMouse = nullptr;
     KPLayoutCell *_trackingCell = nullptr;
     KPMapInteraction *_interaction = nullptr;
-    KPSelection::Ptr _selection;
-    KPSelection::Ptr _highlights;
+    KPSelection::Ptr _selection = KPSelection::selection();
+    KPSelection::Ptr _highlights = KPSelection::selection();
     bool _focusMode = false;
     std::optional<QBrush> _currentTilePattern;
     QHash<QString, QImage> _cachedTile;

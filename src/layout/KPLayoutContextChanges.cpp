@@ -1,5 +1,6 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -40,6 +41,8 @@ using namespace contextchanges_cpp;
 
 void KPLayoutContext::setSelection(KPSelection::Ptr selection)
 {
+    if (!selection)
+        selection = KPSelection::selection();
     if (selection == _selection)
         return;
     if (_focusMode)
@@ -73,6 +76,8 @@ KPSelection::Ptr KPLayoutContext::selectionKeepingTopic(const KPSelection::Ptr &
 
 void KPLayoutContext::setHighlights(KPSelection::Ptr highlights)
 {
+    if (!highlights)
+        highlights = KPSelection::selection();
     if (highlights == _highlights)
         return;
     if (_broadcaster)
@@ -175,9 +180,15 @@ void KPLayoutContext::notifiedOfCommentNodeChange(KPNode *comment, const QString
 
 void KPLayoutContext::notifiedOfConnectionNodeChange(KPNode *connection, const QString &key)
 {
-    if (key == QStringLiteral("targetRef"))
+    auto *cell = dynamic_cast<KPConnectionCell *>(cellForNode(connection));
+    if (key == QStringLiteral("targetRef")) {
+        // The old target no longer shows until the layer is rebuilt.
+        if (cell)
+            cell->purge();
         postReloadConnections();
-    invalidateCellOfNode(connection);
+    }
+    if (cell)
+        cell->invalidateLayout();
 }
 
 void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(

@@ -3,9 +3,11 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchDropCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPConnectionCell.h"
 #include "layout/KPMapInteraction.h"
 #include "layout/KPMouseEvent.h"
 #include "layout/KPTextCell.h"
+#include "model/KPConnectionNode.h"
 #include "platform/Assertion.h"
 #include "styles/PMBranchStyle.h"
 
@@ -102,6 +104,23 @@ TEST_F(InteractionTest, ClicksSelectAndModifiersAreLeftToTheCanvas)
     EXPECT_EQ(selected(), b);
     EXPECT_FALSE(context.trackMouse(event(KPMouseEvent::Down, QPointF(-5000, -5000))));
     EXPECT_TRUE(view.calls.isEmpty());
+}
+
+TEST_F(InteractionTest, AModifiedClickOnAConnectionIsLeftToTheCanvas)
+{
+    const auto connection = a->addConnection();
+    connection->setTargetNode(c);
+    runLoop();
+    auto *cell = dynamic_cast<KPConnectionCell *>(context.cellForNode(connection.get()));
+    ASSERT_NE(cell, nullptr);
+    const QPointF onCurve = context.convertPointFromCell(
+        cell->transCanvasToLocal().map(cell->connectionPath().pointAtPercent(0.5)), cell);
+    click(centreOf(topic(b)));
+    for (Qt::KeyboardModifier modifier : { Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier })
+        EXPECT_FALSE(context.trackMouse(event(KPMouseEvent::Down, onCurve, modifier)));
+    EXPECT_EQ(selected(), b) << "the selection stays as it was";
+    EXPECT_TRUE(context.trackMouse(event(KPMouseEvent::Down, onCurve)));
+    EXPECT_EQ(selected(), connection.get());
 }
 
 TEST_F(InteractionTest, SecondClickOnASelectedTitleEditsIt)
