@@ -234,13 +234,12 @@ QRectF KPLayoutCell::convertRectFromCell(const QRectF &rect, KPLayoutCell *cell)
 
 bool KPLayoutCell::isSelected() const
 {
-    // The view's selection arrives with the selection layer.
-    return false;
+    return _context && _node && _context->selection()->containsNode(_node);
 }
 
 bool KPLayoutCell::isHighlighted() const
 {
-    return false;
+    return _context && _node && _context->highlights()->containsNode(_node);
 }
 
 void KPLayoutCell::display(QPainter &painter)

@@ -3,6 +3,7 @@
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPSelectionCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
@@ -243,22 +244,6 @@ void KPLayoutContext::reloadFloatings()
     emptyLayer(_connectionLayer);
     _floatingLayer->invalidateLayout();
     _connectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadConnections()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_connectionLayer);
-    _connectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadSelection()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_selectionLayer);
-    _selectionLayer->invalidateLayout();
 }
 
 void KPLayoutContext::postReloadBranches()
@@ -512,6 +497,10 @@ QRectF KPLayoutContext::convertRectFromCell(const QRectF &rect, KPLayoutCell *ce
 
 void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
+    if (key == QStringLiteral("connections")) {
+        postReloadConnections();
+        return;
+    }
     if (key != QStringLiteral("branches"))
         return;
     if (KPBranchGroupCell *cell = branchGroupCellForNode(branch)) {
@@ -607,9 +596,10 @@ void KPLayoutContext::reloadStacks()
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
                 loadSubtree(subtree, focused, topics, subtrees, boundaries);
     }
-    // Boundaries are drawn at the back and never hit.
-    std::vector<KPLayoutCell *> stack;
-    stack.reserve(topics.size() + subtrees.size());
+    // Boundaries are drawn at the back and never hit; connections lie
+    // under the lines and topics.
+    std::vector<KPLayoutCell *> stack = shownConnections(nullptr);
+    stack.reserve(stack.size() + topics.size() + subtrees.size());
     stack.insert(stack.end(), subtrees.begin(), subtrees.end());
     stack.insert(stack.end(), topics.begin(), topics.end());
     if ((_drawMask & DrawSelection) && _selectionLayer)
@@ -677,9 +667,15 @@ void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
                 collectSubtreesMeeting(subtree, rect, focused, buckets);
     }
-    for (const auto *bucket : { &buckets.boundaries, &buckets.subtrees, &buckets.topics })
+    std::vector<KPLayoutCell *> connections = shownConnections(&rect);
+    for (const auto *bucket :
+        { &buckets.boundaries, &connections, &buckets.subtrees, &buckets.topics })
         for (KPLayoutCell *cell : *bucket)
             cell->display(painter);
+    if ((_drawMask & DrawSelection) && _selectionLayer)
+        for (const auto &cell : _selectionLayer->cells())
+            if (cell->frame().intersects(rect))
+                cell->display(painter);
 }
 
 void KPLayoutContext::drawIntoImage(QImage &image, const QRectF &rect)
@@ -699,6 +695,8 @@ QRectF KPLayoutContext::visibleCellsBounds()
     performLayoutIfNeeded();
     QRectF bounds;
     for (KPLayoutCell *cell : drawStack()) {
+        if (dynamic_cast<KPSelectionCell *>(cell))
+            continue;
         const QRectF rect = cell->transLocalToCanvas().mapRect(cell->bounds());
         if (rect.isEmpty())
             continue;

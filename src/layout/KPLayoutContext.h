@@ -99,6 +99,7 @@ public:
 class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
+                        public KPNodeObserving::ConnectionNodeChange,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::PropertyNodeDidChange,
                         public KPNodeObserving::FilterNodeChange
@@ -160,6 +161,13 @@ public:
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
+
+    // The view's selection and its highlights (a hovered connection, filter
+    // matches); changing either redraws what it marks.
+    const KPSelection::Ptr &selection() const { return _selection; }
+    void setSelection(KPSelection::Ptr selection);
+    const KPSelection::Ptr &highlights() const { return _highlights; }
+    void setHighlights(KPSelection::Ptr highlights);
 
     // Filter, focus and detail level (KPLayoutContextFilter.cpp). The filter
     // hides every branch without a match in its subtree; a filter that tests
@@ -296,6 +304,7 @@ public:
     // Model changes.
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
     void notifiedOfFilterNodeChange(KPNode *filter, const QString &key) override;
@@ -316,6 +325,8 @@ private:
         KPBranchGroupCell *cell, const QRectF &rect, const KPNode *focused, Buckets &buckets);
     // Announces the filter change around storing the filter and recomputing.
     void changeFilter(const std::shared_ptr<KPFilterNode> &filter);
+    bool showsBranchConnections();
+    std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -352,4 +363,6 @@ private:
     std::optional<NodeSet> _filterMatchedNodes;
     bool _focusMode = false;
     qint32 _focusModeScale = 0;
+    KPSelection::Ptr _selection = KPSelection::selection();
+    KPSelection::Ptr _highlights = KPSelection::selection();
 };

@@ -15,8 +15,10 @@ public:
     // The text system's container: no map text is wider.
     static constexpr double containerWidth = 1000;
 
-    // Lays the text out at the width; the used size is rounded up.
-    void setText(const QString &text, const QFont &font, double width, bool wrap);
+    // Lays the text out at the width, each line aligned within it; the used
+    // size is rounded up.
+    void setText(const QString &text, const QFont &font, double width, bool wrap,
+        Qt::Alignment alignment = Qt::AlignLeft);
     QSizeF usedSize() const { return _used; }
     bool isEmpty() const { return !_layout || _layout->lineCount() == 0; }
     void draw(QPainter &painter, const QRectF &bounds, double x, const QColor &color) const;
@@ -26,12 +28,16 @@ private:
     QSizeF _used;
 };
 
-// The title of a topic, measured with wrapping and drawn line by line from
-// the top edge down (y grows upwards in the cell).
+// One piece of map text, measured with wrapping and drawn line by line from
+// the top edge down (y grows upwards in the cell): the title of a topic, or
+// the label of a connection, which wraps inside the box its connection gives
+// it and draws on a white plate framed in the connection's colour.
 class KPTextCell : public KPLayoutCell
 {
 public:
     using KPLayoutCell::KPLayoutCell;
+
+    bool isConnection() const;
 
     // The measured size of the text at the layout width, each side rounded up.
     QSizeF cellTextSize();
@@ -50,6 +56,8 @@ protected:
 
 private:
     void recalculate();
+    QColor textColor();
+    void drawLabelPlate(QPainter &painter);
 
     KPTextLines _lines;
     QSizeF _textSize;
