@@ -9,6 +9,7 @@
 
 #include "model/KPBranchNode.h"
 class KPScalingScrollView;
+class KPTool;
 class KPWindowControlling;
 
 // The canvas that shows a document as a map in one of the six map layouts
@@ -110,6 +111,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -120,6 +125,9 @@ private:
     void delayedSelectionChange();
     void drawPageBackground(QPainter &painter) const;
     bool trackMouse(QMouseEvent *event);
+    // The drop tool, made current when a drag arrives; null when the canvas
+    // takes no drops now.
+    KPTool *dropTool(bool make);
     void panCanvas(QMouseEvent *event);
 
     qint32 _layoutTag = KPLayoutContext::MindMap;

@@ -5,6 +5,7 @@
 #include "views/KPScaling.h"
 #include "views/KPZoomViewController.h"
 
+#include <QNativeGestureEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -179,6 +180,19 @@ bool KPScalingScrollView::viewportEvent(QEvent *event)
     // The document view paints itself; the viewport has nothing of its own.
     if (event->type() == QEvent::Paint)
         return false;
+    if (event->type() == QEvent::NativeGesture) {
+        // A pinch magnifies live within the limits, about the fingers.
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            const QPointF at = gesture->position();
+            applyScale(_scaleFactor * (1 + gesture->value()), viewPointFromViewport(at), at);
+            return true;
+        }
+        if (gesture->gestureType() == Qt::EndNativeGesture) {
+            updateZoomControl();
+            return true;
+        }
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
