@@ -9,6 +9,7 @@
 
 #include "model/KPBranchNode.h"
 class KPScalingScrollView;
+class QAction;
 class KPTool;
 class KPWindowControlling;
 
@@ -88,7 +89,7 @@ public:
     Q_INVOKABLE void zoomIn(QObject *sender = nullptr);
     Q_INVOKABLE void zoomOut(QObject *sender = nullptr);
     Q_INVOKABLE void selectAll(QObject *sender = nullptr);
-    Q_INVOKABLE bool validateAction(const QString &action) const;
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
     // The branches below a branch, children before their own; none below a
     // collapsed branch unless asked.
     QList<KPBranchNode *> allSubbranchesOfBranch(KPBranchNode *branch, bool andCollapsed) const;

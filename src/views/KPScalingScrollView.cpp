@@ -5,6 +5,7 @@
 #include "views/KPScaling.h"
 #include "views/KPZoomViewController.h"
 
+#include <QAction>
 #include <QNativeGestureEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -400,8 +401,9 @@ void KPScalingScrollView::wheelEvent(QWheelEvent *event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
-bool KPScalingScrollView::validateAction(const QString &action) const
+bool KPScalingScrollView::validateUserInterfaceItem(QAction *item) const
 {
+    const QString action = item->objectName();
     if (action == QLatin1String("zoomIn"))
         return _scalingView && _scaleFactor < _maxMagnification;
     if (action == QLatin1String("zoomOut"))
