@@ -5,6 +5,7 @@
 #include "layout/KPConnectionCell.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPSelectionCell.h"
+#include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "layout/KPShapeDrawer.h"
 #include "styles/PMBorderStyle.h"
@@ -176,7 +177,7 @@ TEST_F(RenderTest, EveryArrangementRendersItsTopicsWhereTheyWereLaidOut)
     }
 }
 
-TEST_F(RenderTest, ConnectionsAndASelectedTopicRender)
+TEST_F(RenderTest, ConnectionsMarksAndASelectedTopicRender)
 {
     // Plans to Risks with a label, People item 1 to Budget dashed with open
     // heads, and the Budget topic selected.
@@ -185,8 +186,27 @@ TEST_F(RenderTest, ConnectionsAndASelectedTopicRender)
     labelled->setTitle(QStringLiteral("depends on"));
     auto dashed = branches[9]->addConnection();
     dashed->setTargetNode(branches[4]);
+    // A note on People, and priority and completion under Budget.
+    branches[8]->addComment();
+    branches[4]->setShowInfoForProperty(true, QStringLiteral("priority"));
+    branches[4]->setShowInfoForProperty(true, QStringLiteral("completion"));
+    branches[4]->setPriority(800);
+    branches[4]->setComplete(60);
+    // A floating note linked to Plans item 1.
+    auto note = std::make_shared<KPCommentNode>();
+    note->setPlainText(true);
+    document->addComment(note);
+    note->setTextString(QStringLiteral("Check the dates"));
+    note->setFloatingTargetNode(branches[1]);
     KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
     style(context);
+    auto noteStyle = PMStyle::styleWithContext<PMFloatingStyle>(&context, note.get());
+    noteStyle->setFloatingTargetOffset(QPointF(10, 30));
+    noteStyle->setCommentTextWidth(0);
+    noteStyle->setFloatingTextFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    noteStyle->setFloatingFrameBackgroundColor(QColor(255, 250, 200));
+    noteStyle->setFloatingFrameColor(QColor(150, 130, 60));
+    noteStyle->setFloatingLineColor(QColor(150, 130, 60));
     auto labelStyle = PMStyle::styleWithContext<PMConnectionStyle>(&context, labelled.get());
     labelStyle->setConnectionLabelActive(true);
     labelStyle->setConnectionTextFont(QFont(QStringLiteral("DejaVu Sans"), 9));
