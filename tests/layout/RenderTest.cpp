@@ -176,7 +176,7 @@ TEST_F(RenderTest, EveryArrangementRendersItsTopicsWhereTheyWereLaidOut)
     }
 }
 
-TEST_F(RenderTest, ConnectionsAndASelectedTopicRender)
+TEST_F(RenderTest, ConnectionsMarksAndASelectedTopicRender)
 {
     // Plans to Risks with a label, People item 1 to Budget dashed with open
     // heads, and the Budget topic selected.
@@ -185,6 +185,12 @@ TEST_F(RenderTest, ConnectionsAndASelectedTopicRender)
     labelled->setTitle(QStringLiteral("depends on"));
     auto dashed = branches[9]->addConnection();
     dashed->setTargetNode(branches[4]);
+    // A note on People, and priority and completion under Budget.
+    branches[8]->addComment();
+    branches[4]->setShowInfoForProperty(true, QStringLiteral("priority"));
+    branches[4]->setShowInfoForProperty(true, QStringLiteral("completion"));
+    branches[4]->setPriority(800);
+    branches[4]->setComplete(60);
     KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
     style(context);
     auto labelStyle = PMStyle::styleWithContext<PMConnectionStyle>(&context, labelled.get());

@@ -1,5 +1,8 @@
 #include "ViewsTestSupport.h"
 
+#include "styles/KPStylesStorage.h"
+#include "styles/ZTStyleDocument.h"
+
 #include <QImage>
 
 namespace mapviewtest {
@@ -118,6 +121,27 @@ TEST_F(MapViewTest, ClicksSelectTopicsAndDoubleClicksOnEmptyCanvasAddATopic)
     EXPECT_TRUE(controller.selection()->isDocument());
     QTest::mouseDClick(map(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(controller.addedRoots, 1);
+}
+
+TEST_F(MapViewTest, TheCanvasDrawsTheCellsWhereTheLayoutPutThem)
+{
+    KPBranchNode *root = controller.addRoot(QStringLiteral("Centre"));
+    platform::Error error;
+    ZTStyleDocument style(KPStylesStorage::sharedStorage().pathToDefaultStyleForLayout(0),
+        ZTStyleDocument::type(), &error);
+    controller.documentNode()->applyDocumentStyle(&style, 0);
+    controller.show();
+    for (const double scale : { 1.0, 0.5, 2.0 }) {
+        controller.scrollView->setScaleFactor(scale, false);
+        const QImage image = map()->grab().toImage();
+        const QPoint centre = controller.pointOfBranch(root);
+        // The central topic's dark fill, not the white page.
+        int dark = 0;
+        for (int dx = -6; dx <= 6; ++dx)
+            for (int dy = -3; dy <= 3; ++dy)
+                dark += qGray(image.pixel(centre + QPoint(dx, dy))) < 150;
+        EXPECT_GT(dark, 20) << scale;
+    }
 }
 
 TEST_F(MapViewTest, TheOverviewPictureShowsTheMap)
