@@ -81,6 +81,8 @@ void KPLayoutContext::reloadSelection()
     if (!isMapViewLayout())
         return;
     emptyLayer(_selectionLayer);
+    if (!_selection)
+        return;
     for (const auto &node : _selection->nodes()) {
         if (node.get() == _document)
             continue;
@@ -88,26 +90,6 @@ void KPLayoutContext::reloadSelection()
             std::make_unique<KPSelectionCell>(this, _selectionLayer.get(), node.get()));
     }
     _selectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::setSelection(KPSelection::Ptr selection)
-{
-    if (!selection)
-        selection = KPSelection::selection();
-    if (selection->isEqual(_selection.get()))
-        return;
-    _selection = std::move(selection);
-    postReloadSelection();
-}
-
-void KPLayoutContext::setHighlights(KPSelection::Ptr highlights)
-{
-    if (!highlights)
-        highlights = KPSelection::selection();
-    if (highlights->isEqual(_highlights.get()))
-        return;
-    _highlights = std::move(highlights);
-    invalidateDrawStack();
 }
 
 bool KPLayoutContext::showsBranchConnections()
@@ -135,18 +117,6 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownConnections(const QRectF *meet
     return shown;
 }
 
-void KPLayoutContext::notifiedOfConnectionNodeChange(KPNode *connection, const QString &key)
-{
-    // A new target is looked up at the next layout; until then the old one
-    // no longer shows.
-    if (key != QStringLiteral("targetRef"))
-        return;
-    if (auto *cell = dynamic_cast<KPConnectionCell *>(cellForNode(connection))) {
-        cell->purge();
-        cell->invalidateLayout();
-    }
-}
-
 std::vector<KPLayoutCell *> KPLayoutContext::shownFloatings(const QRectF *meeting)
 {
     // Floating pictures, each followed by its connector, then floating texts.
@@ -161,10 +131,13 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownFloatings(const QRectF *meetin
                 continue;
             if (!cell->isVisible())
                 continue;
-            // One linked to a branch shows while the branch's topic does.
+            // One linked to a branch shows while the branch's topic does; a
+            // free one while no branch is focused.
             KPNode *target = static_cast<KPReferenceNode *>(cell->node())->floatingTargetNode();
             KPBranchCell *topic = target ? branchCellForNode(target) : nullptr;
             if (target && (!topic || !topic->isVisible()))
+                continue;
+            if (!target && focusedBranch())
                 continue;
             auto *floating = qobject_cast<KPFloatingNode *>(cell->node());
             KPLayoutCell *connector = floating && floating->connection()

@@ -4,6 +4,7 @@
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPTaskSupport.h"
+#include "model/KPTaskSyncSupport.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,6 +16,8 @@
 
 class KPBranchNode;
 class KPCustomPropertyManager;
+class KPFilterNode;
+class KPFilterSetNode;
 class KPReferenceNode;
 class KPWarning;
 class PMContext;
@@ -307,9 +310,22 @@ public:
     // Clears what a new document made from another must not inherit; the
     // title stays.
     void cleanDocumentSettings();
-    // Option lists kept with the document, changed in place by their users.
+    // Option lists kept with the document, changed in place by their users;
+    // on first request the package's list of that name, else an empty one.
     QVariantMap &optionsForName(const QString &name);
     QVariantMap &userInterfaceOptions() { return optionsForName(QStringLiteral("ui-state")); }
+    // The views' settings containers kept with the document: on first request
+    // read from the package, else made empty, with the document as parent;
+    // none while no package support is installed.
+    KPNode *ztSettingsForName(const QString &name);
+    KPNode *ganttOutlineSettings() { return ztSettingsForName(QStringLiteral("ganttoutline")); }
+    KPNode *projectOutlineSettings() { return ztSettingsForName(QStringLiteral("setoutlinepm")); }
+    KPNode *taskOutlineSettings() { return ztSettingsForName(QStringLiteral("setoutlinetask")); }
+    KPNode *outlineSettings() { return ztSettingsForName(QStringLiteral("setoutline")); }
+    KPNode *taskdistributionSettings()
+    {
+        return ztSettingsForName(QStringLiteral("taskdistribution"));
+    }
     // The words spell checking ignores, one list for all of the user's documents.
     QStringList ignoredWords();
     void setIgnoredWords(const QStringList &words) { _ignoredWords = words; }
@@ -331,6 +347,18 @@ public:
     // document style (KPDocumentNodeFocusAndLayout.cpp).
     bool isFilterActive();
     void resetActiveFilter();
+    // The document's filters, made on first request: from the package's
+    // main part when it held them, else from its old filters part, else
+    // empty (KPDocumentNodeFilters.cpp).
+    std::shared_ptr<KPFilterSetNode> filterSet();
+    // The filter of the set that the document style names as active, while
+    // filtering is on; none otherwise.
+    KPFilterNode *currentFilter();
+    // Makes the filter (none: no filter) the active one; "activefilter" is
+    // announced even when it already was.
+    void setCurrentFilter(KPFilterNode *filter);
+    // Filtering is on with a filter of the set (not an icon or legend filter).
+    bool isCustomFilterActive();
     // Quick filters (KPDocumentNodeFilters.cpp): a branch is visible when it
     // or a branch below it carries the icon, or matches the legend item (its
     // icon, or its colour as the frame fill); every branch is marked.
@@ -437,6 +465,14 @@ public:
     QList<KPNode *> allTasksRelations();
     QString documentTaskSyncProjectId();
     void notifyTaskSyncChange(const QString &key) { notifyDocumentChange(key); }
+    // The online task service (KPTaskSyncSupport): off, and no
+    // synchronising object, while no service is installed.
+    bool isShowTaskSync() const;
+    // With requireProjectId, also only when the document names its online project.
+    bool isTaskSyncEnabled(bool requireProjectId);
+    // The document's synchronising object, made on first request, in task
+    // and project management only; `drop` destroys it and answers none.
+    KPTaskSyncSupport::TaskSync *taskSyncBrowser(bool drop = false);
 
     // Fills style parts from style documents (KPDocumentNodeStyleLoading.cpp).
     // Replaces a part's style values with a source's.
@@ -514,10 +550,11 @@ protected:
     QList<std::shared_ptr<KPNode>> _bibliographyItems;
     QList<std::shared_ptr<KPNode>> _citationItems;
     QList<std::shared_ptr<KPNode>> _taskResources;
-    std::shared_ptr<KPNode> _filters;
+    std::shared_ptr<KPFilterSetNode> _filters;
     QMap<QString, std::shared_ptr<KPNode>> _ztsettings;
     std::shared_ptr<KPNode> _project;
     std::unique_ptr<KPTaskSupport::Engine> _pmEngine;
+    std::unique_ptr<KPTaskSyncSupport::TaskSync> _taskSync;
     std::unique_ptr<QNDateTimeFormatter> _timeScaleFormatter;
     QList<KPBranchNode *> _allBranches;
     qint32 _timeScaleType = 0;

@@ -7,6 +7,7 @@
 #include "layout/KPTextCell.h"
 #include "dates/QNDateTime.h"
 #include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
