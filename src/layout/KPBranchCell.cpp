@@ -1,5 +1,6 @@
 #include "layout/KPBranchCell.h"
 
+#include "layout/KPBranchDropCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPIconsCell.h"
 #include "layout/KPInfoCell.h"
@@ -127,8 +128,7 @@ bool KPBranchCell::isPictureInsideBounds() const
 {
     auto *branch = static_cast<KPBranchNode *>(node());
     const qint64 position = _style ? _style->branchPicturePosition() : 0;
-    return branch->level() == 0 || context()->isTimelineLayout() || position == 8
-        || position == 12;
+    return branch->level() == 0 || context()->isTimelineLayout() || position == 8 || position == 12;
 }
 
 void KPBranchCell::layout()
@@ -248,6 +248,8 @@ void KPBranchCell::invalidate()
         _numberingCell->invalidate();
     if (_titleCell)
         _titleCell->invalidate();
+    if (_dropCell)
+        _dropCell->invalidate();
     dropPicture();
     for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_iconsCell.get()),
              _attachmentsCell.get(), _commentCell.get(),
@@ -274,6 +276,8 @@ void KPBranchCell::display(QPainter &painter)
         _iconsCell->display(painter);
     if (_showTaskInfo && _taskInfoCell)
         _taskInfoCell->display(painter);
+    if (_dropCell)
+        _dropCell->display(painter);
 }
 
 bool KPBranchCell::hitTest(QPointF point)

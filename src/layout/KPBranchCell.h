@@ -2,10 +2,12 @@
 
 #include "layout/KPBranchAppearance.h"
 #include "layout/KPLayoutCell.h"
+#include "layout/KPMouseEvent.h"
 
 #include <memory>
 #include <optional>
 
+class KPBranchDropCell;
 class KPBranchGroupCell;
 class KPIconsCell;
 class KPInfoCell;
@@ -53,6 +55,19 @@ public:
     bool hitTest(QPointF point) override;
     void draw(QPainter &painter) override;
 
+    // Clicks (KPBranchCellInteraction.cpp): a click selects the topic, Shift
+    // adds or removes it, a press held or dragged drags it, a second click on
+    // the title of a selected topic edits it and a double click adds a
+    // sub-branch. Control, Option and Command clicks are left to the canvas.
+    bool acceptsMouseMoves(const KPMouseEvent &event) override;
+    bool trackMouse(const KPMouseEvent &event) override;
+    void mouseTrackingTimedOut() override;
+    // Selects the topic and opens the title editor.
+    void startTitleEditing(const KPMouseEvent *event);
+    // The drop zones shown while something is dragged over the topic.
+    KPBranchDropCell *dropCell() const { return _dropCell.get(); }
+    void setDropCell(std::unique_ptr<KPBranchDropCell> cell);
+
 protected:
     void layout() override;
     void transformDidInvalidate() override;
@@ -67,6 +82,11 @@ private:
     void placeTaskInfo(QRectF &box, QRectF &bounds);
     void drawMarks(QPainter &painter);
     void invalidateMarks();
+    enum class ClickWait { None, PressOrDrag, TitleEdit, PictureSelect };
+    void quickClick(const KPMouseEvent &event);
+    void pressBecameDrag(const KPMouseEvent &event);
+    void waitForClick(ClickWait wait, const KPMouseEvent &event);
+    void selectBranch();
 
     std::unique_ptr<KPNumberingCell> _numberingCell;
     std::unique_ptr<KPTextCell> _titleCell;
@@ -79,4 +99,7 @@ private:
     QRectF _boxFrame;
     std::shared_ptr<PMBranchStyle> _style;
     std::optional<KPBranchAppearance> _appearance;
+    ClickWait _clickWait = ClickWait::None;
+    KPMouseEvent _pressEvent;
+    std::unique_ptr<KPBranchDropCell> _dropCell;
 };

@@ -234,12 +234,14 @@ QRectF KPLayoutCell::convertRectFromCell(const QRectF &rect, KPLayoutCell *cell)
 
 bool KPLayoutCell::isSelected() const
 {
-    return _context && _node && _context->selection()->containsNode(_node);
+    const KPSelection::Ptr selection = _context ? _context->selection() : nullptr;
+    return _node && selection && selection->containsNode(_node);
 }
 
 bool KPLayoutCell::isHighlighted() const
 {
-    return _context && _node && _context->highlights()->containsNode(_node);
+    const KPSelection::Ptr highlights = _context ? _context->highlights() : nullptr;
+    return _node && highlights && highlights->containsNode(_node);
 }
 
 void KPLayoutCell::display(QPainter &painter)
@@ -252,11 +254,35 @@ void KPLayoutCell::display(QPainter &painter)
     painter.restore();
 }
 
-void KPLayoutCell::draw(QPainter &) { }
+void KPLayoutCell::draw(QPainter &)
+{
+}
 
 bool KPLayoutCell::hitTest(QPointF)
 {
     return false;
+}
+
+bool KPLayoutCell::trackMouse(const KPMouseEvent &)
+{
+    return false;
+}
+
+bool KPLayoutCell::acceptsMouseMoves(const KPMouseEvent &)
+{
+    return false;
+}
+
+void KPLayoutCell::mouseEntered(const KPMouseEvent &)
+{
+}
+
+void KPLayoutCell::mouseExited(const KPMouseEvent &)
+{
+}
+
+void KPLayoutCell::mouseMoved(const KPMouseEvent &)
+{
 }
 
 void KPLayoutCell::invalidate()
@@ -270,7 +296,9 @@ void KPLayoutCell::invalidate()
     _node = nullptr;
 }
 
-void KPLayoutCell::cellWillInvalidate(KPLayoutCell *) { }
+void KPLayoutCell::cellWillInvalidate(KPLayoutCell *)
+{
+}
 
 KPLayoutGroupCell::~KPLayoutGroupCell()
 {

@@ -1,5 +1,6 @@
 #include "layout/KPLayoutContext.h"
 
+#include "foundation/NSImageEx.h"
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
@@ -59,8 +60,8 @@ KPScreenSource &KPScreenSource::system()
     return source;
 }
 
-KPLayoutContext::KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
-    QNBroadcastObserver *view, KPScreenSource *screen)
+KPLayoutContext::KPLayoutContext(
+    KPDocumentNode *document, qint32 layoutTag, QNBroadcastObserver *view, KPScreenSource *screen)
     : PMContext(document)
     , _document(document)
     , _view(view)
@@ -68,6 +69,10 @@ KPLayoutContext::KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
     , _screen(screen ? screen : &KPScreenSource::system())
 {
     ZT_ASSERT_PARAM(document);
+    // The document's own resolver learns its layout now: until then it reads
+    // no layout part, and a value stored here for that layout (the side of a
+    // main branch) would read back through the node as unset.
+    document->documentLayout();
     setLayoutTag(layoutTag);
     document->addToObservers(this);
     if (view)
@@ -103,6 +108,8 @@ void KPLayoutContext::invalidate()
         cell->invalidate();
     _namedCells.clear();
     invalidateDrawStack();
+    _currentTilePattern.reset();
+    _cachedTile.clear();
     _document = nullptr;
 }
 
@@ -110,6 +117,9 @@ void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
 {
     if (_drawStack)
         invalidateDrawStack();
+    if (cell == _cellUnderMouse)
+        _cellUnderMouse = nullptr;
+    endMouseTracking(cell);
     if (!cell->node())
         return;
     const QString id = cell->node()->uniqueId();
@@ -272,8 +282,8 @@ void KPLayoutContext::postReloadSelection()
 
 void KPLayoutContext::invalidateAll()
 {
-    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections
-        = _needsReloadSelection = true;
+    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = _needsReloadSelection
+        = true;
     postReload();
 }
 
@@ -293,7 +303,8 @@ void KPLayoutContext::postOnce(bool &pending, const QString &key, void (KPLayout
 
 void KPLayoutContext::postReload()
 {
-    postOnce(_reloadPosted, reloadKey, &KPLayoutContext::performLayout);
+    // A layout pass posted for the same turn may have done the reload already.
+    postOnce(_reloadPosted, reloadKey, &KPLayoutContext::performLayoutIfNeeded);
 }
 
 void KPLayoutContext::postPerformLayout()
@@ -351,7 +362,8 @@ void KPLayoutContext::performLayout()
     invalidateDrawStack();
     autosizeCanvas();
     if (_broadcaster)
-        _broadcaster->send(&KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
+        _broadcaster->send(
+            &KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
 }
 
 bool KPLayoutContext::needsLayout() const
@@ -361,8 +373,8 @@ bool KPLayoutContext::needsLayout() const
         return true;
     if (!isMapViewLayout())
         return false;
-    for (auto *layer : { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(),
-             _selectionLayer.get() })
+    for (auto *layer :
+        { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() })
         if (layer && layer->needsLayout())
             return true;
     return false;
@@ -495,49 +507,6 @@ QRectF KPLayoutContext::convertRectFromCell(const QRectF &rect, KPLayoutCell *ce
         convertPointFromCell(rect.topLeft(), cell), convertSizeFromCell(rect.size(), cell));
 }
 
-void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
-{
-    if (key == QStringLiteral("connections")) {
-        postReloadConnections();
-        return;
-    }
-    if (key != QStringLiteral("branches"))
-        return;
-    if (KPBranchGroupCell *cell = branchGroupCellForNode(branch)) {
-        cell->setNeedsReload();
-        cell->invalidateLayout();
-        return;
-    }
-    if (!branch->parentBranch())
-        postReloadBranches();
-}
-
-void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
-{
-    if (key == QStringLiteral("rootBranches"))
-        postReloadBranches();
-}
-
-void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
-    PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
-{
-    // The nearest shown node above the changed one is measured again; its
-    // subtree cells lay out again on the way to the root.
-    for (KPNode *shown = node; shown; shown = shown->parentNode()) {
-        if (KPBranchGroupCell *group = branchGroupCellForNode(shown)) {
-            if (shown == node)
-                group->branchSettingsDidChange();
-            else
-                group->branchCell()->invalidateLayout();
-            return;
-        }
-        if (KPLayoutCell *cell = cellForNode(shown)) {
-            cell->invalidateLayout();
-            return;
-        }
-    }
-}
-
 void KPLayoutContext::setDrawMask(qint32 mask)
 {
     if (mask == _drawMask)
@@ -619,11 +588,37 @@ void KPLayoutContext::invalidateDrawStack()
 
 void KPLayoutContext::drawBackgroundInRect(QPainter &painter, const QRectF &rect)
 {
-    if (!(_drawMask & DrawPageBackground))
-        return;
-    const QColor page = documentStyle().documentPageColor();
-    if (page.isValid())
-        painter.fillRect(rect, page);
+    if (_drawMask & DrawPageBackground) {
+        const QColor page = documentStyle().documentPageColor();
+        if (page.isValid())
+            painter.fillRect(rect, page);
+    }
+    if (!_currentTilePattern) {
+        const QImage tile = backgroundForName(documentStyle().documentPageTile());
+        if (tile.isNull())
+            return;
+        // The pattern keeps the zoom it was made at until the document's
+        // page settings change.
+        const QSizeF size = convertSizeFromCell(tile.size(), nullptr);
+        const QSize pixels(int(std::ceil(size.width())), int(std::ceil(size.height())));
+        _currentTilePattern = QBrush(tile.scaled(
+            pixels.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect, *_currentTilePattern);
+    painter.restore();
+}
+
+QImage KPLayoutContext::backgroundForName(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    if (auto found = _cachedTile.constFind(name); found != _cachedTile.cend())
+        return *found;
+    const QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Backgrounds"));
+    _cachedTile.insert(name, image);
+    return image;
 }
 
 void KPLayoutContext::collectSubtreesMeeting(
@@ -658,6 +653,19 @@ void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 {
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, rect);
+    displayCellsMeeting(painter, rect);
+}
+
+void KPLayoutContext::display(QPainter &painter, const QRectF &exposed)
+{
+    ZT_ASSERT_PARAM(_view);
+    performLayoutIfNeeded();
+    drawBackgroundInRect(painter, convertRectFromCell(_canvasBounds, nullptr).intersected(exposed));
+    displayCellsMeeting(painter, transViewToCanvas().mapRect(exposed));
+}
+
+void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
+{
     // The draw stack's order: boundaries at the back, then every subtree's
     // lines, then every topic.
     Buckets buckets;

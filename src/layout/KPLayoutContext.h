@@ -6,7 +6,9 @@
 #include "model/KPSelection.h"
 #include "properties/PMContext.h"
 
+#include <QBrush>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <QSet>
@@ -23,8 +25,10 @@ class KPBranchGroupCell;
 class KPBranchNode;
 class KPTextCell;
 class KPDocumentNode;
+class KPMapInteraction;
 class KPFilterNode;
 class PMBranchStyle;
+struct KPMouseEvent;
 class PMDocumentStyle;
 class PMStyle;
 
@@ -42,6 +46,32 @@ struct WillInvalidate : virtual QNBroadcastObserver
 struct DidLayout : virtual QNBroadcastObserver
 {
     virtual void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) = 0;
+};
+// The old selection; then the new one.
+struct WillChangeSelection : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillChangeSelection(
+        KPLayoutContext *context, const KPSelection::Ptr &selection)
+        = 0;
+};
+struct DidChangeSelection : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidChangeSelection(
+        KPLayoutContext *context, const KPSelection::Ptr &selection)
+        = 0;
+};
+// The highlights before and after the change (either may be null).
+struct WillChangeHighlights : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillChangeHighlights(
+        KPLayoutContext *context, const KPSelection::Ptr &highlights)
+        = 0;
+};
+struct DidChangeHighlights : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidChangeHighlights(
+        KPLayoutContext *context, const KPSelection::Ptr &highlights)
+        = 0;
 };
 // The filter before the change, and the filter after it.
 struct WillChangeFilter : virtual QNBroadcastObserver
@@ -99,9 +129,14 @@ public:
 class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
-                        public KPNodeObserving::ConnectionNodeChange,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::PropertyNodeDidChange,
+                        public KPNodeObserving::NodeDetach,
+                        public KPNodeObserving::TaskNodeChange,
+                        public KPNodeObserving::ReferenceNodeChange,
+                        public KPNodeObserving::PictureNodeChange,
+                        public KPNodeObserving::CommentNodeChange,
+                        public KPNodeObserving::ConnectionNodeChange,
                         public KPNodeObserving::FilterNodeChange
 {
     Q_OBJECT
@@ -120,8 +155,8 @@ public:
         Yearwheel = 500,
     };
 
-    KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
-        QNBroadcastObserver *view = nullptr, KPScreenSource *screen = nullptr);
+    KPLayoutContext(KPDocumentNode *document, qint32 layoutTag, QNBroadcastObserver *view = nullptr,
+        KPScreenSource *screen = nullptr);
     ~KPLayoutContext() override;
 
     void invalidate();
@@ -162,13 +197,6 @@ public:
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
 
-    // The view's selection and its highlights (a hovered connection, filter
-    // matches); changing either redraws what it marks.
-    const KPSelection::Ptr &selection() const { return _selection; }
-    void setSelection(KPSelection::Ptr selection);
-    const KPSelection::Ptr &highlights() const { return _highlights; }
-    void setHighlights(KPSelection::Ptr highlights);
-
     // Filter, focus and detail level (KPLayoutContextFilter.cpp). The filter
     // hides every branch without a match in its subtree; a filter that tests
     // nothing shows the branches by their stored filter-visible flags.
@@ -198,6 +226,7 @@ public:
     // Percent, clamped to 50...400; below 1 the last scale (first 200).
     void setFocusModeWithScale(qint32 scale);
     void leaveFocusMode() { _focusMode = false; }
+    // Focus mode keeps a topic selected at all times.
     bool focusMode() const { return _focusMode; }
     qint32 focusModeScale() const { return _focusModeScale; }
     // Collapses the focused branch, else every root branch, below the level
@@ -259,6 +288,10 @@ public:
     // Draws the cells that meet the canvas rectangle into the painter, which
     // is set up for canvas coordinates (y up).
     void drawRect(QPainter &painter, const QRectF &rect);
+    // Draws into the view while it paints: the painter is set up for view
+    // coordinates (y up) and only the cells that meet the exposed rectangle
+    // (view coordinates) are drawn. A context without a view has no display.
+    void display(QPainter &painter, const QRectF &exposed);
     void drawBackgroundInRect(QPainter &painter, const QRectF &rect);
     // Sets the painter up for canvas coordinates — the one place where y is
     // turned to point up — and draws the canvas rectangle into the image.
@@ -290,6 +323,33 @@ public:
     void setSourceBranch(KPBranchNode *branch) { _sourceBranch = branch; }
     KPBranchNode *sourceBranch() const { return _sourceBranch; }
 
+    // Mouse tracking, driven by the view (KPLayoutContextTracking.cpp). The
+    // view sends every press and move here; a cell that takes a press may go
+    // on tracking, and then receives the drags, the release and the timeout
+    // of its wait, until it stops.
+    bool trackMouse(const KPMouseEvent &event);
+    void mouseMoved(const KPMouseEvent &event);
+    KPLayoutCell *cellUnderMouse() const { return _cellUnderMouse; }
+    // A cell waits for the next drag or release of the mouse, at most the
+    // given time; without either it is sent mouseTrackingTimedOut().
+    void beginMouseTracking(KPLayoutCell *cell, int milliseconds);
+    void endMouseTracking(KPLayoutCell *cell);
+    KPLayoutCell *trackingCell() const { return _trackingCell; }
+    // The topic under which a dragged topic would land, with the child index
+    // (-1: after the last); null when no topic would take it.
+    KPBranchCell *parentForBranchCell(KPBranchCell *dragged, QPointF point, qint64 *parentIndex);
+    KPMapInteraction *interaction() const { return _interaction; }
+    void setInteraction(KPMapInteraction *interaction) { _interaction = interaction; }
+
+    // The nodes selected in this view, and those shown highlighted
+    // (KPLayoutContextChanges.cpp).
+    KPSelection::Ptr selection() const { return _selection; }
+    void setSelection(KPSelection::Ptr selection);
+    KPSelection::Ptr highlights() const { return _highlights; }
+    void setHighlights(KPSelection::Ptr highlights);
+    // The selection a focus-mode view takes instead of one without a branch.
+    KPSelection::Ptr selectionKeepingTopic(const KPSelection::Ptr &selection);
+
     // View transforms and conversions; a null cell is the canvas.
     const QTransform &transCanvasToView();
     const QTransform &transViewToCanvas();
@@ -301,12 +361,18 @@ public:
     QSizeF convertSizeFromCell(QSizeF size, KPLayoutCell *cell);
     QRectF convertRectFromCell(const QRectF &rect, KPLayoutCell *cell);
 
-    // Model changes.
+    // Model changes: each reloads, invalidates or posts no more than what it
+    // touches (KPLayoutContextChanges.cpp).
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
-    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
+    void notifiedOfNodeDetach(KPNode *node) override;
+    void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
+    void notifiedOfReferenceNodeChange(KPReferenceNode *reference, const QString &key) override;
+    void notifiedOfPictureNodeChange(KPNode *picture, const QString &key) override;
+    void notifiedOfCommentNodeChange(KPNode *comment, const QString &key) override;
+    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
     void notifiedOfFilterNodeChange(KPNode *filter, const QString &key) override;
 
 private:
@@ -327,6 +393,12 @@ private:
     void changeFilter(const std::shared_ptr<KPFilterNode> &filter);
     bool showsBranchConnections();
     std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
+    void displayCellsMeeting(QPainter &painter, const QRectF &rect);
+    void invalidateCellOfNode(KPNode *node);
+    void mouseTrackingTimedOut();
+    // The document's page tile by name from the "Backgrounds" folder, each
+    // read once; null when there is none.
+    QImage backgroundForName(const QString &name);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -358,11 +430,16 @@ private:
     std::vector<KPLayoutCell *> _hitStack;
     QHash<QString, std::shared_ptr<Transitions>> _transitionsGraph;
     KPBranchNode *_sourceBranch = nullptr;
+    KPLayoutCell *_cellUnderMouse = nullptr;
+    KPLayoutCell *_trackingCell = nullptr;
+    KPMapInteraction *_interaction = nullptr;
+    KPSelection::Ptr _selection = KPSelection::selection();
+    KPSelection::Ptr _highlights = KPSelection::selection();
+    bool _focusMode = false;
+    std::optional<QBrush> _currentTilePattern;
+    QHash<QString, QImage> _cachedTile;
     std::shared_ptr<KPFilterNode> _filter;
     std::optional<NodeSet> _filterHiddenNodes;
     std::optional<NodeSet> _filterMatchedNodes;
-    bool _focusMode = false;
     qint32 _focusModeScale = 0;
-    KPSelection::Ptr _selection = KPSelection::selection();
-    KPSelection::Ptr _highlights = KPSelection::selection();
 };

@@ -57,6 +57,8 @@ void KPLayoutContext::reloadSelection()
     if (!isMapViewLayout())
         return;
     emptyLayer(_selectionLayer);
+    if (!_selection)
+        return;
     for (const auto &node : _selection->nodes()) {
         if (node.get() == _document)
             continue;
@@ -64,26 +66,6 @@ void KPLayoutContext::reloadSelection()
             std::make_unique<KPSelectionCell>(this, _selectionLayer.get(), node.get()));
     }
     _selectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::setSelection(KPSelection::Ptr selection)
-{
-    if (!selection)
-        selection = KPSelection::selection();
-    if (selection->isEqual(_selection.get()))
-        return;
-    _selection = std::move(selection);
-    postReloadSelection();
-}
-
-void KPLayoutContext::setHighlights(KPSelection::Ptr highlights)
-{
-    if (!highlights)
-        highlights = KPSelection::selection();
-    if (highlights->isEqual(_highlights.get()))
-        return;
-    _highlights = std::move(highlights);
-    invalidateDrawStack();
 }
 
 bool KPLayoutContext::showsBranchConnections()
@@ -109,16 +91,4 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownConnections(const QRectF *meet
         shown.push_back(connection);
     }
     return shown;
-}
-
-void KPLayoutContext::notifiedOfConnectionNodeChange(KPNode *connection, const QString &key)
-{
-    // A new target is looked up at the next layout; until then the old one
-    // no longer shows.
-    if (key != QStringLiteral("targetRef"))
-        return;
-    if (auto *cell = dynamic_cast<KPConnectionCell *>(cellForNode(connection))) {
-        cell->purge();
-        cell->invalidateLayout();
-    }
 }

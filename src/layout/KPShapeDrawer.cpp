@@ -7,10 +7,10 @@
 #include "layout/KPBranchAppearance.h"
 #include "styles/PMBranchStyle.h"
 
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QLineF>
 #include <cmath>
 #include <random>
 
@@ -48,7 +48,6 @@ constexpr qint64 underlineFrame = 24;
 constexpr qint64 noCornerFrame = 25;
 // Hatch numbers run up to 52.
 constexpr qint64 lastHatch = 52;
-
 
 void drawShadow(QPainter &painter, const QPainterPath &outline, const QRectF &spotFrame,
     const KPBranchAppearance &style)
@@ -88,8 +87,8 @@ void drawFill(QPainter &painter, const QPainterPath &path, const KPBranchAppeara
     case 2:
         if (style.branchFillPattern() > lastHatch)
             return;
-        painter.fillPath(path,
-            Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2));
+        painter.fillPath(
+            path, Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2));
         return;
     default:
         return;
@@ -108,8 +107,8 @@ void drawInnerBorder(QPainter &painter, const QRectF &frame, const KPBranchAppea
     painter.drawRect(frame.adjusted(half, half, -half, -half));
 }
 
-void strokeOutline(QPainter &painter, const QPainterPath &outline, const QColor &color,
-    double width)
+void strokeOutline(
+    QPainter &painter, const QPainterPath &outline, const QColor &color, double width)
 {
     if (width <= 0 || !color.isValid())
         return;
@@ -157,7 +156,8 @@ double KPShapeDrawer::gradientAngleForPattern(qint64 pattern)
     }
 }
 
-QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style)
+QRectF KPShapeDrawer::frameRectForContentRect(
+    const QRectF &content, const KPBranchAppearance &style)
 {
     return frameFor(content, style, 1);
 }
@@ -211,7 +211,8 @@ QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(
     return path;
 }
 
-QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const KPBranchAppearance &style)
+QPainterPath KPShapeDrawer::polygonPathWithRect(
+    const QRectF &frame, const KPBranchAppearance &style)
 {
     const float cw = style.borderCornerWidth();
     const float ch = style.borderCornerHeight();
@@ -255,7 +256,6 @@ double distanceBetween(QPointF p, QPointF q)
 }
 
 } // namespace shapedrawer_cpp
-
 
 namespace shapedrawer_cpp {
 
@@ -310,7 +310,8 @@ QPainterPath coverOutline(const QRectF &f)
     const double threeQuarters = float(X + 3 * W / 4);
     QList<Corner> corners { { { X, Y + H }, 3 }, { { X, Y }, 3 }, { { quarter, Y }, 0 } };
     if (threeQuarters - 5 > quarter + 5)
-        corners << Corner { { quarter + 5, Y + 5 }, 0 } << Corner { { threeQuarters - 5, Y + 5 }, 0 };
+        corners << Corner { { quarter + 5, Y + 5 }, 0 }
+                << Corner { { threeQuarters - 5, Y + 5 }, 0 };
     else
         corners << Corner { { X + W / 2, Y + 5 }, 0 };
     corners << Corner { { threeQuarters, Y }, 0 } << Corner { { X + W, Y }, 3 }
@@ -472,11 +473,11 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         }
         const QRectF f = frame.translated(0.5, 0.5);
         const QPainterPath outline = frameType == standardFrame ? standardOutline(f)
-            : frameType == coverFrame                          ? coverOutline(f)
-                                                               : folderBody(f);
+            : frameType == coverFrame                           ? coverOutline(f)
+                                                                : folderBody(f);
         drawShadow(painter, outline, f, style);
-        drawFill(painter, outline, style, style.branchFrameFillColor(),
-            style.branchFrameFillAltColor());
+        drawFill(
+            painter, outline, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         QPen pen(style.branchFrameLineColor(), style.branchFrameLineWidth());
         pen.setJoinStyle(frameType == coverFrame ? Qt::RoundJoin : Qt::MiterJoin);
         painter.strokePath(outline, pen);
@@ -492,8 +493,8 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         const QRectF inset = frame.adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath outline = cutCornerOutline(inset);
         drawShadow(painter, outline, inset, style);
-        drawFill(painter, outline, style, style.branchFrameFillColor(),
-            style.branchFrameFillAltColor());
+        drawFill(
+            painter, outline, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         if (frameType == stickyNoteFrame) {
             QPainterPath fold;
             fold.addPolygon(QPolygonF({ { inset.right() - 10, inset.bottom() },
@@ -506,7 +507,8 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
                 painter.fillPath(fold, foldColor);
             }
         }
-        painter.strokePath(outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
+        painter.strokePath(
+            outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
     } else if (frameType == roundedCapFrame) {
         const double r = std::max(style.borderCornerWidth(), style.borderCornerHeight());
         QPainterPath outline;
@@ -518,10 +520,12 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
             painter.fillPath(outline, first);
         painter.save();
         // The top band, as high as the corners are round, takes the second colour.
-        painter.setClipRect(QRectF(frame.x(), frame.bottom() - r, frame.width(), r), Qt::IntersectClip);
+        painter.setClipRect(
+            QRectF(frame.x(), frame.bottom() - r, frame.width(), r), Qt::IntersectClip);
         painter.fillPath(outline, second.isValid() ? second : first);
         painter.restore();
-        painter.strokePath(outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
+        painter.strokePath(
+            outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
     } else if (frameType == windowFrame) {
         QPainterPath outline;
         outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
@@ -550,7 +554,8 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         QPainterPath band;
         band.addRect(QRectF(frame.x(), frame.y(), frame.width(), lw));
         drawShadow(painter, band, frame, style);
-        drawFill(painter, band, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
+        drawFill(
+            painter, band, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         drawInnerBorder(painter, frame, style);
         if (lw > 0 && style.branchFrameLineColor().isValid())
             painter.fillPath(band, style.branchFrameLineColor());
@@ -563,8 +568,8 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
     } else if (frameType == cloudFrame) {
         const QPainterPath outline = cloudPathWithRect(frame);
         drawShadow(painter, outline, frame, style);
-        drawFill(painter, outline, style, style.branchFrameFillColor(),
-            style.branchFrameFillAltColor());
+        drawFill(
+            painter, outline, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         QPen pen(style.branchFrameLineColor(), style.branchFrameLineWidth());
         pen.setJoinStyle(Qt::RoundJoin);
         if (style.branchFrameLineColor().isValid())
