@@ -9,6 +9,7 @@
 #include "model/KPCustomPropertyManager.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPIconNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPWarning.h"
 #include "platform/Error.h"
@@ -34,7 +35,7 @@ namespace mainpartdetail {
 
     bool isReadHere(const QString &name)
     {
-        static const QStringList names { QStringLiteral("docnode"),
+        static const QStringList names { QStringLiteral("docnode"), QStringLiteral("icons"),
             QStringLiteral("AdditionalFolders.list"),
             QStringLiteral("resources.list"), QStringLiteral("cp.list"),
             QStringLiteral("properties.list") };
@@ -135,16 +136,18 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
             kept.insert(child->name(), child);
         }
     }
-    const auto takeKept = [&](const QString &name) {
-        keptOrder.removeOne(name);
-        return kept.take(name);
-    };
 
-    auto icons = takeKept(QStringLiteral("icons"));
-    if (!icons)
-        icons = platform::XMLElement::create(QStringLiteral("icons"));
+    auto icons = platform::XMLElement::create(QStringLiteral("icons"));
     icons->setAttribute(QStringLiteral("OId"), iconsId);
     element->addChild(icons);
+    if (!node._iconItems.isEmpty()) {
+        auto list = platform::XMLElement::create(QStringLiteral("embeddedicons.list"));
+        icons->addChild(list);
+        for (const auto &item : std::as_const(node._iconItems)) {
+            if (auto written = item->XMLElement())
+                list->addChild(written);
+        }
+    }
     if (auto folders = additionalFoldersXMLElement(node))
         element->addChild(folders);
 
@@ -239,7 +242,7 @@ bool KPDocumentPackage::loadXML(
         // What a newer writer added is kept, but the user is told that this
         // version does not show it.
         kept.append(child->XMLString());
-        if (name != QLatin1String("icons") && name != QLatin1String("Filters.list"))
+        if (name != QLatin1String("Filters.list"))
             node.addWarning(KPWarning::warningWithTitle(QStringLiteral("Contents"),
                 QStringLiteral("The element \"%1\" is not known to this version; it is kept "
                                "unchanged.")
@@ -248,6 +251,14 @@ bool KPDocumentPackage::loadXML(
     }
     node.setProperty(mainpartdetail::keptElementsProperty, kept);
 
+    if (const auto icons = document->firstElementForName(QStringLiteral("icons"))) {
+        if (const auto list = icons->firstElementForName(QStringLiteral("embeddedicons.list"))) {
+            for (const auto &child : list->elementsForName(QStringLiteral("iconitem"))) {
+                if (auto icon = mainpartdetail::readNode<KPIconNode>(node, &node, *child))
+                    node.addIconItem(icon);
+            }
+        }
+    }
     if (docnode) {
         if (const auto list = docnode->firstElementForName(QStringLiteral("subbranches.list")))
             node.setBranches(KPBranchNode::branchesFromXMLElement(&node, *list));
