@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
 
@@ -597,5 +598,7 @@ private:
     bool _manualUndoGroup = false;
 
     // Attached nodes by id, in the order they joined.
-    QHash<QString, QList<KPNode *>> _nodesById;
+    // Ids are nearly always unique: one node is kept in place, with no list
+    // to allocate per node.
+    QHash<QString, QVarLengthArray<KPNode *, 1>> _nodesById;
 };
