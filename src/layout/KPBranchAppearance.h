@@ -26,6 +26,7 @@ public:
     QColor branchFrameFillAltColor() const { return _fillAltColor; }
     qint64 branchFillType() const { return _fillType; }
     qint64 branchFillPattern() const { return _fillPattern; }
+    float branchFrameFillAngle() const { return _fillAngle; }
     const QList<QColor> &levelColors() const { return _levelColors; }
     QColor branchFrameInnerColor() const { return _innerColor; }
     float branchFrameInnerWidth() const { return _innerWidth; }
@@ -68,6 +69,7 @@ private:
     QColor _fillAltColor;
     qint64 _fillType;
     qint64 _fillPattern;
+    float _fillAngle;
     QList<QColor> _levelColors;
     QColor _innerColor;
     float _innerWidth;

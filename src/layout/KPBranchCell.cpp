@@ -1,7 +1,11 @@
 #include "layout/KPBranchCell.h"
 
+#include "layout/KPBranchDropCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPIconsCell.h"
+#include "layout/KPInfoCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPSelectionCell.h"
 #include "layout/KPNumberingCell.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPShapeDrawer.h"
@@ -51,6 +55,11 @@ std::vector<KPLayoutCell *> KPBranchCell::subcells() const
         list.push_back(_titleCell.get());
     if (_pictureCell)
         list.push_back(_pictureCell.get());
+    for (KPLayoutCell *cell :
+        { static_cast<KPLayoutCell *>(_commentCell.get()), static_cast<KPLayoutCell *>(_iconsCell.get()),
+            _attachmentsCell.get() })
+        if (cell)
+            list.push_back(cell);
     return list;
 }
 
@@ -62,7 +71,13 @@ QRectF KPBranchCell::boxFrame()
 
 QRectF KPBranchCell::bodyFrame()
 {
-    return bounds();
+    const QRectF all = bounds();
+    if (!_showTaskInfo || !_taskInfoCell)
+        return all;
+    const double info = _taskInfoCell->frame().height();
+    if (info <= 0)
+        return all;
+    return QRectF(_boxFrame.x(), _boxFrame.y(), all.width(), all.height() - info - 4);
 }
 
 const std::shared_ptr<PMBranchStyle> &KPBranchCell::style()
@@ -99,6 +114,7 @@ void KPBranchCell::reload()
         _pictureCell = std::make_unique<KPPictureCell>(context(), this, picture);
         context()->setCellForNode(_pictureCell.get(), picture);
     }
+    reloadMarks();
 }
 
 void KPBranchCell::dropPicture()
@@ -112,8 +128,7 @@ bool KPBranchCell::isPictureInsideBounds() const
 {
     auto *branch = static_cast<KPBranchNode *>(node());
     const qint64 position = _style ? _style->branchPicturePosition() : 0;
-    return branch->level() == 0 || context()->isTimelineLayout() || position == 8
-        || position == 12;
+    return branch->level() == 0 || context()->isTimelineLayout() || position == 8 || position == 12;
 }
 
 void KPBranchCell::layout()
@@ -146,15 +161,10 @@ void KPBranchCell::layout()
         _titleCell->setFrame(QRectF(0, 0, boxW, title.height()));
     title = _titleCell->frame();
     const double tH = title.height();
-    // The row: the number, then the title.
+    // The row: icons, number, title, then the marks.
     double x = 0;
-    if (_numberingCell) {
-        const QSizeF number = _numberingCell->frame().size();
-        _numberingCell->setOrigin(QPointF(x, tH - number.height()));
-        x += number.width();
-    }
-    _titleCell->setOrigin(QPointF(x, 0));
-    const double rowW = x + title.width();
+    placeRowCells(tH, x);
+    const double rowW = x;
 
     if (picture.width() > 0) {
         if (!beside)
@@ -165,8 +175,9 @@ void KPBranchCell::layout()
     }
 
     QRectF box = _titleCell->frame();
-    if (_numberingCell && !_numberingCell->frame().isEmpty())
-        box = box.united(_numberingCell->frame());
+    for (KPLayoutCell *cell : rowCells())
+        if (!cell->frame().isEmpty())
+            box = box.united(cell->frame());
     const bool framed = branchStyle.branchFrameType() != 0;
     if (!inside) {
         box.adjust(-3, -6, 3, 6);
@@ -174,10 +185,11 @@ void KPBranchCell::layout()
             box = KPShapeDrawer::frameRectForContentRect(box, branchStyle);
     }
     if (minW > box.width()) {
+        // The row is centred; inside the shape the icons keep their place.
         const QPointF shift(std::floor((minW - box.width()) / 2), 0);
-        _titleCell->setOrigin(_titleCell->origin() + shift);
-        if (_numberingCell)
-            _numberingCell->setOrigin(_numberingCell->origin() + shift);
+        for (KPLayoutCell *cell : rowCells())
+            if (!inside || cell != _iconsCell.get())
+                cell->setOrigin(cell->origin() + shift);
         box.setWidth(minW);
     }
     QRectF boundsRect = box;
@@ -194,6 +206,7 @@ void KPBranchCell::layout()
         box.setLeft(boundsRect.left());
         box.setRight(boundsRect.right());
     }
+    placeTaskInfo(box, boundsRect);
     _boxFrame = box;
     setBoundsRect(boundsRect);
     setFrameRect(QRectF(storedFrame().topLeft(), boundsRect.size()));
@@ -211,6 +224,7 @@ void KPBranchCell::invalidateLayout()
         _titleCell->invalidateLayout();
     if (_pictureCell)
         _pictureCell->invalidateLayout();
+    invalidateMarks();
 }
 
 void KPBranchCell::transformDidInvalidate()
@@ -221,6 +235,11 @@ void KPBranchCell::transformDidInvalidate()
         _titleCell->invalidateTransform();
     if (_pictureCell)
         _pictureCell->invalidateTransform();
+    for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_iconsCell.get()),
+             _attachmentsCell.get(), _commentCell.get(),
+             static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
+        if (cell)
+            cell->invalidateTransform();
 }
 
 void KPBranchCell::invalidate()
@@ -229,7 +248,14 @@ void KPBranchCell::invalidate()
         _numberingCell->invalidate();
     if (_titleCell)
         _titleCell->invalidate();
+    if (_dropCell)
+        _dropCell->invalidate();
     dropPicture();
+    for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_iconsCell.get()),
+             _attachmentsCell.get(), _commentCell.get(),
+             static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
+        if (cell)
+            cell->invalidate();
     KPLayoutCell::invalidate();
 }
 
@@ -246,6 +272,12 @@ void KPBranchCell::display(QPainter &painter)
         _numberingCell->display(painter);
     if (_titleCell)
         _titleCell->display(painter);
+    if (_iconsCell)
+        _iconsCell->display(painter);
+    if (_showTaskInfo && _taskInfoCell)
+        _taskInfoCell->display(painter);
+    if (_dropCell)
+        _dropCell->display(painter);
 }
 
 bool KPBranchCell::hitTest(QPointF point)
@@ -261,4 +293,10 @@ void KPBranchCell::draw(QPainter &painter)
     KPShapeAttributes attributes;
     attributes.level = static_cast<KPBranchNode *>(node())->level();
     KPShapeDrawer::drawShapeWithFrame(painter, shape, appearance(), attributes);
+    if (isHighlighted()) {
+        QColor tint = KPSelectionCell::alternateSelectedControlColor();
+        tint.setAlphaF(0.3);
+        painter.fillRect(bodyFrame(), tint);
+    }
+    drawMarks(painter);
 }

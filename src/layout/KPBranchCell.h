@@ -2,22 +2,27 @@
 
 #include "layout/KPBranchAppearance.h"
 #include "layout/KPLayoutCell.h"
+#include "layout/KPMouseEvent.h"
 
 #include <memory>
 #include <optional>
 
+class KPBranchDropCell;
 class KPBranchGroupCell;
+class KPIconsCell;
+class KPInfoCell;
 class KPNumberingCell;
 class KPPictureCell;
 class KPTextCell;
 class PMBranchStyle;
 
-// The topic of one branch: the box with its title, measured from the title
-// and the branch style, inside the subtree cell that places it.
+// The topic of one branch: the box with its icons, number, title and marks
+// for attachments and a note, its picture and the task information below,
+// measured from the branch style, inside the subtree cell that places it.
 //
 // Three rectangles describe it, all local and y-up: the bounds (everything
 // it shows), the box frame (the topic box) and the body frame (the bounds
-// without a task block; the same here).
+// without the task information).
 class KPBranchCell : public KPLayoutCell
 {
 public:
@@ -29,6 +34,13 @@ public:
     KPTextCell *titleCell() const { return _titleCell.get(); }
     KPPictureCell *pictureCell() const { return _pictureCell.get(); }
     KPNumberingCell *numberingCell() const { return _numberingCell.get(); }
+    KPIconsCell *iconsCell() const { return _iconsCell.get(); }
+    KPLayoutCell *attachmentsCell() const { return _attachmentsCell.get(); }
+    KPLayoutCell *commentCell() const { return _commentCell.get(); }
+    KPInfoCell *taskInfoCell() const { return _taskInfoCell.get(); }
+    bool showsTaskInfo() const { return _showTaskInfo; }
+    // The marks' images, loaded once by name from the bundle.
+    static const QImage &markImage(const QString &name);
     QRectF boxFrame();
     QRectF bodyFrame();
     const std::shared_ptr<PMBranchStyle> &style();
@@ -43,6 +55,19 @@ public:
     bool hitTest(QPointF point) override;
     void draw(QPainter &painter) override;
 
+    // Clicks (KPBranchCellInteraction.cpp): a click selects the topic, Shift
+    // adds or removes it, a press held or dragged drags it, a second click on
+    // the title of a selected topic edits it and a double click adds a
+    // sub-branch. Control, Option and Command clicks are left to the canvas.
+    bool acceptsMouseMoves(const KPMouseEvent &event) override;
+    bool trackMouse(const KPMouseEvent &event) override;
+    void mouseTrackingTimedOut() override;
+    // Selects the topic and opens the title editor.
+    void startTitleEditing(const KPMouseEvent *event);
+    // The drop zones shown while something is dragged over the topic.
+    KPBranchDropCell *dropCell() const { return _dropCell.get(); }
+    void setDropCell(std::unique_ptr<KPBranchDropCell> cell);
+
 protected:
     void layout() override;
     void transformDidInvalidate() override;
@@ -50,11 +75,31 @@ protected:
 private:
     bool isPictureInsideBounds() const;
     void dropPicture();
+    // The icons, the marks and the task information (KPBranchCellMarks.cpp).
+    void reloadMarks();
+    void placeRowCells(double titleHeight, double &x);
+    std::vector<KPLayoutCell *> rowCells() const;
+    void placeTaskInfo(QRectF &box, QRectF &bounds);
+    void drawMarks(QPainter &painter);
+    void invalidateMarks();
+    enum class ClickWait { None, PressOrDrag, TitleEdit, PictureSelect };
+    void quickClick(const KPMouseEvent &event);
+    void pressBecameDrag(const KPMouseEvent &event);
+    void waitForClick(ClickWait wait, const KPMouseEvent &event);
+    void selectBranch();
 
     std::unique_ptr<KPNumberingCell> _numberingCell;
     std::unique_ptr<KPTextCell> _titleCell;
     std::unique_ptr<KPPictureCell> _pictureCell;
+    std::unique_ptr<KPIconsCell> _iconsCell;
+    std::unique_ptr<KPLayoutCell> _attachmentsCell;
+    std::unique_ptr<KPLayoutCell> _commentCell;
+    std::unique_ptr<KPInfoCell> _taskInfoCell;
+    bool _showTaskInfo = false;
     QRectF _boxFrame;
     std::shared_ptr<PMBranchStyle> _style;
     std::optional<KPBranchAppearance> _appearance;
+    ClickWait _clickWait = ClickWait::None;
+    KPMouseEvent _pressEvent;
+    std::unique_ptr<KPBranchDropCell> _dropCell;
 };

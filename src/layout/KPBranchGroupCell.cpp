@@ -2,6 +2,7 @@
 
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
+#include "layout/KPCompactLayout.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "styles/PMBoundaryStyle.h"
@@ -92,6 +93,14 @@ bool KPBranchGroupCell::hasBoundary()
 bool KPBranchGroupCell::wantsBoundary()
 {
     return !isRoot() && hasBoundary();
+}
+
+bool KPBranchGroupCell::wantsCompactLayout()
+{
+    if (!context()->isCompactLayout())
+        return false;
+    const qint64 level = branchNode()->level();
+    return level >= 2 || (level == 1 && !context()->documentStyle().documentLayoutCustom());
 }
 
 bool KPBranchGroupCell::isCollapsed()
@@ -227,6 +236,12 @@ void KPBranchGroupCell::invalidate()
 void KPBranchGroupCell::layout()
 {
     _branchCollapserType = branchStyle()->branchCollapserType();
+    if (!wantsCompactLayout())
+        _compactLayout.reset();
+    else if (_compactLayout)
+        _compactLayout->clear();
+    else
+        _compactLayout = std::make_unique<KPCompactLayout>(this);
     setBoundsRect(QRectF());
     if (_needsReload)
         reloadBranches();
@@ -258,8 +273,8 @@ void KPBranchGroupCell::layout()
         bounds = bounds.united(_collapseCell->frame());
     if (_boundaryCell) {
         const auto &boundary = *_boundaryCell->boundaryStyle();
-        const double margin = std::ceil(
-            boundary.boundaryLineRoundness() * 0.5f + boundary.boundaryLineWidth() + 4);
+        const double margin
+            = std::ceil(boundary.boundaryLineRoundness() * 0.5f + boundary.boundaryLineWidth() + 4);
         bounds.adjust(-margin, -margin, margin, margin);
         _boundaryCell->setFrame(bounds);
     }
@@ -270,4 +285,6 @@ void KPBranchGroupCell::layout()
         origin += branchStyle()->branchParentOffset();
     setFrameRect(QRectF(origin, bounds.size()));
     invalidateTransform();
+    if (_compactLayout)
+        _compactLayout->refresh();
 }

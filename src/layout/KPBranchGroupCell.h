@@ -8,6 +8,7 @@
 
 class KPBranchBoundaryCell;
 class KPBranchCell;
+class KPCompactLayout;
 class KPBranchNode;
 class PMBoundaryStyle;
 class PMBranchStyle;
@@ -55,6 +56,9 @@ public:
     bool wasCollapsedAtReload() const { return _collapsed; }
     std::vector<KPLayoutCell *> subcells() const override;
     int storedLayoutType() const { return _layoutType; }
+    // The subtree's outline while compact packing applies, else null.
+    const KPCompactLayout *compactLayout() const { return _compactLayout.get(); }
+    bool isCompactLayout() const { return bool(_compactLayout); }
 
     void reloadBranches();
     void setNeedsReload() { _needsReload = true; }
@@ -77,6 +81,38 @@ public:
     static QPainterPath pathHexagon(const QRectF &rect);
     static QPainterPath pathRoundOut(const QRectF &rect, int kind);
 
+    // Where a dragged topic would land, shown while it is dragged: kind 0
+    // none, 1 a new child, 2 and 3 a new child on the left and the right of
+    // a mind-map root; the index is the child index (-1: after the last).
+    enum PlaceholderType : int {
+        NoPlaceholder = 0,
+        ChildPlaceholder = 1,
+        LeftPlaceholder = 2,
+        RightPlaceholder = 3
+    };
+    void setPlaceholderType(int type, qint64 index);
+    int placeholderType() const { return _phType; }
+    qint64 placeholderIndex() const { return _phIndex; }
+    // The connector and the bar that stand for the dropped topic; the
+    // painter's pen and the clip are left as they were.
+    void drawPlaceholder(QPainter &painter);
+
+    // Interaction (KPBranchGroupCellInteraction.cpp). A click on the
+    // collapse button collapses or expands the branch, with Option the
+    // whole subtree.
+    bool trackMouse(const KPMouseEvent &event) override;
+    // The topic of this subtree nearest to a canvas point, descending
+    // greedily into the child subtree nearest to it; its distance and the
+    // point's quadrant around its centre. Null (outputs untouched) without
+    // a topic.
+    KPBranchCell *nearestBranchCellAtPoint(QPointF point, float *distance, int *quadrant);
+    KPBranchCell *parentForBranchCell(KPBranchCell *dragged, QPointF point, qint64 *parentIndex);
+    // The branches the arrow keys move to, by the subtree's kind.
+    KPBranchNode *branchAbove();
+    KPBranchNode *branchBelow();
+    KPBranchNode *branchOnLeft();
+    KPBranchNode *branchOnRight();
+
 protected:
     void layout() override;
     void transformDidInvalidate() override;
@@ -86,11 +122,15 @@ private:
     void drawLineToChild(
         QPainter &painter, KPBranchGroupCell *child, QPointF c, const QRectF &body, bool fix);
     void drawCollapseButton(QPainter &painter, bool lines);
+    // The clip that keeps lines off the topic (its body given in this
+    // cell's coordinates), reaching the margin beyond the subtree.
+    QPainterPath outsideOfTopicClip(const QRectF &body, double margin);
     bool reloadWanted();
     bool isRoot() const;
     bool isCustomLayout();
     // A boundary is shown around any subtree but a root's when its style says so.
     bool wantsBoundary();
+    bool wantsCompactLayout();
 
     std::unique_ptr<KPBranchCell> _branchCell;
     std::unique_ptr<KPBranchBoundaryCell> _boundaryCell;
@@ -101,4 +141,7 @@ private:
     qint64 _subcellsCount = 0;
     bool _needsReload = false;
     std::shared_ptr<PMBranchStyle> _branchStyle;
+    std::unique_ptr<KPCompactLayout> _compactLayout;
+    qint64 _phIndex = -1;
+    int _phType = NoPlaceholder;
 };

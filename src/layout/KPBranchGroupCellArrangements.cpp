@@ -1,5 +1,6 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPCompactLayout.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "styles/PMBranchStyle.h"
@@ -10,32 +11,6 @@
 // The arrangements work in the subtree's own coordinates: y grows upwards and
 // the anchor is at (0, 0). Setting a child's origin puts the lower-left corner
 // of its bounds there.
-
-namespace arrangements_cpp {
-
-// The offsets of the children along the stacking direction, each truncated
-// toward zero as the packing works in whole units.
-QList<qint64> stackedOffsets(const QList<KPBranchGroupCell *> &cells, bool vertical)
-{
-    QList<qint64> offsets;
-    offsets.reserve(cells.size());
-    qint64 offset = 0;
-    for (KPBranchGroupCell *cell : cells) {
-        const QRectF frame = cell->frame();
-        if (vertical) {
-            offset -= qint64(frame.height());
-            offsets << offset;
-        } else {
-            offsets << offset;
-            offset += qint64(frame.width());
-        }
-    }
-    return offsets;
-}
-
-} // namespace arrangements_cpp
-
-using namespace arrangements_cpp;
 
 void KPBranchGroupCell::layoutSubcellsVertical(
     const QList<KPBranchGroupCell *> &cells, bool rightToLeft)
@@ -65,22 +40,27 @@ void KPBranchGroupCell::layoutSubcellsVertical(
 
     if (_collapseCell) {
         const QSizeF size = _collapseCell->frame().size();
-        _collapseCell->setOrigin(QPointF(
-            7 * dir - std::floor(size.width() / 2), -std::floor(size.height() / 2)));
+        _collapseCell->setOrigin(
+            QPointF(7 * dir - std::floor(size.width() / 2), -std::floor(size.height() / 2)));
     }
     if (placeTopic)
         _branchCell->setOrigin(QPointF(rightToLeft ? 0 : -ownW, -anchor));
     if (n == 0)
         return;
 
-    const QList<qint64> offsets = stackedOffsets(cells, true);
+    const KPCompactLayout::Stacking stacking = KPCompactLayout::stackVertically(cells, rightToLeft);
+    const QList<qint64> &offsets = stacking.offsets;
     double X = gapH * dir;
     if (!placeTopic)
         X += dir * std::ceil(ownW / 2);
     const QRectF firstBounds = cells.first()->bounds();
     const QRectF lastBounds = cells.last()->bounds();
-    const double S = H - (cells.first()->frame().height() + firstBounds.y()) + lastBounds.y();
-    const double B = lastBounds.y();
+    // Packed children leave the gaps out of the span: it runs between the
+    // anchors of the first and the last child.
+    const double S = stacking.packed
+        ? double(offsets.first()) - firstBounds.y() - (double(offsets.last()) + lastBounds.y())
+        : H - (cells.first()->frame().height() + firstBounds.y()) + lastBounds.y();
+    const double B = stacking.packed ? 0 : lastBounds.y();
 
     QList<double> ys(n);
     ys[n - 1] = B - std::ceil(S / 2) + (n == 1 ? std::floor(gapV / 2) : 0);
@@ -97,8 +77,8 @@ void KPBranchGroupCell::layoutSubcellsVertical(
             const auto childStyle = cell->branchStyle();
             const QPointF offset = childStyle->branchParentOffset();
             if (offset.isNull()) {
-                childStyle->setBranchParentOffset(QPointF(
-                    x + (rightToLeft ? w : 0) - topicOrigin.x(), y - topicOrigin.y()));
+                childStyle->setBranchParentOffset(
+                    QPointF(x + (rightToLeft ? w : 0) - topicOrigin.x(), y - topicOrigin.y()));
             } else {
                 x = offset.x() + topicOrigin.x() - (rightToLeft ? w : 0);
                 y = offset.y() + topicOrigin.y();
@@ -130,9 +110,16 @@ void KPBranchGroupCell::layoutSubcellsHorizontal(const QList<KPBranchGroupCell *
     if (n == 0)
         return;
 
-    const QList<qint64> offsets = stackedOffsets(cells, false);
+    const KPCompactLayout::Stacking stacking = KPCompactLayout::stackHorizontally(cells);
+    const QList<qint64> &offsets = stacking.offsets;
     const double yTop = isRoot() ? -2 * gapV : -gapV;
     double x = -std::ceil(W / 2);
+    if (stacking.packed) {
+        // The anchors of the first and the last child are centred.
+        const double first = cells.first()->bounds().x();
+        const double last = cells.last()->bounds().x();
+        x = first - std::ceil((first + double(offsets.last() - offsets.first()) - last) / 2);
+    }
     for (qsizetype i = 0; i < n; ++i) {
         KPBranchGroupCell *cell = cells[i];
         const double h = cell->frame().height();

@@ -13,23 +13,6 @@
 
 // Drawing happens in the subtree's own coordinates: anchor at (0, 0), y up.
 
-namespace groupdrawing_cpp {
-
-// Lines never cross the parent topic: everything but its shape, a margin
-// around the subtree.
-QPainterPath outsideOfTopic(const QRectF &bounds, double margin, const QPainterPath &topic)
-{
-    QPainterPath area;
-    area.setFillRule(Qt::OddEvenFill);
-    area.addRect(bounds.adjusted(-margin, -margin, margin, margin));
-    area.addPath(topic);
-    return area;
-}
-
-} // namespace groupdrawing_cpp
-
-using namespace groupdrawing_cpp;
-
 QPainterPath KPBranchGroupCell::pathHexagon(const QRectF &r)
 {
     const double g = float(0.25 * r.width());
@@ -38,9 +21,9 @@ QPainterPath KPBranchGroupCell::pathHexagon(const QRectF &r)
     const double w = r.width();
     const double h = r.height();
     QPainterPath path;
-    path.addPolygon(QPolygonF({ { x, y + h / 2 }, { x + g, y + h - 0.5 },
-        { x + w - g, y + h - 0.5 }, { x + w, y + h / 2 }, { x + w - g, y + 0.5 },
-        { x + g, y + 0.5 } }));
+    path.addPolygon(
+        QPolygonF({ { x, y + h / 2 }, { x + g, y + h - 0.5 }, { x + w - g, y + h - 0.5 },
+            { x + w, y + h / 2 }, { x + w - g, y + 0.5 }, { x + g, y + 0.5 } }));
     path.closeSubpath();
     return path;
 }
@@ -69,6 +52,21 @@ QPainterPath KPBranchGroupCell::pathRoundOut(const QRectF &r, int kind)
     return rounded.united(square);
 }
 
+QPainterPath KPBranchGroupCell::outsideOfTopicClip(const QRectF &body, double margin)
+{
+    // Everything but the topic's shape, a margin around the subtree.
+    QPainterPath area;
+    area.setFillRule(Qt::OddEvenFill);
+    area.addRect(storedBounds().adjusted(-margin, -margin, margin, margin));
+    area.addPath(
+        KPShapeDrawer::clipPathForFrameRect(body, _branchCell->appearance()).value_or([&body] {
+            QPainterPath rect;
+            rect.addRect(body);
+            return rect;
+        }()));
+    return area;
+}
+
 bool KPBranchGroupCell::shouldFixAntialiasing()
 {
     if (!context() || !context()->fixAntialiasing())
@@ -80,6 +78,8 @@ bool KPBranchGroupCell::shouldFixAntialiasing()
 void KPBranchGroupCell::draw(QPainter &painter)
 {
     drawGroupCell(painter, true);
+    if (_phType != NoPlaceholder)
+        drawPlaceholder(painter);
 }
 
 void KPBranchGroupCell::drawGroupCell(QPainter &painter, bool lines)
@@ -88,11 +88,11 @@ void KPBranchGroupCell::drawGroupCell(QPainter &painter, bool lines)
     const float lineWidth = style.branchLineWidth();
     const qint64 frameType = style.branchFrameType();
     const bool drawthrough = style.branchLineDrawthrough();
-    const bool underlineLike = (drawthrough && style.branchFrameLineWidth() == 0)
-        || frameType == 0 || frameType == 24;
+    const bool underlineLike
+        = (drawthrough && style.branchFrameLineWidth() == 0) || frameType == 0 || frameType == 24;
     const bool fix = shouldFixAntialiasing();
-    const QRectF body = _branchCell->bodyFrame().translated(_branchCell->frame().topLeft()
-        - _branchCell->bounds().topLeft());
+    const QRectF body = _branchCell->bodyFrame().translated(
+        _branchCell->frame().topLeft() - _branchCell->bounds().topLeft());
 
     painter.save();
     if (lines) {
@@ -124,13 +124,7 @@ void KPBranchGroupCell::drawGroupCell(QPainter &painter, bool lines)
 
         if (!_collapsed && !cells().empty()) {
             painter.save();
-            const QPainterPath topicShape
-                = KPShapeDrawer::clipPathForFrameRect(body, style).value_or([&body] {
-                      QPainterPath rect;
-                      rect.addRect(body);
-                      return rect;
-                  }());
-            painter.setClipPath(outsideOfTopic(storedBounds(), 15, topicShape), Qt::IntersectClip);
+            painter.setClipPath(outsideOfTopicClip(body, 15), Qt::IntersectClip);
             for (KPBranchGroupCell *child : childCells())
                 drawLineToChild(painter, child, c, body, fix);
             painter.restore();
@@ -207,11 +201,14 @@ void KPBranchGroupCell::drawCollapseButton(QPainter &painter, bool lines)
         break;
     }
     if (lines) {
-        const QColor first = KPShapeDrawer::colorForDevice(painter, style.branchCollapserFillColor());
+        const QColor first
+            = KPShapeDrawer::colorForDevice(painter, style.branchCollapserFillColor());
         QColor second = style.branchCollapserFillAltColor();
-        second = KPShapeDrawer::colorForDevice(painter, second.isValid() ? second : style.branchCollapserFillColor());
+        second = KPShapeDrawer::colorForDevice(
+            painter, second.isValid() ? second : style.branchCollapserFillColor());
         if (first != second) {
-            QLinearGradient gradient(QPointF(r.center().x(), r.y()), QPointF(r.center().x(), r.bottom()));
+            QLinearGradient gradient(
+                QPointF(r.center().x(), r.y()), QPointF(r.center().x(), r.bottom()));
             gradient.setColorAt(0, first);
             gradient.setColorAt(1, second);
             painter.fillPath(shape, gradient);

@@ -15,6 +15,7 @@ class PMFloatingStyle;
 class PMPictureStyle;
 class PMStyle;
 class QPainter;
+struct KPMouseEvent;
 
 // One rectangle of a laid-out map: a topic, a subtree, a picture, a layer.
 //
@@ -96,8 +97,16 @@ public:
     virtual void display(QPainter &painter);
     virtual void draw(QPainter &painter);
 
-    // Events, all declined here.
+    // Events, all declined here. Each event's location is in view
+    // coordinates; a cell converts it with its context.
     virtual bool hitTest(QPointF point);
+    virtual bool trackMouse(const KPMouseEvent &event);
+    virtual bool acceptsMouseMoves(const KPMouseEvent &event);
+    virtual void mouseEntered(const KPMouseEvent &event);
+    virtual void mouseExited(const KPMouseEvent &event);
+    virtual void mouseMoved(const KPMouseEvent &event);
+    // A wait the cell began with its context's beginMouseTracking ran out.
+    virtual void mouseTrackingTimedOut() { }
 
     virtual void invalidate();
     virtual void cellWillInvalidate(KPLayoutCell *cell);

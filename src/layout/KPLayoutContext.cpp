@@ -1,8 +1,10 @@
 #include "layout/KPLayoutContext.h"
 
+#include "foundation/NSImageEx.h"
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPSelectionCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
@@ -58,8 +60,8 @@ KPScreenSource &KPScreenSource::system()
     return source;
 }
 
-KPLayoutContext::KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
-    QNBroadcastObserver *view, KPScreenSource *screen)
+KPLayoutContext::KPLayoutContext(
+    KPDocumentNode *document, qint32 layoutTag, QNBroadcastObserver *view, KPScreenSource *screen)
     : PMContext(document)
     , _document(document)
     , _view(view)
@@ -67,6 +69,10 @@ KPLayoutContext::KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
     , _screen(screen ? screen : &KPScreenSource::system())
 {
     ZT_ASSERT_PARAM(document);
+    // The document's own resolver learns its layout now: until then it reads
+    // no layout part, and a value stored here for that layout (the side of a
+    // main branch) would read back through the node as unset.
+    document->documentLayout();
     setLayoutTag(layoutTag);
     document->addToObservers(this);
     if (view)
@@ -102,6 +108,8 @@ void KPLayoutContext::invalidate()
         cell->invalidate();
     _namedCells.clear();
     invalidateDrawStack();
+    _currentTilePattern.reset();
+    _cachedTile.clear();
     _document = nullptr;
 }
 
@@ -109,6 +117,9 @@ void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
 {
     if (_drawStack)
         invalidateDrawStack();
+    if (cell == _cellUnderMouse)
+        _cellUnderMouse = nullptr;
+    endMouseTracking(cell);
     if (!cell->node())
         return;
     const QString id = cell->node()->uniqueId();
@@ -204,11 +215,6 @@ QObject *KPLayoutContext::contextObjectForNode(PMContextNode *node, PMReference 
     return PMContext::contextObjectForNode(node, ref);
 }
 
-bool KPLayoutContext::isBranchHidden(KPBranchNode *) const
-{
-    return false;
-}
-
 std::unique_ptr<KPLayoutGroupCell> KPLayoutContext::makeLayer()
 {
     return std::make_unique<KPLayoutGroupCell>(this, nullptr, nullptr);
@@ -238,34 +244,6 @@ void KPLayoutContext::reloadBranches()
     _branchLayer->invalidateLayout();
 }
 
-void KPLayoutContext::reloadFloatings()
-{
-    if (!isMapViewLayout())
-        return;
-    // Floating pictures and texts get their cells with the picture and text
-    // cells; until then the layers stay empty.
-    emptyLayer(_floatingLayer);
-    emptyLayer(_connectionLayer);
-    _floatingLayer->invalidateLayout();
-    _connectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadConnections()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_connectionLayer);
-    _connectionLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadSelection()
-{
-    if (!isMapViewLayout())
-        return;
-    emptyLayer(_selectionLayer);
-    _selectionLayer->invalidateLayout();
-}
-
 void KPLayoutContext::postReloadBranches()
 {
     _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = true;
@@ -292,8 +270,8 @@ void KPLayoutContext::postReloadSelection()
 
 void KPLayoutContext::invalidateAll()
 {
-    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections
-        = _needsReloadSelection = true;
+    _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = _needsReloadSelection
+        = true;
     postReload();
 }
 
@@ -313,7 +291,8 @@ void KPLayoutContext::postOnce(bool &pending, const QString &key, void (KPLayout
 
 void KPLayoutContext::postReload()
 {
-    postOnce(_reloadPosted, reloadKey, &KPLayoutContext::performLayout);
+    // A layout pass posted for the same turn may have done the reload already.
+    postOnce(_reloadPosted, reloadKey, &KPLayoutContext::performLayoutIfNeeded);
 }
 
 void KPLayoutContext::postPerformLayout()
@@ -371,7 +350,8 @@ void KPLayoutContext::performLayout()
     invalidateDrawStack();
     autosizeCanvas();
     if (_broadcaster)
-        _broadcaster->send(&KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
+        _broadcaster->send(
+            &KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
 }
 
 bool KPLayoutContext::needsLayout() const
@@ -381,8 +361,8 @@ bool KPLayoutContext::needsLayout() const
         return true;
     if (!isMapViewLayout())
         return false;
-    for (auto *layer : { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(),
-             _selectionLayer.get() })
+    for (auto *layer :
+        { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() })
         if (layer && layer->needsLayout())
             return true;
     return false;
@@ -515,45 +495,6 @@ QRectF KPLayoutContext::convertRectFromCell(const QRectF &rect, KPLayoutCell *ce
         convertPointFromCell(rect.topLeft(), cell), convertSizeFromCell(rect.size(), cell));
 }
 
-void KPLayoutContext::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
-{
-    if (key != QStringLiteral("branches"))
-        return;
-    if (KPBranchGroupCell *cell = branchGroupCellForNode(branch)) {
-        cell->setNeedsReload();
-        cell->invalidateLayout();
-        return;
-    }
-    if (!branch->parentBranch())
-        postReloadBranches();
-}
-
-void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
-{
-    if (key == QStringLiteral("rootBranches"))
-        postReloadBranches();
-}
-
-void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
-    PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
-{
-    // The nearest shown node above the changed one is measured again; its
-    // subtree cells lay out again on the way to the root.
-    for (KPNode *shown = node; shown; shown = shown->parentNode()) {
-        if (KPBranchGroupCell *group = branchGroupCellForNode(shown)) {
-            if (shown == node)
-                group->branchSettingsDidChange();
-            else
-                group->branchCell()->invalidateLayout();
-            return;
-        }
-        if (KPLayoutCell *cell = cellForNode(shown)) {
-            cell->invalidateLayout();
-            return;
-        }
-    }
-}
-
 void KPLayoutContext::setDrawMask(qint32 mask)
 {
     if (mask == _drawMask)
@@ -578,21 +519,26 @@ const std::vector<KPLayoutCell *> &KPLayoutContext::hitStack()
 
 namespace layoutcontext_cpp {
 // Topics in bucket 1 and subtree cells in bucket 2, collapsed subtrees
-// skipped.
-void loadSubtree(KPBranchGroupCell *cell, std::vector<KPLayoutCell *> &topics,
+// skipped. With a focused branch only its subtree is stacked: the cells
+// above it are walked through without being stacked.
+void loadSubtree(KPBranchGroupCell *cell, const KPNode *focused, std::vector<KPLayoutCell *> &topics,
     std::vector<KPLayoutCell *> &subtrees, std::vector<KPLayoutCell *> &boundaries)
 {
     if (!cell->isVisible())
         return;
-    if (cell->branchCell())
-        topics.push_back(cell->branchCell());
-    subtrees.push_back(cell);
-    if (cell->boundaryCell())
-        boundaries.push_back(cell->boundaryCell());
+    if (!focused || cell->node() == focused) {
+        focused = nullptr;
+        if (cell->branchCell())
+            topics.push_back(cell->branchCell());
+        subtrees.push_back(cell);
+        if (cell->boundaryCell())
+            boundaries.push_back(cell->boundaryCell());
+    }
     if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
-        loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), topics, subtrees, boundaries);
+        loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), focused, topics, subtrees,
+            boundaries);
 }
 } // namespace layoutcontext_cpp
 
@@ -602,13 +548,17 @@ void KPLayoutContext::reloadStacks()
     std::vector<KPLayoutCell *> subtrees;
     std::vector<KPLayoutCell *> boundaries;
     if (_branchLayer) {
+        const KPNode *focused = focusedBranch();
         for (const auto &cell : _branchLayer->cells())
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
-                loadSubtree(subtree, topics, subtrees, boundaries);
+                loadSubtree(subtree, focused, topics, subtrees, boundaries);
     }
-    // Boundaries are drawn at the back and never hit.
-    std::vector<KPLayoutCell *> stack;
-    stack.reserve(topics.size() + subtrees.size());
+    // Boundaries are drawn at the back and never hit; connections lie
+    // under the lines and topics.
+    std::vector<KPLayoutCell *> stack = shownConnections(nullptr);
+    const std::vector<KPLayoutCell *> floatings = shownFloatings(nullptr);
+    stack.insert(stack.end(), floatings.begin(), floatings.end());
+    stack.reserve(stack.size() + topics.size() + subtrees.size());
     stack.insert(stack.end(), subtrees.begin(), subtrees.end());
     stack.insert(stack.end(), topics.begin(), topics.end());
     if ((_drawMask & DrawSelection) && _selectionLayer)
@@ -628,15 +578,41 @@ void KPLayoutContext::invalidateDrawStack()
 
 void KPLayoutContext::drawBackgroundInRect(QPainter &painter, const QRectF &rect)
 {
-    if (!(_drawMask & DrawPageBackground))
-        return;
-    const QColor page = documentStyle().documentPageColor();
-    if (page.isValid())
-        painter.fillRect(rect, page);
+    if (_drawMask & DrawPageBackground) {
+        const QColor page = documentStyle().documentPageColor();
+        if (page.isValid())
+            painter.fillRect(rect, page);
+    }
+    if (!_currentTilePattern) {
+        const QImage tile = backgroundForName(documentStyle().documentPageTile());
+        if (tile.isNull())
+            return;
+        // The pattern keeps the zoom it was made at until the document's
+        // page settings change.
+        const QSizeF size = convertSizeFromCell(tile.size(), nullptr);
+        const QSize pixels(int(std::ceil(size.width())), int(std::ceil(size.height())));
+        _currentTilePattern = QBrush(tile.scaled(
+            pixels.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(rect, *_currentTilePattern);
+    painter.restore();
+}
+
+QImage KPLayoutContext::backgroundForName(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    if (auto found = _cachedTile.constFind(name); found != _cachedTile.cend())
+        return *found;
+    const QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Backgrounds"));
+    _cachedTile.insert(name, image);
+    return image;
 }
 
 void KPLayoutContext::collectSubtreesMeeting(
-    KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets)
+    KPBranchGroupCell *cell, const QRectF &rect, const KPNode *focused, Buckets &buckets)
 {
     // A subtree whose extent misses the rectangle has nothing to draw in it,
     // so large maps cost what their visible part costs.
@@ -645,35 +621,60 @@ void KPLayoutContext::collectSubtreesMeeting(
     const QRectF extent = cell->transLocalToCanvas().mapRect(cell->bounds());
     if (!extent.intersects(rect))
         return;
-    if (KPLayoutCell *boundary = cell->boundaryCell())
-        buckets.boundaries.push_back(boundary);
-    buckets.subtrees.push_back(cell);
-    if (KPBranchCell *topic = cell->branchCell()) {
-        const QRectF frame = topic->transLocalToCanvas().mapRect(topic->bounds());
-        if (frame.intersects(rect))
-            buckets.topics.push_back(topic);
+    // Above a focused branch the walk only looks for it, as the stack does.
+    if (!focused || cell->node() == focused) {
+        focused = nullptr;
+        if (KPLayoutCell *boundary = cell->boundaryCell())
+            buckets.boundaries.push_back(boundary);
+        buckets.subtrees.push_back(cell);
+        if (KPBranchCell *topic = cell->branchCell()) {
+            const QRectF frame = topic->transLocalToCanvas().mapRect(topic->bounds());
+            if (frame.intersects(rect))
+                buckets.topics.push_back(topic);
+        }
     }
     if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
-        collectSubtreesMeeting(static_cast<KPBranchGroupCell *>(child.get()), rect, buckets);
+        collectSubtreesMeeting(static_cast<KPBranchGroupCell *>(child.get()), rect, focused, buckets);
 }
 
 void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 {
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, rect);
+    displayCellsMeeting(painter, rect);
+}
+
+void KPLayoutContext::display(QPainter &painter, const QRectF &exposed)
+{
+    ZT_ASSERT_PARAM(_view);
+    performLayoutIfNeeded();
+    drawBackgroundInRect(painter, convertRectFromCell(_canvasBounds, nullptr).intersected(exposed));
+    displayCellsMeeting(painter, transViewToCanvas().mapRect(exposed));
+}
+
+void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
+{
     // The draw stack's order: boundaries at the back, then every subtree's
     // lines, then every topic.
     Buckets buckets;
     if (_branchLayer) {
+        const KPNode *focused = focusedBranch();
         for (const auto &cell : _branchLayer->cells())
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
-                collectSubtreesMeeting(subtree, rect, buckets);
+                collectSubtreesMeeting(subtree, rect, focused, buckets);
     }
-    for (const auto *bucket : { &buckets.boundaries, &buckets.subtrees, &buckets.topics })
+    std::vector<KPLayoutCell *> connections = shownConnections(&rect);
+    std::vector<KPLayoutCell *> floatings = shownFloatings(&rect);
+    for (const auto *bucket :
+        { &buckets.boundaries, &connections, &floatings, &buckets.subtrees, &buckets.topics })
         for (KPLayoutCell *cell : *bucket)
             cell->display(painter);
+    if ((_drawMask & DrawSelection) && _selectionLayer)
+        for (const auto &cell : _selectionLayer->cells())
+            if (cell->frame().intersects(rect))
+                cell->display(painter);
 }
 
 void KPLayoutContext::drawIntoImage(QImage &image, const QRectF &rect)
@@ -693,6 +694,8 @@ QRectF KPLayoutContext::visibleCellsBounds()
     performLayoutIfNeeded();
     QRectF bounds;
     for (KPLayoutCell *cell : drawStack()) {
+        if (dynamic_cast<KPSelectionCell *>(cell))
+            continue;
         const QRectF rect = cell->transLocalToCanvas().mapRect(cell->bounds());
         if (rect.isEmpty())
             continue;

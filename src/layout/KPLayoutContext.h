@@ -3,11 +3,15 @@
 #include "foundation/QNBroadcaster.h"
 #include "layout/KPLayoutCell.h"
 #include "model/KPNodeObserving.h"
+#include "model/KPSelection.h"
 #include "properties/PMContext.h"
 
+#include <QBrush>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QTransform>
 #include <vector>
 
@@ -21,7 +25,10 @@ class KPBranchGroupCell;
 class KPBranchNode;
 class KPTextCell;
 class KPDocumentNode;
+class KPMapInteraction;
+class KPFilterNode;
 class PMBranchStyle;
+struct KPMouseEvent;
 class PMDocumentStyle;
 class PMStyle;
 
@@ -39,6 +46,45 @@ struct WillInvalidate : virtual QNBroadcastObserver
 struct DidLayout : virtual QNBroadcastObserver
 {
     virtual void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) = 0;
+};
+// The old selection; then the new one.
+struct WillChangeSelection : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillChangeSelection(
+        KPLayoutContext *context, const KPSelection::Ptr &selection)
+        = 0;
+};
+struct DidChangeSelection : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidChangeSelection(
+        KPLayoutContext *context, const KPSelection::Ptr &selection)
+        = 0;
+};
+// The highlights before and after the change (either may be null).
+struct WillChangeHighlights : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillChangeHighlights(
+        KPLayoutContext *context, const KPSelection::Ptr &highlights)
+        = 0;
+};
+struct DidChangeHighlights : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidChangeHighlights(
+        KPLayoutContext *context, const KPSelection::Ptr &highlights)
+        = 0;
+};
+// The filter before the change, and the filter after it.
+struct WillChangeFilter : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter)
+        = 0;
+};
+struct DidChangeFilter : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter)
+        = 0;
 };
 } // namespace KPLayoutContextObserving
 
@@ -84,7 +130,14 @@ class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
                         public KPNodeObserving::DocumentNodeChange,
-                        public KPNodeObserving::PropertyNodeDidChange
+                        public KPNodeObserving::PropertyNodeDidChange,
+                        public KPNodeObserving::NodeDetach,
+                        public KPNodeObserving::TaskNodeChange,
+                        public KPNodeObserving::ReferenceNodeChange,
+                        public KPNodeObserving::PictureNodeChange,
+                        public KPNodeObserving::CommentNodeChange,
+                        public KPNodeObserving::ConnectionNodeChange,
+                        public KPNodeObserving::FilterNodeChange
 {
     Q_OBJECT
 
@@ -102,8 +155,8 @@ public:
         Yearwheel = 500,
     };
 
-    KPLayoutContext(KPDocumentNode *document, qint32 layoutTag,
-        QNBroadcastObserver *view = nullptr, KPScreenSource *screen = nullptr);
+    KPLayoutContext(KPDocumentNode *document, qint32 layoutTag, QNBroadcastObserver *view = nullptr,
+        KPScreenSource *screen = nullptr);
     ~KPLayoutContext() override;
 
     void invalidate();
@@ -144,8 +197,42 @@ public:
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
 
-    // Whether the filter hides a branch; nothing is hidden without a filter.
-    bool isBranchHidden(KPBranchNode *branch) const;
+    // Filter, focus and detail level (KPLayoutContextFilter.cpp). The filter
+    // hides every branch without a match in its subtree; a filter that tests
+    // nothing shows the branches by their stored filter-visible flags.
+    KPFilterNode *filter() const { return _filter.get(); }
+    void setFilter(const std::shared_ptr<KPFilterNode> &filter);
+    // Recomputes the hidden and matched branches and marks the branches for
+    // reload; the next layout pass rebuilds them.
+    void performFilter();
+    bool isBranchHidden(KPNode *branch) const;
+    bool isBranchMatched(KPNode *branch) const;
+    // Copies of the sets; none when there is no set.
+    using NodeSet = QSet<KPNode *>;
+    std::optional<NodeSet> filterHiddenNodes() const { return _filterHiddenNodes; }
+    std::optional<NodeSet> filterMatchedNodes() const { return _filterMatchedNodes; }
+    void setFilterHiddenNodes(const std::optional<NodeSet> &nodes) { _filterHiddenNodes = nodes; }
+    void setFilterMatchedNodes(const std::optional<NodeSet> &nodes) { _filterMatchedNodes = nodes; }
+    void setFilterHiddenBranches(const std::optional<QList<KPBranchNode *>> &branches);
+    void setFilterMatchedBranches(const std::optional<QList<KPBranchNode *>> &branches);
+    // What the filter asks to be highlighted: its matches, while it hides
+    // something in a map layout; none otherwise.
+    KPSelection::Ptr filterHighlights() const;
+    // The document's focused branch; only its subtree is drawn.
+    KPBranchNode *focusedBranch() const;
+    void setFocusedBranch(KPBranchNode *branch);
+    // True for nodes that are not branches and when nothing is focused.
+    bool inFocus(KPNode *node) const;
+    // Percent, clamped to 50...400; below 1 the last scale (first 200).
+    void setFocusModeWithScale(qint32 scale);
+    void leaveFocusMode() { _focusMode = false; }
+    // Focus mode keeps a topic selected at all times.
+    bool focusMode() const { return _focusMode; }
+    qint32 focusModeScale() const { return _focusModeScale; }
+    // Collapses the focused branch, else every root branch, below the level
+    // (1: the branch with its children collapsed); 0 expands everything.
+    void setDetailLevel(qint32 level);
+    void setDetailLevelForBranch(qint32 level, KPBranchNode *branch);
 
     // The layers.
     KPLayoutGroupCell *branchLayer() const { return _branchLayer.get(); }
@@ -201,6 +288,10 @@ public:
     // Draws the cells that meet the canvas rectangle into the painter, which
     // is set up for canvas coordinates (y up).
     void drawRect(QPainter &painter, const QRectF &rect);
+    // Draws into the view while it paints: the painter is set up for view
+    // coordinates (y up) and only the cells that meet the exposed rectangle
+    // (view coordinates) are drawn. A context without a view has no display.
+    void display(QPainter &painter, const QRectF &exposed);
     void drawBackgroundInRect(QPainter &painter, const QRectF &rect);
     // Sets the painter up for canvas coordinates — the one place where y is
     // turned to point up — and draws the canvas rectangle into the image.
@@ -232,6 +323,33 @@ public:
     void setSourceBranch(KPBranchNode *branch) { _sourceBranch = branch; }
     KPBranchNode *sourceBranch() const { return _sourceBranch; }
 
+    // Mouse tracking, driven by the view (KPLayoutContextTracking.cpp). The
+    // view sends every press and move here; a cell that takes a press may go
+    // on tracking, and then receives the drags, the release and the timeout
+    // of its wait, until it stops.
+    bool trackMouse(const KPMouseEvent &event);
+    void mouseMoved(const KPMouseEvent &event);
+    KPLayoutCell *cellUnderMouse() const { return _cellUnderMouse; }
+    // A cell waits for the next drag or release of the mouse, at most the
+    // given time; without either it is sent mouseTrackingTimedOut().
+    void beginMouseTracking(KPLayoutCell *cell, int milliseconds);
+    void endMouseTracking(KPLayoutCell *cell);
+    KPLayoutCell *trackingCell() const { return _trackingCell; }
+    // The topic under which a dragged topic would land, with the child index
+    // (-1: after the last); null when no topic would take it.
+    KPBranchCell *parentForBranchCell(KPBranchCell *dragged, QPointF point, qint64 *parentIndex);
+    KPMapInteraction *interaction() const { return _interaction; }
+    void setInteraction(KPMapInteraction *interaction) { _interaction = interaction; }
+
+    // The nodes selected in this view, and those shown highlighted
+    // (KPLayoutContextChanges.cpp).
+    KPSelection::Ptr selection() const { return _selection; }
+    void setSelection(KPSelection::Ptr selection);
+    KPSelection::Ptr highlights() const { return _highlights; }
+    void setHighlights(KPSelection::Ptr highlights);
+    // The selection a focus-mode view takes instead of one without a branch.
+    KPSelection::Ptr selectionKeepingTopic(const KPSelection::Ptr &selection);
+
     // View transforms and conversions; a null cell is the canvas.
     const QTransform &transCanvasToView();
     const QTransform &transViewToCanvas();
@@ -243,11 +361,19 @@ public:
     QSizeF convertSizeFromCell(QSizeF size, KPLayoutCell *cell);
     QRectF convertRectFromCell(const QRectF &rect, KPLayoutCell *cell);
 
-    // Model changes.
+    // Model changes: each reloads, invalidates or posts no more than what it
+    // touches (KPLayoutContextChanges.cpp).
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
+    void notifiedOfNodeDetach(KPNode *node) override;
+    void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
+    void notifiedOfReferenceNodeChange(KPReferenceNode *reference, const QString &key) override;
+    void notifiedOfPictureNodeChange(KPNode *picture, const QString &key) override;
+    void notifiedOfCommentNodeChange(KPNode *comment, const QString &key) override;
+    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
+    void notifiedOfFilterNodeChange(KPNode *filter, const QString &key) override;
 
 private:
     std::unique_ptr<KPLayoutGroupCell> makeLayer();
@@ -261,7 +387,19 @@ private:
     {
         std::vector<KPLayoutCell *> boundaries, subtrees, topics;
     };
-    void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
+    void collectSubtreesMeeting(
+        KPBranchGroupCell *cell, const QRectF &rect, const KPNode *focused, Buckets &buckets);
+    // Announces the filter change around storing the filter and recomputing.
+    void changeFilter(const std::shared_ptr<KPFilterNode> &filter);
+    bool showsBranchConnections();
+    std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
+    void displayCellsMeeting(QPainter &painter, const QRectF &rect);
+    void invalidateCellOfNode(KPNode *node);
+    void mouseTrackingTimedOut();
+    // The document's page tile by name from the "Backgrounds" folder, each
+    // read once; null when there is none.
+    QImage backgroundForName(const QString &name);
+    std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -293,4 +431,16 @@ private:
     std::vector<KPLayoutCell *> _hitStack;
     QHash<QString, std::shared_ptr<Transitions>> _transitionsGraph;
     KPBranchNode *_sourceBranch = nullptr;
+    KPLayoutCell *_cellUnderMouse = nullptr;
+    KPLayoutCell *_trackingCell = nullptr;
+    KPMapInteraction *_interaction = nullptr;
+    KPSelection::Ptr _selection = KPSelection::selection();
+    KPSelection::Ptr _highlights = KPSelection::selection();
+    bool _focusMode = false;
+    std::optional<QBrush> _currentTilePattern;
+    QHash<QString, QImage> _cachedTile;
+    std::shared_ptr<KPFilterNode> _filter;
+    std::optional<NodeSet> _filterHiddenNodes;
+    std::optional<NodeSet> _filterMatchedNodes;
+    qint32 _focusModeScale = 0;
 };

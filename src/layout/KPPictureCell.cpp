@@ -167,12 +167,76 @@ void KPPictureCell::draw(QPainter &painter)
     const QRectF rect(bounds.x() + std::ceil((bounds.width() - size.width()) / 2),
         bounds.y() + std::ceil((bounds.height() - size.height()) / 2), size.width(),
         size.height());
+    const float opacity = style->pictureOpacity();
     painter.save();
-    painter.setOpacity(painter.opacity() * style->pictureOpacity());
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Images run downwards: turn the picture upright within its rectangle.
     painter.translate(0, rect.y() + rect.bottom());
     painter.scale(1, -1);
     painter.drawImage(rect, *cached);
     painter.restore();
+    if (isPictureSelected()) {
+        // A light tint over the picture, the stronger the fainter it is.
+        const QSizeF pixel = currentPixelSize();
+        QColor tint = KPSelectionCell::alternateSelectedControlColor();
+        tint.setAlphaF(std::clamp((1 - opacity) / 3, 0.0f, 1.0f));
+        painter.fillRect(rect.adjusted(std::abs(pixel.width()), std::abs(pixel.height()),
+                             -std::abs(pixel.width()), -std::abs(pixel.height())),
+            tint);
+    }
+    painter.restore();
+}
+
+bool KPPictureCell::isPictureSelected() const
+{
+    if (isSelected())
+        return true;
+    return !isFloating() && parent() && parent()->isSelected();
+}
+
+QVariantMap KPPictureCell::resizing_state()
+{
+    return { { QStringLiteral("targetOffset"), floatingStyle()->floatingTargetOffset() },
+        { QStringLiteral("pictureSize"), pictureStyle()->pictureSize() } };
+}
+
+void KPPictureCell::resizing_setState(const QVariantMap &state)
+{
+    const auto size = state.constFind(QStringLiteral("pictureSize"));
+    if (size != state.cend())
+        pictureStyle()->setPictureSize(size->toSizeF());
+    const auto offset = state.constFind(QStringLiteral("targetOffset"));
+    if (offset != state.cend())
+        floatingStyle()->setFloatingTargetOffset(offset->toPointF());
+}
+
+void KPPictureCell::resizing_setFrame(const QRectF &proposed, int tracksX, int tracksY)
+{
+    const QRectF current = frame();
+    const double left = std::floor(current.left());
+    const double bottom = std::floor(current.top());
+    const QRectF integral(left, bottom, std::ceil(current.right()) - left,
+        std::ceil(current.bottom()) - bottom);
+    const auto style = pictureStyle();
+    QSizeF size = proposed.size();
+    if (style->pictureKeepAspect())
+        size = adjustSize(size, tracksX != 0, tracksY != 0);
+    if (size == integral.size())
+        return;
+    style->setPictureSize(size);
+    if (!isFloating())
+        return;
+    const auto floating = floatingStyle();
+    QPointF offset = floating->floatingTargetOffset();
+    if (proposed.topLeft() == integral.topLeft()) {
+        offset.ry() += size.height() - proposed.height();
+    } else {
+        if (tracksX < 0)
+            offset.rx() += proposed.x() - integral.x();
+        if (tracksY > 0)
+            offset.ry() += proposed.y() - integral.y();
+    }
+    floating->setFloatingTargetOffset(offset);
 }

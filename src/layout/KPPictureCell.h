@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/KPLayoutCell.h"
+#include "layout/KPSelectionCell.h"
 
 #include <QImage>
 #include <functional>
@@ -8,7 +9,7 @@
 // A picture on the canvas: a topic's picture or a floating one, drawn turned,
 // mirrored and faded as its picture style says, through an image cached at
 // the device size it is shown at.
-class KPPictureCell : public KPLayoutCell
+class KPPictureCell : public KPLayoutCell, public KPSelectionCell_Resizing
 {
 public:
     // Sides of a fitted picture stay within these.
@@ -32,6 +33,16 @@ public:
     // The image's size scaled by s, each side rounded up, thin sides held at
     // 16 and the result kept within 16..1000.
     static QSizeF fittedSize(QSizeF image, float scale);
+
+    // A topic's picture counts as selected with its topic.
+    bool isPictureSelected() const;
+
+    // Resizing through the selection's knobs: "pictureSize" and
+    // "targetOffset"; a floating picture's offset follows a moving left or
+    // upper edge.
+    QVariantMap resizing_state() override;
+    void resizing_setState(const QVariantMap &state) override;
+    void resizing_setFrame(const QRectF &frame, int tracksX, int tracksY) override;
 
     bool hitTest(QPointF point) override;
     void draw(QPainter &painter) override;

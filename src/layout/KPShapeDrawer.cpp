@@ -2,14 +2,15 @@
 
 #include "foundation/Hatch.h"
 #include "foundation/KPColorComparing.h"
+#include "foundation/NSBezierPathAdditions.h"
 #include "foundation/ShadowEx.h"
 #include "layout/KPBranchAppearance.h"
 #include "styles/PMBranchStyle.h"
 
+#include <QLineF>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QLineF>
 #include <cmath>
 #include <random>
 
@@ -35,6 +36,9 @@ template <class Style> QRectF frameFor(const QRectF &content, const Style &style
 
 constexpr qint64 standardFrame = 4;
 constexpr qint64 folderFrame = 11;
+constexpr qint64 noteBookHorizontalFrame = 7;
+constexpr qint64 noteBookVerticalFrame = 8;
+constexpr qint64 handDrawnFrame = 10;
 constexpr qint64 cloudFrame = 12;
 constexpr qint64 coverFrame = 14;
 constexpr qint64 stickyNoteFrame = 17;
@@ -44,7 +48,6 @@ constexpr qint64 underlineFrame = 24;
 constexpr qint64 noCornerFrame = 25;
 // Hatch numbers run up to 52.
 constexpr qint64 lastHatch = 52;
-
 
 void drawShadow(QPainter &painter, const QPainterPath &outline, const QRectF &spotFrame,
     const KPBranchAppearance &style)
@@ -84,8 +87,8 @@ void drawFill(QPainter &painter, const QPainterPath &path, const KPBranchAppeara
     case 2:
         if (style.branchFillPattern() > lastHatch)
             return;
-        painter.fillPath(path,
-            Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2));
+        painter.fillPath(
+            path, Hatch::colorWithHatch(qint32(style.branchFillPattern()), color1, color2));
         return;
     default:
         return;
@@ -104,8 +107,8 @@ void drawInnerBorder(QPainter &painter, const QRectF &frame, const KPBranchAppea
     painter.drawRect(frame.adjusted(half, half, -half, -half));
 }
 
-void strokeOutline(QPainter &painter, const QPainterPath &outline, const QColor &color,
-    double width)
+void strokeOutline(
+    QPainter &painter, const QPainterPath &outline, const QColor &color, double width)
 {
     if (width <= 0 || !color.isValid())
         return;
@@ -153,7 +156,8 @@ double KPShapeDrawer::gradientAngleForPattern(qint64 pattern)
     }
 }
 
-QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const KPBranchAppearance &style)
+QRectF KPShapeDrawer::frameRectForContentRect(
+    const QRectF &content, const KPBranchAppearance &style)
 {
     return frameFor(content, style, 1);
 }
@@ -207,7 +211,8 @@ QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(
     return path;
 }
 
-QPainterPath KPShapeDrawer::polygonPathWithRect(const QRectF &frame, const KPBranchAppearance &style)
+QPainterPath KPShapeDrawer::polygonPathWithRect(
+    const QRectF &frame, const KPBranchAppearance &style)
 {
     const float cw = style.borderCornerWidth();
     const float ch = style.borderCornerHeight();
@@ -251,7 +256,6 @@ double distanceBetween(QPointF p, QPointF q)
 }
 
 } // namespace shapedrawer_cpp
-
 
 namespace shapedrawer_cpp {
 
@@ -306,7 +310,8 @@ QPainterPath coverOutline(const QRectF &f)
     const double threeQuarters = float(X + 3 * W / 4);
     QList<Corner> corners { { { X, Y + H }, 3 }, { { X, Y }, 3 }, { { quarter, Y }, 0 } };
     if (threeQuarters - 5 > quarter + 5)
-        corners << Corner { { quarter + 5, Y + 5 }, 0 } << Corner { { threeQuarters - 5, Y + 5 }, 0 };
+        corners << Corner { { quarter + 5, Y + 5 }, 0 }
+                << Corner { { threeQuarters - 5, Y + 5 }, 0 };
     else
         corners << Corner { { X + W / 2, Y + 5 }, 0 };
     corners << Corner { { threeQuarters, Y }, 0 } << Corner { { X + W, Y }, 3 }
@@ -417,6 +422,8 @@ std::optional<QPainterPath> KPShapeDrawer::clipPathForFrameRect(
     switch (style.branchFrameType()) {
     case cloudFrame:
         return cloudPathWithRect(frame);
+    case handDrawnFrame:
+        return handDrawnClipWithRect(frame);
     case standardFrame:
         return standardOutline(frame);
     case stickyNoteFrame:
@@ -466,11 +473,11 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         }
         const QRectF f = frame.translated(0.5, 0.5);
         const QPainterPath outline = frameType == standardFrame ? standardOutline(f)
-            : frameType == coverFrame                          ? coverOutline(f)
-                                                               : folderBody(f);
+            : frameType == coverFrame                           ? coverOutline(f)
+                                                                : folderBody(f);
         drawShadow(painter, outline, f, style);
-        drawFill(painter, outline, style, style.branchFrameFillColor(),
-            style.branchFrameFillAltColor());
+        drawFill(
+            painter, outline, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         QPen pen(style.branchFrameLineColor(), style.branchFrameLineWidth());
         pen.setJoinStyle(frameType == coverFrame ? Qt::RoundJoin : Qt::MiterJoin);
         painter.strokePath(outline, pen);
@@ -486,8 +493,8 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         const QRectF inset = frame.adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath outline = cutCornerOutline(inset);
         drawShadow(painter, outline, inset, style);
-        drawFill(painter, outline, style, style.branchFrameFillColor(),
-            style.branchFrameFillAltColor());
+        drawFill(
+            painter, outline, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         if (frameType == stickyNoteFrame) {
             QPainterPath fold;
             fold.addPolygon(QPolygonF({ { inset.right() - 10, inset.bottom() },
@@ -500,7 +507,8 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
                 painter.fillPath(fold, foldColor);
             }
         }
-        painter.strokePath(outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
+        painter.strokePath(
+            outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
     } else if (frameType == roundedCapFrame) {
         const double r = std::max(style.borderCornerWidth(), style.borderCornerHeight());
         QPainterPath outline;
@@ -512,10 +520,12 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
             painter.fillPath(outline, first);
         painter.save();
         // The top band, as high as the corners are round, takes the second colour.
-        painter.setClipRect(QRectF(frame.x(), frame.bottom() - r, frame.width(), r), Qt::IntersectClip);
+        painter.setClipRect(
+            QRectF(frame.x(), frame.bottom() - r, frame.width(), r), Qt::IntersectClip);
         painter.fillPath(outline, second.isValid() ? second : first);
         painter.restore();
-        painter.strokePath(outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
+        painter.strokePath(
+            outline, QPen(style.branchFrameLineColor(), style.branchFrameLineWidth()));
     } else if (frameType == windowFrame) {
         QPainterPath outline;
         outline.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
@@ -544,15 +554,22 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         QPainterPath band;
         band.addRect(QRectF(frame.x(), frame.y(), frame.width(), lw));
         drawShadow(painter, band, frame, style);
-        drawFill(painter, band, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
+        drawFill(
+            painter, band, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         drawInnerBorder(painter, frame, style);
         if (lw > 0 && style.branchFrameLineColor().isValid())
             painter.fillPath(band, style.branchFrameLineColor());
+    } else if (frameType == noteBookVerticalFrame) {
+        drawNoteBookVerticalShapeWithFrame(painter, frame, style);
+    } else if (frameType == noteBookHorizontalFrame) {
+        drawNoteBookHorizontalShapeWithFrame(painter, frame, style);
+    } else if (frameType == handDrawnFrame) {
+        drawHandDrawnShapeWithFrame(painter, frame, style);
     } else if (frameType == cloudFrame) {
         const QPainterPath outline = cloudPathWithRect(frame);
         drawShadow(painter, outline, frame, style);
-        drawFill(painter, outline, style, style.branchFrameFillColor(),
-            style.branchFrameFillAltColor());
+        drawFill(
+            painter, outline, style, style.branchFrameFillColor(), style.branchFrameFillAltColor());
         QPen pen(style.branchFrameLineColor(), style.branchFrameLineWidth());
         pen.setJoinStyle(Qt::RoundJoin);
         if (style.branchFrameLineColor().isValid())
@@ -576,5 +593,166 @@ void KPShapeDrawer::drawShapeWithFrame(QPainter &painter, const QRectF &frame,
         drawInnerBorder(painter, frame, style);
         strokeOutline(painter, outline, style.branchFrameLineColor(), style.branchFrameLineWidth());
     }
+    painter.restore();
+}
+
+namespace shapedrawer_cpp {
+
+// Appends an arc as the platform's arcs go: a line from the current point to
+// the arc's start, then the arc from one angle to the other (degrees, y up),
+// counter-clockwise unless said otherwise.
+void appendArc(QPainterPath &path, QPointF centre, double radius, double from, double to,
+    bool clockwise = false)
+{
+    const double start = from * M_PI / 180;
+    path.lineTo(centre + radius * QPointF(std::cos(start), std::sin(start)));
+    double sweep = to - from;
+    if (!clockwise && sweep < 0)
+        sweep += 360;
+    if (clockwise && sweep > 0)
+        sweep -= 360;
+    // Qt's angles turn the other way round in y-up coordinates.
+    path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), -from,
+        -sweep);
+}
+
+constexpr double stripHeight = 17;
+
+// Body and strip: the strip is stroked at width 1, the body at the style's.
+void drawNoteBook(QPainter &painter, const QRectF &f, const QRectF &bodyRect,
+    QPainterPath strip, const QList<QPainterPath> &rings, const KPBranchAppearance &style)
+{
+    QPainterPath body;
+    body.addRect(bodyRect);
+    QPainterPath both = body;
+    both.addPath(strip);
+    drawShadow(painter, both, f, style);
+    const QColor fill = style.branchFrameFillColor();
+    if (fill.isValid()) {
+        painter.save();
+        drawFill(painter, body, style, fill, style.branchFrameFillAltColor());
+        painter.fillPath(strip, fill);
+        painter.restore();
+    }
+    for (const QPainterPath &ring : rings)
+        strip.addPath(ring);
+    const QColor line = style.branchFrameLineColor();
+    if (!line.isValid())
+        return;
+    QPen thin(line, 1, Qt::SolidLine, Qt::RoundCap);
+    painter.strokePath(strip, thin);
+    strokeOutline(painter, body, line, style.branchFrameLineWidth());
+}
+
+// The design box of the hand-drawn shape is 100 by 95, mapped onto the frame.
+QTransform handDrawnTransform(const QRectF &frame)
+{
+    return QTransform(frame.width() / 100, 0, 0, frame.height() / 100, frame.x(), frame.y());
+}
+
+} // namespace shapedrawer_cpp
+
+QList<QPointF> KPShapeDrawer::noteBookRingCentres(const QRectF &frame, bool vertical)
+{
+    const QRectF f = frame.translated(0.5, 0.5);
+    const double along = vertical ? f.width() : f.height();
+    int n = int(std::floor((along - 10) / 8));
+    if (n < 1)
+        n = 0;
+    const float start
+        = float(vertical ? f.x() : f.y()) + std::floor(float(along - 8.0 * n) / 2.0f);
+    QList<QPointF> centres;
+    for (int i = 0; i < n; ++i) {
+        const float c = (start + 4) + 8.0f * float(i);
+        centres << (vertical ? QPointF(c, float(f.y() + f.height() - 10)) : QPointF(f.x() + 10, c));
+    }
+    return centres;
+}
+
+void KPShapeDrawer::drawNoteBookVerticalShapeWithFrame(
+    QPainter &painter, const QRectF &frame, const KPBranchAppearance &style)
+{
+    if (frame.height() < stripHeight)
+        return;
+    const QRectF f = frame.translated(0.5, 0.5);
+    QPainterPath strip;
+    strip.addRect(QRectF(f.x(), f.y() + f.height() - stripHeight, f.width(), 15));
+    QList<QPainterPath> rings;
+    for (const QPointF c : noteBookRingCentres(frame, true)) {
+        // An eye on the strip, a wire up and a hook over the top edge.
+        QPainterPath ring(c);
+        appendArc(ring, c, 2, 90, 450);
+        ring.moveTo(c);
+        ring.lineTo(c + QPointF(0, 8));
+        const QPointF hook = c + QPointF(2, 8);
+        ring.moveTo(hook);
+        appendArc(ring, hook, 2, 180, 0, true);
+        rings << ring;
+    }
+    drawNoteBook(painter, f, QRectF(f.x(), f.y(), f.width(), f.height() - stripHeight), strip,
+        rings, style);
+}
+
+void KPShapeDrawer::drawNoteBookHorizontalShapeWithFrame(
+    QPainter &painter, const QRectF &frame, const KPBranchAppearance &style)
+{
+    if (frame.width() < stripHeight)
+        return;
+    const QRectF f = frame.translated(0.5, 0.5);
+    QPainterPath strip;
+    strip.addRect(QRectF(f.x() + 2, f.y(), 15, f.height()));
+    const double wireEnd = f.x() + 2;
+    QList<QPainterPath> rings;
+    for (const QPointF c : noteBookRingCentres(frame, false)) {
+        QPainterPath ring(c);
+        appendArc(ring, c, 2, 180, 540);
+        ring.moveTo(c);
+        ring.lineTo(wireEnd, c.y());
+        const QPointF hook(wireEnd, c.y() + 2);
+        ring.moveTo(hook);
+        appendArc(ring, hook, 2, 90, 270);
+        rings << ring;
+    }
+    drawNoteBook(painter, f,
+        QRectF(f.x() + stripHeight, f.y(), f.width() - stripHeight, f.height()), strip, rings,
+        style);
+}
+
+QPainterPath KPShapeDrawer::handDrawnClipWithRect(const QRectF &frame)
+{
+    QPainterPath oval;
+    oval.addEllipse(QRectF(0, 0, 100, 88));
+    return handDrawnTransform(frame).map(oval);
+}
+
+void KPShapeDrawer::drawHandDrawnShapeWithFrame(
+    QPainter &painter, const QRectF &frame, const KPBranchAppearance &style)
+{
+    const QTransform t = handDrawnTransform(frame);
+    QPainterPath outer;
+    outer.setFillRule(Qt::OddEvenFill);
+    outer.addEllipse(QRectF(0, 0, 100, 95));
+    QPainterPath inner;
+    inner.addEllipse(QRectF(1, 3, 96, 91));
+    QPainterPath tail(QPointF(0, 50));
+    tail.cubicTo(QPointF(2.5, 87), QPointF(32, 97), QPointF(53, 100));
+    tail.lineTo(53, 96);
+    tail.cubicTo(QPointF(32, 94), QPointF(6.5, 85), QPointF(0, 50));
+    tail.closeSubpath();
+    outer.addPath(inner);
+    const QPainterPath ring = t.map(outer);
+    const QPainterPath brush = t.map(tail);
+    QPainterPath both = ring;
+    both.addPath(brush);
+    drawShadow(painter, both, frame, style);
+    fillGradient(painter, t.map(inner), style.branchFrameFillColor(),
+        style.branchFrameFillAltColor(), style.branchFrameFillAngle());
+    // The ring and the tail are the shape's line; its width plays no part.
+    const QColor line = style.branchFrameLineColor();
+    if (!line.isValid())
+        return;
+    painter.save();
+    painter.fillPath(ring, line);
+    painter.fillPath(brush, line);
     painter.restore();
 }

@@ -44,6 +44,20 @@ public:
     // Random bumps along a superellipse, the same for every frame of a size;
     // the inscribed oval for a frame too small for one bump.
     static QPainterPath cloudPathWithRect(const QRectF &frame);
+    // Notebooks: a body under a strip of rings along the top (vertical) or
+    // down the left side (horizontal); nothing in a frame under 17 high
+    // (wide). Their clip is the frame.
+    static void drawNoteBookVerticalShapeWithFrame(
+        QPainter &painter, const QRectF &frame, const KPBranchAppearance &style);
+    static void drawNoteBookHorizontalShapeWithFrame(
+        QPainter &painter, const QRectF &frame, const KPBranchAppearance &style);
+    // The centres of a notebook's rings, in the frame offset by half a unit.
+    static QList<QPointF> noteBookRingCentres(const QRectF &frame, bool vertical);
+    // An irregular oval ring with a brush tail, filled with a gradient inside;
+    // its clip is the oval in the lower 88 per cent of the frame.
+    static void drawHandDrawnShapeWithFrame(
+        QPainter &painter, const QRectF &frame, const KPBranchAppearance &style);
+    static QPainterPath handDrawnClipWithRect(const QRectF &frame);
     // Fills the path with a linear gradient at the angle in degrees (y up);
     // one colour when the second is missing.
     static void fillGradient(QPainter &painter, const QPainterPath &path, const QColor &first,

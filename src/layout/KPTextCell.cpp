@@ -1,33 +1,57 @@
 #include "layout/KPTextCell.h"
 
 #include "layout/KPBranchCell.h"
+#include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
 #include <cmath>
 
-
-namespace {
+namespace textcell_cpp {
 KPBranchNode *titledBranch(KPNode *node)
 {
     return node ? dynamic_cast<KPBranchNode *>(node->parentNode()) : nullptr;
 }
-} // namespace
+// A label is never narrower.
+constexpr double minimumLabelWidth = 40;
+} // namespace textcell_cpp
+
+using namespace textcell_cpp;
+
+bool KPTextCell::isConnection() const
+{
+    return dynamic_cast<KPConnectionCell *>(parent()) != nullptr;
+}
+
+bool KPTextCell::isFloating() const
+{
+    return node() && node()->isComment() && node()->isFloating();
+}
 
 QString KPTextCell::text()
 {
+    if (auto *connection = qobject_cast<KPConnectionNode *>(node()))
+        return connection->title();
+    if (node() && node()->isComment())
+        return static_cast<KPReferenceNode *>(node())->title();
     KPBranchNode *branch = titledBranch(node());
     return branch ? branch->title() : QString();
 }
 
 QFont KPTextCell::font()
 {
+    if (node() && node()->isConnection())
+        return connectionStyle()->connectionTextFont().value_or(QFont());
+    if (node() && node()->isComment())
+        return floatingStyle()->floatingTextFont().value_or(QFont());
     KPBranchNode *branch = titledBranch(node());
     if (!branch || !context())
         return QFont();
@@ -65,7 +89,19 @@ QSizeF KPTextCell::cellTextSize()
 
 QSizeF KPTextCell::cellSize()
 {
-    const QSizeF text = cellTextSize();
+    if (isFloating())
+        return floatingCellSize();
+    const QSizeF measured = cellTextSize();
+    if (isConnection() && _boxSize.width() > 0) {
+        // A label wraps inside its box; the measured size stays the
+        // unwrapped one, which chose the box.
+        const double width = std::max(minimumLabelWidth, _boxSize.width());
+        _lines.setText(text(), font(), width, true);
+        const QSizeF used = _lines.usedSize();
+        return QSizeF(used.width() < 1 ? measured.width() : used.width(),
+            std::min(used.height() < 1 ? measured.height() : used.height(), _boxSize.height()));
+    }
+    const QSizeF text = measured;
     // The owner's box sets the width; the text sets the height.
     if (_boxSize.width() > 0)
         return QSizeF(_boxSize.width(), std::min(text.height(), _boxSize.height()));
@@ -90,24 +126,68 @@ void KPTextCell::invalidateLayout()
 void KPTextCell::layout()
 {
     const QSizeF size = cellSize();
+    QPointF origin = storedFrame().topLeft();
+    const auto *note = dynamic_cast<KPReferenceNode *>(node());
+    if (isFloating() && note && !note->floatingTargetNode())
+        origin = floatingStyle()->floatingTargetOffset();
     setBoundsRect(QRectF(QPointF(0, 0), size));
-    setFrameRect(QRectF(storedFrame().topLeft(), size));
+    setFrameRect(QRectF(origin, size));
+}
+
+QColor KPTextCell::textColor()
+{
+    if (auto *topic = dynamic_cast<KPBranchCell *>(parent()))
+        return topic->appearance().branchTextColor();
+    if (isConnection()) {
+        const QColor color = connectionStyle()->connectionTextColor();
+        return color.isValid() ? color : QColor(Qt::black);
+    }
+    if (isFloating()) {
+        const QColor color = floatingStyle()->floatingTextColor();
+        return color.isValid() ? color : QColor(Qt::black);
+    }
+    return Qt::black;
+}
+
+void KPTextCell::drawLabelPlate(QPainter &painter)
+{
+    const QRectF bounds = storedBounds();
+    painter.fillRect(bounds, Qt::white);
+    auto *connection = static_cast<KPConnectionCell *>(parent());
+    auto style = connectionStyle();
+    const QColor frame = connection->isHighlighted() ? style->connectionHoverColor()
+                                                     : style->connectionColor();
+    if (frame.alpha() > 0)
+        painter.strokePath([&] {
+            QPainterPath path;
+            path.addRect(bounds);
+            return path;
+        }(), QPen(frame, 1));
 }
 
 void KPTextCell::draw(QPainter &painter)
 {
     cellTextSize();
     const QRectF bounds = storedBounds();
-    auto *topic = dynamic_cast<KPBranchCell *>(parent());
+    if (isFloating()) {
+        drawFloating(painter);
+        return;
+    }
+    if (isConnection()) {
+        drawLabelPlate(painter);
+        // The text sits 2 in from the plate's left and top edges.
+        _lines.draw(painter, bounds.adjusted(0, 0, 0, -2), bounds.x() + 2, textColor());
+        return;
+    }
     const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
-    _lines.draw(painter, bounds, bounds.x() + offset,
-        topic ? topic->appearance().branchTextColor() : QColor(Qt::black));
+    _lines.draw(painter, bounds, bounds.x() + offset, textColor());
 }
 
-void KPTextLines::setText(const QString &text, const QFont &font, double width, bool wrap)
+void KPTextLines::setText(
+    const QString &text, const QFont &font, double width, bool wrap, Qt::Alignment alignment)
 {
     _layout = std::make_unique<QTextLayout>(text, font);
-    QTextOption option;
+    QTextOption option(alignment);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     _layout->setTextOption(option);
     _layout->setCacheEnabled(true);

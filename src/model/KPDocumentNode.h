@@ -16,6 +16,8 @@
 
 class KPBranchNode;
 class KPCustomPropertyManager;
+class KPFilterNode;
+class KPFilterSetNode;
 class KPReferenceNode;
 class KPWarning;
 class PMContext;
@@ -347,6 +349,18 @@ public:
     // document style (KPDocumentNodeFocusAndLayout.cpp).
     bool isFilterActive();
     void resetActiveFilter();
+    // The document's filters, made on first request: from the package's
+    // main part when it held them, else from its old filters part, else
+    // empty (KPDocumentNodeFilters.cpp).
+    std::shared_ptr<KPFilterSetNode> filterSet();
+    // The filter of the set that the document style names as active, while
+    // filtering is on; none otherwise.
+    KPFilterNode *currentFilter();
+    // Makes the filter (none: no filter) the active one; "activefilter" is
+    // announced even when it already was.
+    void setCurrentFilter(KPFilterNode *filter);
+    // Filtering is on with a filter of the set (not an icon or legend filter).
+    bool isCustomFilterActive();
     // Quick filters (KPDocumentNodeFilters.cpp): a branch is visible when it
     // or a branch below it carries the icon, or matches the legend item (its
     // icon, or its colour as the frame fill); every branch is marked.
@@ -534,7 +548,7 @@ protected:
     QList<std::shared_ptr<KPNode>> _bibliographyItems;
     QList<std::shared_ptr<KPNode>> _citationItems;
     QList<std::shared_ptr<KPNode>> _taskResources;
-    std::shared_ptr<KPNode> _filters;
+    std::shared_ptr<KPFilterSetNode> _filters;
     QMap<QString, std::shared_ptr<KPNode>> _ztsettings;
     std::shared_ptr<KPNode> _project;
     std::unique_ptr<KPTaskSupport::Engine> _pmEngine;

@@ -1,6 +1,7 @@
 #include "model/KPDocumentNode.h"
 
 #include "model/KPBranchNode.h"
+#include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
@@ -22,6 +23,36 @@ template <class List> bool mark(const List &branches, const Match &matches)
 }
 
 } // namespace documentfiltersdetail
+
+std::shared_ptr<KPFilterSetNode> KPDocumentNode::filterSet()
+{
+    if (!_filters)
+        _filters = KPFilterSetNode::initWithDocument(this);
+    return _filters;
+}
+
+KPFilterNode *KPDocumentNode::currentFilter()
+{
+    if (!isFilterActive())
+        return nullptr;
+    return filterSet()->filterById(documentStyle()->documentFilterID());
+}
+
+void KPDocumentNode::setCurrentFilter(KPFilterNode *filter)
+{
+    // Choosing no filter ends filtering even when the stored id names no
+    // filter (an icon filter, or one deleted since).
+    if (filter != currentFilter() || (!filter && isFilterActive())) {
+        documentStyle()->setDocumentFilterID(filter ? filter->uniqueId() : QString());
+        documentStyle()->setDocumentFilterIsActive(filter != nullptr);
+    }
+    notifyDocumentChange(QStringLiteral("activefilter"));
+}
+
+bool KPDocumentNode::isCustomFilterActive()
+{
+    return isFilterActive() && filterSet()->filterById(documentStyle()->documentFilterID());
+}
 
 void KPDocumentNode::applyFilterIcon(const QString &icon)
 {

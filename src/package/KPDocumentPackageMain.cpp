@@ -9,6 +9,7 @@
 #include "model/KPCustomPropertyManager.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPFilterSetNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPWarning.h"
 #include "platform/Error.h"
@@ -20,9 +21,9 @@
 namespace {
 namespace mainpartdetail {
 
-    // Elements of "document" that no reader here understands yet (filters,
-    // embedded icon items, anything a newer version
-    // wrote) are kept as read and written back in place of being dropped.
+    // Elements of "document" that no reader here understands yet (embedded
+    // icon items, anything a newer version wrote) are kept as read and
+    // written back in place of being dropped.
     const char *const keptElementsProperty = "_zt_keptElements";
     const char *const generatorProperty = "_zt_documentGenerator";
     const char *const generatorVersionProperty = "_zt_generatorVersion";
@@ -37,7 +38,7 @@ namespace mainpartdetail {
         static const QStringList names { QStringLiteral("docnode"),
             QStringLiteral("AdditionalFolders.list"),
             QStringLiteral("resources.list"), QStringLiteral("cp.list"),
-            QStringLiteral("properties.list") };
+            QStringLiteral("properties.list"), QStringLiteral("Filters.list") };
         return names.contains(name) || isTimeTypeName(name);
     }
 
@@ -188,6 +189,8 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
         timeType->setAttribute(QStringLiteral("OId"), timeTypeId);
     }
     element->addChild(timeType);
+    if (node._filters)
+        element->addChild(node._filters->XMLElement());
     for (const QString &name : keptOrder)
         element->addChild(kept.value(name));
     if (node._customPropertyManager) {
@@ -239,7 +242,7 @@ bool KPDocumentPackage::loadXML(
         // What a newer writer added is kept, but the user is told that this
         // version does not show it.
         kept.append(child->XMLString());
-        if (name != QLatin1String("icons") && name != QLatin1String("Filters.list"))
+        if (name != QLatin1String("icons"))
             node.addWarning(KPWarning::warningWithTitle(QStringLiteral("Contents"),
                 QStringLiteral("The element \"%1\" is not known to this version; it is kept "
                                "unchanged.")
@@ -274,6 +277,12 @@ bool KPDocumentPackage::loadXML(
         loadAdditionalFolders(node, *list);
     if (const auto list = document->firstElementForName(QStringLiteral("cp.list")))
         node.customPropertyManager()->loadFromXMLElement(list.get());
+    if (const auto lists = document->elementsForName(QStringLiteral("Filters.list"));
+        !lists.isEmpty()) {
+        if (const auto old = std::exchange(node._filters, nullptr))
+            old->setParentNode(nullptr);
+        node._filters = mainpartdetail::readNode<KPFilterSetNode>(node, &node, *lists.last());
+    }
     loadZTSettings(node);
     if (node._timeScaleType == KPDocumentTimeScaleProjectManagement) {
         if (const auto element = document->firstElementForName(QStringLiteral("projectmanagement")))

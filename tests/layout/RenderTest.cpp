@@ -2,11 +2,16 @@
 
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPConnectionCell.h"
 #include "layout/KPPictureCell.h"
+#include "layout/KPSelectionCell.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "layout/KPShapeDrawer.h"
 #include "styles/PMBorderStyle.h"
 #include "styles/PMBoundaryStyle.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMFloatingStyle.h"
 
 #include <QDir>
 #include <QImage>
@@ -92,6 +97,17 @@ protected:
     QImage render(KPLayoutContext &context, const QString &name)
     {
         const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        // Everything drawn lies inside the picture: topics, their pictures
+        // and the connections.
+        for (KPLayoutCell *cell : context.drawStack()) {
+            if (dynamic_cast<KPSelectionCell *>(cell))
+                continue;
+            EXPECT_TRUE(area.contains(cell->transLocalToCanvas().mapRect(cell->bounds())))
+                << name.toStdString();
+            for (KPLayoutCell *sub : cell->subcells())
+                EXPECT_TRUE(area.contains(sub->transLocalToCanvas().mapRect(sub->bounds())))
+                    << name.toStdString();
+        }
         QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         context.drawIntoImage(image, area);
@@ -159,6 +175,70 @@ TEST_F(RenderTest, EveryArrangementRendersItsTopicsWhereTheyWereLaidOut)
             << layout.name;
         context.invalidate();
     }
+}
+
+TEST_F(RenderTest, ConnectionsMarksAndASelectedTopicRender)
+{
+    // Plans to Risks with a label, People item 1 to Budget dashed with open
+    // heads, and the Budget topic selected.
+    auto labelled = branches[0]->addConnection();
+    labelled->setTargetNode(branches[12]);
+    labelled->setTitle(QStringLiteral("depends on"));
+    auto dashed = branches[9]->addConnection();
+    dashed->setTargetNode(branches[4]);
+    // A note on People, and priority and completion under Budget.
+    branches[8]->addComment();
+    branches[4]->setShowInfoForProperty(true, QStringLiteral("priority"));
+    branches[4]->setShowInfoForProperty(true, QStringLiteral("completion"));
+    branches[4]->setPriority(800);
+    branches[4]->setComplete(60);
+    // A floating note linked to Plans item 1.
+    auto note = std::make_shared<KPCommentNode>();
+    note->setPlainText(true);
+    document->addComment(note);
+    note->setTextString(QStringLiteral("Check the dates"));
+    note->setFloatingTargetNode(branches[1]);
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+    style(context);
+    auto noteStyle = PMStyle::styleWithContext<PMFloatingStyle>(&context, note.get());
+    noteStyle->setFloatingTargetOffset(QPointF(10, 30));
+    noteStyle->setCommentTextWidth(0);
+    noteStyle->setFloatingTextFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    noteStyle->setFloatingFrameBackgroundColor(QColor(255, 250, 200));
+    noteStyle->setFloatingFrameColor(QColor(150, 130, 60));
+    noteStyle->setFloatingLineColor(QColor(150, 130, 60));
+    auto labelStyle = PMStyle::styleWithContext<PMConnectionStyle>(&context, labelled.get());
+    labelStyle->setConnectionLabelActive(true);
+    labelStyle->setConnectionTextFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    labelStyle->setConnectionColor(QColor(200, 60, 60));
+    labelStyle->setConnectionLineWidth(2);
+    labelStyle->setConnectionOffset1(QPointF(-40, 70));
+    labelStyle->setConnectionOffset2(QPointF(90, 20));
+    auto dashedStyle = PMStyle::styleWithContext<PMConnectionStyle>(&context, dashed.get());
+    dashedStyle->setConnectionLineDash(1);
+    dashedStyle->setConnectionArrowTypeStart(2);
+    dashedStyle->setConnectionArrowTypeEnd(2);
+    context.setSelection(KPSelection::selectionWithNode(branches[4]));
+    for (int turn = 0; turn < 3; ++turn)
+        runLoop();
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const QImage image = render(context, QStringLiteral("mindmap-connections"));
+
+    auto *connection = static_cast<KPConnectionCell *>(context.cellForNode(labelled.get()));
+    ASSERT_TRUE(connection->isVisible());
+    // The line's colour shows on the curve, a quarter of the way along.
+    const QPointF onCurve = connection->connectionPath().pointAtPercent(0.25);
+    const QColor line(pixelAt(image, area, connection, onCurve));
+    EXPECT_NEAR(line.red(), 200, 8);
+    EXPECT_NEAR(line.green(), 60, 8);
+    // The label's plate is white inside its frame.
+    KPLayoutCell *label = connection->titleCell();
+    EXPECT_EQ(QColor(pixelAt(image, area, label, QPointF(1.5, 1.5))), QColor(Qt::white));
+    // The selected topic is framed 4 outside its body in the selection colour.
+    ASSERT_EQ(context.selectionLayer()->cells().size(), 1u);
+    KPLayoutCell *mark = context.selectionLayer()->cells().front().get();
+    EXPECT_EQ(QColor(pixelAt(image, area, mark, QPointF(4, mark->bounds().height() / 2 + 6))),
+        KPSelectionCell::alternateSelectedControlColor());
 }
 
 TEST_F(RenderTest, FrameRectanglesFollowTheGaps)

@@ -1,6 +1,7 @@
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPFilterSetNode.h"
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPWarning.h"
@@ -92,7 +93,7 @@ public:
     void holdBranch(const std::shared_ptr<KPBranchNode> &node) { hold(_branches, node); }
     void holdPicture(const std::shared_ptr<KPNode> &node) { hold(_pictures, node); }
     void holdLegendItem(const std::shared_ptr<KPNode> &node) { hold(_legendItems, node); }
-    void holdFilters(const std::shared_ptr<KPNode> &node)
+    void holdFilters(const std::shared_ptr<KPFilterSetNode> &node)
     {
         _filters = node;
         node->setParentNode(this);
@@ -488,7 +489,8 @@ TEST_F(DocumentFixture, TeardownDetachesInOrderWithoutMessages)
     const auto branch = std::make_shared<KPBranchNode>();
     branch->setNodeName(QStringLiteral("branch"));
     const auto picture = namedNode(QStringLiteral("picture"));
-    const auto filters = namedNode(QStringLiteral("filters"));
+    const auto filters = std::make_shared<KPFilterSetNode>();
+    filters->setNodeName(QStringLiteral("filters"));
     const auto legend = namedNode(QStringLiteral("legend"));
     document->holdLegendItem(legend);
     document->holdFilters(filters);

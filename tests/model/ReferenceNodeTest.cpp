@@ -1,6 +1,7 @@
 #include "ReferenceTestSupport.h"
 
 #include "model/KPNodeObserving.h"
+#include "properties/PMProperty.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,0 +1,213 @@
+#include "app/KPApplication.h"
+
+#include "app/KPActionRouter.h"
+#include "foundation/QNLogger.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QWidget>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+const QString KPApplication::AppDidChangeModeNotification = QStringLiteral("AppDidChangeModeNotification");
+
+namespace applicationdetail {
+
+std::optional<bool> &devMode()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+// A user database lookup by name, or by the current user id for an empty name.
+QString homeFromUserDatabase(const QByteArray &name)
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry {};
+    passwd *found = nullptr;
+    const int failed = name.isEmpty()
+        ? getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)
+        : getpwnam_r(name.constData(), &entry, buffer.data(), buffer.size(), &found);
+    if (failed || !found || !found->pw_dir)
+        return {};
+    return QFile::decodeName(found->pw_dir);
+}
+
+bool invokeReturning(QObject *target, const char *method, QGenericReturnArgument result)
+{
+    if (!target || target->metaObject()->indexOfMethod(QByteArray(QByteArray(method) + "()").constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(target, method, Qt::DirectConnection, result);
+}
+
+} // namespace applicationdetail
+
+using namespace applicationdetail;
+
+KPApplication::KPApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // Made before any other code of the program runs, kept for the process.
+    logger();
+    broadcaster();
+}
+
+KPApplication::~KPApplication() = default;
+
+bool KPApplication::notify(QObject *receiver, QEvent *event)
+{
+    const KPActionRouter *router = KPActionRouter::existing();
+    if (router && router->offerEventToCurrentTool(receiver, event))
+        return true;
+    return QApplication::notify(receiver, event);
+}
+
+QNLogger *KPApplication::logger()
+{
+    static QNLogger *const appLogger = QNLogger::logger(QStringLiteral("app"));
+    return appLogger;
+}
+
+QNBroadcaster &KPApplication::broadcaster()
+{
+    static QNBroadcaster applicationBroadcaster;
+    return applicationBroadcaster;
+}
+
+bool KPApplication::isDevMode()
+{
+    if (!devMode())
+        devMode() = platform::UserDefaults::standard().boolValue(QStringLiteral("__dev_mode"));
+    return *devMode();
+}
+
+void KPApplication::setDevMode(bool on)
+{
+    devMode() = on;
+    broadcaster().send(&KPApplicationDevModeObserver::notifiedOfApplicationDevModeChange);
+    platform::NotificationCenter::defaultCenter().post(AppDidChangeModeNotification);
+}
+
+QWidget *KPApplication::keyChildWindow()
+{
+    return KPActionRouter::shared().keyChildWindow();
+}
+
+void KPApplication::setKeyChildWindow(QWidget *window)
+{
+    KPActionRouter::shared().setKeyChildWindow(window);
+}
+
+void KPApplication::savePath(const QString &path, const QString &key)
+{
+    platform::UserDefaults::standard().setString(key, path);
+}
+
+QString KPApplication::loadPath(const QString &key)
+{
+    return platform::UserDefaults::standard().string(key);
+}
+
+void KPApplication::saveURL(const QUrl &url, const QString &key)
+{
+    savePath(url.toString(QUrl::FullyEncoded), key);
+}
+
+QUrl KPApplication::loadURL(const QString &key)
+{
+    const QString stored = loadPath(key);
+    if (stored.isEmpty())
+        return {};
+    const QUrl url(stored, QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
+}
+
+void KPApplication::menuNeedsUpdate(QMenu *menu)
+{
+    const auto actions = menu->actions();
+    const auto item = std::find_if(actions.begin(), actions.end(),
+        [](const QAction *action) { return action->property("tag").toInt() == 777; });
+    if (item == actions.end())
+        return;
+    QObject *controller = KPActionRouter::windowDelegate(KPActionRouter::shared().mainWindow());
+    int layout = 0;
+    if (!invokeReturning(controller, "documentLayout", Q_RETURN_ARG(int, layout)))
+        return;
+    if (layout == 100 || layout == 200 || layout == 1000) {
+        (*item)->setEnabled(false);
+        return;
+    }
+    QMenu *branchInfo = nullptr;
+    invokeReturning(controller, "branchInfoMenu", Q_RETURN_ARG(QMenu *, branchInfo));
+    (*item)->setEnabled(true);
+    (*item)->setMenu(branchInfo);
+}
+
+void KPApplication::stopModal(QObject *sender)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(activeModalWidget()))
+        dialog->done(sender ? sender->property("tag").toInt() : 0);
+}
+
+void KPApplication::toggleSuggestions(QObject *)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const QString key = QStringLiteral("KPActiveSuggestions");
+    defaults.setBool(key, !defaults.boolValue(key));
+}
+
+void KPApplication::terminate(QObject *)
+{
+    bool mayQuit = true;
+    invokeReturning(
+        KPActionRouter::shared().applicationDelegate(), "applicationShouldTerminate", Q_RETURN_ARG(bool, mayQuit));
+    // Exits without closing the windows one by one: the review has asked
+    // about every document already.
+    if (mayQuit)
+        exit(0);
+}
+
+namespace KPApplicationExtensions {
+
+bool canBecomeKeyChildWindow(const QWidget *window)
+{
+    return window && window->property("canBecomeKeyChildWindow").toBool();
+}
+
+void makeKeyChildWindow(QWidget *window)
+{
+    KPApplication::setKeyChildWindow(window);
+}
+
+bool isKeyChildWindow(const QWidget *window)
+{
+    return window && KPApplication::keyChildWindow() == window;
+}
+
+} // namespace KPApplicationExtensions
+
+QString SB_HomeDirectory()
+{
+    return homeFromUserDatabase({});
+}
+
+QString SB_stringByExpandingTildeInPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('~')))
+        return path;
+    const qsizetype slash = path.indexOf(QLatin1Char('/'));
+    const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : path.mid(slash + 1);
+    const QString home = homeFromUserDatabase(QFile::encodeName(user));
+    if (home.isEmpty())
+        return user.isEmpty() ? QString() : path;
+    // Joined as text: a rest beginning with "/" must not replace the home folder.
+    return rest.isEmpty() ? home : home + QLatin1Char('/') + rest;
+}

@@ -1,0 +1,187 @@
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchDropCell.h"
+#include "layout/KPLayoutContext.h"
+#include "layout/KPMapInteraction.h"
+#include "layout/KPPictureCell.h"
+#include "layout/KPTextCell.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+
+// How long a press waits for a release or a drag before it counts as held,
+// and a click on a selected title for a second click before editing starts.
+namespace branchinteraction_cpp {
+constexpr int clickWaitMilliseconds = 500;
+} // namespace branchinteraction_cpp
+
+using namespace branchinteraction_cpp;
+
+bool KPBranchCell::acceptsMouseMoves(const KPMouseEvent &)
+{
+    return true;
+}
+
+void KPBranchCell::setDropCell(std::unique_ptr<KPBranchDropCell> cell)
+{
+    if (_dropCell)
+        _dropCell->invalidate();
+    _dropCell = std::move(cell);
+    if (_dropCell)
+        _dropCell->invalidateLayout();
+}
+
+void KPBranchCell::selectBranch()
+{
+    context()->setSelection(KPSelection::selectionWithNode(node()));
+}
+
+void KPBranchCell::waitForClick(ClickWait wait, const KPMouseEvent &event)
+{
+    _clickWait = wait;
+    _pressEvent = event;
+    context()->beginMouseTracking(this, clickWaitMilliseconds);
+}
+
+bool KPBranchCell::trackMouse(const KPMouseEvent &event)
+{
+    if (!context() || !node())
+        return false;
+    KPMapInteraction *interaction = context()->interaction();
+    if (event.type != KPMouseEvent::Down) {
+        // The release or the drag a press waited for.
+        if (context()->trackingCell() != this || event.type == KPMouseEvent::Moved)
+            return false;
+        const ClickWait wait = std::exchange(_clickWait, ClickWait::None);
+        context()->endMouseTracking(this);
+        if (wait == ClickWait::PressOrDrag) {
+            if (event.type == KPMouseEvent::Up)
+                quickClick(_pressEvent);
+            else
+                pressBecameDrag(_pressEvent);
+        } else if (wait == ClickWait::TitleEdit) {
+            startTitleEditing(&_pressEvent);
+        } else if (wait == ClickWait::PictureSelect && _pictureCell) {
+            context()->setSelection(KPSelection::selectionWithNode(_pictureCell->node()));
+        }
+        return true;
+    }
+    if (event.button != Qt::LeftButton)
+        return false;
+    _clickWait = ClickWait::None;
+    const bool presenting = interaction && interaction->isPresentationMode();
+    KPDocumentNode *document = context()->document();
+    const bool styleTemplate = document && document->isStyleTemplate();
+
+    if (event.clickCount < 2 || presenting) {
+        if (event.hasCommandModifier())
+            return false;
+        if ((event.modifiers & Qt::ShiftModifier) && !presenting) {
+            const KPSelection::Ptr selection = context()->selection();
+            context()->setSelection(selection ? selection->selectionByTriggeringNode(node())
+                                              : KPSelection::selectionWithNode(node()));
+            return true;
+        }
+        if (!presenting) {
+            waitForClick(ClickWait::PressOrDrag, event);
+            return true;
+        }
+        quickClick(event);
+        return true;
+    }
+
+    const QPointF point = context()->convertPointToCell(event.location, this);
+    if ((event.modifiers & Qt::ShiftModifier) && _pictureCell
+        && _pictureCell->frame().contains(point)) {
+        const QImage image = _pictureCell->image();
+        if (!image.isNull()) {
+            auto *picture = dynamic_cast<KPPictureNode *>(_pictureCell->node());
+            const QString path
+                = picture && picture->targetLocation() == KPReferenceNode::LocationFile
+                ? picture->targetValue().toString()
+                : QString();
+            if (interaction)
+                interaction->showQuickView(path, image, transLocalToCanvas().mapRect(bounds()));
+            return true;
+        }
+    }
+    if (interaction)
+        interaction->discardCurrentTool();
+    if (!styleTemplate) {
+        if (!isSelected())
+            selectBranch();
+        // A triple click is a double click and one more: one sub-branch.
+        if (event.clickCount % 2 == 0 && interaction)
+            interaction->addSubbranch();
+    }
+    return true;
+}
+
+void KPBranchCell::mouseTrackingTimedOut()
+{
+    const ClickWait wait = std::exchange(_clickWait, ClickWait::None);
+    switch (wait) {
+    case ClickWait::PressOrDrag:
+        pressBecameDrag(_pressEvent);
+        break;
+    case ClickWait::TitleEdit:
+        startTitleEditing(&_pressEvent);
+        break;
+    case ClickWait::PictureSelect:
+        if (_pictureCell)
+            context()->setSelection(KPSelection::selectionWithNode(_pictureCell->node()));
+        break;
+    case ClickWait::None:
+        break;
+    }
+}
+
+void KPBranchCell::quickClick(const KPMouseEvent &event)
+{
+    KPMapInteraction *interaction = context()->interaction();
+    const bool presenting = interaction && interaction->isPresentationMode();
+    const bool wasSelected = isSelected();
+    if (!wasSelected)
+        selectBranch();
+    const QPointF point = context()->convertPointToCell(event.location, this);
+    if (wasSelected && !presenting) {
+        if (_titleCell && _titleCell->frame().contains(point)) {
+            waitForClick(ClickWait::TitleEdit, event);
+            return;
+        }
+        if (_pictureCell && _pictureCell->frame().contains(point)) {
+            waitForClick(ClickWait::PictureSelect, event);
+            return;
+        }
+    }
+    selectBranch();
+}
+
+void KPBranchCell::pressBecameDrag(const KPMouseEvent &event)
+{
+    KPMapInteraction *interaction = context()->interaction();
+    KPDocumentNode *document = context()->document();
+    if (!isSelected() && _pictureCell && _pictureCell->isSelected()) {
+        const QImage image = _pictureCell->image();
+        if (interaction && !image.isNull() && document && !document->isStyleTemplate()) {
+            auto *branch = static_cast<KPBranchNode *>(node());
+            context()->setSourceBranch(branch);
+            const QPointF origin
+                = context()->convertPointFromCell(_pictureCell->frame().topLeft(), this);
+            interaction->dragPicture(_pictureCell->node(), image, origin);
+            context()->setSourceBranch(nullptr);
+        }
+        return;
+    }
+    if (!isSelected())
+        selectBranch();
+    if (interaction)
+        interaction->activateToolNamed(
+            QStringLiteral("KPDragBranchTool"), node(), this, context(), &event);
+}
+
+void KPBranchCell::startTitleEditing(const KPMouseEvent *event)
+{
+    selectBranch();
+    if (KPMapInteraction *interaction = context()->interaction())
+        interaction->activateToolNamed(
+            QStringLiteral("KPBranchTitleTool"), node(), nullptr, context(), event);
+}

@@ -1,0 +1,322 @@
+#include "layout/KPInfoCell.h"
+
+#include "dates/QNDateTimeFormatter.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/Assertion.h"
+#include "platform/Bundle.h"
+#include "scheduling/KPCostFormatter.h"
+#include "scheduling/KPProjectNode.h"
+#include "scheduling/KPTaskNode.h"
+#include "scheduling/KPTimeSpanFormatter.h"
+#include "styles/PMBorderStyle.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMTaskStyle.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace infocell_cpp {
+
+// Inset of the cells from the table's frame.
+constexpr double inset = 4;
+// Work rows are shown in format 5.
+constexpr int workFormat = 5;
+constexpr qint32 taskManagementScale = 5;
+
+QString dateText(const QNDateTimeFormatter &formatter, qint32 scaleType, const QNDateTime &date)
+{
+    switch (scaleType) {
+    case 1:
+        return formatter.stringForDailyDate(date);
+    case 2:
+        return formatter.stringForWeeklyDate(date);
+    case 3:
+        return formatter.stringForHistoricDate(date);
+    case 4:
+        return formatter.stringForGeologicalDate(date);
+    default:
+        return formatter.stringForCommonEraDate(date);
+    }
+}
+
+} // namespace infocell_cpp
+
+using namespace infocell_cpp;
+
+KPInfoCell::KPInfoCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node)
+    : KPLayoutCell(context, parent, node)
+{
+}
+
+KPInfoCell::~KPInfoCell()
+{
+    if (context() || parent())
+        KPInfoCell::invalidate();
+}
+
+const std::shared_ptr<PMInfoStyle> &KPInfoCell::infoStyle()
+{
+    if (!_branchInfoStyle)
+        _branchInfoStyle = PMStyle::styleWithContext<PMInfoStyle>(context(), node());
+    return _branchInfoStyle;
+}
+
+QString KPInfoCell::priorityText(qint64 priority)
+{
+    // Halves away from zero: 250 is already "Normal".
+    switch (qint64(std::round(double(priority) / 500))) {
+    case 0:
+        return platform::Bundle::main().localizedString(QStringLiteral("Low"));
+    case 1:
+        return platform::Bundle::main().localizedString(QStringLiteral("Normal"));
+    case 2:
+        return platform::Bundle::main().localizedString(QStringLiteral("High"));
+    default:
+        return {};
+    }
+}
+
+KPLabelCell::Attributes KPInfoCell::attributesFor(
+    const QString &property, const QString &column, Qt::Alignment alignment)
+{
+    const PMInfoStyle &style = *infoStyle();
+    KPLabelCell::Attributes attributes;
+    attributes.alignment = alignment;
+    const QColor color = style.infoFontColorForPropertyColumn(property, column);
+    attributes.color = color.isValid() ? color : style.infoFontColor();
+    if (!attributes.color.isValid())
+        attributes.color = Qt::black;
+    attributes.font = style.infoFontForPropertyColumn(property, column)
+                          .value_or(QFont(QStringLiteral("Helvetica"), 10));
+    return attributes;
+}
+
+std::unique_ptr<KPLabelCell> KPInfoCell::makeLabel(
+    const QString &text, const KPLabelCell::Attributes &attributes)
+{
+    auto label = std::make_unique<KPLabelCell>(context(), this, node());
+    label->setContentsString(text, attributes);
+    return label;
+}
+
+void KPInfoCell::addRow(const QString &key, const QString &value)
+{
+    // The single rows take their attributes under their own names.
+    const QString property = key == QStringLiteral("startend") ? QStringLiteral("date") : key;
+    Row row { key, {} };
+    row.cells.push_back(makeLabel(value, attributesFor(property, {}, Qt::AlignHCenter)));
+    _rows.push_back(std::move(row));
+    _orderList << key;
+}
+
+void KPInfoCell::addNamedRow(const QString &key, const QString &value)
+{
+    const QString name = platform::Bundle::main().localizedString(key, QStringLiteral(""),
+        QStringLiteral("branch_info"));
+    Row row { key, {} };
+    row.cells.push_back(makeLabel(name, attributesFor(key, QStringLiteral("name"), Qt::AlignLeft)));
+    row.cells.push_back(
+        makeLabel(value, attributesFor(key, QStringLiteral("value"), Qt::AlignRight)));
+    _rows.push_back(std::move(row));
+    _orderList << key;
+}
+
+QString KPInfoCell::datesText()
+{
+    auto *branch = static_cast<KPBranchNode *>(node());
+    KPDocumentNode *document = branch->documentNode();
+    const qint32 scale = document->timeScaleType();
+    const auto resolution = [&](qint32 stored) {
+        return stored == -1 ? KPDocumentNode::defaultDateResolutionForScaleType(scale) : stored;
+    };
+    QNDateTimeFormatter formatter = document->timeScaleFormatter().copy();
+    QString begin;
+    if (const auto date = branch->beginDate()) {
+        formatter.setDateResolution(resolution(branch->startFormatResolution()));
+        begin = dateText(formatter, scale, *date);
+    }
+    const auto end = branch->endDate();
+    if (!end)
+        return begin;
+    formatter.setDateResolution(resolution(branch->endFormatResolution()));
+    return QStringLiteral("%1 - %2").arg(begin, dateText(formatter, scale, *end));
+}
+
+void KPInfoCell::reload()
+{
+    ZT_ASSERT_PARAM(node());
+    dropRows();
+    auto *branch = static_cast<KPBranchNode *>(node());
+    KPDocumentNode *document = branch->documentNode();
+    if (!document)
+        return;
+    const qint32 scale = document->timeScaleType();
+    const QStringList offered = PMInfoStyle::infoPropertiesForTimeScale(quint32(scale), 0);
+    auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+    const auto shows = [&](const QString &key) {
+        return offered.contains(key) && branch->showInfoForProperty(key);
+    };
+    const auto span = [&](const std::optional<QNTimeSpanTask> &value, int format) {
+        const double seconds = value ? value->duration() : 0;
+        return KPTimeSpanFormatter::stringForDuration(
+            KPTimeSpanFormatter::valueForDuration(
+                seconds, format, qobject_cast<KPProjectNode *>(document->project())),
+            format);
+    };
+    PMDocumentStyle &documentStyle = context()->documentStyle();
+    const auto cost = [&](double value) {
+        return KPCostFormatter::stringForCost(value, documentStyle.documentCurrencySymbols(),
+            qint32(documentStyle.documentCurrencyMode()),
+            qint32(documentStyle.documentCurrencyDecimals()));
+    };
+
+    const bool hasDates = branch->beginDate() || (branch->endDate() && scale == taskManagementScale);
+    if (shows(QStringLiteral("startend")) && hasDates)
+        addRow(QStringLiteral("startend"), datesText());
+    if (task) {
+        if (shows(QStringLiteral("duration")))
+            addNamedRow(QStringLiteral("duration"), span(task->duration(), task->durationFormat()));
+        const std::pair<const char *, QNTimeSpanTask> works[] = { { "work", task->work() },
+            { "actualwork", task->actualWork() }, { "remainingwork", task->remainingWork() } };
+        for (const auto &[key, value] : works)
+            if (shows(QLatin1String(key)))
+                addNamedRow(QLatin1String(key), span(value, workFormat));
+        const std::pair<const char *, double> costs[] = { { "resourcecost", task->cost() },
+            { "actualcost", task->actualCost() }, { "remainingcost", task->remainingCost() } };
+        for (const auto &[key, value] : costs)
+            if (shows(QLatin1String(key)))
+                addNamedRow(QLatin1String(key), cost(value));
+    }
+    if (shows(QStringLiteral("priority")))
+        addNamedRow(QStringLiteral("priority"), priorityText(branch->priority()));
+    if (shows(QStringLiteral("completion")))
+        addNamedRow(QStringLiteral("completion"), QStringLiteral("%1%").arg(branch->complete()));
+    const QStringList names = branch->resources().split(u';', Qt::SkipEmptyParts);
+    if (shows(QStringLiteral("resources")) && !branch->taskResourceReferences().isEmpty())
+        addRow(QStringLiteral("resources"), names.join(u';'));
+}
+
+void KPInfoCell::dropRows()
+{
+    for (Row &row : _rows)
+        for (auto &cell : row.cells)
+            cell->invalidate();
+    _rows.clear();
+    _orderList.clear();
+}
+
+std::vector<KPLabelCell *> KPInfoCell::allSubcells() const
+{
+    std::vector<KPLabelCell *> all;
+    for (const Row &row : _rows)
+        for (const auto &cell : row.cells)
+            all.push_back(cell.get());
+    return all;
+}
+
+std::vector<KPLabelCell *> KPInfoCell::cellsForKey(const QString &key) const
+{
+    for (qsizetype index = 0; index < qsizetype(_rows.size()); ++index)
+        if (_rows[size_t(index)].key == key)
+            return cellsForRow(index);
+    return {};
+}
+
+std::vector<KPLabelCell *> KPInfoCell::cellsForRow(qsizetype index) const
+{
+    if (index < 0 || index >= qsizetype(_rows.size()))
+        return {};
+    std::vector<KPLabelCell *> cells;
+    for (const auto &cell : _rows[size_t(index)].cells)
+        cells.push_back(cell.get());
+    return cells;
+}
+
+std::vector<KPLayoutCell *> KPInfoCell::subcells() const
+{
+    const auto labels = allSubcells();
+    return { labels.begin(), labels.end() };
+}
+
+void KPInfoCell::layout()
+{
+    setBoundsRect({});
+    setFrameRect(QRectF(storedFrame().topLeft(), QSizeF()));
+    if (!node())
+        return;
+    reload();
+    if (_rows.empty())
+        return;
+    const double height = rowHeight();
+    QRectF table(0, 0, tableWidth, height * double(_rows.size()) + 2 * inset);
+    // The last row at the bottom, the first at the top (y grows upwards).
+    double y = 0;
+    for (auto row = _rows.rbegin(); row != _rows.rend(); ++row) {
+        const double column = tableWidth / double(row->cells.size()) - inset;
+        double x = inset;
+        double rowHeight = height;
+        for (const auto &cell : row->cells) {
+            cell->performLayoutIfNeeded();
+            rowHeight = std::max(rowHeight, cell->sizeWithWidth(column).height());
+            cell->setFrame(QRectF(x, y, column, rowHeight));
+            x += column;
+        }
+        y += rowHeight;
+    }
+    for (const Row &row : _rows)
+        for (const auto &cell : row.cells)
+            table = table.united(cell->frame());
+    setBoundsRect(table);
+    setFrameRect(QRectF(storedFrame().topLeft(), table.size()));
+}
+
+bool KPInfoCell::hitTest(QPointF point)
+{
+    return bounds().contains(point);
+}
+
+void KPInfoCell::invalidateLayout()
+{
+    if (needsLayout())
+        return;
+    KPLayoutCell::invalidateLayout();
+    for (KPLabelCell *cell : allSubcells())
+        cell->invalidateLayout();
+}
+
+void KPInfoCell::transformDidInvalidate()
+{
+    for (KPLabelCell *cell : allSubcells())
+        cell->invalidateTransform();
+}
+
+void KPInfoCell::invalidate()
+{
+    dropRows();
+    KPLayoutCell::invalidate();
+}
+
+void KPInfoCell::display(QPainter &painter)
+{
+    KPLayoutCell::display(painter);
+    for (KPLabelCell *cell : allSubcells())
+        cell->display(painter);
+}
+
+void KPInfoCell::draw(QPainter &painter)
+{
+    const QRectF bounds = storedBounds();
+    if (bounds.isEmpty())
+        return;
+    const PMInfoStyle &style = *infoStyle();
+    QPainterPath frame;
+    frame.addRect(bounds.translated(0.5, 0.5));
+    const QColor fill = style.infoFrameFillColor();
+    if (fill.isValid())
+        painter.fillPath(frame, fill);
+    const QColor line = style.infoFrameColor();
+    painter.strokePath(frame, QPen(line.isValid() ? line : QColor(Qt::black),
+                                  style.borderStyle()->borderWidth()));
+}

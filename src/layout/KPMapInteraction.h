@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class KPLayoutCell;
+class KPLayoutContext;
+class KPNode;
+struct KPMouseEvent;
+
+// What the cells of a map ask of the view around them when the user clicks:
+// the tool manager's tools by name, the window's commands and the drags the
+// widgets run. The map view installs one on its layout context; a context
+// without one (exports, previews) ignores clicks that need it.
+class KPMapInteraction
+{
+public:
+    virtual ~KPMapInteraction() = default;
+
+    // The application shows a presentation: clicks only select.
+    virtual bool isPresentationMode() const { return false; }
+    // The current tool edits (a title editor is open).
+    virtual bool isEditing() const { return false; }
+    // A tool by its name, for a node, or for a cell (the drag tool takes the
+    // topic cell it drags).
+    virtual void activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *cell,
+        KPLayoutContext *context, const KPMouseEvent *event)
+        = 0;
+    virtual void discardCurrentTool() { }
+    // The window's "add sub-branch" command on the selection.
+    virtual void addSubbranch() { }
+    // The icons popover next to a rectangle in canvas coordinates.
+    virtual void showIcons(const QRectF &rect) { Q_UNUSED(rect) }
+    // Quick view of a topic's picture, by file when it has one.
+    virtual void showQuickView(const QString &path, const QImage &image, const QRectF &rect)
+    {
+        Q_UNUSED(path)
+        Q_UNUSED(image)
+        Q_UNUSED(rect)
+    }
+    // Drags a picture node out of its topic: the image starts at a point in
+    // view coordinates and slides back when dropped nowhere.
+    virtual void dragPicture(KPNode *picture, const QImage &image, QPointF origin)
+    {
+        Q_UNUSED(picture)
+        Q_UNUSED(image)
+        Q_UNUSED(origin)
+    }
+};

@@ -1,0 +1,116 @@
+#include "views/KPAutocompleteTextView.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QStringListModel>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <cmath>
+
+const QString KPAutocompleteTextView::autocompletedNotification
+    = QStringLiteral("KPTextFieldAutocompleted");
+
+KPAutocompleteTextView::KPAutocompleteTextView(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSizeF KPAutocompleteTextView::textSize() const
+{
+    const bool empty = document()->isEmpty();
+    return { empty ? 0.0 : std::ceil(document()->idealWidth()), double(height()) };
+}
+
+std::pair<int, int> KPAutocompleteTextView::rangeForUserCompletion() const
+{
+    const QString text = toPlainText();
+    if (_phraseAutocomplete)
+        return { 0, int(text.size()) };
+    const int end = textCursor().position();
+    int start = end;
+    while (start > 0 && text.at(start - 1).isLetterOrNumber())
+        --start;
+    return { start, end - start };
+}
+
+void KPAutocompleteTextView::complete()
+{
+    const auto [start, length] = rangeForUserCompletion();
+    const QString partial = toPlainText().mid(start, length);
+    const QStringList words = _source ? _source(partial, _phraseAutocomplete) : QStringList();
+    if (words.isEmpty())
+        return;
+    if (!_completer) {
+        _completions = new QStringListModel(this);
+        _completer = new QCompleter(_completions, this);
+        _completer->setWidget(this);
+        _completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        _completer->popup()->installEventFilter(this);
+        connect(_completer, qOverload<const QString &>(&QCompleter::activated), this,
+            [this](const QString &choice) { insertCompletion(choice, Movement::Return, true); });
+    }
+    _completions->setStringList(words);
+    _completer->complete(cursorRect());
+}
+
+bool KPAutocompleteTextView::isCompletionVisible() const
+{
+    return _completer && _completer->popup()->isVisible();
+}
+
+void KPAutocompleteTextView::insertCompletion(
+    const QString &completion, Movement movement, bool isFinal)
+{
+    if (movement == Movement::Cancel) {
+        _phraseAutocomplete = false;
+        return;
+    }
+    const auto [start, length] = rangeForUserCompletion();
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    cursor.insertText(completion);
+    if (_phraseAutocomplete)
+        cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    if (movement == Movement::Return && isFinal) {
+        Q_EMIT autocompleted();
+        platform::NotificationCenter::defaultCenter().post(autocompletedNotification, this);
+    }
+}
+
+bool KPAutocompleteTextView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (_completer && watched == _completer->popup() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        insertCompletion(QString(), Movement::Cancel, true);
+    return QTextEdit::eventFilter(watched, event);
+}
+
+void KPAutocompleteTextView::keyPressEvent(QKeyEvent *event)
+{
+    const bool ends = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (_fieldEditor && ends && !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+        Q_EMIT editingEnded();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void KPAutocompleteTextView::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    // A pop-up (the completion list, a menu) or another window taking the
+    // keys does not end the edit.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        Q_EMIT editingEnded();
+}

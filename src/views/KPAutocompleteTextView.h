@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QTextEdit>
+#include <functional>
+
+class QCompleter;
+class QStringListModel;
+
+// The text view of the in-place editors. Besides plain text editing it
+// completes whole phrases: with phrase completion on, a completion replaces
+// the whole entry instead of the word at the caret, and accepting one with
+// Return announces that the entry is finished ("KPTextFieldAutocompleted",
+// object: the view, and autocompleted()). Dismissing the list with Escape
+// switches phrase completion off for the rest of the edit.
+//
+// As a field editor, Return and Enter end the editing instead of starting a
+// new line, as losing the focus does (editingEnded()).
+class KPAutocompleteTextView : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    static const QString autocompletedNotification; // "KPTextFieldAutocompleted"
+
+    // How a completion was taken.
+    enum class Movement { Other, Return, Tab, Cancel };
+    // The completions for a text; the owner supplies them.
+    using CompletionSource
+        = std::function<QStringList(const QString &partial, bool phrase)>;
+
+    explicit KPAutocompleteTextView(QWidget *parent = nullptr);
+
+    bool phraseAutocomplete() const { return _phraseAutocomplete; }
+    void setPhraseAutocomplete(bool on) { _phraseAutocomplete = on; }
+    bool isFieldEditor() const { return _fieldEditor; }
+    void setFieldEditor(bool fieldEditor) { _fieldEditor = fieldEditor; }
+    void setCompletionSource(CompletionSource source) { _source = std::move(source); }
+
+    // The width the text needs (rounded up) and the view's height.
+    QSizeF textSize() const;
+    // The characters a completion replaces: all of them with phrase
+    // completion, else the word before the caret.
+    std::pair<int, int> rangeForUserCompletion() const;
+    // Opens the completion list; nothing when there are no completions.
+    void complete();
+    bool isCompletionVisible() const;
+    void insertCompletion(const QString &completion, Movement movement, bool isFinal);
+
+Q_SIGNALS:
+    void autocompleted();
+    void editingEnded();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool _phraseAutocomplete = false;
+    bool _fieldEditor = false;
+    CompletionSource _source;
+    QCompleter *_completer = nullptr;
+    QStringListModel *_completions = nullptr;
+};

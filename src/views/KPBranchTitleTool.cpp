@@ -1,0 +1,447 @@
+#include "views/KPBranchTitleTool.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPTextCell.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPTextNode.h"
+#include "platform/Assertion.h"
+#include "platform/RunLoop.h"
+#include "properties/PMReference.h"
+#include "styles/PMBranchStyle.h"
+#include "views/KPAutocompleteTextView.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "views/KPSuggestionController.h"
+#include "views/KPWindowControlling.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace branchtitletool {
+const QString adjustKey = QStringLiteral("adjustFrameView");
+constexpr int completionDelayMs = 500;
+
+KPMindMapView *mapOf(QWidget *widget)
+{
+    return qobject_cast<KPMindMapView *>(widget);
+}
+} // namespace branchtitletool
+
+// The view -----------------------------------------------------------------------------
+
+KPBranchTitleView::KPBranchTitleView(QWidget *canvas)
+    : QWidget(canvas)
+{
+    setGeometry(0, 0, 100, 100);
+}
+
+KPBranchTitleView::~KPBranchTitleView()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+}
+
+void KPBranchTitleView::setTool(KPBranchTitleTool *tool)
+{
+    _tool = tool;
+    if (_textView)
+        return;
+    _textView = new KPAutocompleteTextView(this);
+    _textView->setFieldEditor(true);
+    _textView->setAutoFillBackground(false);
+    _textView->viewport()->setAutoFillBackground(false);
+    _textView->setPhraseAutocomplete(
+        KPSuggestionController::sharedController().isAutomaticSuggestionsActive());
+    _textView->setCompletionSource([](const QString &partial, bool phrase) {
+        return KPSuggestionController::sharedController().completions(partial, phrase);
+    });
+    _textView->setGeometry(rect().adjusted(2, 4, -2, -4));
+    connect(_textView, &KPAutocompleteTextView::autocompleted, this, [this] {
+        if (_tool && _textView->phraseAutocomplete()) {
+            _tool->commitEditing();
+            _tool->discardTool();
+        }
+    });
+}
+
+KPTextCell *KPBranchTitleView::layoutCell() const
+{
+    KPLayoutContext *context = _tool ? _tool->context() : nullptr;
+    KPBranchCell *cell = context && _tool->node() ? context->branchCellForNode(_tool->node()) : nullptr;
+    return cell ? cell->titleCell() : nullptr;
+}
+
+void KPBranchTitleView::adjustToDocumentView()
+{
+    KPLayoutContext *context = _tool ? _tool->context() : nullptr;
+    KPTextCell *cell = layoutCell();
+    const QRectF cellRect = cell && context ? context->convertRectFromCell(cell->bounds(), cell) : QRectF();
+    _cellRect = cellRect.adjusted(-10, -4, 10, 4);
+    KPMindMapView *map = branchtitletool::mapOf(parentWidget());
+    _zoom = map ? map->scale() : 1.0;
+    const double pageScale = context ? context->transCanvasToView().map(QLineF(0, 0, 1, 0)).length() : 1.0;
+    _textScale = std::max(0.5, double(float(pageScale * _zoom)));
+    if (!_textView)
+        return;
+    QFont font = _baseFont;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * _textScale);
+    _textView->document()->setDefaultFont(font);
+    const QRectF onScreen = map ? map->widgetRectFromView(_cellRect) : _cellRect;
+    QRect frame = onScreen.adjusted(-2 * _zoom, -4 * _zoom, 2 * _zoom, 4 * _zoom).toAlignedRect();
+    // Placed again after a layout, an open editor keeps the width it grew to.
+    if (_placed && width() > frame.width()) {
+        const int extra = width() - frame.width();
+        frame.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    }
+    _placed = true;
+    setGeometry(frame);
+    _textView->setGeometry(rect().adjusted(2, 4, -2, -4));
+    const double scale = _zoom;
+    _textView->setMinimumSize(int(std::max(_cellRect.width(), 100.0) * scale / _textScale),
+        int(std::max(_cellRect.height(), 20.0) * scale / _textScale));
+    _textView->setMaximumSize(int(std::max(_cellRect.width(), 400.0) * scale / _textScale), 10000000);
+    adjustFrameView();
+}
+
+void KPBranchTitleView::adjustFrameView()
+{
+    platform::RunLoop::main().perform(
+        this, branchtitletool::adjustKey, [this] { doAdjustFrameView(); }, 0, {},
+        platform::RunLoop::Coalescing::KeepPending);
+}
+
+void KPBranchTitleView::doAdjustFrameView()
+{
+    if (!_textView)
+        return;
+    const double tw = _textView->textSize().width();
+    const double th = _textView->document()->size().height();
+    const double cw = _textView->width();
+    const double ch = _textView->height();
+    const bool suggestions = KPSuggestionController::sharedController().isAutomaticSuggestionsActive();
+    const float widthLimit
+        = float((suggestions ? 800.0 : std::max(_cellRect.width(), 300.0)) * _zoom);
+    const float heightLimit = float(std::max(_cellRect.height(), 200.0) * _zoom);
+    const double wanted = std::min(double(widthLimit), tw + 40);
+    int dw = cw < wanted ? int(std::floor(wanted - cw)) : 0;
+    const int dh = th < heightLimit ? int(std::ceil(th) - std::ceil(ch))
+                                    : int(std::ceil(heightLimit - ch));
+    const bool needsScroller = th > heightLimit;
+    const bool hasScroller = _textView->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    if (needsScroller != hasScroller) {
+        _textView->setVerticalScrollBarPolicy(
+            needsScroller ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        const int scroller = _textView->verticalScrollBar()->sizeHint().width();
+        dw += needsScroller ? scroller : -scroller;
+    }
+    if (dw == 0 && dh == 0)
+        return;
+    // Wider about the centre; taller at the top, the bottom edge staying.
+    setGeometry(geometry().adjusted(-dw / 2, -dh, dw - dw / 2, 0));
+    _textView->setGeometry(rect().adjusted(2, 4, -2, -4));
+}
+
+void KPBranchTitleView::cleanUp()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    if (_textView) {
+        _textView->disconnect(this);
+        delete _textView;
+    }
+    _tool = nullptr;
+}
+
+void KPBranchTitleView::setBaseFont(const QFont &font)
+{
+    _baseFont = font;
+}
+
+void KPBranchTitleView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor background = Qt::white;
+    if (_textView) {
+        const QColor text = _textView->textColor();
+        if (qGray(text.rgb()) > 0.9 * 255)
+            background = QColor::fromRgbF(0.25f, 0.25f, 0.25f, 0.8f);
+    }
+    painter.fillRect(rect(), background);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+// The tool -----------------------------------------------------------------------------
+
+KPBranchTitleTool::KPBranchTitleTool(KPToolManager *manager)
+    : KPTool(manager)
+{
+}
+
+KPBranchTitleTool::~KPBranchTitleTool()
+{
+    observeNode(false);
+    delete _frameView;
+}
+
+void KPBranchTitleTool::setEditedObject(const Object &object)
+{
+    KPNode *const *node = std::get_if<KPNode *>(&object);
+    ZT_ASSERT_PARAM(node && *node);
+    ZT_ASSERT_PARAM((*node)->isBranch());
+    ZT_ASSERT_PARAM(!_node);
+    _node = qobject_cast<KPBranchNode *>(*node);
+}
+
+KPTool::Object KPBranchTitleTool::editedObject() const
+{
+    if (_node)
+        return static_cast<KPNode *>(_node.data());
+    return {};
+}
+
+KPBranchTitleView *KPBranchTitleTool::titleView()
+{
+    if (!_frameView)
+        _frameView = new KPBranchTitleView(canvasView());
+    return _frameView;
+}
+
+QWidget *KPBranchTitleTool::textView() const
+{
+    return editor();
+}
+
+KPAutocompleteTextView *KPBranchTitleTool::editor() const
+{
+    return _frameView ? _frameView->textView() : nullptr;
+}
+
+void KPBranchTitleTool::reloadText()
+{
+    KPAutocompleteTextView *text = editor();
+    if (!text || !_node)
+        return;
+    const PMTextAttributes attributes = context()->styleForBranch(_node)->branchTextAttributes();
+    _frameView->setBaseFont(attributes.font.value_or(text->font()));
+    _loading = true;
+    const QString title = _node->title();
+    text->setPlainText(title);
+    if (attributes.foregroundColor) {
+        text->selectAll();
+        text->setTextColor(*attributes.foregroundColor);
+    }
+    if (attributes.alignment)
+        text->setAlignment(*attributes.alignment == PMTextAlignment::Center ? Qt::AlignHCenter
+                : *attributes.alignment == PMTextAlignment::Right           ? Qt::AlignRight
+                                                                             : Qt::AlignLeft);
+    text->selectAll();
+    _loading = false;
+    _committedText = title;
+}
+
+bool KPBranchTitleTool::activateTool()
+{
+    if (!context() || documentNode()->isStyleTemplate() || !_node || !canvasView())
+        return false;
+    context()->performLayoutIfNeeded();
+    KPBranchTitleView *view = titleView();
+    view->setTool(this);
+    KPAutocompleteTextView *text = view->textView();
+    reloadText();
+    view->adjustToDocumentView();
+    view->show();
+    if (auto *map = branchtitletool::mapOf(canvasView()))
+        if (KPScalingScrollView *scroll = map->scalingScrollView())
+            scroll->scrollRectToVisible(view->cellRect());
+    connect(text, &QTextEdit::textChanged, this, [this] { textDidChange(); });
+    connect(text, &KPAutocompleteTextView::editingEnded, this, [this] { textDidEndEditing(); });
+    observeNode(true);
+    _keyCode = 0;
+    text->selectAll();
+    text->setFocus(Qt::OtherFocusReason);
+    if (KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
+        startCompletionTimer();
+    return KPTool::activateTool();
+}
+
+void KPBranchTitleTool::startWithEvent(QEvent *event)
+{
+    auto *key = event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+    KPAutocompleteTextView *text = editor();
+    if (!key || key->text().isEmpty() || !text)
+        return;
+    if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F2)
+        return;
+    QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(text, &copy);
+}
+
+bool KPBranchTitleTool::onSendEvent(QObject *receiver, QEvent *event)
+{
+    if (!_frameView)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            _keyCode = Qt::Key_Escape;
+            discardEditing();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (editor() && !editor()->isCompletionVisible())
+                _keyCode = Qt::Key_Return;
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    auto *press = static_cast<QMouseEvent *>(event);
+    const QPoint global = press->globalPosition().toPoint();
+    if (_frameView->rect().contains(_frameView->mapFromGlobal(global))) {
+        _frameView->update();
+        return false;
+    }
+    // A press anywhere else keeps what was typed. Outside the canvas the
+    // edit ends as Escape ends it for the window (a brainstorm stops), but
+    // the text is written all the same.
+    QWidget *canvas = canvasView();
+    const bool inCanvas = canvas && canvas->rect().contains(canvas->mapFromGlobal(global));
+    Q_UNUSED(receiver)
+    if (!inCanvas)
+        _keyCode = Qt::Key_Escape;
+    commitEditing();
+    discardTool();
+    return false;
+}
+
+bool KPBranchTitleTool::commitTool()
+{
+    KPAutocompleteTextView *text = editor();
+    if (!_node || !text)
+        return KPTool::commitTool();
+    const QString typed = text->toPlainText();
+    // Stored once: a second commit of the same text adds no undo step.
+    if (typed != _committedText) {
+        _committedText = typed;
+        observeNode(false);
+        _node->setTitle(typed);
+        if (isActive())
+            observeNode(true);
+    }
+    return KPTool::commitTool();
+}
+
+void KPBranchTitleTool::discardTool()
+{
+    const int key = _node && _frameView ? _keyCode : 0;
+    KPWindowControlling *window = controller();
+    stopCompletionTimer();
+    observeNode(false);
+    _node = nullptr;
+    if (KPBranchTitleView *view = _frameView) {
+        _frameView = nullptr;
+        // Without its delegate, closing the text view writes nothing.
+        if (KPAutocompleteTextView *text = view->textView())
+            text->disconnect(this);
+        view->cleanUp();
+        view->hide();
+        view->deleteLater();
+    }
+    KPTool::discardTool();
+    if (key && window)
+        window->currentToolDiscardedWithKeyCode(key);
+}
+
+void KPBranchTitleTool::observeNode(bool on)
+{
+    KPDocumentNode *document = _node ? _node->documentNode() : nullptr;
+    if (on == _observing || (on && !document))
+        return;
+    _observing = on;
+    if (!document)
+        return;
+    if (on)
+        document->addToObservers(this);
+    else
+        document->removeFromObservers(this);
+}
+
+void KPBranchTitleTool::notifiedOfLayoutContextDidLayout(KPLayoutContext *layoutContext)
+{
+    if (_frameView && layoutContext == context())
+        _frameView->adjustToDocumentView();
+}
+
+void KPBranchTitleTool::notifiedOfNodeDetach(KPNode *node)
+{
+    if (node && node == _node)
+        discardTool();
+}
+
+void KPBranchTitleTool::notifiedOfPropertyNodeDidChangeOldValue(
+    PMReference *ref, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
+{
+    static PMReference *const titleText = PMReference::referenceByName(QStringLiteral("branchtext.text"));
+    if (_node && ref == titleText && node == _node->titleNode())
+        discardTool();
+}
+
+void KPBranchTitleTool::textDidChange()
+{
+    if (_loading || !_frameView)
+        return;
+    beginEditing();
+    _frameView->adjustFrameView();
+    if (KPSuggestionController::sharedController().isAutomaticSuggestionsActive() && isEditing())
+        startCompletionTimer();
+}
+
+void KPBranchTitleTool::textDidEndEditing()
+{
+    stopCompletionTimer();
+    if (isEditing())
+        commitEditing();
+    discardTool();
+}
+
+void KPBranchTitleTool::startCompletionTimer()
+{
+    KPAutocompleteTextView *text = editor();
+    if (!text || !text->phraseAutocomplete())
+        return;
+    if (!_completionTimer) {
+        _completionTimer = new QTimer(this);
+        _completionTimer->setSingleShot(true);
+        connect(_completionTimer, &QTimer::timeout, this, [this] { doCompletion(); });
+    }
+    if (!_completionTimer->isActive())
+        _completionTimer->start(branchtitletool::completionDelayMs);
+}
+
+void KPBranchTitleTool::stopCompletionTimer()
+{
+    if (_completionTimer)
+        _completionTimer->stop();
+}
+
+void KPBranchTitleTool::doCompletion()
+{
+    stopCompletionTimer();
+    KPAutocompleteTextView *text = editor();
+    if (isEditing() && text && text->phraseAutocomplete())
+        text->complete();
+}

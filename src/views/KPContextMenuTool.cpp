@@ -1,0 +1,201 @@
+#include "views/KPContextMenuTool.h"
+
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/Assertion.h"
+#include "views/KPMindMapView.h"
+#include "views/KPViewSelection.h"
+#include "views/KPWindowControlling.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace contextmenutool {
+
+int tagOf(const QAction *action)
+{
+    return action->property("tag").toInt();
+}
+
+// A menu of the same items, owned by the parent.
+QMenu *copyOfMenu(const QMenu *menu, QObject *owner)
+{
+    auto *copy = new QMenu(menu->title());
+    QObject::connect(owner, &QObject::destroyed, copy, &QObject::deleteLater);
+    copy->addActions(menu->actions());
+    return copy;
+}
+
+} // namespace contextmenutool
+
+void KPContextMenuTool::setEditedObject(const Object &object)
+{
+    if (auto *const *node = std::get_if<KPNode *>(&object))
+        _node = *node;
+}
+
+KPTool::Object KPContextMenuTool::editedObject() const
+{
+    if (_node)
+        return _node.data();
+    return {};
+}
+
+QMenu *KPContextMenuTool::documentMenu(KPNode *)
+{
+    KPWindowControlling *window = controller();
+    return window ? window->documentMenu() : nullptr;
+}
+
+QMenu *KPContextMenuTool::pictureMenu(KPNode *)
+{
+    KPWindowControlling *window = controller();
+    return window ? window->attachmentMenu() : nullptr;
+}
+
+QMenu *KPContextMenuTool::commentMenu(KPNode *node)
+{
+    return pictureMenu(node);
+}
+
+QMenu *KPContextMenuTool::connectionMenu(KPNode *node)
+{
+    return pictureMenu(node);
+}
+
+QMenu *KPContextMenuTool::branchMenu(KPNode *node)
+{
+    KPWindowControlling *window = controller();
+    auto *branch = qobject_cast<KPBranchNode *>(node);
+    if (!window || !branch)
+        return nullptr;
+    if (branch->level() < 1)
+        return window->rootMenu();
+    QMenu *menu = window->branchMenu();
+    const QStringList icons = branch->icons();
+    return menu && !icons.isEmpty() ? withIconEntries(menu, icons) : menu;
+}
+
+QMenu *KPContextMenuTool::withIconEntries(QMenu *menu, const QStringList &icons)
+{
+    QMenu *copy = contextmenutool::copyOfMenu(menu, this);
+    for (QAction *item : copy->actions()) {
+        if (contextmenutool::tagOf(item) != topicInfoItemTag || !item->menu())
+            continue;
+        QMenu *info = contextmenutool::copyOfMenu(item->menu(), this);
+        for (QAction *inner : info->actions()) {
+            if (contextmenutool::tagOf(inner) != iconRemovalItemTag || !inner->menu())
+                continue;
+            QMenu *removals = contextmenutool::copyOfMenu(inner->menu(), this);
+            for (qsizetype i = 0; i < icons.size(); ++i) {
+                // The icon's name stands for its picture; the router finds
+                // "removeIcon" along the focus chain.
+                QAction *entry = removals->addAction(icons[i]);
+                entry->setObjectName(QStringLiteral("removeIcon"));
+                entry->setProperty("tag", int(i));
+            }
+            auto *replacement = new QAction(inner->text(), info);
+            replacement->setProperty("tag", iconRemovalItemTag);
+            replacement->setMenu(removals);
+            info->insertAction(inner, replacement);
+            info->removeAction(inner);
+        }
+        auto *replacement = new QAction(item->text(), copy);
+        replacement->setProperty("tag", topicInfoItemTag);
+        replacement->setMenu(info);
+        copy->insertAction(item, replacement);
+        copy->removeAction(item);
+    }
+    return copy;
+}
+
+void KPContextMenuTool::startWithEvent(QEvent *event)
+{
+    ZT_ASSERT_PARAM(event);
+    ZT_ASSERT_PARAM(context());
+    KPDocumentNode *document = documentNode();
+    if (document->isStyleTemplate() || document->isReadonly())
+        return;
+    const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
+    auto *map = qobject_cast<KPMindMapView *>(canvasView());
+    if (mouse) {
+        _globalPoint = mouse->globalPosition().toPoint();
+        _clickPoint = map ? map->viewPointFromWidget(map->mapFromGlobal(mouse->globalPosition()))
+                          : mouse->position();
+    }
+    if (!_node)
+        _node = context()->nodeAtPoint(_clickPoint);
+    QMenu *menu = chooseMenu();
+    if (!menu) {
+        discardTool();
+        return;
+    }
+    const KPSelection::Ptr selection = KPViewSelection::selection(context());
+    if (!selection->containsNode(_node))
+        KPViewSelection::setSelection(context(), KPSelection::selectionWithNode(_node));
+    for (QAction *item : menu->actions())
+        if (contextmenutool::tagOf(item) == objectItemTag)
+            item->setData(QVariant::fromValue(static_cast<QObject *>(_node.data())));
+    _menu = menu;
+    // The menu runs on its own; the tool ends after the chosen item ran.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] { discardTool(); });
+    });
+    menu->popup(_globalPoint);
+}
+
+QMenu *KPContextMenuTool::chooseMenu()
+{
+    KPNode *node = _node;
+    QMenu *menu = nullptr;
+    if (node && node->isPicture()) {
+        if (node->isFloating())
+            menu = pictureMenu(node);
+        else
+            node = node->parentNode();
+    }
+    if (!menu && node && node->isComment()) {
+        if (node->isFloating())
+            menu = commentMenu(node);
+        else
+            node = node->parentNode();
+    }
+    if (!menu && node && node->isConnection())
+        menu = connectionMenu(node);
+    if (!menu && node && node->isBranch())
+        menu = branchMenu(node);
+    if (!menu) {
+        if (!node)
+            node = documentNode();
+        menu = documentMenu(node);
+    }
+    _node = node;
+    return menu;
+}
+
+bool KPContextMenuTool::onSendEvent(QObject *, QEvent *event)
+{
+    if (!_menu) {
+        discardTool();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        discardTool();
+        return true;
+    }
+    return false;
+}
+
+void KPContextMenuTool::discardTool()
+{
+    if (QMenu *menu = _menu) {
+        _menu = nullptr;
+        menu->disconnect(this);
+        menu->hide();
+    }
+    _node = nullptr;
+    KPTool::discardTool();
+}

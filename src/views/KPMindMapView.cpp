@@ -1,0 +1,434 @@
+#include "views/KPMindMapView.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "layout/KPTextCell.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/Assertion.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+#include "styles/PMBranchStyle.h"
+#include "views/KPScalingScrollView.h"
+#include "views/KPViewSelection.h"
+#include "views/KPWindowControlling.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace mindmapview {
+const QString delayedDetachKey = QStringLiteral("delayedDetachFromController");
+const QString delayedSelectionKey = QStringLiteral("delayedSelectionChange");
+const QString delayedDisplayKey = QStringLiteral("delayedNeedsDisplay");
+constexpr double detachDelay = 0.5;
+constexpr double selectionDelay = 0.1;
+} // namespace mindmapview
+
+KPMindMapView::KPMindMapView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    resize(100, 100);
+}
+
+KPMindMapView::~KPMindMapView()
+{
+    detachFromController();
+}
+
+KPScalingScrollView *KPMindMapView::scalingScrollView() const
+{
+    QWidget *viewport = parentWidget();
+    return viewport ? qobject_cast<KPScalingScrollView *>(viewport->parentWidget()) : nullptr;
+}
+
+double KPMindMapView::scale() const
+{
+    const KPScalingScrollView *scroll = scalingScrollView();
+    return scroll ? scroll->scaleFactor() : 1.0;
+}
+
+void KPMindMapView::setLayoutTag(qint32 tag)
+{
+    _layoutTag = tag;
+    ++_changeCount;
+}
+
+void KPMindMapView::attachToController(KPWindowControlling *controller)
+{
+    ZT_ASSERT_PARAM(controller);
+    _detachPosted = false;
+    platform::RunLoop::main().cancelPreviousPerformRequests(this, mindmapview::delayedDetachKey);
+    KPScalingScrollView *scroll = scalingScrollView();
+    if (_context && _controller == controller) {
+        if (scroll) {
+            _context->performLayoutIfNeeded();
+            scroll->setScaleFactor(_lastPageScale);
+            restoreSavedMapCenter();
+        }
+        return;
+    }
+    if (_context)
+        platform::raiseInternalInconsistency(QStringLiteral("Cannot switch layout contexts"));
+    _pageScale = 1.0f;
+    _controller = controller;
+    _context = new KPLayoutContext(controller->documentNode(), _layoutTag, this);
+    _context->setFixAntialiasing(
+        platform::UserDefaults::standard().boolValue(QStringLiteral("KPMindMapAntialiasing")));
+    KPViewSelection::setSelection(
+        _context, KPSelection::selectionWithNode(controller->documentNode()));
+    _selectionWatch = KPViewSelection::observe(_context, this, [this](bool selection) {
+        update();
+        if (!selection)
+            return;
+        platform::RunLoop::main().perform(
+            this, mindmapview::delayedSelectionKey, [this] { delayedSelectionChange(); },
+            mindmapview::selectionDelay);
+    });
+    _context->performLayoutIfNeeded();
+    adjustCanvas();
+
+    if (scroll) {
+        if (_lastPageScale < 0.01f) {
+            const QRectF contents = scalingContentsRect();
+            const QRectF visible = scroll->documentVisibleRect();
+            if (contents.width() > visible.width() || contents.height() > visible.height())
+                scroll->scaleToRect(contents, false);
+            else
+                scroll->setScaleFactor(1.0, false);
+            _lastPageScale = float(scroll->scaleFactor());
+            saveCurrentMapCenter();
+        } else {
+            // The centre kept from the last showing is a canvas point.
+            scroll->setScaleFactor(_lastPageScale, false);
+            restoreSavedMapCenter();
+        }
+    }
+    update();
+}
+
+void KPMindMapView::detachFromController()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    _detachPosted = false;
+    disconnect(_selectionWatch);
+    if (_overviewContext) {
+        _overviewContext->invalidate();
+        _overviewContext.reset();
+    }
+    if (!_context)
+        return;
+    // Cleared first, so the context's own notice finds nothing to release.
+    std::unique_ptr<KPLayoutContext> context(_context);
+    _context = nullptr;
+    _controller = nullptr;
+    context->invalidate();
+}
+
+void KPMindMapView::delayedDetachFromController()
+{
+    if (_detachPosted)
+        detachFromController();
+    _detachPosted = false;
+}
+
+void KPMindMapView::viewDidEnterWindow()
+{
+    if (KPWindowControlling *controller = KPWindowControlling::controllerForWidget(this))
+        attachToController(controller);
+}
+
+void KPMindMapView::viewWillLeaveWindow()
+{
+    KPScalingScrollView *scroll = scalingScrollView();
+    if (scroll && _context) {
+        _lastPageScale = float(scroll->scaleFactor());
+        saveCurrentMapCenter();
+    }
+    if (_detachPosted || !_context)
+        return;
+    _detachPosted = true;
+    platform::RunLoop::main().perform(
+        this, mindmapview::delayedDetachKey, [this] { delayedDetachFromController(); },
+        mindmapview::detachDelay);
+}
+
+bool KPMindMapView::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        viewDidEnterWindow();
+    else if (event->type() == QEvent::Hide && !event->spontaneous())
+        viewWillLeaveWindow();
+    return QWidget::event(event);
+}
+
+std::optional<QTransform> KPMindMapView::documentViewTransform() const
+{
+    const QPointF canvasOrigin = _context ? _context->canvasBounds().topLeft() : QPointF();
+    QTransform transform;
+    transform.translate(_pageBounds.x(), _pageBounds.y());
+    transform.scale(_pageScale, _pageScale);
+    transform.translate(-canvasOrigin.x(), -canvasOrigin.y());
+    return transform;
+}
+
+QPointF KPMindMapView::viewPointFromWidget(QPointF point) const
+{
+    const double s = scale();
+    return { point.x() / s, _frameSize.height() - point.y() / s };
+}
+
+QRectF KPMindMapView::widgetRectFromView(const QRectF &rect) const
+{
+    const double s = scale();
+    return { rect.x() * s, (_frameSize.height() - rect.y() - rect.height()) * s,
+        rect.width() * s, rect.height() * s };
+}
+
+void KPMindMapView::adjustFrame()
+{
+    const KPScalingScrollView *scroll = scalingScrollView();
+    const QSizeF visible = scroll ? scroll->documentVisibleRect().size() : QSizeF(size());
+    const QSizeF page = _pageBounds.size();
+    const QSizeF withMargin = page + QSizeF(pageMargin, pageMargin);
+    const QSizeF frame(std::max(visible.width(), withMargin.width()),
+        std::max(visible.height(), withMargin.height()));
+    _pageBounds.moveTopLeft(QPointF(std::ceil((frame.width() - page.width()) / 2),
+        std::ceil((frame.height() - page.height()) / 2)));
+    // A map smaller than the window is always centred.
+    if (_context && withMargin.width() <= visible.width() && withMargin.height() <= visible.height())
+        _lastMapCenter = _canvasFrame.center();
+    if (_context)
+        _context->invalidateTransform();
+    _ignoreScrolling = true;
+    if (frame != _frameSize) {
+        _frameSize = frame;
+        if (!scroll)
+            resize(frame.toSize());
+    }
+    if (KPScalingScrollView *scrolling = scalingScrollView())
+        scrolling->tile();
+    update();
+    _ignoreScrolling = false;
+}
+
+void KPMindMapView::adjustCanvas()
+{
+    _canvasFrame = _context ? _context->canvasBounds() : QRectF();
+    _pageBounds.setSize(_canvasFrame.size() * _pageScale);
+    adjustFrame();
+    if (scalingScrollView() && _context && !_focusModeScrolling)
+        restoreSavedMapCenter();
+}
+
+void KPMindMapView::saveCurrentMapCenter()
+{
+    const KPScalingScrollView *scroll = scalingScrollView();
+    if (!_context || !scroll)
+        return;
+    _lastMapCenter = _context->convertPointToCell(scroll->documentVisibleRect().center(), nullptr);
+}
+
+void KPMindMapView::restoreSavedMapCenter()
+{
+    KPScalingScrollView *scroll = scalingScrollView();
+    if (!_context || !scroll)
+        return;
+    const QPointF centre = _context->convertPointFromCell(_lastMapCenter, nullptr);
+    const QSizeF visible = scroll->documentVisibleRect().size();
+    scroll->scrollPoint(centre - QPointF(visible.width() / 2, visible.height() / 2));
+}
+
+void KPMindMapView::visibleRectDidChange()
+{
+    if (!_ignoreScrolling && !_focusModeScrolling)
+        saveCurrentMapCenter();
+}
+
+QRectF KPMindMapView::scalingContentsRect()
+{
+    if (!_context)
+        return {};
+    const QRectF cells = _context->visibleCellsBounds();
+    return cells.translated(-_context->canvasBounds().topLeft())
+        .adjusted(-pageMargin, -pageMargin, pageMargin, pageMargin);
+}
+
+void KPMindMapView::reflectScalingFactor()
+{
+    if (const KPScalingScrollView *scroll = scalingScrollView())
+        _pageScale = float(scroll->scaleFactor());
+    adjustCanvas();
+}
+
+void KPMindMapView::notifiedOfLayoutContextDidInit(KPLayoutContext *)
+{
+}
+
+void KPMindMapView::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context)
+{
+    if (context != _context)
+        return;
+    // The context is in the middle of tearing itself down.
+    disconnect(_selectionWatch);
+    _context->deleteLater();
+    _context = nullptr;
+    _controller = nullptr;
+}
+
+void KPMindMapView::notifiedOfLayoutContextDidLayout(KPLayoutContext *context)
+{
+    if (context != _context)
+        return;
+    if (_context->canvasBounds() != _canvasFrame)
+        adjustCanvas();
+    ++_changeCount;
+    update();
+}
+
+void KPMindMapView::delayedSelectionChange()
+{
+    if (!_context)
+        return;
+    const KPSelection::Ptr selection = KPViewSelection::selection(_context);
+    if (selection->isEmpty())
+        return;
+    _context->performLayoutIfNeeded();
+    update();
+    KPNode *node = selection->lastNode();
+    KPLayoutCell *cell = _context->cellForNode(node);
+    if (!cell)
+        return;
+    auto *branch = qobject_cast<KPBranchNode *>(node);
+    if (!branch && !node->isComment())
+        return;
+    if (branch && branch->level() == 0)
+        if (KPLayoutCell *group = _context->branchGroupCellForNode(branch))
+            cell = group;
+    const QRectF inView = _context->convertRectFromCell(
+        cell->bounds().adjusted(-10, -10, 10, 10), cell);
+    if (KPScalingScrollView *scroll = scalingScrollView())
+        scroll->scrollRectToVisible(inView);
+}
+
+void KPMindMapView::zoomIn(QObject *sender)
+{
+    if (KPScalingScrollView *scroll = scalingScrollView())
+        scroll->zoomIn(sender);
+}
+
+void KPMindMapView::zoomOut(QObject *sender)
+{
+    if (KPScalingScrollView *scroll = scalingScrollView())
+        scroll->zoomOut(sender);
+}
+
+QList<KPBranchNode *> KPMindMapView::allSubbranchesOfBranch(
+    KPBranchNode *branch, bool andCollapsed) const
+{
+    QList<KPBranchNode *> all;
+    if (!andCollapsed && _context && _context->styleForBranch(branch)->branchCollapsed())
+        return all;
+    for (const auto &child : branch->branches())
+        all.append(child.get());
+    for (const auto &child : branch->branches())
+        all.append(allSubbranchesOfBranch(child.get(), andCollapsed));
+    return all;
+}
+
+void KPMindMapView::selectAll(QObject *)
+{
+    if (!_context)
+        return;
+    KPDocumentNode *document = _context->document();
+    QList<KPNode *> nodes;
+    for (const auto &root : document->branches())
+        nodes.append(root.get());
+    for (const auto &root : document->branches())
+        for (KPBranchNode *branch : allSubbranchesOfBranch(root.get(), false))
+            nodes.append(branch);
+    for (const auto &picture : document->pictures())
+        nodes.append(picture.get());
+    for (const auto &comment : document->comments())
+        nodes.append(comment.get());
+    KPViewSelection::setSelection(_context, KPSelection::selectionWithArray(nodes));
+}
+
+bool KPMindMapView::validateAction(const QString &action) const
+{
+    if (action == QLatin1String("expand") || action == QLatin1String("collapse"))
+        return false;
+    return metaObject()->indexOfMethod(QString(action + QStringLiteral("(QObject*)")).toLatin1()) >= 0;
+}
+
+void KPMindMapView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double s = scale();
+    // From here on the painter works in view coordinates, y up.
+    painter.scale(s, s);
+    painter.translate(0, _frameSize.height());
+    painter.scale(1, -1);
+    drawPageBackground(painter);
+    if (!_context)
+        return;
+    const QRectF exposed = event->rect();
+    const QRectF inView(exposed.x() / s, _frameSize.height() - exposed.bottom() / s - 1,
+        exposed.width() / s + 2, exposed.height() / s + 2);
+    // The cells add the canvas-to-view transform themselves; the rectangle
+    // they are asked for is in canvas coordinates.
+    const QRectF canvasRect = _context->transViewToCanvas().mapRect(inView);
+    _context->drawRect(painter, canvasRect);
+}
+
+void KPMindMapView::drawPageBackground(QPainter &painter) const
+{
+    painter.fillRect(QRectF(QPointF(), _frameSize), palette().color(QPalette::Window));
+    // A soft shadow below the sheet (y up: below is minus).
+    for (int ring = 3; ring >= 1; --ring) {
+        QColor shadow(178, 178, 178, 40);
+        painter.fillRect(_pageBounds.translated(0, -1).adjusted(-ring, -ring, ring, ring), shadow);
+    }
+    painter.fillRect(_pageBounds, Qt::white);
+}
+
+void KPMindMapView::overviewDrawPreviewToImage(QImage &image)
+{
+    if (!_overviewContext && _context)
+        _overviewContext = std::make_unique<KPLayoutContext>(_context->document(), _layoutTag);
+    if (!_overviewContext)
+        return;
+    _overviewContext->setDrawMask(KPLayoutContext::DrawEverything
+        & ~(KPLayoutContext::DrawPageBackground | KPLayoutContext::DrawSelection));
+    _overviewContext->performLayoutIfNeeded();
+    QPainter painter(&image);
+    painter.fillRect(QRectF(QPointF(), image.size()), Qt::white);
+    if (_pageBounds.isEmpty())
+        return;
+    const QRectF canvas = _overviewContext->canvasBounds();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, image.height());
+    painter.scale(image.width() / _pageBounds.width(), -image.height() / _pageBounds.height());
+    painter.scale(_pageScale, _pageScale);
+    painter.translate(-canvas.x(), -canvas.y());
+    _overviewContext->drawRect(painter, canvas);
+}
+
+void KPMindMapView::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void KPMindMapView::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "layout/KPLayoutContext.h"
+#include "views/KPScaling.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "model/KPBranchNode.h"
+class KPScalingScrollView;
+class KPWindowControlling;
+
+// The canvas that shows a document as a map in one of the six map layouts
+// (tags 0, 1, 2, 4, 5, 6). It lives as the document view of a
+// KPScalingScrollView and owns the layout context that builds, lays out,
+// hit-tests and draws the map's cells; the view adds the page around them,
+// keeps the same canvas point in the middle across layouts and zooms, and
+// hands mouse presses to the cells and the editing tools.
+//
+//     auto *mapView = new KPMindMapView;
+//     mapView->setLayoutTag(KPLayoutContext::MindMap);
+//     scrollView->setDocumentView(mapView);
+//     // shown in a window registered with KPWindowControlling::registerWindow,
+//     // the view attaches itself; or: mapView->attachToController(controller);
+//     ...
+//     mapView->detachFromController();   // when the window closes
+//
+// View coordinates are the view's own, unscaled, y up: the page, the
+// context's view space. When the view leaves its window it keeps its context
+// for half a second, so a quick switch of layouts keeps the laid-out cells.
+// Main thread only.
+class KPMindMapView : public QWidget,
+                      public KPDocumentViewing,
+                      public KPScaling,
+                      public KPOverview,
+                      public KPLayoutContextObserving::DidInit,
+                      public KPLayoutContextObserving::WillInvalidate,
+                      public KPLayoutContextObserving::DidLayout
+{
+    Q_OBJECT
+
+public:
+    static constexpr double pageMargin = 40;
+
+    explicit KPMindMapView(QWidget *parent = nullptr);
+    ~KPMindMapView() override;
+
+    // Attachment.
+    void attachToController(KPWindowControlling *controller);
+    void detachFromController();
+    KPLayoutContext *layoutContext() const { return _context; }
+    KPWindowControlling *controller() const { return _controller; }
+    void setLayoutTag(qint32 tag);
+    qint32 layoutTag() const { return _layoutTag; }
+    void reloadAll() { update(); }
+    bool isScalingSupport() const { return true; }
+    KPScalingScrollView *scalingScrollView() const;
+
+    // Geometry.
+    std::optional<QTransform> documentViewTransform() const override;
+    QRectF pageBounds() const { return _pageBounds; }
+    QRectF canvasFrame() const { return _canvasFrame; }
+    float pageScale() const { return _pageScale; }
+    QPointF lastMapCenter() const { return _lastMapCenter; }
+    float lastPageScale() const { return _lastPageScale; }
+    // Between view coordinates and this widget's pixels.
+    QPointF viewPointFromWidget(QPointF point) const;
+    QRectF widgetRectFromView(const QRectF &rect) const;
+    double scale() const;
+
+    // KPScaling.
+    float scalingMinFactor() const override { return 0.1f; }
+    float scalingMaxFactor() const override { return 4.0f; }
+    QRectF scalingContentsRect() override;
+    void reflectScalingFactor() override;
+    QSizeF scalingFrameSize() const override { return _frameSize; }
+    void visibleSizeDidChange() override { adjustFrame(); }
+    void visibleRectDidChange() override;
+
+    // KPOverview.
+    void overviewDrawPreviewToImage(QImage &image) override;
+    QRectF overviewDocumentViewFrame() const override { return _pageBounds; }
+    qint32 overviewChangeCount() const override { return _changeCount; }
+
+    // Commands, reached by name through the action router.
+    Q_INVOKABLE void zoomIn(QObject *sender = nullptr);
+    Q_INVOKABLE void zoomOut(QObject *sender = nullptr);
+    Q_INVOKABLE void selectAll(QObject *sender = nullptr);
+    Q_INVOKABLE bool validateAction(const QString &action) const;
+    // The branches below a branch, children before their own; none below a
+    // collapsed branch unless asked.
+    QList<KPBranchNode *> allSubbranchesOfBranch(KPBranchNode *branch, bool andCollapsed) const;
+
+    // Observers.
+    void notifiedOfLayoutContextDidInit(KPLayoutContext *context) override;
+    void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
+    void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) override;
+
+    void adjustFrame();
+    void adjustCanvas();
+    void saveCurrentMapCenter();
+    void restoreSavedMapCenter();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void viewDidEnterWindow();
+    void viewWillLeaveWindow();
+    void delayedDetachFromController();
+    void delayedSelectionChange();
+    void drawPageBackground(QPainter &painter) const;
+    bool trackMouse(QMouseEvent *event);
+    void panCanvas(QMouseEvent *event);
+
+    qint32 _layoutTag = KPLayoutContext::MindMap;
+    KPLayoutContext *_context = nullptr;
+    std::unique_ptr<KPLayoutContext> _overviewContext;
+    KPWindowControlling *_controller = nullptr;
+    bool _detachPosted = false;
+    QRectF _canvasFrame;
+    QRectF _pageBounds;
+    QSizeF _frameSize { 100, 100 };
+    float _pageScale = 1.0f;
+    qint32 _changeCount = 0;
+    bool _ignoreScrolling = false;
+    QPointF _lastMapCenter;
+    float _lastPageScale = 0;
+    bool _focusModeScrolling = false;
+    QMetaObject::Connection _selectionWatch;
+    // Mouse state of a press the view handles itself.
+    QPointF _panOrigin;
+    bool _panning = false;
+    QPointer<KPBranchNode> _pressedTitleBranch;
+};

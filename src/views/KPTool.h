@@ -1,0 +1,95 @@
+#pragma once
+
+#include "layout/KPLayoutContext.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <variant>
+
+class KPDocument;
+class KPLayoutCell;
+class KPNode;
+class KPToolManager;
+class KPWindowControlling;
+class QEvent;
+class QWidget;
+
+// The base of every editing tool: an interaction on a canvas that lasts
+// longer than one event. The tool manager makes one per activation, makes
+// it current, starts it with the triggering event and offers it every input
+// event of the application before normal dispatch while it is current. A
+// gesture is a small state machine driven by those events, never a nested
+// event loop.
+//
+// Ending: commitTool() stores what the tool holds, discardTool() ends it
+// without storing; resigning does both. The manager may commit a tool twice
+// (finalizing, then resigning inside the discard), so commitTool() of every
+// tool stores nothing the second time. While a tool edits (beginEditing()
+// up to endEditing()) a save of its document commits it first.
+class KPTool : public QObject, public KPLayoutContextObserving::WillInvalidate
+{
+    Q_OBJECT
+
+public:
+    // The object a tool works on: a node, a cell, or nothing.
+    using Object = std::variant<std::monostate, KPNode *, KPLayoutCell *>;
+
+    explicit KPTool(KPToolManager *manager);
+    ~KPTool() override;
+    Q_DISABLE_COPY_MOVE(KPTool)
+
+    KPToolManager *manager() const { return _manager; }
+
+    // Base: never in a style template.
+    virtual bool shouldBeActivateInContext(KPLayoutContext *context) const;
+    void setContext(KPLayoutContext *context);
+    KPLayoutContext *context() const { return _context; }
+    // Base: ignores the object and answers nothing.
+    virtual void setEditedObject(const Object &object);
+    virtual Object editedObject() const { return {}; }
+
+    bool becomeCurrentTool() { return activateTool(); }
+    // Base: the tool becomes active; the context must be set.
+    virtual bool activateTool();
+    // The triggering event, or null. Base: nothing.
+    virtual void startWithEvent(QEvent *event);
+    // Every input event the application is about to dispatch while this tool
+    // is current; true consumes it. Base: false.
+    virtual bool onSendEvent(QObject *receiver, QEvent *event);
+
+    void beginEditing();
+    void endEditing();
+    // Base: nothing to store, true. False refuses to end.
+    virtual bool commitTool();
+    bool commitEditing();
+    virtual void discardTool();
+    void discardEditing();
+    bool resignCurrentTool();
+
+    void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
+
+    bool isActive() const { return _isActive; }
+    bool isEditing() const { return _isEditing; }
+    // The text view the tool edits in; base: none.
+    virtual QWidget *textView() const { return nullptr; }
+    // Whether its document may be saved now. Base: only while inactive.
+    virtual bool allowsSaving() const { return !_isActive; }
+
+    // The context's view (the canvas), its window's controller and document.
+    QWidget *canvasView() const;
+    KPWindowControlling *controller() const;
+    KPDocument *document() const;
+    KPDocumentNode *documentNode() const;
+
+protected:
+    virtual void contextWillChange() { }
+    virtual void contextDidChange() { }
+
+private:
+    KPToolManager *_manager;
+    QPointer<KPLayoutContext> _context;
+    bool _isActive = false;
+    bool _isEditing = false;
+    QMetaObject::Connection _saveConnection;
+};

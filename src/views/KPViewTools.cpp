@@ -1,0 +1,12 @@
+#include "views/KPBranchTitleTool.h"
+#include "views/KPContextMenuTool.h"
+#include "views/KPSelectionTool.h"
+#include "views/KPToolManager.h"
+
+void registerViewTools()
+{
+    KPToolManager::registerTool<KPSelectionTool>();
+    KPToolManager::registerTool<KPStyleSelectionTool>();
+    KPToolManager::registerTool<KPContextMenuTool>();
+    KPToolManager::registerTool<KPBranchTitleTool>();
+}

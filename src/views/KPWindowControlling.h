@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtGlobal>
+
+class KPBranchNode;
+class KPDocument;
+class KPDocumentNode;
+class KPLayoutContext;
+class QMenu;
+class QWidget;
+
+// What the map view and the editing tools ask of the window that shows them.
+// The document window's controller implements it and registers its window,
+// so a view that enters the window finds it; tests give a small fake.
+//
+//     controller.setWindow(mainWindow);   // KPWindowControlling::registerWindow
+//     scrollView->setDocumentView(mapView); mainWindow->setCentralWidget(scrollView);
+//
+// Main thread only.
+class KPWindowControlling
+{
+public:
+    virtual ~KPWindowControlling();
+
+    // The document shown; null only for a controller without a document.
+    virtual KPDocument *document() const = 0;
+    virtual KPDocumentNode *documentNode() const = 0;
+    // The context of the current layout's document view; null while none.
+    virtual KPLayoutContext *layoutContext() const = 0;
+
+    // The window's menus the context menu tool adapts; null: none.
+    virtual QMenu *documentMenu() const { return nullptr; }
+    virtual QMenu *attachmentMenu() const { return nullptr; }
+    virtual QMenu *branchMenu() const { return nullptr; }
+    virtual QMenu *rootMenu() const { return nullptr; }
+    virtual QMenu *outlineContextMenu() const { return nullptr; }
+
+    // A double click on empty canvas with no topic selected.
+    virtual void addRootBranch() { }
+    // An editor closed with Escape (Qt::Key_Escape) or Return (Qt::Key_Return).
+    virtual void currentToolDiscardedWithKeyCode(int key) { Q_UNUSED(key) }
+    virtual bool isPresentationMode() const { return false; }
+    virtual void presentationSelectBranch(KPBranchNode *branch) { Q_UNUSED(branch) }
+
+    // The controller whose window holds the widget; null when none.
+    static KPWindowControlling *controllerForWidget(const QWidget *widget);
+    // The controller of the application's active window; null when none.
+    static KPWindowControlling *activeController();
+    // A controller makes its window known; null forgets the window.
+    static void registerWindow(const QWidget *window, KPWindowControlling *controller);
+};

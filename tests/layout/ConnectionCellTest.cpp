@@ -1,0 +1,241 @@
+#include "LayoutTestSupport.h"
+
+#include "foundation/NSBezierPathAdditions.h"
+#include "layout/KPBezierUtils.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPConnectionCell.h"
+#include "layout/KPTextCell.h"
+#include "model/KPConnectionNode.h"
+#include "styles/PMFloatingStyle.h"
+
+#include <QFont>
+
+namespace {
+
+TEST(ConnectionEndTest, EndAndControlPointFollowTheOffset)
+{
+    // A box 100 by 40 grows by 4 to 108 by 48 around the centre (50, 20).
+    const QRectF box(0, 0, 100, 40);
+    const struct
+    {
+        QPointF offset;
+        QPointF end;
+        QPointF control;
+    } cases[] = {
+        // Straight up: the middle of the grown upper edge, the control 50 up.
+        { { 0, 50 }, { 50, 44 }, { 50, 70 } },
+        { { 0, -50 }, { 50, -4 }, { 50, -30 } },
+        // 150 long: scaled by 2.5 at most, the end on the side edge.
+        { { 150, 0 }, { 104, 20 }, { 425, 20 } },
+        { { -150, 0 }, { -4, 20 }, { -325, 20 } },
+        // Shorter than the way to the edge: the control point is the end.
+        { { 0, 10 }, { 50, 44 }, { 50, 44 } },
+        // Steep: the ray leaves through the upper edge just beside the centre.
+        { { 2, 100 }, { 50 + 4.0008 * 24 / 200.04, 44 }, { 54.0008, 220.04 } },
+        // Shallow enough to leave through the side.
+        { { 50, 10 }, { 104, 30.8 }, { 104, 30.8 } },
+    };
+    for (const auto &c : cases) {
+        const KPConnectionCell::End end = KPConnectionCell::endForBox(box, c.offset);
+        EXPECT_NEAR(end.point.x(), c.end.x(), 0.01) << c.offset.x() << "," << c.offset.y();
+        EXPECT_NEAR(end.point.y(), c.end.y(), 0.01) << c.offset.x() << "," << c.offset.y();
+        EXPECT_NEAR(end.control.x(), c.control.x(), 0.01) << c.offset.x() << "," << c.offset.y();
+        EXPECT_NEAR(end.control.y(), c.control.y(), 0.01) << c.offset.x() << "," << c.offset.y();
+    }
+}
+
+// A root with three main branches; the first is connected to the second.
+class ConnectionCellTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("Centre"));
+    KPBranchNode *from = addChild(root, QStringLiteral("From"));
+    KPBranchNode *to = addChild(root, QStringLiteral("To"));
+    KPBranchNode *third = addChild(root, QStringLiteral("Third"));
+    std::shared_ptr<KPConnectionNode> connection = from->addConnection();
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+
+    void SetUp() override
+    {
+        connection->setTargetNode(to);
+        settle();
+    }
+    void settle()
+    {
+        runLoop();
+        context.performLayoutIfNeeded();
+    }
+    KPConnectionCell *cell()
+    {
+        return dynamic_cast<KPConnectionCell *>(context.cellForNode(connection.get()));
+    }
+    QRectF canvasBox(KPBranchNode *branch)
+    {
+        KPBranchCell *topic = context.branchCellForNode(branch);
+        return topic->transLocalToCanvas().mapRect(topic->boxFrame());
+    }
+    bool drawn(KPLayoutCell *wanted)
+    {
+        const auto &stack = context.drawStack();
+        return std::find(stack.begin(), stack.end(), wanted) != stack.end();
+    }
+};
+
+TEST_F(ConnectionCellTest, CurveRunsFromBoxToBoxAndIsHitAlongIt)
+{
+    KPConnectionCell *c = cell();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isBranchConnection());
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_TRUE(drawn(c));
+    // The default offsets point right and down (y grows upwards).
+    const QPointF offset = c->connectionStyle()->connectionOffset1();
+    EXPECT_EQ(offset, QPointF(50, -50));
+    EXPECT_EQ(c->connectionStyle()->connectionOffset2(), offset);
+    const auto start = KPConnectionCell::endForBox(canvasBox(from), offset);
+    const auto end = KPConnectionCell::endForBox(canvasBox(to), offset);
+    const QPainterPath &path = c->connectionPath();
+    EXPECT_EQ(KPBezierUtils::firstPoint(path), start.point);
+    EXPECT_EQ(KPBezierUtils::lastPoint(path), end.point);
+    const auto points = c->points();
+    ASSERT_TRUE(points);
+    EXPECT_EQ((*points)[0], canvasBox(from).center());
+    EXPECT_EQ((*points)[1], canvasBox(from).center() + offset);
+    EXPECT_EQ((*points)[2], canvasBox(to).center() + offset);
+    EXPECT_EQ((*points)[3], canvasBox(to).center());
+    // Its frame takes in both boxes and the curve.
+    EXPECT_TRUE(c->frame().contains(canvasBox(from)));
+    EXPECT_TRUE(c->frame().contains(canvasBox(to)));
+    EXPECT_TRUE(c->frame().contains(path.boundingRect()));
+    const QPointF onCurve = path.pointAtPercent(0.5);
+    EXPECT_TRUE(c->hitTest(onCurve));
+    EXPECT_TRUE(c->hitTest(onCurve + QPointF(1.5, 0)));
+    EXPECT_FALSE(c->hitTest(onCurve + QPointF(0, 20)));
+    EXPECT_FALSE(c->hitTest(c->frame().bottomRight() + QPointF(5, 5)));
+}
+
+TEST_F(ConnectionCellTest, DefaultEndsAreADiscAndAClosedHead)
+{
+    KPConnectionCell *c = cell();
+    const QPointF first = KPBezierUtils::firstPoint(c->connectionPath());
+    const QPointF last = KPBezierUtils::lastPoint(c->connectionPath());
+    EXPECT_EQ(c->startPath().boundingRect(), QRectF(first - QPointF(2, 2), QSizeF(4, 4)));
+    EXPECT_TRUE(KPBezierUtils::isPathClosed(c->endPath()));
+    const QRectF head = c->endPath().boundingRect();
+    EXPECT_TRUE(head.adjusted(-0.01, -0.01, 0.01, 0.01).contains(last));
+    EXPECT_NEAR(std::max(head.width(), head.height()), 5, 0.5);
+    // Style 2 at the start: an open head, 5 times the line width long.
+    c->connectionStyle()->setConnectionArrowTypeStart(2);
+    c->connectionStyle()->setConnectionLineWidth(2);
+    c->connectionStyle()->setConnectionArrowTypeEnd(0);
+    settle();
+    EXPECT_FALSE(KPBezierUtils::isPathClosed(c->startPath()));
+    EXPECT_TRUE(c->endPath().isEmpty());
+    EXPECT_EQ(c->lineWidth(), 2);
+}
+
+TEST_F(ConnectionCellTest, LabelBoxIsBetween30And100Wide)
+{
+    cell()->connectionStyle()->setConnectionLabelActive(true);
+    cell()->connectionStyle()->setConnectionTextFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    const struct
+    {
+        QString title;
+        double width;
+    } cases[] = {
+        { QStringLiteral("a"), 30 },
+        { QStringLiteral("a label much longer than one hundred points"), 100 },
+    };
+    for (const auto &c : cases) {
+        connection->setTitle(c.title);
+        settle();
+        KPTextCell *label = cell()->titleCell();
+        // Grown by 3 on either side.
+        EXPECT_EQ(label->frame().width(), c.width + 6) << c.title.toStdString();
+        EXPECT_TRUE(cell()->frame().contains(label->frame()));
+        // The selection's outline runs round the label too.
+        EXPECT_EQ(cell()->outlinePath().toSubpathPolygons().last().boundingRect(),
+            label->frame());
+        // The label sits on the middle of the line.
+        EXPECT_NEAR(label->frame().center().x(),
+            Geometry::middlePoint(cell()->connectionPath()).x(), 3.5);
+        EXPECT_TRUE(cell()->hitTest(label->frame().center()));
+    }
+}
+
+TEST_F(ConnectionCellTest, WithoutATargetBranchTheConnectionStaysInTheModelUnseen)
+{
+    connection->setTargetRef(QStringLiteral("branch:{00000000-0000-0000-0000-000000000000}"));
+    settle();
+    ASSERT_NE(cell(), nullptr);
+    EXPECT_FALSE(cell()->isVisible());
+    EXPECT_TRUE(cell()->connectionPath().isEmpty());
+    EXPECT_FALSE(cell()->hitTest(canvasBox(from).center()));
+    EXPECT_FALSE(drawn(cell()));
+    EXPECT_EQ(from->connections().size(), 1);
+}
+
+TEST_F(ConnectionCellTest, RemovingTheTargetTakesTheConnectionOffAtOnce)
+{
+    KPConnectionCell *c = cell();
+    ASSERT_TRUE(c->isVisible());
+    const auto removed = root->branches()[1];
+    root->removeBranch(removed);
+    EXPECT_FALSE(c->isVisible());
+    settle();
+    EXPECT_FALSE(drawn(cell()));
+}
+
+TEST_F(ConnectionCellTest, ANewTargetOrANewConnectionIsLaidOutAgain)
+{
+    connection->setTargetNode(third);
+    settle();
+    EXPECT_EQ(KPBezierUtils::lastPoint(cell()->connectionPath()),
+        KPConnectionCell::endForBox(canvasBox(third), QPointF(50, -50)).point);
+    auto second = third->addConnection();
+    second->setTargetNode(root);
+    settle();
+    ASSERT_NE(context.cellForNode(second.get()), nullptr);
+    EXPECT_TRUE(context.cellForNode(second.get())->isVisible());
+    EXPECT_EQ(context.connectionLayer()->cells().size(), 2u);
+}
+
+TEST_F(ConnectionCellTest, ClicksSelectTheConnectionUnlessAModifierAsksOtherwise)
+{
+    KPConnectionCell *c = cell();
+    const QPointF onCurve = c->connectionPath().pointAtPercent(0.5);
+    EXPECT_FALSE(c->trackMouse(onCurve + QPointF(0, 30), Qt::NoModifier));
+    EXPECT_TRUE(context.selection()->isEmpty());
+
+    EXPECT_TRUE(c->trackMouse(onCurve, Qt::NoModifier));
+    EXPECT_TRUE(context.selection()->containsNode(connection.get()));
+    EXPECT_TRUE(c->isSelected());
+    // A modified click is left to the view and keeps the selection.
+    for (auto modifier : { Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier }) {
+        EXPECT_FALSE(c->trackMouse(onCurve, modifier));
+        EXPECT_EQ(context.selection()->count(), 1);
+    }
+    // Shift toggles it.
+    EXPECT_TRUE(c->trackMouse(onCurve, Qt::ShiftModifier));
+    EXPECT_TRUE(context.selection()->isEmpty());
+
+    c->mouseMoved(onCurve);
+    EXPECT_TRUE(c->isHighlighted());
+    c->mouseMoved(onCurve + QPointF(0, 30));
+    EXPECT_FALSE(c->isHighlighted());
+}
+
+TEST_F(ConnectionCellTest, ConnectionsFollowTheDocumentSettingAndTheDrawMask)
+{
+    context.documentStyle().setDocumentShowsBranchConnections(false);
+    context.invalidateDrawStack();
+    EXPECT_FALSE(drawn(cell()));
+    context.setDrawMask(KPLayoutContext::DrawEverything & ~KPLayoutContext::DrawSelection);
+    settle();
+    EXPECT_TRUE(drawn(cell()));
+    context.setDrawMask(KPLayoutContext::DrawPageBackground);
+    settle();
+    EXPECT_FALSE(drawn(cell()));
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "LayoutTestSupport.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPConnectionCell.h"
+#include "layout/KPPictureCell.h"
+#include "layout/KPSelectionCell.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPPictureNode.h"
+#include "platform/UndoManager.h"
+#include "styles/PMFloatingStyle.h"
+
+#include <QImage>
+
+namespace {
+
+TEST(SelectionKnobTest, KnobsSitOnTheFrameFourInside)
+{
+    const QRectF bounds(0, 0, 108, 48);
+    const QPointF expected[9] = { {}, { 4, 4 }, { 4, 24 }, { 4, 44 }, { 54, 4 }, { 54, 44 },
+        { 104, 4 }, { 104, 24 }, { 104, 44 } };
+    for (int knob = 1; knob <= 8; ++knob)
+        EXPECT_EQ(KPSelectionCell::knobPosition(bounds, knob), expected[knob]) << knob;
+}
+
+// A root with a child carrying a picture, a third branch and a connection
+// from the child to the root.
+class SelectionCellTest : public LayoutDocumentTest
+{
+protected:
+    platform::UndoManager undo;
+    KPBranchNode *root = addRoot(QStringLiteral("Centre"));
+    KPBranchNode *child = addChild(root, QStringLiteral("Child"));
+    KPBranchNode *plain = addChild(root, QStringLiteral("Plain"));
+    KPBranchNode *third = addChild(root, QStringLiteral("Third"));
+    std::shared_ptr<KPConnectionNode> connection;
+    KPLayoutContext *context = nullptr;
+
+    void SetUp() override
+    {
+        KPPictureCell::setImageProvider([](KPNode *) {
+            QImage image(40, 40, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            return image;
+        });
+        child->addPicture();
+        connection = child->addConnection();
+        connection->setTargetNode(root);
+        document->setUndoManager(&undo);
+        context = &makeContext(KPLayoutContext::MindMap);
+        settle();
+    }
+    void TearDown() override
+    {
+        KPPictureCell::setImageProvider({});
+        LayoutDocumentTest::TearDown();
+        document->setUndoManager(nullptr);
+    }
+    void settle()
+    {
+        runLoop();
+        context->performLayoutIfNeeded();
+    }
+    KPSelectionCell *select(KPNode *node)
+    {
+        context->setSelection(KPSelection::selectionWithNode(node));
+        settle();
+        const auto &cells = context->selectionLayer()->cells();
+        return cells.size() == 1 ? dynamic_cast<KPSelectionCell *>(cells.front().get()) : nullptr;
+    }
+    // A knob's place in canvas (here also view) coordinates.
+    static QPointF knob(KPSelectionCell *cell, int number)
+    {
+        return cell->convertPointToCell(
+            KPSelectionCell::knobPosition(cell->bounds(), number), nullptr);
+    }
+    void drag(KPSelectionCell *cell, QPointF from, QPointF by, int steps = 1)
+    {
+        ASSERT_TRUE(cell->mouseDown(from));
+        for (int step = 1; step < steps; ++step) {
+            cell->mouseDragged(from + by * step / steps);
+            settle();
+        }
+        cell->mouseUp(from + by);
+        settle();
+    }
+    QRectF canvas(KPLayoutCell *cell, const QRectF &rect)
+    {
+        return cell->transLocalToCanvas().mapRect(rect);
+    }
+};
+
+TEST_F(SelectionCellTest, ModeAndFrameFollowTheMarkedCell)
+{
+    KPSelectionCell *topic = select(plain);
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->mode(), KPSelectionCell::Topic);
+    KPBranchCell *plainCell = context->branchCellForNode(plain);
+    EXPECT_EQ(topic->frame(),
+        canvas(plainCell, plainCell->bodyFrame()).toAlignedRect().toRectF().adjusted(-8, -8, 8, 8));
+    EXPECT_EQ(topic->bounds(), QRectF(QPointF(), topic->frame().size()));
+    // Only the side middles of a topic answer.
+    EXPECT_EQ(topic->knobAtPoint(KPSelectionCell::knobPosition(topic->bounds(), 7)), 7);
+    EXPECT_EQ(topic->knobAtPoint(KPSelectionCell::knobPosition(topic->bounds(), 8)), 0);
+
+    EXPECT_EQ(select(child)->mode(), KPSelectionCell::TopicWithPicture);
+    // A topic with a picture answers at the corners though it does not show them.
+    EXPECT_EQ(select(child)->knobAtPoint(KPSelectionCell::knobPosition(select(child)->bounds(), 8)), 8);
+
+    KPPictureCell *picture = context->branchCellForNode(child)->pictureCell();
+    KPSelectionCell *pictureMark = select(child->picture().get());
+    EXPECT_EQ(pictureMark->mode(), KPSelectionCell::Picture);
+    EXPECT_EQ(pictureMark->frame(),
+        canvas(picture, picture->bounds()).toAlignedRect().toRectF().adjusted(-8, -8, 8, 8));
+    // The picture counts as selected, and so does it with its topic.
+    EXPECT_TRUE(picture->isPictureSelected());
+    select(child);
+    EXPECT_TRUE(picture->isPictureSelected());
+    select(plain);
+    EXPECT_FALSE(picture->isPictureSelected());
+
+    KPSelectionCell *curve = select(connection.get());
+    EXPECT_EQ(curve->mode(), KPSelectionCell::Connection);
+    auto *connectionCell = static_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+    for (QPointF point : *connectionCell->points())
+        EXPECT_TRUE(curve->frame().contains(point));
+    // The document node gets no mark; a node without a cell gets mode 0.
+    context->setSelection(KPSelection::selectionWithNode(document.get()));
+    settle();
+    EXPECT_TRUE(context->selectionLayer()->cells().empty());
+    auto loose = makeBranch(QStringLiteral("loose"));
+    EXPECT_EQ(select(loose.get())->mode(), KPSelectionCell::Nothing);
+}
+
+TEST_F(SelectionCellTest, ACornerKnobResizesAPictureInOneUndoStep)
+{
+    auto style = PMStyle::styleWithContext<PMPictureStyle>(context, child->picture().get());
+    style->setPictureKeepAspect(false);
+    settle();
+    KPPictureCell *picture = context->branchCellForNode(child)->pictureCell();
+    const QSizeF before = picture->frame().size();
+    KPSelectionCell *mark = select(child->picture().get());
+    drag(mark, knob(mark, 8), QPointF(30, 20), 4);
+    EXPECT_EQ(style->pictureSize(), before + QSizeF(30, 20));
+    EXPECT_EQ(context->branchCellForNode(child)->pictureCell()->frame().size(), before + QSizeF(30, 20));
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    settle();
+    EXPECT_EQ(context->branchCellForNode(child)->pictureCell()->frame().size(), before);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(SelectionCellTest, ADraggedSelectionStaysBetween20And1000)
+{
+    auto style = PMStyle::styleWithContext<PMPictureStyle>(context, child->picture().get());
+    style->setPictureKeepAspect(false);
+    settle();
+    KPSelectionCell *mark = select(child->picture().get());
+    const double height = context->branchCellForNode(child)->pictureCell()->frame().height();
+    // The frame reaches 1000; the picture inside it lies 8 in on each side.
+    drag(mark, knob(mark, 7), QPointF(5000, 0));
+    EXPECT_EQ(style->pictureSize(), QSizeF(1000 - 16, height));
+    mark = select(child->picture().get());
+    drag(mark, knob(mark, 2), QPointF(5000, 0));
+    EXPECT_EQ(style->pictureSize(), QSizeF(20 - 16, height));
+}
+
+TEST_F(SelectionCellTest, StyleTemplatesRefuseKnobsAndConnectionHandles)
+{
+    document->setStyleTemplate(true);
+    KPSelectionCell *mark = select(child->picture().get());
+    EXPECT_FALSE(mark->shouldResize());
+    EXPECT_FALSE(mark->mouseDown(knob(mark, 8)));
+    KPSelectionCell *curve = select(connection.get());
+    const auto points = static_cast<KPConnectionCell *>(context->cellForNode(connection.get()))->points();
+    for (QPointF point : *points)
+        EXPECT_FALSE(curve->mouseDown(point));
+    EXPECT_FALSE(curve->isTracking());
+}
+
+TEST_F(SelectionCellTest, ControlHandlesBendAndEndHandlesReattachTheConnection)
+{
+    auto *connectionCell = static_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+    KPSelectionCell *curve = select(connection.get());
+    auto points = *connectionCell->points();
+    drag(curve, points[1], points[0] + QPointF(80, 0) - points[1]);
+    EXPECT_EQ(connectionCell->connectionStyle()->connectionOffset1(), QPointF(80, 0));
+
+    // The target end dropped on the connection's own source changes nothing.
+    const auto centreOf = [&](KPBranchNode *branch) {
+        KPBranchCell *topic = context->branchCellForNode(branch);
+        return canvas(topic, topic->boxFrame()).center();
+    };
+    curve = select(connection.get());
+    points = *connectionCell->points();
+    drag(curve, points[3], centreOf(child) - points[3]);
+    EXPECT_EQ(connection->targetNode(), root);
+    // Onto a third branch it re-targets.
+    curve = select(connection.get());
+    points = *static_cast<KPConnectionCell *>(context->cellForNode(connection.get()))->points();
+    drag(curve, points[3], centreOf(third) - points[3]);
+    EXPECT_EQ(connection->targetNode(), third);
+    EXPECT_TRUE(context->highlights()->isEmpty());
+    // The source end dropped on the target leaves the connection where it was.
+    curve = select(connection.get());
+    points = *static_cast<KPConnectionCell *>(context->cellForNode(connection.get()))->points();
+    drag(curve, points[0], centreOf(third) - points[0]);
+    EXPECT_EQ(connection->parentNode(), child);
+    // Onto another branch it moves there.
+    curve = select(connection.get());
+    points = *static_cast<KPConnectionCell *>(context->cellForNode(connection.get()))->points();
+    drag(curve, points[0], centreOf(plain) - points[0]);
+    EXPECT_EQ(connection->parentNode(), plain);
+    EXPECT_EQ(plain->connections().size(), 1);
+    EXPECT_TRUE(child->connections().isEmpty());
+    EXPECT_EQ(connection->targetNode(), third);
+}
+
+} // namespace

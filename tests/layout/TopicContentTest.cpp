@@ -1,0 +1,220 @@
+#include "LayoutTestSupport.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPIconsCell.h"
+#include "layout/KPInfoCell.h"
+#include "layout/KPLabelCell.h"
+#include "layout/KPTextCell.h"
+#include "dates/QNDateTime.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPCommentNode.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMTaskStyle.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+TEST(IconsCellTest, IconsWrapIntoRowsOfAtMost1000)
+{
+    const struct
+    {
+        qsizetype count;
+        QSize icon;
+        QSizeF size;
+    } cases[] = {
+        { 0, { 16, 16 }, { 0, 0 } },
+        { 3, { 16, 16 }, { 51, 17 } },
+        { 58, { 16, 16 }, { 986, 17 } },
+        // 58 fit a row of 17 each; the 59th starts a second row.
+        { 59, { 16, 16 }, { 986, 34 } },
+        { 200, { 31, 15 }, { 992, 16 * 7 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KPIconsCell::sizeForIconCount(c.count, c.icon), c.size) << c.count;
+}
+
+TEST(InfoCellTest, PriorityRoundsHalvesUpToItsName)
+{
+    const struct
+    {
+        qint64 priority;
+        const char *text;
+    } cases[] = { { 0, "Low" }, { 249, "Low" }, { 250, "Normal" }, { 749, "Normal" },
+        { 750, "High" }, { 1249, "High" }, { 1250, "" }, { 5000, "" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(KPInfoCell::priorityText(c.priority), QLatin1String(c.text)) << c.priority;
+}
+
+class TopicContentTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("Centre"));
+    KPBranchNode *child = addChild(root, QStringLiteral("A topic"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+
+    void settle()
+    {
+        runLoop();
+        context.performLayoutIfNeeded();
+    }
+    KPBranchCell *topic() { return context.branchCellForNode(child); }
+};
+
+TEST_F(TopicContentTest, InfoRowsAreLaidOutBottomUpInColumns)
+{
+    child->setShowInfoForProperty(true, QStringLiteral("priority"));
+    child->setShowInfoForProperty(true, QStringLiteral("completion"));
+    child->setPriority(800);
+    child->setComplete(40);
+    settle();
+    KPInfoCell *info = topic()->taskInfoCell();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(topic()->showsTaskInfo());
+    EXPECT_EQ(info->orderList(), QStringList({ QStringLiteral("priority"), QStringLiteral("completion") }));
+    const auto priority = info->cellsForKey(QStringLiteral("priority"));
+    ASSERT_EQ(priority.size(), 2u);
+    EXPECT_EQ(priority[0]->contents(), QStringLiteral("Priority"));
+    EXPECT_EQ(priority[1]->contents(), QStringLiteral("High"));
+    EXPECT_EQ(info->cellsForKey(QStringLiteral("completion"))[1]->contents(), QStringLiteral("40%"));
+    // Two columns of 86 at 4 and 90; the first row above the second.
+    EXPECT_EQ(priority[0]->frame().x(), 4);
+    EXPECT_EQ(priority[1]->frame().x(), 90);
+    EXPECT_EQ(priority[0]->frame().width(), 86);
+    EXPECT_GT(priority[0]->frame().y(), info->cellsForKey(QStringLiteral("completion"))[0]->frame().y());
+    EXPECT_TRUE(info->cellsForRow(2).empty());
+    // Two rows of 16 and the insets: 180 by 40, unless a text is taller.
+    EXPECT_EQ(info->bounds().width(), 180);
+    EXPECT_GE(info->bounds().height(), 40);
+
+    // The block is centred under the box when narrower, and widens it when
+    // wider; the body frame leaves it out.
+    const QRectF box = topic()->boxFrame();
+    const QRectF block = info->frame();
+    EXPECT_EQ(block.top() + block.height() + 4, box.top());
+    if (block.width() < box.width())
+        EXPECT_EQ(block.x(), box.x() + std::ceil((box.width() - block.width()) / 2));
+    else
+        EXPECT_EQ(box.width(), topic()->bounds().width());
+    EXPECT_EQ(topic()->bodyFrame().height(), topic()->bounds().height() - block.height() - 4);
+    EXPECT_TRUE(topic()->bounds().contains(block));
+
+    child->setAllShowInfo(false);
+    settle();
+    EXPECT_FALSE(topic()->showsTaskInfo());
+    EXPECT_EQ(topic()->bodyFrame(), topic()->bounds());
+}
+
+TEST_F(TopicContentTest, DatesShowInOneCentredCellAcrossTheTable)
+{
+    child->setShowInfoForProperty(true, QStringLiteral("startend"));
+    child->setShowInfoForProperty(true, QStringLiteral("resources"));
+    settle();
+    // Neither dates nor resources: no row and no size.
+    EXPECT_TRUE(topic()->taskInfoCell()->orderList().isEmpty());
+    EXPECT_TRUE(topic()->taskInfoCell()->bounds().isEmpty());
+
+    // Begin and end in one cell, joined by " - ".
+    KPSchedulingSetup::install();
+    child->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
+    child->setEndDate(QNDateTime::initWithYears(2026, 3, 14));
+    topic()->invalidateLayout();
+    settle();
+    const auto dates = topic()->taskInfoCell()->cellsForKey(QStringLiteral("startend"));
+    ASSERT_EQ(dates.size(), 1u);
+    EXPECT_TRUE(dates[0]->contents().contains(QStringLiteral(" - "))) << dates[0]->contents().toStdString();
+    EXPECT_TRUE(dates[0]->contents().contains(QStringLiteral("2026")));
+    EXPECT_EQ(dates[0]->frame().x(), 4);
+    EXPECT_EQ(dates[0]->frame().width(), 176);
+    EXPECT_EQ(dates[0]->attributes().alignment, Qt::AlignHCenter);
+}
+
+TEST_F(TopicContentTest, LabelsWithoutTextHaveNoSize)
+{
+    KPLabelCell label(&context, nullptr, nullptr);
+    EXPECT_EQ(label.cellSize(), QSizeF(0, 0));
+    EXPECT_EQ(label.sizeWithWidth(100), QSizeF(0, 0));
+    label.setContentsString(QStringLiteral("two words"), { QFont(QStringLiteral("DejaVu Sans"), 10) });
+    EXPECT_GT(label.cellSize().width(), 0);
+    EXPECT_EQ(label.sizeWithWidth(100).width(), 100);
+    EXPECT_GT(label.sizeToFitWidth(10).height(), label.cellSize().height());
+    label.invalidate();
+}
+
+TEST_F(TopicContentTest, MarksFollowTheBranchAndTheDrawMask)
+{
+    child->addComment();
+    child->addConnection()->setTargetNode(root);
+    settle();
+    // The note mark is 16 high and as wide as its 2:1 image: 32.
+    ASSERT_NE(topic()->commentCell(), nullptr);
+    EXPECT_EQ(topic()->commentCell()->frame().size(), QSizeF(32, 16));
+    ASSERT_NE(topic()->attachmentsCell(), nullptr);
+    EXPECT_EQ(topic()->attachmentsCell()->frame().size(), QSizeF(20, 20));
+    // After the title, each a step of 1 apart, inside the box.
+    KPTextCell *title = topic()->titleCell();
+    const QRectF note = topic()->commentCell()->frame();
+    EXPECT_EQ(note.x(), title->frame().right() + 1);
+    EXPECT_EQ(topic()->attachmentsCell()->frame().x(), note.right() + 1);
+    EXPECT_TRUE(topic()->boxFrame().contains(topic()->attachmentsCell()->frame()));
+
+    context.setDrawMask(KPLayoutContext::DrawEverything & ~KPLayoutContext::DrawAttachmentMarks);
+    settle();
+    EXPECT_EQ(topic()->attachmentsCell(), nullptr);
+    EXPECT_NE(topic()->commentCell(), nullptr);
+    context.setDrawMask(KPLayoutContext::DrawEverything & ~KPLayoutContext::DrawNoteMarks);
+    settle();
+    EXPECT_EQ(topic()->commentCell(), nullptr);
+    EXPECT_NE(topic()->attachmentsCell(), nullptr);
+}
+
+TEST_F(TopicContentTest, IconsComeFirstAndStayLeftWhenTheBoxWidens)
+{
+    KPIconsCell::setIconStorage({ QSize(12, 12), [](const QString &) {
+                                     QImage image(12, 12, QImage::Format_ARGB32);
+                                     image.fill(Qt::red);
+                                     return image;
+                                 } });
+    child->setIcons({ QStringLiteral("flag"), QStringLiteral("star") });
+    settle();
+    ASSERT_NE(topic()->iconsCell(), nullptr);
+    EXPECT_EQ(topic()->iconsCell()->frame().size(), QSizeF(26, 13));
+    EXPECT_LT(topic()->iconsCell()->frame().x(), topic()->titleCell()->frame().x());
+    EXPECT_EQ(topic()->titleCell()->frame().x() - topic()->iconsCell()->frame().x(), 26);
+    // Drawn: the first icon's red shows at the row's top-left.
+    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QRectF canvas = topic()->transLocalToCanvas().mapRect(topic()->bounds());
+    context.drawIntoImage(image, QRectF(canvas.center() - QPointF(200, 100), QSizeF(400, 200)));
+    const QRectF icons = topic()->iconsCell()->transLocalToCanvas().mapRect(
+        topic()->iconsCell()->bounds());
+    const QPointF corner = icons.topLeft() + QPointF(3, icons.height() - 3)
+        - (canvas.center() - QPointF(200, 100));
+    EXPECT_EQ(QColor(image.pixel(int(corner.x()), int(200 - corner.y()))), QColor(Qt::red));
+    KPIconsCell::setIconStorage({});
+
+    child->setIcons({});
+    settle();
+    EXPECT_EQ(topic()->iconsCell(), nullptr);
+}
+
+TEST_F(TopicContentTest, AHighlightedTopicIsTintedOverItsShape)
+{
+    settle();
+    const QRectF canvas = topic()->transLocalToCanvas().mapRect(topic()->bodyFrame());
+    const QRectF area = canvas.adjusted(-10, -10, 10, 10);
+    const auto pixelInside = [&] {
+        QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        context.drawIntoImage(image, area);
+        return QColor(image.pixel(12, int(area.height()) - 12));
+    };
+    EXPECT_EQ(pixelInside(), QColor(Qt::white));
+    context.setHighlights(KPSelection::selectionWithNode(child));
+    EXPECT_TRUE(topic()->isHighlighted());
+    EXPECT_NE(pixelInside(), QColor(Qt::white));
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "ViewsTestSupport.h"
+
+#include "styles/KPStylesStorage.h"
+#include "styles/ZTStyleDocument.h"
+
+#include <QImage>
+
+namespace mapviewtest {
+
+class MapViewTest : public ViewsTest
+{
+protected:
+    // Large enough for a small map's page, which is at least a screen.
+    FakeWindowController controller { QSize(2400, 2000) };
+    KPMindMapView *map() const { return controller.mapView; }
+
+    // A central topic with enough wide children to be larger than the window.
+    void makeWideMap(int children = 40)
+    {
+        KPBranchNode *root = controller.addRoot(QStringLiteral("Centre"));
+        for (int i = 0; i < children; ++i)
+            controller.addChild(root,
+                QStringLiteral("A topic with a rather long title, number %1, to be wide").arg(i));
+    }
+};
+
+TEST_F(MapViewTest, ASmallMapIsCentredOnAPageAsLargeAsTheVisibleArea)
+{
+    controller.addRoot(QStringLiteral("Alone"));
+    controller.show();
+    ASSERT_TRUE(map()->layoutContext());
+    EXPECT_DOUBLE_EQ(controller.scrollView->scaleFactor(), 1.0) << "a small map opens at 100 %";
+    const QSizeF visible = controller.scrollView->documentVisibleRect().size();
+    EXPECT_EQ(map()->scalingFrameSize(), visible);
+    const QRectF page = map()->pageBounds();
+    EXPECT_NEAR(page.center().x(), visible.width() / 2, 1);
+    EXPECT_NEAR(page.center().y(), visible.height() / 2, 1);
+    EXPECT_NEAR(map()->lastMapCenter().x(), map()->canvasFrame().center().x(), 1);
+    EXPECT_NEAR(map()->lastMapCenter().y(), map()->canvasFrame().center().y(), 1);
+}
+
+TEST_F(MapViewTest, AWideMapFitsOnItsFirstShowing)
+{
+    makeWideMap();
+    controller.show();
+    EXPECT_LT(controller.scrollView->scaleFactor(), 1.0);
+    EXPECT_GE(map()->scalingFrameSize().height(), map()->pageBounds().height() + 40);
+}
+
+TEST_F(MapViewTest, TheCentreStaysWhenTheLayoutChanges)
+{
+    makeWideMap();
+    controller.show();
+    controller.scrollView->setScaleFactor(1.0, false);
+    controller.scrollView->scrollPoint(QPointF(100, 100));
+    const QPointF centre = map()->lastMapCenter();
+    KPBranchNode *root = controller.documentNode()->branches().front().get();
+    controller.addChild(root, QStringLiteral("One more"));
+    map()->layoutContext()->performLayoutIfNeeded();
+    settle();
+    const QPointF now = map()->layoutContext()->convertPointToCell(
+        controller.scrollView->documentVisibleRect().center(), nullptr);
+    EXPECT_NEAR(now.x(), centre.x(), 1);
+    EXPECT_NEAR(now.y(), centre.y(), 1);
+}
+
+TEST_F(MapViewTest, AQuickReturnKeepsTheContextALaterOneKeepsScaleAndCentre)
+{
+    makeWideMap();
+    controller.show();
+    controller.scrollView->setScaleFactor(0.5, false);
+    controller.scrollView->scrollPoint(QPointF(40, 40));
+    KPLayoutContext *first = map()->layoutContext();
+    controller.scrollView->hide();
+    controller.scrollView->show();
+    settle();
+    EXPECT_EQ(map()->layoutContext(), first);
+
+    const QPointF centre = map()->lastMapCenter();
+    controller.scrollView->hide();
+    settle(700);
+    EXPECT_EQ(map()->layoutContext(), nullptr);
+    controller.scrollView->show();
+    settle();
+    ASSERT_NE(map()->layoutContext(), nullptr);
+    EXPECT_DOUBLE_EQ(controller.scrollView->scaleFactor(), 0.5);
+    // The remembered centre is a canvas point, shown again in the middle.
+    const QPointF shown = map()->layoutContext()->convertPointToCell(
+        controller.scrollView->documentVisibleRect().center(), nullptr);
+    EXPECT_NEAR(shown.x(), centre.x(), 2);
+    EXPECT_NEAR(shown.y(), centre.y(), 2);
+}
+
+TEST_F(MapViewTest, SelectAllSkipsTheDescendantsOfCollapsedTopics)
+{
+    KPBranchNode *root = controller.addRoot(QStringLiteral("Centre"));
+    KPBranchNode *open = controller.addChild(root, QStringLiteral("Open"));
+    KPBranchNode *closed = controller.addChild(root, QStringLiteral("Closed"));
+    KPBranchNode *visible = controller.addChild(open, QStringLiteral("Visible"));
+    controller.addChild(closed, QStringLiteral("Hidden"));
+    controller.show();
+    map()->layoutContext()->styleForBranch(closed)->setBranchCollapsed(true);
+    map()->selectAll();
+    const QList<KPNode *> expected { root, open, closed, visible };
+    QList<KPNode *> selected;
+    for (const auto &node : controller.selection()->nodes())
+        selected.append(node.get());
+    EXPECT_EQ(selected, expected);
+}
+
+TEST_F(MapViewTest, ClicksSelectTopicsAndDoubleClicksOnEmptyCanvasAddATopic)
+{
+    KPBranchNode *root = controller.addRoot(QStringLiteral("Centre"));
+    KPBranchNode *child = controller.addChild(root, QStringLiteral("Child"));
+    controller.show();
+    QTest::mouseClick(map(), Qt::LeftButton, {}, controller.pointOfBranch(child));
+    EXPECT_EQ(controller.selection()->lastNode(), child);
+    QTest::mouseDClick(map(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(controller.addedRoots, 0) << "a topic is selected";
+    QTest::mouseClick(map(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(controller.selection()->isDocument());
+    QTest::mouseDClick(map(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(controller.addedRoots, 1);
+}
+
+TEST_F(MapViewTest, TheCanvasDrawsTheCellsWhereTheLayoutPutThem)
+{
+    KPBranchNode *root = controller.addRoot(QStringLiteral("Centre"));
+    platform::Error error;
+    ZTStyleDocument style(KPStylesStorage::sharedStorage().pathToDefaultStyleForLayout(0),
+        ZTStyleDocument::type(), &error);
+    controller.documentNode()->applyDocumentStyle(&style, 0);
+    controller.show();
+    for (const double scale : { 1.0, 0.5, 2.0 }) {
+        controller.scrollView->setScaleFactor(scale, false);
+        const QImage image = map()->grab().toImage();
+        const QPoint centre = controller.pointOfBranch(root);
+        // The central topic's dark fill, not the white page.
+        int dark = 0;
+        for (int dx = -6; dx <= 6; ++dx)
+            for (int dy = -3; dy <= 3; ++dy)
+                dark += qGray(image.pixel(centre + QPoint(dx, dy))) < 150;
+        EXPECT_GT(dark, 20) << scale;
+    }
+}
+
+TEST_F(MapViewTest, TheOverviewPictureShowsTheMap)
+{
+    controller.addRoot(QStringLiteral("Centre"));
+    controller.show();
+    QImage image(200, 150, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    map()->overviewDrawPreviewToImage(image);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(dark, 0) << "the topic is drawn";
+    EXPECT_LT(dark, image.width() * image.height() / 2) << "on a white sheet";
+}
+
+} // namespace mapviewtest

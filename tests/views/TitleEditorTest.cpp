@@ -1,0 +1,199 @@
+#include "ViewsTestSupport.h"
+
+#include "platform/UndoManager.h"
+#include "views/KPAutocompleteTextView.h"
+#include "views/KPBranchTitleTool.h"
+#include "views/KPSuggestionController.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace titleeditortest {
+
+class TitleEditorTest : public ViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        root = controller.addRoot(QStringLiteral("Centre"));
+        topic = controller.addChild(root, QStringLiteral("Old title"));
+        controller.show();
+        controller.select(topic);
+        undo()->removeAllActions();
+    }
+    platform::UndoManager *undo() const { return controller.doc.undoManager(); }
+    KPBranchTitleTool *tool() const
+    {
+        return qobject_cast<KPBranchTitleTool *>(KPToolManager::sharedManager().currentTool());
+    }
+    KPAutocompleteTextView *editor() const { return tool() ? tool()->editor() : nullptr; }
+    // Typing on the selected topic opens the editor with the first key.
+    void type(const QString &text)
+    {
+        QTest::keyClicks(controller.mapView, text.left(1));
+        ASSERT_TRUE(editor());
+        QTest::keyClicks(editor(), text.mid(1));
+    }
+    // Undo steps are grouped per turn of the loop.
+    void endTurn() { settle(); }
+
+    FakeWindowController controller;
+    KPBranchNode *root = nullptr;
+    KPBranchNode *topic = nullptr;
+};
+
+TEST_F(TitleEditorTest, TypingReplacesTheTitleAndReturnWritesIt)
+{
+    type(QStringLiteral("x"));
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("x"));
+    EXPECT_EQ(topic->title(), QStringLiteral("Old title")) << "nothing is written while typing";
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(topic->title(), QStringLiteral("x"));
+    EXPECT_EQ(tool(), nullptr);
+    EXPECT_EQ(controller.discardedKeys, QList<int> { Qt::Key_Return });
+    endTurn();
+    EXPECT_TRUE(undo()->canUndo());
+    undo()->undo();
+    EXPECT_EQ(topic->title(), QStringLiteral("Old title"));
+}
+
+TEST_F(TitleEditorTest, EscapeLeavesTheTitleAsItWas)
+{
+    type(QStringLiteral("New"));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(tool(), nullptr);
+    EXPECT_EQ(topic->title(), QStringLiteral("Old title"));
+    EXPECT_EQ(controller.discardedKeys, QList<int> { Qt::Key_Escape });
+}
+
+TEST_F(TitleEditorTest, SpaceAndF2OpenTheEditorWithoutTypingAndTabDoesNothing)
+{
+    for (const Qt::Key key : { Qt::Key_Space, Qt::Key_F2 }) {
+        QTest::keyClick(controller.mapView, key);
+        ASSERT_TRUE(editor());
+        EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Old title"));
+        EXPECT_EQ(editor()->textCursor().selectedText(), QStringLiteral("Old title"));
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Old title"));
+        QTest::keyClick(editor(), Qt::Key_Escape);
+    }
+}
+
+TEST_F(TitleEditorTest, AnEmptyTitleBecomesTheDefaultTitle)
+{
+    QTest::keyClick(controller.mapView, Qt::Key_F2);
+    QTest::keyClick(editor(), Qt::Key_Delete);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_FALSE(topic->title().isEmpty());
+    EXPECT_NE(topic->title(), QStringLiteral("Old title"));
+}
+
+TEST_F(TitleEditorTest, ClicksElsewhereKeepTheTypedTitle)
+{
+    // On the canvas, away from the editor.
+    type(QStringLiteral("On canvas"));
+    QTest::mouseClick(controller.mapView, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(topic->title(), QStringLiteral("On canvas"));
+    EXPECT_EQ(tool(), nullptr);
+
+    // Outside the canvas, in another part of the window.
+    controller.select(topic);
+    QLineEdit elsewhere(&controller.window);
+    elsewhere.setGeometry(0, 0, 40, 20);
+    elsewhere.show();
+    type(QStringLiteral("Outside"));
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    EXPECT_EQ(topic->title(), QStringLiteral("Outside"));
+    EXPECT_EQ(tool(), nullptr);
+}
+
+TEST_F(TitleEditorTest, SavingWritesTheTypedTitleFirst)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.ztdx"));
+    controller.doc.setReadyForSavingCheck(
+        [] { return KPToolManager::sharedManager().isReadyForSaving(); });
+    type(QStringLiteral("Saved title"));
+    platform::Error error;
+    ASSERT_TRUE(controller.doc.saveAs(path, &error)) << error.localizedFailureReason.toStdString();
+    EXPECT_EQ(topic->title(), QStringLiteral("Saved title"));
+
+    KPDocument reopened;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+    const auto &roots = reopened.documentNode()->branches();
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.front()->branches().front()->title(), QStringLiteral("Saved title"));
+}
+
+TEST_F(TitleEditorTest, CommittingTwiceAddsOneUndoStep)
+{
+    type(QStringLiteral("Once"));
+    KPToolManager &manager = KPToolManager::sharedManager();
+    manager.commitCurrentTool();
+    manager.finalizeCurrentTool();
+    endTurn();
+    EXPECT_EQ(topic->title(), QStringLiteral("Once"));
+    ASSERT_TRUE(undo()->canUndo());
+    undo()->undo();
+    EXPECT_EQ(topic->title(), QStringLiteral("Old title"));
+    EXPECT_FALSE(undo()->canUndo()) << "one commit, one step";
+}
+
+TEST_F(TitleEditorTest, ATitleChangeFromElsewhereClosesTheEditorWithoutWriting)
+{
+    type(QStringLiteral("Typed"));
+    topic->setTitle(QStringLiteral("From elsewhere"));
+    EXPECT_EQ(tool(), nullptr);
+    EXPECT_EQ(topic->title(), QStringLiteral("From elsewhere"));
+}
+
+TEST_F(TitleEditorTest, TheEditorWidensAsTheTextGrowsAndNeverNarrows)
+{
+    QTest::keyClick(controller.mapView, Qt::Key_F2);
+    KPBranchTitleView *view = tool()->titleView();
+    const int start = view->width();
+    QTest::keyClicks(editor(), QStringLiteral(" and a great many more words to make it long"));
+    settle(20);
+    const int grown = view->width();
+    EXPECT_GT(grown, start);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(editor(), Qt::Key_Backspace);
+    settle(20);
+    EXPECT_GE(view->width(), grown);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
+TEST_F(TitleEditorTest, AtAQuarterZoomTheTextIsDrawnAtHalfSize)
+{
+    controller.scrollView->setScaleFactor(0.25, false);
+    QTest::keyClick(controller.mapView, Qt::Key_F2);
+    EXPECT_DOUBLE_EQ(tool()->titleView()->textScale(), 0.5);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
+TEST(AutocompleteTextView, PhraseCompletionReplacesTheEntryAndAnnouncesReturn)
+{
+    KPAutocompleteTextView view;
+    view.setPlainText(QStringLiteral("new pro"));
+    view.setPhraseAutocomplete(true);
+    EXPECT_EQ(view.rangeForUserCompletion(), std::make_pair(0, 7));
+    int announced = 0;
+    QObject::connect(&view, &KPAutocompleteTextView::autocompleted, [&] { ++announced; });
+    view.insertCompletion(QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Tab, true);
+    EXPECT_EQ(announced, 0);
+    view.insertCompletion(QStringLiteral("new project plan"), KPAutocompleteTextView::Movement::Return, true);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("new project plan"));
+    EXPECT_EQ(view.textCursor().position(), 16);
+    EXPECT_EQ(announced, 1);
+
+    view.insertCompletion(QString(), KPAutocompleteTextView::Movement::Cancel, true);
+    EXPECT_FALSE(view.phraseAutocomplete());
+    view.setPlainText(QStringLiteral("one two"));
+    view.moveCursor(QTextCursor::End);
+    EXPECT_EQ(view.rangeForUserCompletion(), std::make_pair(4, 3)) << "words after a cancel";
+    view.setPlainText(QString());
+    EXPECT_EQ(view.textSize().width(), 0);
+}
+
+} // namespace titleeditortest

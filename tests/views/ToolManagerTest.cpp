@@ -1,0 +1,156 @@
+#include "ToolManagerTest.h"
+#include "ViewsTestSupport.h"
+
+#include "platform/Assertion.h"
+
+namespace toolmanagertest {
+
+class ToolManagerTest : public ViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        KPToolManager::registerTool<RecordingTool>();
+        KPToolManager::registerTool<OtherRecordingTool>();
+        RecordingTool::made = 0;
+        RecordingTool::refuseCommit = false;
+        RecordingTool::log = &log;
+        controller.show();
+        topic = controller.addRoot(QStringLiteral("Topic"));
+        other = controller.addRoot(QStringLiteral("Other"));
+    }
+    void TearDown() override
+    {
+        RecordingTool::refuseCommit = false;
+        manager().finalizeCurrentTool();
+        RecordingTool::log = nullptr;
+    }
+    static KPToolManager &manager() { return KPToolManager::sharedManager(); }
+    KPTool *activate(const QString &name, KPNode *object)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        return manager().activateToolNamed(name, object, controller.context(), &press);
+    }
+
+    QStringList log;
+    FakeWindowController controller;
+    KPBranchNode *topic = nullptr;
+    KPBranchNode *other = nullptr;
+};
+
+TEST_F(ToolManagerTest, SameToolAndObjectIsKeptAnotherObjectReplacesIt)
+{
+    KPTool *first = activate(QStringLiteral("RecordingTool"), topic);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(activate(QStringLiteral("RecordingTool"), topic), first);
+    EXPECT_EQ(log, QStringList { QStringLiteral("1:start") });
+
+    KPTool *second = activate(QStringLiteral("RecordingTool"), other);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(manager().currentTool(), second);
+    // The old tool resigned (commit, then discard, which commits once more
+    // through the manager) before the new one started.
+    EXPECT_EQ(log.first(), QStringLiteral("1:start"));
+    EXPECT_EQ(log.last(), QStringLiteral("2:start"));
+    EXPECT_TRUE(log.contains(QStringLiteral("1:commit")));
+    EXPECT_TRUE(log.contains(QStringLiteral("1:discard")));
+}
+
+TEST_F(ToolManagerTest, AnUnknownNameOrNoContextChangesNothing)
+{
+    KPTool *current = activate(QStringLiteral("RecordingTool"), topic);
+    EXPECT_EQ(activate(QStringLiteral("NoSuchTool"), topic), nullptr);
+    EXPECT_EQ(manager().currentTool(), current);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(
+        manager().activateToolNamed(QStringLiteral("OtherRecordingTool"), nullptr, nullptr), nullptr);
+    EXPECT_EQ(manager().currentTool(), current);
+}
+
+TEST_F(ToolManagerTest, ARefusedCommitKeepsTheCurrentTool)
+{
+    KPTool *current = activate(QStringLiteral("RecordingTool"), topic);
+    RecordingTool::refuseCommit = true;
+    EXPECT_EQ(activate(QStringLiteral("OtherRecordingTool"), topic), nullptr);
+    EXPECT_EQ(manager().currentTool(), current);
+    RecordingTool::refuseCommit = false;
+}
+
+TEST_F(ToolManagerTest, FinalizingCommitsAndEndsTheTool)
+{
+    manager().finalizeCurrentTool();
+    EXPECT_TRUE(log.isEmpty());
+    QPointer<KPTool> tool = activate(QStringLiteral("RecordingTool"), topic);
+    log.clear();
+    manager().finalizeCurrentTool();
+    EXPECT_EQ(manager().currentTool(), nullptr);
+    EXPECT_FALSE(tool->isActive());
+    EXPECT_EQ(log.first(), QStringLiteral("1:commit"));
+    settle();
+    EXPECT_TRUE(tool.isNull()) << "released at the end of the event";
+}
+
+TEST_F(ToolManagerTest, ASelfDiscardCommitsOnceThroughResigning)
+{
+    KPTool *tool = activate(QStringLiteral("RecordingTool"), topic);
+    log.clear();
+    tool->discardTool();
+    EXPECT_EQ(manager().currentTool(), nullptr);
+    EXPECT_EQ(log.count(QStringLiteral("1:commit")), 1);
+}
+
+TEST_F(ToolManagerTest, ClosingTheViewDiscardsItsTool)
+{
+    KPTool *tool = activate(QStringLiteral("RecordingTool"), topic);
+    controller.mapView->detachFromController();
+    EXPECT_EQ(manager().currentTool(), nullptr);
+    EXPECT_FALSE(tool->isActive());
+    EXPECT_EQ(tool->context(), nullptr);
+}
+
+TEST_F(ToolManagerTest, StyleTemplatesRefuseTheBaseToolButNotTheRubberBand)
+{
+    controller.documentNode()->setStyleTemplate(true);
+    EXPECT_EQ(activate(QStringLiteral("RecordingTool"), topic), nullptr);
+    EXPECT_TRUE(activate(QStringLiteral("KPStyleSelectionTool"), nullptr));
+    controller.documentNode()->setStyleTemplate(false);
+}
+
+TEST_F(ToolManagerTest, ActivatingWithoutAContextIsAProgrammingError)
+{
+    RecordingTool tool(&manager());
+    EXPECT_THROW(tool.activateTool(), platform::InternalInconsistency);
+}
+
+TEST_F(ToolManagerTest, TheCurrentToolSeesInputEventsFirst)
+{
+    class Swallowing : public RecordingTool
+    {
+    public:
+        using RecordingTool::RecordingTool;
+        bool onSendEvent(QObject *, QEvent *event) override
+        {
+            return event->type() == QEvent::KeyPress;
+        }
+    };
+    auto *tool = new Swallowing(&manager());
+    tool->setContext(controller.context());
+    ASSERT_TRUE(manager().makeCurrentTool(tool));
+    bool delivered = false;
+    class Probe : public QWidget
+    {
+    public:
+        bool *delivered;
+        void keyPressEvent(QKeyEvent *) override { *delivered = true; }
+    } probe;
+    probe.delivered = &delivered;
+    QTest::keyClick(&probe, Qt::Key_A);
+    EXPECT_FALSE(delivered);
+    manager().finalizeCurrentTool();
+    QTest::keyClick(&probe, Qt::Key_A);
+    EXPECT_TRUE(delivered);
+}
+
+} // namespace toolmanagertest

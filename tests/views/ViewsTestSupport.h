@@ -1,0 +1,120 @@
+#pragma once
+
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/RunLoop.h"
+#include "layout/KPBranchCell.h"
+#include "platform/Error.h"
+#include "styles/PMBranchStyle.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "views/KPToolManager.h"
+#include "views/KPViewSelection.h"
+#include "views/KPWindowControlling.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+// A window controller with one document and one map view in a scaling
+// scroll view, in a window of a fixed size.
+class FakeWindowController : public KPWindowControlling
+{
+public:
+    explicit FakeWindowController(QSize size = QSize(600, 400))
+    {
+        doc.initWithType(KPDocument::ZentalyDocumentType, nullptr);
+        window.resize(size);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scrollView = new KPScalingScrollView(&window);
+        scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        layout->addWidget(scrollView);
+        mapView = new KPMindMapView;
+        scrollView->setDocumentView(mapView);
+        registerWindow(&window, this);
+    }
+    ~FakeWindowController() override
+    {
+        KPToolManager::sharedManager().finalizeCurrentTool();
+        mapView->detachFromController();
+        registerWindow(&window, nullptr);
+    }
+
+    KPDocument *document() const override { return const_cast<KPDocument *>(&doc); }
+    KPDocumentNode *documentNode() const override { return doc.documentNode(); }
+    KPLayoutContext *layoutContext() const override { return mapView->layoutContext(); }
+    QMenu *documentMenu() const override { return menus.document; }
+    QMenu *attachmentMenu() const override { return menus.attachment; }
+    QMenu *branchMenu() const override { return menus.branch; }
+    QMenu *rootMenu() const override { return menus.root; }
+    void addRootBranch() override { ++addedRoots; }
+    void currentToolDiscardedWithKeyCode(int key) override { discardedKeys.append(key); }
+
+    void show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+    }
+    KPLayoutContext *context() const { return mapView->layoutContext(); }
+    KPSelection::Ptr selection() const { return KPViewSelection::selection(context()); }
+    void select(KPNode *node)
+    {
+        KPViewSelection::setSelection(context(), KPSelection::selectionWithNode(node));
+    }
+    KPBranchNode *addRoot(const QString &title)
+    {
+        auto root = std::make_shared<KPBranchNode>();
+        root->setTitle(title);
+        documentNode()->addRootBranch(root);
+        return root.get();
+    }
+    static KPBranchNode *addChild(KPBranchNode *parent, const QString &title)
+    {
+        auto child = std::make_shared<KPBranchNode>();
+        child->setTitle(title);
+        parent->insertBranch(child, -1);
+        return child.get();
+    }
+    // Where the layout put a node's topic, in the map view's pixels.
+    QPoint pointOfBranch(KPBranchNode *branch) const
+    {
+        context()->performLayoutIfNeeded();
+        KPLayoutCell *cell = context()->branchCellForNode(branch);
+        const QRectF inView = context()->convertRectFromCell(cell->bounds(), cell);
+        return mapView->widgetRectFromView(inView).center().toPoint();
+    }
+
+    struct Menus
+    {
+        QMenu *document = nullptr, *attachment = nullptr, *branch = nullptr, *root = nullptr;
+    } menus;
+    KPDocument doc;
+    QWidget window;
+    KPScalingScrollView *scrollView;
+    KPMindMapView *mapView;
+    int addedRoots = 0;
+    QList<int> discardedKeys;
+};
+
+// Scale changes take effect at once in tests.
+class ViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { KPScalingScrollView::setAnimationDuration(0); }
+    static void settle(int milliseconds = 0)
+    {
+        QCoreApplication::processEvents();
+        if (milliseconds)
+            QTest::qWait(milliseconds);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
