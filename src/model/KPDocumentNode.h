@@ -276,8 +276,10 @@ public:
     QList<QColor> documentColors();
 
     // Summary values, names and option lists (KPDocumentNodeSummary.cpp).
-    // The title, else the first root branch's title on one line, else empty.
+    // The title, else the file's name without extension, else the first root
+    // branch's title on one line, else empty.
     QString documentName();
+    QString narrationString() { return documentName(); }
     QString documentTitle();
     void setDocumentTitle(const QString &title);
     // The user's full name while none is set.
@@ -493,10 +495,6 @@ public:
     // (KPDocumentNodeStylePreview.cpp).
     QImage styleThumbnail();
     QImage generateThumbnail();
-    // The preview of a style file: a sample map in that style, sketched.
-    // `installStyleThumbnails` makes the style library use it.
-    static QImage thumbnailForStyleFile(const QString &path);
-    static void installStyleThumbnails();
 
     // Getters of the virtual and read-only document keys.
     Q_INVOKABLE QVariant documentTimetype() const;
