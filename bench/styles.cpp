@@ -2,7 +2,10 @@
 // of 5,000 and 20,000 branches. The floor reads one stored value of every
 // branch through the same resolver; facade times are reported as a ratio to
 // it, and times that grow about fourfold between the sizes show that no read
-// walks the whole document.
+// walks the whole document. Wall times on a shared machine scatter by more
+// than the growth they should show; the count of instructions of the timed
+// passes (valgrind --tool=callgrind --toggle-collect='*readEveryFacade*')
+// is the steadier measure of growth.
 #include "BenchMain.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -79,16 +82,22 @@ void BM_FloorOneStoredValue(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+double readEveryFacade(const Map &map)
+{
+    double sum = 0;
+    for (const auto &branch : map.branches())
+        sum += readFacade(*PMStyle::styleWithContext<PMBranchStyle>(map.context(), branch.get()));
+    return sum;
+}
+
 void BM_EveryFacadeValue(benchmark::State &state)
 {
     Map map(state.range(0));
-    for (auto _ : state) {
-        double sum = 0;
-        for (const auto &branch : map.branches())
-            sum += readFacade(
-                *PMStyle::styleWithContext<PMBranchStyle>(map.context(), branch.get()));
-        benchmark::DoNotOptimize(sum);
-    }
+    // The first pass makes what is made once (fonts, getter lookups), as the
+    // first layout of a map does; the passes after it are what is measured.
+    benchmark::DoNotOptimize(readEveryFacade(map));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readEveryFacade(map));
     state.SetComplexityN(state.range(0));
     state.counters["per_branch"] = benchmark::Counter(double(state.range(0)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -90,11 +90,6 @@ protected:
 private:
     bool isPictureInsideBounds() const;
     void dropPicture();
-    enum class ClickWait { None, PressOrDrag, TitleEdit, PictureSelect };
-    void quickClick(const KPMouseEvent &event);
-    void pressBecameDrag(const KPMouseEvent &event);
-    void waitForClick(ClickWait wait, const KPMouseEvent &event);
-    void selectBranch();
     // The icons, the marks and the task information (KPBranchCellMarks.cpp).
     void reloadMarks();
     void placeRowCells(double titleHeight, double &x);
@@ -102,6 +97,11 @@ private:
     void placeTaskInfo(QRectF &box, QRectF &bounds);
     void drawMarks(QPainter &painter);
     void invalidateMarks();
+    enum class ClickWait { None, PressOrDrag, TitleEdit, PictureSelect };
+    void quickClick(const KPMouseEvent &event);
+    void pressBecameDrag(const KPMouseEvent &event);
+    void waitForClick(ClickWait wait, const KPMouseEvent &event);
+    void selectBranch();
 
     std::unique_ptr<KPNumberingCell> _numberingCell;
     std::unique_ptr<KPTextCell> _titleCell;

@@ -3,6 +3,7 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNode.h"
+#include "model/KPUndoPause.h"
 #include "platform/Assertion.h"
 #include "styles/PMFloatingStyle.h"
 
@@ -19,28 +20,6 @@ QString rectText(const QRectF &rect)
         .arg(rect.width())
         .arg(rect.height());
 }
-
-// The undo switch of a node's document, held for one layout.
-class UndoOff
-{
-public:
-    explicit UndoOff(KPNode *node)
-        : _document(node ? node->documentNode() : nullptr)
-    {
-        if (_document)
-            _document->disableUndo();
-    }
-    ~UndoOff()
-    {
-        if (_document)
-            _document->enableUndo();
-    }
-    UndoOff(const UndoOff &) = delete;
-    UndoOff &operator=(const UndoOff &) = delete;
-
-private:
-    KPDocumentNode *_document;
-};
 
 } // namespace layoutcell_cpp
 
@@ -147,7 +126,8 @@ void KPLayoutCell::performLayoutIfNeeded()
 {
     if (_hasValidLayout)
         return;
-    UndoOff undoOff(_node);
+    // Layout writes no undo steps.
+    const KPUndoPause undoOff(_node ? _node->documentNode() : nullptr);
     performLayout();
 }
 
@@ -254,12 +234,14 @@ QRectF KPLayoutCell::convertRectFromCell(const QRectF &rect, KPLayoutCell *cell)
 
 bool KPLayoutCell::isSelected() const
 {
-    return _context && _node && _context->selection()->containsNode(_node);
+    const KPSelection::Ptr selection = _context ? _context->selection() : nullptr;
+    return _node && selection && selection->containsNode(_node);
 }
 
 bool KPLayoutCell::isHighlighted() const
 {
-    return _context && _node && _context->highlights()->containsNode(_node);
+    const KPSelection::Ptr highlights = _context ? _context->highlights() : nullptr;
+    return _node && highlights && highlights->containsNode(_node);
 }
 
 void KPLayoutCell::display(QPainter &painter)

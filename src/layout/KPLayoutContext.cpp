@@ -215,11 +215,6 @@ QObject *KPLayoutContext::contextObjectForNode(PMContextNode *node, PMReference 
     return PMContext::contextObjectForNode(node, ref);
 }
 
-bool KPLayoutContext::isBranchHidden(KPBranchNode *) const
-{
-    return false;
-}
-
 std::unique_ptr<KPLayoutGroupCell> KPLayoutContext::makeLayer()
 {
     return std::make_unique<KPLayoutGroupCell>(this, nullptr, nullptr);
@@ -247,18 +242,6 @@ void KPLayoutContext::reloadBranches()
         added->reloadBranches();
     }
     _branchLayer->invalidateLayout();
-}
-
-void KPLayoutContext::reloadFloatings()
-{
-    if (!isMapViewLayout())
-        return;
-    // Floating pictures and texts get their cells with the picture and text
-    // cells; until then the layers stay empty.
-    emptyLayer(_floatingLayer);
-    emptyLayer(_connectionLayer);
-    _floatingLayer->invalidateLayout();
-    _connectionLayer->invalidateLayout();
 }
 
 void KPLayoutContext::postReloadBranches()
@@ -536,21 +519,26 @@ const std::vector<KPLayoutCell *> &KPLayoutContext::hitStack()
 
 namespace layoutcontext_cpp {
 // Topics in bucket 1 and subtree cells in bucket 2, collapsed subtrees
-// skipped.
-void loadSubtree(KPBranchGroupCell *cell, std::vector<KPLayoutCell *> &topics,
+// skipped. With a focused branch only its subtree is stacked: the cells
+// above it are walked through without being stacked.
+void loadSubtree(KPBranchGroupCell *cell, const KPNode *focused, std::vector<KPLayoutCell *> &topics,
     std::vector<KPLayoutCell *> &subtrees, std::vector<KPLayoutCell *> &boundaries)
 {
     if (!cell->isVisible())
         return;
-    if (cell->branchCell())
-        topics.push_back(cell->branchCell());
-    subtrees.push_back(cell);
-    if (cell->boundaryCell())
-        boundaries.push_back(cell->boundaryCell());
+    if (!focused || cell->node() == focused) {
+        focused = nullptr;
+        if (cell->branchCell())
+            topics.push_back(cell->branchCell());
+        subtrees.push_back(cell);
+        if (cell->boundaryCell())
+            boundaries.push_back(cell->boundaryCell());
+    }
     if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
-        loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), topics, subtrees, boundaries);
+        loadSubtree(static_cast<KPBranchGroupCell *>(child.get()), focused, topics, subtrees,
+            boundaries);
 }
 } // namespace layoutcontext_cpp
 
@@ -560,13 +548,16 @@ void KPLayoutContext::reloadStacks()
     std::vector<KPLayoutCell *> subtrees;
     std::vector<KPLayoutCell *> boundaries;
     if (_branchLayer) {
+        const KPNode *focused = focusedBranch();
         for (const auto &cell : _branchLayer->cells())
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
-                loadSubtree(subtree, topics, subtrees, boundaries);
+                loadSubtree(subtree, focused, topics, subtrees, boundaries);
     }
     // Boundaries are drawn at the back and never hit; connections lie
     // under the lines and topics.
     std::vector<KPLayoutCell *> stack = shownConnections(nullptr);
+    const std::vector<KPLayoutCell *> floatings = shownFloatings(nullptr);
+    stack.insert(stack.end(), floatings.begin(), floatings.end());
     stack.reserve(stack.size() + topics.size() + subtrees.size());
     stack.insert(stack.end(), subtrees.begin(), subtrees.end());
     stack.insert(stack.end(), topics.begin(), topics.end());
@@ -621,7 +612,7 @@ QImage KPLayoutContext::backgroundForName(const QString &name)
 }
 
 void KPLayoutContext::collectSubtreesMeeting(
-    KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets)
+    KPBranchGroupCell *cell, const QRectF &rect, const KPNode *focused, Buckets &buckets)
 {
     // A subtree whose extent misses the rectangle has nothing to draw in it,
     // so large maps cost what their visible part costs.
@@ -630,18 +621,22 @@ void KPLayoutContext::collectSubtreesMeeting(
     const QRectF extent = cell->transLocalToCanvas().mapRect(cell->bounds());
     if (!extent.intersects(rect))
         return;
-    if (KPLayoutCell *boundary = cell->boundaryCell())
-        buckets.boundaries.push_back(boundary);
-    buckets.subtrees.push_back(cell);
-    if (KPBranchCell *topic = cell->branchCell()) {
-        const QRectF frame = topic->transLocalToCanvas().mapRect(topic->bounds());
-        if (frame.intersects(rect))
-            buckets.topics.push_back(topic);
+    // Above a focused branch the walk only looks for it, as the stack does.
+    if (!focused || cell->node() == focused) {
+        focused = nullptr;
+        if (KPLayoutCell *boundary = cell->boundaryCell())
+            buckets.boundaries.push_back(boundary);
+        buckets.subtrees.push_back(cell);
+        if (KPBranchCell *topic = cell->branchCell()) {
+            const QRectF frame = topic->transLocalToCanvas().mapRect(topic->bounds());
+            if (frame.intersects(rect))
+                buckets.topics.push_back(topic);
+        }
     }
     if (cell->wasCollapsedAtReload())
         return;
     for (const auto &child : cell->cells())
-        collectSubtreesMeeting(static_cast<KPBranchGroupCell *>(child.get()), rect, buckets);
+        collectSubtreesMeeting(static_cast<KPBranchGroupCell *>(child.get()), rect, focused, buckets);
 }
 
 void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
@@ -665,13 +660,15 @@ void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
     // lines, then every topic.
     Buckets buckets;
     if (_branchLayer) {
+        const KPNode *focused = focusedBranch();
         for (const auto &cell : _branchLayer->cells())
             if (auto *subtree = dynamic_cast<KPBranchGroupCell *>(cell.get()))
-                collectSubtreesMeeting(subtree, rect, buckets);
+                collectSubtreesMeeting(subtree, rect, focused, buckets);
     }
     std::vector<KPLayoutCell *> connections = shownConnections(&rect);
+    std::vector<KPLayoutCell *> floatings = shownFloatings(&rect);
     for (const auto *bucket :
-        { &buckets.boundaries, &connections, &buckets.subtrees, &buckets.topics })
+        { &buckets.boundaries, &connections, &floatings, &buckets.subtrees, &buckets.topics })
         for (KPLayoutCell *cell : *bucket)
             cell->display(painter);
     if ((_drawMask & DrawSelection) && _selectionLayer)

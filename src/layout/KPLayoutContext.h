@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QTransform>
 #include <vector>
 
@@ -25,6 +26,7 @@ class KPBranchNode;
 class KPTextCell;
 class KPDocumentNode;
 class KPMapInteraction;
+class KPFilterNode;
 class PMBranchStyle;
 struct KPMouseEvent;
 class PMDocumentStyle;
@@ -71,6 +73,19 @@ struct DidChangeHighlights : virtual QNBroadcastObserver
         KPLayoutContext *context, const KPSelection::Ptr &highlights)
         = 0;
 };
+// The filter before the change, and the filter after it.
+struct WillChangeFilter : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextWillChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter)
+        = 0;
+};
+struct DidChangeFilter : virtual QNBroadcastObserver
+{
+    virtual void notifiedOfLayoutContextDidChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter)
+        = 0;
+};
 } // namespace KPLayoutContextObserving
 
 // Where a point P lies around a reference point R: 1 when P is right of and
@@ -114,14 +129,15 @@ public:
 class KPLayoutContext : public QObject,
                         public PMContext,
                         public KPNodeObserving::BranchNodeChange,
-                        public KPNodeObserving::ConnectionNodeChange,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::PropertyNodeDidChange,
                         public KPNodeObserving::NodeDetach,
                         public KPNodeObserving::TaskNodeChange,
                         public KPNodeObserving::ReferenceNodeChange,
                         public KPNodeObserving::PictureNodeChange,
-                        public KPNodeObserving::CommentNodeChange
+                        public KPNodeObserving::CommentNodeChange,
+                        public KPNodeObserving::ConnectionNodeChange,
+                        public KPNodeObserving::FilterNodeChange
 {
     Q_OBJECT
 
@@ -190,8 +206,42 @@ public:
     const KPSelection::Ptr &highlights() const { return _highlights; }
     void setHighlights(KPSelection::Ptr highlights);
 
-    // Whether the filter hides a branch; nothing is hidden without a filter.
-    bool isBranchHidden(KPBranchNode *branch) const;
+    // Filter, focus and detail level (KPLayoutContextFilter.cpp). The filter
+    // hides every branch without a match in its subtree; a filter that tests
+    // nothing shows the branches by their stored filter-visible flags.
+    KPFilterNode *filter() const { return _filter.get(); }
+    void setFilter(const std::shared_ptr<KPFilterNode> &filter);
+    // Recomputes the hidden and matched branches and marks the branches for
+    // reload; the next layout pass rebuilds them.
+    void performFilter();
+    bool isBranchHidden(KPNode *branch) const;
+    bool isBranchMatched(KPNode *branch) const;
+    // Copies of the sets; none when there is no set.
+    using NodeSet = QSet<KPNode *>;
+    std::optional<NodeSet> filterHiddenNodes() const { return _filterHiddenNodes; }
+    std::optional<NodeSet> filterMatchedNodes() const { return _filterMatchedNodes; }
+    void setFilterHiddenNodes(const std::optional<NodeSet> &nodes) { _filterHiddenNodes = nodes; }
+    void setFilterMatchedNodes(const std::optional<NodeSet> &nodes) { _filterMatchedNodes = nodes; }
+    void setFilterHiddenBranches(const std::optional<QList<KPBranchNode *>> &branches);
+    void setFilterMatchedBranches(const std::optional<QList<KPBranchNode *>> &branches);
+    // What the filter asks to be highlighted: its matches, while it hides
+    // something in a map layout; none otherwise.
+    KPSelection::Ptr filterHighlights() const;
+    // The document's focused branch; only its subtree is drawn.
+    KPBranchNode *focusedBranch() const;
+    void setFocusedBranch(KPBranchNode *branch);
+    // True for nodes that are not branches and when nothing is focused.
+    bool inFocus(KPNode *node) const;
+    // Percent, clamped to 50...400; below 1 the last scale (first 200).
+    void setFocusModeWithScale(qint32 scale);
+    void leaveFocusMode() { _focusMode = false; }
+    // Focus mode keeps a topic selected at all times.
+    bool focusMode() const { return _focusMode; }
+    qint32 focusModeScale() const { return _focusModeScale; }
+    // Collapses the focused branch, else every root branch, below the level
+    // (1: the branch with its children collapsed); 0 expands everything.
+    void setDetailLevel(qint32 level);
+    void setDetailLevelForBranch(qint32 level, KPBranchNode *branch);
 
     // The layers.
     KPLayoutGroupCell *branchLayer() const { return _branchLayer.get(); }
@@ -300,8 +350,6 @@ public:
     KPMapInteraction *interaction() const { return _interaction; }
     void setInteraction(KPMapInteraction *interaction) { _interaction = interaction; }
 
-    // Focus mode keeps a topic selected at all times.
-    bool focusMode() const { return _focusMode; }
     // The selection a focus-mode view takes instead of one without a branch.
     KPSelection::Ptr selectionKeepingTopic(const KPSelection::Ptr &selection);
 
@@ -320,7 +368,6 @@ public:
     // touches (KPLayoutContextChanges.cpp).
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
-    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
     void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
     void notifiedOfNodeDetach(KPNode *node) override;
@@ -328,6 +375,8 @@ public:
     void notifiedOfReferenceNodeChange(KPReferenceNode *reference, const QString &key) override;
     void notifiedOfPictureNodeChange(KPNode *picture, const QString &key) override;
     void notifiedOfCommentNodeChange(KPNode *comment, const QString &key) override;
+    void notifiedOfConnectionNodeChange(KPNode *connection, const QString &key) override;
+    void notifiedOfFilterNodeChange(KPNode *filter, const QString &key) override;
 
 private:
     std::unique_ptr<KPLayoutGroupCell> makeLayer();
@@ -341,15 +390,19 @@ private:
     {
         std::vector<KPLayoutCell *> boundaries, subtrees, topics;
     };
-    void collectSubtreesMeeting(KPBranchGroupCell *cell, const QRectF &rect, Buckets &buckets);
+    void collectSubtreesMeeting(
+        KPBranchGroupCell *cell, const QRectF &rect, const KPNode *focused, Buckets &buckets);
+    // Announces the filter change around storing the filter and recomputing.
+    void changeFilter(const std::shared_ptr<KPFilterNode> &filter);
+    bool showsBranchConnections();
+    std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
     void displayCellsMeeting(QPainter &painter, const QRectF &rect);
     void invalidateCellOfNode(KPNode *node);
     void mouseTrackingTimedOut();
     // The document's page tile by name from the "Backgrounds" folder, each
     // read once; null when there is none.
     QImage backgroundForName(const QString &name);
-    bool showsBranchConnections();
-    std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
+    std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
 
     KPDocumentNode *_document;
     QNBroadcastObserver *_view;
@@ -389,4 +442,8 @@ private:
     bool _focusMode = false;
     std::optional<QBrush> _currentTilePattern;
     QHash<QString, QImage> _cachedTile;
+    std::shared_ptr<KPFilterNode> _filter;
+    std::optional<NodeSet> _filterHiddenNodes;
+    std::optional<NodeSet> _filterMatchedNodes;
+    qint32 _focusModeScale = 0;
 };

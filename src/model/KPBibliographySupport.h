@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KPInstalledSupport.h"
+
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -10,13 +12,10 @@ class KPNode;
 // nodes, which the bibliography library above the model defines; that library
 // installs its implementation once at start-up. Without one, the lists hold
 // what they are given but find nothing by source, owner or attribute.
-class KPBibliographySupport
+class KPBibliographySupport : public KPInstalledSupport<KPBibliographySupport>
 {
 public:
     virtual ~KPBibliographySupport() = default;
-
-    static KPBibliographySupport *installed();
-    static void install(std::unique_ptr<KPBibliographySupport> support);
 
     // Citations.
     virtual QString citationSource(KPNode *citation) const = 0;

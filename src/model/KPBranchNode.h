@@ -44,7 +44,8 @@ class KPWarning;
 class KPBranchNode : public KPNode,
                      public KPNodeObserving::PictureNodeChange,
                      public KPNodeObserving::CommentNodeChange,
-                     public KPNodeObserving::TaskResourceNodeChange
+                     public KPNodeObserving::TaskResourceNodeChange,
+                     public KPNodeObserving::TaskNodeChange
 {
     Q_OBJECT
 
@@ -190,6 +191,17 @@ public:
     void setStartFormatResolution(qint32 resolution);
     qint32 endFormatResolution();
     void setEndFormatResolution(qint32 resolution);
+    // The task duration's value in seconds; setting makes a new duration.
+    double duration();
+    void setDuration(double seconds);
+    qint32 durationFormat();
+    void setDurationFormat(qint32 format);
+    // The task's assignment of a resource, or the one of that id.
+    KPNode *resourceAssignmentForResource(KPNode *resource);
+    KPNode *resourceAssignmentForId(const QString &assignmentId);
+    // A change of the task's assignments recomputes work and cost; any
+    // other change of the task is announced as the branch change "task".
+    void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
     // The sub-branches' costs first, then this task's; the second also walks up.
     void updateCost();
     void updateCostWithParent();

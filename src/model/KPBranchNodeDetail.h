@@ -3,6 +3,7 @@
 // What the files implementing KPBranchNode share; no other class includes it.
 
 #include "model/KPDocumentNode.h"
+#include "model/KPUndoPause.h"
 #include "platform/Bundle.h"
 
 #include <QPointer>
@@ -27,24 +28,6 @@ inline QString localized(const char *text)
 
 // Undo stays off while a branch is read into a document or stamped:
 // neither is an edit.
-class UndoPause
-{
-public:
-    explicit UndoPause(KPDocumentNode *document)
-        : _document(document)
-    {
-        if (_document)
-            _document->disableUndo();
-    }
-    ~UndoPause()
-    {
-        if (_document)
-            _document->enableUndo();
-    }
-    Q_DISABLE_COPY_MOVE(UndoPause)
-
-private:
-    QPointer<KPDocumentNode> _document;
-};
+using UndoPause = KPUndoPause;
 
 } // namespace branchdetail

@@ -122,7 +122,7 @@ void KPBranchNode::setTaskResourceReferences(const ReferenceList &references)
         resource->addObserver(this);
         if (project) {
             KPNode *task = ensuredTaskNode();
-            if (!support->hasAssignment(task, resource->uniqueId()))
+            if (!support->resourceAssignmentForResource(task, resource->uniqueId()))
                 support->addAssignment(task, resource->uniqueId());
         }
     }

@@ -119,6 +119,57 @@ void KPBranchNode::setEndFormatResolution(qint32 resolution)
         KPTaskSupport::installed()->setEndFormatResolution(task, resolution);
 }
 
+double KPBranchNode::duration()
+{
+    KPNode *task = ensuredTaskNode();
+    return task ? KPTaskSupport::installed()->duration(task) : 0;
+}
+
+void KPBranchNode::setDuration(double seconds)
+{
+    if (KPNode *task = ensuredTaskNode())
+        KPTaskSupport::installed()->setDuration(task, seconds);
+}
+
+qint32 KPBranchNode::durationFormat()
+{
+    KPNode *task = ensuredTaskNode();
+    return task ? KPTaskSupport::installed()->durationFormat(task) : 0;
+}
+
+void KPBranchNode::setDurationFormat(qint32 format)
+{
+    if (KPNode *task = ensuredTaskNode())
+        KPTaskSupport::installed()->setDurationFormat(task, format);
+}
+
+KPNode *KPBranchNode::resourceAssignmentForResource(KPNode *resource)
+{
+    KPNode *task = resource ? ensuredTaskNode() : nullptr;
+    return task ? KPTaskSupport::installed()->resourceAssignmentForResource(
+                      task, resource->uniqueId())
+                : nullptr;
+}
+
+KPNode *KPBranchNode::resourceAssignmentForId(const QString &assignmentId)
+{
+    KPNode *task = ensuredTaskNode();
+    return task ? KPTaskSupport::installed()->resourceAssignmentForId(task, assignmentId)
+                : nullptr;
+}
+
+void KPBranchNode::notifiedOfTaskNodeChange(KPNode *task, const QString &key)
+{
+    if (task != _taskNode.get())
+        return;
+    if (key == QLatin1String("propertyOfTaskResourceAssignmentNode")) {
+        updateWorks();
+        updateCost();
+        return;
+    }
+    notifyChange(QStringLiteral("task"));
+}
+
 void KPBranchNode::updateCost()
 {
     for (const auto &branch : std::as_const(_branches))

@@ -160,6 +160,8 @@ void KPDocumentNode::destroy()
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     // The engine mirrors the tasks about to be detached.
     _pmEngine.reset();
+    if (const auto taskSync = std::exchange(_taskSync, nullptr))
+        taskSync->destroy();
     if (_undo)
         _undo->removeAllActionsWithTarget(this);
     _undo = nullptr;
@@ -421,7 +423,10 @@ namespace documentlookup {
 
 KPNode *KPDocumentNode::taskCalendarForId(const QString &uniqueId)
 {
-    return documentlookup::nodeOfClass(this, uniqueId, "KPCalendarNode");
+    // Calendars belong to the project, which only project management has.
+    KPTaskSupport *support = KPTaskSupport::installed();
+    KPNode *project = support ? this->project() : nullptr;
+    return project ? support->taskCalendarForId(project, uniqueId) : nullptr;
 }
 
 KPNode *KPDocumentNode::taskForId(const QString &uniqueId)

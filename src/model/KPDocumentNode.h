@@ -4,6 +4,7 @@
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPTaskSupport.h"
+#include "model/KPTaskSyncSupport.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -309,9 +310,22 @@ public:
     // Clears what a new document made from another must not inherit; the
     // title stays.
     void cleanDocumentSettings();
-    // Option lists kept with the document, changed in place by their users.
+    // Option lists kept with the document, changed in place by their users;
+    // on first request the package's list of that name, else an empty one.
     QVariantMap &optionsForName(const QString &name);
     QVariantMap &userInterfaceOptions() { return optionsForName(QStringLiteral("ui-state")); }
+    // The views' settings containers kept with the document: on first request
+    // read from the package, else made empty, with the document as parent;
+    // none while no package support is installed.
+    KPNode *ztSettingsForName(const QString &name);
+    KPNode *ganttOutlineSettings() { return ztSettingsForName(QStringLiteral("ganttoutline")); }
+    KPNode *projectOutlineSettings() { return ztSettingsForName(QStringLiteral("setoutlinepm")); }
+    KPNode *taskOutlineSettings() { return ztSettingsForName(QStringLiteral("setoutlinetask")); }
+    KPNode *outlineSettings() { return ztSettingsForName(QStringLiteral("setoutline")); }
+    KPNode *taskdistributionSettings()
+    {
+        return ztSettingsForName(QStringLiteral("taskdistribution"));
+    }
     // The words spell checking ignores, one list for all of the user's documents.
     QStringList ignoredWords();
     void setIgnoredWords(const QStringList &words) { _ignoredWords = words; }
@@ -451,6 +465,14 @@ public:
     QList<KPNode *> allTasksRelations();
     QString documentTaskSyncProjectId();
     void notifyTaskSyncChange(const QString &key) { notifyDocumentChange(key); }
+    // The online task service (KPTaskSyncSupport): off, and no
+    // synchronising object, while no service is installed.
+    bool isShowTaskSync() const;
+    // With requireProjectId, also only when the document names its online project.
+    bool isTaskSyncEnabled(bool requireProjectId);
+    // The document's synchronising object, made on first request, in task
+    // and project management only; `drop` destroys it and answers none.
+    KPTaskSyncSupport::TaskSync *taskSyncBrowser(bool drop = false);
 
     // Fills style parts from style documents (KPDocumentNodeStyleLoading.cpp).
     // Replaces a part's style values with a source's.
@@ -532,6 +554,7 @@ protected:
     QMap<QString, std::shared_ptr<KPNode>> _ztsettings;
     std::shared_ptr<KPNode> _project;
     std::unique_ptr<KPTaskSupport::Engine> _pmEngine;
+    std::unique_ptr<KPTaskSyncSupport::TaskSync> _taskSync;
     std::unique_ptr<QNDateTimeFormatter> _timeScaleFormatter;
     QList<KPBranchNode *> _allBranches;
     qint32 _timeScaleType = 0;

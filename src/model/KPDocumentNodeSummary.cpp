@@ -2,8 +2,10 @@
 // keeps for its users.
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPDocumentPackageSupport.h"
 
 #include "dates/QNDateTime.h"
+#include "platform/Assertion.h"
 #include "platform/UserDefaults.h"
 
 #include <QRegularExpression>
@@ -204,8 +206,22 @@ void KPDocumentNode::cleanDocumentSettings()
 
 QVariantMap &KPDocumentNode::optionsForName(const QString &name)
 {
-    // The package's own lists join here once the package reader holds them.
-    return _plists[name];
+    if (const auto held = _plists.find(name); held != _plists.end())
+        return *held;
+    const KPDocumentPackageSupport *package = KPDocumentPackageSupport::installed();
+    return *_plists.insert(name, package ? package->options(*this, name) : QVariantMap());
+}
+
+KPNode *KPDocumentNode::ztSettingsForName(const QString &name)
+{
+    ZT_ASSERT_PARAM(!name.isEmpty());
+    if (const auto held = _ztsettings.value(name))
+        return held.get();
+    const KPDocumentPackageSupport *package = KPDocumentPackageSupport::installed();
+    const auto settings = package ? package->settingsContainer(*this, name) : nullptr;
+    if (settings)
+        _ztsettings.insert(name, settings);
+    return settings.get();
 }
 
 QStringList KPDocumentNode::ignoredWords()

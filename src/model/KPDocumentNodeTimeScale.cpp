@@ -205,3 +205,30 @@ QString KPDocumentNode::documentTaskSyncProjectId()
 {
     return stringPropertyOr(QStringLiteral("document.tasksyncprojectid"), QStringLiteral(""));
 }
+
+bool KPDocumentNode::isShowTaskSync() const
+{
+    const KPTaskSyncSupport *service = KPTaskSyncSupport::installed();
+    return service && service->isTaskSyncAvailable();
+}
+
+bool KPDocumentNode::isTaskSyncEnabled(bool requireProjectId)
+{
+    return isShowTaskSync() && (!requireProjectId || !documentTaskSyncProjectId().isEmpty());
+}
+
+KPTaskSyncSupport::TaskSync *KPDocumentNode::taskSyncBrowser(bool drop)
+{
+    if (!isTaskSyncEnabled(false)
+        || (_timeScaleType != KPDocumentTimeScaleTaskManagement
+            && _timeScaleType != KPDocumentTimeScaleProjectManagement))
+        return nullptr;
+    if (drop) {
+        if (const auto taskSync = std::exchange(_taskSync, nullptr))
+            taskSync->destroy();
+        return nullptr;
+    }
+    if (!_taskSync && !_deallocating)
+        _taskSync = KPTaskSyncSupport::installed()->taskSyncForDocumentNode(this);
+    return _taskSync.get();
+}

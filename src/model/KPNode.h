@@ -122,6 +122,8 @@ public:
     PMContext *styleDefaultContext() override;
     bool styleIsFloating() const override { return isFloating(); }
     PMContextNode *styleFloatingTarget() const override;
+    void styleAddObserver(QNBroadcastObserver *observer) override { addObserver(observer); }
+    void styleRemoveObserver(QNBroadcastObserver *observer) override { removeObserver(observer); }
     virtual bool isReference() const { return false; }
     virtual bool isAttachment() const { return false; }
     virtual bool isBibliography() const { return false; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/QNDateTime.h"
+#include "model/KPInstalledSupport.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +19,7 @@ class KPNode;
 //
 // Without one, branches make no task nodes and documents no project or engine.
 // Every task argument is a node that isTask() answers for. Main thread only.
-class KPTaskSupport
+class KPTaskSupport : public KPInstalledSupport<KPTaskSupport>
 {
 public:
     using Date = std::optional<QNDateTime>;
@@ -33,11 +34,6 @@ public:
     };
 
     virtual ~KPTaskSupport() = default;
-
-    // None until the scheduling library installs one.
-    static KPTaskSupport *installed();
-    // Replaces the installed support; none removes it.
-    static void install(std::unique_ptr<KPTaskSupport> support);
 
     // Making nodes.
     virtual std::shared_ptr<KPNode> newTaskNode() const = 0;
@@ -59,9 +55,15 @@ public:
     virtual bool isOnlineTask(KPNode *task) const = 0;
     virtual void setOnlineTask(KPNode *task, bool online) const = 0;
     virtual void updateCost(KPNode *task) const = 0;
+    // The duration's value in seconds; setting it makes a new duration of that value.
+    virtual double duration(KPNode *task) const = 0;
+    virtual void setDuration(KPNode *task, double seconds) const = 0;
+    virtual qint32 durationFormat(KPNode *task) const = 0;
+    virtual void setDurationFormat(KPNode *task, qint32 format) const = 0;
 
-    // Resource assignments of a task, by resource id.
-    virtual bool hasAssignment(KPNode *task, const QString &resourceId) const = 0;
+    // Resource assignments of a task, by resource id or by their own id.
+    virtual KPNode *resourceAssignmentForResource(KPNode *task, const QString &resourceId) const = 0;
+    virtual KPNode *resourceAssignmentForId(KPNode *task, const QString &assignmentId) const = 0;
     virtual void addAssignment(KPNode *task, const QString &resourceId) const = 0;
     virtual void removeAssignment(KPNode *task, const QString &resourceId) const = 0;
     virtual void updateResourceAssignments(KPNode *task, bool force, bool durationChanged) const = 0;

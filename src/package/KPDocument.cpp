@@ -120,6 +120,8 @@ bool KPDocument::askOldTimeScale() const
 
 bool KPDocument::readFromData(const QByteArray &data, const QString &type, platform::Error *outError)
 {
+    if (type == ZentalyStyleType)
+        return readStyleData(data, outError);
     QString readType = type;
     if (type == ZentalyDocumentType || type == ZentalyMacDocumentType) {
         platform::Error recognizeError;

@@ -45,6 +45,14 @@ public:
     ~KPDocument() override;
     Q_DISABLE_COPY_MOVE(KPDocument)
 
+    // How the window layer saves this kind of document: it keeps versions
+    // and autosaves in place; every write happens on the main thread and the
+    // save panel shows no accessory view.
+    virtual bool preservesVersions() const { return true; }
+    virtual bool autosavesInPlace() const { return true; }
+    virtual bool canAsynchronouslyWriteToURL(const QString &, const QString &) const { return false; }
+    virtual bool shouldRunSavePanelWithAccessoryView() const { return false; }
+
     // A new, empty document; only "Zentaly Document" is accepted.
     bool initWithType(const QString &type, platform::Error *outError);
 
@@ -52,7 +60,10 @@ public:
     // family; empty otherwise. "broken document" when they are no zip.
     static QString recognizeTypeForData(
         const QByteArray &data, const QString &expectedType, platform::Error *outError);
-    // Replaces the document node only when the read succeeds.
+    // Replaces the document node only when the read succeeds. A style file
+    // ("Zentaly Styles Document") is applied to the application's sample map
+    // ("stylemap.ztdx"), which becomes an untitled style template; without
+    // the sample the document has no node.
     bool readFromData(const QByteArray &data, const QString &type, platform::Error *outError);
     bool readFromFile(const QString &path, const QString &type, platform::Error *outError);
     // Reads the file again, dropping every unsaved change.
@@ -126,6 +137,8 @@ Q_SIGNALS:
 
 private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);
+    // ZTStyleTemplateDocument.cpp
+    bool readStyleData(const QByteArray &data, platform::Error *outError);
     bool askOldTimeScale() const;
 
     std::shared_ptr<KPDocumentNode> _documentNode;

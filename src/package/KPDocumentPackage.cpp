@@ -426,29 +426,36 @@ QStringList KPDocumentPackage::knownSettingsNames()
 void KPDocumentPackage::loadZTSettings(KPDocumentNode &node)
 {
     for (const QString &name : knownSettingsNames()) {
-        // A damaged or foreign part is dropped: the views fall back on their
-        // defaults and the container is made anew when asked for.
-        const auto document = xmlNamed(node, settingsFolder + QLatin1Char('/') + name, nullptr);
-        if (!document)
-            continue;
-        auto settings = std::make_shared<ZTSettingsContainerNode>(KPNode::Uninitialised {});
-        if (!settings->initWithParentXMLDocument(&node, *document, nullptr)) {
-            settings->setParentNode(nullptr);
-            continue;
-        }
-        node._ztsettings.insert(name, settings);
+        if (auto settings = readZTSettings(node, name))
+            node._ztsettings.insert(name, settings);
     }
 }
 
-KPNode *KPDocumentPackage::ztSettingsForName(KPDocumentNode &node, const QString &name)
+std::shared_ptr<KPNode> KPDocumentPackage::readZTSettings(
+    KPDocumentNode &node, const QString &name)
+{
+    // A damaged or foreign part is dropped: the views fall back on their
+    // defaults and the container is made anew when asked for.
+    const auto document = xmlNamed(node, settingsFolder + QLatin1Char('/') + name, nullptr);
+    if (!document)
+        return nullptr;
+    auto settings = std::make_shared<ZTSettingsContainerNode>(KPNode::Uninitialised {});
+    if (!settings->initWithParentXMLDocument(&node, *document, nullptr)) {
+        settings->setParentNode(nullptr);
+        return nullptr;
+    }
+    return settings;
+}
+
+std::shared_ptr<KPNode> KPDocumentPackage::ztSettingsContainer(
+    KPDocumentNode &node, const QString &name)
 {
     ZT_ASSERT_PARAM(!name.isEmpty());
-    if (const auto known = node._ztsettings.value(name))
-        return known.get();
+    if (auto read = readZTSettings(node, name))
+        return read;
     auto settings = std::make_shared<ZTSettingsContainerNode>(name);
     settings->setParentNode(&node);
-    node._ztsettings.insert(name, settings);
-    return settings.get();
+    return settings;
 }
 
 // Side parts ----------------------------------------------------------------------------

@@ -145,12 +145,15 @@ public:
     static QByteArray previewData(const KPDocumentNode &node);
     static QByteArray thumbnailData(const KPDocumentNode &node);
 
-    // Settings containers by name, made empty on first request.
-    static KPNode *ztSettingsForName(KPDocumentNode &node, const QString &name);
+    // The settings container of that name read from its part, else a new
+    // empty one, with the document as parent; the document node asks for it
+    // once and holds it (KPDocumentNode::ztSettingsForName).
+    static std::shared_ptr<KPNode> ztSettingsContainer(KPDocumentNode &node, const QString &name);
     static QStringList knownSettingsNames();
 
 private:
     static void loadZTSettings(KPDocumentNode &node);
+    static std::shared_ptr<KPNode> readZTSettings(KPDocumentNode &node, const QString &name);
     static void reportUnusedResources(KPDocumentNode &node);
     static void reportDamagedParts(KPDocumentNode &node);
     static QString storedDocumentType(KPDocumentNode &node);

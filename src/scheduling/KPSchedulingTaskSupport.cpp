@@ -124,6 +124,27 @@ void KPSchedulingTaskSupport::setOnlineTask(KPNode *node, bool online) const
 
 void KPSchedulingTaskSupport::updateCost(KPNode *node) const { task(node).updateCost(); }
 
+double KPSchedulingTaskSupport::duration(KPNode *node) const
+{
+    const auto span = task(node).duration();
+    return span ? span->duration() : 0;
+}
+
+void KPSchedulingTaskSupport::setDuration(KPNode *node, double seconds) const
+{
+    task(node).setDuration(QNTimeSpanTask::initWithDuration(seconds));
+}
+
+qint32 KPSchedulingTaskSupport::durationFormat(KPNode *node) const
+{
+    return task(node).durationFormat();
+}
+
+void KPSchedulingTaskSupport::setDurationFormat(KPNode *node, qint32 format) const
+{
+    task(node).setDurationFormat(format);
+}
+
 QList<KPNode *> KPSchedulingTaskSupport::relations(KPNode *node) const
 {
     QList<KPNode *> links;
@@ -168,9 +189,16 @@ std::shared_ptr<KPNode> KPSchedulingTaskSupport::newTaskResource(const QString &
     return KPTaskResourceNode::taskResourceWithName(name);
 }
 
-bool KPSchedulingTaskSupport::hasAssignment(KPNode *node, const QString &resourceId) const
+KPNode *KPSchedulingTaskSupport::resourceAssignmentForResource(
+    KPNode *node, const QString &resourceId) const
 {
-    return task(node).resourceAssignmentForResource(resourceId) != nullptr;
+    return task(node).resourceAssignmentForResource(resourceId);
+}
+
+KPNode *KPSchedulingTaskSupport::resourceAssignmentForId(
+    KPNode *node, const QString &assignmentId) const
+{
+    return task(node).resourceAssignmentForId(assignmentId);
 }
 
 void KPSchedulingTaskSupport::addAssignment(KPNode *node, const QString &resourceId) const

@@ -25,8 +25,13 @@ public:
     bool isOnlineTask(KPNode *task) const override;
     void setOnlineTask(KPNode *task, bool online) const override;
     void updateCost(KPNode *task) const override;
+    double duration(KPNode *task) const override;
+    void setDuration(KPNode *task, double seconds) const override;
+    qint32 durationFormat(KPNode *task) const override;
+    void setDurationFormat(KPNode *task, qint32 format) const override;
 
-    bool hasAssignment(KPNode *task, const QString &resourceId) const override;
+    KPNode *resourceAssignmentForResource(KPNode *task, const QString &resourceId) const override;
+    KPNode *resourceAssignmentForId(KPNode *task, const QString &assignmentId) const override;
     void addAssignment(KPNode *task, const QString &resourceId) const override;
     void removeAssignment(KPNode *task, const QString &resourceId) const override;
     void updateResourceAssignments(KPNode *task, bool force, bool durationChanged) const override;

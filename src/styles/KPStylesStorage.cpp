@@ -145,8 +145,13 @@ QString KPStylesStorage::stylesPathForLayoutTag(qint32 tag) const
     const QString family = styleNameForLayoutTag(tag);
     if (family.isEmpty())
         return {};
-    // The hosted pages keep no styles of their own here: the resources serve.
-    return QDir(stylesstorage::stylesResourcePath()).filePath(family);
+    const QString resources = QDir(stylesstorage::stylesResourcePath()).filePath(family);
+    if (QFileInfo(resources).isDir() || !_hostedPageAddress)
+        return resources;
+    // A family the application ships no styles for may find them in its
+    // hosted page.
+    const QUrl page = _hostedPageAddress(family, { { QStringLiteral("_"), QStringLiteral("styles") } });
+    return page.isEmpty() ? resources : page.path();
 }
 
 QString KPStylesStorage::userStylesFolder()

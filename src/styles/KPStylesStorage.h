@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -44,6 +45,10 @@ public:
     // Draws the preview of a style file; installed by the layer that can open
     // a style as a document. Without one, items take the default picture.
     using ThumbnailMaker = std::function<QImage(const QString &stylePath)>;
+    // The address of a sub-path of a hosted view's page (its local copy when
+    // there is one); installed by the web host. An empty address means none.
+    using HostedPageAddress
+        = std::function<QUrl(const QString &viewName, const QVariantMap &parameters)>;
 
     static const QString ChangedNotification;
     static const QString DocumentWasSavedAsStyleNotification;
@@ -77,6 +82,7 @@ public:
     void changedCustomStyles();
 
     void setThumbnailMaker(ThumbnailMaker maker) { _thumbnailMaker = std::move(maker); }
+    void setHostedPageAddress(HostedPageAddress address) { _hostedPageAddress = std::move(address); }
 
 private:
     StyleItems _loadAppStylesFromPath(const QString &folder) const;
@@ -87,6 +93,7 @@ private:
     QHash<QString, StyleItems> _stylesStorage;
     QHash<QString, StyleItems> _customStorage;
     ThumbnailMaker _thumbnailMaker;
+    HostedPageAddress _hostedPageAddress;
     // Names this storage's notification registrations, which end with it.
     QObject _notificationContext;
 };

@@ -277,6 +277,29 @@ void PMStyle::clearAttributes() const
         _context->clearStyleForAllNodes();
 }
 
+QList<PMStyleNode *> PMStyle::observedNodes() const
+{
+    QList<PMStyleNode *> nodes;
+    PMContextNode *document = _context ? _context->documentNode() : nullptr;
+    if (PMStyleNode *styled = PMStyleNode::of(document))
+        nodes.append(styled);
+    if (PMStyleNode *styled = _node != document ? PMStyleNode::of(_node) : nullptr)
+        nodes.append(styled);
+    return nodes;
+}
+
+void PMStyle::addObserver(QNBroadcastObserver *observer) const
+{
+    for (PMStyleNode *node : observedNodes())
+        node->styleAddObserver(observer);
+}
+
+void PMStyle::removeObserver(QNBroadcastObserver *observer) const
+{
+    for (PMStyleNode *node : observedNodes())
+        node->styleRemoveObserver(observer);
+}
+
 // Typed reads ----------------------------------------------------------------------
 
 QString PMStyle::stringAttribute(const QString &name, const QString &value) const

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,8 @@ class PMContextNode;
 class PMProperty;
 class PMReference;
 class PMStorage;
+class PMStyleNode;
+class QNBroadcastObserver;
 
 // Text alignment as the facades hand it out; stored as the codes 0 left,
 // 1 centre, 2 right, 3 justified (natural is written as 0xFFFFFFFF, which reads
@@ -164,6 +167,11 @@ public:
     void removeAttribute(const QString &name) const { setValueForAttribute({}, name); }
     void clearAttributes() const;
 
+    // Registers the observer with the resolver's document node and, when
+    // the facade shows another node, with that node too; removing undoes both.
+    void addObserver(QNBroadcastObserver *observer) const;
+    void removeObserver(QNBroadcastObserver *observer) const;
+
     void suspendNotify() { ++_notifyDisabled; }
     void resumeNotify();
 
@@ -240,6 +248,8 @@ private:
     static void requireStyle(const PMStyle *style);
     static QString combinedPrefix(const QString &current, const QString &prefix);
     static std::shared_ptr<PMStorage> emptyStorage();
+    // The document node of the resolver, and the facade's node when it is another.
+    QList<PMStyleNode *> observedNodes() const;
 
     PMContext *_context = nullptr;
     PMContextNode *_node = nullptr;

@@ -5,6 +5,7 @@
 
 class PMContext;
 class PMContextNode;
+class QNBroadcastObserver;
 
 // What the style facades need to know of a node beyond the resolver's view:
 // its kind, and the few facts about pictures, comments, tasks and branches
@@ -33,6 +34,10 @@ public:
     // Branches: the index among the parent's branches (the document's root
     // branches for a root branch), -1 when the branch is not among them.
     virtual qint64 styleSiblingIndex() const { return -1; }
+    // Registers an observer of the node's change messages, or removes it;
+    // a node outside a document has none to register with.
+    virtual void styleAddObserver(QNBroadcastObserver *) { }
+    virtual void styleRemoveObserver(QNBroadcastObserver *) { }
 
     static PMStyleNode *of(PMContextNode *node);
     static Kind kindOf(PMContextNode *node);

@@ -336,6 +336,29 @@ TEST_F(DocumentFilterTest, TheSetAnnouncesTopLevelChangesAndFiltersEveryChange)
     EXPECT_EQ(words->documentNode(), document.get());
 }
 
+TEST_F(DocumentFilterTest, UndoingATypeChangeGivesBackTypeOperatorAndValue)
+{
+    auto top = group({ condition(KPFilterNode::BranchTextType, QStringLiteral("2024-05-06"), 102) });
+    document->filterSet()->addFilter(top);
+    auto words = top->filters().first();
+    closeStep();
+    words->setType(KPFilterNode::EndDateType);
+    closeStep();
+    EXPECT_EQ(words->op(), 103);
+    undo.undo();
+    EXPECT_EQ(words->type(), KPFilterNode::BranchTextType);
+    EXPECT_EQ(words->op(), 102);
+    EXPECT_EQ(words->value(), KPFilterNode::Value(QStringLiteral("2024-05-06")));
+    undo.redo();
+    EXPECT_EQ(words->type(), KPFilterNode::EndDateType);
+    EXPECT_TRUE(std::holds_alternative<QNDateTime>(words->value()));
+
+    // The set's stand-alone document names its schema.
+    const QByteArray xml = document->filterSet()->XMLDocument()->XMLData();
+    EXPECT_TRUE(xml.contains("xsi:noNamespaceSchemaLocation=\"filters.xsd\"")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<Filters.list")) << xml.toStdString();
+}
+
 TEST_F(DocumentFilterTest, CurrentFilterFollowsTheDocumentStyle)
 {
     auto set = document->filterSet();

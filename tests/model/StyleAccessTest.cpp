@@ -105,3 +105,47 @@ TEST_F(StyleAccessTest, DetachedBranchesStyleTheirOwnStorage)
         loose->propertyStorage()->property(QStringLiteral("branchline.linewidth"))->floatValue(),
         3);
 }
+
+namespace {
+namespace styleaccesstest {
+
+    // Writes down whose changes it heard.
+    struct ChangeListener : KPNodeObserving::BranchNodeChange, KPNodeObserving::DocumentNodeChange
+    {
+        QStringList heard;
+        void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override
+        {
+            heard << branch->uniqueId() + QLatin1Char(':') + key;
+        }
+        void notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key) override
+        {
+            heard << QStringLiteral("document:") + key;
+        }
+    };
+
+} // namespace styleaccesstest
+} // namespace
+
+TEST_F(StyleAccessTest, FacadeObserversHearTheDocumentAndTheNode)
+{
+    ChangeListener listener;
+    const auto style = a->branchStyle();
+    style->addObserver(&listener);
+    a->notifyChange(QStringLiteral("look"));
+    d->notifyChange(QStringLiteral("look"));
+    document->notifyDocumentChange(QStringLiteral("look"));
+    EXPECT_EQ(listener.heard, QStringList({ a->uniqueId() + ":look", "document:look" }));
+
+    style->removeObserver(&listener);
+    listener.heard.clear();
+    a->notifyChange(QStringLiteral("look"));
+    document->notifyDocumentChange(QStringLiteral("look"));
+    EXPECT_TRUE(listener.heard.isEmpty());
+
+    // A document facade registers once.
+    const auto documentStyle = document->documentStyle();
+    documentStyle->addObserver(&listener);
+    document->notifyDocumentChange(QStringLiteral("look"));
+    EXPECT_EQ(listener.heard, QStringList({ "document:look" }));
+    documentStyle->removeObserver(&listener);
+}

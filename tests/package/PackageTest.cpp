@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
+#include "package/KPPackageSetup.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/KPTaskResourceNode.h"
 
@@ -36,6 +37,7 @@ struct Opened
 std::unique_ptr<Opened> open(const QByteArray &bytes)
 {
     KPSchedulingSetup::install();
+    KPPackageSetup::install();
     auto opened = std::make_unique<Opened>();
     opened->node = KPDocumentPackage::initWithZipData(bytes, &opened->error);
     return opened;
@@ -92,7 +94,7 @@ TEST(PackageFixture, OpensHandWrittenPackages)
         EXPECT_EQ(KPDocumentPackage::documentGenerator(document), 1);
         EXPECT_EQ(KPDocumentPackage::generatorVersion(document), 850u);
         auto *settings = qobject_cast<ZTSettingsContainerNode *>(
-            KPDocumentPackage::ztSettingsForName(document, QStringLiteral("setoutline")));
+            document.ztSettingsForName(QStringLiteral("setoutline")));
         ASSERT_TRUE(settings);
         EXPECT_EQ(settings->stringValueForName(QStringLiteral("column.title.width")),
             QStringLiteral("240"));
@@ -194,6 +196,7 @@ TEST(PackageOpening, DamagedPackagesOpenWhatCanBeRead)
 TEST(PackageRoundTrip, EveryKindOfContentSurvives)
 {
     KPSchedulingSetup::install();
+    KPPackageSetup::install();
     auto document = std::make_shared<KPDocumentNode>();
     auto trip = branch(QStringLiteral("Trip"));
     auto flights = branch(QStringLiteral("Flights — ✈ \"cheap\" <fast> & early"));
@@ -222,7 +225,7 @@ TEST(PackageRoundTrip, EveryKindOfContentSurvives)
     auto property = document->customPropertyManager()->createCustomProperty();
     property->setName(QStringLiteral("Budget"));
     auto *settings = qobject_cast<ZTSettingsContainerNode *>(
-        KPDocumentPackage::ztSettingsForName(*document, QStringLiteral("setoutline")));
+        document->ztSettingsForName(QStringLiteral("setoutline")));
     settings->setStringValueForName(QStringLiteral("180"), QStringLiteral("column.title.width"));
     document->setValueForPropertyName(QStringLiteral("Ana"), QStringLiteral("document.author"));
     (void)document->commonStyle();
@@ -262,7 +265,7 @@ TEST(PackageRoundTrip, EveryKindOfContentSurvives)
     EXPECT_EQ(again.customPropertyManager()->XMLElement()->XMLString(),
         document->customPropertyManager()->XMLElement()->XMLString());
     auto *readSettings = qobject_cast<ZTSettingsContainerNode *>(
-        KPDocumentPackage::ztSettingsForName(again, QStringLiteral("setoutline")));
+        again.ztSettingsForName(QStringLiteral("setoutline")));
     EXPECT_EQ(readSettings->stringValueForName(QStringLiteral("column.title.width")),
         QStringLiteral("180"));
     EXPECT_EQ(again.stringPropertyOr("document.author", {}), QStringLiteral("Ana"));
@@ -411,6 +414,7 @@ TEST(PackageParts, NamesLookupsAndEmbeddedFiles)
 
 TEST(PackageParts, StylePartsAndSettingsContainers)
 {
+    KPPackageSetup::install();
     auto document = std::make_shared<KPDocumentNode>();
     (void)document->userStyle();
     const auto style = KPDocumentPackage::styleXMLDocumentForStyleName(
@@ -439,13 +443,46 @@ TEST(PackageParts, StylePartsAndSettingsContainers)
 
     // Values are no undoable edits.
     auto *settings = qobject_cast<ZTSettingsContainerNode *>(
-        KPDocumentPackage::ztSettingsForName(*document, QStringLiteral("ganttoutline")));
+        document->ztSettingsForName(QStringLiteral("ganttoutline")));
     settings->setStringValueForName(QStringLiteral("1"), QStringLiteral("some.unknown.column"));
     EXPECT_EQ(settings->stringValueForName(QStringLiteral("some.unknown.column")), QStringLiteral("1"));
     const auto written = settings->XMLElement();
     EXPECT_EQ(written->attributeValue(QStringLiteral("ExportIsDirty")), QStringLiteral("-1"));
     EXPECT_EQ(written->attributeValue(QStringLiteral("n")), QStringLiteral("ganttoutline"));
     document->destroy();
+}
+
+TEST(PackageParts, SettingsAndOptionsAreReadWhenFirstAskedFor)
+{
+    KPPackageSetup::install();
+    auto document = std::make_shared<KPDocumentNode>();
+    // A new document: an empty container with the document as parent, held.
+    KPNode *fresh = document->ztSettingsForName(QStringLiteral("mycolumns"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->parentNode(), document.get());
+    EXPECT_EQ(document->ztSettingsForName(QStringLiteral("mycolumns")), fresh);
+    EXPECT_EQ(document->outlineSettings(), document->ztSettingsForName(QStringLiteral("setoutline")));
+    qobject_cast<ZTSettingsContainerNode *>(fresh)->setStringValueForName(
+        QStringLiteral("90"), QStringLiteral("width"));
+    document->optionsForName(QStringLiteral("ui-state")).insert(QStringLiteral("zoom"), 2);
+    ASSERT_TRUE(KPDocumentPackage::setPlistNamed(*document,
+        document->optionsForName(QStringLiteral("ui-state")), QStringLiteral("ui-state"), nullptr));
+    // A part nothing else knows the name of is read only when asked for.
+    const QByteArray bytes = save(*document);
+    document->destroy();
+
+    auto opened = open(bytes);
+    ASSERT_TRUE(opened->node);
+    auto *read = qobject_cast<ZTSettingsContainerNode *>(
+        opened->node->ztSettingsForName(QStringLiteral("mycolumns")));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stringValueForName(QStringLiteral("width")), QStringLiteral("90"));
+    EXPECT_EQ(read->parentNode(), opened->node.get());
+    QVariantMap &options = opened->node->userInterfaceOptions();
+    EXPECT_EQ(options.value(QStringLiteral("zoom")).toInt(), 2);
+    // The same list each time, so a change made through one answer shows in the next.
+    options.insert(QStringLiteral("zoom"), 3);
+    EXPECT_EQ(opened->node->optionsForName(QStringLiteral("ui-state")).value(QStringLiteral("zoom")).toInt(), 3);
 }
 
 TEST(PackageFolders, KeysStayUniqueAndFoldersGoWithTheirLastFile)

@@ -256,3 +256,122 @@ TEST_F(DocumentTaskResourceTest, ReferencesInAProjectCarryAssignmentsAndUndoToge
 }
 
 } // namespace
+
+namespace {
+
+using BranchTaskTest = DocumentTimeScaleTest;
+
+// Hears the branch changes, as the views do.
+struct BranchChanges : KPNodeObserving::BranchNodeChange
+{
+    QStringList keys;
+    void notifiedOfBranchNodeChange(KPBranchNode *, const QString &key) override { keys << key; }
+};
+
+TEST_F(BranchTaskTest, DurationAssignmentsAndTaskChangesGoThroughTheBranch)
+{
+    document->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    KPBranchNode *branch = children[0].get();
+    BranchChanges changes;
+    branch->addObserver(&changes);
+    branch->setDuration(3 * 28800);
+    EXPECT_DOUBLE_EQ(branch->duration(), 3 * 28800);
+    EXPECT_DOUBLE_EQ(taskOf(branch)->duration()->duration(), 3 * 28800);
+    branch->setDurationFormat(7);
+    EXPECT_EQ(branch->durationFormat(), 7);
+    // Every change of the task reaches the branch's observers as "task".
+    EXPECT_TRUE(changes.keys.contains(QStringLiteral("task")));
+
+    KPNode *ann = document->addTaskResourceForName(QStringLiteral("Ann"));
+    KPNode *bob = document->addTaskResourceForName(QStringLiteral("Bob"));
+    branch->addReferenceForTaskResource(ann);
+    KPNode *assignment = branch->resourceAssignmentForResource(ann);
+    ASSERT_TRUE(assignment);
+    EXPECT_EQ(branch->resourceAssignmentForId(assignment->uniqueId()), assignment);
+    EXPECT_FALSE(branch->resourceAssignmentForResource(bob));
+    EXPECT_FALSE(branch->resourceAssignmentForId(QStringLiteral("{NONE}")));
+    branch->removeObserver(&changes);
+}
+
+TEST_F(BranchTaskTest, ReplacingTheTaskIsOneNamedUndoStep)
+{
+    KPBranchNode *branch = children[0].get();
+    KPNode *old = branch->ensuredTaskNode();
+    settle();
+    undo.removeAllActions();
+    const auto replacement = KPTaskNode::newTaskNode();
+    branch->setTaskNode(replacement);
+    EXPECT_EQ(replacement->parentNode(), branch);
+    EXPECT_FALSE(old->parentNode());
+    document->undoSaveState({});
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Task"));
+    undo.undo();
+    EXPECT_EQ(branch->taskNode().get(), old);
+}
+
+TEST_F(BranchTaskTest, CalendarsAreFoundOnlyInProjectManagement)
+{
+    EXPECT_FALSE(document->taskCalendarForId(QStringLiteral("{ANY}")));
+    document->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    auto *project = qobject_cast<KPProjectNode *>(document->project());
+    ASSERT_TRUE(project);
+    EXPECT_EQ(document->taskCalendarForId(project->uniqueId()), project);
+    EXPECT_FALSE(document->taskCalendarForId(QStringLiteral("{NONE}")));
+    // The project stays, but outside project management it answers for nothing.
+    document->setTimeScaleType(KPDocumentTimeScaleStandard);
+    EXPECT_FALSE(document->taskCalendarForId(project->uniqueId()));
+}
+
+// An online task service that offers synchronisation and counts its objects.
+struct FakeTaskSync : KPTaskSyncSupport
+{
+    struct Sync : TaskSync
+    {
+        explicit Sync(int *destroyed)
+            : destroyed(destroyed)
+        {
+        }
+        void destroy() override { ++*destroyed; }
+        int *destroyed;
+    };
+    std::shared_ptr<int> destroyed = std::make_shared<int>(0);
+    bool isTaskSyncAvailable() const override { return true; }
+    std::unique_ptr<TaskSync> taskSyncForDocumentNode(KPDocumentNode *) const override
+    {
+        return std::make_unique<Sync>(destroyed.get());
+    }
+};
+
+TEST(DocumentTaskSync, IsOffWithoutAnOnlineService)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    KPTaskSyncSupport::install(nullptr);
+    document->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    EXPECT_FALSE(document->isShowTaskSync());
+    EXPECT_FALSE(document->isTaskSyncEnabled(false));
+    EXPECT_FALSE(document->taskSyncBrowser());
+
+    auto service = std::make_unique<FakeTaskSync>();
+    const auto destroyed = service->destroyed;
+    KPTaskSyncSupport::install(std::move(service));
+    EXPECT_TRUE(document->isShowTaskSync());
+    EXPECT_FALSE(document->isTaskSyncEnabled(true));
+    document->setValueForPropertyName(
+        QStringLiteral("P-1"), QStringLiteral("document.tasksyncprojectid"));
+    EXPECT_TRUE(document->isTaskSyncEnabled(true));
+    auto *sync = document->taskSyncBrowser();
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(document->taskSyncBrowser(), sync);
+    EXPECT_FALSE(document->taskSyncBrowser(true));
+    EXPECT_EQ(*destroyed, 1);
+    EXPECT_TRUE(document->taskSyncBrowser());
+    // Only task and project management synchronise.
+    document->setTimeScaleType(KPDocumentTimeScaleStandard);
+    EXPECT_FALSE(document->taskSyncBrowser());
+    // Tearing the document down tears its object down.
+    document->destroy();
+    EXPECT_EQ(*destroyed, 2);
+    KPTaskSyncSupport::install(nullptr);
+}
+
+} // namespace

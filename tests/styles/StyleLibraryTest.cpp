@@ -150,3 +150,24 @@ TEST_F(StyleLibraryTest, UserStylesAreMapStylesReadAgainAfterASave)
     EXPECT_EQ(failureOf([] { KPStylesStorage second; }),
         "Invalid parameter not satisfying: _sharedInstance == nil");
 }
+
+TEST_F(StyleLibraryTest, AFamilyWithoutShippedStylesLooksInItsHostedPage)
+{
+    // The fishbone family ships no styles folder.
+    const QString shipped = library.stylesPathForLayoutTag(600);
+    EXPECT_TRUE(shipped.endsWith(QStringLiteral("Styles/fishbone")));
+    QStringList asked;
+    library.setHostedPageAddress([&](const QString &view, const QVariantMap &parameters) {
+        asked << view + QLatin1Char(' ') + parameters.value(QStringLiteral("_")).toString();
+        return view == QLatin1String("fishbone")
+            ? QUrl::fromLocalFile(user.filePath(QStringLiteral("fishbone/styles")))
+            : QUrl();
+    });
+    EXPECT_EQ(library.stylesPathForLayoutTag(600), user.filePath(QStringLiteral("fishbone/styles")));
+    EXPECT_EQ(asked, QStringList({ "fishbone styles" }));
+    // Shipped folders come first; without a page address the resources path stays.
+    EXPECT_TRUE(library.stylesPathForLayoutTag(0).endsWith(QStringLiteral("Styles/mindmap")));
+    library.setHostedPageAddress([](const QString &, const QVariantMap &) { return QUrl(); });
+    EXPECT_EQ(library.stylesPathForLayoutTag(600), shipped);
+    library.setHostedPageAddress({});
+}
