@@ -3,6 +3,7 @@
 #include "layout/KPBranchAppearance.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPMouseEvent.h"
+#include "layout/KPSelectionCell.h"
 
 #include <memory>
 #include <optional>
@@ -23,7 +24,7 @@ class PMBranchStyle;
 // Three rectangles describe it, all local and y-up: the bounds (everything
 // it shows), the box frame (the topic box) and the body frame (the bounds
 // without the task information).
-class KPBranchCell : public KPLayoutCell
+class KPBranchCell : public KPLayoutCell, public KPSelectionCell_Resizing
 {
 public:
     KPBranchCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node);
@@ -71,6 +72,13 @@ public:
     void cleanupDelayedShows();
     // Selects the topic and opens the title editor.
     void startTitleEditing(const KPMouseEvent *event);
+    // Resizing through the selection's knobs (KPBranchCellResizing.cpp):
+    // "pictureSize" and "textWidth"; the frame asked for becomes the text
+    // wrap width and the picture size, kept to the topic's minimums and a
+    // picture of 20 to 400 points a side.
+    QVariantMap resizing_state() override;
+    void resizing_setState(const QVariantMap &state) override;
+    void resizing_setFrame(const QRectF &frame, int tracksX, int tracksY) override;
     // The drop zones shown while something is dragged over the topic.
     KPBranchDropCell *dropCell() const { return _dropCell.get(); }
     void setDropCell(std::unique_ptr<KPBranchDropCell> cell);
