@@ -17,34 +17,26 @@ Holder *holder(KPLayoutContext *context)
 
 KPSelection::Ptr KPViewSelection::selection(KPLayoutContext *context)
 {
-    return context ? context->selection() : KPSelection::selection();
+    KPSelection::Ptr selection = context ? context->selection() : nullptr;
+    return selection ? selection : KPSelection::selection();
 }
 
 void KPViewSelection::setSelection(KPLayoutContext *context, KPSelection::Ptr selection)
 {
-    if (!context)
-        return;
-    const KPSelection::Ptr old = context->selection();
-    context->setSelection(std::move(selection));
-    if (context->selection() != old)
-        Q_EMIT viewselection::holder(context)->changed(true);
+    if (context)
+        context->setSelection(std::move(selection));
 }
 
 KPSelection::Ptr KPViewSelection::highlights(KPLayoutContext *context)
 {
-    if (!context || context->highlights()->isEmpty())
-        return nullptr;
-    return context->highlights();
+    KPSelection::Ptr highlights = context ? context->highlights() : nullptr;
+    return highlights && !highlights->isEmpty() ? highlights : nullptr;
 }
 
 void KPViewSelection::setHighlights(KPLayoutContext *context, KPSelection::Ptr highlights)
 {
-    if (!context)
-        return;
-    const KPSelection::Ptr old = context->highlights();
-    context->setHighlights(std::move(highlights));
-    if (context->highlights() != old)
-        Q_EMIT viewselection::holder(context)->changed(false);
+    if (context)
+        context->setHighlights(std::move(highlights));
 }
 
 QMetaObject::Connection KPViewSelection::observe(

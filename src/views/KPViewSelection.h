@@ -8,9 +8,10 @@
 class KPLayoutContext;
 class QObject;
 
-// The selection and the highlights of one layout context, set through here
-// so that the views hear of the change. The highlights are what a rubber band
-// covers before it becomes the selection; the context draws both.
+// The selection and the highlights of one layout context, and a callback on
+// their changes for objects that are no broadcast observers. The highlights
+// are what a rubber band covers before it becomes the selection; the context
+// keeps and draws both and announces every change.
 //
 //     KPViewSelection::setSelection(context, KPSelection::selectionWithNode(branch));
 //     KPViewSelection::observe(context, this, [this](bool selection) { update(); });
@@ -24,8 +25,8 @@ void setSelection(KPLayoutContext *context, KPSelection::Ptr selection);
 // Null while nothing is highlighted.
 KPSelection::Ptr highlights(KPLayoutContext *context);
 void setHighlights(KPLayoutContext *context, KPSelection::Ptr highlights);
-// Calls back after every change while the receiver lives: true for the
-// selection, false for the highlights.
+// Calls back after every change, however made, while the receiver lives:
+// true for the selection, false for the highlights.
 QMetaObject::Connection observe(
     KPLayoutContext *context, QObject *receiver, std::function<void(bool selection)> callback);
 } // namespace KPViewSelection

@@ -1,0 +1,1 @@
+zt_bench(views zt_views Qt6::Test)
