@@ -356,3 +356,18 @@ TEST_F(EditingCommandsTest, ANewRootTopicLandsBesideTheMapNotOnIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, UnbindingTakesTheViewsOutOfTheWindow)
+{
+    QPointer<QWidget> view = controller->documentView();
+    ASSERT_TRUE(view);
+    controller->setDocument(nullptr);
+    EXPECT_FALSE(view);
+    controller->setDocument(&document);
+    EXPECT_TRUE(controller->documentView());
+    EXPECT_EQ(controller->window()->centralWidget(), controller->viewsManager()->view());
+}
+
+} // namespace
