@@ -65,6 +65,7 @@ KPViewsLayoutManager::KPViewsLayoutManager(KPWindowController *controller, QWidg
 KPViewsLayoutManager::~KPViewsLayoutManager()
 {
     invalidate();
+    delete _view;
 }
 
 void KPViewsLayoutManager::invalidate()

@@ -20,7 +20,8 @@ class QWidget;
 // A pass compares what the controller wants with what is shown and switches
 // only what differs (everything when forced). A request made while a pass
 // runs is merged into one further pass, which keeps a force asked for.
-// Panes switch at once: nothing here animates. Main thread only.
+// Panes switch at once: nothing here animates. The manager's widgets go
+// with it. Main thread only.
 class KPViewsLayoutManager : public QObject
 {
     Q_OBJECT
@@ -70,7 +71,7 @@ private:
     void fillFooter();
 
     QPointer<KPWindowController> _controller;
-    QWidget *_view = nullptr;
+    QPointer<QWidget> _view;
     QSplitter *_body = nullptr;
     QSplitter *_docArea = nullptr;
     QStackedWidget *_canvas = nullptr;

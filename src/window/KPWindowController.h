@@ -191,6 +191,9 @@ private:
     void pasteImage(const QByteArray &data, const QString &name);
     void applyCopiedStyles();
     void restoreEmbeddedResource(KPReferenceNode *reference);
+    void removeBranchesOf(const KPSelection &selection);
+    void removeBranchPicturesOf(const KPSelection &selection);
+    void removeFloatingOf(const KPSelection &selection);
 
     QPointer<KPDocument> _document;
     std::unique_ptr<QMainWindow> _ownedWindow;

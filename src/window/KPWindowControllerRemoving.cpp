@@ -39,9 +39,14 @@ void KPWindowController::removeComment(QObject *)
 
 void KPWindowController::removeBranch(QObject *)
 {
+    removeBranchesOf(*selection());
+}
+
+void KPWindowController::removeBranchesOf(const KPSelection &selection)
+{
     using namespace windowremovingdetail;
-    const QList<KPBranchNode *> branches = selection()->allBranches();
-    KPBranchNode *selected = selectedBranch();
+    const QList<KPBranchNode *> branches = selection.allBranches();
+    KPBranchNode *selected = selection.topmostBranchNode();
     if (branches.isEmpty() || !selected)
         return;
     KPToolManager::sharedManager().finalizeCurrentTool();
@@ -114,8 +119,13 @@ void KPWindowController::removeIcon(QObject *sender)
 
 void KPWindowController::removeBranchPictures(QObject *)
 {
+    removeBranchPicturesOf(*selection());
+}
+
+void KPWindowController::removeBranchPicturesOf(const KPSelection &selection)
+{
     QList<KPBranchNode *> owners;
-    for (KPNode *picture : selection()->allPictures()) {
+    for (KPNode *picture : selection.allPictures()) {
         KPNode *parent = picture->parentNode();
         if (parent && parent->isBranch())
             owners.append(static_cast<KPBranchNode *>(parent));
@@ -126,11 +136,16 @@ void KPWindowController::removeBranchPictures(QObject *)
 
 void KPWindowController::removeFloating(QObject *)
 {
+    removeFloatingOf(*selection());
+}
+
+void KPWindowController::removeFloatingOf(const KPSelection &selection)
+{
     using namespace windowremovingdetail;
     KPDocumentNode *document = documentNode();
     if (!document)
         return;
-    const KPSelection::Ptr selected = selection();
+    const KPSelection *selected = &selection;
     QList<std::shared_ptr<KPNode>> pictures;
     QList<std::shared_ptr<KPNode>> comments;
     QList<std::shared_ptr<KPNode>> connections;
@@ -152,11 +167,14 @@ void KPWindowController::removeFloating(QObject *)
     }
 }
 
-void KPWindowController::removeSelectedNodes(QObject *sender)
+void KPWindowController::removeSelectedNodes(QObject *)
 {
-    removeBranchPictures(sender);
-    removeFloating(sender);
-    removeBranch(sender);
+    // Each step changes what the view selects; all three work on the
+    // selection the command was given.
+    const KPSelection::Ptr selected = selection();
+    removeBranchPicturesOf(*selected);
+    removeFloatingOf(*selected);
+    removeBranchesOf(*selected);
 }
 
 void KPWindowController::deleteSelection(QObject *sender)

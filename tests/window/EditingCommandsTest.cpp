@@ -9,6 +9,8 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "app/KPActionRouter.h"
+#include "layout/KPLayoutCell.h"
+#include "layout/KPLayoutContext.h"
 #include "platform/AlertPresenter.h"
 
 #include <QAction>
@@ -325,6 +327,47 @@ TEST_F(EditingCommandsTest, TheWindowFollowsTheDocumentsLayout)
     // A layout this window has no view for keeps the view shown.
     node()->setDocumentLayout(100);
     EXPECT_EQ(controller->documentLayout(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// From the keyboard, a new root topic never lands on the map: it goes just
+// outside the topics' bounds when the middle of the view lies within them.
+TEST_F(EditingCommandsTest, ANewRootTopicLandsBesideTheMapNotOnIt)
+{
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    KPLayoutCell *cell = context->cellForNode(root.get());
+    ASSERT_TRUE(cell);
+    const QRectF bounds = cell->convertRectToCell(cell->bounds(), nullptr).adjusted(-20, -20, 20, 20);
+    controller->addRootBranch(nullptr);
+    ASSERT_EQ(node()->rootBranches().size(), 2);
+    const auto added = node()->rootBranches()[1];
+    EXPECT_EQ(selected(), added.get());
+    const QPointF at = added->branchStyle()->branchParentOffset();
+    const QPointF centre = controller->clickPoint();
+    const QPointF inLayout = context->convertPointToCell(centre, nullptr);
+    // The window opens on its map, so the middle of the view is on it.
+    ASSERT_TRUE(bounds.contains(inLayout));
+    EXPECT_TRUE(qAbs(at.x() - bounds.left()) < 1 || qAbs(at.x() - bounds.right()) < 1) << at.x();
+    EXPECT_TRUE(qAbs(at.y() - bounds.top()) < 1 || qAbs(at.y() - bounds.bottom()) < 1) << at.y();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, UnbindingTakesTheViewsOutOfTheWindow)
+{
+    QPointer<QWidget> view = controller->documentView();
+    ASSERT_TRUE(view);
+    controller->setDocument(nullptr);
+    EXPECT_FALSE(view);
+    controller->setDocument(&document);
+    EXPECT_TRUE(controller->documentView());
+    EXPECT_EQ(controller->window()->centralWidget(), controller->viewsManager()->view());
 }
 
 } // namespace

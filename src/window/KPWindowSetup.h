@@ -1,0 +1,13 @@
+#pragma once
+
+class KPAppController;
+
+// Installs the document window layer into the application: every document
+// the application opens gets a KPWindowController and its window.
+//
+//     KPWindowSetup::install(KPAppController::sharedController());
+//
+// Main thread only.
+namespace KPWindowSetup {
+void install(KPAppController &controller);
+} // namespace KPWindowSetup
