@@ -4,6 +4,7 @@
 #include "layout/KPBezierUtils.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPMouseEvent.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
@@ -325,6 +326,28 @@ void KPConnectionCell::mouseExited()
 {
     if (isHighlighted())
         context()->setHighlights(KPSelection::selection());
+}
+
+bool KPConnectionCell::trackMouse(const KPMouseEvent &event)
+{
+    return event.isLeftDown() && context()
+        && trackMouse(context()->convertPointToCell(event.location, this), event.modifiers);
+}
+
+bool KPConnectionCell::acceptsMouseMoves(const KPMouseEvent &event)
+{
+    return context() && acceptsMouseMoves(context()->convertPointToCell(event.location, this));
+}
+
+void KPConnectionCell::mouseMoved(const KPMouseEvent &event)
+{
+    if (context())
+        mouseMoved(context()->convertPointToCell(event.location, this));
+}
+
+void KPConnectionCell::mouseExited(const KPMouseEvent &)
+{
+    mouseExited();
 }
 
 void KPConnectionCell::display(QPainter &painter)
