@@ -129,12 +129,12 @@ void KPBranchCell::placeRowCells(double tH, double &x)
 
 void KPBranchCell::placeTaskInfo(QRectF &box, QRectF &bounds)
 {
-    auto *branch = static_cast<KPBranchNode *>(node());
-    _showTaskInfo = _taskInfoCell && branch->shouldShowInfo();
+    // The table holds the rows the branch shows among those the document
+    // offers; asking it, rather than every switch of the branch, keeps the
+    // lookups per topic to the offered rows.
+    const QSizeF info = _taskInfoCell ? _taskInfoCell->frame().size() : QSizeF();
+    _showTaskInfo = !info.isEmpty();
     if (!_showTaskInfo)
-        return;
-    const QSizeF info = _taskInfoCell->frame().size();
-    if (info.isEmpty())
         return;
     // Centred under the box when narrower, widening it when wider.
     const double x = info.width() < box.width()
@@ -146,24 +146,46 @@ void KPBranchCell::placeTaskInfo(QRectF &box, QRectF &bounds)
     box.setRight(bounds.right());
 }
 
+namespace branchcellmarks_cpp {
+// A mark scaled once to the size it is shown at; drawing at that size is
+// a plain copy, which large maps with many marks depend on.
+const QImage &markAtDeviceSize(const QString &name, QSize size)
+{
+    static QHash<QString, QImage> scaled;
+    const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
+    auto found = scaled.find(key);
+    if (found == scaled.end() && scaled.size() >= 64) {
+        // Zooming through many scales leaves sizes nobody shows any more.
+        scaled.clear();
+    }
+    if (found == scaled.end())
+        found = scaled.insert(key,
+            KPBranchCell::markImage(name).scaled(
+                size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return *found;
+}
+} // namespace branchcellmarks_cpp
+
 void KPBranchCell::drawMarks(QPainter &painter)
 {
     const std::pair<KPLayoutCell *, const QString *> marks[] = {
         { _attachmentsCell.get(), &attachmentMark }, { _commentCell.get(), &noteMark } };
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const auto &[cell, name] : marks) {
         if (!cell)
             continue;
         const QRectF frame = cell->frame();
+        const QSizeF device = context()->convertSizeFromCell(frame.size(), this);
+        const QSize pixels(int(std::ceil(std::abs(device.width()))),
+            int(std::ceil(std::abs(device.height()))));
+        if (pixels.isEmpty())
+            continue;
         // Images run downwards: upright within the mark's frame.
         painter.save();
         painter.translate(0, 2 * frame.y() + frame.height());
         painter.scale(1, -1);
-        painter.drawImage(frame, markImage(*name));
+        painter.drawImage(frame, markAtDeviceSize(*name, pixels));
         painter.restore();
     }
-    painter.restore();
 }
 
 void KPBranchCell::invalidateMarks()

@@ -330,7 +330,7 @@ void KPConnectionCell::mouseExited()
 
 bool KPConnectionCell::trackMouse(const KPMouseEvent &event)
 {
-    return context() && event.isLeftDown()
+    return event.isLeftDown() && context()
         && trackMouse(context()->convertPointToCell(event.location, this), event.modifiers);
 }
 

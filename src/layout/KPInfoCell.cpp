@@ -155,8 +155,10 @@ void KPInfoCell::reload()
     const qint32 scale = document->timeScaleType();
     const QStringList offered = PMInfoStyle::infoPropertiesForTimeScale(quint32(scale), 0);
     auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+    // Only offered rows are looked up: every topic asks at every layout.
+    const PMInfoStyle &style = *infoStyle();
     const auto shows = [&](const QString &key) {
-        return offered.contains(key) && branch->showInfoForProperty(key);
+        return offered.contains(key) && style.showInfoForProperty(key) != 0;
     };
     const auto span = [&](const std::optional<QNTimeSpanTask> &value, int format) {
         const double seconds = value ? value->duration() : 0;
@@ -172,8 +174,8 @@ void KPInfoCell::reload()
             qint32(documentStyle.documentCurrencyDecimals()));
     };
 
-    const bool hasDates = branch->beginDate() || (branch->endDate() && scale == taskManagementScale);
-    if (shows(QStringLiteral("startend")) && hasDates)
+    if (shows(QStringLiteral("startend"))
+        && (branch->beginDate() || (branch->endDate() && scale == taskManagementScale)))
         addRow(QStringLiteral("startend"), datesText());
     if (task) {
         if (shows(QStringLiteral("duration")))
@@ -193,9 +195,9 @@ void KPInfoCell::reload()
         addNamedRow(QStringLiteral("priority"), priorityText(branch->priority()));
     if (shows(QStringLiteral("completion")))
         addNamedRow(QStringLiteral("completion"), QStringLiteral("%1%").arg(branch->complete()));
-    const QStringList names = branch->resources().split(u';', Qt::SkipEmptyParts);
     if (shows(QStringLiteral("resources")) && !branch->taskResourceReferences().isEmpty())
-        addRow(QStringLiteral("resources"), names.join(u';'));
+        addRow(QStringLiteral("resources"),
+            branch->resources().split(u';', Qt::SkipEmptyParts).join(u';'));
 }
 
 void KPInfoCell::dropRows()

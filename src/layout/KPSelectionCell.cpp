@@ -4,11 +4,13 @@
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPMouseEvent.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
+#include "platform/RunLoop.h"
 #include "styles/PMFloatingStyle.h"
 
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include <QPainterPathStroker>
 #include <QPalette>
 #include <cmath>
+#include <limits>
 
 namespace selectioncell_cpp {
 
@@ -68,8 +71,29 @@ KPSelectionCell::KPSelectionCell(KPLayoutContext *context, KPLayoutCell *parent,
 
 KPSelectionCell::~KPSelectionCell()
 {
-    if (_drag)
-        context()->enableCanvasAutosize();
+    abandonDrag();
+}
+
+void KPSelectionCell::invalidate()
+{
+    abandonDrag();
+    KPLayoutCell::invalidate();
+}
+
+void KPSelectionCell::abandonDrag()
+{
+    if (!_drag || !context())
+        return;
+    const bool knob = _drag->knob != 0;
+    _drag.reset();
+    if (knob && context()->document())
+        context()->document()->enableUndo();
+    // Sizing the canvas lays out again, which must not happen while the
+    // layers are being torn down: it comes back on the next turn.
+    KPLayoutContext *owner = context();
+    platform::RunLoop::main().perform(
+        owner, QStringLiteral("enableCanvasAutosize"), [owner] { owner->enableCanvasAutosize(); },
+        0);
 }
 
 QColor KPSelectionCell::selectedControlColor()
@@ -266,6 +290,30 @@ void KPSelectionCell::drawConnection(QPainter &painter)
         drawKnob(painter, point);
     drawSpot(painter, p[0]);
     drawSpot(painter, p[3]);
+}
+
+bool KPSelectionCell::trackMouse(const KPMouseEvent &event)
+{
+    switch (event.type) {
+    case KPMouseEvent::Down:
+        if (!event.isLeftDown() || !mouseDown(event.location))
+            return false;
+        // A drag has no time limit: it lasts until the button goes up.
+        context()->beginMouseTracking(this, std::numeric_limits<int>::max());
+        return true;
+    case KPMouseEvent::Dragged:
+        mouseDragged(event.location);
+        return isTracking();
+    case KPMouseEvent::Up: {
+        const bool tracking = isTracking();
+        mouseUp(event.location);
+        context()->endMouseTracking(this);
+        return tracking;
+    }
+    case KPMouseEvent::Moved:
+        return false;
+    }
+    return false;
 }
 
 bool KPSelectionCell::mouseDown(QPointF viewPoint)

@@ -71,9 +71,14 @@ public:
     void mouseDragged(QPointF viewPoint);
     void mouseUp(QPointF viewPoint);
     bool isTracking() const { return _drag.has_value(); }
+    // A left press on a knob or handle starts a drag; the context hands the
+    // drags and the release that follow to this cell until it ends.
+    bool trackMouse(const KPMouseEvent &event) override;
 
     void draw(QPainter &painter) override;
     void invalidateLayout() override;
+    // A drag still running ends here: undo and canvas sizing come back on.
+    void invalidate() override;
 
 protected:
     void layout() override;
@@ -107,6 +112,7 @@ private:
     void changeCurveTo(QPointF canvas, QPointF viewPoint);
     void finishResize();
     void finishCurveChange();
+    void abandonDrag();
 
     Mode _mode = Nothing;
     std::optional<Drag> _drag;

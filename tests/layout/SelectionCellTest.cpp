@@ -2,6 +2,7 @@
 
 #include "layout/KPBranchCell.h"
 #include "layout/KPConnectionCell.h"
+#include "layout/KPMouseEvent.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPSelectionCell.h"
 #include "model/KPConnectionNode.h"
@@ -213,6 +214,67 @@ TEST_F(SelectionCellTest, ControlHandlesBendAndEndHandlesReattachTheConnection)
     EXPECT_EQ(plain->connections().size(), 1);
     EXPECT_TRUE(child->connections().isEmpty());
     EXPECT_EQ(connection->targetNode(), third);
+}
+
+TEST_F(SelectionCellTest, TheViewsEventsReachKnobsAndConnections)
+{
+    // A context with a view, which hands its mouse events on.
+    QNBroadcastObserver view;
+    context->invalidate();
+    context = &makeContext(KPLayoutContext::MindMap, &view);
+    settle();
+    const auto send = [&](KPMouseEvent::Type type, QPointF at,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        KPMouseEvent event;
+        event.type = type;
+        event.location = at;
+        event.modifiers = modifiers;
+        return context->trackMouse(event);
+    };
+    auto style = PMStyle::styleWithContext<PMPictureStyle>(context, child->picture().get());
+    style->setPictureKeepAspect(false);
+    settle();
+    const QSizeF before = context->branchCellForNode(child)->pictureCell()->frame().size();
+    KPSelectionCell *mark = select(child->picture().get());
+    const QPointF corner = knob(mark, 8);
+    ASSERT_TRUE(send(KPMouseEvent::Down, corner));
+    EXPECT_TRUE(send(KPMouseEvent::Dragged, corner + QPointF(10, 10)));
+    settle();
+    EXPECT_TRUE(send(KPMouseEvent::Up, corner + QPointF(20, 10)));
+    settle();
+    EXPECT_EQ(context->branchCellForNode(child)->pictureCell()->frame().size(),
+        before + QSizeF(20, 10));
+    // A press beside every knob and handle is not a drag.
+    EXPECT_FALSE(select(child->picture().get())->mouseDown(corner + QPointF(100, 100)));
+
+    // A plain press on the curve selects the connection.
+    auto *connectionCell = static_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
+    const QPointF onCurve = connectionCell->connectionPath().pointAtPercent(0.3);
+    context->setSelection(KPSelection::selection());
+    settle();
+    EXPECT_TRUE(send(KPMouseEvent::Down, onCurve));
+    send(KPMouseEvent::Up, onCurve);
+    EXPECT_TRUE(context->selection()->containsNode(connection.get()));
+    // Hovering highlights it.
+    send(KPMouseEvent::Moved, onCurve);
+    EXPECT_TRUE(connectionCell->isHighlighted());
+    // The view goes first.
+    context->invalidate();
+}
+
+TEST_F(SelectionCellTest, AMarkTornDownMidDragGivesUndoBack)
+{
+    KPSelectionCell *mark = select(child->picture().get());
+    ASSERT_TRUE(mark->mouseDown(knob(mark, 8)));
+    mark->mouseDragged(knob(mark, 8) + QPointF(10, 0));
+    EXPECT_TRUE(context->isDisabledCanvasAutosize());
+    context->setSelection(KPSelection::selectionWithNode(plain));
+    settle();
+    settle();
+    EXPECT_FALSE(context->isDisabledCanvasAutosize());
+    // Undo registers again.
+    child->setTitle(QStringLiteral("Renamed"));
+    EXPECT_TRUE(undo.canUndo());
 }
 
 } // namespace
