@@ -168,8 +168,10 @@ void KPApplication::terminate(QObject *)
     bool mayQuit = true;
     invokeReturning(
         KPActionRouter::shared().applicationDelegate(), "applicationShouldTerminate", Q_RETURN_ARG(bool, mayQuit));
+    // Exits without closing the windows one by one: the review has asked
+    // about every document already.
     if (mayQuit)
-        quit();
+        exit(0);
 }
 
 namespace KPApplicationExtensions {

@@ -244,18 +244,6 @@ void KPLayoutContext::reloadBranches()
     _branchLayer->invalidateLayout();
 }
 
-void KPLayoutContext::reloadFloatings()
-{
-    if (!isMapViewLayout())
-        return;
-    // Floating pictures and texts get their cells with the picture and text
-    // cells; until then the layers stay empty.
-    emptyLayer(_floatingLayer);
-    emptyLayer(_connectionLayer);
-    _floatingLayer->invalidateLayout();
-    _connectionLayer->invalidateLayout();
-}
-
 void KPLayoutContext::postReloadBranches()
 {
     _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = true;
@@ -568,6 +556,8 @@ void KPLayoutContext::reloadStacks()
     // Boundaries are drawn at the back and never hit; connections lie
     // under the lines and topics.
     std::vector<KPLayoutCell *> stack = shownConnections(nullptr);
+    const std::vector<KPLayoutCell *> floatings = shownFloatings(nullptr);
+    stack.insert(stack.end(), floatings.begin(), floatings.end());
     stack.reserve(stack.size() + topics.size() + subtrees.size());
     stack.insert(stack.end(), subtrees.begin(), subtrees.end());
     stack.insert(stack.end(), topics.begin(), topics.end());
@@ -676,8 +666,9 @@ void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
                 collectSubtreesMeeting(subtree, rect, focused, buckets);
     }
     std::vector<KPLayoutCell *> connections = shownConnections(&rect);
+    std::vector<KPLayoutCell *> floatings = shownFloatings(&rect);
     for (const auto *bucket :
-        { &buckets.boundaries, &connections, &buckets.subtrees, &buckets.topics })
+        { &buckets.boundaries, &connections, &floatings, &buckets.subtrees, &buckets.topics })
         for (KPLayoutCell *cell : *bucket)
             cell->display(painter);
     if ((_drawMask & DrawSelection) && _selectionLayer)

@@ -41,6 +41,8 @@ using namespace contextchanges_cpp;
 
 void KPLayoutContext::setSelection(KPSelection::Ptr selection)
 {
+    if (!selection)
+        selection = KPSelection::selection();
     if (selection == _selection)
         return;
     if (_focusMode)
@@ -74,6 +76,8 @@ KPSelection::Ptr KPLayoutContext::selectionKeepingTopic(const KPSelection::Ptr &
 
 void KPLayoutContext::setHighlights(KPSelection::Ptr highlights)
 {
+    if (!highlights)
+        highlights = KPSelection::selection();
     if (highlights == _highlights)
         return;
     if (_broadcaster)
@@ -177,14 +181,15 @@ void KPLayoutContext::notifiedOfCommentNodeChange(KPNode *comment, const QString
 
 void KPLayoutContext::notifiedOfConnectionNodeChange(KPNode *connection, const QString &key)
 {
-    // A new target is looked up at the next layout; until then the old one
-    // no longer shows.
+    auto *cell = dynamic_cast<KPConnectionCell *>(cellForNode(connection));
     if (key == QStringLiteral("targetRef")) {
-        if (auto *cell = dynamic_cast<KPConnectionCell *>(cellForNode(connection)))
+        // The old target no longer shows until the layer is rebuilt.
+        if (cell)
             cell->purge();
         postReloadConnections();
     }
-    invalidateCellOfNode(connection);
+    if (cell)
+        cell->invalidateLayout();
 }
 
 void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(

@@ -31,10 +31,17 @@ bool KPTextCell::isConnection() const
     return dynamic_cast<KPConnectionCell *>(parent()) != nullptr;
 }
 
+bool KPTextCell::isFloating() const
+{
+    return node() && node()->isComment() && node()->isFloating();
+}
+
 QString KPTextCell::text()
 {
     if (auto *connection = qobject_cast<KPConnectionNode *>(node()))
         return connection->title();
+    if (node() && node()->isComment())
+        return static_cast<KPReferenceNode *>(node())->title();
     KPBranchNode *branch = titledBranch(node());
     return branch ? branch->title() : QString();
 }
@@ -43,6 +50,8 @@ QFont KPTextCell::font()
 {
     if (node() && node()->isConnection())
         return connectionStyle()->connectionTextFont().value_or(QFont());
+    if (node() && node()->isComment())
+        return floatingStyle()->floatingTextFont().value_or(QFont());
     KPBranchNode *branch = titledBranch(node());
     if (!branch || !context())
         return QFont();
@@ -80,6 +89,8 @@ QSizeF KPTextCell::cellTextSize()
 
 QSizeF KPTextCell::cellSize()
 {
+    if (isFloating())
+        return floatingCellSize();
     const QSizeF measured = cellTextSize();
     if (isConnection() && _boxSize.width() > 0) {
         // A label wraps inside its box; the measured size stays the
@@ -115,8 +126,12 @@ void KPTextCell::invalidateLayout()
 void KPTextCell::layout()
 {
     const QSizeF size = cellSize();
+    QPointF origin = storedFrame().topLeft();
+    const auto *note = dynamic_cast<KPReferenceNode *>(node());
+    if (isFloating() && note && !note->floatingTargetNode())
+        origin = floatingStyle()->floatingTargetOffset();
     setBoundsRect(QRectF(QPointF(0, 0), size));
-    setFrameRect(QRectF(storedFrame().topLeft(), size));
+    setFrameRect(QRectF(origin, size));
 }
 
 QColor KPTextCell::textColor()
@@ -125,6 +140,10 @@ QColor KPTextCell::textColor()
         return topic->appearance().branchTextColor();
     if (isConnection()) {
         const QColor color = connectionStyle()->connectionTextColor();
+        return color.isValid() ? color : QColor(Qt::black);
+    }
+    if (isFloating()) {
+        const QColor color = floatingStyle()->floatingTextColor();
         return color.isValid() ? color : QColor(Qt::black);
     }
     return Qt::black;
@@ -150,6 +169,10 @@ void KPTextCell::draw(QPainter &painter)
 {
     cellTextSize();
     const QRectF bounds = storedBounds();
+    if (isFloating()) {
+        drawFloating(painter);
+        return;
+    }
     if (isConnection()) {
         drawLabelPlate(painter);
         // The text sits 2 in from the plate's left and top edges.

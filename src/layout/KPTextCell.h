@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/KPLayoutCell.h"
+#include "layout/KPSelectionCell.h"
 
 #include <QFont>
 #include <QString>
@@ -29,15 +30,29 @@ private:
 };
 
 // One piece of map text, measured with wrapping and drawn line by line from
-// the top edge down (y grows upwards in the cell): the title of a topic, or
-// the label of a connection, which wraps inside the box its connection gives
-// it and draws on a white plate framed in the connection's colour.
-class KPTextCell : public KPLayoutCell
+// the top edge down (y grows upwards in the cell): the title of a topic; the
+// label of a connection, which wraps inside the box its connection gives it
+// and draws on a white plate framed in the connection's colour; or a
+// floating text note, framed and filled as its floating style says, with a
+// speech-bubble icon, placed by its stored offset and resized by the
+// selection's knobs.
+class KPTextCell : public KPLayoutCell, public KPSelectionCell_Resizing
 {
 public:
     using KPLayoutCell::KPLayoutCell;
 
     bool isConnection() const;
+    bool isFloating() const;
+    // A floating text's size for its comment text width c (0: none), its
+    // unwrapped text width, the size its wrapped lines use and whether the
+    // icon shows: a margin of 14, 16 more for the icon, at least 20 high with
+    // the icon.
+    static QSizeF floatingSize(double c, double textWidth, QSizeF used, bool icon);
+
+    // Floating texts: "targetOffset" and "textWidth".
+    QVariantMap resizing_state() override;
+    void resizing_setState(const QVariantMap &state) override;
+    void resizing_setFrame(const QRectF &frame, int tracksX, int tracksY) override;
 
     // The measured size of the text at the layout width, each side rounded up.
     QSizeF cellTextSize();
@@ -48,6 +63,10 @@ public:
     QString text();
     QFont font();
 
+    // A floating text linked to a branch shows only while the branch's
+    // topic does.
+    bool isVisible() const override;
+    bool hitTest(QPointF point) override;
     void invalidateLayout() override;
     void draw(QPainter &painter) override;
 
@@ -58,6 +77,10 @@ private:
     void recalculate();
     QColor textColor();
     void drawLabelPlate(QPainter &painter);
+    // KPTextCellFloating.cpp.
+    QSizeF floatingCellSize();
+    double floatingBoxWidth();
+    void drawFloating(QPainter &painter);
 
     KPTextLines _lines;
     QSizeF _textSize;

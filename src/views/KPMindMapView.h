@@ -119,7 +119,6 @@ private:
     void delayedDetachFromController();
     void delayedSelectionChange();
     void drawPageBackground(QPainter &painter) const;
-    void drawSelectionMarks(QPainter &painter);
     bool trackMouse(QMouseEvent *event);
     void panCanvas(QMouseEvent *event);
 

@@ -5,6 +5,7 @@
 #include "layout/KPConnectionCell.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPSelectionCell.h"
+#include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "layout/KPShapeDrawer.h"
 #include "styles/PMBorderStyle.h"
@@ -191,8 +192,21 @@ TEST_F(RenderTest, ConnectionsMarksAndASelectedTopicRender)
     branches[4]->setShowInfoForProperty(true, QStringLiteral("completion"));
     branches[4]->setPriority(800);
     branches[4]->setComplete(60);
+    // A floating note linked to Plans item 1.
+    auto note = std::make_shared<KPCommentNode>();
+    note->setPlainText(true);
+    document->addComment(note);
+    note->setTextString(QStringLiteral("Check the dates"));
+    note->setFloatingTargetNode(branches[1]);
     KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
     style(context);
+    auto noteStyle = PMStyle::styleWithContext<PMFloatingStyle>(&context, note.get());
+    noteStyle->setFloatingTargetOffset(QPointF(10, 30));
+    noteStyle->setCommentTextWidth(0);
+    noteStyle->setFloatingTextFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    noteStyle->setFloatingFrameBackgroundColor(QColor(255, 250, 200));
+    noteStyle->setFloatingFrameColor(QColor(150, 130, 60));
+    noteStyle->setFloatingLineColor(QColor(150, 130, 60));
     auto labelStyle = PMStyle::styleWithContext<PMConnectionStyle>(&context, labelled.get());
     labelStyle->setConnectionLabelActive(true);
     labelStyle->setConnectionTextFont(QFont(QStringLiteral("DejaVu Sans"), 9));

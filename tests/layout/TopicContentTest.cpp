@@ -5,7 +5,10 @@
 #include "layout/KPInfoCell.h"
 #include "layout/KPLabelCell.h"
 #include "layout/KPTextCell.h"
+#include "dates/QNDateTime.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPCommentNode.h"
+#include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
 
@@ -104,7 +107,7 @@ TEST_F(TopicContentTest, InfoRowsAreLaidOutBottomUpInColumns)
     EXPECT_EQ(topic()->bodyFrame(), topic()->bounds());
 }
 
-TEST_F(TopicContentTest, ATableRowOfOneCellIsCentredAcrossTheTable)
+TEST_F(TopicContentTest, DatesShowInOneCentredCellAcrossTheTable)
 {
     child->setShowInfoForProperty(true, QStringLiteral("startend"));
     child->setShowInfoForProperty(true, QStringLiteral("resources"));
@@ -112,6 +115,20 @@ TEST_F(TopicContentTest, ATableRowOfOneCellIsCentredAcrossTheTable)
     // Neither dates nor resources: no row and no size.
     EXPECT_TRUE(topic()->taskInfoCell()->orderList().isEmpty());
     EXPECT_TRUE(topic()->taskInfoCell()->bounds().isEmpty());
+
+    // Begin and end in one cell, joined by " - ".
+    KPSchedulingSetup::install();
+    child->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
+    child->setEndDate(QNDateTime::initWithYears(2026, 3, 14));
+    topic()->invalidateLayout();
+    settle();
+    const auto dates = topic()->taskInfoCell()->cellsForKey(QStringLiteral("startend"));
+    ASSERT_EQ(dates.size(), 1u);
+    EXPECT_TRUE(dates[0]->contents().contains(QStringLiteral(" - "))) << dates[0]->contents().toStdString();
+    EXPECT_TRUE(dates[0]->contents().contains(QStringLiteral("2026")));
+    EXPECT_EQ(dates[0]->frame().x(), 4);
+    EXPECT_EQ(dates[0]->frame().width(), 176);
+    EXPECT_EQ(dates[0]->attributes().alignment, Qt::AlignHCenter);
 }
 
 TEST_F(TopicContentTest, LabelsWithoutTextHaveNoSize)

@@ -1,14 +1,17 @@
 #include "layout/KPLayoutContext.h"
 
+#include "layout/KPBranchCell.h"
 #include "layout/KPConnectionCell.h"
+#include "layout/KPPictureCell.h"
 #include "layout/KPSelectionCell.h"
+#include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPFloatingNode.h"
 #include "styles/PMDocumentStyle.h"
 
-namespace layoutcontextconnections_cpp {
+namespace layoutcontextlayers_cpp {
 
 void collectBranchConnections(KPBranchNode *branch, QList<KPNode *> &connections)
 {
@@ -35,9 +38,30 @@ QList<KPNode *> connectionsOf(KPDocumentNode &document)
     return connections;
 }
 
-} // namespace layoutcontextconnections_cpp
+} // namespace layoutcontextlayers_cpp
 
-using namespace layoutcontextconnections_cpp;
+using namespace layoutcontextlayers_cpp;
+
+void KPLayoutContext::reloadFloatings()
+{
+    if (!isMapViewLayout() || !_document)
+        return;
+    emptyLayer(_floatingLayer);
+    // Their connections refer to the cells about to go.
+    emptyLayer(_connectionLayer);
+    for (const auto &picture : _document->pictures()) {
+        KPLayoutCell *cell = _floatingLayer->addCell(
+            std::make_unique<KPPictureCell>(this, _floatingLayer.get(), picture.get()));
+        setCellForNode(cell, picture.get());
+    }
+    for (const auto &comment : _document->comments()) {
+        KPLayoutCell *cell = _floatingLayer->addCell(
+            std::make_unique<KPTextCell>(this, _floatingLayer.get(), comment.get()));
+        setCellForNode(cell, comment.get());
+    }
+    _floatingLayer->invalidateLayout();
+    _connectionLayer->invalidateLayout();
+}
 
 void KPLayoutContext::reloadConnections()
 {
@@ -89,6 +113,39 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownConnections(const QRectF *meet
         if (meeting && !connection->frame().intersects(*meeting))
             continue;
         shown.push_back(connection);
+    }
+    return shown;
+}
+
+std::vector<KPLayoutCell *> KPLayoutContext::shownFloatings(const QRectF *meeting)
+{
+    // Floating pictures, each followed by its connector, then floating texts.
+    std::vector<KPLayoutCell *> shown;
+    if (!_floatingLayer)
+        return shown;
+    for (const bool pictures : { true, false }) {
+        if (!(_drawMask & (pictures ? DrawFloatingPictures : DrawFloatingComments)))
+            continue;
+        for (const auto &cell : _floatingLayer->cells()) {
+            if ((dynamic_cast<KPPictureCell *>(cell.get()) != nullptr) != pictures)
+                continue;
+            if (!cell->isVisible())
+                continue;
+            // One linked to a branch shows while the branch's topic does.
+            KPNode *target = static_cast<KPReferenceNode *>(cell->node())->floatingTargetNode();
+            KPBranchCell *topic = target ? branchCellForNode(target) : nullptr;
+            if (target && (!topic || !topic->isVisible()))
+                continue;
+            auto *floating = qobject_cast<KPFloatingNode *>(cell->node());
+            KPLayoutCell *connector = floating && floating->connection()
+                ? cellForNode(floating->connection().get())
+                : nullptr;
+            if (!meeting || cell->frame().intersects(*meeting))
+                shown.push_back(cell.get());
+            if (connector && connector->isVisible()
+                && (!meeting || connector->frame().intersects(*meeting)))
+                shown.push_back(connector);
+        }
     }
     return shown;
 }

@@ -1,0 +1,190 @@
+#include "LayoutTestSupport.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPConnectionCell.h"
+#include "layout/KPPictureCell.h"
+#include "layout/KPTextCell.h"
+#include "model/KPCommentNode.h"
+#include "model/KPPictureNode.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
+
+#include <QImage>
+
+namespace {
+
+TEST(FloatingTextSizeTest, MarginIconAndWidthMakeTheSize)
+{
+    const struct
+    {
+        double c;
+        double textWidth;
+        QSizeF used;
+        bool icon;
+        QSizeF size;
+    } cases[] = {
+        // With the icon at least 20 high: text 4 high gives 20, 12 high 26.
+        { 40, 30, { 40, 4 }, true, { 70, 20 } },
+        { 40, 30, { 40, 12 }, true, { 70, 26 } },
+        { 40, 30, { 40, 4 }, false, { 54, 18 } },
+        // Without a width of its own the text's width counts.
+        { 0, 30, { 40, 12 }, false, { 44, 26 } },
+        { 0, 300, { 210, 48 }, false, { 224, 62 } },
+        // A wide stored width wins over a narrow text.
+        { 150, 30, { 40, 12 }, false, { 150, 26 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KPTextCell::floatingSize(c.c, c.textWidth, c.used, c.icon), c.size)
+            << c.c << " " << c.used.height() << " " << c.icon;
+}
+
+// A root with a child; a floating text and a floating picture linked to
+// the child.
+class FloatingCellTest : public LayoutDocumentTest
+{
+protected:
+    KPBranchNode *root = addRoot(QStringLiteral("Centre"));
+    KPBranchNode *child = addChild(root, QStringLiteral("Child"));
+    KPBranchNode *grandchild = addChild(child, QStringLiteral("Grandchild"));
+    std::shared_ptr<KPCommentNode> note = std::make_shared<KPCommentNode>();
+    std::shared_ptr<KPPictureNode> picture = std::make_shared<KPPictureNode>();
+    KPLayoutContext *context = nullptr;
+
+    void SetUp() override
+    {
+        KPPictureCell::setImageProvider([](KPNode *) {
+            QImage image(32, 32, QImage::Format_ARGB32);
+            image.fill(Qt::green);
+            return image;
+        });
+        note->setPlainText(true);
+        document->addComment(note);
+        note->setTextString(QStringLiteral("A floating note"));
+        document->addPicture(picture);
+        picture->setFloatingTargetNode(child);
+        context = &makeContext(KPLayoutContext::MindMap);
+        settle();
+    }
+    void TearDown() override
+    {
+        KPPictureCell::setImageProvider({});
+        LayoutDocumentTest::TearDown();
+    }
+    void settle()
+    {
+        runLoop();
+        context->performLayoutIfNeeded();
+    }
+    template <class Cell> Cell *cellOf(KPNode *node)
+    {
+        return dynamic_cast<Cell *>(context->cellForNode(node));
+    }
+    bool drawn(KPLayoutCell *cell)
+    {
+        const auto &stack = context->drawStack();
+        return std::find(stack.begin(), stack.end(), cell) != stack.end();
+    }
+};
+
+TEST_F(FloatingCellTest, AFreeTextSitsAtItsOffset)
+{
+    auto style = PMStyle::styleWithContext<PMFloatingStyle>(context, note.get());
+    style->setFloatingTargetOffset(QPointF(300, 120));
+    settle();
+    auto *text = cellOf<KPTextCell>(note.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isFloating());
+    EXPECT_EQ(text->frame().topLeft(), QPointF(300, 120));
+    EXPECT_TRUE(text->hitTest(QPointF(5, 5)));
+    EXPECT_TRUE(drawn(text));
+    // Wrapped at the default comment width of 40, with the margin and the
+    // icon: 70 wide, several lines high.
+    EXPECT_EQ(text->frame().width(), 40 + 14 + 16);
+    EXPECT_GT(text->frame().height(), 2 * text->cellTextSize().height());
+    context->documentStyle().setDocumentWordWrap(false);
+    context->invalidateAll();
+    settle();
+    text = cellOf<KPTextCell>(note.get());
+    EXPECT_EQ(text->frame().width(), text->cellTextSize().width() + 14 + 16);
+    EXPECT_EQ(text->frame().height(), text->cellTextSize().height() + 14);
+    // The floating comments bit of the mask takes it off.
+    context->setDrawMask(KPLayoutContext::DrawEverything & ~KPLayoutContext::DrawFloatingComments);
+    settle();
+    EXPECT_FALSE(drawn(cellOf<KPTextCell>(note.get())));
+}
+
+TEST_F(FloatingCellTest, ALinkedPictureSitsAtItsTargetPlusTheOffsetWithAConnector)
+{
+    auto style = PMStyle::styleWithContext<PMFloatingStyle>(context, picture.get());
+    style->setFloatingTargetOffset(QPointF(200, 150));
+    settle();
+    auto *cell = cellOf<KPPictureCell>(picture.get());
+    ASSERT_NE(cell, nullptr);
+    KPBranchCell *topic = context->branchCellForNode(child);
+    const QPointF centre = topic->transLocalToCanvas().mapRect(topic->boxFrame()).center();
+    EXPECT_EQ(cell->frame().topLeft(), centre + style->floatingTargetOffset());
+    auto *connector = cellOf<KPConnectionCell>(picture->connection().get());
+    ASSERT_NE(connector, nullptr);
+    EXPECT_FALSE(connector->isBranchConnection());
+    EXPECT_TRUE(connector->isVisible());
+    EXPECT_FALSE(connector->hitTest(connector->frame().center()));
+    EXPECT_TRUE(drawn(cell));
+    EXPECT_TRUE(drawn(connector));
+    // The connector shows between the two.
+    QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QRectF area(centre - QPointF(300, 200), QSizeF(600, 400));
+    style->setFloatingLineColor(Qt::red);
+    style->setFloatingLineWidth(3);
+    context->drawIntoImage(image, area);
+    const QPointF gap = (cell->transLocalToCanvas().mapRect(cell->bounds()).center()
+        + topic->transLocalToCanvas().mapRect(topic->boxFrame()).center()) / 2;
+    const QPointF pixel = gap - area.topLeft();
+    const QColor seen(image.pixel(int(pixel.x()), int(400 - pixel.y())));
+    EXPECT_GT(seen.red(), 200);
+    EXPECT_LT(seen.green(), 100);
+}
+
+TEST_F(FloatingCellTest, ObjectsLinkedIntoACollapsedSubtreeAreHidden)
+{
+    picture->setFloatingTargetNode(grandchild);
+    note->setFloatingTargetNode(grandchild);
+    settle();
+    EXPECT_TRUE(cellOf<KPTextCell>(note.get())->isVisible());
+    context->styleForBranch(child)->setBranchCollapsed(true);
+    for (int turn = 0; turn < 3; ++turn)
+        settle();
+    auto *text = cellOf<KPTextCell>(note.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FALSE(drawn(text));
+    EXPECT_FALSE(drawn(cellOf<KPPictureCell>(picture.get())));
+    EXPECT_EQ(context->nodeAtPoint(text->convertPointToCell(QPointF(5, 5), nullptr)), nullptr);
+}
+
+TEST_F(FloatingCellTest, KnobsResizeAFloatingText)
+{
+    context->documentStyle().setDocumentWordWrap(true);
+    settle();
+    auto *text = cellOf<KPTextCell>(note.get());
+    const QRectF frame = text->frame();
+    const auto style = PMStyle::styleWithContext<PMFloatingStyle>(context, note.get());
+    // Wider than 40, never wider than the text.
+    text->resizing_setFrame(QRectF(frame.topLeft(), QSizeF(60.2, frame.height())), 1, 0);
+    EXPECT_EQ(style->commentTextWidth(), 61);
+    EXPECT_EQ(note->wrapwidth(), 61);
+    // The left edge moves the offset, rounded up.
+    const QPointF offset = style->floatingTargetOffset();
+    const QRectF moved(text->frame().x() - 10.5, text->frame().y(), 60.2, frame.height());
+    text->resizing_setFrame(moved, -1, 0);
+    EXPECT_EQ(style->floatingTargetOffset(), QPointF(std::ceil(offset.x() - 10.5), offset.y()));
+    text->resizing_setFrame(QRectF(frame.topLeft(), QSizeF(10, frame.height())), 1, 0);
+    EXPECT_EQ(style->commentTextWidth(), 40);
+    text->resizing_setFrame(QRectF(frame.topLeft(), QSizeF(5000, frame.height())), 1, 0);
+    EXPECT_EQ(style->commentTextWidth(), text->cellTextSize().width());
+    const QVariantMap state = text->resizing_state();
+    EXPECT_EQ(state.value(QStringLiteral("textWidth")).toDouble(), text->cellTextSize().width());
+}
+
+} // namespace
