@@ -13,6 +13,7 @@
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPaintEvent>
 #include <algorithm>
@@ -359,11 +360,14 @@ void KPMindMapView::selectAll(QObject *)
     KPViewSelection::setSelection(_context, KPSelection::selectionWithArray(nodes));
 }
 
-bool KPMindMapView::validateAction(const QString &action) const
+bool KPMindMapView::validateUserInterfaceItem(QAction *item) const
 {
-    if (action == QLatin1String("expand") || action == QLatin1String("collapse"))
-        return false;
-    return metaObject()->indexOfMethod(QString(action + QStringLiteral("(QObject*)")).toLatin1()) >= 0;
+    const QString action = item->objectName();
+    if (action == QLatin1String("zoomIn") || action == QLatin1String("zoomOut")) {
+        const KPScalingScrollView *scroll = scalingScrollView();
+        return scroll && scroll->validateUserInterfaceItem(item);
+    }
+    return true;
 }
 
 void KPMindMapView::paintEvent(QPaintEvent *event)

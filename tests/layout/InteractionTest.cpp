@@ -123,6 +123,29 @@ TEST_F(InteractionTest, AModifiedClickOnAConnectionIsLeftToTheCanvas)
     EXPECT_EQ(selected(), connection.get());
 }
 
+TEST_F(InteractionTest, RestingOnTheNoteMarkOpensTheNote)
+{
+    b->setCommentText(QStringLiteral("a note"));
+    runLoop();
+    KPLayoutCell *mark = topic(b)->commentCell();
+    ASSERT_NE(mark, nullptr);
+    const QPointF onMark = centreOf(mark);
+    // Leaving the mark before 0.2 s cancels the popover.
+    context.trackMouse(event(KPMouseEvent::Moved, onMark));
+    time.advance(0.1);
+    context.trackMouse(event(KPMouseEvent::Moved, centreOf(topic(b)->titleCell())));
+    time.advance(0.5);
+    EXPECT_TRUE(view.calls.isEmpty());
+    context.trackMouse(event(KPMouseEvent::Moved, onMark));
+    context.trackMouse(event(KPMouseEvent::Moved, onMark + QPointF(0.5, 0)));
+    time.advance(0.2);
+    ASSERT_EQ(view.calls.size(), 1);
+    EXPECT_TRUE(view.calls.first().startsWith(QStringLiteral("KPYellowNoteTool")));
+    // A click on the mark opens it at once.
+    click(onMark);
+    EXPECT_EQ(view.calls.size(), 2);
+}
+
 TEST_F(InteractionTest, SecondClickOnASelectedTitleEditsIt)
 {
     const QPointF onTitle = centreOf(topic(a)->titleCell());
