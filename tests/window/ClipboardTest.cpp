@@ -2,8 +2,11 @@
 
 #include "app/KPLocalPasteboard.h"
 #include "app/KPLocalPasteboardTypes.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "scheduling/KPTaskNode.h"
+#include "scheduling/KPTaskRelationNode.h"
 #include "styles/PMFloatingStyle.h"
 
 #include <QBuffer>
@@ -157,6 +160,36 @@ TEST_F(ClipboardTest, ALargePictureWithNothingSelectedBecomesASelectedFloatingPi
     controller->paste(nullptr);
     ASSERT_TRUE(b->picture());
     EXPECT_EQ(selected(), b.get());
+}
+
+} // namespace
+
+namespace {
+
+KPTaskNode *taskOf(KPBranchNode *branch)
+{
+    return qobject_cast<KPTaskNode *>(branch->ensuredTaskNode());
+}
+
+// Links between pasted tasks survive only where tasks are linked at all.
+TEST_F(ClipboardTest, PastedTasksKeepTheirLinksOnlyInAProjectDocument)
+{
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
+    select({ a.get(), b.get() });
+    controller->copy(nullptr);
+
+    select({ a1.get() });
+    controller->paste(nullptr);
+    ASSERT_EQ(a1->branches().size(), 2);
+    EXPECT_TRUE(taskOf(a1->branches()[1].get())->relations().isEmpty());
+
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    select({ a1.get() });
+    controller->paste(nullptr);
+    ASSERT_EQ(a1->branches().size(), 4);
+    const auto relations = taskOf(a1->branches()[3].get())->relations();
+    ASSERT_EQ(relations.size(), 1);
+    EXPECT_EQ(relations[0]->predecessorTask(), taskOf(a1->branches()[2].get()));
 }
 
 } // namespace
