@@ -11,6 +11,7 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
+#include "package/KPPackageSetup.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
@@ -112,9 +113,11 @@ QList<QWidget *> KPAppController::documentWindows() const
 
 void KPAppController::applicationWillFinishLaunching()
 {
-    // The model reads task and bibliography nodes through what these install.
+    // The model reads task and bibliography nodes, and the package's settings
+    // containers, through what these install.
     KPSchedulingSetup::install();
     KPBibliographySetup::install();
+    KPPackageSetup::install();
     _layoutMode = KPPreferences::applicationLayoutMode();
 }
 
