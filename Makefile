@@ -27,9 +27,18 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# With a display the program starts on a copy of the sample map (kept in the
+# build folder, so the repository's sample is never written); without one it
+# paints the window offscreen into a PNG and says where.
+SAMPLE      := $(BUILD)/Sample.ztdx
+RUN_PNG     := $(abspath $(BUILD))/zentaly-window.png
+
 run: build
-	@if [ -x $(BUILD)/zentaly ]; then exec $(BUILD)/zentaly; \
-	 else echo "Zentaly has no application window yet: the libraries and their tests are built."; fi
+	@[ -f $(SAMPLE) ] || cp resources/samples/Sample.ztdx $(SAMPLE)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BUILD)/zentaly $(SAMPLE); \
+	 else echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): painting the window offscreen."; \
+	   QT_QPA_PLATFORM=offscreen $(BUILD)/zentaly --render-to $(RUN_PNG) $(SAMPLE) \
+	   && echo "The window is in $(RUN_PNG)"; fi
 
 bench: setup
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT_BENCH=ON -DZT_TESTS=OFF >/dev/null

@@ -62,6 +62,13 @@ public:
     bool acceptsMouseMoves(const KPMouseEvent &event) override;
     bool trackMouse(const KPMouseEvent &event) override;
     void mouseTrackingTimedOut() override;
+    // Hovering the attachments or the note mark for 0.2 s opens its popover;
+    // leaving the mark or the topic first cancels it.
+    void mouseMoved(const KPMouseEvent &event) override;
+    void mouseExited(const KPMouseEvent &event) override;
+    void showAttachments(const KPMouseEvent &event);
+    void showComment(const KPMouseEvent &event);
+    void cleanupDelayedShows();
     // Selects the topic and opens the title editor.
     void startTitleEditing(const KPMouseEvent *event);
     // The drop zones shown while something is dragged over the topic.
@@ -100,6 +107,8 @@ private:
     std::shared_ptr<PMBranchStyle> _style;
     std::optional<KPBranchAppearance> _appearance;
     ClickWait _clickWait = ClickWait::None;
+    bool _showAttachmentPosted = false;
+    bool _showCommentPosted = false;
     KPMouseEvent _pressEvent;
     std::unique_ptr<KPBranchDropCell> _dropCell;
 };

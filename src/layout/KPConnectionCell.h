@@ -74,7 +74,7 @@ public:
     // Hovering highlights the connection; leaving it clears the highlight.
     void mouseMoved(QPointF point);
     void mouseExited();
-    // The same, for the events the context hands on (view coordinates).
+    // The same, as the layout context dispatches the view's events.
     bool trackMouse(const KPMouseEvent &event) override;
     bool acceptsMouseMoves(const KPMouseEvent &event) override;
     void mouseMoved(const KPMouseEvent &event) override;

@@ -13,6 +13,7 @@
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPaintEvent>
 #include <algorithm>
@@ -359,11 +360,14 @@ void KPMindMapView::selectAll(QObject *)
     KPViewSelection::setSelection(_context, KPSelection::selectionWithArray(nodes));
 }
 
-bool KPMindMapView::validateAction(const QString &action) const
+bool KPMindMapView::validateUserInterfaceItem(QAction *item) const
 {
-    if (action == QLatin1String("expand") || action == QLatin1String("collapse"))
-        return false;
-    return metaObject()->indexOfMethod(QString(action + QStringLiteral("(QObject*)")).toLatin1()) >= 0;
+    const QString action = item->objectName();
+    if (action == QLatin1String("zoomIn") || action == QLatin1String("zoomOut")) {
+        const KPScalingScrollView *scroll = scalingScrollView();
+        return scroll && scroll->validateUserInterfaceItem(item);
+    }
+    return true;
 }
 
 void KPMindMapView::paintEvent(QPaintEvent *event)
@@ -386,8 +390,6 @@ void KPMindMapView::paintEvent(QPaintEvent *event)
     // they are asked for is in canvas coordinates.
     const QRectF canvasRect = _context->transViewToCanvas().mapRect(inView);
     _context->drawRect(painter, canvasRect);
-    painter.setTransform(_context->transCanvasToView(), true);
-    drawSelectionMarks(painter);
 }
 
 void KPMindMapView::drawPageBackground(QPainter &painter) const
@@ -399,35 +401,6 @@ void KPMindMapView::drawPageBackground(QPainter &painter) const
         painter.fillRect(_pageBounds.translated(0, -1).adjusted(-ring, -ring, ring, ring), shadow);
     }
     painter.fillRect(_pageBounds, Qt::white);
-}
-
-void KPMindMapView::drawSelectionMarks(QPainter &painter)
-{
-    const auto markNodes = [&](const KPSelection::Ptr &nodes, bool filled) {
-        if (!nodes)
-            return;
-        const QColor colour = palette().color(QPalette::Highlight);
-        for (const auto &node : nodes->nodes()) {
-            if (node.get() == _context->document())
-                continue;
-            KPLayoutCell *cell = node->isBranch() ? _context->branchCellForNode(node.get())
-                                                  : _context->cellForNode(node.get());
-            if (!cell)
-                continue;
-            const QRectF rect = cell->transLocalToCanvas().mapRect(cell->bounds()).adjusted(-3, -3, 3, 3);
-            if (filled) {
-                QColor fill = colour;
-                fill.setAlphaF(0.15f);
-                painter.fillRect(rect, fill);
-            } else {
-                painter.setPen(QPen(colour, 2));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRoundedRect(rect, 4, 4);
-            }
-        }
-    };
-    markNodes(KPViewSelection::highlights(_context), true);
-    markNodes(KPViewSelection::selection(_context), false);
 }
 
 void KPMindMapView::overviewDrawPreviewToImage(QImage &image)

@@ -9,6 +9,8 @@
 
 #include "model/KPBranchNode.h"
 class KPScalingScrollView;
+class QAction;
+class KPTool;
 class KPWindowControlling;
 
 // The canvas that shows a document as a map in one of the six map layouts
@@ -87,7 +89,7 @@ public:
     Q_INVOKABLE void zoomIn(QObject *sender = nullptr);
     Q_INVOKABLE void zoomOut(QObject *sender = nullptr);
     Q_INVOKABLE void selectAll(QObject *sender = nullptr);
-    Q_INVOKABLE bool validateAction(const QString &action) const;
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
     // The branches below a branch, children before their own; none below a
     // collapsed branch unless asked.
     QList<KPBranchNode *> allSubbranchesOfBranch(KPBranchNode *branch, bool andCollapsed) const;
@@ -110,6 +112,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -119,8 +125,10 @@ private:
     void delayedDetachFromController();
     void delayedSelectionChange();
     void drawPageBackground(QPainter &painter) const;
-    void drawSelectionMarks(QPainter &painter);
     bool trackMouse(QMouseEvent *event);
+    // The drop tool, made current when a drag arrives; null when the canvas
+    // takes no drops now.
+    KPTool *dropTool(bool make);
     void panCanvas(QMouseEvent *event);
 
     qint32 _layoutTag = KPLayoutContext::MindMap;

@@ -9,6 +9,8 @@
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -174,4 +176,55 @@ void KPMindMapView::keyPressEvent(QKeyEvent *event)
     }
     KPToolManager::sharedManager().activateToolNamed(
         QStringLiteral("KPBranchTitleTool"), branch, _context, event);
+}
+
+KPTool *KPMindMapView::dropTool(bool make)
+{
+    if (!_context)
+        return nullptr;
+    KPToolManager &tools = KPToolManager::sharedManager();
+    const QString name = QStringLiteral("KPDropTool");
+    KPTool *current = tools.currentTool();
+    if (current && QLatin1String(current->metaObject()->className()) == name)
+        return current;
+    return make ? tools.activateToolNamed(name, _context, nullptr) : nullptr;
+}
+
+void KPMindMapView::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void KPMindMapView::dragMoveEvent(QDragMoveEvent *event)
+{
+    // Nothing drops while presenting or while a dialog holds the keys.
+    const bool refused = (_controller && _controller->isPresentationMode())
+        || QApplication::activeModalWidget();
+    KPTool *tool = refused ? nullptr : dropTool(true);
+    const Qt::DropAction action = tool ? tool->draggingUpdated(event) : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void KPMindMapView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    if (KPTool *tool = dropTool(false))
+        tool->discardTool();
+}
+
+void KPMindMapView::dropEvent(QDropEvent *event)
+{
+    if (_controller && _controller->isPresentationMode()) {
+        event->ignore();
+        return;
+    }
+    KPTool *tool = dropTool(true);
+    if (tool && tool->performDragOperation(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }

@@ -5,6 +5,8 @@
 #include "views/KPScaling.h"
 #include "views/KPZoomViewController.h"
 
+#include <QAction>
+#include <QNativeGestureEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -179,6 +181,19 @@ bool KPScalingScrollView::viewportEvent(QEvent *event)
     // The document view paints itself; the viewport has nothing of its own.
     if (event->type() == QEvent::Paint)
         return false;
+    if (event->type() == QEvent::NativeGesture) {
+        // A pinch magnifies live within the limits, about the fingers.
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            const QPointF at = gesture->position();
+            applyScale(_scaleFactor * (1 + gesture->value()), viewPointFromViewport(at), at);
+            return true;
+        }
+        if (gesture->gestureType() == Qt::EndNativeGesture) {
+            updateZoomControl();
+            return true;
+        }
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -386,8 +401,9 @@ void KPScalingScrollView::wheelEvent(QWheelEvent *event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
-bool KPScalingScrollView::validateAction(const QString &action) const
+bool KPScalingScrollView::validateUserInterfaceItem(QAction *item) const
 {
+    const QString action = item->objectName();
     if (action == QLatin1String("zoomIn"))
         return _scalingView && _scaleFactor < _maxMagnification;
     if (action == QLatin1String("zoomOut"))

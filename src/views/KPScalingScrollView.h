@@ -7,6 +7,7 @@
 #include <optional>
 
 class KPScaling;
+class QAction;
 class QVariantAnimation;
 
 // The scroll view around a zoomable document view (the map view). It shows
@@ -73,7 +74,8 @@ public:
     Q_INVOKABLE void center(QObject *sender = nullptr) override;
     Q_INVOKABLE void zoomIn(QObject *sender = nullptr) override;
     Q_INVOKABLE void zoomOut(QObject *sender = nullptr) override;
-    Q_INVOKABLE bool validateAction(const QString &action) const;
+    // The action router's check before a menu item or button shows.
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
     void zoomWithWheel(QPoint angleDelta);
     void zoomViewControllerValueDidChange(KPZoomViewController *controller) override;
     void centerDocumentView();

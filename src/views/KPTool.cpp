@@ -68,6 +68,18 @@ bool KPTool::onSendEvent(QObject *receiver, QEvent *event)
     return false;
 }
 
+Qt::DropAction KPTool::draggingUpdated(QDropEvent *event)
+{
+    Q_UNUSED(event)
+    return Qt::IgnoreAction;
+}
+
+bool KPTool::performDragOperation(QDropEvent *event)
+{
+    Q_UNUSED(event)
+    return false;
+}
+
 void KPTool::beginEditing()
 {
     if (_isEditing)

@@ -12,6 +12,7 @@ class KPLayoutCell;
 class KPNode;
 class KPToolManager;
 class KPWindowControlling;
+class QDropEvent;
 class QEvent;
 class QWidget;
 
@@ -57,6 +58,11 @@ public:
     // Every input event the application is about to dispatch while this tool
     // is current; true consumes it. Base: false.
     virtual bool onSendEvent(QObject *receiver, QEvent *event);
+
+    // A system drag over the canvas or dropped on it (the drop tool);
+    // base: no operation, nothing dropped.
+    virtual Qt::DropAction draggingUpdated(QDropEvent *event);
+    virtual bool performDragOperation(QDropEvent *event);
 
     void beginEditing();
     void endEditing();

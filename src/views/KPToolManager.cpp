@@ -162,7 +162,10 @@ bool KPToolManager::sendEvent(QObject *receiver, QEvent *event)
 
 bool KPToolManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!_currentTool || !toolmanager::isInputEvent(event))
+    // Widgets only: a press reaches the native window first, and the tool
+    // must see it once, addressed to its widget.
+    if (!_filtersEvents || !_currentTool || !watched->isWidgetType()
+        || !toolmanager::isInputEvent(event))
         return false;
     return sendEvent(watched, event);
 }

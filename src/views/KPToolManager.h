@@ -15,8 +15,10 @@ class QEvent;
 //         QStringLiteral("KPSelectionTool"), context, mouseEvent);
 //
 // The manager filters the application's events and offers every input event
-// to the current tool before it is dispatched (KPTool::onSendEvent); the
-// application object need not offer them again. The action router asks
+// meant for a widget to the current tool before it is dispatched
+// (KPTool::onSendEvent). An application object that offers events itself
+// (through sendEvent()) switches that off with setFiltersEvents(false), so no
+// event is offered twice. The action router asks
 // currentTool() first for a command. Window commands that change the
 // document call finalizeCurrentTool() first; a document's save readiness
 // asks isReadyForSaving(). Main thread only.
@@ -58,6 +60,7 @@ public:
 
     // Offers an event to the current tool; true when it consumed it.
     bool sendEvent(QObject *receiver, QEvent *event);
+    void setFiltersEvents(bool filters) { _filtersEvents = filters; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,4 +70,5 @@ private:
     void release(KPTool *tool);
 
     KPTool *_currentTool = nullptr;
+    bool _filtersEvents = true;
 };

@@ -13,47 +13,38 @@ Holder *holder(KPLayoutContext *context)
     return found ? found : new Holder(context);
 }
 
-bool same(const KPSelection::Ptr &a, const KPSelection::Ptr &b)
-{
-    if (!a || !b)
-        return !a && !b;
-    return a->isEqual(b.get());
-}
-
 } // namespace viewselection
 
 KPSelection::Ptr KPViewSelection::selection(KPLayoutContext *context)
 {
-    auto *holder = viewselection::holder(context);
-    return holder ? holder->selection : KPSelection::selection();
+    return context ? context->selection() : KPSelection::selection();
 }
 
 void KPViewSelection::setSelection(KPLayoutContext *context, KPSelection::Ptr selection)
 {
-    auto *holder = viewselection::holder(context);
-    if (!holder)
+    if (!context)
         return;
-    if (!selection)
-        selection = KPSelection::selection();
-    if (viewselection::same(holder->selection, selection))
-        return;
-    holder->selection = std::move(selection);
-    Q_EMIT holder->changed(true);
+    const KPSelection::Ptr old = context->selection();
+    context->setSelection(std::move(selection));
+    if (context->selection() != old)
+        Q_EMIT viewselection::holder(context)->changed(true);
 }
 
 KPSelection::Ptr KPViewSelection::highlights(KPLayoutContext *context)
 {
-    auto *holder = viewselection::holder(context);
-    return holder ? holder->highlights : nullptr;
+    if (!context || context->highlights()->isEmpty())
+        return nullptr;
+    return context->highlights();
 }
 
 void KPViewSelection::setHighlights(KPLayoutContext *context, KPSelection::Ptr highlights)
 {
-    auto *holder = viewselection::holder(context);
-    if (!holder || viewselection::same(holder->highlights, highlights))
+    if (!context)
         return;
-    holder->highlights = std::move(highlights);
-    Q_EMIT holder->changed(false);
+    const KPSelection::Ptr old = context->highlights();
+    context->setHighlights(std::move(highlights));
+    if (context->highlights() != old)
+        Q_EMIT viewselection::holder(context)->changed(false);
 }
 
 QMetaObject::Connection KPViewSelection::observe(

@@ -8,9 +8,9 @@
 class KPLayoutContext;
 class QObject;
 
-// The selection and the highlights of one layout context, and their change
-// notices. The views, the tools and the window read and set them here; the
-// highlights are what a rubber band covers before it becomes the selection.
+// The selection and the highlights of one layout context, set through here
+// so that the views hear of the change. The highlights are what a rubber band
+// covers before it becomes the selection; the context draws both.
 //
 //     KPViewSelection::setSelection(context, KPSelection::selectionWithNode(branch));
 //     KPViewSelection::observe(context, this, [this](bool selection) { update(); });

@@ -6,6 +6,7 @@
 #include "layout/KPLabelCell.h"
 #include "layout/KPTextCell.h"
 #include "dates/QNDateTime.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "scheduling/KPSchedulingSetup.h"

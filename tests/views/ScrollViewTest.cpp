@@ -89,9 +89,15 @@ TEST_F(ScrollViewTest, TheZoomControlFollowsAndDrivesTheScale)
     zoom->zoomAction(zoom->zoomField());
     EXPECT_DOUBLE_EQ(scroll()->scaleFactor(), 4.0);
     EXPECT_FALSE(zoom->zoomInButton()->isEnabled());
+    QAction zoomIn;
+    zoomIn.setObjectName(QStringLiteral("zoomIn"));
+    EXPECT_FALSE(controller.mapView->validateUserInterfaceItem(&zoomIn));
+    scroll()->zoomIn();
+    EXPECT_DOUBLE_EQ(scroll()->scaleFactor(), 4.0) << "no step beyond the maximum";
     zoom->zoomField()->setText(QStringLiteral("5"));
     zoom->zoomAction(zoom->zoomField());
     EXPECT_DOUBLE_EQ(scroll()->scaleFactor(), 0.1);
+    EXPECT_TRUE(controller.mapView->validateUserInterfaceItem(&zoomIn));
 }
 
 TEST(ZoomViewController, ClampsItsValueAndDisablesTheButtonsAtTheLimits)

@@ -3,6 +3,8 @@
 
 #include "platform/Assertion.h"
 
+#include <QMimeData>
+
 namespace toolmanagertest {
 
 class ToolManagerTest : public ViewsTest
@@ -151,6 +153,45 @@ TEST_F(ToolManagerTest, TheCurrentToolSeesInputEventsFirst)
     manager().finalizeCurrentTool();
     QTest::keyClick(&probe, Qt::Key_A);
     EXPECT_TRUE(delivered);
+}
+
+// Reaches the canvas's drag handlers as the drag machinery does.
+struct DropTarget : KPMindMapView
+{
+    static void move(KPMindMapView *map, QDragMoveEvent *event)
+    {
+        (map->*(&DropTarget::dragMoveEvent))(event);
+    }
+    static void drop(KPMindMapView *map, QDropEvent *event)
+    {
+        (map->*(&DropTarget::dropEvent))(event);
+    }
+};
+
+TEST_F(ToolManagerTest, DragsOverTheCanvasGoToTheDropToolUnlessPresenting)
+{
+    KPToolManager::registerTool<KPDropTool>();
+    KPDropTool::drops = 0;
+    auto *data = new QMimeData;
+    data->setText(QStringLiteral("plain text"));
+    const QPoint at = controller.pointOfBranch(topic);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    DropTarget::move(controller.mapView, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(QLatin1String(manager().currentTool()->metaObject()->className()),
+        QLatin1String("KPDropTool"));
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    DropTarget::drop(controller.mapView, &drop);
+    EXPECT_EQ(KPDropTool::drops, 1);
+
+    controller.presenting = true;
+    QDragMoveEvent refused(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    refused.accept();
+    DropTarget::move(controller.mapView, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    controller.presenting = false;
+    delete data;
 }
 
 } // namespace toolmanagertest

@@ -55,6 +55,7 @@ public:
     QMenu *branchMenu() const override { return menus.branch; }
     QMenu *rootMenu() const override { return menus.root; }
     void addRootBranch() override { ++addedRoots; }
+    bool isPresentationMode() const override { return presenting; }
     void currentToolDiscardedWithKeyCode(int key) override { discardedKeys.append(key); }
 
     void show()
@@ -101,6 +102,7 @@ public:
     KPScalingScrollView *scrollView;
     KPMindMapView *mapView;
     int addedRoots = 0;
+    bool presenting = false;
     QList<int> discardedKeys;
 };
 

@@ -1,0 +1,362 @@
+#include "app/KPAppController.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPApplication.h"
+#include "app/KPPreferences.h"
+#include "app/KPProfileManager.h"
+#include "bibliography/KPBibliographySetup.h"
+#include "foundation/QNAlertPanel.h"
+#include "foundation/QNLogger.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
+#include "platform/Bundle.h"
+#include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+#include "scheduling/KPSchedulingSetup.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace controllerdetail {
+
+QString localized(const char *key)
+{
+    return platform::Bundle::main().localizedString(QString::fromUtf8(key));
+}
+
+QPointer<KPAppController> &sharedInstance()
+{
+    static QPointer<KPAppController> controller;
+    return controller;
+}
+
+bool invokeWithoutArguments(QObject *target, const char *method)
+{
+    if (!target || target->metaObject()->indexOfMethod(QByteArray(QByteArray(method) + "()").constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(target, method, Qt::DirectConnection);
+}
+
+QString defaultSavePath(KPDocument *document)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = QDir(folder).filePath(document->displayName() + QStringLiteral(".ztdx"));
+    return QFileDialog::getSaveFileName(nullptr, localized("Save"), proposed, localized("Zentaly Document (*.ztdx)"));
+}
+
+} // namespace controllerdetail
+
+using namespace controllerdetail;
+
+KPAppController::KPAppController(QObject *parent)
+    : QObject(parent)
+    , _documentController(std::make_unique<KPDocumentController>())
+    , _savePathChooser(defaultSavePath)
+{
+    KPPreferences::setupDefaultSettings();
+    if (!sharedInstance())
+        sharedInstance() = this;
+}
+
+KPAppController::~KPAppController()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    // Windows show documents: they go first.
+    for (const OpenWindow &open : std::as_const(_windows))
+        delete open.window.data();
+}
+
+KPAppController &KPAppController::sharedController()
+{
+    if (!sharedInstance()) {
+        auto *controller = new KPAppController(QCoreApplication::instance());
+        KPActionRouter::shared().setApplicationDelegate(controller);
+    }
+    return *sharedInstance();
+}
+
+void KPAppController::setDocumentWindowFactory(std::unique_ptr<KPDocumentWindowFactory> factory)
+{
+    _windowFactory = std::move(factory);
+}
+
+QWidget *KPAppController::windowForDocument(KPDocument *document) const
+{
+    for (const OpenWindow &open : _windows) {
+        if (open.document == document && open.window)
+            return open.window;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> KPAppController::documentWindows() const
+{
+    QList<QWidget *> windows;
+    for (const OpenWindow &open : _windows) {
+        if (open.window)
+            windows.append(open.window);
+    }
+    return windows;
+}
+
+void KPAppController::applicationWillFinishLaunching()
+{
+    // The model reads task and bibliography nodes through what these install.
+    KPSchedulingSetup::install();
+    KPBibliographySetup::install();
+    _layoutMode = KPPreferences::applicationLayoutMode();
+}
+
+void KPAppController::applicationDidFinishLaunching()
+{
+    KPPreferences::updateSettings();
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPProfileManager::KPProfileDidChangeNotificationName, &KPProfileManager::sharedManager(),
+        [this](const platform::Notification &) { sendToWindowControllers("upadateUIForCurrentProfile"); });
+    // After the documents given at launch had their turn to open.
+    platform::RunLoop::main().perform(this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
+}
+
+void KPAppController::runStartupTail()
+{
+    // No start screen yet: a new document stands in for it, so the program
+    // never starts without a window.
+    if (documentWindows().isEmpty())
+        newDocument(nullptr);
+}
+
+void KPAppController::applicationWillTerminate()
+{
+    platform::Error error;
+    if (!platform::UserDefaults::standard().synchronize(&error))
+        KPApplication::logger()->warning(QStringLiteral("Settings not written: ") + error.localizedFailureReason);
+}
+
+KPDocument *KPAppController::openDocument(const QString &path)
+{
+    platform::Error error;
+    KPDocument *document = _documentController->openDocument(path, &error, [](const QString &) {
+        return QNRunAlertPanel(localized("A newer autosaved copy of this document exists."),
+                   localized("The copy holds changes that were not saved. Do you want to open it instead?"),
+                   localized("Open Autosaved Copy"), localized("Open Saved Document"))
+            == 1;
+    });
+    if (!document) {
+        const QString reason = error.localizedFailureReason.isEmpty() ? error.localizedDescription
+                                                                      : error.localizedFailureReason;
+        QNRunCriticalAlertPanel(localized("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()),
+            reason, localized("OK"));
+        return nullptr;
+    }
+    showDocument(document);
+    return document;
+}
+
+void KPAppController::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QString expanded = SB_stringByExpandingTildeInPath(path);
+        if (!expanded.isEmpty())
+            openDocument(QFileInfo(expanded).absoluteFilePath());
+    }
+}
+
+void KPAppController::newDocument(QObject *)
+{
+    auto document = std::make_unique<KPDocument>();
+    platform::Error error;
+    if (!document->initWithType(KPDocument::ZentalyDocumentType, &error))
+        return;
+    // A new map starts with its central topic, which is no edit of the user's.
+    KPDocumentNode *node = document->documentNode();
+    node->disableUndo();
+    auto central = std::make_shared<KPBranchNode>();
+    node->addRootBranch(central);
+    central->setTitle(localized("Central Topic"));
+    node->enableUndo();
+    document->setParent(_documentController.get());
+    KPDocument *made = document.release();
+    _documentController->addDocument(made);
+    showDocument(made);
+}
+
+QWidget *KPAppController::showDocument(KPDocument *document)
+{
+    if (QWidget *window = windowForDocument(document)) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return window;
+    }
+    QWidget *window = _windowFactory ? _windowFactory->makeWindowForDocument(document) : nullptr;
+    if (!window)
+        return nullptr;
+    _windows.removeIf([](const OpenWindow &open) { return !open.window || !open.document; });
+    _windows.append({ document, window });
+    Q_EMIT documentWindowOpened(document, window);
+    return window;
+}
+
+bool KPAppController::applicationShouldTerminate()
+{
+    _terminating = true;
+    const auto documents = _documentController->documents();
+    for (KPDocument *document : documents) {
+        if (document && document->isDocumentEdited() && !reviewUnsavedDocument(document)) {
+            _terminating = false;
+            return false;
+        }
+    }
+    applicationWillTerminate();
+    return true;
+}
+
+bool KPAppController::reviewUnsavedDocument(KPDocument *document)
+{
+    if (QWidget *window = windowForDocument(document)) {
+        window->raise();
+        window->activateWindow();
+    }
+    const long answer = QNRunAlertPanel(
+        localized("Do you want to save the changes made to the document “%1”?").arg(document->displayName()),
+        localized("Your changes will be lost if you don't save them."), localized("Save"), localized("Cancel"),
+        localized("Don't Save"));
+    if (answer == 1)
+        return saveDocument(document);
+    return answer == -1;
+}
+
+bool KPAppController::saveDocument(KPDocument *document)
+{
+    platform::Error error;
+    bool saved = false;
+    if (document->fileName().isEmpty()) {
+        const QString path = _savePathChooser ? _savePathChooser(document) : QString();
+        if (path.isEmpty())
+            return false;
+        saved = document->saveAs(path, &error);
+    } else {
+        saved = document->save(&error);
+    }
+    if (saved)
+        return true;
+    const QString reason = error.code == KPDocument::userCancelledCode
+        ? localized("An edit in progress could not be finished.")
+        : error.localizedFailureReason.isEmpty() ? error.localizedDescription : error.localizedFailureReason;
+    QNRunCriticalAlertPanel(localized("The document “%1” could not be saved.").arg(document->displayName()), reason,
+        localized("OK"));
+    return false;
+}
+
+QString KPAppController::relaunchHelperPath()
+{
+    const QFileInfo helper(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("relaunchzt")));
+    return helper.isFile() && helper.isExecutable() ? helper.filePath() : QString();
+}
+
+bool KPAppController::relaunchWithHelper(const QString &helper)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    if (helper.isEmpty() || program.isEmpty())
+        return false;
+    // Asked before the helper starts: a quit the user cancels leaves no
+    // helper waiting to restart the program at some later quit.
+    if (!applicationShouldTerminate())
+        return false;
+    if (!QProcess::startDetached(helper, { program, QString::number(QCoreApplication::applicationPid()) })) {
+        _terminating = false;
+        return false;
+    }
+    QCoreApplication::exit(0);
+    return true;
+}
+
+QString KPAppController::debugDataFolder()
+{
+    static const QString folder = [] {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        return QDir::cleanPath(QDir(cache.isEmpty() ? QDir::homePath() : cache).filePath(QStringLiteral("Zentaly/debugdata")));
+    }();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString KPAppController::productName()
+{
+    static const QString name = platform::Bundle::main()
+                                    .objectForInfoDictionaryKey(QStringLiteral("CFBundleDisplayName"))
+                                    .toString();
+    return name;
+}
+
+void KPAppController::cleanupMenuItems(QWidget *menu)
+{
+    static const QStringList namedActions { QStringLiteral("orderFrontStandardAboutPanel"), QStringLiteral("hide"),
+        QStringLiteral("showHelp"), QStringLiteral("terminate") };
+    const QString placeholder = QStringLiteral("${PRODUCT_NAME}");
+    QList<QAction *> removed;
+    const auto actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->property("tag").toInt() == 88) {
+            removed.append(action);
+        } else if (namedActions.contains(action->objectName())) {
+            if (action->text().contains(placeholder) && !productName().isEmpty())
+                action->setText(action->text().replace(placeholder, productName()));
+        } else if (QWidget *submenu = action->menu()) {
+            cleanupMenuItems(submenu);
+        }
+    }
+    for (QAction *action : removed)
+        menu->removeAction(action);
+}
+
+bool KPAppController::validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked) const
+{
+    QObject *target = KPActionRouter::shared().targetForAction(action);
+    if (!target || target->metaObject()->indexOfMethod("validateUserInterfaceItem(QAction*)") < 0)
+        return false;
+    QAction item;
+    item.setObjectName(QString::fromUtf8(action));
+    item.setCheckable(true);
+    bool valid = false;
+    QMetaObject::invokeMethod(target, "validateUserInterfaceItem", Qt::DirectConnection, Q_RETURN_ARG(bool, valid),
+        Q_ARG(QAction *, &item));
+    if (checked)
+        *checked = item.isChecked();
+    return valid;
+}
+
+bool KPAppController::validateUserInterfaceItem(QAction *item)
+{
+    if (item->property("tag").toInt() == 919)
+        item->setVisible(true);
+    return item->objectName().isEmpty() || KPActionRouter::respondsToAction(this, item->objectName().toUtf8());
+}
+
+void KPAppController::resetInterface(QObject *)
+{
+    KPPreferences::setupDefaultInterface();
+}
+
+void KPAppController::updateDocumentWindowTitles()
+{
+    sendToWindowControllers("synchronizeWindowTitleWithDocumentName");
+}
+
+void KPAppController::sendToWindowControllers(const char *method)
+{
+    const auto windows = documentWindows();
+    for (QWidget *window : windows)
+        invokeWithoutArguments(KPActionRouter::windowDelegate(window), method);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class KPDocument;
+class KPDocumentController;
+class QAction;
+class QWidget;
+
+// Makes the window of a document. The document window layer sits above the
+// shell, so it installs its factory at start-up:
+//
+//     KPAppController::sharedController().setDocumentWindowFactory(
+//         std::make_unique<MyWindowFactory>());
+class KPDocumentWindowFactory
+{
+public:
+    virtual ~KPDocumentWindowFactory() = default;
+    // Makes and shows the window of a document that has none; answers it,
+    // null when none could be made. The application controller owns the
+    // window from then on (a window may still delete itself when closed) and
+    // deletes it before the documents when it goes. The window's delegate (its controller,
+    // KPActionRouter::setWindowDelegate) hears the application's requests:
+    // upadateUIForCurrentProfile() after a skill-level change and
+    // synchronizeWindowTitleWithDocumentName(), when it has them.
+    virtual QWidget *makeWindowForDocument(KPDocument *document) = 0;
+};
+
+// The application's delegate and the performer of application-wide
+// commands: it starts the program, opens documents in their windows, asks
+// about unsaved changes before quitting and relaunches the program.
+//
+// Quitting reviews every edited document once (Save, Cancel, Don't Save);
+// a document that cannot be saved, or a Cancel, keeps the program running.
+// When the review passes, the program exits without closing its windows one
+// by one, so a window does not ask again (isTerminating() tells them).
+// Main thread only.
+class KPAppController : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KPAppController)
+
+public:
+    using SavePathChooser = std::function<QString(KPDocument *document)>;
+
+    explicit KPAppController(QObject *parent = nullptr);
+    ~KPAppController() override;
+
+    // The first controller made (the program makes it in main, before any
+    // window); made on first use and owned by the application object when
+    // there is none.
+    static KPAppController &sharedController();
+
+    KPDocumentController &documentController() const { return *_documentController; }
+    void setDocumentWindowFactory(std::unique_ptr<KPDocumentWindowFactory> factory);
+    bool hasDocumentWindowFactory() const { return _windowFactory != nullptr; }
+    QWidget *windowForDocument(KPDocument *document) const;
+    QList<QWidget *> documentWindows() const;
+
+    // Start-up: the settings registered, the task and bibliography support
+    // of the model installed and the layout mode read; then, once
+    // launching is done, the skill level followed and, when no document
+    // window is open, a new document opened in place of the start screen.
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    // Writes the settings to disk.
+    void applicationWillTerminate();
+
+    // Opens the file in its window (the window it has when it is open
+    // already); a file that cannot be read is reported and nothing opens.
+    // A newer autosaved copy is offered first.
+    KPDocument *openDocument(const QString &path);
+    // Paths as the command line or a later start gives them ("~" expanded).
+    void openFiles(const QStringList &paths);
+    Q_INVOKABLE void newDocument(QObject *sender);
+
+    // Asks about every edited document; true when quitting may go on (then
+    // the settings are written). Asked by the application's terminate.
+    Q_INVOKABLE bool applicationShouldTerminate();
+    bool isTerminating() const { return _terminating; }
+    // Asks whether to save the document's changes (Save, Cancel, Don't
+    // Save) and saves when asked to; true when the document may close. A
+    // save that fails is reported and answers false. Windows ask it when the
+    // user closes an edited document.
+    bool reviewUnsavedDocument(KPDocument *document);
+    // Where an untitled document is saved when the user chooses Save while
+    // quitting; empty is a cancel. By default a save dialog.
+    void setSavePathChooser(SavePathChooser chooser) { _savePathChooser = std::move(chooser); }
+
+    // "relaunchzt" beside the program; empty when it is not there.
+    static QString relaunchHelperPath();
+    // Quits as the user would, starting the helper with the program's path
+    // and process id first; false (and nothing started) without the helper
+    // or when the user keeps the program running.
+    bool relaunch() { return relaunchWithHelper(relaunchHelperPath()); }
+    bool relaunchWithHelper(const QString &helper);
+    // A folder for converters' debugging output, made when missing, in the
+    // user's cache folder (never in place of a file the user keeps).
+    static QString debugDataFolder();
+
+    // The program's display name; empty when the bundle names none.
+    static QString productName();
+    // Fixes "${PRODUCT_NAME}" in the titles of the about, hide, help and
+    // quit items, and removes every item tagged 88 (property "tag"), in the
+    // menu or menu bar and its submenus.
+    static void cleanupMenuItems(QWidget *menu);
+
+    // How the command's performer vets a fresh item of that command, and
+    // whether the item came out checked.
+    bool validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked) const;
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
+    // Stores the "InterfaceDefaults" over the user's interface settings.
+    Q_INVOKABLE void resetInterface(QObject *sender);
+
+    int applicationLayoutMode() const { return _layoutMode; }
+    bool duplicating() const { return _duplicating; }
+    void setDuplicating(bool duplicating) { _duplicating = duplicating; }
+    void updateDocumentWindowTitles();
+
+Q_SIGNALS:
+    // A document got its window.
+    void documentWindowOpened(KPDocument *document, QWidget *window);
+
+private:
+    struct OpenWindow
+    {
+        QPointer<KPDocument> document;
+        QPointer<QWidget> window;
+    };
+
+    QWidget *showDocument(KPDocument *document);
+    bool saveDocument(KPDocument *document);
+    void sendToWindowControllers(const char *method);
+    void runStartupTail();
+
+    std::unique_ptr<KPDocumentController> _documentController;
+    std::unique_ptr<KPDocumentWindowFactory> _windowFactory;
+    QList<OpenWindow> _windows;
+    SavePathChooser _savePathChooser;
+    int _layoutMode = 0;
+    bool _duplicating = false;
+    bool _terminating = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Hands the files of a second start to the instance already running, so one
+// program serves the user's session. The running instance listens on a
+// local socket only its user may reach; a later start sends its absolute
+// paths and exits when the running one acknowledges them.
+//
+//     if (KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files))
+//         return 0;
+//     KPInstanceChannel channel;
+//     channel.listen(KPInstanceChannel::defaultName());
+//     connect(&channel, &KPInstanceChannel::filesReceived, ...);
+//
+// What arrives is outside input: only a list of absolute paths is passed on.
+class KPInstanceChannel : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KPInstanceChannel)
+
+public:
+    explicit KPInstanceChannel(QObject *parent = nullptr);
+    ~KPInstanceChannel() override;
+
+    // The user's socket: in the runtime folder when there is one, named after the user id.
+    static QString defaultName();
+
+    // Sends the paths to the instance listening on the name; true when it
+    // acknowledged them. False at once when nobody listens. Blocks at most
+    // `timeoutMs`; callable from any thread.
+    static bool handOff(const QString &name, const QStringList &paths, int timeoutMs = 3000);
+
+    // Listens for later starts; a socket left by an instance that ended is
+    // replaced. False when another instance listens or the socket cannot be made.
+    bool listen(const QString &name);
+
+Q_SIGNALS:
+    void filesReceived(const QStringList &paths);
+
+private:
+    void read(QLocalSocket *socket);
+
+    QLocalServer *_server = nullptr;
+};

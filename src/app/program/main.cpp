@@ -1,0 +1,105 @@
+// zentaly [--render-to <png>] [file ...]: the mind-map editor.
+#include "StandInWindow.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPApplication.h"
+#include "app/KPInstanceChannel.h"
+#include "widgets/MessageBoxAlertPresenter.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QSessionManager>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#if __has_include("window/KPWindowSetup.h")
+#include "window/KPWindowSetup.h"
+#define ZT_HAS_DOCUMENT_WINDOW 1
+#endif
+
+namespace {
+
+void installDocumentWindows(KPAppController &controller)
+{
+#ifdef ZT_HAS_DOCUMENT_WINDOW
+    KPWindowSetup::install(controller);
+#else
+    controller.setDocumentWindowFactory(std::make_unique<StandInWindowFactory>());
+#endif
+}
+
+// Paints the first document window offscreen into the file, for a user
+// without a display; answers the program's exit status.
+int renderIntoImage(KPAppController &controller, const QString &path)
+{
+    int status = 1;
+    QTimer::singleShot(500, &controller, [&controller, &status, path] {
+        const QList<QWidget *> windows = controller.documentWindows();
+        if (windows.isEmpty()) {
+            std::fprintf(stderr, "zentaly: no window was opened.\n");
+        } else if (!windows.first()->grab().save(path, "PNG")) {
+            std::fprintf(stderr, "zentaly: could not write %s.\n", qPrintable(path));
+        } else {
+            status = 0;
+        }
+        QCoreApplication::exit(status);
+    });
+    QCoreApplication::exec();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    KPApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zentaly"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zentaly, the mind-map editor."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption renderOption(QStringLiteral("render-to"),
+        QStringLiteral("Paint the window into a PNG file and quit."), QStringLiteral("png"));
+    parser.addOption(renderOption);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Documents to open."), QStringLiteral("[file...]"));
+    parser.process(application);
+
+    QStringList files;
+    const QStringList arguments = parser.positionalArguments();
+    for (const QString &argument : arguments) {
+        const QString expanded = SB_stringByExpandingTildeInPath(argument);
+        files.append(QFileInfo(expanded.isEmpty() ? argument : expanded).absoluteFilePath());
+    }
+    const bool rendering = parser.isSet(renderOption);
+    if (!rendering && !files.isEmpty() && KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files))
+        return 0;
+
+    MessageBoxAlertPresenter alerts;
+    platform::AlertPresenter::setCurrent(&alerts);
+    // Made here, so that it goes with its windows before the application does.
+    KPAppController controller;
+    KPActionRouter::shared().setApplicationDelegate(&controller);
+    installDocumentWindows(controller);
+
+    KPInstanceChannel channel;
+    if (!rendering) {
+        channel.listen(KPInstanceChannel::defaultName());
+        QObject::connect(&channel, &KPInstanceChannel::filesReceived, &controller, &KPAppController::openFiles);
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &controller, [&controller](QSessionManager &session) {
+            if (!controller.applicationShouldTerminate())
+                session.cancel();
+        });
+    }
+
+    controller.applicationWillFinishLaunching();
+    controller.openFiles(files);
+    controller.applicationDidFinishLaunching();
+    const int status = rendering ? renderIntoImage(controller, parser.value(renderOption)) : QCoreApplication::exec();
+    platform::AlertPresenter::setCurrent(nullptr);
+    return status;
+}

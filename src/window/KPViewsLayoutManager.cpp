@@ -1,0 +1,236 @@
+#include "window/KPViewsLayoutManager.h"
+
+#include "window/KPWindowController.h"
+
+#include "platform/UserDefaults.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "views/KPZoomViewController.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace viewslayoutdetail {
+
+// Below this the remembered note height is no height to reopen at.
+constexpr double smallestReopenedNoteHeight = 60.0;
+
+KPScalingScrollView *scrollViewOf(QWidget *documentView)
+{
+    auto *map = qobject_cast<KPMindMapView *>(documentView);
+    return map ? map->scalingScrollView() : nullptr;
+}
+
+} // namespace viewslayoutdetail
+
+KPViewsLayoutManager::KPViewsLayoutManager(KPWindowController *controller, QWidget *parent)
+    : QObject(parent)
+    , _controller(controller)
+{
+    _view = new QWidget(parent);
+    _view->setObjectName(QStringLiteral("ViewsLayoutManager"));
+    auto *column = new QVBoxLayout(_view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _body = new QSplitter(Qt::Horizontal, _view);
+    _body->setChildrenCollapsible(false);
+    _docArea = new QSplitter(Qt::Vertical, _body);
+    _docArea->setChildrenCollapsible(true);
+    _canvas = new QStackedWidget(_docArea);
+    _textNotePlaceholder = new QWidget(_docArea);
+    _textNotePlaceholder->setObjectName(QStringLiteral("textNotePlaceholder"));
+    _textNotePlaceholder->hide();
+    _inspectorPlaceholder = new QWidget(_body);
+    _inspectorPlaceholder->setObjectName(QStringLiteral("inspectorPlaceholder"));
+    _inspectorPlaceholder->setFixedWidth(sidebarWidth);
+    _inspectorPlaceholder->hide();
+    column->addWidget(_body, 1);
+
+    _footerPlaceholder = new QWidget(_view);
+    _footerPlaceholder->setObjectName(QStringLiteral("footerPlaceholder"));
+    auto *footer = new QHBoxLayout(_footerPlaceholder);
+    footer->setContentsMargins(4, 0, 4, 0);
+    footer->addStretch(1);
+    _footerPlaceholder->hide();
+    column->addWidget(_footerPlaceholder);
+
+    _wantsFooter
+        = !platform::UserDefaults::standard().boolValue(QStringLiteral("KPShowFooterByDefault"));
+}
+
+KPViewsLayoutManager::~KPViewsLayoutManager()
+{
+    invalidate();
+}
+
+void KPViewsLayoutManager::invalidate()
+{
+    _controller = nullptr;
+    _lastFirstResponder = nullptr;
+}
+
+bool KPViewsLayoutManager::isInspectorVisible() const
+{
+    return _showInspector && !_inspectorPlaceholder->isHidden();
+}
+
+bool KPViewsLayoutManager::isTextNoteVisible() const
+{
+    return _showTextNotes && !_textNotePlaceholder->isHidden()
+        && _docArea->sizes().value(1) > 30;
+}
+
+bool KPViewsLayoutManager::isFooterVisible() const
+{
+    return !_footerPlaceholder->isHidden();
+}
+
+QWidget *KPViewsLayoutManager::documentViewForLayout(qint32 tag) const
+{
+    if (!_controller)
+        return nullptr;
+    const QList<QWidget *> views = _controller->documentViewsForLayout(tag);
+    if (views.isEmpty())
+        return nullptr;
+    QWidget *scroll = viewslayoutdetail::scrollViewOf(views.first());
+    return scroll ? scroll : views.first();
+}
+
+void KPViewsLayoutManager::setScaleFactor(double factor)
+{
+    if (!_controller)
+        return;
+    for (qint32 tag : { 0, 1, 2, 4, 5, 6 }) {
+        const QList<QWidget *> views = _controller->documentViewsForLayout(tag);
+        if (KPScalingScrollView *scroll = views.isEmpty() ? nullptr : viewslayoutdetail::scrollViewOf(views.first()))
+            scroll->setScaleFactor(factor, false);
+    }
+}
+
+void KPViewsLayoutManager::relayout(bool force)
+{
+    if (!_lastFirstResponder) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && _view->isAncestorOf(focus))
+            _lastFirstResponder = focus;
+    }
+    if (_inRelayout) {
+        _needsRelayout = true;
+        _needsRelayoutForce = _needsRelayoutForce || force;
+        return;
+    }
+    if (!_controller || !_controller->document())
+        return;
+    _inRelayout = true;
+    runPass(force);
+    _inRelayout = false;
+    if (_needsRelayout) {
+        const bool again = _needsRelayoutForce;
+        _needsRelayout = false;
+        _needsRelayoutForce = false;
+        relayout(again);
+        return;
+    }
+    QWidget *responder = _lastFirstResponder;
+    _lastFirstResponder = nullptr;
+    if (responder && _view->isAncestorOf(responder))
+        responder->setFocus();
+    else if (QWidget *documentView = _controller ? _controller->documentView() : nullptr)
+        documentView->setFocus();
+}
+
+void KPViewsLayoutManager::runPass(bool force)
+{
+    ++_passes;
+    const bool leftSide
+        = platform::UserDefaults::standard().boolValue(QStringLiteral("KPLeftSideInspector"));
+    // Layout first, then text note, inspector and footer, as the panes nest.
+    if (force || _controller->documentLayout() != _currentLayout)
+        switchViewForLayout(_controller->documentLayout());
+    if (force || _wantsTextNote != isTextNoteVisible())
+        switchTextNote(_wantsTextNote);
+    if (force || _wantsInspector != isInspectorVisible() || leftSide != _leftSideInspector)
+        switchInspector(_wantsInspector, leftSide);
+    if (force || _wantsFooter != isFooterVisible())
+        switchFooter(_wantsFooter);
+    else
+        fillFooter();
+}
+
+void KPViewsLayoutManager::switchFooter(bool show)
+{
+    _footerPlaceholder->setVisible(show);
+    fillFooter();
+}
+
+void KPViewsLayoutManager::fillFooter()
+{
+    auto *layout = static_cast<QHBoxLayout *>(_footerPlaceholder->layout());
+    KPScalingScrollView *scroll = _controller
+        ? viewslayoutdetail::scrollViewOf(_controller->documentView())
+        : nullptr;
+    QWidget *zoom = scroll ? scroll->zoomViewController() : nullptr;
+    for (int i = layout->count() - 1; i >= 0; --i) {
+        QWidget *item = layout->itemAt(i)->widget();
+        if (item && item != zoom) {
+            layout->removeWidget(item);
+            item->hide();
+        }
+    }
+    if (zoom && layout->indexOf(zoom) < 0) {
+        layout->insertWidget(0, zoom);
+        zoom->show();
+    }
+}
+
+void KPViewsLayoutManager::switchInspector(bool show, bool leftSide)
+{
+    if (leftSide != _leftSideInspector || _body->indexOf(_inspectorPlaceholder) < 0)
+        _body->insertWidget(leftSide ? 0 : 1, _inspectorPlaceholder);
+    _inspectorPlaceholder->setVisible(show);
+    _leftSideInspector = leftSide;
+    _showInspector = show;
+}
+
+void KPViewsLayoutManager::switchTextNote(bool show)
+{
+    const int total = _docArea->height();
+    if (show) {
+        if (_textNoteLastHeight < viewslayoutdetail::smallestReopenedNoteHeight)
+            _textNoteLastHeight = defaultTextNoteHeight;
+        const int note = int(_textNoteLastHeight);
+        _textNotePlaceholder->show();
+        _docArea->setSizes({ qMax(0, total - note), note });
+    } else {
+        if (_textNotePlaceholder->isVisible() && _docArea->sizes().value(1) > 0)
+            _textNoteLastHeight = _docArea->sizes().value(1);
+        _textNotePlaceholder->hide();
+    }
+    _showTextNotes = show;
+}
+
+void KPViewsLayoutManager::switchViewForLayout(qint32 tag)
+{
+    QWidget *container = documentViewForLayout(tag);
+    // A tag without a container leaves the canvas as it was.
+    if (!container)
+        return;
+    if (_canvas->indexOf(container) < 0)
+        _canvas->addWidget(container);
+    if (_canvas->currentWidget() != container) {
+        _canvas->setCurrentWidget(container);
+        const double scale = platform::UserDefaults::standard().doubleValue(
+            QStringLiteral("KPDefaultDocumentScale"));
+        if (auto *scroll = qobject_cast<KPScalingScrollView *>(container)) {
+            if (scale > 0)
+                scroll->setScaleFactor(scale / 100.0, false);
+            scroll->tile();
+        }
+    }
+    _currentLayout = tag;
+    fillFooter();
+}

@@ -1,0 +1,472 @@
+#include "window/KPWindowController.h"
+
+#include "window/KPViewsLayoutManager.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPProfileManager.h"
+#include "foundation/QNAlertPanel.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/Bundle.h"
+#include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "views/KPToolManager.h"
+#include "views/KPViewSelection.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+const QString KPWindowController::DocumentWillChangeNotification = QStringLiteral("KPDocumentWillChange");
+const QString KPWindowController::DocumentDidChangeNotification = QStringLiteral("KPDocumentDidChange");
+const QString KPWindowController::SelectionChangedNotification = QStringLiteral("KPSelectionChanged");
+
+namespace windowcontrollerdetail {
+
+const QString documentOpenKey = QStringLiteral("documentOpenDelayed");
+const QString selectionNoticeKey = QStringLiteral("notifySelectionChange");
+const QString layoutKey = QStringLiteral("layoutDocumentViews");
+int beeps = 0;
+
+struct ActionSpec
+{
+    const char *name;
+    const char *text;
+    QKeySequence shortcut;
+    const char *menu;
+};
+
+// The window's commands: the object name is the command's name, so the
+// action router and menu validation find the method of that name.
+const QList<ActionSpec> &actionSpecs()
+{
+    static const QList<ActionSpec> specs {
+        { "saveDocument", "&Save", QKeySequence::Save, "&File" },
+        { "undo", "&Undo", QKeySequence::Undo, "&Edit" },
+        { "redo", "&Redo", QKeySequence::Redo, "&Edit" },
+        { "cut", "Cu&t", QKeySequence::Cut, "&Edit" },
+        { "copy", "&Copy", QKeySequence::Copy, "&Edit" },
+        { "paste", "&Paste", QKeySequence::Paste, "&Edit" },
+        { "pasteWithoutStyles", "Paste Without Styles", QKeySequence(QStringLiteral("Ctrl+Shift+V")), "&Edit" },
+        { "copyStyles", "Copy Style", QKeySequence(QStringLiteral("Ctrl+Alt+C")), "&Edit" },
+        { "pasteStyles", "Paste Style", QKeySequence(QStringLiteral("Ctrl+Alt+V")), "&Edit" },
+        { "deleteSelection", "&Delete", QKeySequence::Delete, "&Edit" },
+        { "addBranch", "New &Topic", QKeySequence(Qt::Key_Return), "&Insert" },
+        { "addSubbranch", "New &Subtopic", QKeySequence(Qt::Key_Tab), "&Insert" },
+        { "addPrebranch", "New &Parent Topic", QKeySequence(QStringLiteral("Shift+Return")), "&Insert" },
+        { "addRootBranch", "New &Floating Topic", QKeySequence(QStringLiteral("Ctrl+Shift+Return")), "&Insert" },
+        { "addPicture", "Picture from &File...", QKeySequence(), "&Insert" },
+        { "editTitle", "&Edit Title", QKeySequence(Qt::Key_F2), "&Topic" },
+        { "toggleCollapser", "&Collapse or Expand", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic" },
+        { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
+        { "removePicture", "Remove Picture", QKeySequence(), "&Topic" },
+        { "removeComment", "Remove Comment", QKeySequence(), "&Topic" },
+        { "detachBranch", "Detach Topic", QKeySequence(), "&Topic" },
+        { "detachPicture", "Detach Picture", QKeySequence(), "&Topic" },
+        { "detachFloatingNode", "Detach Floating Object", QKeySequence(), "&Topic" },
+        { "pictureRotateRight", "Rotate Picture Right", QKeySequence(), "&Topic" },
+        { "pictureRotateLeft", "Rotate Picture Left", QKeySequence(), "&Topic" },
+        { "pictureFlip", "Flip Picture", QKeySequence(), "&Topic" },
+    };
+    return specs;
+}
+
+} // namespace windowcontrollerdetail
+
+KPWindowController::KPWindowController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KPWindowController::~KPWindowController()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    forgetDocument();
+    cleanup();
+    if (_window)
+        KPWindowControlling::registerWindow(_window, nullptr);
+}
+
+QMainWindow *KPWindowController::handOverWindow()
+{
+    loadWindow();
+    QMainWindow *window = _ownedWindow.release();
+    if (window)
+        setParent(window);
+    return _window;
+}
+
+KPDocument *KPWindowController::document() const
+{
+    return _document;
+}
+
+KPDocumentNode *KPWindowController::documentNode() const
+{
+    return _document ? _document->documentNode() : nullptr;
+}
+
+void KPWindowController::beep()
+{
+    ++windowcontrollerdetail::beeps;
+    QApplication::beep();
+}
+
+int KPWindowController::beepCount()
+{
+    return windowcontrollerdetail::beeps;
+}
+
+// Binding ------------------------------------------------------------------------------------
+
+void KPWindowController::setDocument(KPDocument *document)
+{
+    using namespace windowcontrollerdetail;
+    if (document == _document)
+        return;
+    forgetDocument();
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(DocumentWillChangeNotification, this);
+    cleanup();
+    _document = document;
+    center.post(DocumentDidChangeNotification, this);
+    if (!document)
+        return;
+    loadWindow();
+    observeDocument();
+    restoreUIState();
+    platform::RunLoop::main().perform(this, documentOpenKey, [this] { _documentOpenDelayed(); }, 0.1);
+}
+
+void KPWindowController::loadWindow()
+{
+    if (_window)
+        return;
+    _ownedWindow = std::make_unique<QMainWindow>();
+    _window = _ownedWindow.get();
+    _window->setAttribute(Qt::WA_DeleteOnClose, false);
+    _window->resize(1024, 720);
+    KPWindowControlling::registerWindow(_window, this);
+    _window->installEventFilter(this);
+    buildActions();
+}
+
+bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
+        _shownOnce = true;
+        QPointer<KPWindowController> self(this);
+        platform::RunLoop::main().perform(this, QStringLiteral("fitOnFirstShow"), [self] {
+            if (self)
+                self->fitDocumentViewOnFirstShow();
+        }, 0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The views were made before the window had its size: the first showing
+// fits the map into what the user actually sees.
+void KPWindowController::fitDocumentViewOnFirstShow()
+{
+    KPMindMapView *view = mapView();
+    KPScalingScrollView *scroll = view ? view->scalingScrollView() : nullptr;
+    if (!scroll)
+        return;
+    scroll->tile();
+    // Fitting centres the map; a small map is then shown at its own size.
+    scroll->scaleToRect(view->scalingContentsRect(), false);
+    if (scroll->scaleFactor() > 1.0)
+        scroll->setScaleFactor(1.0, false);
+    view->saveCurrentMapCenter();
+}
+
+void KPWindowController::observeDocument()
+{
+    KPDocumentNode *node = documentNode();
+    if (!node)
+        return;
+    node->addObserver(this);
+    _documentConnections.append(
+        connect(_document, &KPDocument::willSave, this, &KPWindowController::documentWillSave));
+    if (platform::UndoManager *undo = _document->undoManager()) {
+        auto &center = undo->notificationCenter();
+        center.addObserver(this, platform::UndoManager::DidOpenUndoGroupNotification, undo,
+            [this](const platform::Notification &) { undoDidOpenGroup(); });
+        center.addObserver(this, platform::UndoManager::DidCloseUndoGroupNotification, undo,
+            [this](const platform::Notification &) { validateActions(); });
+        center.addObserver(this, platform::UndoManager::DidUndoChangeNotification, undo,
+            [this](const platform::Notification &) { validateActions(); });
+        center.addObserver(this, platform::UndoManager::DidRedoChangeNotification, undo,
+            [this](const platform::Notification &) { validateActions(); });
+    }
+    synchronizeWindowTitleWithDocumentName();
+}
+
+void KPWindowController::synchronizeWindowTitleWithDocumentName()
+{
+    if (_window && _document)
+        _window->setWindowTitle(_document->displayName() + QStringLiteral("[*]"));
+}
+
+void KPWindowController::upadateUIForCurrentProfile()
+{
+    validateActions();
+}
+
+void KPWindowController::forgetDocument()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    _pendingSelectionChange = false;
+    for (const auto &connection : std::as_const(_documentConnections))
+        disconnect(connection);
+    _documentConnections.clear();
+    if (!_document)
+        return;
+    if (KPDocumentNode *node = documentNode())
+        node->removeObserver(this);
+    if (platform::UndoManager *undo = _document->undoManager())
+        undo->notificationCenter().removeObserver(this);
+}
+
+void KPWindowController::cleanup()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    _documentLayout = -1;
+    for (const auto &view : std::as_const(_views)) {
+        if (view)
+            view->detachFromController();
+    }
+    if (_viewsManager) {
+        _viewsManager->invalidate();
+        delete _viewsManager;
+    }
+    _views.clear();
+    _lastSubLayout.clear();
+}
+
+void KPWindowController::restoreUIState()
+{
+    KPDocumentNode *node = documentNode();
+    node->updateDocumentLayout();
+    qint32 tag = node->documentLayout();
+    if (documentViewsForLayout(tag).isEmpty())
+        tag = 0;
+    setDocumentLayout(tag);
+    layoutDocumentViews(true);
+}
+
+void KPWindowController::_documentOpenDelayed()
+{
+    KPDocumentNode *node = documentNode();
+    if (!node)
+        return;
+    const platform::Bundle &bundle = platform::Bundle::main();
+    const auto withName = [this, &bundle](const QString &key) {
+        return bundle.localizedString(key).replace(QStringLiteral("%@"), _document->displayName());
+    };
+    if (KPBranchNode *focused = node->rootBranches().isEmpty() ? nullptr : node->focusedBranch()) {
+        setSelection(KPSelection::selectionWithNode(focused));
+        // A focus on the only root topic means the whole map.
+        if (!focused->parentBranch() && node->rootBranches().size() == 1) {
+            node->setFocusedBranch(nullptr);
+        } else if (QNRunAlertPanel(withName(QStringLiteral("%@ Focused_Branch_Title")),
+                       bundle.localizedString(QStringLiteral("Focused_Branch_Msg")),
+                       bundle.localizedString(QStringLiteral("OK")),
+                       bundle.localizedString(QStringLiteral("Focused_Branch_Action")))
+            == 0) {
+            node->setFocusedBranch(nullptr);
+        }
+    }
+    if (KPProfileManager::sharedManager().isDisabledFeaturesUsedForDocument(node)
+        && QNRunAlertPanel(bundle.localizedString(QStringLiteral("Consider changing your Skill Level.")),
+               bundle.localizedString(QStringLiteral("Some features used in this document are currently hidden.")),
+               bundle.localizedString(QStringLiteral("OK")),
+               bundle.localizedString(QStringLiteral("Skill Level")))
+            == 0)
+        KPActionRouter::shared().sendAction("chooseSkillLevel", nullptr, nullptr);
+}
+
+void KPWindowController::documentWillSave()
+{
+    // A title being typed is part of what the user wants saved.
+    KPToolManager::sharedManager().finalizeCurrentTool();
+}
+
+void KPWindowController::currentToolDiscardedWithKeyCode(int key)
+{
+    Q_UNUSED(key)
+    validateActions();
+}
+
+// Model notices ------------------------------------------------------------------------------
+
+void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key)
+{
+    if (document != documentNode() || !_document)
+        return;
+    // The window follows the document's layout, also when it is undone.
+    if (key == QStringLiteral("documentLayout")) {
+        const qint32 tag = document->documentLayout();
+        if (tag != _documentLayout && !documentViewsForLayout(tag).isEmpty())
+            switchToViewWithTag(tag);
+        return;
+    }
+    if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
+        || key == QStringLiteral("embeddedResource"))
+        _document->updateChangeCount();
+}
+
+void KPWindowController::undoDidOpenGroup()
+{
+    platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
+    if (!undo)
+        return;
+    // Undoing a change also brings back the selection from before it.
+    QPointer<KPWindowController> self(this);
+    const KPSelection::Ptr before = selection();
+    undo->registerUndo(this, [self, before] {
+        if (self)
+            self->setSelection(before);
+    });
+}
+
+// Commands of the window ---------------------------------------------------------------------
+
+void KPWindowController::buildActions()
+{
+    using namespace windowcontrollerdetail;
+    QHash<QString, QMenu *> menus;
+    for (const ActionSpec &spec : actionSpecs()) {
+        const QString menuTitle = QString::fromUtf8(spec.menu);
+        QMenu *&menu = menus[menuTitle];
+        if (!menu)
+            menu = _window->menuBar()->addMenu(menuTitle);
+        auto *action = menu->addAction(QString::fromUtf8(spec.text));
+        action->setObjectName(QString::fromUtf8(spec.name));
+        action->setShortcut(spec.shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        _actions.append(action);
+    }
+    // The router sends each command to whoever answers it first: the
+    // title being edited takes copy and paste, the window the rest.
+    KPActionRouter &router = KPActionRouter::shared();
+    KPActionRouter::setWindowDelegate(_window, this);
+    for (QMenu *menu : std::as_const(menus))
+        router.addMenu(menu);
+
+    const auto contextMenu = [this](const QStringList &names) {
+        auto *menu = new QMenu(_window);
+        for (const QString &name : names) {
+            if (QAction *action = actionNamed(name))
+                menu->addAction(action);
+        }
+        KPActionRouter::shared().addMenu(menu);
+        return menu;
+    };
+    _branchMenu = contextMenu({ QStringLiteral("addBranch"), QStringLiteral("addSubbranch"),
+        QStringLiteral("addPrebranch"), QStringLiteral("editTitle"), QStringLiteral("cut"),
+        QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("deleteSelection"),
+        QStringLiteral("removeBranchSection"), QStringLiteral("detachBranch") });
+    _rootMenu = contextMenu({ QStringLiteral("addSubbranch"), QStringLiteral("editTitle"),
+        QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("deleteSelection") });
+    _documentMenu = contextMenu({ QStringLiteral("addRootBranch"), QStringLiteral("paste"),
+        QStringLiteral("addPicture") });
+    _attachmentMenu = contextMenu({ QStringLiteral("cut"), QStringLiteral("copy"),
+        QStringLiteral("deleteSelection"), QStringLiteral("detachFloatingNode"),
+        QStringLiteral("pictureRotateRight"), QStringLiteral("pictureRotateLeft"),
+        QStringLiteral("pictureFlip") });
+}
+
+QAction *KPWindowController::actionNamed(const QString &name) const
+{
+    for (QAction *action : _actions) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+bool KPWindowController::validateUserInterfaceItem(QAction *item) const
+{
+    return validateAction(item->objectName());
+}
+
+void KPWindowController::validateActions()
+{
+    KPActionRouter::shared().setNeedsValidation();
+    if (_window && _document)
+        _window->setWindowModified(_document->isDocumentEdited());
+}
+
+bool KPWindowController::validateAction(const QString &action) const
+{
+    const KPSelection::Ptr selected = selection();
+    KPBranchNode *branch = selectedBranch();
+    platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
+    if (action == QStringLiteral("undo"))
+        return undo && undo->canUndo();
+    if (action == QStringLiteral("redo"))
+        return undo && undo->canRedo();
+    if (!_document)
+        return false;
+    if (action == QStringLiteral("copy") || action == QStringLiteral("cut")
+        || action == QStringLiteral("copyStyles"))
+        return !selected->isEmpty() && !selected->isDocument();
+    if (action == QStringLiteral("deleteSelection"))
+        return !selected->isEmpty() && !selected->isDocument();
+    if (action == QStringLiteral("addPrebranch") || action == QStringLiteral("detachBranch")
+        || action == QStringLiteral("removeBranchSection"))
+        return branch && branch->parentBranch();
+    if (action == QStringLiteral("editTitle") || action == QStringLiteral("toggleCollapser"))
+        return branch != nullptr;
+    if (action == QStringLiteral("removePicture") || action == QStringLiteral("detachPicture"))
+        return branch && branch->picture();
+    if (action == QStringLiteral("removeComment"))
+        return branch && branch->comment();
+    return true;
+}
+
+void KPWindowController::undo(QObject *)
+{
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
+    if (!undo)
+        return;
+    documentNode()->undoSaveState({});
+    if (undo->canUndo())
+        undo->undo();
+    validateActions();
+}
+
+void KPWindowController::redo(QObject *)
+{
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
+    if (undo && undo->canRedo())
+        undo->redo();
+    validateActions();
+}
+
+void KPWindowController::saveDocument(QObject *)
+{
+    if (!_document)
+        return;
+    platform::Error error;
+    if (_document->fileName().isEmpty() || !_document->save(&error)) {
+        if (!error.isNull() && _window)
+            QMessageBox::warning(_window, tr("The document could not be saved"),
+                error.localizedFailureReason);
+        return;
+    }
+    validateActions();
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "model/KPNodeObserving.h"
+#include "model/KPSelection.h"
+#include "views/KPWindowControlling.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class KPBranchNode;
+class KPDocument;
+class KPDocumentNode;
+class KPLayoutContext;
+class KPMindMapView;
+class KPNode;
+class KPReferenceNode;
+class KPViewsLayoutManager;
+class QAction;
+class QMainWindow;
+class QMenu;
+class QWidget;
+
+// The controller of one document window: it binds a QMainWindow to a
+// document, makes the document views of a layout when that layout is first
+// shown, keeps the window's selection and answers the window's editing
+// commands (adding, removing, detaching, the clipboard). Commands are
+// invokable methods named as the window's actions are, taking the sender,
+// so the application's action router reaches them by name:
+//
+//     KPWindowController controller;
+//     controller.setDocument(document);     // loads the window, shows the layout
+//     controller.window()->show();
+//     controller.addSubbranch(nullptr);
+//
+// A command that does not apply to the selection beeps and changes nothing.
+// Every model change registers its own undo; the commands name no step.
+// The controller owns its window unless it hands it over; destroying the
+// controller tears everything down.
+// Main thread only.
+class KPWindowController : public QObject,
+                           public KPWindowControlling,
+                           public KPNodeObserving::DocumentNodeChange
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KPWindowController)
+
+public:
+    static const QString DocumentWillChangeNotification; // "KPDocumentWillChange"
+    static const QString DocumentDidChangeNotification;  // "KPDocumentDidChange"
+    static const QString SelectionChangedNotification;   // "KPSelectionChanged"
+
+    explicit KPWindowController(QObject *parent = nullptr);
+    ~KPWindowController() override;
+
+    // Binding. The same document again does nothing; none unbinds.
+    void setDocument(KPDocument *document);
+    KPDocument *document() const override;
+    KPDocumentNode *documentNode() const override;
+    QMainWindow *window() const { return _window; }
+    // Makes the window the owner of its controller (the application keeps
+    // document windows and deletes them): closing the window's life ends
+    // the controller's. Answers the window.
+    QMainWindow *handOverWindow();
+    // Drops every view and companion; runs again from the destructor.
+    void cleanup();
+    // Commits the editing in progress before the document is written.
+    void documentWillSave();
+
+    // Views and layouts.
+    qint32 documentLayout() const { return _documentLayout; }
+    void setDocumentLayout(qint32 tag);
+    Q_INVOKABLE void switchToViewWithTag(qint32 tag);
+    // The document views of a tag, made on first use; empty for a tag this
+    // program has no view for.
+    QList<QWidget *> documentViewsForLayout(qint32 tag);
+    QWidget *documentView() const;
+    KPMindMapView *mapView() const;
+    KPLayoutContext *layoutContext() const override;
+    KPViewsLayoutManager *viewsManager();
+    void layoutDocumentViews(bool force = false);
+    void performLayoutDocumentViews();
+    const QHash<qint32, qint32> &lastSubLayout() const { return _lastSubLayout; }
+    static QString layoutNameForTag(qint32 tag);
+
+    // Selection.
+    KPSelection::Ptr selection() const;
+    KPBranchNode *selectedBranch() const;
+    void setSelection(KPSelection::Ptr selection);
+    void selectNode(KPNode *node);
+    void notifiedOfLayoutContextDidChangeSelection(KPLayoutContext *context);
+    bool isSelectionNoticePending() const { return _pendingSelectionChange; }
+
+    // Context menus the tools ask for.
+    QMenu *rootMenu() const override { return _rootMenu; }
+    QMenu *branchMenu() const override { return _branchMenu; }
+    QMenu *documentMenu() const override { return _documentMenu; }
+    QMenu *attachmentMenu() const override { return _attachmentMenu; }
+    QList<QAction *> windowActions() const { return _actions; }
+    QAction *actionNamed(const QString &name) const;
+
+    void addRootBranch() override { addRootBranch(nullptr); }
+    void currentToolDiscardedWithKeyCode(int key) override;
+
+    // Adding.
+    Q_INVOKABLE void addRootBranch(QObject *sender);
+    Q_INVOKABLE void addBranch(QObject *sender);
+    Q_INVOKABLE void addPrebranch(QObject *sender);
+    Q_INVOKABLE void addSubbranch(QObject *sender);
+    Q_INVOKABLE void addPicture(QObject *sender);
+    Q_INVOKABLE void pictureRotateRight(QObject *sender);
+    Q_INVOKABLE void pictureRotateLeft(QObject *sender);
+    Q_INVOKABLE void pictureFlip(QObject *sender);
+    Q_INVOKABLE void toggleCollapser(QObject *sender);
+    Q_INVOKABLE void editTitle(QObject *sender);
+    void _addBranchPictureWithPath(const QString &path);
+    void _addFloatingPictureWithPath(const QString &path);
+    // Where a new object goes, in view coordinates: under the context menu,
+    // else the centre of the visible area.
+    QPointF clickPoint() const;
+
+    // Clipboard.
+    Q_INVOKABLE void copy(QObject *sender);
+    Q_INVOKABLE void copyStyles(QObject *sender);
+    Q_INVOKABLE void paste(QObject *sender);
+    Q_INVOKABLE void pasteWithoutStyles(QObject *sender);
+    Q_INVOKABLE void pasteStyles(QObject *sender);
+    static QString tabularTextFromBranches(const QList<KPBranchNode *> &branches);
+    static QString tabularTextFromBranch(KPBranchNode *branch, qint32 level);
+    static QList<std::shared_ptr<KPBranchNode>> textbranchesFromTabularText(const QString &text);
+    static qint32 _levelForString(const QString &line);
+
+    // Removing and detaching.
+    Q_INVOKABLE void removeComment(QObject *sender);
+    Q_INVOKABLE void removeBranch(QObject *sender);
+    Q_INVOKABLE void removeBranchSection(QObject *sender);
+    Q_INVOKABLE void removePicture(QObject *sender);
+    Q_INVOKABLE void removeIcon(QObject *sender);
+    Q_INVOKABLE void removeBranchPictures(QObject *sender);
+    Q_INVOKABLE void removeFloating(QObject *sender);
+    Q_INVOKABLE void removeSelectedNodes(QObject *sender);
+    Q_INVOKABLE void deleteSelection(QObject *sender);
+    Q_INVOKABLE void cut(QObject *sender);
+    Q_INVOKABLE void detachPicture(QObject *sender);
+    Q_INVOKABLE void detachBranch(QObject *sender);
+    Q_INVOKABLE void detachFloatingNode(QObject *sender);
+
+    // Undo and redo through the document's undo manager.
+    Q_INVOKABLE void undo(QObject *sender);
+    Q_INVOKABLE void redo(QObject *sender);
+    Q_INVOKABLE void saveDocument(QObject *sender);
+    // Enabled state of a window command for the current selection.
+    bool validateAction(const QString &action) const;
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
+
+    // Model notices.
+    void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+
+    // What the application asks of its document windows.
+    Q_INVOKABLE void synchronizeWindowTitleWithDocumentName();
+    Q_INVOKABLE void upadateUIForCurrentProfile();
+
+    // The beep of a command that does not apply; tests count it.
+    static void beep();
+    static int beepCount();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitDocumentViewOnFirstShow();
+    void loadWindow();
+    void buildActions();
+    void validateActions();
+    void observeDocument();
+    void forgetDocument();
+    void undoDidOpenGroup();
+    void _notifySelectionChange();
+    void _documentOpenDelayed();
+    void restoreUIState();
+    KPMindMapView *makeMapView(qint32 tag);
+    KPBranchNode *referenceBranch() const;
+    QPointF toLayout(QPointF viewPoint) const;
+    QPointF floatingOffsetBeside(KPBranchNode *branch, double rightToLeftGap) const;
+    void pasteNodes(bool withStyles, bool asAttachments);
+    void pasteTabularText(const QString &text);
+    void pasteImage(const QByteArray &data, const QString &name);
+    void applyCopiedStyles();
+    void restoreEmbeddedResource(KPReferenceNode *reference);
+
+    QPointer<KPDocument> _document;
+    std::unique_ptr<QMainWindow> _ownedWindow;
+    QPointer<QMainWindow> _window;
+    QPointer<KPViewsLayoutManager> _viewsManager;
+    QHash<qint32, QPointer<KPMindMapView>> _views;
+    QHash<qint32, qint32> _lastSubLayout;
+    qint32 _documentLayout = -1;
+    bool _pendingSelectionChange = false;
+    bool _shownOnce = false;
+    QList<QMetaObject::Connection> _documentConnections;
+    QList<QAction *> _actions;
+    QPointer<QMenu> _rootMenu;
+    QPointer<QMenu> _branchMenu;
+    QPointer<QMenu> _documentMenu;
+    QPointer<QMenu> _attachmentMenu;
+};

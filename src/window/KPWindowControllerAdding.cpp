@@ -1,0 +1,316 @@
+#include "window/KPWindowController.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "package/KPDocument.h"
+#include "platform/UserDefaults.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMFloatingStyle.h"
+#include "views/KPContextMenuTool.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "views/KPToolManager.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMainWindow>
+#include <cmath>
+
+namespace windowaddingdetail {
+
+// The last point where a picture was asked for, in map coordinates; one for
+// the whole program, as the user sees one pointer.
+QPointF lastClickPoint;
+
+QPointF floored(QPointF point)
+{
+    return { std::floor(point.x()), std::floor(point.y()) };
+}
+
+int senderTag(QObject *sender)
+{
+    return sender ? sender->property("tag").toInt() : 0;
+}
+
+// The point moved to the nearest corner of the rectangle when it lies in it;
+// on a tie the edge with the larger coordinate wins.
+QPointF outsideRect(QPointF point, const QRectF &rect)
+{
+    if (!rect.contains(point))
+        return point;
+    const double x = point.x() - rect.left() < rect.right() - point.x() ? rect.left() : rect.right();
+    const double y = point.y() - rect.top() < rect.bottom() - point.y() ? rect.top() : rect.bottom();
+    return { x, y };
+}
+
+} // namespace windowaddingdetail
+
+QPointF KPWindowController::toLayout(QPointF viewPoint) const
+{
+    KPLayoutContext *context = layoutContext();
+    return context ? context->convertPointToCell(viewPoint, nullptr) : viewPoint;
+}
+
+QPointF KPWindowController::clickPoint() const
+{
+    if (auto *tool = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool()))
+        return tool->clickPoint();
+    KPMindMapView *view = mapView();
+    if (!view)
+        return {};
+    if (KPScalingScrollView *scroll = view->scalingScrollView())
+        return scroll->documentVisibleRect().center();
+    return QRectF(view->rect()).center();
+}
+
+KPBranchNode *KPWindowController::referenceBranch() const
+{
+    const QList<KPBranchNode *> branches = selection()->allBranches();
+    if (!branches.isEmpty())
+        return branches.last();
+    KPDocumentNode *node = documentNode();
+    return node && !node->rootBranches().isEmpty() ? node->rootBranches().last().get() : nullptr;
+}
+
+void KPWindowController::addRootBranch(QObject *)
+{
+    using namespace windowaddingdetail;
+    KPDocumentNode *node = documentNode();
+    if (!node)
+        return;
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    const bool fromMenu
+        = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
+    QPointF point = toLayout(clickPoint());
+    auto branch = std::make_shared<KPBranchNode>();
+    node->addRootBranch(branch);
+    if (!fromMenu) {
+        // A new topic placed on the map would hide what is there: it goes
+        // just outside the topics' bounds when the centre lies within them.
+        QRectF bounds;
+        if (KPLayoutContext *context = layoutContext()) {
+            for (const auto &root : node->rootBranches()) {
+                KPLayoutCell *cell = root == branch ? nullptr : context->cellForNode(root.get());
+                if (cell)
+                    bounds |= cell->convertRectToCell(cell->bounds(), nullptr);
+            }
+        }
+        bounds = bounds.isNull() ? QRectF(-20, -20, 40, 40) : bounds.adjusted(-20, -20, 20, 20);
+        point = outsideRect(point, bounds);
+    }
+    branch->branchStyle()->setBranchParentOffset(floored(point));
+    selectNode(branch.get());
+}
+
+void KPWindowController::addBranch(QObject *sender)
+{
+    KPDocumentNode *node = documentNode();
+    if (!node)
+        return;
+    if (windowaddingdetail::senderTag(sender) == 1 || node->rootBranches().isEmpty()) {
+        addRootBranch(sender);
+        return;
+    }
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    KPBranchNode *reference = referenceBranch();
+    KPBranchNode *parent = reference ? reference->parentBranch() : nullptr;
+    if (!parent) {
+        addSubbranch(sender);
+        return;
+    }
+    auto branch = std::make_shared<KPBranchNode>();
+    parent->insertBranch(branch, reference->branchIndex() + 1);
+    selectNode(branch.get());
+}
+
+void KPWindowController::addPrebranch(QObject *)
+{
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    KPBranchNode *reference = referenceBranch();
+    KPBranchNode *parent = reference ? reference->parentBranch() : nullptr;
+    if (!parent) {
+        beep();
+        return;
+    }
+    const qint64 index = reference->branchIndex();
+    const auto kept = std::static_pointer_cast<KPBranchNode>(reference->shared_from_this());
+    parent->removeBranch(kept);
+    auto branch = std::make_shared<KPBranchNode>();
+    parent->insertBranch(branch, index);
+    branch->insertBranch(kept, -1);
+    branch->branchStyle()->setBranchCollapsed(false);
+    selectNode(branch.get());
+}
+
+void KPWindowController::addSubbranch(QObject *)
+{
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    KPBranchNode *reference = referenceBranch();
+    if (!reference) {
+        beep();
+        return;
+    }
+    auto branch = std::make_shared<KPBranchNode>();
+    reference->insertBranch(branch, -1);
+    if (reference->branchStyle()->branchCollapsed())
+        reference->branchStyle()->setBranchCollapsed(false);
+    selectNode(branch.get());
+}
+
+void KPWindowController::toggleCollapser(QObject *)
+{
+    KPBranchNode *branch = selectedBranch();
+    if (!branch || branch->level() < 1 || branch->branches().isEmpty()) {
+        beep();
+        return;
+    }
+    const auto style = branch->branchStyle();
+    style->setBranchCollapsed(!style->branchCollapsed());
+}
+
+void KPWindowController::editTitle(QObject *)
+{
+    KPBranchNode *branch = selectedBranch();
+    KPLayoutContext *context = layoutContext();
+    if (!branch || !context) {
+        beep();
+        return;
+    }
+    KPToolManager::sharedManager().activateToolNamed(
+        QStringLiteral("KPBranchTitleTool"), KPTool::Object(static_cast<KPNode *>(branch)), context, nullptr);
+}
+
+// Pictures -----------------------------------------------------------------------------------
+
+void KPWindowController::addPicture(QObject *sender)
+{
+    if (!_window)
+        return;
+    windowaddingdetail::lastClickPoint = toLayout(clickPoint());
+    auto &defaults = platform::UserDefaults::standard();
+    const QString folder = defaults.string(QStringLiteral("KPLastPictureFolder"));
+    auto *dialog = new QFileDialog(_window, tr("Select File"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    dialog->setNameFilter(tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog->setDirectory(folder);
+    const bool branchPicture = windowaddingdetail::senderTag(sender) == 1;
+    QPointer<KPWindowController> self(this);
+    connect(dialog, &QFileDialog::filesSelected, this, [self, dialog, branchPicture](const QStringList &files) {
+        if (!self || files.isEmpty())
+            return;
+        platform::UserDefaults::standard().setString(
+            QStringLiteral("KPLastPictureFolder"), dialog->directory().absolutePath());
+        if (branchPicture)
+            self->_addBranchPictureWithPath(files.first());
+        else
+            self->_addFloatingPictureWithPath(files.first());
+    });
+    dialog->open();
+}
+
+void KPWindowController::_addBranchPictureWithPath(const QString &path)
+{
+    KPBranchNode *branch = selectedBranch();
+    if (!branch) {
+        beep();
+        return;
+    }
+    auto picture = branch->addPicture();
+    picture->setFilePath(path);
+    picture->setTitle(QFileInfo(path).completeBaseName());
+    picture->fixEXIFRotationForImageWithPath(path);
+    selectNode(branch);
+}
+
+QPointF KPWindowController::floatingOffsetBeside(KPBranchNode *branch, double rightToLeftGap) const
+{
+    KPLayoutContext *context = layoutContext();
+    KPBranchCell *cell = context ? context->branchCellForNode(branch) : nullptr;
+    const QSizeF size = cell ? cell->frame().size() : QSizeF();
+    const double w = std::ceil(0.7 * size.width());
+    const double h = std::ceil(0.7 * size.height());
+    auto *group = cell ? dynamic_cast<KPBranchGroupCell *>(cell->parent()) : nullptr;
+    const int type = group ? group->layoutType() : 0;
+    if (type == 3)
+        return windowaddingdetail::floored({ -(w + rightToLeftGap), h });
+    if (type == 4)
+        return windowaddingdetail::floored({ w, -h });
+    return windowaddingdetail::floored({ w, h });
+}
+
+void KPWindowController::_addFloatingPictureWithPath(const QString &path)
+{
+    using namespace windowaddingdetail;
+    KPDocumentNode *node = documentNode();
+    if (!node)
+        return;
+    auto picture = std::make_shared<KPPictureNode>();
+    picture->setFilePath(path);
+    picture->setTitle(QFileInfo(path).completeBaseName());
+    picture->image();
+    KPBranchNode *branch = selectedBranch();
+    if (branch)
+        picture->setFloatingTargetNode(branch);
+    node->addPicture(picture);
+    picture->fixEXIFRotationForImageWithPath(path);
+    QPointF offset;
+    auto *menuTool = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
+    if (branch) {
+        offset = floatingOffsetBeside(branch, 100);
+    } else if (menuTool && !menuTool->clickPoint().isNull()) {
+        offset = floored(toLayout(menuTool->clickPoint()));
+    } else if (!node->rootBranches().isEmpty()) {
+        KPLayoutContext *context = layoutContext();
+        KPBranchNode *last = node->rootBranches().last().get();
+        KPBranchCell *cell = context ? context->branchCellForNode(last) : nullptr;
+        const QRectF r = cell ? cell->convertRectToCell(cell->bounds(), nullptr) : QRectF();
+        auto *group = cell ? dynamic_cast<KPBranchGroupCell *>(cell->parent()) : nullptr;
+        const int type = group ? group->layoutType() : 0;
+        if (type == 3)
+            offset = { r.x() + r.width() + 50, r.y() + r.height() / 2 };
+        else if (type == 2)
+            offset = { r.x() - 50, r.y() + r.height() / 2 };
+        else
+            offset = { r.x() + r.width() / 2 - 50, r.y() + r.height() + 100 };
+    } else {
+        offset = floored(lastClickPoint);
+    }
+    PMStyle::styleWithStyle<PMPictureStyle>(picture->style())->floatingStyle()->setFloatingTargetOffset(offset);
+    selectNode(picture.get());
+}
+
+void KPWindowController::pictureRotateRight(QObject *)
+{
+    for (KPNode *picture : selection()->allPictures()) {
+        const auto style = PMStyle::styleWithStyle<PMPictureStyle>(picture->style());
+        style->setPictureRotate(((style->pictureRotateFlip() & 3) + 1) % 4 * 90);
+    }
+}
+
+void KPWindowController::pictureRotateLeft(QObject *)
+{
+    for (KPNode *picture : selection()->allPictures()) {
+        const auto style = PMStyle::styleWithStyle<PMPictureStyle>(picture->style());
+        style->setPictureRotate(((style->pictureRotateFlip() & 3) + 3) % 4 * 90);
+    }
+}
+
+void KPWindowController::pictureFlip(QObject *)
+{
+    for (KPNode *picture : selection()->allPictures()) {
+        const auto style = PMStyle::styleWithStyle<PMPictureStyle>(picture->style());
+        const qint64 code = style->pictureRotateFlip();
+        style->setPictureRotateFlip(code & 4 ? code & 3 : code | 4);
+    }
+}

@@ -1,0 +1,196 @@
+#include "window/KPWindowController.h"
+
+#include "window/KPViewsLayoutManager.h"
+
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "views/KPViewSelection.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTextEdit>
+#include <QLineEdit>
+
+namespace windowviewsdetail {
+
+// The layouts this program has a document view for: the map layouts and the
+// timeline map. The layout context draws each of them.
+bool isMapTag(qint32 tag)
+{
+    switch (tag) {
+    case 0: case 1: case 2: case 4: case 5: case 6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace windowviewsdetail
+
+QString KPWindowController::layoutNameForTag(qint32 tag)
+{
+    return KPDocumentLayoutNameForTag(tag);
+}
+
+KPViewsLayoutManager *KPWindowController::viewsManager()
+{
+    if (!_viewsManager && _window) {
+        _viewsManager = new KPViewsLayoutManager(this, _window);
+        _window->setCentralWidget(_viewsManager->view());
+    }
+    return _viewsManager;
+}
+
+KPMindMapView *KPWindowController::makeMapView(qint32 tag)
+{
+    KPViewsLayoutManager *manager = viewsManager();
+    auto *scroll = new KPScalingScrollView(manager->view());
+    auto *view = new KPMindMapView(scroll);
+    view->setLayoutTag(tag);
+    scroll->setDocumentView(view);
+    view->attachToController(this);
+    if (KPLayoutContext *context = view->layoutContext()) {
+        QPointer<KPWindowController> self(this);
+        KPViewSelection::observe(context, this, [self, context](bool isSelection) {
+            if (self && isSelection)
+                self->notifiedOfLayoutContextDidChangeSelection(context);
+        });
+    }
+    return view;
+}
+
+QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
+{
+    if (!windowviewsdetail::isMapTag(tag) || !_document || !_window)
+        return {};
+    QPointer<KPMindMapView> &view = _views[tag];
+    if (!view)
+        view = makeMapView(tag);
+    return { view.data() };
+}
+
+KPMindMapView *KPWindowController::mapView() const
+{
+    return _views.value(_documentLayout);
+}
+
+QWidget *KPWindowController::documentView() const
+{
+    return mapView();
+}
+
+KPLayoutContext *KPWindowController::layoutContext() const
+{
+    KPMindMapView *view = mapView();
+    return view ? view->layoutContext() : nullptr;
+}
+
+void KPWindowController::setDocumentLayout(qint32 tag)
+{
+    using namespace windowviewsdetail;
+    const QList<QWidget *> views = documentViewsForLayout(tag);
+    if (tag == _documentLayout || views.isEmpty())
+        return;
+    const qint32 previous = _documentLayout;
+    _documentLayout = tag;
+    layoutDocumentViews();
+    KPDocumentNode *node = documentNode();
+    if (tag == 2 || tag == 6) {
+        if (KPLayoutContext *context = layoutContext())
+            context->documentStyle().setDocumentLayoutOrientation(tag == 2 ? 0 : 1);
+    }
+    if (!layoutNameForTag(tag).isEmpty())
+        node->setDocumentLayout(tag);
+    if (KPDocumentLayoutTypeForTag(previous) != -1)
+        _lastSubLayout.insert(KPDocumentLayoutTypeForTag(previous), previous);
+    if (tag == 0) {
+        for (const auto &root : node->rootBranches()) {
+            if (root->branchStyle()->branchCollapsed())
+                root->branchStyle()->setBranchCollapsed(false);
+        }
+    }
+    setSelection(nullptr);
+}
+
+void KPWindowController::switchToViewWithTag(qint32 tag)
+{
+    setDocumentLayout(tag);
+}
+
+void KPWindowController::layoutDocumentViews(bool force)
+{
+    if (_document && viewsManager())
+        viewsManager()->relayout(force);
+}
+
+void KPWindowController::performLayoutDocumentViews()
+{
+    QPointer<KPWindowController> self(this);
+    platform::RunLoop::main().perform(this, QStringLiteral("layoutDocumentViews"), [self] {
+        if (self)
+            self->layoutDocumentViews();
+    }, 0);
+}
+
+// Selection ----------------------------------------------------------------------------------
+
+KPSelection::Ptr KPWindowController::selection() const
+{
+    KPLayoutContext *context = layoutContext();
+    return context ? KPViewSelection::selection(context) : KPSelection::selection();
+}
+
+KPBranchNode *KPWindowController::selectedBranch() const
+{
+    return selection()->topmostBranchNode();
+}
+
+void KPWindowController::setSelection(KPSelection::Ptr selected)
+{
+    // A title or note being typed keeps its topic selected.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && _window && _window->isAncestorOf(focus)
+        && (qobject_cast<QTextEdit *>(focus) || qobject_cast<QLineEdit *>(focus)))
+        return;
+    KPDocumentNode *node = documentNode();
+    if (selected && selected->count() > 1 && node && selected->containsNode(node))
+        selected = selected->selectionByRemovingNode(node);
+    if ((!selected || selected->isEmpty()) && node)
+        selected = KPSelection::selectionWithNode(node);
+    if (KPLayoutContext *context = layoutContext())
+        KPViewSelection::setSelection(context, selected);
+}
+
+void KPWindowController::selectNode(KPNode *node)
+{
+    setSelection(KPSelection::selectionWithNode(node));
+}
+
+void KPWindowController::notifiedOfLayoutContextDidChangeSelection(KPLayoutContext *)
+{
+    if (_pendingSelectionChange)
+        return;
+    _pendingSelectionChange = true;
+    QPointer<KPWindowController> self(this);
+    platform::RunLoop::main().perform(this, QStringLiteral("notifySelectionChange"), [self] {
+        if (self)
+            self->_notifySelectionChange();
+    }, 0);
+}
+
+void KPWindowController::_notifySelectionChange()
+{
+    _pendingSelectionChange = false;
+    validateActions();
+    platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
+}
+

@@ -1,0 +1,297 @@
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPInstanceChannel.h"
+#include "app/KPProfileManager.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
+#include "platform/AlertPresenter.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Stands in for a window controller: counts the application's requests.
+class WindowDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    int profileUpdates = 0;
+    Q_INVOKABLE void upadateUIForCurrentProfile() { ++profileUpdates; }
+};
+
+class WindowFactory : public KPDocumentWindowFactory
+{
+public:
+    explicit WindowFactory(QList<WindowDelegate *> *delegates)
+        : _delegates(delegates)
+    {
+    }
+    QWidget *makeWindowForDocument(KPDocument *) override
+    {
+        auto *window = new QWidget;
+        auto *delegate = new WindowDelegate;
+        delegate->setParent(window);
+        KPActionRouter::setWindowDelegate(window, delegate);
+        _delegates->append(delegate);
+        return window;
+    }
+
+private:
+    QList<WindowDelegate *> *_delegates;
+};
+
+// A controller of its own with a window factory, a save path chooser and
+// alerts answered by script (the index of the button pressed).
+class ControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        controller.setDocumentWindowFactory(std::make_unique<WindowFactory>(&delegates));
+        controller.setSavePathChooser([this](KPDocument *) { return chosenPath; });
+        platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &request) {
+            alerts.append(request.messageText);
+            return answer;
+        });
+    }
+    void TearDown() override { platform::AlertPresenter::setScriptedResponder({}); }
+
+    KPDocument *openedFixture()
+    {
+        const QString copy = folder.filePath(QStringLiteral("lisbon.ztdx"));
+        QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), copy);
+        return controller.openDocument(copy);
+    }
+
+    QTemporaryDir folder;
+    QList<WindowDelegate *> delegates;
+    KPAppController controller;
+    QString chosenPath;
+    QStringList alerts;
+    int answer = 0;
+};
+
+TEST_F(ControllerTest, OpeningShowsOneWindowPerDocumentAndReportsFailures)
+{
+    KPDocument *document = openedFixture();
+    ASSERT_TRUE(document);
+    QWidget *window = controller.windowForDocument(document);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(controller.openDocument(document->fileName()), document);
+    EXPECT_EQ(controller.documentWindows(), QList<QWidget *> { window });
+
+    EXPECT_EQ(controller.openDocument(folder.filePath(QStringLiteral("missing.ztdx"))), nullptr);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("missing.ztdx")));
+    EXPECT_EQ(controller.documentWindows().size(), 1);
+}
+
+TEST_F(ControllerTest, NewDocumentHasItsCentralTopicAndIsNotEdited)
+{
+    controller.newDocument(nullptr);
+    ASSERT_EQ(controller.documentController().documents().size(), 1);
+    KPDocument *document = controller.documentController().documents().first();
+    ASSERT_EQ(document->documentNode()->rootBranches().size(), 1);
+    EXPECT_EQ(document->documentNode()->rootBranches().first()->title(), QStringLiteral("Central Topic"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(controller.windowForDocument(document));
+}
+
+TEST_F(ControllerTest, QuittingAsksAboutEditedDocumentsAndLosesNothing)
+{
+    KPDocument *titled = openedFixture();
+    ASSERT_TRUE(titled);
+    controller.newDocument(nullptr);
+    KPDocument *untitled = controller.documentController().documents().last();
+    // Nothing edited: no question.
+    EXPECT_TRUE(controller.applicationShouldTerminate());
+    EXPECT_TRUE(alerts.isEmpty());
+
+    titled->updateChangeCount();
+    untitled->updateChangeCount();
+    answer = 1; // Cancel
+    EXPECT_FALSE(controller.applicationShouldTerminate());
+    EXPECT_FALSE(controller.isTerminating());
+    EXPECT_EQ(alerts.size(), 1);
+
+    answer = 0; // Save: the titled one saves in place, the untitled one needs a place
+    alerts.clear();
+    EXPECT_FALSE(controller.applicationShouldTerminate());
+    EXPECT_FALSE(titled->isDocumentEdited());
+    EXPECT_TRUE(untitled->isDocumentEdited());
+    EXPECT_EQ(alerts.size(), 2);
+
+    // A place that cannot be written is reported, and quitting stops.
+    chosenPath = folder.filePath(QStringLiteral("no/such/folder/new.ztdx"));
+    alerts.clear();
+    EXPECT_FALSE(controller.applicationShouldTerminate());
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts.last().contains(QStringLiteral("could not be saved")));
+
+    chosenPath = folder.filePath(QStringLiteral("new.ztdx"));
+    EXPECT_TRUE(controller.applicationShouldTerminate());
+    EXPECT_TRUE(QFile::exists(chosenPath));
+    EXPECT_TRUE(controller.isTerminating());
+}
+
+TEST_F(ControllerTest, DontSaveLeavesTheFileAsItWas)
+{
+    KPDocument *document = openedFixture();
+    ASSERT_TRUE(document);
+    const QByteArray before = [&] {
+        QFile file(document->fileName());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    document->updateChangeCount();
+    answer = 2; // Don't Save
+    EXPECT_TRUE(controller.applicationShouldTerminate());
+    QFile file(document->fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(ControllerTest, ProfileChangeReachesEveryWindowController)
+{
+    openedFixture();
+    controller.newDocument(nullptr);
+    controller.applicationDidFinishLaunching();
+    auto &profiles = KPProfileManager::sharedManager();
+    const int before = profiles.profile();
+    profiles.setProfile(before == KPProfileBeginner ? KPProfileAdvanced : KPProfileBeginner);
+    profiles.setProfile(before);
+    ASSERT_EQ(delegates.size(), 2);
+    for (WindowDelegate *delegate : delegates)
+        EXPECT_EQ(delegate->profileUpdates, 2);
+}
+
+TEST(MenuCleanup, ProductNameAndTag88)
+{
+    QMenuBar bar;
+    QMenu *app = bar.addMenu(QStringLiteral("App"));
+    QAction *about = app->addAction(QStringLiteral("About ${PRODUCT_NAME}"));
+    about->setObjectName(QStringLiteral("orderFrontStandardAboutPanel"));
+    QAction *other = app->addAction(QStringLiteral("Open ${PRODUCT_NAME}"));
+    other->setObjectName(QStringLiteral("openDocument"));
+    QMenu *sub = app->addMenu(QStringLiteral("More"));
+    QAction *inner = sub->addAction(QStringLiteral("Hidden"));
+    inner->setProperty("tag", 88);
+    QAction *kept = sub->addAction(QStringLiteral("Kept"));
+    QMenu *gone = app->addMenu(QStringLiteral("Gone"));
+    gone->menuAction()->setProperty("tag", 88);
+
+    KPAppController::cleanupMenuItems(&bar);
+    EXPECT_EQ(about->text(), QStringLiteral("About Zentaly"));
+    EXPECT_EQ(other->text(), QStringLiteral("Open ${PRODUCT_NAME}"));
+    EXPECT_EQ(sub->actions(), QList<QAction *> { kept });
+    EXPECT_FALSE(app->actions().contains(gone->menuAction()));
+}
+
+TEST_F(ControllerTest, RelaunchStartsNothingUnlessTheProgramQuits)
+{
+    EXPECT_FALSE(controller.relaunchWithHelper(QString()));
+    EXPECT_FALSE(controller.isTerminating());
+    // The user keeps an edited document open: no helper is left waiting.
+    const QString mark = folder.filePath(QStringLiteral("helper-ran"));
+    const QString helper = folder.filePath(QStringLiteral("helper"));
+    QFile script(helper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + QFile::encodeName(mark) + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    openedFixture()->updateChangeCount();
+    answer = 1; // Cancel
+    EXPECT_FALSE(controller.relaunchWithHelper(helper));
+    EXPECT_FALSE(controller.isTerminating());
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(mark));
+}
+
+TEST(ApplicationFolders, DebugDataLivesInTheCache)
+{
+    const QString folder = KPAppController::debugDataFolder();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(folder.contains(QStringLiteral("Downloads")));
+}
+
+TEST(DesktopIntegration, EntryOpensTheDocumentTypesItDeclares)
+{
+    QFile entry(QStringLiteral(ZT_SOURCE_DIR "/dist/org.zentaly.Zentaly.desktop"));
+    QFile types(QStringLiteral(ZT_SOURCE_DIR "/dist/zentaly.xml"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly) && types.open(QIODevice::ReadOnly));
+    const QString desktop = QString::fromUtf8(entry.readAll());
+    const QString mime = QString::fromUtf8(types.readAll());
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=zentaly %F\n")));
+    for (const char *type : { "application/x-zentaly-document", "application/x-zentaly-template" }) {
+        EXPECT_TRUE(desktop.contains(QString::fromLatin1(type) + QLatin1Char(';'))) << type;
+        EXPECT_TRUE(mime.contains(QStringLiteral("type=\"%1\"").arg(QString::fromLatin1(type)))) << type;
+    }
+    EXPECT_TRUE(mime.contains(QStringLiteral("*.ztdx")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("*.zttx")));
+}
+
+TEST(InstanceChannel, LaterStartHandsItsFilesToTheRunningOne)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("channel"));
+    EXPECT_FALSE(KPInstanceChannel::handOff(name, { QStringLiteral("/tmp/a.ztdx") }, 200));
+
+    KPInstanceChannel running;
+    ASSERT_TRUE(running.listen(name));
+    KPInstanceChannel second;
+    EXPECT_FALSE(second.listen(name));
+
+    QStringList received;
+    QObject::connect(&running, &KPInstanceChannel::filesReceived, [&](const QStringList &paths) { received = paths; });
+    bool handedOff = false;
+    std::thread later([&] {
+        handedOff = KPInstanceChannel::handOff(
+            name, { QStringLiteral("/tmp/a b.ztdx"), QStringLiteral("relative.ztdx"), QStringLiteral("/tmp/../x.ztdx") });
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    later.join();
+    EXPECT_TRUE(handedOff);
+    EXPECT_EQ(received, (QStringList { QStringLiteral("/tmp/a b.ztdx"), QStringLiteral("/x.ztdx") }));
+}
+
+TEST(InstanceChannel, SocketLeftByAnEndedInstanceIsReplacedButNoFile)
+{
+    QTemporaryDir folder;
+    const QString stale = folder.filePath(QStringLiteral("stale"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(stale).constData(), sizeof(address.sun_path));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+    KPInstanceChannel channel;
+    EXPECT_TRUE(channel.listen(stale));
+
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("user data");
+    file.close();
+    KPInstanceChannel other;
+    EXPECT_FALSE(other.listen(plain));
+    EXPECT_EQ(QFileInfo(plain).size(), 9);
+}
+
+} // namespace
+
+#include "KPAppControllerTest.moc"

@@ -1,0 +1,162 @@
+#include "WindowTestSupport.h"
+
+#include "app/KPLocalPasteboard.h"
+#include "app/KPLocalPasteboardTypes.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
+#include "styles/PMFloatingStyle.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+using namespace windowtest;
+
+namespace {
+
+// Each branch as "title(children...)", to compare trees in one string.
+QString shape(const KPBranchNode::BranchList &branches)
+{
+    QStringList parts;
+    for (const auto &branch : branches) {
+        QString part = branch->title();
+        if (!branch->branches().isEmpty())
+            part += QLatin1Char('(') + shape(branch->branches()) + QLatin1Char(')');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString parsed(const QString &text)
+{
+    KPBranchNode::BranchList branches;
+    for (const auto &branch : KPWindowController::textbranchesFromTabularText(text))
+        branches << branch;
+    return shape(branches);
+}
+
+TEST(TabularText, LinesNestUnderTheNearestShallowerLine)
+{
+    const QList<std::pair<QString, QString>> cases {
+        { QStringLiteral("A\n\tB\n\t\tC\nD\n"), QStringLiteral("A(B(C)) D") },
+        { QStringLiteral("A\n\t\t\tB\n"), QStringLiteral("A(B)") },
+        // A jump of several levels does not move the lines after it.
+        { QStringLiteral("A\n\t\t\tB\n\tC\n"), QStringLiteral("A(B C)") },
+        { QStringLiteral("\t\tA\n\t\tB\n"), QStringLiteral("A B") },
+        { QStringLiteral("x"), QStringLiteral("x") },
+        { QStringLiteral("A\r\n\r\n  \t\r\n  B\r\nz"), QStringLiteral("A(B) z") },
+        { QStringLiteral("\n\r\n"), QString() },
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(parsed(text), expected) << text.toStdString();
+}
+
+TEST(TabularText, BranchesWriteOneLinePerTopicIndentedByLevel)
+{
+    auto top = branchTitled(QStringLiteral(" A\t"));
+    auto child = branchTitled(QStringLiteral("B"));
+    top->insertBranch(child, -1);
+    child->insertBranch(branchTitled(QStringLiteral("C")), -1);
+    const QString text = KPWindowController::tabularTextFromBranches({ top.get(), child.get() });
+    EXPECT_EQ(text, QStringLiteral("A\n\tB\n\t\tC\nB\n\tC\n"));
+    EXPECT_EQ(parsed(text), QStringLiteral("A(B(C)) B(C)"));
+}
+
+using ClipboardTest = WindowTest;
+
+TEST_F(ClipboardTest, CopyingABranchWithItsSubbranchCopiesItOnceAndPastesAreIndependent)
+{
+    select({ a1.get(), a.get() });
+    controller->copy(nullptr);
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->hasFormat(KPPasteboardTypes::KPSelectionPboardType));
+    EXPECT_EQ(mime->text(), QStringLiteral("A\n\tA1\n"));
+    ASSERT_EQ(KPLocalPasteboard::shared().savedNodes().size(), 1);
+
+    select({ b.get() });
+    for (int i = 0; i < 3; ++i)
+        controller->paste(nullptr);
+    EXPECT_EQ(shape(b->branches()), QStringLiteral("A(A1) A(A1) A(A1)"));
+    EXPECT_NE(b->branches()[0], b->branches()[1]);
+    EXPECT_EQ(selected(), b.get());
+}
+
+TEST_F(ClipboardTest, CutAndPasteMovesABranchInOneUndoStepEach)
+{
+    select({ a.get() });
+    controller->cut(nullptr);
+    node()->undoSaveState({});
+    EXPECT_EQ(shape(root->branches()), QStringLiteral("B"));
+    EXPECT_EQ(selected(), node());
+    select({ b.get() });
+    controller->paste(nullptr);
+    EXPECT_EQ(shape(root->branches()), QStringLiteral("B(A(A1))"));
+    controller->undo(nullptr);
+    EXPECT_EQ(shape(root->branches()), QStringLiteral("B"));
+    controller->undo(nullptr);
+    EXPECT_EQ(shape(root->branches()), QStringLiteral("A(A1) B"));
+}
+
+TEST_F(ClipboardTest, APasteIntoAnotherDocumentKeepsEmbeddedFilesAtEveryLevel)
+{
+    const QByteArray data("not really a picture");
+    a1->addPicture()->addPictureData(data, QStringLiteral("deep.png"));
+    select({ a.get() });
+    controller->copy(nullptr);
+
+    KPDocument other;
+    ASSERT_TRUE(other.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    auto target = branchTitled(QStringLiteral("Other"));
+    other.documentNode()->addRootBranch(target);
+    KPWindowController otherWindow;
+    otherWindow.setDocument(&other);
+    otherWindow.setSelection(KPSelection::selectionWithNode(target.get()));
+    otherWindow.paste(nullptr);
+
+    ASSERT_EQ(target->branches().size(), 1);
+    KPBranchNode *pasted = target->branches()[0]->branches().value(0).get();
+    ASSERT_TRUE(pasted && pasted->picture());
+    const auto picture = pasted->picture();
+    EXPECT_EQ(KPReferenceHost::of(other.documentNode())->packageData(picture->targetReferenceId()), data);
+}
+
+TEST_F(ClipboardTest, PlainTextPastesAsTopicsAndSpreadsheetCellsAsText)
+{
+    select({ b.get() });
+    auto mime = std::make_unique<QMimeData>();
+    mime->setText(QStringLiteral("One\tTwo\n\tThree\n"));
+    mime->setImageData(QImage(10, 10, QImage::Format_RGB32));
+    mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"XML Spreadsheet\""), "x");
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+    controller->paste(nullptr);
+    EXPECT_EQ(shape(b->branches()), QStringLiteral("One\tTwo(Three)"));
+}
+
+TEST_F(ClipboardTest, ALargePictureWithNothingSelectedBecomesASelectedFloatingPicture)
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    auto mime = std::make_unique<QMimeData>();
+    mime->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+    select({});
+    controller->paste(nullptr);
+    ASSERT_EQ(node()->pictures().size(), 1);
+    KPNode *picture = node()->pictures()[0].get();
+    EXPECT_EQ(selected(), picture);
+    const auto style = PMStyle::styleWithStyle<PMPictureStyle>(picture->style());
+    EXPECT_EQ(style->pictureSize().toSize(), KPPictureNode::adjustSizeImageSize({ 100, 100 }, { 400, 200 }));
+    EXPECT_FALSE(KPReferenceHost::of(node())
+                     ->packageData(static_cast<KPReferenceNode *>(picture)->targetReferenceId())
+                     .isEmpty());
+
+    select({ b.get() });
+    controller->paste(nullptr);
+    ASSERT_TRUE(b->picture());
+    EXPECT_EQ(selected(), b.get());
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include "WindowTestSupport.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPPictureNode.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMFloatingStyle.h"
+#include "window/KPViewsLayoutManager.h"
+
+#include "app/KPActionRouter.h"
+#include "platform/AlertPresenter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <QWidget>
+
+using namespace windowtest;
+
+namespace {
+
+using EditingCommandsTest = WindowTest;
+
+TEST_F(EditingCommandsTest, BindingTheSameDocumentTwiceDoesNothingAndUnbindingDropsTheViews)
+{
+    int notices = 0;
+    QObject context;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    for (const QString &name : { KPWindowController::DocumentWillChangeNotification,
+             KPWindowController::DocumentDidChangeNotification })
+        center.addObserver(&context, name, controller.get(), [&notices](const platform::Notification &) { ++notices; });
+    controller->setDocument(&document);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(controller->documentLayout(), 0);
+
+    controller->setDocument(nullptr);
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(controller->documentLayout(), -1);
+    EXPECT_FALSE(controller->layoutContext());
+    EXPECT_TRUE(controller->selection()->isEmpty());
+}
+
+TEST_F(EditingCommandsTest, TheSelectionAlwaysHasASubjectAndItsNoticeComesOncePerTurn)
+{
+    int notices = 0;
+    QObject context;
+    platform::NotificationCenter::defaultCenter().addObserver(&context,
+        KPWindowController::SelectionChangedNotification, controller.get(),
+        [&notices](const platform::Notification &) { ++notices; });
+    turnRunLoop();
+    notices = 0;
+
+    select({ node(), a.get() });
+    EXPECT_EQ(controller->selection()->count(), 1);
+    EXPECT_EQ(selected(), a.get());
+    select({});
+    EXPECT_EQ(selected(), node());
+    for (int i = 0; i < 10; ++i)
+        select({ i % 2 ? a.get() : b.get() });
+    EXPECT_EQ(notices, 0);
+    turnRunLoop();
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(EditingCommandsTest, NewTopicsGoWhereTheReferenceTopicSays)
+{
+    select({ a.get() });
+    controller->addBranch(nullptr);
+    EXPECT_EQ(titles(root->branches()).size(), 3);
+    EXPECT_EQ(root->branches()[1].get(), selected());
+    EXPECT_EQ(root->branches()[2], b);
+
+    // On a root topic a new "sibling" is a sub-topic.
+    select({ root.get() });
+    controller->addBranch(nullptr);
+    EXPECT_EQ(root->branches().size(), 4);
+    EXPECT_EQ(root->branches().last().get(), selected());
+
+    a->branchStyle()->setBranchCollapsed(true);
+    select({ a.get() });
+    controller->addSubbranch(nullptr);
+    EXPECT_EQ(a->branches().size(), 2);
+    EXPECT_FALSE(a->branchStyle()->branchCollapsed());
+    EXPECT_EQ(a->branches().last().get(), selected());
+}
+
+TEST_F(EditingCommandsTest, ANewParentTakesTheTopicsPlaceAndTheCentralTopicHasNone)
+{
+    const int beeps = KPWindowController::beepCount();
+    select({ root.get() });
+    controller->addPrebranch(nullptr);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+    EXPECT_EQ(node()->rootBranches().size(), 1);
+
+    select({ b.get() });
+    controller->addPrebranch(nullptr);
+    ASSERT_EQ(root->branches().size(), 2);
+    KPBranchNode *inserted = root->branches()[1].get();
+    EXPECT_EQ(inserted, selected());
+    ASSERT_EQ(inserted->branches().size(), 1);
+    EXPECT_EQ(inserted->branches()[0], b);
+}
+
+TEST_F(EditingCommandsTest, UndoTakesBackACommandAndTheSelectionBeforeIt)
+{
+    select({ b.get() });
+    turnRunLoop();
+    controller->addSubbranch(nullptr);
+    EXPECT_EQ(b->branches().size(), 1);
+    controller->undo(nullptr);
+    EXPECT_TRUE(b->branches().isEmpty());
+    EXPECT_EQ(selected(), b.get());
+    controller->redo(nullptr);
+    EXPECT_EQ(b->branches().size(), 1);
+}
+
+TEST_F(EditingCommandsTest, RemovingABranchWithItsSubbranchSelectedRemovesItOnce)
+{
+    select({ a.get(), a1.get() });
+    controller->removeBranch(nullptr);
+    EXPECT_EQ(titles(root->branches()), QStringList { QStringLiteral("B") });
+    EXPECT_EQ(selected(), root.get());
+
+    select({ root.get() });
+    controller->removeBranch(nullptr);
+    EXPECT_TRUE(node()->rootBranches().isEmpty());
+    EXPECT_EQ(selected(), node());
+}
+
+TEST_F(EditingCommandsTest, RemovingASectionKeepsItsChildrenInItsPlace)
+{
+    a->insertBranch(branchTitled(QStringLiteral("A2")), -1);
+    a->insertBranch(branchTitled(QStringLiteral("A3")), -1);
+    select({ a.get() });
+    controller->removeBranchSection(nullptr);
+    EXPECT_EQ(titles(root->branches()),
+        (QStringList { QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
+            QStringLiteral("B") }));
+    EXPECT_EQ(selected(), root.get());
+
+    const int beeps = KPWindowController::beepCount();
+    select({ root.get() });
+    controller->removeBranchSection(nullptr);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+    EXPECT_EQ(root->branches().size(), 4);
+}
+
+TEST_F(EditingCommandsTest, DeleteRemovesPicturesFloatingObjectsAndBranchesThenSelectsTheDocument)
+{
+    a->addPicture();
+    auto floating = std::make_shared<KPPictureNode>();
+    node()->addPicture(floating);
+    select({ a->picture().get(), floating.get() });
+    controller->deleteSelection(nullptr);
+    EXPECT_FALSE(a->picture());
+    EXPECT_TRUE(node()->pictures().isEmpty());
+    EXPECT_EQ(titles(root->branches()), (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
+    EXPECT_EQ(selected(), node());
+
+    select({ b.get() });
+    controller->deleteSelection(nullptr);
+    EXPECT_EQ(titles(root->branches()), QStringList { QStringLiteral("A") });
+    EXPECT_EQ(selected(), node());
+}
+
+TEST_F(EditingCommandsTest, DetachingABranchMakesItAnExpandedRootAndKeepsConnectionsToIt)
+{
+    auto connection = b->addConnection();
+    connection->setTargetNode(a1.get());
+    a->branchStyle()->setBranchCollapsed(true);
+    select({ a.get() });
+    controller->detachBranch(nullptr);
+    ASSERT_EQ(node()->rootBranches().size(), 2);
+    EXPECT_EQ(node()->rootBranches()[1], a);
+    EXPECT_FALSE(a->branchStyle()->branchCollapsed());
+    ASSERT_EQ(b->connections().size(), 1);
+    EXPECT_EQ(static_cast<KPConnectionNode *>(b->connections()[0].get())->targetNode(), a1.get());
+    EXPECT_EQ(selected(), a.get());
+
+    const int beeps = KPWindowController::beepCount();
+    select({ root.get() });
+    controller->detachBranch(nullptr);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+}
+
+TEST_F(EditingCommandsTest, APictureTurnsInQuartersAndMirrorsAsACode)
+{
+    auto picture = a->addPicture();
+    select({ picture.get() });
+    const auto style = PMStyle::styleWithStyle<PMPictureStyle>(picture->style());
+    const QList<qint64> right { 1, 2, 3, 0 };
+    for (qint64 expected : right) {
+        controller->pictureRotateRight(nullptr);
+        EXPECT_EQ(style->pictureRotateFlip() & 3, expected);
+    }
+    controller->pictureRotateLeft(nullptr);
+    EXPECT_EQ(style->pictureRotateFlip() & 3, 3);
+    controller->pictureFlip(nullptr);
+    EXPECT_EQ(style->pictureRotateFlip(), 7);
+    controller->pictureFlip(nullptr);
+    EXPECT_EQ(style->pictureRotateFlip(), 3);
+}
+
+TEST_F(EditingCommandsTest, CollapsingNeedsASubtopicBelowTheRoot)
+{
+    select({ a.get() });
+    controller->toggleCollapser(nullptr);
+    EXPECT_TRUE(a->branchStyle()->branchCollapsed());
+    const int beeps = KPWindowController::beepCount();
+    select({ b.get() });
+    controller->toggleCollapser(nullptr);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+}
+
+TEST_F(EditingCommandsTest, TheWindowShowsTheFooterUnlessTheUserAsksOtherwise)
+{
+    KPViewsLayoutManager *manager = controller->viewsManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->currentLayout(), 0);
+    EXPECT_FALSE(manager->footerPlaceholder()->isHidden());
+    EXPECT_FALSE(manager->isInspectorVisible());
+
+    manager->setTextNoteHeight(40);
+    manager->setWantsTextNote(true);
+    manager->relayout(false);
+    EXPECT_EQ(manager->textNoteHeight(), KPViewsLayoutManager::defaultTextNoteHeight);
+
+    const int passes = manager->passCount();
+    controller->setDocumentLayout(3);
+    EXPECT_EQ(controller->documentLayout(), 0);
+    controller->setDocumentLayout(1);
+    EXPECT_EQ(manager->currentLayout(), 1);
+    EXPECT_EQ(node()->documentLayout(), 1);
+    EXPECT_GT(manager->passCount(), passes);
+    EXPECT_EQ(controller->lastSubLayout().value(0), 0);
+}
+
+TEST_F(EditingCommandsTest, CommandsAreActionsTheRouterSendsToTheWindow)
+{
+    QMainWindow *window = controller->window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAction *action = controller->actionNamed(QStringLiteral("addSubbranch"));
+    ASSERT_TRUE(action);
+    select({ b.get() });
+    action->trigger();
+    EXPECT_EQ(b->branches().size(), 1);
+
+    select({ root.get() });
+    QAction *addParent = controller->actionNamed(QStringLiteral("addPrebranch"));
+    EXPECT_FALSE(KPActionRouter::shared().validateAction(addParent));
+    select({ b.get() });
+    EXPECT_TRUE(KPActionRouter::shared().validateAction(addParent));
+}
+
+} // namespace
+
+namespace {
+
+struct ScriptedAlerts
+{
+    explicit ScriptedAlerts(long button)
+    {
+        platform::AlertPresenter::setScriptedResponder(
+            [this, button](const platform::AlertRequest &request) {
+                asked << request.messageText;
+                return button;
+            });
+    }
+    ~ScriptedAlerts() { platform::AlertPresenter::setScriptedResponder({}); }
+    QStringList asked;
+};
+
+TEST_F(EditingCommandsTest, AFocusOnASubtopicIsAskedAboutAndOneOnTheOnlyRootIsDropped)
+{
+    controller->setDocument(nullptr);
+    node()->setFocusedBranch(a.get());
+    {
+        ScriptedAlerts keep(0);
+        KPWindowController window;
+        window.setDocument(&document);
+        platform::RunLoop::runFor(0.2);
+        EXPECT_EQ(keep.asked.size(), 1);
+        EXPECT_EQ(node()->focusedBranch(), a.get());
+        EXPECT_EQ(window.selectedBranch(), a.get());
+    }
+    ScriptedAlerts secondButton(1);
+    KPWindowController window;
+    window.setDocument(&document);
+    platform::RunLoop::runFor(0.2);
+    ASSERT_EQ(secondButton.asked.size(), 1);
+    EXPECT_FALSE(node()->focusedBranch());
+
+    node()->setFocusedBranch(root.get());
+    KPWindowController again;
+    again.setDocument(&document);
+    platform::RunLoop::runFor(0.2);
+    EXPECT_EQ(secondButton.asked.size(), 1);
+    EXPECT_FALSE(node()->focusedBranch());
+}
+
+TEST_F(EditingCommandsTest, AHandedOverWindowEndsItsController)
+{
+    auto handed = std::make_unique<KPWindowController>();
+    QPointer<KPWindowController> watched(handed.get());
+    handed->setDocument(&document);
+    std::unique_ptr<QMainWindow> window(handed.release()->handOverWindow());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(watched->window(), window.get());
+    window.reset();
+    EXPECT_FALSE(watched);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, TheWindowFollowsTheDocumentsLayout)
+{
+    node()->setDocumentLayout(1);
+    EXPECT_EQ(controller->documentLayout(), 1);
+    // A layout this window has no view for keeps the view shown.
+    node()->setDocumentLayout(100);
+    EXPECT_EQ(controller->documentLayout(), 1);
+}
+
+} // namespace

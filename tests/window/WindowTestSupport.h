@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/RunLoop.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "window/KPWindowController.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace windowtest {
+
+inline std::shared_ptr<KPBranchNode> branchTitled(const QString &title)
+{
+    auto branch = std::make_shared<KPBranchNode>();
+    branch->setTitle(title);
+    return branch;
+}
+
+inline QStringList titles(const KPBranchNode::BranchList &branches)
+{
+    QStringList list;
+    for (const auto &branch : branches)
+        list << branch->title();
+    return list;
+}
+
+inline void turnRunLoop()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    platform::RunLoop::runFor(0.01);
+}
+
+// A window on a document of one root topic "Root" with the sub-topics "A"
+// (holding "A1") and "B".
+class WindowTest : public ::testing::Test
+{
+protected:
+    KPDocument document;
+    std::shared_ptr<KPBranchNode> root = branchTitled(QStringLiteral("Root"));
+    std::shared_ptr<KPBranchNode> a = branchTitled(QStringLiteral("A"));
+    std::shared_ptr<KPBranchNode> a1 = branchTitled(QStringLiteral("A1"));
+    std::shared_ptr<KPBranchNode> b = branchTitled(QStringLiteral("B"));
+    std::unique_ptr<KPWindowController> controller = std::make_unique<KPWindowController>();
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        document.documentNode()->addRootBranch(root);
+        root->insertBranch(a, -1);
+        a->insertBranch(a1, -1);
+        root->insertBranch(b, -1);
+        document.documentNode()->undoSaveState({});
+        controller->setDocument(&document);
+        ASSERT_TRUE(controller->layoutContext());
+    }
+    void TearDown() override
+    {
+        controller.reset();
+    }
+    KPDocumentNode *node() const { return document.documentNode(); }
+    void select(std::initializer_list<KPNode *> nodes)
+    {
+        controller->setSelection(KPSelection::selectionWithArray(QList<KPNode *>(nodes)));
+    }
+    KPNode *selected() const { return controller->selection()->firstNode(); }
+};
+
+} // namespace windowtest
