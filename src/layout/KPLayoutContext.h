@@ -224,15 +224,13 @@ public:
     void setFilterMatchedNodes(const std::optional<NodeSet> &nodes) { _filterMatchedNodes = nodes; }
     void setFilterHiddenBranches(const std::optional<QList<KPBranchNode *>> &branches);
     void setFilterMatchedBranches(const std::optional<QList<KPBranchNode *>> &branches);
-    // What the filter asks to be highlighted: its matches, while it hides
-    // something in a map layout; none otherwise.
-    KPSelection::Ptr filterHighlights() const;
     // The document's focused branch; only its subtree is drawn.
     KPBranchNode *focusedBranch() const;
     void setFocusedBranch(KPBranchNode *branch);
     // True for nodes that are not branches and when nothing is focused.
     bool inFocus(KPNode *node) const;
     // Percent, clamped to 50...400; below 1 the last scale (first 200).
+    // Selects one topic.
     void setFocusModeWithScale(qint32 scale);
     void leaveFocusMode() { _focusMode = false; }
     // Focus mode keeps a topic selected at all times.
@@ -394,6 +392,8 @@ private:
         KPBranchGroupCell *cell, const QRectF &rect, const KPNode *focused, Buckets &buckets);
     // Announces the filter change around storing the filter and recomputing.
     void changeFilter(const std::shared_ptr<KPFilterNode> &filter);
+    // The filter's matches while it hides something in a map layout.
+    KPSelection::Ptr matchedHighlights() const;
     bool showsBranchConnections();
     std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
     void displayCellsMeeting(QPainter &painter, const QRectF &rect);

@@ -102,6 +102,7 @@ void KPLayoutContext::performFilter()
 {
     if (!_document)
         return;
+    setHighlights(nullptr);
     _filterHiddenNodes.reset();
     _filterMatchedNodes.reset();
     postReloadBranches();
@@ -132,6 +133,7 @@ void KPLayoutContext::performFilter()
     }
     _filterMatchedNodes = std::move(matched);
     _filterHiddenNodes = std::move(hidden);
+    setHighlights(matchedHighlights());
 }
 
 bool KPLayoutContext::isBranchHidden(KPNode *branch) const
@@ -158,7 +160,7 @@ void KPLayoutContext::setFilterMatchedBranches(const std::optional<QList<KPBranc
     _filterMatchedNodes = setOf(branches);
 }
 
-KPSelection::Ptr KPLayoutContext::filterHighlights() const
+KPSelection::Ptr KPLayoutContext::matchedHighlights() const
 {
     if (!_filter || _filter->isEmpty() || !_filterMatchedNodes || _filterMatchedNodes->isEmpty()
         || !_filterHiddenNodes || _filterHiddenNodes->isEmpty() || isTimelineLayout()
@@ -212,6 +214,13 @@ void KPLayoutContext::setFocusModeWithScale(qint32 scale)
     if (scale < 1)
         scale = _focusModeScale > 0 ? _focusModeScale : 200;
     _focusModeScale = std::clamp(scale, 50, 400);
+    // One topic: the last selected branch, else the one a focus-mode view
+    // falls back to.
+    KPNode *last = nullptr;
+    for (const auto &node : selectionKeepingTopic(_selection)->nodes())
+        if (node->isBranch())
+            last = node.get();
+    setSelection(last ? KPSelection::selectionWithNode(last) : KPSelection::selection());
 }
 
 void KPLayoutContext::setDetailLevel(qint32 level)

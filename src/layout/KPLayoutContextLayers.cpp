@@ -105,10 +105,15 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownConnections(const QRectF *meet
     std::vector<KPLayoutCell *> shown;
     if (!_connectionLayer || !showsBranchConnections())
         return shown;
+    // With a focused branch, only connections between its topics are drawn.
+    const bool focused = focusedBranch() != nullptr;
+    const auto drawn = [this](const KPLayoutCell *end) { return end && inFocus(end->node()); };
     for (const auto &cell : _connectionLayer->cells()) {
         auto *connection = static_cast<KPConnectionCell *>(cell.get());
         connection->performLayoutIfNeeded();
         if (!connection->isBranchConnection() || !connection->isVisible())
+            continue;
+        if (focused && !(drawn(connection->sourceCell()) && drawn(connection->targetCell())))
             continue;
         if (meeting && !connection->frame().intersects(*meeting))
             continue;
@@ -123,6 +128,7 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownFloatings(const QRectF *meetin
     std::vector<KPLayoutCell *> shown;
     if (!_floatingLayer)
         return shown;
+    const bool focused = focusedBranch() != nullptr;
     for (const bool pictures : { true, false }) {
         if (!(_drawMask & (pictures ? DrawFloatingPictures : DrawFloatingComments)))
             continue;
@@ -135,7 +141,10 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownFloatings(const QRectF *meetin
             // free one while no branch is focused.
             KPNode *target = static_cast<KPReferenceNode *>(cell->node())->floatingTargetNode();
             KPBranchCell *topic = target ? branchCellForNode(target) : nullptr;
-            if (target && (!topic || !topic->isVisible()))
+            if (target && (!topic || !topic->isVisible() || !inFocus(target)))
+                continue;
+            // A focused map shows no floating object that belongs to no topic.
+            if (!target && focused)
                 continue;
             if (!target && focusedBranch())
                 continue;

@@ -3,6 +3,10 @@
 
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPConnectionCell.h"
+#include "layout/KPPictureCell.h"
+#include "model/KPPictureNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPFilterSetNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
@@ -94,8 +98,7 @@ TEST_F(FilterFocusTest, AMatchDeepInTheTreeKeepsItsPathAndHidesTheRest)
     EXPECT_TRUE(context.branchCellForNode(aaa));
     EXPECT_FALSE(context.branchCellForNode(b));
     EXPECT_FALSE(context.branchCellForNode(other));
-    const auto highlights = context.filterHighlights();
-    ASSERT_TRUE(highlights);
+    const auto highlights = context.highlights();
     EXPECT_EQ(highlights->nodes().size(), 1);
     EXPECT_TRUE(highlights->containsNode(aaa));
 
@@ -103,7 +106,7 @@ TEST_F(FilterFocusTest, AMatchDeepInTheTreeKeepsItsPathAndHidesTheRest)
     auto &gantt = makeContext(KPLayoutContext::Gantt);
     gantt.performFilter();
     EXPECT_EQ(classes(gantt, all()), QStringLiteral("---mhh"));
-    EXPECT_FALSE(gantt.filterHighlights());
+    EXPECT_TRUE(gantt.highlights()->isEmpty());
 }
 
 TEST_F(FilterFocusTest, FiltersThatMatchEverythingOrNothing)
@@ -111,13 +114,13 @@ TEST_F(FilterFocusTest, FiltersThatMatchEverythingOrNothing)
     auto &context = makeContext(KPLayoutContext::MindMap);
     context.setFilter(titleFilter(QStringLiteral("zzz"), 100));
     EXPECT_EQ(classes(context, all()), QStringLiteral("mmmmmm"));
-    EXPECT_FALSE(context.filterHighlights());
+    EXPECT_TRUE(context.highlights()->isEmpty());
 
     // Nothing matches: the last root branch stays, so the map is not empty.
     context.setFilter(titleFilter(QStringLiteral("zzz")));
     EXPECT_EQ(classes(context, all()), QStringLiteral("hhhhh-"));
     EXPECT_TRUE(context.branchCellForNode(other));
-    EXPECT_FALSE(context.filterHighlights());
+    EXPECT_TRUE(context.highlights()->isEmpty());
 }
 
 TEST_F(FilterFocusTest, SettingTheFilterAnnouncesItAndFollowsItsEdits)
@@ -198,6 +201,24 @@ TEST_F(FilterFocusTest, FocusModeScale)
     context.leaveFocusMode();
     EXPECT_FALSE(context.focusMode());
     EXPECT_EQ(context.focusModeScale(), 120);
+
+    // Focus mode selects one topic: the last selected branch, else the
+    // focused one, else the first one shown.
+    const auto selected = [&context] { return context.selection()->nodes(); };
+    context.setSelection(KPSelection::selection());
+    context.setFocusModeWithScale(0);
+    ASSERT_EQ(selected().size(), 1);
+    EXPECT_EQ(selected().first().get(), root);
+    context.leaveFocusMode();
+    context.setSelection(KPSelection::selectionWithNode(document.get()));
+    context.setFocusedBranch(a);
+    context.setFocusModeWithScale(0);
+    EXPECT_EQ(selected().first().get(), a);
+    context.leaveFocusMode();
+    context.setSelection(KPSelection::selectionWithArray(QList<KPNode *> { b, aa, document.get() }));
+    context.setFocusModeWithScale(0);
+    ASSERT_EQ(selected().size(), 1);
+    EXPECT_EQ(selected().first().get(), aa);
 }
 
 TEST_F(FilterFocusTest, DetailLevels)
@@ -230,6 +251,33 @@ TEST_F(FilterFocusTest, OnlyTheFocusedSubtreeIsDrawn)
 
     context.setFocusedBranch(a);
     EXPECT_EQ(stackedTopics(context), (QStringList { "a", "aa", "aaa" }));
+    // Connections are drawn only between drawn topics.
+    aaa->addConnection()->setTargetNode(b);
+    aa->addConnection()->setTargetNode(a);
+    // Floating objects only with their topic, none without a topic.
+    auto loose = std::make_shared<KPPictureNode>();
+    document->addPicture(loose);
+    auto linked = std::make_shared<KPPictureNode>();
+    linked->setFloatingTargetNode(b);
+    document->addPicture(linked);
+    const auto stacked = [&context]<class Cell>(Cell *) {
+        context.performLayoutIfNeeded();
+        return std::count_if(context.drawStack().cbegin(), context.drawStack().cend(),
+            [](KPLayoutCell *cell) { return dynamic_cast<Cell *>(cell) != nullptr; });
+    };
+    const auto connections = [&] { return stacked(static_cast<KPConnectionCell *>(nullptr)); };
+    const auto pictures = [&] { return stacked(static_cast<KPPictureCell *>(nullptr)); };
+    EXPECT_EQ(connections(), 1);
+    EXPECT_EQ(pictures(), 0);
+    context.setFocusedBranch(b);
+    EXPECT_EQ(pictures(), 1);
+    // Unfocused: both branch connections and the linked picture's connector.
+    context.setFocusedBranch(nullptr);
+    EXPECT_EQ(connections(), 3);
+    EXPECT_EQ(pictures(), 2);
+    document->removePicture(loose);
+    document->removePicture(linked);
+    context.setFocusedBranch(a);
     EXPECT_TRUE(context.inFocus(aaa));
     EXPECT_TRUE(context.inFocus(a));
     EXPECT_FALSE(context.inFocus(b));
