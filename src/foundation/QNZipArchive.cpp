@@ -188,12 +188,11 @@ namespace zipdetail {
         return out;
     }
 
-    void deflateInto(QNZipArchiveItem &item, const QByteArray &data)
+    void deflateInto(QNZipArchiveItem &item, const QByteArray &data, int level)
     {
         ZT_ASSERT_PARAM(data.size() < maxArchiveSize);
         z_stream stream {};
-        int status = deflateInit2(
-            &stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+        int status = deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
         if (status != Z_OK)
             platform::raiseInternalInconsistency(QStringLiteral("zlib error %1").arg(status));
         QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
@@ -519,7 +518,7 @@ void QNZipArchive::setDataForFilePath(const QByteArray &data, const QString &pat
     }
     QNZipArchiveItem &item = _archiveItemsArray[index];
     item.setDeleted(false);
-    zipdetail::deflateInto(item, data);
+    zipdetail::deflateInto(item, data, _deflateLevel);
 }
 
 void QNZipArchive::addItemForFilePath(const QString &path, const QByteArray &data)
@@ -533,7 +532,7 @@ void QNZipArchive::addItemForFilePath(const QString &path, const QByteArray &dat
     }
     const SZipFileHeader header = SZipFileHeader::fileTemplate();
     appendItem(QNZipArchiveItem::itemWithName(path, header));
-    zipdetail::deflateInto(_archiveItemsArray.last(), data);
+    zipdetail::deflateInto(_archiveItemsArray.last(), data, _deflateLevel);
 }
 
 void QNZipArchive::removeFilePath(const QString &path)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -68,6 +69,10 @@ public:
 
     int compressionLevel() const { return _compressionLevel; }
     void setCompressionLevel(int level);
+    // The zlib level entries are stored with from now on (0 to 9, -1 zlib's
+    // default, which new archives use).
+    int deflateLevel() const { return _deflateLevel; }
+    void setDeflateLevel(int level) { _deflateLevel = level < 0 ? -1 : std::min(level, 9); }
 
     const QList<QNZipArchiveItem> &items() const { return _archiveItemsArray; }
     const QString &path() const { return _path; }
@@ -85,6 +90,7 @@ private:
     QByteArray _zipdata;
     QList<QNZipArchiveItem> _archiveItemsArray;
     int _compressionLevel = 0;
+    int _deflateLevel = -1;
     // Case-folded name → index of the first entry of that name; lookups stay
     // constant-time for packages with thousands of parts.
     QHash<QString, qsizetype> _indexByFoldedName;

@@ -118,14 +118,14 @@ std::shared_ptr<platform::XMLElement> KPBranchNode::XMLElement()
     storeCommentQuietly();
     addPropertyListToXMLElement(element);
 
-    auto content = platform::XMLElement::create(QStringLiteral("branchcontent.list"));
+    // Lists are made in place: each subtree then moves once per level.
+    const auto content = element->addElement(QStringLiteral("branchcontent.list"));
     if (_picture)
         content->addChild(elementRenamed(_picture->XMLElement(), QStringLiteral("branchpicture")));
     // A title never asked for is the default title, which the reader makes
     // again; saving does not make it.
     if (_titleNode)
         content->addChild(elementRenamed(_titleNode->XMLElement(), QStringLiteral("branchtext")));
-    element->addChild(content);
 
     if (auto resources = resourcesXMLElement())
         element->addChild(resources);
@@ -148,10 +148,9 @@ std::shared_ptr<platform::XMLElement> KPBranchNode::XMLElement()
     }
 
     if (!_branches.isEmpty()) {
-        auto subbranches = platform::XMLElement::create(QStringLiteral("subbranches.list"));
+        const auto subbranches = element->addElement(QStringLiteral("subbranches.list"));
         for (const auto &branch : std::as_const(_branches))
             subbranches->addChild(branch->XMLElement());
-        element->addChild(subbranches);
     }
 
     if (!_customProperties.isEmpty()) {

@@ -544,10 +544,8 @@ const std::shared_ptr<platform::XMLElement> &KPNode::addPropertyListToXMLElement
     const std::shared_ptr<platform::XMLElement> &element)
 {
     saveAllProperties();
-    if (_storage) {
-        if (auto list = _storage->XMLElement())
-            element->addChild(list);
-    }
+    if (_storage)
+        _storage->addXMLElementTo(*element);
     return element;
 }
 

@@ -378,6 +378,10 @@ QString KPDocumentPackage::storedDocumentType(KPDocumentNode &node)
 
 QByteArray KPDocumentPackage::zipData(KPDocumentNode &node, platform::Error *outError)
 {
+    // Parts are compressed as they are stored. Saving (and autosaving)
+    // large maps is bound by it: the fastest level costs a tenth more bytes
+    // for twice the speed.
+    node.resourceArchive().setDeflateLevel(1);
     platform::Error error;
     if (const auto main = XMLDocument(node)) {
         if (!setXmlNamed(node, *main, mainPartName, &error) && error.isNull())

@@ -232,6 +232,15 @@ void XMLElement::addChildElement(
     xmlAddChild(parent, node);
 }
 
+std::shared_ptr<XMLElement> XMLElement::addElement(const QString &name)
+{
+    ZT_ASSERT_PARAM(!name.isEmpty());
+    xmlNodePtr parent = xmlNodePointer();
+    xmlNodePtr node = xmlNewDocNode(parent->doc, nullptr, BAD_CAST name.toUtf8().constData(), nullptr);
+    xmlAddChild(parent, node);
+    return std::static_pointer_cast<XMLElement>(XMLTree::wrap(node));
+}
+
 bool XMLElement::renameInPlace(const QString &name)
 {
     xmlNodePtr node = xmlNodePointer();

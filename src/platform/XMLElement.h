@@ -52,6 +52,8 @@ public:
 
     // Children.
     void addChild(const std::shared_ptr<XMLNode> &child);
+    // The same, answering the new element's handle.
+    std::shared_ptr<XMLElement> addElement(const QString &name);
     // Gives an element without a namespace another name without a prefix;
     // answers false, changing nothing, for any other element or name.
     bool renameInPlace(const QString &name);

@@ -434,10 +434,16 @@ std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(
 {
     if (set.isEmpty())
         return nullptr;
+    auto list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
+    addPropertyElements(*list, set);
+    return list;
+}
+
+void PMStorage::addPropertyElements(platform::XMLElement &list, const PropertyList &set)
+{
     PropertyList sorted = set;
     std::sort(sorted.begin(), sorted.end(),
         [](const auto &a, const auto &b) { return a->compare(*b) < 0; });
-    auto list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
     for (const auto &property : std::as_const(sorted)) {
         const bool expression
             = property->type() == PMValueTypeEval || property->type() == PMValueTypeLookup;
@@ -445,12 +451,11 @@ std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(
         if (text.isNull())
             continue;
         const QString token = pmstorage::typeToken(*property);
-        list->addChildElement(QStringLiteral("p"),
+        list.addChildElement(QStringLiteral("p"),
             { { QStringLiteral("t"), token.isEmpty() ? QString() : token },
                 { QStringLiteral("n"), property->propertyName() },
                 { QStringLiteral("v"), text } });
     }
-    return list;
 }
 
 std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &group, bool PSE) const
@@ -459,6 +464,20 @@ std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &gro
     if (auto list = XMLElementForPropeties(propertiesInGroup(group), PSE))
         element->addChild(list);
     return element;
+}
+
+void PMStorage::addXMLElementTo(platform::XMLElement &parent) const
+{
+    if (!_groups.empty()) {
+        if (auto list = XMLElement())
+            parent.addChild(list);
+        return;
+    }
+    // Most nodes hold no groups: their list is made in place, which spares
+    // a tree of its own and the move into the parent.
+    if (_props.isEmpty())
+        return;
+    addPropertyElements(*parent.addElement(QStringLiteral("properties.list")), properties());
 }
 
 std::shared_ptr<platform::XMLElement> PMStorage::XMLElement() const

@@ -111,6 +111,8 @@ public:
 
     // XML.
     std::shared_ptr<platform::XMLElement> XMLElement() const;
+    // Appends what XMLElement() makes, if anything, to the parent.
+    void addXMLElementTo(platform::XMLElement &parent) const;
     std::shared_ptr<platform::XMLElement> XMLElementForPropeties(
         const PropertyList &set, bool PSE = false) const;
     std::shared_ptr<platform::XMLElement> stylegroupXMLElement() const
@@ -118,6 +120,8 @@ public:
         return stylegroupXMLElementPSE(false);
     }
     std::shared_ptr<platform::XMLElement> stylegroupXMLElementPSE(bool PSE) const;
+    // One "p" element per property with a value to write, in key order.
+    static void addPropertyElements(platform::XMLElement &list, const PropertyList &set);
 
     // Change reports.
     QNBroadcaster &broadcaster();
