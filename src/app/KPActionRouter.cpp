@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "views/KPToolManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@ const char *const windowDelegateProperty = "_kp_windowDelegate";
 const char *const nextResponderProperty = "_kp_nextResponder";
 const char *const routedProperty = "_kp_routed";
 const char *const validateMethod = "validateUserInterfaceItem(QAction*)";
+const char *const validateByNameMethod = "validateAction(QString)";
 
 QObject *linkedObject(const QObject *object, const char *property)
 {
@@ -103,28 +105,10 @@ KPActionRouter &KPActionRouter::shared()
     return *sharedRouter();
 }
 
-KPActionRouter *KPActionRouter::existing()
-{
-    return sharedRouter();
-}
-
-void KPActionRouter::setToolSource(ToolSource currentTool, EventOffer offer)
-{
-    _currentTool = std::move(currentTool);
-    _offerEvent = std::move(offer);
-}
 
 QObject *KPActionRouter::currentTool() const
 {
-    return _currentTool ? _currentTool() : nullptr;
-}
-
-bool KPActionRouter::offerEventToCurrentTool(QObject *receiver, QEvent *event) const
-{
-    if (!_offerEvent || !event->isInputEvent() || !receiver || !receiver->isWidgetType())
-        return false;
-    QObject *tool = currentTool();
-    return tool && _offerEvent(tool, receiver, event);
+    return _currentTool ? _currentTool() : KPToolManager::sharedManager().currentTool();
 }
 
 void KPActionRouter::setWindowDelegate(QWidget *window, QObject *delegate)
@@ -290,6 +274,9 @@ bool KPActionRouter::validateAction(QAction *action) const
     if (target && target->metaObject()->indexOfMethod(validateMethod) >= 0) {
         QMetaObject::invokeMethod(target, "validateUserInterfaceItem", Qt::DirectConnection,
             Q_RETURN_ARG(bool, enabled), Q_ARG(QAction *, action));
+    } else if (target && target->metaObject()->indexOfMethod(validateByNameMethod) >= 0) {
+        QMetaObject::invokeMethod(target, "validateAction", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
+            Q_ARG(QString, action->objectName()));
     }
     action->setEnabled(enabled);
     return enabled;

@@ -7,7 +7,6 @@
 #include <functional>
 
 class QAction;
-class QEvent;
 class QMenu;
 class QWidget;
 
@@ -18,8 +17,9 @@ class QWidget;
 // method of that name taking the sender, `Q_INVOKABLE void addSubbranch(QObject *sender)`,
 // and vets it, when it cares to, with
 // `Q_INVOKABLE bool validateUserInterfaceItem(QAction *item)` (it may also
-// retitle, check or hide the item); an answering object without that method
-// leaves the item enabled, and an item nobody answers is disabled.
+// retitle, check or hide the item) or `Q_INVOKABLE bool validateAction(const QString &name)`;
+// an answering object without either leaves the item enabled, and an item
+// nobody answers is disabled.
 //
 // The search asks, in order: the current editing tool; the key (active)
 // window; the key child window when it is another one; the main window when
@@ -47,25 +47,19 @@ class KPActionRouter : public QObject
     Q_DISABLE_COPY_MOVE(KPActionRouter)
 
 public:
-    // Who is the current tool, and how an event is offered to it (answering
-    // true when the tool consumed the event). Asked anew for every command and event.
+    // Who is the current tool, asked anew for every command: by default the
+    // tool manager's current tool (which also sees every input event first,
+    // through its filter on the application).
     using ToolSource = std::function<QObject *()>;
-    using EventOffer = std::function<bool(QObject *tool, QObject *receiver, QEvent *event)>;
 
     explicit KPActionRouter(QObject *parent = nullptr);
     ~KPActionRouter() override;
 
     static KPActionRouter &shared();
-    // The shared router when it was made; never makes one.
-    static KPActionRouter *existing();
 
-    void setToolSource(ToolSource currentTool, EventOffer offer);
+    // An empty source returns to the tool manager's.
+    void setToolSource(ToolSource currentTool) { _currentTool = std::move(currentTool); }
     QObject *currentTool() const;
-    // Offers an input event meant for a widget to the current tool; true
-    // when the tool consumed it, so it must not be dispatched. Events for
-    // the widgets' native windows are not offered: the tool sees each press
-    // and key once, addressed to its widget.
-    bool offerEventToCurrentTool(QObject *receiver, QEvent *event) const;
 
     // The object that answers for a window after its widgets (its
     // controller); not owned, forgotten when it is destroyed.
@@ -115,7 +109,6 @@ private:
     void noteActiveWindow();
 
     ToolSource _currentTool;
-    EventOffer _offerEvent;
     QPointer<QObject> _applicationDelegate;
     QPointer<QWidget> _mainWindow;
     QPointer<QWidget> _keyChildWindow;

@@ -213,7 +213,7 @@ bool KPAppController::applicationShouldTerminate()
     _terminating = true;
     const auto documents = _documentController->documents();
     for (KPDocument *document : documents) {
-        if (document && document->isDocumentEdited() && !reviewDocument(document)) {
+        if (document && document->isDocumentEdited() && !reviewUnsavedDocument(document)) {
             _terminating = false;
             return false;
         }
@@ -222,7 +222,7 @@ bool KPAppController::applicationShouldTerminate()
     return true;
 }
 
-bool KPAppController::reviewDocument(KPDocument *document)
+bool KPAppController::reviewUnsavedDocument(KPDocument *document)
 {
     if (QWidget *window = windowForDocument(document)) {
         window->raise();

@@ -84,6 +84,11 @@ public:
     // the settings are written). Asked by the application's terminate.
     Q_INVOKABLE bool applicationShouldTerminate();
     bool isTerminating() const { return _terminating; }
+    // Asks whether to save the document's changes (Save, Cancel, Don't
+    // Save) and saves when asked to; true when the document may close. A
+    // save that fails is reported and answers false. Windows ask it when the
+    // user closes an edited document.
+    bool reviewUnsavedDocument(KPDocument *document);
     // Where an untitled document is saved when the user chooses Save while
     // quitting; empty is a cancel. By default a save dialog.
     void setSavePathChooser(SavePathChooser chooser) { _savePathChooser = std::move(chooser); }
@@ -130,7 +135,6 @@ private:
     };
 
     QWidget *showDocument(KPDocument *document);
-    bool reviewDocument(KPDocument *document);
     bool saveDocument(KPDocument *document);
     void sendToWindowControllers(const char *method);
     void runStartupTail();

@@ -2,6 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "foundation/QNLogger.h"
+#include "views/KPToolManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -54,20 +55,14 @@ using namespace applicationdetail;
 KPApplication::KPApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    // Made before any other code of the program runs, kept for the process.
+    // Made before any other code of the program runs, kept for the process;
+    // the tool manager watches every event from the start.
     logger();
     broadcaster();
+    KPToolManager::sharedManager();
 }
 
 KPApplication::~KPApplication() = default;
-
-bool KPApplication::notify(QObject *receiver, QEvent *event)
-{
-    const KPActionRouter *router = KPActionRouter::existing();
-    if (router && router->offerEventToCurrentTool(receiver, event))
-        return true;
-    return QApplication::notify(receiver, event);
-}
 
 QNLogger *KPApplication::logger()
 {

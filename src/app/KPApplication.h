@@ -15,10 +15,10 @@ struct KPApplicationDevModeObserver : virtual QNBroadcastObserver
     virtual void notifiedOfApplicationDevModeChange() = 0;
 };
 
-// The program's application object. Every input event for a widget is
-// offered to the current editing tool before it is dispatched; an event the
-// tool consumes goes no further. Commands are found through
-// KPActionRouter::shared(); the application answers the few that are its own.
+// The program's application object. The tool manager's filter on it offers
+// every input event to the current editing tool before it is dispatched;
+// commands are found through KPActionRouter::shared(), and the application
+// answers the few that are its own.
 //
 // What is process-wide (logger, broadcaster, developer mode, key child
 // window, remembered paths) is reached through static members, so code and
@@ -33,8 +33,6 @@ public:
 
     KPApplication(int &argc, char **argv);
     ~KPApplication() override;
-
-    bool notify(QObject *receiver, QEvent *event) override;
 
     // The logger "app" and the application broadcaster, kept for the process.
     static QNLogger *logger();

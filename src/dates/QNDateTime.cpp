@@ -806,8 +806,27 @@ QString QNDateTime::XMLDateTimeStringTimeZone(bool timeZone, bool offset) const
     const QNDateTime moment = dateTimeWithBaseSeconds(_timeInterval);
     if (moment._year < 1 || moment._year > lastCalendarYear)
         return QString();
-    QString text = QString::asprintf("%04lld-%02d-%02dT%02d:%02d:%02d", moment._year, moment._month,
-        moment._day, moment._hour, moment._minute, moment._second);
+    // Written digit by digit: documents hold a date on every branch, and
+    // formatting through printf dominated saving them.
+    QString text(19, QLatin1Char('0'));
+    QChar *out = text.data();
+    const auto put = [&out](qint64 value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            out[i] = QLatin1Char(char('0' + value % 10));
+        out += digits;
+    };
+    const auto mark = [&out](char c) { *out++ = QLatin1Char(c); };
+    put(moment._year, 4);
+    mark('-');
+    put(moment._month, 2);
+    mark('-');
+    put(moment._day, 2);
+    mark('T');
+    put(moment._hour, 2);
+    mark(':');
+    put(moment._minute, 2);
+    mark(':');
+    put(moment._second, 2);
     if (timeZone)
         text += offset ? QStringLiteral("+00:00") : QStringLiteral("Z");
     return text;

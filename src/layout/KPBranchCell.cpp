@@ -5,9 +5,9 @@
 #include "layout/KPIconsCell.h"
 #include "layout/KPInfoCell.h"
 #include "layout/KPLayoutContext.h"
-#include "layout/KPSelectionCell.h"
 #include "layout/KPNumberingCell.h"
 #include "layout/KPPictureCell.h"
+#include "layout/KPSelectionCell.h"
 #include "layout/KPShapeDrawer.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
@@ -55,9 +55,8 @@ std::vector<KPLayoutCell *> KPBranchCell::subcells() const
         list.push_back(_titleCell.get());
     if (_pictureCell)
         list.push_back(_pictureCell.get());
-    for (KPLayoutCell *cell :
-        { static_cast<KPLayoutCell *>(_commentCell.get()), static_cast<KPLayoutCell *>(_iconsCell.get()),
-            _attachmentsCell.get() })
+    for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_commentCell.get()),
+             static_cast<KPLayoutCell *>(_iconsCell.get()), _attachmentsCell.get() })
         if (cell)
             list.push_back(cell);
     return list;
@@ -235,9 +234,9 @@ void KPBranchCell::transformDidInvalidate()
         _titleCell->invalidateTransform();
     if (_pictureCell)
         _pictureCell->invalidateTransform();
-    for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_iconsCell.get()),
-             _attachmentsCell.get(), _commentCell.get(),
-             static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
+    for (KPLayoutCell *cell :
+        { static_cast<KPLayoutCell *>(_iconsCell.get()), _attachmentsCell.get(), _commentCell.get(),
+            static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
         if (cell)
             cell->invalidateTransform();
 }
@@ -250,10 +249,11 @@ void KPBranchCell::invalidate()
         _titleCell->invalidate();
     if (_dropCell)
         _dropCell->invalidate();
+    cleanupDelayedShows();
     dropPicture();
-    for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_iconsCell.get()),
-             _attachmentsCell.get(), _commentCell.get(),
-             static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
+    for (KPLayoutCell *cell :
+        { static_cast<KPLayoutCell *>(_iconsCell.get()), _attachmentsCell.get(), _commentCell.get(),
+            static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
         if (cell)
             cell->invalidate();
     KPLayoutCell::invalidate();

@@ -3,6 +3,7 @@
 #include "layout/KPBranchAppearance.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPMouseEvent.h"
+#include "layout/KPSelectionCell.h"
 
 #include <memory>
 #include <optional>
@@ -23,7 +24,7 @@ class PMBranchStyle;
 // Three rectangles describe it, all local and y-up: the bounds (everything
 // it shows), the box frame (the topic box) and the body frame (the bounds
 // without the task information).
-class KPBranchCell : public KPLayoutCell
+class KPBranchCell : public KPLayoutCell, public KPSelectionCell_Resizing
 {
 public:
     KPBranchCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node);
@@ -62,8 +63,22 @@ public:
     bool acceptsMouseMoves(const KPMouseEvent &event) override;
     bool trackMouse(const KPMouseEvent &event) override;
     void mouseTrackingTimedOut() override;
+    // Hovering the attachments or the note mark for 0.2 s opens its popover;
+    // leaving the mark or the topic first cancels it.
+    void mouseMoved(const KPMouseEvent &event) override;
+    void mouseExited(const KPMouseEvent &event) override;
+    void showAttachments(const KPMouseEvent &event);
+    void showComment(const KPMouseEvent &event);
+    void cleanupDelayedShows();
     // Selects the topic and opens the title editor.
     void startTitleEditing(const KPMouseEvent *event);
+    // Resizing through the selection's knobs (KPBranchCellResizing.cpp):
+    // "pictureSize" and "textWidth"; the frame asked for becomes the text
+    // wrap width and the picture size, kept to the topic's minimums and a
+    // picture of 20 to 400 points a side.
+    QVariantMap resizing_state() override;
+    void resizing_setState(const QVariantMap &state) override;
+    void resizing_setFrame(const QRectF &frame, int tracksX, int tracksY) override;
     // The drop zones shown while something is dragged over the topic.
     KPBranchDropCell *dropCell() const { return _dropCell.get(); }
     void setDropCell(std::unique_ptr<KPBranchDropCell> cell);
@@ -100,6 +115,8 @@ private:
     std::shared_ptr<PMBranchStyle> _style;
     std::optional<KPBranchAppearance> _appearance;
     ClickWait _clickWait = ClickWait::None;
+    bool _showAttachmentPosted = false;
+    bool _showCommentPosted = false;
     KPMouseEvent _pressEvent;
     std::unique_ptr<KPBranchDropCell> _dropCell;
 };

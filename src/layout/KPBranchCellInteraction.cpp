@@ -1,16 +1,28 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchDropCell.h"
+#include "layout/KPIconsCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPMapInteraction.h"
 #include "layout/KPPictureCell.h"
 #include "layout/KPTextCell.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
+#include "platform/RunLoop.h"
 
 // How long a press waits for a release or a drag before it counts as held,
 // and a click on a selected title for a second click before editing starts.
 namespace branchinteraction_cpp {
 constexpr int clickWaitMilliseconds = 500;
+// How long the pointer rests on a mark before its popover opens.
+constexpr double markHoverSeconds = 0.2;
+const QString showMarkKey = QStringLiteral("showMark");
+
+bool contains(KPLayoutCell *cell, QPointF point)
+{
+    return cell && cell->frame().contains(point);
+}
 } // namespace branchinteraction_cpp
 
 using namespace branchinteraction_cpp;
@@ -18,6 +30,67 @@ using namespace branchinteraction_cpp;
 bool KPBranchCell::acceptsMouseMoves(const KPMouseEvent &)
 {
     return true;
+}
+
+void KPBranchCell::mouseMoved(const KPMouseEvent &event)
+{
+    KPMapInteraction *interaction = context() ? context()->interaction() : nullptr;
+    if (!interaction || interaction->isEditing())
+        return;
+    const QPointF point = context()->convertPointToCell(event.location, this);
+    const bool onAttachments = contains(_attachmentsCell.get(), point);
+    const bool onComment = !onAttachments && contains(_commentCell.get(), point);
+    if (!onAttachments && !onComment) {
+        cleanupDelayedShows();
+        return;
+    }
+    if (onAttachments ? _showAttachmentPosted : _showCommentPosted)
+        return;
+    cleanupDelayedShows();
+    (onAttachments ? _showAttachmentPosted : _showCommentPosted) = true;
+    // The request is keyed by this cell; invalidate() cancels it.
+    platform::RunLoop::main().perform(
+        context(), showMarkKey,
+        [this, onAttachments, event] {
+            if (onAttachments)
+                showAttachments(event);
+            else
+                showComment(event);
+        },
+        markHoverSeconds, QVariant::fromValue(quintptr(this)),
+        platform::RunLoop::Coalescing::Replace);
+}
+
+void KPBranchCell::mouseExited(const KPMouseEvent &)
+{
+    cleanupDelayedShows();
+}
+
+void KPBranchCell::cleanupDelayedShows()
+{
+    const bool pending = _showAttachmentPosted || _showCommentPosted;
+    _showAttachmentPosted = _showCommentPosted = false;
+    if (pending && context())
+        platform::RunLoop::main().cancelPreviousPerformRequests(
+            context(), showMarkKey, QVariant::fromValue(quintptr(this)));
+}
+
+void KPBranchCell::showAttachments(const KPMouseEvent &event)
+{
+    cleanupDelayedShows();
+    if (KPMapInteraction *interaction = context()->interaction())
+        interaction->activateToolNamed(
+            QStringLiteral("KPAttachmentsTool"), node(), nullptr, context(), &event);
+}
+
+void KPBranchCell::showComment(const KPMouseEvent &event)
+{
+    cleanupDelayedShows();
+    KPNode *comment = static_cast<KPBranchNode *>(node())->comment().get();
+    KPMapInteraction *interaction = context()->interaction();
+    if (interaction && comment)
+        interaction->activateToolNamed(
+            QStringLiteral("KPYellowNoteTool"), comment, nullptr, context(), &event);
 }
 
 void KPBranchCell::setDropCell(std::unique_ptr<KPBranchDropCell> cell)
@@ -105,6 +178,8 @@ bool KPBranchCell::trackMouse(const KPMouseEvent &event)
     }
     if (interaction)
         interaction->discardCurrentTool();
+    if (contains(_iconsCell.get(), point))
+        return true;
     if (!styleTemplate) {
         if (!isSelected())
             selectBranch();
@@ -142,12 +217,26 @@ void KPBranchCell::quickClick(const KPMouseEvent &event)
     if (!wasSelected)
         selectBranch();
     const QPointF point = context()->convertPointToCell(event.location, this);
+    if (contains(_attachmentsCell.get(), point)) {
+        showAttachments(event);
+        return;
+    }
+    if (contains(_commentCell.get(), point)) {
+        showComment(event);
+        return;
+    }
     if (wasSelected && !presenting) {
-        if (_titleCell && _titleCell->frame().contains(point)) {
+        if (contains(_iconsCell.get(), point)) {
+            if (interaction)
+                interaction->showIcons(
+                    _iconsCell->transLocalToCanvas().mapRect(_iconsCell->bounds()));
+            return;
+        }
+        if (contains(_titleCell.get(), point)) {
             waitForClick(ClickWait::TitleEdit, event);
             return;
         }
-        if (_pictureCell && _pictureCell->frame().contains(point)) {
+        if (contains(_pictureCell.get(), point)) {
             waitForClick(ClickWait::PictureSelect, event);
             return;
         }

@@ -4,6 +4,7 @@
 #include "layout/KPBezierUtils.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPMouseEvent.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
@@ -27,8 +28,8 @@ constexpr double axisTolerance = 3;
 
 // The decorations an end style number gives; `atStart` picks the start's
 // variant where the two ends differ.
-QPainterPath decorationPath(const QPainterPath &line, qint64 kind, double w, bool atStart,
-    Qt::PenCapStyle &cap)
+QPainterPath decorationPath(
+    const QPainterPath &line, qint64 kind, double w, bool atStart, Qt::PenCapStyle &cap)
 {
     using namespace KPBezierUtils;
     cap = Qt::RoundCap;
@@ -118,8 +119,8 @@ KPConnectionCell::End KPConnectionCell::endForBox(const QRectF &box, QPointF off
     const QPointF centre = grown.center();
     const double hw = grown.width() / 2;
     const double hh = grown.height() / 2;
-    const float scale = std::clamp(
-        float(std::hypot(offset.x(), offset.y())) / unitOffset, 1.0f, maximumScale);
+    const float scale
+        = std::clamp(float(std::hypot(offset.x(), offset.y())) / unitOffset, 1.0f, maximumScale);
     const QPointF s(offset.x() * scale, offset.y() * scale);
     // Where a ray from the centre along the scaled offset leaves the box.
     const double t = offset.y() > 0 ? hh : -hh;
@@ -327,6 +328,28 @@ void KPConnectionCell::mouseExited()
         context()->setHighlights(KPSelection::selection());
 }
 
+bool KPConnectionCell::trackMouse(const KPMouseEvent &event)
+{
+    return context() && event.isLeftDown()
+        && trackMouse(context()->convertPointToCell(event.location, this), event.modifiers);
+}
+
+bool KPConnectionCell::acceptsMouseMoves(const KPMouseEvent &event)
+{
+    return context() && acceptsMouseMoves(context()->convertPointToCell(event.location, this));
+}
+
+void KPConnectionCell::mouseMoved(const KPMouseEvent &event)
+{
+    if (context())
+        mouseMoved(context()->convertPointToCell(event.location, this));
+}
+
+void KPConnectionCell::mouseExited(const KPMouseEvent &)
+{
+    mouseExited();
+}
+
 void KPConnectionCell::display(QPainter &painter)
 {
     KPLayoutCell::display(painter);
@@ -345,8 +368,7 @@ void KPConnectionCell::draw(QPainter &painter)
     }
     const Paths &p = paths();
     auto style = connectionStyle();
-    const QColor color
-        = isHighlighted() ? style->connectionHoverColor() : style->connectionColor();
+    const QColor color = isHighlighted() ? style->connectionHoverColor() : style->connectionColor();
     painter.save();
     QPen pen(color, p.width, Qt::SolidLine, Qt::RoundCap);
     KPLineStyle::applyDashStyle(pen, p.dash);

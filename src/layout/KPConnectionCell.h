@@ -74,6 +74,11 @@ public:
     // Hovering highlights the connection; leaving it clears the highlight.
     void mouseMoved(QPointF point);
     void mouseExited();
+    // The same, as the layout context dispatches the view's events.
+    bool trackMouse(const KPMouseEvent &event) override;
+    bool acceptsMouseMoves(const KPMouseEvent &event) override;
+    void mouseMoved(const KPMouseEvent &event) override;
+    void mouseExited(const KPMouseEvent &event) override;
 
     void display(QPainter &painter) override;
     void draw(QPainter &painter) override;

@@ -60,7 +60,7 @@ struct DidChangeSelection : virtual QNBroadcastObserver
         KPLayoutContext *context, const KPSelection::Ptr &selection)
         = 0;
 };
-// The highlights before and after the change (either may be null).
+// The highlights before and after the change.
 struct WillChangeHighlights : virtual QNBroadcastObserver
 {
     virtual void notifiedOfLayoutContextWillChangeHighlights(
@@ -196,6 +196,15 @@ public:
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
+
+    // The view's selection and its highlights (a hovered connection, filter
+    // matches), never null: a null one sets the empty selection. Setting
+    // another selection object sends the will/did notices
+    // (KPLayoutContextChanges.cpp).
+    const KPSelection::Ptr &selection() const { return _selection; }
+    void setSelection(KPSelection::Ptr selection);
+    const KPSelection::Ptr &highlights() const { return _highlights; }
+    void setHighlights(KPSelection::Ptr highlights);
 
     // Filter, focus and detail level (KPLayoutContextFilter.cpp). The filter
     // hides every branch without a match in its subtree; a filter that tests
@@ -341,12 +350,6 @@ public:
     KPMapInteraction *interaction() const { return _interaction; }
     void setInteraction(KPMapInteraction *interaction) { _interaction = interaction; }
 
-    // The nodes selected in this view, and those shown highlighted
-    // (KPLayoutContextChanges.cpp).
-    KPSelection::Ptr selection() const { return _selection; }
-    void setSelection(KPSelection::Ptr selection);
-    KPSelection::Ptr highlights() const { return _highlights; }
-    void setHighlights(KPSelection::Ptr highlights);
     // The selection a focus-mode view takes instead of one without a branch.
     KPSelection::Ptr selectionKeepingTopic(const KPSelection::Ptr &selection);
 

@@ -23,14 +23,23 @@ bool isInside(const KPNode *node, const KPNode *container)
     return false;
 }
 
-bool touches(const KPSelection::Ptr &selection, const KPNode *detached)
+// The selection without the nodes inside the detached one; null when it
+// names none of them.
+KPSelection::Ptr without(const KPSelection::Ptr &selection, const KPNode *detached)
 {
     if (!selection)
-        return false;
-    for (const auto &node : selection->nodes())
+        return nullptr;
+    QList<KPNode *> kept;
+    bool touched = false;
+    for (const auto &node : selection->nodes()) {
         if (isInside(node.get(), detached))
-            return true;
-    return false;
+            touched = true;
+        else
+            kept << node.get();
+    }
+    if (!touched)
+        return nullptr;
+    return KPSelection::selectionWithArray(kept);
 }
 
 } // namespace contextchanges_cpp
@@ -41,6 +50,8 @@ using namespace contextchanges_cpp;
 
 void KPLayoutContext::setSelection(KPSelection::Ptr selection)
 {
+    if (!selection)
+        selection = KPSelection::selection();
     if (selection == _selection)
         return;
     if (_focusMode)
@@ -74,6 +85,8 @@ KPSelection::Ptr KPLayoutContext::selectionKeepingTopic(const KPSelection::Ptr &
 
 void KPLayoutContext::setHighlights(KPSelection::Ptr highlights)
 {
+    if (!highlights)
+        highlights = KPSelection::selection();
     if (highlights == _highlights)
         return;
     if (_broadcaster)
@@ -100,10 +113,12 @@ void KPLayoutContext::notifiedOfNodeDetach(KPNode *node)
 {
     // A selected node inside a removed subtree counts as removed too, so the
     // selection never names a node that left the document.
-    if (touches(_selection, node))
-        setSelection(KPSelection::selectionWithNode(_document));
-    if (touches(_highlights, node))
-        setHighlights(nullptr);
+    // The other selected nodes stay selected, so a command working through a
+    // mixed selection still finds them after its first removal.
+    if (KPSelection::Ptr rest = without(_selection, node))
+        setSelection(rest->nodes().isEmpty() ? KPSelection::selectionWithNode(_document) : rest);
+    if (KPSelection::Ptr rest = without(_highlights, node))
+        setHighlights(rest);
 }
 
 void KPLayoutContext::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
@@ -177,14 +192,15 @@ void KPLayoutContext::notifiedOfCommentNodeChange(KPNode *comment, const QString
 
 void KPLayoutContext::notifiedOfConnectionNodeChange(KPNode *connection, const QString &key)
 {
-    // A new target is looked up at the next layout; until then the old one
-    // no longer shows.
+    auto *cell = dynamic_cast<KPConnectionCell *>(cellForNode(connection));
     if (key == QStringLiteral("targetRef")) {
-        if (auto *cell = dynamic_cast<KPConnectionCell *>(cellForNode(connection)))
+        // The old target no longer shows until the layer is rebuilt.
+        if (cell)
             cell->purge();
         postReloadConnections();
     }
-    invalidateCellOfNode(connection);
+    if (cell)
+        cell->invalidateLayout();
 }
 
 void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(

@@ -131,10 +131,13 @@ std::vector<KPLayoutCell *> KPLayoutContext::shownFloatings(const QRectF *meetin
                 continue;
             if (!cell->isVisible())
                 continue;
-            // One linked to a branch shows while the branch's topic does.
+            // One linked to a branch shows while the branch's topic does; a
+            // free one while no branch is focused.
             KPNode *target = static_cast<KPReferenceNode *>(cell->node())->floatingTargetNode();
             KPBranchCell *topic = target ? branchCellForNode(target) : nullptr;
             if (target && (!topic || !topic->isVisible()))
+                continue;
+            if (!target && focusedBranch())
                 continue;
             auto *floating = qobject_cast<KPFloatingNode *>(cell->node());
             KPLayoutCell *connector = floating && floating->connection()

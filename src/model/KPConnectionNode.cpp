@@ -6,6 +6,7 @@
 #include "model/KPNodeObserving.h"
 #include "platform/XMLElement.h"
 #include "properties/PMReference.h"
+#include "styles/PMFloatingStyle.h"
 
 namespace {
 namespace connectiondetail {
@@ -62,6 +63,11 @@ std::shared_ptr<KPNode> KPConnectionNode::copy() const
     auto connection = std::make_shared<KPConnectionNode>(Uninitialised {});
     connection->initWithNode(*this);
     return connection;
+}
+
+std::shared_ptr<PMConnectionStyle> KPConnectionNode::connectionStyle()
+{
+    return PMStyle::styleWithContext<PMConnectionStyle>(context(), this);
 }
 
 bool KPConnectionNode::isExternal() const

@@ -7,6 +7,7 @@
 #include <functional>
 
 class KPBranchNode;
+class PMConnectionStyle;
 
 // A drawn relation to a branch: from its branch to another branch, from a
 // floating picture or text to the branch it belongs to, or to a branch in
@@ -36,6 +37,8 @@ public:
     QString p_title() const override;
     QString p_export() const override;
     bool isExternal() const;
+    // Colours, line, caps, control points and label of the connection.
+    std::shared_ptr<PMConnectionStyle> connectionStyle();
 
     // The target branch of this document; none for an external connection,
     // an empty target or an id no branch of the document has. While detached

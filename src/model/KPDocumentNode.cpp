@@ -7,6 +7,7 @@
 #include "model/KPCustomPropertyManager.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPReferenceHost.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPWarning.h"
 #include "properties/PMContext.h"
@@ -287,7 +288,7 @@ void KPDocumentNode::addNode(KPNode *node)
         _allBranches.clear();
     if (node->isConnection() && qobject_cast<KPReferenceNode *>(node))
         _connectionNodes.insert(node);
-    QList<KPNode *> &sameId = _nodesById[node->uniqueId()];
+    auto &sameId = _nodesById[node->uniqueId()];
     if (!sameId.contains(node))
         sameId.append(node);
 }
@@ -333,12 +334,12 @@ KPNode *KPDocumentNode::nodeForId(const QString &uniqueId)
     if (uniqueId == _uid || uniqueId == mainDocumentId)
         return this;
     const auto entry = _nodesById.constFind(uniqueId);
-    return entry == _nodesById.constEnd() ? nullptr : entry->constFirst();
+    return entry == _nodesById.constEnd() ? nullptr : entry->front();
 }
 
 QByteArray KPDocumentNode::dataNamed(const QString &name) const
 {
-    return _zipArchive ? _zipArchive->dataByPath(name) : QByteArray();
+    return _zipArchive ? KPReferenceHost::liveData(*_zipArchive, name) : QByteArray();
 }
 
 std::shared_ptr<platform::XMLDocument> KPDocumentNode::loadXMLData(

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
 
@@ -275,8 +276,10 @@ public:
     QList<QColor> documentColors();
 
     // Summary values, names and option lists (KPDocumentNodeSummary.cpp).
-    // The title, else the first root branch's title on one line, else empty.
+    // The title, else the file's name without extension, else the first root
+    // branch's title on one line, else empty.
     QString documentName();
+    QString narrationString() { return documentName(); }
     QString documentTitle();
     void setDocumentTitle(const QString &title);
     // The user's full name while none is set.
@@ -492,10 +495,6 @@ public:
     // (KPDocumentNodeStylePreview.cpp).
     QImage styleThumbnail();
     QImage generateThumbnail();
-    // The preview of a style file: a sample map in that style, sketched.
-    // `installStyleThumbnails` makes the style library use it.
-    static QImage thumbnailForStyleFile(const QString &path);
-    static void installStyleThumbnails();
 
     // Getters of the virtual and read-only document keys.
     Q_INVOKABLE QVariant documentTimetype() const;
@@ -597,5 +596,7 @@ private:
     bool _manualUndoGroup = false;
 
     // Attached nodes by id, in the order they joined.
-    QHash<QString, QList<KPNode *>> _nodesById;
+    // Ids are nearly always unique: one node is kept in place, with no list
+    // to allocate per node.
+    QHash<QString, QVarLengthArray<KPNode *, 1>> _nodesById;
 };

@@ -8,6 +8,7 @@
 #include "platform/Assertion.h"
 #include "platform/UserDefaults.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <pwd.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ QString KPDocumentNode::documentName()
     const QString title = documentTitle();
     if (!title.isEmpty())
         return title;
+    if (!workingPath().isEmpty())
+        return QFileInfo(workingPath()).completeBaseName();
     if (_branches.isEmpty())
         return QStringLiteral("");
     QString first = _branches.first()->title();

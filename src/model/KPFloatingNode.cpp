@@ -2,6 +2,7 @@
 
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
+#include "styles/PMFloatingStyle.h"
 
 KPFloatingNode::KPFloatingNode() = default;
 
@@ -46,6 +47,11 @@ std::shared_ptr<KPConnectionNode> KPFloatingNode::addConnection()
     if (!_connection)
         setConnection(std::make_shared<KPConnectionNode>());
     return _connection;
+}
+
+std::shared_ptr<PMFloatingStyle> KPFloatingNode::floatingStyle()
+{
+    return PMStyle::styleWithContext<PMFloatingStyle>(context(), this);
 }
 
 KPNode *KPFloatingNode::floatingTargetNode() const

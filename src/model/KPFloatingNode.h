@@ -3,6 +3,7 @@
 #include "model/KPReferenceNode.h"
 
 class KPConnectionNode;
+class PMFloatingStyle;
 
 // What pictures and text notes share as objects that may float on the map:
 // a child of the document node is floating, and its connection links it to
@@ -28,6 +29,9 @@ public:
     std::shared_ptr<KPConnectionNode> addConnection();
     // The connection's target branch; none without a connection.
     KPNode *floatingTargetNode() const override;
+    // The placement and frame of the floating object (offset from its
+    // target, connector line), over the document's resolver while attached.
+    std::shared_ptr<PMFloatingStyle> floatingStyle();
 
     void attachToDocumentNode(KPDocumentNode *document) override;
     void detachFromDocumentNode() override;

@@ -556,6 +556,8 @@ std::shared_ptr<platform::XMLElement> KPNode::elementRenamed(
 {
     if (!element || element->name() == name)
         return element;
+    if (element->renameInPlace(name))
+        return element;
     auto renamed = platform::XMLElement::create(name);
     for (const platform::XMLAttribute &attribute : element->attributes())
         renamed->setAttribute(attribute.name, attribute.value, attribute.URI);

@@ -198,8 +198,9 @@ public:
     virtual std::shared_ptr<platform::XMLElement> XMLElement();
     const std::shared_ptr<platform::XMLElement> &addPropertyListToXMLElement(
         const std::shared_ptr<platform::XMLElement> &element);
-    // The element under another name, with its attributes and children; the
-    // element given loses its children to it.
+    // The element under another name, with its attributes and children: the
+    // element itself renamed when it has no namespace, else a new element
+    // that takes the children of the one given.
     static std::shared_ptr<platform::XMLElement> elementRenamed(
         const std::shared_ptr<platform::XMLElement> &element, const QString &name);
 

@@ -9,6 +9,7 @@
 #include "platform/Bundle.h"
 #include "platform/XMLElement.h"
 #include "properties/PMReference.h"
+#include "styles/PMFloatingStyle.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -117,6 +118,11 @@ std::shared_ptr<KPNode> KPPictureNode::copy() const
     auto picture = std::make_shared<KPPictureNode>(Uninitialised {});
     picture->initWithNode(*this);
     return picture;
+}
+
+std::shared_ptr<PMPictureStyle> KPPictureNode::pictureStyle()
+{
+    return PMStyle::styleWithContext<PMPictureStyle>(context(), this);
 }
 
 QString KPPictureNode::stylePrefix() const

@@ -6,6 +6,7 @@
 #include <QSize>
 
 class KPConnectionNode;
+class PMPictureStyle;
 
 // A picture: the picture of a branch, or a floating picture on the map (a
 // child of the document node) that a connection may link to a branch. Its
@@ -35,6 +36,8 @@ public:
     QString p_export() const override;
     // "floatingpicture" or "branchpicture": the prefix of the picture's keys.
     QString stylePrefix() const;
+    // Size, rotation and flip, opacity and aspect lock under that prefix.
+    std::shared_ptr<PMPictureStyle> pictureStyle();
 
     // The decoded picture; the placeholder when the picture has bytes or a
     // target that do not decode (tried again next time); null with neither.

@@ -134,6 +134,22 @@ void KPReferenceHost::removeInternalResourceForName(const QString &name)
     embeddedResourcesDidChange();
 }
 
+void KPReferenceHost::retainInternalResource(const QString &name)
+{
+    ++_internalResourceUsers[name.toCaseFolded()];
+}
+
+int KPReferenceHost::releaseInternalResource(const QString &name)
+{
+    const auto users = _internalResourceUsers.find(name.toCaseFolded());
+    if (users == _internalResourceUsers.end())
+        return 0;
+    if (--users.value() > 0)
+        return users.value();
+    _internalResourceUsers.erase(users);
+    return 0;
+}
+
 QString KPReferenceHost::addAdditionalFolderForFilePath(const QString &path, const QString &refId)
 {
     _additionalFiles.insert(refId, path);

@@ -52,6 +52,11 @@ public:
     bool hasInternalResourceForName(const QString &name);
     void removeInternalResourceForName(const QString &name);
     static bool isInternalResource(const QString &targetRef);
+    // Attached references count as users of the embedded file they name, so
+    // the file leaves the package only with the last of them. Releasing
+    // answers how many users are left.
+    void retainInternalResource(const QString &name);
+    int releaseInternalResource(const QString &name);
     // The package path of a file name in the folder "Resources"; empty for a
     // name that is no plain file name (a path, "..", nothing).
     static QString internalResourcePath(const QString &name);
@@ -97,4 +102,5 @@ private:
     quint32 _saveOptions = 0;
     bool _documentPacked = false;
     QHash<QString, QString> _additionalFiles;
+    QHash<QString, int> _internalResourceUsers;
 };

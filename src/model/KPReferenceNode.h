@@ -192,8 +192,11 @@ protected:
     // Records the inverse of a change as an undo step of that name.
     void registerUndo(const QString &actionName, std::function<void(KPReferenceNode &)> revert);
     void setExportMode(qint32 mode, const QString &actionKey, const QString &changeKey);
+    // Registers with the document what the target uses (files kept beside
+    // the package, the embedded file); the removal answers how many attached
+    // references still use the embedded file.
     void addReferenceToDocument();
-    void removeReferenceFromDocument();
+    int removeReferenceFromDocument();
     QString filehandleRelativePath(const QString &value) const;
     // The id of the "filehandle" element a write makes: a new one each time.
     virtual QString filehandleId();

@@ -32,6 +32,8 @@ namespace referenceresourcesdetail {
 void KPReferenceNode::addReferenceToDocument()
 {
     KPReferenceHost *host = KPReferenceHost::of(documentNode());
+    if (host && KPReferenceHost::isInternalResource(_targetRef))
+        host->retainInternalResource(referencedetail::lastPathComponent(_targetRef));
     if (!host || _location != LocationFile || _subtype == SubtypeWeb)
         return;
     const QString id = uniqueId();
@@ -40,11 +42,16 @@ void KPReferenceNode::addReferenceToDocument()
         locateFileWithPath(referencedetail::afterFirstColon(_targetRef)), id);
 }
 
-void KPReferenceNode::removeReferenceFromDocument()
+int KPReferenceNode::removeReferenceFromDocument()
 {
     KPReferenceHost *host = KPReferenceHost::of(documentNode());
-    if (host && _location == LocationFile)
+    if (!host)
+        return 0;
+    if (_location == LocationFile)
         host->removeAdditionalFolderForReferenceId(uniqueId());
+    if (!KPReferenceHost::isInternalResource(_targetRef))
+        return 0;
+    return host->releaseInternalResource(referencedetail::lastPathComponent(_targetRef));
 }
 
 QVariantMap KPReferenceNode::dependedResources()
@@ -71,13 +78,14 @@ void KPReferenceNode::detachFromDocumentNode()
     if (!document)
         return;
     KPReferenceHost *host = KPReferenceHost::of(document);
-    if (host && KPReferenceHost::isInternalResource(_targetRef)) {
+    const bool internal = host && KPReferenceHost::isInternalResource(_targetRef);
+    if (internal) {
         backpack() = dependedResources();
         host->removeCitations(host->citationsOwnedBy(uniqueId()));
-        host->removeInternalResourceForName(referencedetail::lastPathComponent(_targetRef));
     }
     document->removeFromObservers(this);
-    removeReferenceFromDocument();
+    if (removeReferenceFromDocument() == 0 && internal)
+        host->removeInternalResourceForName(referencedetail::lastPathComponent(_targetRef));
     if (_relatedLink)
         _relatedLink->detachFromDocumentNode();
     KPNode::detachFromDocumentNode();

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -270,6 +271,15 @@ void KPReferenceNode::readFilehandle(const platform::XMLElement &filehandle)
         return;
     }
     const QString path = posixSeparators(_filepath);
+    // An attachment may name a file on the web: its address is no path
+    // inside the package.
+    static const QRegularExpression address(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+\\-.]*://"));
+    if (address.match(path).hasMatch()) {
+        _targetRef = path;
+        _location = LocationURL;
+        _subtype = SubtypeFile;
+        return;
+    }
     const bool absolute = path.startsWith(QLatin1Char('/'));
     _targetRef = (absolute ? QStringLiteral("file:") : QStringLiteral("local:")) + path;
     _location = absolute ? LocationFile : LocationLocal;

@@ -6,6 +6,8 @@
 #include <memory>
 
 class KPDocumentNode;
+class KPReferenceNode;
+class ZTStyleDocument;
 
 namespace platform {
 struct Error;
@@ -103,6 +105,27 @@ public:
     // Writes the package as a template; posts "KPDocumentWasSavedAsTemplate".
     bool saveDocumentAsTemplate(const QString &path, platform::Error *outError);
 
+    // Applying style files (KPDocumentStyles.cpp). A style naming exactly
+    // one layout goes to that layout, any other to the node's current one;
+    // no node means the document's own.
+    void applyDocumentStyle(const ZTStyleDocument *style, KPDocumentNode *node = nullptr);
+    // Only ".styles" files that read without error are applied.
+    bool applyDocumentStyleAtPath(const QString &path);
+    // The library's file of the style name for the layout (-1: the node's).
+    QString pathForStyleName(const QString &name, qint32 layoutTag = -1) const;
+    bool applyBaseStyle();
+    // "KPDefaultApplicationStyle" for the map layouts, else
+    // "KPDefaultApplicationStyle_<layout>".
+    bool applyDefaultStyle();
+    bool applyDefaultStyleForLayout(qint32 layoutTag = -1);
+    // The last style chosen for the layout when "KPApplyLastStyle" is on,
+    // else its default style; a setting that no longer resolves is removed.
+    bool applyLastStyleForLayout(qint32 layoutTag = -1);
+    void applyLastStyle();
+    // Imported maps stack their root branches: the second and later ones
+    // without an offset are spread 300 points apart below the first.
+    void fixLayout();
+
     // Packing: the next save embeds linked files, and the document keeps
     // them inside from then on.
     bool isDocumentPacked() const;
@@ -114,6 +137,12 @@ public:
     // Writes a copy of every embedded file the document uses into the folder;
     // answers the paths written.
     QStringList unpackResourcesToFolder(const QString &folder, platform::Error *outError);
+    // A new packed document node made from a copy of the node, after asking
+    // (unless silent) when it links files, and when some of them cannot be
+    // read; none when the user cancels or the copy fails.
+    static std::shared_ptr<KPDocumentNode> makePackedDocument(KPDocumentNode &node, bool silent);
+    // The references whose target file exists but cannot be read.
+    static QList<KPReferenceNode *> blokedResources(const QList<KPReferenceNode *> &references);
     // A name in the folder that no file has yet, made from an entry name that
     // comes from a file and so may hold any path.
     static QString freeFilePathInFolder(const QString &folder, const QString &entryName);
@@ -139,6 +168,7 @@ private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);
     // ZTStyleTemplateDocument.cpp
     bool readStyleData(const QByteArray &data, platform::Error *outError);
+    qint32 layoutTagOr(qint32 layoutTag) const;
     bool askOldTimeScale() const;
 
     std::shared_ptr<KPDocumentNode> _documentNode;

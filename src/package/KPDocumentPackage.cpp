@@ -6,6 +6,7 @@
 #include "foundation/QNLogger.h"
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
@@ -288,6 +289,10 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
                                : packagedetail::reasonOf(loadError));
         return nullptr;
     }
+    loadSideParts(*node);
+    // Opening only tells of icons the library lacks; it embeds nothing.
+    if (KPDocumentIconsStorage::installed())
+        internalResources(*node, false);
     reportUnusedResources(*node);
     reportDamagedParts(*node);
     // The document's type names its layout; the old timeline layouts were
@@ -394,9 +399,7 @@ QByteArray KPDocumentPackage::zipData(KPDocumentNode &node, platform::Error *out
         if (const auto part = settings->XMLDocument())
             setXmlNamed(node, *part, settingsFolder + QLatin1Char('/') + it.key(), &error);
     }
-    // The legend, the citations and the bibliography sources are written
-    // back from memory only once they were read; until their readers exist
-    // their parts stay in the container untouched.
+    saveSideParts(node, &error);
     if (error.isNull()) {
         if (QNBroadcaster *broadcaster = node.observers())
             broadcaster->send(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
@@ -8,6 +9,7 @@
 
 class KPDocumentNode;
 class KPNode;
+class KPReferenceNode;
 
 namespace platform {
 struct Error;
@@ -114,6 +116,16 @@ public:
         KPDocumentNode &node, const QByteArray &data, const QString &preferedName);
     // The entry paths ("Resources/...") that the document's references use.
     static QSet<QString> internalResourcePaths(KPDocumentNode &node);
+    // The objects that use embedded files, each once and in this order: of
+    // every branch its embedded attachments, the related links of its text
+    // notes, its embedded picture and the icon items of its icons; the
+    // floating pictures; the icon items of the legend's icons. An icon the
+    // installed icon library lacks is logged and warned about on the
+    // document (with the icon and its user); with embedIcons, a library icon
+    // the document holds no item for is embedded first.
+    static QList<KPNode *> internalResources(KPDocumentNode &node, bool embedIcons = true);
+    // The attachments of all branches whose target is a linked file.
+    static QList<KPReferenceNode *> externalResources(KPDocumentNode &node);
 
     // Additional folders: the folders of linked files, by key (the folder's
     // last component, lengthened with parent components to stay unique).
@@ -134,6 +146,16 @@ public:
     // prefix). The media catalog and the preview requests are answered by
     // the converter host, which holds those services.
     static QString pathForResource(const QString &resource, const QString &inputFilePath);
+    // The same with the services this program holds: a media-catalog
+    // reference ("$MMCDIR..." or "mmc:<id>") answers the catalog item's file
+    // (none when the installed catalog lacks it); "kpcvt://MindMapPreview/"
+    // the document's preview and "kpcvt://BranchIcons/<name>" the icon of
+    // the installed icon library, written to a new temporary file as JPEG
+    // for "image/jpg", TIFF for "image/tiff" or "image/tif", else PNG (none
+    // when it cannot be written; the text unchanged when there is no
+    // picture).
+    static QString pathForResource(KPDocumentNode *node, const QString &resource,
+        const QString &inputFilePath, const QString &mimeType);
 
     // Side parts.
     static std::shared_ptr<platform::XMLDocument> styleXMLDocumentForStyleName(
@@ -144,6 +166,16 @@ public:
     // The bytes of the first preview (or thumbnail) part that exists.
     static QByteArray previewData(const KPDocumentNode &node);
     static QByteArray thumbnailData(const KPDocumentNode &node);
+    // The legend part; none when the legend is empty and the package has no
+    // such part. The citations and bibliography-source parts are made with a
+    // new id at every call.
+    static std::shared_ptr<platform::XMLDocument> legendXML(KPDocumentNode &node);
+    static std::shared_ptr<platform::XMLDocument> citationsXML(KPDocumentNode &node);
+    static std::shared_ptr<platform::XMLDocument> bibliographySourcesXML(KPDocumentNode &node);
+    // The sources of a document in the bibliography part's form; an item that
+    // cannot be read is left out.
+    static QList<std::shared_ptr<KPNode>> bibliographySourcesFromXML(
+        const platform::XMLDocument &document, KPNode *parent = nullptr);
 
     // The settings container of that name read from its part, else a new
     // empty one, with the document as parent; the document node asks for it
@@ -154,6 +186,10 @@ public:
 private:
     static void loadZTSettings(KPDocumentNode &node);
     static std::shared_ptr<KPNode> readZTSettings(KPDocumentNode &node, const QString &name);
+    static void loadSideParts(KPDocumentNode &node);
+    static KPNode *embeddedIconForCensus(
+        KPDocumentNode &node, const QString &icon, KPNode *user, bool embedIcons);
+    static void saveSideParts(KPDocumentNode &node, platform::Error *outError);
     static void reportUnusedResources(KPDocumentNode &node);
     static void reportDamagedParts(KPDocumentNode &node);
     static QString storedDocumentType(KPDocumentNode &node);

@@ -2,11 +2,15 @@
 // to them can be granted and kept while the document is open.
 #include "package/KPDocumentPackage.h"
 
+#include "foundation/NSStingUUID.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "platform/XMLElement.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 namespace {
 namespace foldersdetail {
@@ -158,6 +162,44 @@ QString KPDocumentPackage::pathForResource(const QString &resource, const QStrin
             return candidate;
     }
     return path;
+}
+
+QString KPDocumentPackage::pathForResource(KPDocumentNode *node, const QString &resource,
+    const QString &inputFilePath, const QString &mimeType)
+{
+    KPReferenceMediaCatalog *catalog = KPReferenceMediaCatalog::shared();
+    QString reference = resource;
+    if (reference.startsWith(QLatin1String("$MMCDIR")))
+        reference = catalog->mmcPathFromWindowsPath(reference, QStringLiteral("/"));
+    if (reference.startsWith(QLatin1String("mmc:"))) {
+        const QString path = catalog->filePathForId(reference);
+        return path.isEmpty() ? QString() : path;
+    }
+    const QString previewPrefix = QStringLiteral("kpcvt://MindMapPreview/");
+    const QString iconPrefix = QStringLiteral("kpcvt://BranchIcons/");
+    QByteArray picture;
+    if (resource.startsWith(previewPrefix)) {
+        if (node)
+            picture = previewData(*node);
+    } else if (resource.startsWith(iconPrefix)) {
+        if (KPDocumentIconsStorage *icons = KPDocumentIconsStorage::installed()) {
+            QString type;
+            picture = icons->loadDataIconForFileName(resource.mid(iconPrefix.size()), &type);
+        }
+    } else {
+        return pathForResource(resource, inputFilePath);
+    }
+    const QImage image = QImage::fromData(picture);
+    if (image.isNull())
+        return resource;
+    const QString type = mimeType.toLower();
+    const bool jpeg = type == QLatin1String("image/jpg");
+    const bool tiff = type == QLatin1String("image/tiff") || type == QLatin1String("image/tif");
+    const char *format = jpeg ? "JPEG" : tiff ? "TIFF" : "PNG";
+    const QString extension = jpeg ? QStringLiteral("jpg") : tiff ? QStringLiteral("tif") : QStringLiteral("png");
+    const QString path = QDir(QDir::tempPath()).filePath(
+        NSStingUUID::uniqueId() + QLatin1Char('.') + extension);
+    return image.save(path, format) ? path : QString();
 }
 
 QVariantMap &KPDocumentPackage::additionalFolders(KPDocumentNode &node)

@@ -10,6 +10,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterSetNode.h"
+#include "model/KPIconNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPWarning.h"
 #include "platform/Error.h"
@@ -35,7 +36,7 @@ namespace mainpartdetail {
 
     bool isReadHere(const QString &name)
     {
-        static const QStringList names { QStringLiteral("docnode"),
+        static const QStringList names { QStringLiteral("docnode"), QStringLiteral("icons"),
             QStringLiteral("AdditionalFolders.list"),
             QStringLiteral("resources.list"), QStringLiteral("cp.list"),
             QStringLiteral("properties.list"), QStringLiteral("Filters.list") };
@@ -136,16 +137,18 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
             kept.insert(child->name(), child);
         }
     }
-    const auto takeKept = [&](const QString &name) {
-        keptOrder.removeOne(name);
-        return kept.take(name);
-    };
 
-    auto icons = takeKept(QStringLiteral("icons"));
-    if (!icons)
-        icons = platform::XMLElement::create(QStringLiteral("icons"));
+    auto icons = platform::XMLElement::create(QStringLiteral("icons"));
     icons->setAttribute(QStringLiteral("OId"), iconsId);
     element->addChild(icons);
+    if (!node._iconItems.isEmpty()) {
+        auto list = platform::XMLElement::create(QStringLiteral("embeddedicons.list"));
+        icons->addChild(list);
+        for (const auto &item : std::as_const(node._iconItems)) {
+            if (auto written = item->XMLElement())
+                list->addChild(written);
+        }
+    }
     if (auto folders = additionalFoldersXMLElement(node))
         element->addChild(folders);
 
@@ -242,15 +245,22 @@ bool KPDocumentPackage::loadXML(
         // What a newer writer added is kept, but the user is told that this
         // version does not show it.
         kept.append(child->XMLString());
-        if (name != QLatin1String("icons"))
-            node.addWarning(KPWarning::warningWithTitle(QStringLiteral("Contents"),
-                QStringLiteral("The element \"%1\" is not known to this version; it is kept "
-                               "unchanged.")
-                    .arg(name),
-                &node, { { QStringLiteral("element"), name } }));
+        node.addWarning(KPWarning::warningWithTitle(QStringLiteral("Contents"),
+            QStringLiteral("The element \"%1\" is not known to this version; it is kept "
+                           "unchanged.")
+                .arg(name),
+            &node, { { QStringLiteral("element"), name } }));
     }
     node.setProperty(mainpartdetail::keptElementsProperty, kept);
 
+    if (const auto icons = document->firstElementForName(QStringLiteral("icons"))) {
+        if (const auto list = icons->firstElementForName(QStringLiteral("embeddedicons.list"))) {
+            for (const auto &child : list->elementsForName(QStringLiteral("iconitem"))) {
+                if (auto icon = mainpartdetail::readNode<KPIconNode>(node, &node, *child))
+                    node.addIconItem(icon);
+            }
+        }
+    }
     if (docnode) {
         if (const auto list = docnode->firstElementForName(QStringLiteral("subbranches.list")))
             node.setBranches(KPBranchNode::branchesFromXMLElement(&node, *list));

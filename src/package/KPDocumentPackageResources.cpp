@@ -1,11 +1,17 @@
 // Embedded files: the entries of the package folder "Resources".
 #include "package/KPDocumentPackage.h"
 
+#include "foundation/QNLogger.h"
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPIconNode.h"
+#include "model/KPLegendNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
+#include "model/KPWarning.h"
 #include "platform/Assertion.h"
 
 namespace {
@@ -22,6 +28,26 @@ namespace resourcesdetail {
             used.insert(target.mid(localPrefix.size()).toLower());
         addUsed(used, reference->relatedLink().get());
     }
+
+    bool isEmbedded(const KPReferenceNode *reference)
+    {
+        return reference && reference->targetLocation() == KPReferenceNode::LocationLocal;
+    }
+
+    // The objects found, each once, in the order found.
+    struct Census
+    {
+        QList<KPNode *> objects;
+        QSet<const KPNode *> seen;
+
+        void add(KPNode *object)
+        {
+            if (object && !seen.contains(object)) {
+                seen.insert(object);
+                objects.append(object);
+            }
+        }
+    };
 
 } // namespace resourcesdetail
 } // namespace
@@ -89,4 +115,79 @@ QSet<QString> KPDocumentPackage::internalResourcePaths(KPDocumentNode &node)
             paths.insert(entry);
     }
     return paths;
+}
+
+KPNode *KPDocumentPackage::embeddedIconForCensus(
+    KPDocumentNode &node, const QString &icon, KPNode *user, bool embedIcons)
+{
+    if (KPNode *held = node.iconItemForId(icon))
+        return held;
+    KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed();
+    if (!library)
+        return nullptr;
+    if (!library->hasIconForName(icon)) {
+        const bool legend = qobject_cast<KPLegendNode *>(user) != nullptr;
+        QNLogger::logger(QStringLiteral("app"))->warning(
+            (legend ? QStringLiteral("Legend uses icon: '%1'") : QStringLiteral("DOCUMENT uses icon: '%1'"))
+                .arg(icon));
+        const QString key = legend ? QStringLiteral("LegengUsesAbsentIcon: %@")
+                                   : QStringLiteral("BranchUsesAbsentIcon: %@");
+        node.addWarning(KPWarning::warningWithTitle(QStringLiteral("Contents"),
+            KPWarningMessage(key).replace(QLatin1String("%@"), icon), &node,
+            { { QStringLiteral("absentIcon"), icon },
+                { QStringLiteral("object"), QVariant::fromValue<QObject *>(user) } }));
+        return nullptr;
+    }
+    if (!embedIcons)
+        return nullptr;
+    QString type;
+    const QByteArray data = library->loadDataIconForFileName(icon, &type);
+    if (data.isEmpty())
+        return nullptr;
+    auto item = std::make_shared<KPIconNode>(icon);
+    node.addIconItem(item);
+    item->addPictureData(data, type.isEmpty() ? icon : icon + QLatin1Char('.') + type);
+    return item.get();
+}
+
+QList<KPNode *> KPDocumentPackage::internalResources(KPDocumentNode &node, bool embedIcons)
+{
+    using resourcesdetail::isEmbedded;
+    resourcesdetail::Census census;
+    for (KPBranchNode *branch : node.allBranches()) {
+        for (const auto &attachment : branch->attachments()) {
+            if (isEmbedded(attachment.get()))
+                census.add(attachment.get());
+        }
+        for (const auto &note : branch->textnotes()) {
+            if (auto *comment = qobject_cast<KPCommentNode *>(note.get())) {
+                for (const auto &link : comment->relatedLinks())
+                    census.add(link.get());
+            }
+        }
+        if (isEmbedded(branch->picture().get()))
+            census.add(branch->picture().get());
+        for (const QString &icon : branch->icons())
+            census.add(embeddedIconForCensus(node, icon, branch, embedIcons));
+    }
+    for (const auto &picture : node._pictures)
+        census.add(picture.get());
+    for (const auto &item : node._legendItems) {
+        auto *legend = qobject_cast<KPLegendNode *>(item.get());
+        if (legend && legend->type() == KPLegendNode::IconItem)
+            census.add(embeddedIconForCensus(node, legend->icon(), legend, embedIcons));
+    }
+    return census.objects;
+}
+
+QList<KPReferenceNode *> KPDocumentPackage::externalResources(KPDocumentNode &node)
+{
+    QList<KPReferenceNode *> linked;
+    for (KPBranchNode *branch : node.allBranches()) {
+        for (const auto &attachment : branch->attachments()) {
+            if (attachment->targetLocation() == KPReferenceNode::LocationFile)
+                linked.append(attachment.get());
+        }
+    }
+    return linked;
 }

@@ -6,7 +6,10 @@
 #include "foundation/QNZipArchive.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPDocumentPackage.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -35,6 +38,18 @@ namespace servicesdetail {
     {
         const QFileInfo info(folder);
         return info.exists() && info.isDir() && info.isWritable();
+    }
+
+    // Asks with the texts of the keys; answers whether the user went on.
+    bool confirm(const QString &prefix)
+    {
+        const platform::Bundle &bundle = platform::Bundle::main();
+        platform::AlertRequest request;
+        request.messageText = bundle.localizedString(prefix + QStringLiteral("_Alert_Message"));
+        request.informativeText = bundle.localizedString(prefix + QStringLiteral("_Alert_Description"));
+        request.buttons = { { bundle.localizedString(prefix + QStringLiteral("_Alert_Button")), 1 },
+            { bundle.localizedString(QStringLiteral("Cancel")), 0 } };
+        return platform::AlertPresenter::run(request) == 1;
     }
 
 } // namespace servicesdetail
@@ -106,6 +121,42 @@ bool KPDocument::packDocument(platform::Error *outError)
     _documentNode->setSaveOptions(0);
     _undoManager->removeAllActions();
     return saved;
+}
+
+QList<KPReferenceNode *> KPDocument::blokedResources(const QList<KPReferenceNode *> &references)
+{
+    QList<KPReferenceNode *> blocked;
+    for (KPReferenceNode *reference : references) {
+        const QFileInfo file(reference->targetValue().toString());
+        if (file.exists() && !file.isReadable())
+            blocked.append(reference);
+    }
+    return blocked;
+}
+
+std::shared_ptr<KPDocumentNode> KPDocument::makePackedDocument(KPDocumentNode &node, bool silent)
+{
+    const QList<KPReferenceNode *> linked = KPDocumentPackage::externalResources(node);
+    if (!silent && !linked.isEmpty() && !servicesdetail::confirm(QStringLiteral("Open&Pack")))
+        return nullptr;
+    // No pane grants access to files here: the user chooses between a copy
+    // without them and none.
+    if (!blokedResources(linked).isEmpty()
+        && !servicesdetail::confirm(QStringLiteral("ResourcesNotAccessible")))
+        return nullptr;
+    platform::Error error;
+    const QByteArray bytes = KPDocumentPackage::zipData(node, &error);
+    if (bytes.isEmpty())
+        return nullptr;
+    auto copy = KPDocumentPackage::initWithZipData(bytes, &error);
+    if (!copy)
+        return nullptr;
+    copy->setWorkingPath(node.workingPath());
+    copy->setSaveOptions(KPReferenceHost::SaveOptionMediaCatalogAsFolders);
+    copy->setDocumentPacked(true);
+    const QByteArray packed = KPDocumentPackage::zipData(*copy, &error);
+    copy->destroy();
+    return packed.isEmpty() ? nullptr : KPDocumentPackage::initWithZipData(packed, &error);
 }
 
 QString KPDocument::freeFilePathInFolder(const QString &folder, const QString &entryName)

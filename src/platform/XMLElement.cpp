@@ -115,7 +115,8 @@ std::shared_ptr<XMLElement> XMLElement::create(const QString &name, const QStrin
     const QByteArray nodeName = (URI.isEmpty() ? name : local).toUtf8();
     xmlNodePtr node
         = xmlNewDocNode(fragment->doc(), nullptr, BAD_CAST nodeName.constData(), nullptr);
-    XMLTree::moveNode(node, fragment->holder(), nullptr);
+    // A new node has no handles and no namespaces yet: linking is all.
+    xmlAddChild(fragment->holder(), node);
     if (!URI.isEmpty())
         xmlSetNs(node, xmlelementdetail::namespaceFor(node, URI, prefix, true));
     return std::static_pointer_cast<XMLElement>(XMLTree::wrap(node));
@@ -215,6 +216,29 @@ QString XMLElement::resolveNamespaceURIForPrefix(const QString &prefix) const
     xmlNsPtr ns
         = xmlSearchNs(node->doc, node, prefix.isEmpty() ? nullptr : BAD_CAST bytes.constData());
     return ns ? fromXmlChar(ns->href) : QString();
+}
+
+void XMLElement::addChildElement(
+    const QString &name, std::initializer_list<std::pair<QString, QString>> attributes)
+{
+    ZT_ASSERT_PARAM(!name.isEmpty());
+    xmlNodePtr parent = xmlNodePointer();
+    xmlNodePtr node = xmlNewDocNode(parent->doc, nullptr, BAD_CAST name.toUtf8().constData(), nullptr);
+    for (const auto &[key, value] : attributes) {
+        if (!value.isNull())
+            xmlNewNsProp(node, nullptr, BAD_CAST key.toUtf8().constData(),
+                BAD_CAST xmlText(value).constData());
+    }
+    xmlAddChild(parent, node);
+}
+
+bool XMLElement::renameInPlace(const QString &name)
+{
+    xmlNodePtr node = xmlNodePointer();
+    if (name.isEmpty() || name.contains(QLatin1Char(':')) || node->ns)
+        return false;
+    xmlNodeSetName(node, BAD_CAST name.toUtf8().constData());
+    return true;
 }
 
 void XMLElement::addChild(const std::shared_ptr<XMLNode> &child)

@@ -52,6 +52,14 @@ public:
 
     // Children.
     void addChild(const std::shared_ptr<XMLNode> &child);
+    // Gives an element without a namespace another name without a prefix;
+    // answers false, changing nothing, for any other element or name.
+    bool renameInPlace(const QString &name);
+    // Appends a new element without a namespace, made in place: no handle
+    // and no tree of its own, which writers of many small elements need.
+    // Attributes with a null value are left out.
+    void addChildElement(
+        const QString &name, std::initializer_list<std::pair<QString, QString>> attributes);
     void insertChild(const std::shared_ptr<XMLNode> &child, int index);
     void removeChildAtIndex(int index);
     void replaceChildAtIndex(int index, const std::shared_ptr<XMLNode> &node);

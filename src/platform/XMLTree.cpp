@@ -4,7 +4,9 @@
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
+#include <algorithm>
 #include <libxml/parser.h>
+#include <libxml/valid.h>
 
 namespace platform {
 
@@ -83,6 +85,53 @@ namespace {
             attr->ns = found;
         }
 
+        // Hands a subtree to another document in one walk, doing what
+        // xmlSetTreeDoc does for documents without dictionaries (ids leave
+        // the old document's table, entity references drop their link into
+        // the old document) and pointing the handles at their new tree.
+        // Answers whether any node of the subtree uses or declares a
+        // namespace, so that reconciling them is asked only when needed.
+        bool adoptSubtree(xmlNodePtr root, xmlDocPtr doc, const std::shared_ptr<XMLTree> &tree)
+        {
+            bool namespaced = false;
+            const auto adoptOne = [&](xmlNodePtr node) {
+                if (node->_private)
+                    XMLTree::retarget(node, tree, false);
+                if (node->type == XML_ELEMENT_NODE) {
+                    namespaced = namespaced || node->ns || node->nsDef;
+                    for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
+                        namespaced = namespaced || attr->ns;
+                        if (attr->atype == XML_ATTRIBUTE_ID && attr->doc != doc)
+                            xmlRemoveID(attr->doc, attr);
+                        attr->doc = doc;
+                        if (attr->_private)
+                            XMLTree::retarget(reinterpret_cast<xmlNodePtr>(attr), tree, false);
+                        for (xmlNodePtr text = attr->children; text; text = text->next) {
+                            text->doc = doc;
+                            if (text->_private)
+                                XMLTree::retarget(text, tree, false);
+                        }
+                    }
+                }
+                if (node->type == XML_ENTITY_REF_NODE && node->doc != doc)
+                    node->children = nullptr;
+                node->doc = doc;
+            };
+            // Iterative, since maps nest deeper than the stack should.
+            xmlNodePtr node = root;
+            while (node) {
+                adoptOne(node);
+                if (node->type != XML_ENTITY_REF_NODE && node->children) {
+                    node = node->children;
+                    continue;
+                }
+                while (node != root && !node->next)
+                    node = node->parent;
+                node = node == root ? nullptr : node->next;
+            }
+            return namespaced;
+        }
+
     } // namespace xmltreedetail
 } // namespace
 
@@ -148,6 +197,16 @@ void XMLTree::moveNode(xmlNodePtr node, xmlNodePtr parent, xmlNodePtr before)
     auto destination = static_cast<XMLTree *>(parent->doc->_private)->shared_from_this();
 
     unlinkAny(node);
+    const bool plainDocuments = !node->doc->dict && !parent->doc->dict;
+    if (node->type == XML_ELEMENT_NODE && plainDocuments) {
+        const bool namespaced = source != destination || node->doc != parent->doc
+            ? adoptSubtree(node, parent->doc, destination)
+            : true;
+        linkChild(parent, node, before);
+        if (namespaced)
+            xmlReconciliateNs(parent->doc, node);
+        return;
+    }
     if (node->doc != parent->doc)
         xmlSetTreeDoc(node, parent->doc);
     linkChild(parent, node, before);
@@ -168,10 +227,12 @@ void XMLTree::detachNode(xmlNodePtr node)
     // `fragment` goes here unless a handle in the subtree took it.
 }
 
-void XMLTree::retarget(xmlNodePtr node, const std::shared_ptr<XMLTree> &tree)
+void XMLTree::retarget(xmlNodePtr node, const std::shared_ptr<XMLTree> &tree, bool subtree)
 {
     if (node->_private)
         static_cast<XMLNode *>(node->_private)->_tree = tree;
+    if (!subtree)
+        return;
     if (node->type == XML_ELEMENT_NODE) {
         for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
             retarget(reinterpret_cast<xmlNodePtr>(attr), tree);
@@ -190,6 +251,13 @@ bool XMLTree::isDetachedRoot(const xmlNode *node)
 
 QByteArray xmlText(const QString &text)
 {
+    const auto allowedAlone = [](char16_t u) {
+        return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u < 0xD800)
+            || (u >= 0xE000 && u <= 0xFFFD);
+    };
+    // Nearly every text holds only allowed characters, and no surrogates.
+    if (std::all_of(text.cbegin(), text.cend(), [&](QChar c) { return allowedAlone(c.unicode()); }))
+        return text.toUtf8();
     QString clean;
     clean.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -40,8 +40,9 @@ public:
     static void detachNode(xmlNodePtr node);
     // Whether the node is the detached node of a fragment.
     static bool isDetachedRoot(const xmlNode *node);
-    // Points the handles of a subtree at the tree now holding it.
-    static void retarget(xmlNodePtr node, const std::shared_ptr<XMLTree> &tree);
+    // Points the handles of a subtree (or of the node alone) at the tree now
+    // holding it.
+    static void retarget(xmlNodePtr node, const std::shared_ptr<XMLTree> &tree, bool subtree = true);
 
     XMLNode *documentHandle = nullptr;
 

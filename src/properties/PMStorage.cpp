@@ -444,13 +444,11 @@ std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(
         const QString text = expression ? property->stringValue() : property->XMLValue();
         if (text.isNull())
             continue;
-        auto p = platform::XMLElement::create(QStringLiteral("p"));
         const QString token = pmstorage::typeToken(*property);
-        if (!token.isEmpty())
-            p->setAttribute(QStringLiteral("t"), token);
-        p->setAttribute(QStringLiteral("n"), property->propertyName());
-        p->setAttribute(QStringLiteral("v"), text);
-        list->addChild(p);
+        list->addChildElement(QStringLiteral("p"),
+            { { QStringLiteral("t"), token.isEmpty() ? QString() : token },
+                { QStringLiteral("n"), property->propertyName() },
+                { QStringLiteral("v"), text } });
     }
     return list;
 }

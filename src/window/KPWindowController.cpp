@@ -209,8 +209,18 @@ void KPWindowController::observeDocument()
         center.addObserver(this, platform::UndoManager::DidRedoChangeNotification, undo,
             [this](const platform::Notification &) { validateActions(); });
     }
-    if (_window)
+    synchronizeWindowTitleWithDocumentName();
+}
+
+void KPWindowController::synchronizeWindowTitleWithDocumentName()
+{
+    if (_window && _document)
         _window->setWindowTitle(_document->displayName() + QStringLiteral("[*]"));
+}
+
+void KPWindowController::upadateUIForCurrentProfile()
+{
+    validateActions();
 }
 
 void KPWindowController::forgetDocument()
@@ -304,6 +314,13 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
 {
     if (document != documentNode() || !_document)
         return;
+    // The window follows the document's layout, also when it is undone.
+    if (key == QStringLiteral("documentLayout")) {
+        const qint32 tag = document->documentLayout();
+        if (tag != _documentLayout && !documentViewsForLayout(tag).isEmpty())
+            switchToViewWithTag(tag);
+        return;
+    }
     if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
         || key == QStringLiteral("embeddedResource"))
         _document->updateChangeCount();

@@ -160,6 +160,10 @@ public:
     // Model notices.
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
 
+    // What the application asks of its document windows.
+    Q_INVOKABLE void synchronizeWindowTitleWithDocumentName();
+    Q_INVOKABLE void upadateUIForCurrentProfile();
+
     // The beep of a command that does not apply; tests count it.
     static void beep();
     static int beepCount();

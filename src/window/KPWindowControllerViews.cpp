@@ -4,6 +4,7 @@
 
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/NotificationCenter.h"
@@ -33,40 +34,11 @@ bool isMapTag(qint32 tag)
     }
 }
 
-qint32 layoutTypeForTag(qint32 tag)
-{
-    if (tag == 4 || tag == 8 || tag == 9 || tag == 300)
-        return 3;
-    if (tag == 100)
-        return 1;
-    if (tag == 200)
-        return 2;
-    if (tag >= 400 && tag <= 402)
-        return 4;
-    if (tag == 500 || tag == 501)
-        return 5;
-    if (tag == 600)
-        return 6;
-    if (tag == 0 || tag == 1 || tag == 2 || tag == 5 || tag == 6)
-        return 0;
-    return -1;
-}
-
 } // namespace windowviewsdetail
 
 QString KPWindowController::layoutNameForTag(qint32 tag)
 {
-    switch (tag) {
-    case 0: return QStringLiteral("mindmap");
-    case 1: return QStringLiteral("topdown");
-    case 2: return QStringLiteral("right");
-    case 4: return QStringLiteral("timeline");
-    case 5: return QStringLiteral("topdown1");
-    case 6: return QStringLiteral("left");
-    case 100: return QStringLiteral("outline");
-    case 200: return QStringLiteral("gantt");
-    default: return {};
-    }
+    return KPDocumentLayoutNameForTag(tag);
 }
 
 KPViewsLayoutManager *KPWindowController::viewsManager()
@@ -138,8 +110,8 @@ void KPWindowController::setDocumentLayout(qint32 tag)
     }
     if (!layoutNameForTag(tag).isEmpty())
         node->setDocumentLayout(tag);
-    if (layoutTypeForTag(previous) != -1)
-        _lastSubLayout.insert(layoutTypeForTag(previous), previous);
+    if (KPDocumentLayoutTypeForTag(previous) != -1)
+        _lastSubLayout.insert(KPDocumentLayoutTypeForTag(previous), previous);
     if (tag == 0) {
         for (const auto &root : node->rootBranches()) {
             if (root->branchStyle()->branchCollapsed())
@@ -221,3 +193,4 @@ void KPWindowController::_notifySelectionChange()
     validateActions();
     platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
 }
+

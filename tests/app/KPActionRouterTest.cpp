@@ -5,10 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,7 +85,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         focus->setFocus();
     }
-    void TearDown() override { router.setToolSource({}, {}); }
+    void TearDown() override { router.setToolSource({}); }
 
     QStringList log;
     KPActionRouter &router = KPActionRouter::shared();
@@ -103,12 +101,12 @@ protected:
 TEST_F(RouterTest, FirstAnsweringResponderPerformsInChainOrder)
 {
     Responder tool(QStringLiteral("tool"), &log);
-    router.setToolSource([&] { return &tool; }, {});
+    router.setToolSource([&] { return &tool; });
     QAction sender;
     ASSERT_TRUE(router.sendAction("addBranch", nullptr, &sender));
     EXPECT_EQ(tool.lastSender, &sender);
 
-    router.setToolSource([] { return nullptr; }, {});
+    router.setToolSource([] { return nullptr; });
     router.sendAction("addBranch", nullptr, nullptr);
     // A widget that does not answer passes on to the delegate chain.
     focus->setParent(nullptr);
@@ -219,6 +217,25 @@ TEST_F(RouterTest, ValidationEnablesAsTheTargetDecides)
     delete focus;
 }
 
+// Vets a command by its name, as the views do.
+class NameVetter : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void zoomIn(QObject *) { }
+    Q_INVOKABLE bool validateAction(const QString &name) const { return name != QStringLiteral("zoomIn"); }
+};
+
+TEST_F(RouterTest, TargetMayVetByCommandName)
+{
+    NameVetter vetter;
+    router.setToolSource([&] { return &vetter; });
+    QAction zoom;
+    zoom.setObjectName(QStringLiteral("zoomIn"));
+    EXPECT_FALSE(router.validateAction(&zoom));
+}
+
 TEST_F(RouterTest, RoutedMenuPerformsAndValidatesBeforeShowing)
 {
     QMenu menu;
@@ -251,27 +268,6 @@ TEST_F(RouterTest, ChangesRevalidateRoutedActionsAtTheEndOfTheTurn)
     router.setNeedsValidation();
     QCoreApplication::processEvents();
     EXPECT_TRUE(add.isEnabled());
-}
-
-TEST_F(RouterTest, OnlyInputEventsForWidgetsAreOfferedToTheTool)
-{
-    Responder tool(QStringLiteral("tool"), &log);
-    QList<QEvent::Type> seen;
-    router.setToolSource([&] { return &tool; }, [&](QObject *offeredTool, QObject *, QEvent *event) {
-        EXPECT_EQ(offeredTool, &tool);
-        seen.append(event->type());
-        return event->type() == QEvent::KeyPress;
-    });
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QEvent paint(QEvent::Paint);
-    EXPECT_TRUE(router.offerEventToCurrentTool(focus, &press));
-    EXPECT_FALSE(router.offerEventToCurrentTool(focus, &release));
-    EXPECT_FALSE(router.offerEventToCurrentTool(focus, &paint));
-    EXPECT_FALSE(router.offerEventToCurrentTool(window.windowHandle(), &press));
-    router.setToolSource([] { return nullptr; }, [&](QObject *, QObject *, QEvent *) { return true; });
-    EXPECT_FALSE(router.offerEventToCurrentTool(focus, &press));
-    EXPECT_EQ(seen, (QList<QEvent::Type> { QEvent::KeyPress, QEvent::KeyRelease }));
 }
 
 } // namespace

@@ -86,13 +86,13 @@ TEST_F(ChangeHandlingTest, RemovingASelectedTopicSelectsTheDocument)
     root->removeBranch(root->branches().first());
     ASSERT_TRUE(context.selection());
     EXPECT_TRUE(context.selection()->isDocument());
-    EXPECT_EQ(context.highlights(), nullptr);
+    EXPECT_TRUE(context.highlights()->isEmpty());
 
     context.setSelection(KPSelection::selectionWithNode(b));
     context.setHighlights(KPSelection::selectionWithNode(b));
     root->insertBranch(makeBranch(QStringLiteral("new")), -1);
     EXPECT_EQ(context.selection()->firstNode(), b) << "other removals and additions leave it";
-    EXPECT_NE(context.highlights(), nullptr);
+    EXPECT_FALSE(context.highlights()->isEmpty());
 }
 
 TEST_F(ChangeHandlingTest, FocusModeKeepsATopicSelected)

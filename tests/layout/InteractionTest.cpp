@@ -3,9 +3,11 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchDropCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPConnectionCell.h"
 #include "layout/KPMapInteraction.h"
 #include "layout/KPMouseEvent.h"
 #include "layout/KPTextCell.h"
+#include "model/KPConnectionNode.h"
 #include "platform/Assertion.h"
 #include "styles/PMBranchStyle.h"
 
@@ -104,6 +106,46 @@ TEST_F(InteractionTest, ClicksSelectAndModifiersAreLeftToTheCanvas)
     EXPECT_TRUE(view.calls.isEmpty());
 }
 
+TEST_F(InteractionTest, AModifiedClickOnAConnectionIsLeftToTheCanvas)
+{
+    const auto connection = a->addConnection();
+    connection->setTargetNode(c);
+    runLoop();
+    auto *cell = dynamic_cast<KPConnectionCell *>(context.cellForNode(connection.get()));
+    ASSERT_NE(cell, nullptr);
+    const QPointF onCurve = context.convertPointFromCell(
+        cell->transCanvasToLocal().map(cell->connectionPath().pointAtPercent(0.5)), cell);
+    click(centreOf(topic(b)));
+    for (Qt::KeyboardModifier modifier : { Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier })
+        EXPECT_FALSE(context.trackMouse(event(KPMouseEvent::Down, onCurve, modifier)));
+    EXPECT_EQ(selected(), b) << "the selection stays as it was";
+    EXPECT_TRUE(context.trackMouse(event(KPMouseEvent::Down, onCurve)));
+    EXPECT_EQ(selected(), connection.get());
+}
+
+TEST_F(InteractionTest, RestingOnTheNoteMarkOpensTheNote)
+{
+    b->setCommentText(QStringLiteral("a note"));
+    runLoop();
+    KPLayoutCell *mark = topic(b)->commentCell();
+    ASSERT_NE(mark, nullptr);
+    const QPointF onMark = centreOf(mark);
+    // Leaving the mark before 0.2 s cancels the popover.
+    context.trackMouse(event(KPMouseEvent::Moved, onMark));
+    time.advance(0.1);
+    context.trackMouse(event(KPMouseEvent::Moved, centreOf(topic(b)->titleCell())));
+    time.advance(0.5);
+    EXPECT_TRUE(view.calls.isEmpty());
+    context.trackMouse(event(KPMouseEvent::Moved, onMark));
+    context.trackMouse(event(KPMouseEvent::Moved, onMark + QPointF(0.5, 0)));
+    time.advance(0.2);
+    ASSERT_EQ(view.calls.size(), 1);
+    EXPECT_TRUE(view.calls.first().startsWith(QStringLiteral("KPYellowNoteTool")));
+    // A click on the mark opens it at once.
+    click(onMark);
+    EXPECT_EQ(view.calls.size(), 2);
+}
+
 TEST_F(InteractionTest, SecondClickOnASelectedTitleEditsIt)
 {
     const QPointF onTitle = centreOf(topic(a)->titleCell());
@@ -172,12 +214,20 @@ TEST_F(InteractionTest, HoverEntersMovesAndExitsOnce)
     context.trackMouse(event(KPMouseEvent::Moved, QPointF(-5000, -5000)));
     EXPECT_EQ(context.cellUnderMouse(), nullptr);
 
-    HoverCell hover(&context, nullptr, nullptr);
-    hover.setFrame(QRectF(0, 0, 10, 10));
-    context.mouseMoved(event(KPMouseEvent::Moved, centreOf(topic(a))));
-    // Not in the hit stack: the topic is found, the stray cell never.
-    EXPECT_TRUE(hover.calls.isEmpty());
-    hover.invalidate();
+    // A hover cell in front of everything (the selection layer's place).
+    auto *hover = static_cast<HoverCell *>(context.selectionLayer()->addCell(
+        std::make_unique<HoverCell>(&context, context.selectionLayer(), nullptr)));
+    hover->setFrame(QRectF(-5000, -5000, 10, 10));
+    context.invalidateDrawStack();
+    const QPointF inside(-4995, -4995);
+    context.trackMouse(event(KPMouseEvent::Moved, inside));
+    context.trackMouse(event(KPMouseEvent::Moved, inside + QPointF(1, 1)));
+    context.trackMouse(event(KPMouseEvent::Moved, QPointF(-4000, -4000)));
+    context.trackMouse(event(KPMouseEvent::Moved, QPointF(-3000, -3000)));
+    EXPECT_EQ(hover->calls, QStringList({ "entered", "moved", "moved", "exited" }));
+    context.trackMouse(event(KPMouseEvent::Moved, inside));
+    context.selectionLayer()->removeAllCells();
+    EXPECT_EQ(context.cellUnderMouse(), nullptr) << "a torn-down cell is forgotten";
 
     document->setViewing(true);
     EXPECT_FALSE(context.trackMouse(event(KPMouseEvent::Down, centreOf(topic(a)))));

@@ -3,7 +3,11 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPPictureCell.h"
 #include "model/KPPictureNode.h"
+
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
+#include <cmath>
 
 namespace {
 
@@ -84,6 +88,40 @@ TEST_F(PictureCellTest, ResizingFitsTheTurnedAspect)
 
     KPPictureCell::setImageProvider({});
     EXPECT_EQ(picture->adjustSize(QSizeF(5, 5000), true, true), QSizeF(16, 1000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PictureCellTest, ResizingATopicKeepsItsMinimumsAndAPictureUpTo400)
+{
+    KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
+    context.documentStyle().setDocumentWordWrap(true);
+    runLoop();
+    KPBranchCell *topic = context.branchCellForNode(child);
+    topic->resizing_setState({ { QStringLiteral("textWidth"), 150.0 } });
+    EXPECT_EQ(topic->resizing_state().value(QStringLiteral("textWidth")).toDouble(), 150);
+    EXPECT_EQ(topic->resizing_state().value(QStringLiteral("pictureSize")).toSizeF(), QSizeF());
+
+    // Narrower than the minimum width: the minimum.
+    topic->resizing_setFrame(QRectF(0, 0, 5, 5), 1, 1);
+    EXPECT_EQ(child->branchTextWrapWidth(), std::ceil(topic->style()->branchMinWidth()));
+    topic->resizing_setFrame(QRectF(0, 0, 300, 60), 1, 0);
+    EXPECT_GT(child->branchTextWrapWidth(), 200);
+
+    child->addPicture();
+    runLoop();
+    topic = context.branchCellForNode(child);
+    ASSERT_NE(topic->pictureCell(), nullptr);
+    topic->pictureCell()->pictureStyle()->setPictureKeepAspect(false);
+    topic->resizing_setFrame(QRectF(0, 0, 2000, 2000), 1, 1);
+    const QSizeF picture = topic->pictureCell()->pictureStyle()->pictureSize();
+    EXPECT_EQ(picture.width(), 400);
+    EXPECT_LT(picture.height(), 400) << "the topic box comes off the height";
+    topic->resizing_setState({ { QStringLiteral("pictureSize"), QSizeF(50, 40) } });
+    EXPECT_EQ(
+        topic->resizing_state().value(QStringLiteral("pictureSize")).toSizeF(), QSizeF(50, 40));
 }
 
 } // namespace

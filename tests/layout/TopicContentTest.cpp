@@ -8,6 +8,7 @@
 #include "dates/QNDateTime.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"

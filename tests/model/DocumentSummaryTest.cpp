@@ -29,6 +29,9 @@ TEST_F(DocumentSummaryTest, NamesComeFromTheTitleElseTheFirstBranch)
     document->addRootBranch(root);
     document->enableUndo();
     EXPECT_EQ(document->documentName(), "Two lines");
+    document->setWorkingPath(QStringLiteral("/home/ann/trip.v2.ztdx"));
+    EXPECT_EQ(document->documentName(), "trip.v2");
+    EXPECT_EQ(document->narrationString(), "trip.v2");
     document->setDocumentTitle(QStringLiteral("Plan"));
     EXPECT_EQ(document->documentName(), "Plan");
 }

@@ -10,6 +10,7 @@
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 #include "properties/PMStorage.h"
+#include "styles/PMFloatingStyle.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -504,4 +505,31 @@ TEST_F(NoteNodesTest, TheProgramsOwnCodecReadsBackWhatItWritesAsWordRTF)
     EXPECT_EQ(back->attributesAtIndex(7).value(platform::AttributedString::ForegroundColor)
                   .value<QColor>(),
         QColor(Qt::red));
+}
+
+// Each kind's facade reads back what it wrote, under the kind's own keys.
+TEST_F(NoteNodesTest, StyleFacadesOfPicturesTextsAndConnections)
+{
+    auto onBranch = root->addPicture();
+    onBranch->pictureStyle()->setPictureOpacity(0.5f);
+    EXPECT_FLOAT_EQ(onBranch->pictureStyle()->pictureOpacity(), 0.5f);
+    EXPECT_EQ(onBranch->pictureStyle()->prefix(), QStringLiteral("branchpicture"));
+
+    auto floating = std::make_shared<KPPictureNode>();
+    document->addFloatingNode(floating);
+    EXPECT_EQ(floating->pictureStyle()->prefix(), QStringLiteral("floatingpicture"));
+    floating->pictureStyle()->setPictureRotateFlip(5);
+    EXPECT_EQ(floating->pictureStyle()->pictureRotateFlip(), 5);
+    EXPECT_EQ(onBranch->pictureStyle()->pictureRotateFlip(), 0);
+
+    auto text = std::make_shared<KPCommentNode>();
+    text->setPlainText(true);
+    document->addFloatingNode(text);
+    text->floatingStyle()->setFloatingTargetOffset(QPointF(30, -20));
+    EXPECT_EQ(text->floatingStyle()->floatingTargetOffset(), QPointF(30, -20));
+
+    auto connection = root->addConnection();
+    const float before = connection->connectionStyle()->connectionLineWidth();
+    connection->connectionStyle()->setConnectionLineWidth(before + 2);
+    EXPECT_FLOAT_EQ(connection->connectionStyle()->connectionLineWidth(), before + 2);
 }

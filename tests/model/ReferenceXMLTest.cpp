@@ -274,3 +274,34 @@ TEST_F(ReferenceFixture, AConnectionsTargetSurvivesWritingAndReadingInEveryForm)
         EXPECT_EQ(read->XMLElement()->XMLString(), written->XMLString()) << target.toStdString();
     }
 }
+
+TEST_F(ReferenceFixture, WebAddressesOfAttachmentsReadBackAsAddresses)
+{
+    for (const QString &target : { QStringLiteral("https://example.com/plan.pdf"),
+             QStringLiteral("ftp://example.com/files/data.csv") }) {
+        auto ref = reference(target, 0);
+        ref->setParentNode(document.get());
+        const auto written = ref->XMLElement();
+        const auto read = readReference(written->XMLString());
+        EXPECT_EQ(read->targetRef(), target) << written->XMLString().toStdString();
+        EXPECT_EQ(read->targetLocation(), KPReferenceNode::LocationURL);
+        ref->setParentNode(nullptr);
+    }
+}
+
+TEST_F(ReferenceFixture, AnEmbeddedFileStaysWhileAnyReferenceUsesIt)
+{
+    const QString target = document->addInternalResource("shared", QStringLiteral("plan.txt"));
+    auto first = reference(target, 5);
+    auto second = reference(target, 5);
+    first->setParentNode(document.get());
+    second->setParentNode(document.get());
+
+    first->setParentNode(nullptr);
+    EXPECT_EQ(document->internalResourceForName(QStringLiteral("plan.txt")), QByteArray("shared"));
+    EXPECT_EQ(second->targetData(), QByteArray("shared"));
+
+    second->setParentNode(nullptr);
+    EXPECT_FALSE(document->hasInternalResourceForName(QStringLiteral("plan.txt")));
+    EXPECT_TRUE(document->dataNamed(QStringLiteral("Resources/plan.txt")).isEmpty());
+}

@@ -113,15 +113,3 @@ TEST_F(StylePreviewTest, MapSketchDrawsTheFirstBranchStylesAndWidensThem)
     EXPECT_EQ(first->branchLineWidth(), 5);
     EXPECT_EQ(first->branchFrameLineWidth(), 8);
 }
-
-TEST_F(StylePreviewTest, StyleFilesArePreviewedOnASampleMap)
-{
-    const QString map = QStringLiteral(ZT_SOURCE_DIR "/resources/Styles/mindmap/style43.styles");
-    const QImage preview = KPDocumentNode::thumbnailForStyleFile(map);
-    ASSERT_EQ(preview.size(), QSize(256, 192));
-    EXPECT_GT(opaquePixels(preview.convertToFormat(QImage::Format_ARGB32)), 1000);
-    // The blue central topic of that style is in the middle of the sketch.
-    const QColor centre = preview.pixelColor(128, 96);
-    EXPECT_EQ(centre, QColor(0x2F, 0x55, 0x97));
-    EXPECT_TRUE(KPDocumentNode::thumbnailForStyleFile(QStringLiteral("/no/such.styles")).isNull());
-}

@@ -8,6 +8,9 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "model/KPReferenceNode.h"
+#include "styles/PMBranchStyle.h"
 #include "scheduling/KPSchedulingSetup.h"
 
 #include <QCoreApplication>
@@ -44,6 +47,12 @@ QString rootTitle(const QString &path)
     if (!document.readFromFile(path, KPDocument::ZentalyDocumentType, &error))
         return QStringLiteral("unreadable: ") + error.localizedFailureReason;
     return document.documentNode()->rootBranches().value(0)->title();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 struct ScriptedAlerts
@@ -323,9 +332,7 @@ TEST(DocumentServices, TemplatesAndUnpackingNeverOverwrite)
     KPSchedulingSetup::install();
     QTemporaryDir folder;
     QFile mine(folder.filePath(QStringLiteral("photo.png")));
-    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-    mine.write("the user's own photo");
-    mine.close();
+    ASSERT_TRUE(writeFile(mine.fileName(), "the user's own photo"));
 
     KPDocument document;
     fillDocument(document, QStringLiteral("Packed"), 0);
@@ -360,4 +367,82 @@ TEST(DocumentServices, TemplatesAndUnpackingNeverOverwrite)
 
     EXPECT_TRUE(document.unpackResourcesToFolder(folder.filePath(QStringLiteral("none")), &error).isEmpty());
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Resource folder not found."));
+}
+
+// Imported maps stack their root branches; spreading moves only those
+// without an offset of their own.
+TEST(DocumentServices, FixLayoutSpreadsRootBranchesWithoutAnOffset)
+{
+    KPDocument document;
+    ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    KPDocumentNode &node = *document.documentNode();
+    for (int i = 0; i < 4; ++i)
+        node.addRootBranch(std::make_shared<KPBranchNode>());
+    const auto &roots = node.rootBranches();
+    roots[2]->branchStyle()->setBranchParentOffset(QPointF(40, 10));
+    document.fixLayout();
+    EXPECT_EQ(roots[0]->branchStyle()->branchParentOffset(), QPointF(0, 0));
+    EXPECT_EQ(roots[1]->branchStyle()->branchParentOffset(), QPointF(0, 300));
+    EXPECT_EQ(roots[2]->branchStyle()->branchParentOffset(), QPointF(40, 10));
+    EXPECT_EQ(roots[3]->branchStyle()->branchParentOffset(), QPointF(0, 600));
+}
+
+// A last style that left the library is forgotten and the layout's default
+// style applies instead.
+TEST(DocumentServices, LastStyleFallsBackOnTheDefaultStyle)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QString layout = KPDocumentLayoutNameForTag(200);
+    const QStringList keys { QStringLiteral("KPApplyLastStyle"), QStringLiteral("LastZTStyle_") + layout,
+        QStringLiteral("DefaultZTStyle_") + layout };
+    QVariantList kept;
+    for (const QString &key : keys)
+        kept.append(defaults.object(key));
+    defaults.setObject(keys[0], true);
+    defaults.setObject(keys[1], QStringLiteral("gone.styles"));
+    defaults.setObject(keys[2], QStringLiteral("style1.styles"));
+
+    KPDocument document;
+    ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    EXPECT_TRUE(document.applyLastStyleForLayout(200));
+    EXPECT_FALSE(defaults.object(keys[1]).isValid());
+    defaults.setObject(keys[2], QStringLiteral("gone too.styles"));
+    EXPECT_FALSE(document.applyLastStyleForLayout(200));
+    EXPECT_FALSE(defaults.object(keys[2]).isValid());
+
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (kept[i].isValid())
+            defaults.setObject(keys[i], kept[i]);
+        else
+            defaults.removeObject(keys[i]);
+    }
+}
+
+// A packed copy holds the linked files; the user may refuse it.
+TEST(DocumentServices, PackedCopiesEmbedLinkedFiles)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.txt"));
+    ASSERT_TRUE(writeFile(path, "the plan"));
+
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Linked"), 0);
+    KPDocumentNode &node = *document.documentNode();
+    auto link = node.rootBranches().first()->addAttachment();
+    link->setTargetRef(QStringLiteral("file:") + path);
+    {
+        ScriptedAlerts refuse(1);
+        EXPECT_FALSE(KPDocument::makePackedDocument(node, false));
+        EXPECT_EQ(refuse.asked.size(), 1);
+    }
+    auto packed = KPDocument::makePackedDocument(node, true);
+    ASSERT_TRUE(packed);
+    EXPECT_TRUE(packed->isDocumentPacked());
+    const auto &attachments = packed->rootBranches().first()->attachments();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments.first()->targetRef(), QStringLiteral("local:Resources/plan.txt"));
+    EXPECT_EQ(attachments.first()->targetData(), QByteArray("the plan"));
+    EXPECT_FALSE(node.isDocumentPacked());
+    packed->destroy();
 }

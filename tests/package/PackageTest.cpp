@@ -1,10 +1,16 @@
 #include "PackageSupport.h"
 
+#include "bibliography/KPBibliographySetup.h"
+#include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationNode.h"
 #include "foundation/KPErrors.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPCustomProperty.h"
 #include "model/KPCustomPropertyManager.h"
+#include "model/KPDocumentIconsStorage.h"
+#include "model/KPIconNode.h"
+#include "model/KPLegendNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
 #include "package/KPDocumentPackage.h"
@@ -16,6 +22,8 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/KPTaskResourceNode.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -550,4 +558,165 @@ TEST(PackageFolders, ConverterResourcesAreFoundBesideTheInputFile)
         moved.fileName());
     EXPECT_EQ(KPDocumentPackage::pathForResource(QStringLiteral("https://example.org/a.png"), input),
         QStringLiteral("https://example.org/a.png"));
+}
+
+// The legend, citation and source lists are read from their parts and
+// written back from memory; a part that was never there is not made for an
+// empty list.
+TEST(PackageSideParts, LegendCitationsAndSourcesRoundTrip)
+{
+    KPBibliographySetup::install();
+    auto document = std::make_shared<KPDocumentNode>();
+    auto trip = branch(QStringLiteral("Trip"));
+    document->addRootBranch(trip);
+    const auto bare = partsOf(save(*document));
+    for (const QString part :
+        { QStringLiteral("legend"), QStringLiteral("citations"), QStringLiteral("bibliographysources") })
+        EXPECT_FALSE(bare.contains(part)) << part.toStdString();
+
+    auto colour = document->addLegendItemWithType(KPLegendNode::ColorItem, -1);
+    qobject_cast<KPLegendNode *>(colour.get())->setLabel(QStringLiteral("Urgent"));
+    document->addLegendItemWithType(KPLegendNode::IconItem, -1);
+    auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { KPB_title, QStringLiteral("Maps") }, { KPB_year, QStringLiteral("2001") } });
+    document->addBibliographySource(book);
+    auto citation = KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), trip->uniqueId());
+    citation->setPages(QStringLiteral("12"));
+    document->addCitation(citation);
+
+    const QByteArray first = save(*document);
+    auto opened = open(first);
+    ASSERT_TRUE(opened->node) << opened->error.localizedFailureReason.toStdString();
+    KPDocumentNode &again = *opened->node;
+    ASSERT_EQ(again.legend().size(), 2);
+    auto *readColour = qobject_cast<KPLegendNode *>(again.legend()[0].get());
+    ASSERT_TRUE(readColour);
+    EXPECT_EQ(readColour->type(), KPLegendNode::ColorItem);
+    EXPECT_EQ(readColour->label(), QStringLiteral("Urgent"));
+    EXPECT_EQ(qobject_cast<KPLegendNode *>(again.legend()[1].get())->icon(), QStringLiteral("happy"));
+    ASSERT_EQ(again.bibliographySources().size(), 1);
+    auto *readBook = qobject_cast<KPBibliographySourceNode *>(again.bibliographySources()[0].get());
+    ASSERT_TRUE(readBook);
+    EXPECT_EQ(readBook->type(), KPBibliographyTypeBook);
+    EXPECT_EQ(readBook->sourceId(), book->sourceId());
+    EXPECT_EQ(readBook->attribute(KPB_title).toString(), QStringLiteral("Maps"));
+    ASSERT_EQ(again.citations().size(), 1);
+    auto *readCitation = qobject_cast<KPCitationNode *>(again.citations()[0].get());
+    EXPECT_EQ(readCitation->source(), book->sourceId());
+    EXPECT_EQ(readCitation->owner(), trip->uniqueId());
+    EXPECT_EQ(readCitation->pages(), QStringLiteral("12"));
+    EXPECT_EQ(readCitation->documentNode(), &again);
+    EXPECT_FALSE(again.undoManager() && again.undoManager()->canUndo());
+
+    // A second save writes the same parts; the two list parts get new ids.
+    const auto firstParts = partsOf(first);
+    const auto secondParts = partsOf(save(again));
+    for (const QString part :
+        { QStringLiteral("legend"), QStringLiteral("citations"), QStringLiteral("bibliographysources") }) {
+        ASSERT_TRUE(secondParts.contains(part)) << part.toStdString();
+        EXPECT_EQ(withoutIds(secondParts.value(part)), withoutIds(firstParts.value(part)))
+            << part.toStdString();
+    }
+    EXPECT_NE(secondParts.value(QStringLiteral("citations")), firstParts.value(QStringLiteral("citations")));
+
+    // An element of the legend list that is no legend item is left out; an
+    // emptied legend keeps its part, with an empty list.
+    auto parts = firstParts;
+    parts[QStringLiteral("legend")].replace("</legendlist.list>", "<note OId=\"{X}\"/></legendlist.list>");
+    auto edited = open(zipOf(parts));
+    ASSERT_TRUE(edited->node);
+    EXPECT_EQ(edited->node->legend().size(), 2);
+    edited->node->setLegend({});
+    const QByteArray emptied = partsOf(save(*edited->node)).value(QStringLiteral("legend"));
+    EXPECT_TRUE(emptied.contains("<legendlist.list/>")) << emptied.constData();
+    document->destroy();
+}
+
+namespace {
+
+// An icon library holding only the icon "star".
+class StarOnlyIcons : public KPDocumentIconsStorage
+{
+public:
+    StarOnlyIcons() { install(this); }
+    ~StarOnlyIcons() override { install(nullptr); }
+    bool hasIconForName(const QString &name) override { return name == QLatin1String("star"); }
+    QByteArray loadDataIconForFileName(const QString &name, QString *type) override
+    {
+        *type = QStringLiteral("png");
+        return hasIconForName(name) ? QByteArray("star bytes") : QByteArray();
+    }
+};
+
+} // namespace
+
+// The census names every object that uses an embedded file once, embeds the
+// library's icons and warns of each use of an icon the library lacks.
+TEST(PackageResources, CensusOfEmbeddedFilesAndAbsentIcons)
+{
+    StarOnlyIcons icons;
+    auto document = std::make_shared<KPDocumentNode>();
+    auto trip = branch(QStringLiteral("Trip"));
+    document->addRootBranch(trip);
+    auto linked = trip->addAttachment();
+    linked->setTargetRef(QStringLiteral("file:/home/ann/plan.pdf"));
+    auto embedded = trip->addAttachment();
+    embedded->setTargetRef(KPDocumentPackage::addInternalResource(
+        *document, QByteArray("plan"), QStringLiteral("plan.pdf")));
+    trip->setIcons({ QStringLiteral("star"), QStringLiteral("ghost") });
+    auto picture = std::make_shared<KPPictureNode>();
+    document->addPicture(picture);
+    auto legend = qobject_cast<KPLegendNode *>(
+        document->addLegendItemWithType(KPLegendNode::IconItem, -1).get());
+    legend->setIcon(QStringLiteral("ghost"));
+
+    const QList<KPNode *> users = KPDocumentPackage::internalResources(*document);
+    KPNode *star = document->iconItemForId(QStringLiteral("star"));
+    ASSERT_TRUE(star);
+    EXPECT_EQ(users, QList<KPNode *>({ embedded.get(), star, picture.get() }));
+    EXPECT_EQ(qobject_cast<KPIconNode *>(star)->targetData(), QByteArray("star bytes"));
+    ASSERT_EQ(document->warnings().size(), 2);
+    const auto &onBranch = document->warnings()[0]->info();
+    EXPECT_EQ(onBranch.value(QStringLiteral("absentIcon")).toString(), QStringLiteral("ghost"));
+    EXPECT_EQ(onBranch.value(QStringLiteral("object")).value<QObject *>(), trip.get());
+    EXPECT_EQ(document->warnings()[1]->info().value(QStringLiteral("object")).value<QObject *>(),
+        legend);
+
+    // Opening warns once per use and embeds nothing more.
+    auto opened = open(save(*document));
+    ASSERT_TRUE(opened->node);
+    EXPECT_EQ(opened->node->iconItems().size(), 1);
+    EXPECT_EQ(warningMessages(*opened->node).filter(QStringLiteral("ghost")).size(), 2)
+        << warningMessages(*opened->node).join(QLatin1Char('\n')).toStdString();
+    document->destroy();
+}
+
+// The converter's requests for the document's preview come back as files of
+// the asked type; what cannot be answered comes back unchanged.
+TEST(PackageFolders, ConverterPictureRequestsAreWrittenAsFiles)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    QImage preview(8, 6, QImage::Format_RGB32);
+    preview.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    preview.save(&buffer, "PNG");
+    const QString request = QStringLiteral("kpcvt://MindMapPreview/");
+    EXPECT_EQ(KPDocumentPackage::pathForResource(document.get(), request, {}, {}), request);
+
+    KPDocumentPackage::setPreviewData(*document, png, 3);
+    for (const auto &[type, extension] : { std::pair { "image/jpg", ".jpg" },
+             std::pair { "image/tiff", ".tif" }, std::pair { "", ".png" } }) {
+        const QString path = KPDocumentPackage::pathForResource(
+            document.get(), request, {}, QString::fromLatin1(type));
+        EXPECT_TRUE(path.endsWith(QLatin1String(extension))) << path.toStdString();
+        EXPECT_EQ(QImage(path).size(), QSize(8, 6)) << path.toStdString();
+        QFile::remove(path);
+    }
+    const QString icon = QStringLiteral("kpcvt://BranchIcons/star");
+    EXPECT_EQ(KPDocumentPackage::pathForResource(document.get(), icon, {}, {}), icon);
+    EXPECT_EQ(KPDocumentPackage::pathForResource(document.get(), QStringLiteral("mmc:{NONE}"), {}, {}),
+        QString());
+    document->destroy();
 }

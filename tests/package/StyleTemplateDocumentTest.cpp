@@ -82,8 +82,9 @@ TEST(StyleTemplateDocument, PreviewsUserStylesThroughTheTemplate)
 {
     KPPackageSetup::install();
     const QImage preview = ZTStyleTemplateDocument::thumbnailForStyleFile(blueStyle());
-    ASSERT_FALSE(preview.isNull());
-    EXPECT_EQ(preview.size(), QSize(256, 192));
+    ASSERT_EQ(preview.size(), QSize(256, 192));
+    // The blue central topic of that style is in the middle of the sketch.
+    EXPECT_EQ(preview.pixelColor(128, 96), QColor(0x2F, 0x55, 0x97));
     EXPECT_TRUE(ZTStyleTemplateDocument::thumbnailForStyleFile(QStringLiteral("/no/such.styles")).isNull());
 
     // The library's icon of a user style comes from it, kept beside the file.

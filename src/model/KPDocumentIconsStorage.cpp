@@ -1,0 +1,29 @@
+#include "model/KPDocumentIconsStorage.h"
+
+namespace {
+namespace iconsstoragedetail {
+
+    KPDocumentIconsStorage *&installed()
+    {
+        static KPDocumentIconsStorage *storage = nullptr;
+        return storage;
+    }
+
+} // namespace iconsstoragedetail
+} // namespace
+
+KPDocumentIconsStorage::~KPDocumentIconsStorage()
+{
+    if (iconsstoragedetail::installed() == this)
+        iconsstoragedetail::installed() = nullptr;
+}
+
+KPDocumentIconsStorage *KPDocumentIconsStorage::installed()
+{
+    return iconsstoragedetail::installed();
+}
+
+void KPDocumentIconsStorage::install(KPDocumentIconsStorage *storage)
+{
+    iconsstoragedetail::installed() = storage;
+}
