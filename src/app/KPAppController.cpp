@@ -20,6 +20,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -113,11 +114,11 @@ QList<QWidget *> KPAppController::documentWindows() const
 
 void KPAppController::applicationWillFinishLaunching()
 {
-    // The model reads task and bibliography nodes, and the package's settings
-    // containers, through what these install.
+    // The model reaches task, package and bibliography nodes through what
+    // these install.
     KPSchedulingSetup::install();
-    KPBibliographySetup::install();
     KPPackageSetup::install();
+    KPBibliographySetup::install();
     _layoutMode = KPPreferences::applicationLayoutMode();
 }
 
@@ -207,8 +208,39 @@ QWidget *KPAppController::showDocument(KPDocument *document)
         return nullptr;
     _windows.removeIf([](const OpenWindow &open) { return !open.window || !open.document; });
     _windows.append({ document, window });
+    window->installEventFilter(this);
     Q_EMIT documentWindowOpened(document, window);
     return window;
+}
+
+bool KPAppController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Close || _terminating)
+        return false;
+    const auto open = std::find_if(_windows.begin(), _windows.end(),
+        [watched](const OpenWindow &entry) { return entry.window == watched; });
+    if (open == _windows.end())
+        return false;
+    KPDocument *document = open->document;
+    if (document && document->isDocumentEdited() && !reviewUnsavedDocument(document)) {
+        event->ignore();
+        return true;
+    }
+    // The window closes with its document: the window goes first, as it shows the document.
+    QWidget *window = open->window;
+    _windows.erase(open);
+    window->deleteLater();
+    if (document) {
+        _documentController->removeDocument(document);
+        document->deleteLater();
+    }
+    return false;
+}
+
+void KPAppController::performClose(QObject *)
+{
+    if (QWidget *window = KPActionRouter::shared().mainWindow())
+        window->close();
 }
 
 bool KPAppController::applicationShouldTerminate()

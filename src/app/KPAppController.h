@@ -24,8 +24,9 @@ public:
     virtual ~KPDocumentWindowFactory() = default;
     // Makes and shows the window of a document that has none; answers it,
     // null when none could be made. The application controller owns the
-    // window from then on (a window may still delete itself when closed) and
-    // deletes it before the documents when it goes. The window's delegate (its controller,
+    // window from then on: closing it asks about unsaved changes and then
+    // deletes the window and closes its document; the controller deletes
+    // what is left before the documents when it goes. The window's delegate (its controller,
     // KPActionRouter::setWindowDelegate) hears the application's requests:
     // upadateUIForCurrentProfile() after a skill-level change and
     // synchronizeWindowTitleWithDocumentName(), when it has them.
@@ -80,6 +81,9 @@ public:
     void openFiles(const QStringList &paths);
     Q_INVOKABLE void newDocument(QObject *sender);
 
+    // Closes the main window (as its close button does).
+    Q_INVOKABLE void performClose(QObject *sender);
+
     // Asks about every edited document; true when quitting may go on (then
     // the settings are written). Asked by the application's terminate.
     Q_INVOKABLE bool applicationShouldTerminate();
@@ -122,6 +126,11 @@ public:
     bool duplicating() const { return _duplicating; }
     void setDuplicating(bool duplicating) { _duplicating = duplicating; }
     void updateDocumentWindowTitles();
+
+protected:
+    // Closing a document window asks about its unsaved changes (a Cancel
+    // keeps it open) and closes the document with it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // A document got its window.

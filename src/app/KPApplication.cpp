@@ -2,9 +2,9 @@
 
 #include "app/KPActionRouter.h"
 #include "foundation/QNLogger.h"
-#include "views/KPToolManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "views/KPToolManager.h"
 
 #include <QAction>
 #include <QDialog>

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -164,6 +165,27 @@ TEST_F(ControllerTest, DontSaveLeavesTheFileAsItWas)
     QFile file(document->fileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(ControllerTest, ClosingAWindowAsksAndClosesItsDocument)
+{
+    KPDocument *document = openedFixture();
+    ASSERT_TRUE(document);
+    QPointer<QWidget> window = controller.windowForDocument(document);
+    window->show();
+    document->updateChangeCount();
+    answer = 1; // Cancel
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controller.documentController().documents().size(), 1);
+
+    answer = 2; // Don't Save
+    QPointer<KPDocument> closed = document;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !closed; }));
+    EXPECT_TRUE(controller.documentController().documents().isEmpty());
+    EXPECT_TRUE(controller.documentWindows().isEmpty());
+    EXPECT_EQ(alerts.size(), 2);
 }
 
 TEST_F(ControllerTest, ProfileChangeReachesEveryWindowController)

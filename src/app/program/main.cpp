@@ -1,11 +1,10 @@
 // zentaly [--render-to <png>] [file ...]: the mind-map editor.
-#include "StandInWindow.h"
-
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
 #include "widgets/MessageBoxAlertPresenter.h"
+#include "window/KPWindowSetup.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -15,21 +14,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#if __has_include("window/KPWindowSetup.h")
-#include "window/KPWindowSetup.h"
-#define ZT_HAS_DOCUMENT_WINDOW 1
-#endif
-
 namespace {
-
-void installDocumentWindows(KPAppController &controller)
-{
-#ifdef ZT_HAS_DOCUMENT_WINDOW
-    KPWindowSetup::install(controller);
-#else
-    controller.setDocumentWindowFactory(std::make_unique<StandInWindowFactory>());
-#endif
-}
 
 // Paints the first document window offscreen into the file, for a user
 // without a display; answers the program's exit status.
@@ -84,7 +69,7 @@ int main(int argc, char **argv)
     // Made here, so that it goes with its windows before the application does.
     KPAppController controller;
     KPActionRouter::shared().setApplicationDelegate(&controller);
-    installDocumentWindows(controller);
+    KPWindowSetup::install(controller);
 
     KPInstanceChannel channel;
     if (!rendering) {
