@@ -56,6 +56,13 @@ QString defaultSavePath(KPDocument *document)
     return QFileDialog::getSaveFileName(nullptr, localized("Save"), proposed, localized("Zentaly Document (*.ztdx)"));
 }
 
+QStringList askForDocumentPaths()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileDialog::getOpenFileNames(nullptr, localized("Open"), folder,
+        localized("Zentaly Document (*.ztdx);;Zentaly Template (*.zttx)"));
+}
+
 } // namespace controllerdetail
 
 using namespace controllerdetail;
@@ -64,6 +71,7 @@ KPAppController::KPAppController(QObject *parent)
     : QObject(parent)
     , _documentController(std::make_unique<KPDocumentController>())
     , _savePathChooser(defaultSavePath)
+    , _openPathsChooser(askForDocumentPaths)
 {
     KPPreferences::setupDefaultSettings();
     if (!sharedInstance())
@@ -195,6 +203,11 @@ void KPAppController::newDocument(QObject *)
     showDocument(made);
 }
 
+void KPAppController::openDocument(QObject *)
+{
+    openFiles(_openPathsChooser());
+}
+
 QWidget *KPAppController::showDocument(KPDocument *document)
 {
     if (QWidget *window = windowForDocument(document)) {
@@ -269,7 +282,11 @@ bool KPAppController::reviewUnsavedDocument(KPDocument *document)
         localized("Don't Save"));
     if (answer == 1)
         return saveDocument(document);
-    return answer == -1;
+    if (answer != -1)
+        return false;
+    // Else the next open would offer the changes the user just dropped.
+    document->discardAutosave();
+    return true;
 }
 
 bool KPAppController::saveDocument(KPDocument *document)

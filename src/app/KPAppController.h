@@ -80,6 +80,10 @@ public:
     // Paths as the command line or a later start gives them ("~" expanded).
     void openFiles(const QStringList &paths);
     Q_INVOKABLE void newDocument(QObject *sender);
+    // Asks for documents to open (by default an open dialog) and opens them.
+    Q_INVOKABLE void openDocument(QObject *sender);
+    using OpenPathsChooser = std::function<QStringList()>;
+    void setOpenPathsChooser(OpenPathsChooser chooser) { _openPathsChooser = std::move(chooser); }
 
     // Closes the main window (as its close button does).
     Q_INVOKABLE void performClose(QObject *sender);
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<KPDocumentWindowFactory> _windowFactory;
     QList<OpenWindow> _windows;
     SavePathChooser _savePathChooser;
+    OpenPathsChooser _openPathsChooser;
     int _layoutMode = 0;
     bool _duplicating = false;
     bool _terminating = false;

@@ -325,6 +325,11 @@ bool KPDocument::autosave(platform::Error *outError)
     return writeToFile(path, ZentalyDocumentType, outError);
 }
 
+void KPDocument::discardAutosave()
+{
+    QFile::remove(autosavePath());
+}
+
 QString KPDocument::newerAutosavedCopy(const QString &filePath)
 {
     const QString copy = documentdetail::autosaveBeside(filePath);

@@ -81,6 +81,8 @@ public:
     // the data folder for an untitled document. Saving removes it.
     QString autosavePath() const;
     bool autosave(platform::Error *outError);
+    // Removes the autosaved copy, when the user chose to drop the changes.
+    void discardAutosave();
     // The autosaved copy of the file when it is newer than the file itself;
     // empty otherwise. Opening offers it after a crash.
     static QString newerAutosavedCopy(const QString &filePath);

@@ -21,6 +21,10 @@
 #include <QAction>
 #include <QEvent>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -51,7 +55,12 @@ struct ActionSpec
 const QList<ActionSpec> &actionSpecs()
 {
     static const QList<ActionSpec> specs {
+        { "newDocument", "&New", QKeySequence::New, "&File" },
+        { "openDocument", "&Open...", QKeySequence::Open, "&File" },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },
+        { "saveDocumentAs", "Save &As...", QKeySequence::SaveAs, "&File" },
+        { "performClose", "&Close", QKeySequence::Close, "&File" },
+        { "terminate", "&Quit", QKeySequence::Quit, "&File" },
         { "undo", "&Undo", QKeySequence::Undo, "&Edit" },
         { "redo", "&Redo", QKeySequence::Redo, "&Edit" },
         { "cut", "Cu&t", QKeySequence::Cut, "&Edit" },
@@ -79,6 +88,25 @@ const QList<ActionSpec> &actionSpecs()
         { "pictureFlip", "Flip Picture", QKeySequence(), "&Topic" },
     };
     return specs;
+}
+
+QString askForSavePath(KPDocument *document, QWidget *window)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = document->fileName().isEmpty()
+        ? QDir(folder).filePath(document->displayName() + QStringLiteral(".ztdx"))
+        : document->fileName();
+    QString path = QFileDialog::getSaveFileName(window, QObject::tr("Save As"), proposed,
+        QObject::tr("Zentaly Document (*.ztdx)"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ztdx");
+    return path;
+}
+
+KPWindowController::SavePathChooser &savePathChooser()
+{
+    static KPWindowController::SavePathChooser chooser = askForSavePath;
+    return chooser;
 }
 
 } // namespace windowcontrollerdetail
@@ -457,16 +485,47 @@ void KPWindowController::redo(QObject *)
     validateActions();
 }
 
-void KPWindowController::saveDocument(QObject *)
+void KPWindowController::saveDocument(QObject *sender)
 {
     if (!_document)
         return;
+    if (_document->fileName().isEmpty()) {
+        saveDocumentAs(sender);
+        return;
+    }
     platform::Error error;
-    if (_document->fileName().isEmpty() || !_document->save(&error)) {
-        if (!error.isNull() && _window)
-            QMessageBox::warning(_window, tr("The document could not be saved"),
-                error.localizedFailureReason);
+    if (!_document->save(&error)) {
+        reportSaveFailure(error);
         return;
     }
     validateActions();
+}
+
+void KPWindowController::saveDocumentAs(QObject *)
+{
+    if (!_document)
+        return;
+    const QString path = windowcontrollerdetail::savePathChooser()(_document, _window);
+    if (path.isEmpty())
+        return;
+    platform::Error error;
+    if (!_document->saveAs(path, &error)) {
+        reportSaveFailure(error);
+        return;
+    }
+    synchronizeWindowTitleWithDocumentName();
+    validateActions();
+}
+
+void KPWindowController::reportSaveFailure(const platform::Error &error)
+{
+    if (!error.isNull() && _window)
+        QMessageBox::warning(_window, tr("The document could not be saved"),
+            error.localizedFailureReason);
+}
+
+void KPWindowController::setSavePathChooser(SavePathChooser chooser)
+{
+    windowcontrollerdetail::savePathChooser() = chooser ? std::move(chooser)
+                                                        : windowcontrollerdetail::askForSavePath;
 }

@@ -10,8 +10,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+namespace platform {
+struct Error;
+}
 class KPBranchNode;
 class KPDocument;
 class KPDocumentNode;
@@ -152,7 +156,13 @@ public:
     // Undo and redo through the document's undo manager.
     Q_INVOKABLE void undo(QObject *sender);
     Q_INVOKABLE void redo(QObject *sender);
+    // Saving an untitled document asks where, as Save As does; a failed
+    // save is reported and the file on disk stays as it was.
     Q_INVOKABLE void saveDocument(QObject *sender);
+    Q_INVOKABLE void saveDocumentAs(QObject *sender);
+    // Where Save As writes; empty is a cancel. By default a save dialog.
+    using SavePathChooser = std::function<QString(KPDocument *document, QWidget *window)>;
+    static void setSavePathChooser(SavePathChooser chooser);
     // Enabled state of a window command for the current selection.
     bool validateAction(const QString &action) const;
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
@@ -172,6 +182,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void reportSaveFailure(const platform::Error &error);
     void fitDocumentViewOnFirstShow();
     void loadWindow();
     void buildActions();

@@ -160,11 +160,15 @@ TEST_F(ControllerTest, DontSaveLeavesTheFileAsItWas)
         return file.readAll();
     }();
     document->updateChangeCount();
+    ASSERT_TRUE(document->autosave(nullptr));
+    ASSERT_FALSE(KPDocument::newerAutosavedCopy(document->fileName()).isEmpty());
     answer = 2; // Don't Save
     EXPECT_TRUE(controller.applicationShouldTerminate());
     QFile file(document->fileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+    // The dropped changes are not offered at the next open.
+    EXPECT_FALSE(QFile::exists(document->autosavePath()));
 }
 
 TEST_F(ControllerTest, ClosingAWindowAsksAndClosesItsDocument)

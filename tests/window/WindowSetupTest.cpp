@@ -2,6 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "package/KPDocumentController.h"
 #include "window/KPWindowSetup.h"
 
 #include <QFile>
@@ -33,6 +34,60 @@ TEST(WindowSetup, OpenedDocumentsGetTheirDocumentWindow)
         EXPECT_TRUE(controller->layoutContext());
     }
     EXPECT_FALSE(controller);
+}
+
+} // namespace
+
+namespace {
+
+// The File menu reaches the application's commands, and saving an untitled
+// document asks where (a cancel writes nothing); the saved file opens again
+// through the Open command.
+TEST(WindowSetup, FileMenuSavesUntitledDocumentsAndOpensThemAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("new map.ztdx"));
+    QString chosen;
+    int asked = 0;
+    KPWindowController::setSavePathChooser([&](KPDocument *, QWidget *) {
+        ++asked;
+        return chosen;
+    });
+    {
+        KPAppController application;
+        KPWindowSetup::install(application);
+        application.newDocument(nullptr);
+        ASSERT_EQ(application.documentWindows().size(), 1);
+        auto *window = qobject_cast<QMainWindow *>(application.documentWindows().first());
+        ASSERT_TRUE(window);
+        auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        ASSERT_TRUE(controller);
+        for (const char *name : { "newDocument", "openDocument", "saveDocument", "saveDocumentAs",
+                 "performClose", "terminate" })
+            EXPECT_TRUE(window->findChild<QAction *>(QString::fromLatin1(name))) << name;
+
+        controller->saveDocument(nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(QFile::exists(path));
+
+        chosen = path;
+        controller->saveDocument(nullptr);
+        EXPECT_EQ(asked, 2);
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(controller->document()->fileName(), path);
+        controller->saveDocument(nullptr);
+        EXPECT_EQ(asked, 2);
+    }
+    KPWindowController::setSavePathChooser(nullptr);
+
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.setOpenPathsChooser([&] { return QStringList { path }; });
+    application.openDocument(nullptr);
+    ASSERT_EQ(application.documentController().documents().size(), 1);
+    KPDocument *reopened = application.documentController().documents().first();
+    ASSERT_EQ(reopened->documentNode()->rootBranches().size(), 1);
 }
 
 } // namespace
