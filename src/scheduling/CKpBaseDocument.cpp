@@ -186,6 +186,11 @@ CProjectBase::Day KPEngineProject::GetDay(double date) const
     return found;
 }
 
+std::shared_ptr<void> KPEngineProject::HoldCalendars() const
+{
+    return std::make_shared<KPCalendarNode::DayCacheScope>();
+}
+
 double KPEngineProject::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
 {
     KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;

@@ -37,6 +37,7 @@ public:
     std::optional<double> GetWorkingTime(double date, double span) const override;
     double GetNextWorkingDay(double date) const override;
     Day GetDay(double date) const override;
+    std::shared_ptr<void> HoldCalendars() const override;
     double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const override;
     double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const override;
 

@@ -76,17 +76,6 @@ template <class Graph> auto edgeAdder(Graph &graph)
     return [&graph](unsigned from, unsigned to) { boost::add_edge(from, to, graph); };
 }
 
-// Which end of each task a link of the type ties.
-bool tiesPredecessorFinish(int type)
-{
-    return type == CTaskRelation::FinishToFinish || type == CTaskRelation::FinishToStart;
-}
-
-bool tiesSuccessorFinish(int type)
-{
-    return type == CTaskRelation::FinishToFinish || type == CTaskRelation::StartToFinish;
-}
-
 double timeOfDay(double date)
 {
     return date - std::floor(date / secondsPerDay) * secondsPerDay;
@@ -105,6 +94,7 @@ void CPmEngine::UpdateTaskDependencies()
         return;
     }
     Log("CPmEngine::UpdateTaskDependencies");
+    const auto heldCalendars = m_pProject->HoldCalendars();
     m_RolledUpSummaries.clear();
     if (m_pProject->ScheduleFromStart())
         PlanFromStart();
@@ -273,16 +263,19 @@ std::string CPmEngine::GetErrorDescription(unsigned long code)
 
 double CPmEngine::Lagged(const CTaskRelation &link, double date, bool later) const
 {
-    if (date == 0)
-        return 0;
-    const double lag = link.GetLagTime();
-    if (std::abs(lag) < 1e-6)
+    return LaggedDate(*m_pProject, date, link.GetLagTime(), link.m_bElapsed, later);
+}
+
+double CPmEngine::LaggedDate(
+    const CProjectBase &project, double date, double lag, bool elapsed, bool later)
+{
+    if (date == 0 || std::abs(lag) < 1e-6)
         return date;
     const double move = later ? lag : -lag;
-    if (link.m_bElapsed)
+    if (elapsed)
         return date + move;
-    return move > 0 ? m_pProject->GetFinishDate(date, move, false)
-                    : m_pProject->GetStartDate(date, -move, false);
+    return move > 0 ? project.GetFinishDate(date, move, false)
+                    : project.GetStartDate(date, -move, false);
 }
 
 double CPmEngine::GetValidStartTime(const CTaskRelation &link, bool usePredecessor) const
@@ -291,18 +284,14 @@ double CPmEngine::GetValidStartTime(const CTaskRelation &link, bool usePredecess
     const CTaskTimeInfo *successor = link.GetSuccessorTask();
     if (!predecessor || !successor || !predecessor->m_bActive || !successor->m_bActive)
         return 0;
-    // The lag is applied at the end the link ties, before the measured task's
-    // duration is counted back, so the link holds in both directions.
-    const int type = link.m_LinkType;
+    const auto lagged = [this, &link](double date, bool later) { return Lagged(link, date, later); };
     if (usePredecessor) {
-        const double date = Lagged(link,
-            tiesPredecessorFinish(type) ? predecessor->GetEndTime() : predecessor->GetStartTime(),
-            true);
-        return tiesSuccessorFinish(type) && date ? TaskStart(*successor, date) : date;
+        return LinkBound(link.m_LinkType, true, predecessor->GetStartTime(),
+            predecessor->GetEndTime(), lagged,
+            [this, successor](double finish) { return TaskStart(*successor, finish); });
     }
-    const double date = Lagged(link,
-        tiesSuccessorFinish(type) ? successor->GetEndTime() : successor->GetStartTime(), false);
-    return tiesPredecessorFinish(type) && date ? TaskStart(*predecessor, date) : date;
+    return LinkBound(link.m_LinkType, false, successor->GetStartTime(), successor->GetEndTime(),
+        lagged, [this, predecessor](double finish) { return TaskStart(*predecessor, finish); });
 }
 
 double CPmEngine::GetAcceptableStart(CBaseNode *node, double date)
@@ -824,8 +813,8 @@ double CPmEngine::FinishBound(CTaskTimeInfo *record)
             continue;
         const int type = link->m_LinkType;
         double date = Lagged(*link,
-            tiesSuccessorFinish(type) ? successor->m_LateFinish : successor->m_LateStart, false);
-        if (date && !tiesPredecessorFinish(type))
+            TiesSuccessorFinish(type) ? successor->m_LateFinish : successor->m_LateStart, false);
+        if (date && !TiesPredecessorFinish(type))
             date = TaskFinish(*record, date);
         // A successor without a date ends the search with what was found so far.
         if (date == 0)
@@ -852,9 +841,9 @@ double CPmEngine::GetEarlyStartDate(CTaskTimeInfo *record, double limit) const
             continue;
         const int type = link->m_LinkType;
         double bound = Lagged(*link,
-            tiesPredecessorFinish(type) ? predecessor->m_EarlyFinish : predecessor->m_EarlyStart,
+            TiesPredecessorFinish(type) ? predecessor->m_EarlyFinish : predecessor->m_EarlyStart,
             true);
-        if (bound && tiesSuccessorFinish(type))
+        if (bound && TiesSuccessorFinish(type))
             bound = TaskStart(*record, bound);
         if (bound == 0)
             return limit;

@@ -2,6 +2,7 @@
 
 #include "scheduling/CPOM.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -39,6 +40,9 @@ public:
         std::optional<double> endOfWork;
     };
     virtual Day GetDay(double date) const = 0;
+    // Held through one recalculation, which changes no calendar: the host may
+    // keep its calendars' answers for that long.
+    virtual std::shared_ptr<void> HoldCalendars() const { return nullptr; }
 
     virtual double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
     {
@@ -107,6 +111,36 @@ public:
     // The earliest start of the link's successor (usePredecessor) or latest
     // start of its predecessor; 0 when the link ties nothing.
     double GetValidStartTime(const CTaskRelation &link, bool usePredecessor) const;
+
+    // A date moved later or earlier by a lag (working time on the project
+    // calendar unless elapsed); 0 stays 0 (no date).
+    static double LaggedDate(
+        const CProjectBase &project, double date, double lag, bool elapsed, bool later);
+    // Which end of each task a link of the type ties.
+    static bool TiesPredecessorFinish(int type)
+    {
+        return type == CTaskRelation::FinishToFinish || type == CTaskRelation::FinishToStart;
+    }
+    static bool TiesSuccessorFinish(int type)
+    {
+        return type == CTaskRelation::FinishToFinish || type == CTaskRelation::StartToFinish;
+    }
+    // The bound a link sets, from the start and finish of the task read (the
+    // predecessor when usePredecessor, else the successor): the lag is applied
+    // at the end the link ties (lagged(date, later)), before the other task's
+    // duration is counted back from it (startBefore(finish)), so the link
+    // holds in both directions. 0 stays 0 (no date).
+    template <class Lagged, class StartBefore>
+    static double LinkBound(int type, bool usePredecessor, double readStart, double readFinish,
+        const Lagged &lagged, const StartBefore &startBefore)
+    {
+        const bool readsFinish
+            = usePredecessor ? TiesPredecessorFinish(type) : TiesSuccessorFinish(type);
+        const bool boundsFinish
+            = usePredecessor ? TiesSuccessorFinish(type) : TiesPredecessorFinish(type);
+        const double date = lagged(readsFinish ? readFinish : readStart, usePredecessor);
+        return boundsFinish && date ? startBefore(date) : date;
+    }
 
     double ScheduleStart() const { return m_ScheduleStart; }
     double ScheduleFinish() const { return m_ScheduleFinish; }

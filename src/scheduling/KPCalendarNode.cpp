@@ -79,8 +79,54 @@ namespace calendardetail {
         return day;
     }
 
+    // Open day-cache scopes, and the generation of the caches they allow.
+    int openCacheScopes = 0;
+    quint64 cacheGeneration = 1;
+
 } // namespace calendardetail
 } // namespace
+
+KPCalendarNode::DayCacheScope::DayCacheScope()
+{
+    if (calendardetail::openCacheScopes++ == 0)
+        ++calendardetail::cacheGeneration;
+}
+
+KPCalendarNode::DayCacheScope::~DayCacheScope()
+{
+    --calendardetail::openCacheScopes;
+}
+
+void KPCalendarNode::forgetCachedDays()
+{
+    ++calendardetail::cacheGeneration;
+}
+
+const KPCalendarNode::DayCache *KPCalendarNode::cachedDays() const
+{
+    if (calendardetail::openCacheScopes == 0)
+        return nullptr;
+    if (_dayCache.generation == calendardetail::cacheGeneration)
+        return &_dayCache;
+    DayCache cache;
+    cache.base = baseCalendar();
+    for (int type = 0; type < 7; ++type)
+        cache.week[std::size_t(type)] = lookUpDefaultDay(type);
+    if (cache.base) {
+        for (auto it = cache.base->_exceptionIndex.cbegin(); it != cache.base->_exceptionIndex.cend();
+             ++it)
+            cache.exceptions[it.key()] = it.value();
+    }
+    for (auto it = _exceptionIndex.cbegin(); it != _exceptionIndex.cend(); ++it)
+        cache.exceptions[it.key()] = it.value();
+    _dayCache = std::move(cache);
+    // The work week is counted with the days just cached.
+    _dayCache.generation = calendardetail::cacheGeneration;
+    _dayCache.hasWorkWeek = false;
+    const_cast<KPCalendarNode *>(this)->updateWorkWeek();
+    _dayCache.hasWorkWeek = _nWorkPerWeekInSeconds > 0;
+    return &_dayCache;
+}
 
 KPCalendarNode::KPCalendarNode()
 {
@@ -206,6 +252,13 @@ KPWeekDayNode *KPCalendarNode::ownExceptionForDayNumber(qint64 dayNumber) const
 
 KPWeekDayNode *KPCalendarNode::dayForDayNumber(qint64 dayNumber, bool exceptionsOnly) const
 {
+    if (const DayCache *cache = cachedDays(); cache && !exceptionsOnly) {
+        if (!cache->exceptions.empty()) {
+            if (const auto it = cache->exceptions.find(dayNumber); it != cache->exceptions.end())
+                return it->second;
+        }
+        return cache->week[std::size_t(datearithmetic::floorMod(dayNumber, 7))];
+    }
     if (KPWeekDayNode *exception = ownExceptionForDayNumber(dayNumber); exception || exceptionsOnly)
         return exception;
     const KPCalendarNode *base = baseCalendar();
@@ -226,6 +279,13 @@ KPWeekDayNode *KPCalendarNode::defaultDay(int type) const
 {
     if (type < 0 || type > 6)
         platform::failedParameterAssertion("day is invalid", __FILE__, __LINE__);
+    if (const DayCache *cache = cachedDays())
+        return cache->week[std::size_t(type)];
+    return lookUpDefaultDay(type);
+}
+
+KPWeekDayNode *KPCalendarNode::lookUpDefaultDay(int type) const
+{
     const KPCalendarNode *base = baseCalendar();
     if (!base && (_lstWeekDays.isEmpty() || _lstWeekDays.size() < type))
         return nullptr;
@@ -490,6 +550,7 @@ void KPCalendarNode::detachFromDocumentNode()
 
 void KPCalendarNode::notifyChange(const QString &key)
 {
+    forgetCachedDays();
     if (QNBroadcaster *broadcaster = observers())
         broadcaster->send(&KPNodeObserving::CalendarNodeChange::notifiedOfCalendarNodeChange,
             static_cast<KPNode *>(this), key);

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <array>
 #include <optional>
+#include <unordered_map>
 
 class KPProjectNode;
 class KPReferenceNode;
@@ -35,6 +37,19 @@ class KPCalendarNode : public KPNode
 public:
     using DayList = QList<std::shared_ptr<KPWeekDayNode>>;
     using DayMap = QMap<QString, std::shared_ptr<KPWeekDayNode>>;
+
+    // While a scope is open (a recalculation, which edits no calendar), each
+    // calendar keeps its resolved base calendar, week days, exception days
+    // and work week after first use instead of looking them up per day. Any
+    // calendar change notice drops every cache, so an answer is never stale.
+    class DayCacheScope
+    {
+    public:
+        DayCacheScope();
+        ~DayCacheScope();
+        DayCacheScope(const DayCacheScope &) = delete;
+        DayCacheScope &operator=(const DayCacheScope &) = delete;
+    };
 
     // Init types of the working-day searches: the end or the start of work of
     // the day reached; any other value keeps the time of day.
@@ -131,6 +146,8 @@ public:
     virtual const KPProjectNode *projectNode() const;
 
 protected:
+    // Drops the day caches of every calendar (a calendar changed).
+    static void forgetCachedDays();
     void readCalendarElement(const platform::XMLElement &element, platform::Error *outError);
     void writeCalendarContent(platform::XMLElement &element, bool withReferences);
 
@@ -146,6 +163,18 @@ private:
     double exceptionCorrection(qint64 firstDay, qint64 lastDay) const;
     qint64 walk(qint64 date, double span, bool finish) const;
     void rebuildExceptionIndex();
+    // The cached days while a scope is open, else none.
+    struct DayCache
+    {
+        quint64 generation = 0;
+        const KPCalendarNode *base = nullptr;
+        std::array<KPWeekDayNode *, 7> week {};
+        // Own exception days over the base calendar's, by day number.
+        std::unordered_map<qint64, KPWeekDayNode *> exceptions;
+        bool hasWorkWeek = false;
+    };
+    const DayCache *cachedDays() const;
+    KPWeekDayNode *lookUpDefaultDay(int type) const;
     void adoptDays(const DayList &old, const DayList &days);
     static QString dateKey(const QNDateTime &date);
 
@@ -157,4 +186,5 @@ private:
     QString _name;
     // Exception days by day number, kept with the dictionary.
     QMap<qint64, KPWeekDayNode *> _exceptionIndex;
+    mutable DayCache _dayCache;
 };

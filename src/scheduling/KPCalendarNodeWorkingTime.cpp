@@ -52,7 +52,8 @@ using namespace arithmeticdetail;
 
 const KPProjectNode *KPCalendarNode::projectNode() const
 {
-    if (const KPCalendarNode *base = baseCalendar())
+    const DayCache *cache = cachedDays();
+    if (const KPCalendarNode *base = cache ? cache->base : baseCalendar())
         return base->projectNode();
     return KPProjectNode::projectOfDocument(documentNode());
 }
@@ -61,6 +62,8 @@ bool KPCalendarNode::hasWorkWeek() const
 {
     // A calendar over a base calendar hears nothing of the base's week days,
     // so it counts its week afresh: seven look-ups, against a whole walk.
+    if (const DayCache *cache = cachedDays())
+        return cache->hasWorkWeek;
     if (_nWorkPerWeekInSeconds == 0 || baseCalendar())
         const_cast<KPCalendarNode *>(this)->updateWorkWeek();
     return _nWorkPerWeekInSeconds > 0;
@@ -156,7 +159,8 @@ double KPCalendarNode::exceptionCorrection(qint64 firstDay, qint64 lastDay) cons
     for (auto it = _exceptionIndex.lowerBound(firstDay);
          it != _exceptionIndex.cend() && it.key() <= lastDay; ++it)
         correct(it.key(), it.value());
-    if (const KPCalendarNode *base = baseCalendar()) {
+    const DayCache *cache = cachedDays();
+    if (const KPCalendarNode *base = cache ? cache->base : baseCalendar()) {
         for (auto it = base->_exceptionIndex.lowerBound(firstDay);
              it != base->_exceptionIndex.cend() && it.key() <= lastDay; ++it) {
             if (!_exceptionIndex.contains(it.key()))

@@ -432,6 +432,7 @@ void KPProjectNode::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString
 
 void KPProjectNode::notifyChange(const QString &key)
 {
+    forgetCachedDays();
     if (QNBroadcaster *broadcaster = observers())
         broadcaster->send(&KPNodeObserving::ProjectNodeChange::notifiedOfProjectNodeChange,
             static_cast<KPNode *>(this), key);

@@ -9,6 +9,7 @@
 #include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 #include "platform/XMLElement.h"
+#include "scheduling/CKpBaseDocument.h"
 #include "scheduling/KPProjectNode.h"
 #include "scheduling/KPSchedulingUndo.h"
 #include "scheduling/KPTaskNode.h"
@@ -238,32 +239,20 @@ QNDateTime KPTaskRelationNode::validStartTimeUsePredecessor(bool usePredecessor)
     }
     if (!read->active() || !measured->active())
         return date;
-    const KPProjectNode *project = KPProjectNode::projectOfDocument(documentNode());
-    const QNDateTime begin = read->beginDate().value_or(QNDateTime());
-    const QNDateTime end = read->endDate().value_or(QNDateTime());
-    const QNTimeSpanTask span = measured->duration().value_or(QNTimeSpanTask());
+    // The engine's rule, on the tasks' own dates.
+    const KPEngineProject project(documentNode());
+    const auto secondsOf
+        = [](const std::optional<QNDateTime> &value) { return value ? double(value->baseSeconds()) : 0.0; };
+    const double span = measured->duration().value_or(QNTimeSpanTask()).duration();
     const bool elapsed = measured->elapsed();
-    // Moving back by the measured task's duration from the date the link ties.
-    const auto back = [&](const QNDateTime &from) {
-        return project ? project->startDate(from, span, elapsed) : from;
-    };
-    switch (_linkType) {
-    case FinishToFinish:
-        date = back(end);
-        break;
-    case FinishToStart:
-        date = usePredecessor ? end : back(begin);
-        break;
-    case StartToFinish:
-        date = usePredecessor ? back(begin) : end;
-        break;
-    case StartToStart:
-        date = begin;
-        break;
-    default:
-        break;
-    }
-    return addLagTime(date);
+    const double lagSeconds = lag().duration();
+    const double bound = CPmEngine::LinkBound(_linkType, usePredecessor,
+        secondsOf(read->beginDate()), secondsOf(read->endDate()),
+        [&](double from, bool later) {
+            return CPmEngine::LaggedDate(project, from, lagSeconds, isElapsed(), later);
+        },
+        [&](double finish) { return project.GetStartDate(finish, span, elapsed); });
+    return bound == 0 ? date : QNDateTime::dateTimeWithBaseSeconds(qint64(bound));
 }
 
 QNDateTime KPTaskRelationNode::addLagTime(const QNDateTime &date) const

@@ -82,6 +82,20 @@ TEST_F(TaskRelationNodeProjectTest, LagMovesTheRequiredStartInWorkingOrElapsedTi
     EXPECT_EQ(made->addLagTime(at(2024, 3, 8, 17)), at(2024, 3, 8, 13));
 }
 
+TEST_F(TaskRelationNodeProjectTest, ElapsedLagHoldsTheLinkWhenReadFromTheSuccessor)
+{
+    // A two-day predecessor, three elapsed days before a successor starting
+    // Thursday 08:00: it must finish by Monday 08:00, so start the Thursday before.
+    project->setScheduleFromStart(false);
+    tasks[0]->setDurationFormat(7);
+    tasks[0]->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(16 * 3600));
+    tasks[1]->setBeginDate(at(2024, 3, 14, 8));
+    const auto made = tasks[1]->addPredecessorTask(tasks[0].get());
+    made->setSpan(QNTimeSpanTask::initWithDuration(3 * 86400));
+    made->setDurationFormat(8);
+    EXPECT_EQ(made->validStartTimeUsePredecessor(false), at(2024, 3, 7, 8));
+}
+
 TEST_F(TaskRelationNodeProjectTest, UnchangedTypeRecordsNothing)
 {
     const auto made = link(0, 21);
