@@ -44,8 +44,7 @@ class KPWarning;
 class KPBranchNode : public KPNode,
                      public KPNodeObserving::PictureNodeChange,
                      public KPNodeObserving::CommentNodeChange,
-                     public KPNodeObserving::TaskResourceNodeChange,
-                     public KPNodeObserving::TaskNodeChange
+                     public KPNodeObserving::TaskResourceNodeChange
 {
     Q_OBJECT
 
@@ -201,7 +200,9 @@ public:
     KPNode *resourceAssignmentForId(const QString &assignmentId);
     // A change of the task's assignments recomputes work and cost; any
     // other change of the task is announced as the branch change "task".
-    void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
+    // The task node tells its own branch directly: were every branch an
+    // observer of task changes, each change would visit every branch.
+    void notifiedOfTaskNodeChange(KPNode *task, const QString &key);
     // The sub-branches' costs first, then this task's; the second also walks up.
     void updateCost();
     void updateCostWithParent();

@@ -854,9 +854,13 @@ double KPTaskNode::span()
 
 void KPTaskNode::notifyChange(const QString &key)
 {
-    if (QNBroadcaster *broadcaster = observers())
-        broadcaster->send(&KPNodeObserving::TaskNodeChange::notifiedOfTaskNodeChange,
-            static_cast<KPNode *>(this), key);
+    QNBroadcaster *broadcaster = observers();
+    if (!broadcaster)
+        return;
+    broadcaster->send(&KPNodeObserving::TaskNodeChange::notifiedOfTaskNodeChange,
+        static_cast<KPNode *>(this), key);
+    if (auto *branch = qobject_cast<KPBranchNode *>(parentNode()); branch && !broadcaster->disabled())
+        branch->notifiedOfTaskNodeChange(this, key);
 }
 
 void KPTaskNode::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &)
