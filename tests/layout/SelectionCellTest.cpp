@@ -122,7 +122,11 @@ TEST_F(SelectionCellTest, ModeAndFrameFollowTheMarkedCell)
     KPSelectionCell *curve = select(connection.get());
     EXPECT_EQ(curve->mode(), KPSelectionCell::Connection);
     auto *connectionCell = static_cast<KPConnectionCell *>(context->cellForNode(connection.get()));
-    for (QPointF point : *connectionCell->points())
+    // Held by name: ranging over the optional's value directly would read a
+    // destroyed temporary.
+    const auto points = connectionCell->points();
+    ASSERT_TRUE(points);
+    for (QPointF point : *points)
         EXPECT_TRUE(curve->frame().contains(point));
     // The document node gets no mark; a node without a cell gets mode 0.
     context->setSelection(KPSelection::selectionWithNode(document.get()));
