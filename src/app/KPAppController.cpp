@@ -49,12 +49,6 @@ bool invokeWithoutArguments(QObject *target, const char *method)
     return QMetaObject::invokeMethod(target, method, Qt::DirectConnection);
 }
 
-QString defaultSavePath(KPDocument *document)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(folder).filePath(document->displayName() + QStringLiteral(".ztdx"));
-    return QFileDialog::getSaveFileName(nullptr, localized("Save"), proposed, localized("Zentaly Document (*.ztdx)"));
-}
 
 QStringList askForDocumentPaths()
 {
@@ -70,7 +64,7 @@ using namespace controllerdetail;
 KPAppController::KPAppController(QObject *parent)
     : QObject(parent)
     , _documentController(std::make_unique<KPDocumentController>())
-    , _savePathChooser(defaultSavePath)
+    , _savePathChooser([](KPDocument *document) { return askForSavePath(document, nullptr); })
     , _openPathsChooser(askForDocumentPaths)
 {
     KPPreferences::setupDefaultSettings();
@@ -201,6 +195,19 @@ void KPAppController::newDocument(QObject *)
     KPDocument *made = document.release();
     _documentController->addDocument(made);
     showDocument(made);
+}
+
+QString KPAppController::askForSavePath(KPDocument *document, QWidget *parent)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = document->fileName().isEmpty()
+        ? QDir(folder).filePath(document->displayName() + QStringLiteral(".ztdx"))
+        : document->fileName();
+    QString path = QFileDialog::getSaveFileName(
+        parent, localized("Save"), proposed, localized("Zentaly Document (*.ztdx)"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ztdx");
+    return path;
 }
 
 void KPAppController::openDocument(QObject *)

@@ -100,6 +100,9 @@ public:
     // Where an untitled document is saved when the user chooses Save while
     // quitting; empty is a cancel. By default a save dialog.
     void setSavePathChooser(SavePathChooser chooser) { _savePathChooser = std::move(chooser); }
+    // The save dialog: the document's file, else its name in the documents
+    // folder; ".ztdx" added when the chosen name has no suffix.
+    static QString askForSavePath(KPDocument *document, QWidget *parent);
 
     // "relaunchzt" beside the program; empty when it is not there.
     static QString relaunchHelperPath();

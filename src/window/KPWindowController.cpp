@@ -3,6 +3,7 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
@@ -21,10 +22,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -90,22 +87,9 @@ const QList<ActionSpec> &actionSpecs()
     return specs;
 }
 
-QString askForSavePath(KPDocument *document, QWidget *window)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = document->fileName().isEmpty()
-        ? QDir(folder).filePath(document->displayName() + QStringLiteral(".ztdx"))
-        : document->fileName();
-    QString path = QFileDialog::getSaveFileName(window, QObject::tr("Save As"), proposed,
-        QObject::tr("Zentaly Document (*.ztdx)"));
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".ztdx");
-    return path;
-}
-
 KPWindowController::SavePathChooser &savePathChooser()
 {
-    static KPWindowController::SavePathChooser chooser = askForSavePath;
+    static KPWindowController::SavePathChooser chooser = KPAppController::askForSavePath;
     return chooser;
 }
 
@@ -527,5 +511,5 @@ void KPWindowController::reportSaveFailure(const platform::Error &error)
 void KPWindowController::setSavePathChooser(SavePathChooser chooser)
 {
     windowcontrollerdetail::savePathChooser() = chooser ? std::move(chooser)
-                                                        : windowcontrollerdetail::askForSavePath;
+                                                        : KPAppController::askForSavePath;
 }
