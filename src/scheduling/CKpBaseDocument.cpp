@@ -574,23 +574,28 @@ void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
     if (key == QLatin1String("projectStartDate") && !_project.ScheduleFromStart())
         return;
     SetStructureChanged();
-    changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *, const QString &)
 {
-    if (!_editing)
-        changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
 {
-    if (!_editing)
-        changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfWorkingTimeNodeChange(KPNode *, const QString &)
 {
+    calendarChanged();
+}
+
+void CKpBaseDocument::calendarChanged()
+{
+    // Kept answers are stale whoever edited the calendar.
+    ForgetCalendarAnswers();
     if (!_editing)
         changed();
 }

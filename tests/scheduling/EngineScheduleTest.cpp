@@ -98,6 +98,21 @@ TEST_F(EngineScheduleTest, HolidaysAreSkipped)
     EXPECT_EQ(end(a), at(2024, 3, 6, 17));
 }
 
+TEST_F(EngineScheduleTest, ACalendarEditAfterARecalculationIsHeard)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b, KPTaskRelationNode::FinishToStart, workingDay);
+    schedule();
+    EXPECT_EQ(begin(b), at(2024, 3, 7, 8));
+    // The engine keeps the calendar's answers between runs; a new holiday
+    // makes every one of them stale.
+    project->addDay(holiday(at(2024, 3, 5)));
+    engine->updateTaskDependencies();
+    EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+    EXPECT_EQ(begin(b), at(2024, 3, 8, 8));
+}
+
 TEST_F(EngineScheduleTest, ElapsedLagOfAForwardFinishToFinishLinkHolds)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 2);
