@@ -618,6 +618,8 @@ void CKpBaseDocument::writeBack()
             return;
         const unsigned mask = record->WriteMask();
         record->ClearWriteMask();
+        // The branch hears once of all the task's new values.
+        KPTaskNode::BranchNoticeBatch batch(*task);
         const auto date = [](double seconds) {
             return seconds == 0 ? KPTaskNode::Date() : KPTaskNode::Date(dateOf(seconds));
         };
