@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -61,6 +62,7 @@ struct Project
     std::vector<int> parentOf; // -1 for a summary
     std::vector<double> days;
     std::vector<LinkSpec> links;
+    std::set<std::pair<int, int>> linked;
     std::vector<QNDateTime> holidays;
 
     explicit Project(int taskCount)
@@ -153,10 +155,8 @@ struct Project
 
     void addLink(const LinkSpec &spec)
     {
-        for (const LinkSpec &existing : links) {
-            if (existing.to == spec.to && existing.from == spec.from)
-                return;
-        }
+        if (!linked.insert({ spec.from, spec.to }).second)
+            return;
         auto relation = std::make_shared<KPTaskRelationNode>();
         relation->setLinkType(spec.type);
         relation->setDurationFormat(spec.format);
