@@ -85,6 +85,13 @@ void KPBranchNode::storeCommentQuietly()
 
 std::shared_ptr<platform::XMLElement> KPBranchNode::resourcesXMLElement()
 {
+    KPDocumentNode *document = documentNode();
+    const QList<std::shared_ptr<KPNode>> linked
+        = document ? document->nodesLinkedTo(this) : _linkedNodes;
+    // Most branches have none of these: no element is made for them.
+    if (_attachments.isEmpty() && _textnotes.isEmpty() && linked.isEmpty()
+        && _connections.isEmpty())
+        return nullptr;
     auto list = platform::XMLElement::create(QStringLiteral("branchresources.list"));
     const auto addElements = [&list](const auto &nodes) {
         for (const auto &node : nodes) {
@@ -94,9 +101,6 @@ std::shared_ptr<platform::XMLElement> KPBranchNode::resourcesXMLElement()
     };
     addElements(_attachments);
     addElements(_textnotes);
-    KPDocumentNode *document = documentNode();
-    const QList<std::shared_ptr<KPNode>> linked
-        = document ? document->nodesLinkedTo(this) : _linkedNodes;
     QList<std::shared_ptr<KPNode>> pictures;
     QList<std::shared_ptr<KPNode>> texts;
     for (const auto &node : linked) {
