@@ -320,6 +320,7 @@ xmlNodePtr XMLElement::insertable(const std::shared_ptr<XMLNode> &child) const
 QList<std::shared_ptr<XMLElement>> XMLElement::childElements() const
 {
     QList<std::shared_ptr<XMLElement>> result;
+    result.reserve(qsizetype(xmlChildElementCount(xmlNodePointer())));
     for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE)
             result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));

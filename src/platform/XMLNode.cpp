@@ -135,11 +135,24 @@ namespace {
                         : qstrnicmp(bytes.data(), text.data(), size_t(text.size())) == 0);
         }
 
+        bool isASCII(QLatin1StringView text)
+        {
+            return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+        }
+
     } // namespace xmlnodedetail
 } // namespace
 
 bool XMLNode::nameEquals(QLatin1StringView text, Qt::CaseSensitivity cs) const
 {
+    // Equal bytes are the same name when the text is ASCII, and no other
+    // bytes can be: the common test needs no scan for other characters.
+    if (cs == Qt::CaseSensitive && _node->type == XML_ELEMENT_NODE
+        && !(_node->ns && _node->ns->prefix) && xmlnodedetail::isASCII(text)) {
+        const char *name = reinterpret_cast<const char *>(_node->name);
+        return qstrncmp(name, text.data(), size_t(text.size())) == 0
+            && name[text.size()] == '\0';
+    }
     const QByteArrayView plain = xmlnodedetail::plainName(_node);
     if (plain.isNull())
         return name().compare(text, cs) == 0;
