@@ -111,8 +111,9 @@ std::shared_ptr<KPNode> KPNode::copy() const
 bool KPNode::initWithParentXMLElement(
     KPNode *parent, const platform::XMLElement &element, platform::Error *)
 {
-    _uid = element.attributeValue(QStringLiteral("OId")).value_or(QString());
     initPropertiesFromXMLElement(element);
+    // The storage read every attribute already: the id shares its text.
+    _uid = _storage->attributes().value(QStringLiteral("OId"));
     setParentNode(parent);
     loadAllProperties();
     return true;
