@@ -81,8 +81,13 @@ QRectF KPBranchCell::bodyFrame()
 
 const std::shared_ptr<PMBranchStyle> &KPBranchCell::style()
 {
-    if (!_style)
-        _style = PMStyle::styleWithContext<PMBranchStyle>(context(), node());
+    if (!_style) {
+        // The subtree of the same branch already made one.
+        KPBranchGroupCell *group = branchGroupCell();
+        _style = group && group->node() == node()
+            ? group->branchStyle()
+            : PMStyle::styleWithContext<PMBranchStyle>(context(), node());
+    }
     return _style;
 }
 

@@ -122,8 +122,7 @@ void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
     endMouseTracking(cell);
     if (!cell->node())
         return;
-    const QString id = cell->node()->uniqueId();
-    const auto found = _namedCells.constFind(id);
+    const auto found = _namedCells.constFind(cell->node());
     if (found != _namedCells.cend() && found.value() == cell)
         _namedCells.erase(found);
 }
@@ -191,12 +190,12 @@ std::shared_ptr<PMBranchStyle> KPLayoutContext::styleForBranch(KPNode *node)
 void KPLayoutContext::setCellForNode(KPLayoutCell *cell, KPNode *node)
 {
     ZT_ASSERT_PARAM(node);
-    _namedCells.insert(node->uniqueId(), cell);
+    _namedCells.insert(node, cell);
 }
 
 KPLayoutCell *KPLayoutContext::cellForNode(KPNode *node) const
 {
-    return node ? _namedCells.value(node->uniqueId()) : nullptr;
+    return node ? _namedCells.value(node) : nullptr;
 }
 
 KPBranchGroupCell *KPLayoutContext::branchGroupCellForNode(KPNode *node) const

@@ -416,7 +416,9 @@ private:
     std::unique_ptr<KPLayoutGroupCell> _floatingLayer;
     std::unique_ptr<KPLayoutGroupCell> _connectionLayer;
     std::unique_ptr<KPLayoutGroupCell> _selectionLayer;
-    QHash<QString, KPLayoutCell *> _namedCells;
+    // By node, not by the node's id: hashing a pointer is much cheaper than
+    // an id string, and every topic is registered at each full reload.
+    QHash<const KPNode *, KPLayoutCell *> _namedCells;
     bool _performLayoutPosted = false;
     bool _reloadPosted = false;
     bool _needsReloadBranches = false;

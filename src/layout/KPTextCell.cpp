@@ -55,7 +55,9 @@ QFont KPTextCell::font()
     KPBranchNode *branch = titledBranch(node());
     if (!branch || !context())
         return QFont();
-    auto style = context()->styleForBranch(branch);
+    // The topic showing the title holds its branch's style.
+    auto *topic = dynamic_cast<KPBranchCell *>(parent());
+    auto style = topic && topic->node() == branch ? topic->style() : context()->styleForBranch(branch);
     return style ? style->branchTextFont().value_or(QFont()) : QFont();
 }
 
