@@ -61,6 +61,7 @@ public:
 
     // Geometry.
     std::optional<QTransform> documentViewTransform() const override;
+    void setNeedsDisplay() override { update(); }
     QRectF pageBounds() const { return _pageBounds; }
     QRectF canvasFrame() const { return _canvasFrame; }
     float pageScale() const { return _pageScale; }
@@ -98,6 +99,8 @@ public:
     void notifiedOfLayoutContextDidInit(KPLayoutContext *context) override;
     void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
     void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) override;
+    // Misspelt words are marked while the user checks spelling as they type.
+    void continuousSpellCheckingChanged();
 
     void adjustFrame();
     void adjustCanvas();
