@@ -240,23 +240,6 @@ void KPMindMapView::mouseReleaseEvent(QMouseEvent *event)
     _context->trackMouse(layoutMouseEvent(event, KPMouseEvent::Up, 1));
 }
 
-void KPMindMapView::keyPressEvent(QKeyEvent *event)
-{
-    const KPSelection::Ptr selection
-        = _context ? KPViewSelection::selection(_context) : KPSelection::selection();
-    auto *branch = qobject_cast<KPBranchNode *>(selection->lastNode());
-    const bool commandKey
-        = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (!branch || commandKey || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Escape
-        || !(typing || event->key() == Qt::Key_F2)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    KPToolManager::sharedManager().activateToolNamed(
-        QStringLiteral("KPBranchTitleTool"), branch, _context, event);
-}
-
 KPTool *KPMindMapView::dropTool(bool make)
 {
     if (!_context)
