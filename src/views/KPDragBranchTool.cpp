@@ -48,10 +48,7 @@ bool KPDragBranchTool::activateTool()
 void KPDragBranchTool::startWithEvent(QEvent *event)
 {
     KPBranchCell *cell = branchCell();
-    const bool press = event
-        && (event->type() == QEvent::MouseButtonPress
-            || event->type() == QEvent::MouseButtonDblClick);
-    if (!cell || !cell->parent() || !press) {
+    if (!cell || !cell->parent() || !isMousePress(event)) {
         discardTool();
         return;
     }

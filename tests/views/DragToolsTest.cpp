@@ -292,4 +292,39 @@ TEST_F(FloatingDragTest, APictureReleasedOnATopicsLeftZoneBecomesItsPicture)
     EXPECT_EQ(controller.documentNode()->pictures().size(), 1);
 }
 
+TEST_F(FloatingDragTest, CommittingAFloatingDragTwiceStoresItOnce)
+{
+    controller.select(notes[0]);
+    const QPointF before = offsetOf(notes[0]);
+    const QPoint from = pointOfNode(notes[0]);
+    startDrag(from);
+    QTest::mouseMove(map(), from + QPoint(0, 40));
+    KPTool *tool = current();
+    ASSERT_TRUE(qobject_cast<KPDragFloatingTool *>(tool));
+    EXPECT_TRUE(tool->commitTool());
+    EXPECT_TRUE(tool->commitTool());
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    QTest::mouseRelease(map(), Qt::LeftButton, {}, from + QPoint(0, 40));
+    EXPECT_NE(offsetOf(notes[0]), before);
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(offsetOf(notes[0]), before);
+}
+
+TEST_F(FloatingDragTest, AltGivesTheTopicAPictureWithTheFloatingPicturesTarget)
+{
+    controller.select(picture);
+    const QString target = picture->targetRef();
+    startDrag(pointOfNode(picture));
+    ASSERT_TRUE(qobject_cast<KPDragFloatingTool *>(current()));
+    const QPoint at = controller.pointOfBranch(second);
+    QTest::mouseEvent(QTest::MouseMove, map(), Qt::NoButton, Qt::AltModifier, at);
+    QTest::mouseRelease(map(), Qt::LeftButton, Qt::AltModifier, at);
+    ASSERT_TRUE(second->picture());
+    EXPECT_EQ(second->picture()->targetRef(), target);
+    EXPECT_TRUE(controller.documentNode()->pictures().isEmpty());
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(second->picture(), nullptr);
+    EXPECT_EQ(controller.documentNode()->pictures().size(), 1);
+}
+
 } // namespace dragtoolstest

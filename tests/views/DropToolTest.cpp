@@ -44,6 +44,9 @@ protected:
         controller.show();
         controller.select(root);
         ASSERT_TRUE(folder.isValid());
+        // The map's making is no step a drop's undo should take back.
+        settle(int(KPDocumentNode::undoGroupingDelay * 1000) + 100);
+        controller.doc.undoManager()->removeAllActions();
     }
     void TearDown() override { KPToolManager::sharedManager().finalizeCurrentTool(); }
     KPMindMapView *map() const { return controller.mapView; }
@@ -257,6 +260,13 @@ TEST_F(DropToolTest, FilesOnATopicAttachAndOnEmptyCanvasOnlyPictures)
         KPReferenceNode::referenceTypeForFileType(QStringLiteral("pdf")));
     EXPECT_EQ(first->attachments().at(1)->subtype(), 1);
     EXPECT_EQ(first->attachments().at(1)->targetLocation(), KPReferenceNode::LocationFile);
+
+    platform::UndoManager *undo = controller.doc.undoManager();
+    settle(int(KPDocumentNode::undoGroupingDelay * 1000) + 100);
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_TRUE(first->attachments().isEmpty()) << "one drop, one undo step";
+    EXPECT_FALSE(undo->canUndo());
 
     EXPECT_FALSE(drop(&mime, emptyPoint())) << "a document on empty canvas is refused";
     QMimeData pictures;
