@@ -87,7 +87,11 @@ TEST_F(DragToolsTest, ATopicDroppedOnAnotherBecomesItsChildInOneUndoStep)
     QTest::mouseMove(map(), controller.pointOfBranch(second));
     EXPECT_EQ(tool->candidate(), second);
     EXPECT_TRUE(KPViewSelection::highlights(controller.context())->containsNode(second));
+    KPBranchGroupCell *group = controller.context()->branchGroupCellForNode(second);
+    EXPECT_EQ(group->placeholderType(), KPBranchGroupCell::ChildPlaceholder);
     QTest::mouseRelease(map(), Qt::LeftButton, {}, controller.pointOfBranch(second));
+    group = controller.context()->branchGroupCellForNode(second);
+    EXPECT_EQ(group->placeholderType(), KPBranchGroupCell::NoPlaceholder);
     EXPECT_EQ(first->parentBranch(), second);
     EXPECT_EQ(current(), nullptr);
     EXPECT_EQ(KPViewSelection::highlights(controller.context()), nullptr);
@@ -168,9 +172,9 @@ TEST_F(DragToolsTest, MovingSeveralBranchesKeepsTheirOrderAndSkipsTheTargetsAnce
     };
     // Each case starts from a fresh copy of the tree: undo the previous one.
     const QList<Case> cases {
-        { 0, KPDragBranchTool::Child, { first, second, deep }, 0 },
-        { -1, KPDragBranchTool::LeftOfCentre, { deep, first, second }, 3 },
-        { 1, KPDragBranchTool::RightOfCentre, { deep, first, second }, 2 },
+        { 0, KPBranchGroupCell::ChildPlaceholder, { first, second, deep }, 0 },
+        { -1, KPBranchGroupCell::LeftPlaceholder, { deep, first, second }, 3 },
+        { 1, KPBranchGroupCell::RightPlaceholder, { deep, first, second }, 2 },
     };
     for (const Case &c : cases) {
         KPDragBranchTool::moveBranches(
