@@ -344,7 +344,9 @@ QString KPDocument::displayName() const
 {
     if (!_fileName.isEmpty())
         return QFileInfo(_fileName).completeBaseName();
-    return QStringLiteral("Untitled");
+    // An untitled document is named after its title or its central topic.
+    const QString name = _documentNode ? _documentNode->documentName() : QString();
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
 }
 
 bool KPDocument::isDocumentEdited() const

@@ -64,6 +64,7 @@ public:
 
     // Geometry.
     std::optional<QTransform> documentViewTransform() const override;
+    void setNeedsDisplay() override { update(); }
     QRectF pageBounds() const { return _pageBounds; }
     QRectF canvasFrame() const { return _canvasFrame; }
     float pageScale() const { return _pageScale; }
@@ -101,6 +102,8 @@ public:
     void notifiedOfLayoutContextDidInit(KPLayoutContext *context) override;
     void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
     void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) override;
+    // Misspelt words are marked while the user checks spelling as they type.
+    void continuousSpellCheckingChanged();
 
     void adjustFrame();
     void adjustCanvas();

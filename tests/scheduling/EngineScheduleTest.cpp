@@ -340,3 +340,68 @@ TEST_F(EngineScheduleTest, DeletedTasksAndReplacedTaskNodesLeaveTheMirrorConsist
     platform::RunLoop::runFor(0.01);
     EXPECT_EQ(record(b), nullptr);
 }
+
+TEST_F(EngineScheduleTest, AsSoonAsPossibleTasksMoveLeftInAProjectPlannedFromItsFinish)
+{
+    project->setScheduleFromStart(false);
+    KPTaskNode *a = addTask(QStringLiteral("A"), 3);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 2);
+    KPTaskNode *lone = addTask(QStringLiteral("Lone"), 1);
+    KPTaskNode *first = addTask(QStringLiteral("First"), 1);
+    KPTaskNode *second = addTask(QStringLiteral("Second"), 1);
+    link(a, c);
+    link(first, second);
+    for (KPTaskNode *late : { a, c })
+        late->setConstraintType(KPTaskNode::AsLateAsPossible);
+    for (KPTaskNode *early : { lone, first, second })
+        early->setConstraintType(KPTaskNode::AsSoonAsPossible);
+    schedule();
+    // A and C end at the project finish and set the schedule's start.
+    EXPECT_EQ(begin(a), at(2024, 3, 11, 8));
+    EXPECT_EQ(end(c), at(2024, 3, 15, 17));
+    // The others leave the finish for the start, their links still holding.
+    EXPECT_EQ(begin(lone), at(2024, 3, 11, 8));
+    EXPECT_EQ(begin(first), at(2024, 3, 11, 8));
+    EXPECT_EQ(begin(second), at(2024, 3, 12, 8));
+    for (KPTaskNode *task : { lone, first, second })
+        EXPECT_EQ(slack(task), 0) << qPrintable(task->parentBranch()->title());
+}
+
+TEST_F(EngineScheduleTest, NewRecordsOfAProjectPlannedFromItsFinishStartAsLateAsPossible)
+{
+    schedule();
+    auto *type = dynamic_cast<CTimeTypeProjectManagement *>(engine->baseDocument()->GetTimeType());
+    ASSERT_NE(type, nullptr);
+    int updates = 0;
+    CTimeTypeProjectManagement counting(
+        *type->GetProject(), [&updates](CTaskTimeInfo &) { ++updates; });
+    for (const bool fromStart : { true, false }) {
+        project->setScheduleFromStart(fromStart);
+        CTaskTimeInfo record("new");
+        counting.InitializeTimeInfo(&record);
+        EXPECT_EQ(record.m_ConstraintType,
+            fromStart ? CTaskTimeInfo::AsSoonAsPossible : CTaskTimeInfo::AsLateAsPossible);
+    }
+    // Each record then had its task initialise its dates.
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(EngineScheduleTest, SummaryWorkIsTheSumOfItsSubTasks)
+{
+    KPTaskNode *top = addTask(QStringLiteral("Top"), 1);
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1, top);
+    KPTaskNode *x = addTask(QStringLiteral("X"), 1, summary);
+    x->setWorkWithoutEvaluate(QNTimeSpanTask::initWithDuration(5 * 3600));
+    schedule();
+    KPTaskNode *y = addTask(QStringLiteral("Y"), 1, summary);
+    y->setWorkWithoutEvaluate(QNTimeSpanTask::initWithDuration(3 * 3600));
+    EXPECT_EQ(summary->workDuration(), 8 * 3600);
+    x->setWorkWithoutEvaluate(QNTimeSpanTask::initWithDuration(7 * 3600));
+    // The change climbs through every summary above.
+    EXPECT_EQ(summary->workDuration(), 10 * 3600);
+    EXPECT_EQ(top->workDuration(), 10 * 3600);
+    summary->parentBranch()->removeBranch(branches[2]);
+    summary->parentBranch()->removeBranch(branches[3]);
+    EXPECT_EQ(summary->workDuration(), 0);
+    EXPECT_EQ(top->workDuration(), 0);
+}
