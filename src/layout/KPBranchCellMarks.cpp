@@ -174,9 +174,9 @@ const QImage &markAtDeviceSize(const QString &name, QSize size)
 
 void KPBranchCell::drawMarks(QPainter &painter)
 {
-    const std::pair<KPLayoutCell *, const QString *> marks[] = {
-        { _attachmentsCell.get(), &attachmentMark }, { _commentCell.get(), &noteMark },
-        { _outlineCell.get(), &outlineMark } };
+    const std::pair<KPLayoutCell *, const QString *> marks[]
+        = { { _attachmentsCell.get(), &attachmentMark }, { _commentCell.get(), &noteMark },
+              { _outlineCell.get(), &outlineMark } };
     for (const auto &[cell, name] : marks) {
         if (!cell)
             continue;

@@ -73,7 +73,8 @@ void KPTextCell::recalculate()
         const double wrap = branch->branchTextWrapWidth();
         width = wrap < 1 ? 400 : std::min(wrap, KPTextLines::containerWidth);
     }
-    checkSpelling(&content);
+    if (content != _lines.text())
+        _reloadSpelling = true;
     _lines.setText(content, textFont, width, wraps);
     _textSize = _lines.usedSize();
     if (_textSize.height() < 1) {
@@ -200,7 +201,7 @@ void KPTextCell::draw(QPainter &painter)
 
 // Spelling ------------------------------------------------------------------------------------
 
-void KPTextCell::checkSpelling(const QString *newText)
+void KPTextCell::updateSpelling()
 {
     KPLayoutContext *layout = context();
     KPDocumentNode *document = layout ? layout->document() : nullptr;
@@ -212,11 +213,8 @@ void KPTextCell::checkSpelling(const QString *newText)
         _observingSpelling = false;
         return;
     }
-    const QString current = _lines.text();
-    if (newText && !_reloadSpelling && *newText == current)
+    if (!_reloadSpelling || !_textLayoutValid)
         return;
-    const QString &text = newText ? *newText : current;
-    _misspellRanges.clear();
     const qint64 tag = document->spellDocumentTag();
     const QString language = KPSpellCheckingController::systemLanguageFromISO(
         layout->documentStyle().documentISOLanguage());
@@ -226,30 +224,34 @@ void KPTextCell::checkSpelling(const QString *newText)
         if (!ignored.isEmpty())
             checker.setIgnoredWords(ignored, tag);
     }
-    for (platform::TextRange range = checker.checkSpelling(text, 0, language, tag);
-         range.length > 0; range = checker.checkSpelling(text, range.end(), language, tag))
-        _misspellRanges << range;
+    _misspellRanges = checker.misspelledRanges(_lines.text(), language, tag);
     if (!_observingSpelling)
         layout->addSpellingCell(this);
     _observingSpelling = true;
     _reloadSpelling = false;
 }
 
+const QList<platform::TextRange> &KPTextCell::misspellRanges()
+{
+    updateSpelling();
+    return _misspellRanges;
+}
+
 void KPTextCell::spellingChanged()
 {
     _reloadSpelling = true;
-    checkSpelling(nullptr);
     if (context())
         context()->setNeedsDisplay();
 }
 
 std::optional<platform::TextRange> KPTextCell::misspeltRangeAtPoint(QPointF point)
 {
-    if (!context() || !context()->showSpelling() || _misspellRanges.isEmpty()
-        || !_textLayoutValid || _lines.isEmpty() || !storedBounds().contains(point))
+    if (!_textLayoutValid || misspellRanges().isEmpty() || _lines.isEmpty()
+        || !storedBounds().contains(point))
         return std::nullopt;
     const TextOrigin origin = textOrigin();
-    const qsizetype index = _lines.characterAt(QPointF(point.x() - origin.x, origin.top - point.y()));
+    const qsizetype index
+        = _lines.characterAt(QPointF(point.x() - origin.x, origin.top - point.y()));
     for (const platform::TextRange &range : std::as_const(_misspellRanges))
         if (range.contains(index))
             return range;
@@ -270,16 +272,17 @@ void KPTextCell::correctSpelling(const QString &replacement, QPointF point)
     if (!range)
         return;
     // The ranges index the text as laid out, which is what the node holds.
-    const QString corrected = QString(_lines.text()).replace(range->location, range->length, replacement);
+    const QString corrected
+        = QString(_lines.text()).replace(range->location, range->length, replacement);
     if (auto *title = qobject_cast<KPTextNode *>(node()))
         title->setText(corrected);
     else if (auto *comment = qobject_cast<KPCommentNode *>(node()))
         comment->setTitle(corrected);
 }
 
-void KPTextCell::drawMisspellings(QPainter &painter, TextOrigin origin) const
+void KPTextCell::drawMisspellings(QPainter &painter, TextOrigin origin)
 {
-    if (_misspellRanges.isEmpty())
+    if (misspellRanges().isEmpty())
         return;
     QPainterPath lines;
     for (const platform::TextRange &range : _misspellRanges) {
@@ -344,7 +347,8 @@ QList<QLineF> KPTextLines::underlines(const platform::TextRange &range) const
     for (int i = 0; i < _layout->lineCount(); ++i) {
         const QTextLine line = _layout->lineAt(i);
         const qsizetype start = std::max<qsizetype>(range.location, line.textStart());
-        const qsizetype end = std::min<qsizetype>(range.end(), line.textStart() + line.textLength());
+        const qsizetype end
+            = std::min<qsizetype>(range.end(), line.textStart() + line.textLength());
         if (start >= end)
             continue;
         const double y = line.y() + line.height() - 1;

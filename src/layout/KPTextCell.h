@@ -81,14 +81,14 @@ public:
     void draw(QPainter &painter) override;
 
     // Spelling, while the context shows it: the misspelt words are checked
-    // when the text changes and underlined in red dots. The word under a
-    // local point, or a null string; its correction is written to the node
-    // (a title's text or a floating text's title).
+    // when first needed after the text changed, and underlined in red dots.
+    // The word under a local point, or a null string; its correction is
+    // written to the node (a title's text or a floating text's title).
     QString misspellWordAtPoint(QPointF point);
     void correctSpelling(const QString &replacement, QPointF point);
     // A word was ignored: checks again and redraws.
     void spellingChanged();
-    const QList<platform::TextRange> &misspellRanges() const { return _misspellRanges; }
+    const QList<platform::TextRange> &misspellRanges();
 
 protected:
     void layout() override;
@@ -102,9 +102,10 @@ private:
         double top = 0;
     };
     TextOrigin textOrigin();
-    void checkSpelling(const QString *newText);
+    // Checks the laid-out text when it changed since the last check.
+    void updateSpelling();
     std::optional<platform::TextRange> misspeltRangeAtPoint(QPointF point);
-    void drawMisspellings(QPainter &painter, TextOrigin origin) const;
+    void drawMisspellings(QPainter &painter, TextOrigin origin);
     void recalculate();
     QColor textColor();
     void drawLabelPlate(QPainter &painter);
@@ -121,6 +122,7 @@ private:
     QList<platform::TextRange> _misspellRanges;
     bool _observingSpelling = false;
     // Also set while spelling is off, so that switching it on checks an
-    // unchanged text.
+    // unchanged text. Checking waits for the ranges to be needed: a large
+    // map checks the topics it draws, not every topic it measures.
     bool _reloadSpelling = true;
 };

@@ -59,3 +59,13 @@ void KPSpellCheckingController::ignoreWordInDocument(const QString &word, KPDocu
     platform::NotificationCenter::defaultCenter().post(
         IgnoreWordNotification, this, { { QStringLiteral("string"), word } });
 }
+
+void KPSpellCheckingController::flushIgnoredWords(KPDocumentNode *document)
+{
+    if (!document)
+        return;
+    const platform::SpellChecker &checker = platform::SpellChecker::shared();
+    const qint64 tag = document->spellDocumentTag();
+    if (checker.hasIgnoredWords(tag))
+        document->setIgnoredWords(checker.ignoredWords(tag));
+}

@@ -37,6 +37,9 @@ public:
     // The spell checker ignores the word in the document from now on, and
     // every text that shows spelling checks again.
     void ignoreWordInDocument(const QString &word, KPDocumentNode *document);
+    // The words the spell checker ignores in the document become the
+    // document's list (the user's list, saved with saveIgnoredWords).
+    void flushIgnoredWords(KPDocumentNode *document);
 
 private:
     KPSpellCheckingController() = default;

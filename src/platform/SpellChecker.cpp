@@ -15,6 +15,8 @@ namespace spellchecker_cpp {
 const QString affix = QStringLiteral(".aff");
 const QString words = QStringLiteral(".dic");
 const QString american = QStringLiteral("en_US");
+// Enough for the words of a large map; beyond it the answers start afresh.
+constexpr qsizetype knownWordsLimit = 200000;
 
 // Words with digits in them are codes, numbers and names, not words.
 bool isCheckable(QStringView word)
@@ -52,6 +54,8 @@ struct SpellChecker::Dictionary
     std::unique_ptr<Hunspell> hunspell;
     QStringEncoder encoder;
     QStringDecoder decoder;
+    // Maps repeat their words; hunspell is asked once per word.
+    QHash<QString, bool> known;
 };
 
 SpellChecker &SpellChecker::shared()
@@ -188,21 +192,28 @@ bool SpellChecker::isMisspelt(Dictionary &dictionary, const QString &word, qint6
     const auto ignored = _ignoredSets.constFind(tag);
     if (ignored != _ignoredSets.cend() && ignored->contains(word))
         return false;
+    const auto known = dictionary.known.constFind(word);
+    if (known != dictionary.known.cend())
+        return !known.value();
     const QByteArray encoded = dictionary.encoder.encode(word);
+    bool right = true;
     // A word the dictionary's encoding cannot hold is not the dictionary's to judge.
-    if (dictionary.encoder.hasError()) {
+    if (dictionary.encoder.hasError())
         dictionary.encoder.resetState();
-        return false;
-    }
-    return !dictionary.hunspell->spell(encoded.toStdString());
+    else
+        right = dictionary.hunspell->spell(encoded.toStdString());
+    if (dictionary.known.size() >= knownWordsLimit)
+        dictionary.known.clear();
+    dictionary.known.insert(word, right);
+    return !right;
 }
 
-TextRange SpellChecker::checkSpelling(
-    const QString &text, qsizetype start, const QString &language, qint64 tag)
+void SpellChecker::findMisspelt(const QString &text, qsizetype start, const QString &language,
+    qint64 tag, const std::function<bool(TextRange)> &found)
 {
     Dictionary *dictionary = dictionaryForLanguage(language);
     if (!dictionary || start < 0 || start >= text.size())
-        return {};
+        return;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     finder.setPosition(start);
     if (!finder.isAtBoundary())
@@ -211,12 +222,34 @@ TextRange SpellChecker::checkSpelling(
         const qsizetype to = finder.toNextBoundary();
         if (to < 0)
             break;
-        const QString word = text.mid(from, to - from);
-        if (isCheckable(word) && isMisspelt(*dictionary, word, tag))
-            return { from, to - from };
+        const QStringView word = QStringView(text).mid(from, to - from);
+        if (isCheckable(word) && isMisspelt(*dictionary, word.toString(), tag)
+            && !found({ from, to - from }))
+            return;
         from = to;
     }
-    return {};
+}
+
+TextRange SpellChecker::checkSpelling(
+    const QString &text, qsizetype start, const QString &language, qint64 tag)
+{
+    TextRange first;
+    findMisspelt(text, start, language, tag, [&first](TextRange range) {
+        first = range;
+        return false;
+    });
+    return first;
+}
+
+QList<TextRange> SpellChecker::misspelledRanges(
+    const QString &text, const QString &language, qint64 tag)
+{
+    QList<TextRange> ranges;
+    findMisspelt(text, 0, language, tag, [&ranges](TextRange range) {
+        ranges << range;
+        return true;
+    });
+    return ranges;
 }
 
 QStringList SpellChecker::guessesForWord(const QString &word, const QString &language)

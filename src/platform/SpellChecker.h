@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Hunspell;
@@ -69,6 +70,9 @@ public:
     // the beginning; a range of length 0 when there is none.
     TextRange checkSpelling(
         const QString &text, qsizetype start, const QString &language, qint64 tag);
+    // Every misspelt word, in order: the same as asking checkSpelling for the
+    // next one until there is none, in one pass over the text.
+    QList<TextRange> misspelledRanges(const QString &text, const QString &language, qint64 tag);
     // The dictionary's suggestions for a word, best first.
     QStringList guessesForWord(const QString &word, const QString &language);
 
@@ -78,6 +82,9 @@ private:
     Dictionary *dictionaryForLanguage(const QString &language);
     QString dictionaryPath(const QString &name) const;
     bool isMisspelt(Dictionary &dictionary, const QString &word, qint64 tag) const;
+    // The misspelt words from `start`, until `found` answers false.
+    void findMisspelt(const QString &text, qsizetype start, const QString &language, qint64 tag,
+        const std::function<bool(TextRange)> &found);
 
     QStringList _folders;
     QString _language;

@@ -274,14 +274,16 @@ void KPMindMapView::reflectScalingFactor()
 
 void KPMindMapView::notifiedOfLayoutContextDidInit(KPLayoutContext *context)
 {
-    context->setShowSpelling(KPSpellCheckingController::sharedController().continuousSpellChecking());
+    context->setShowSpelling(
+        KPSpellCheckingController::sharedController().continuousSpellChecking());
 }
 
 void KPMindMapView::continuousSpellCheckingChanged()
 {
     if (!_context)
         return;
-    _context->setShowSpelling(KPSpellCheckingController::sharedController().continuousSpellChecking());
+    _context->setShowSpelling(
+        KPSpellCheckingController::sharedController().continuousSpellChecking());
     _context->invalidateAll();
 }
 

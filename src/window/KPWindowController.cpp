@@ -8,6 +8,7 @@
 #include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPSpellCheckingController.h"
 #include "model/KPTextNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
@@ -314,6 +315,10 @@ void KPWindowController::documentWillSave()
 {
     // A title being typed is part of what the user wants saved.
     KPToolManager::sharedManager().finalizeCurrentTool();
+    if (KPDocumentNode *node = documentNode()) {
+        KPSpellCheckingController::sharedController().flushIgnoredWords(node);
+        node->saveIgnoredWords();
+    }
 }
 
 void KPWindowController::currentToolDiscardedWithKeyCode(int key)

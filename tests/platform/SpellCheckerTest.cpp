@@ -22,13 +22,18 @@ protected:
             GTEST_SKIP() << "no en_US dictionary installed";
     }
 
-    // Every misspelt word from the start, as the text cells collect them.
+    // Every misspelt word from the start, asked one after the other; all at
+    // once must give the same.
     QStringList misspelt(const QString &text, qint64 tag = 1, const QString &language = american)
     {
+        QList<TextRange> ranges;
         QStringList found;
         for (TextRange range = checker.checkSpelling(text, 0, language, tag); range.length > 0;
-             range = checker.checkSpelling(text, range.end(), language, tag))
+             range = checker.checkSpelling(text, range.end(), language, tag)) {
+            ranges << range;
             found << text.mid(range.location, range.length);
+        }
+        EXPECT_EQ(checker.misspelledRanges(text, language, tag), ranges) << text.toStdString();
         return found;
     }
 

@@ -4,9 +4,11 @@
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTextCell.h"
 #include "model/KPSpellCheckingController.h"
+#include "platform/Error.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace windowtest;
 
@@ -17,7 +19,9 @@ class MapSpellingTest : public WindowTest
 {
 protected:
     const QString key = QStringLiteral("KPDocumentContinuousSpellChecking");
+    const QString ignoredKey = QStringLiteral("ignoredwords");
     QVariant kept = platform::UserDefaults::standard().object(key);
+    QVariant keptIgnored = platform::UserDefaults::standard().object(ignoredKey);
 
     void SetUp() override
     {
@@ -31,6 +35,7 @@ protected:
     {
         WindowTest::TearDown();
         platform::UserDefaults::standard().setObject(key, kept);
+        platform::UserDefaults::standard().setObject(ignoredKey, keptIgnored);
     }
     qsizetype marked()
     {
@@ -51,6 +56,25 @@ TEST_F(MapSpellingTest, CheckingAsYouTypeSwitchesTheMarksOnAndOff)
     EXPECT_EQ(marked(), 0);
     spelling.setContinuousSpellChecking(true);
     EXPECT_EQ(marked(), 1);
+}
+
+// The words ignored in a document join the user's list when it is saved.
+TEST_F(MapSpellingTest, IgnoredWordsAreKeptForTheUserWhenTheDocumentIsSaved)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(ignoredKey, QStringList { QStringLiteral("Zentaly") });
+    EXPECT_EQ(marked(), 1);
+    KPSpellCheckingController::sharedController().ignoreWordInDocument(
+        QStringLiteral("Mispeled"), node());
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(defaults.stringArray(ignoredKey), QStringList { QStringLiteral("Zentaly") });
+
+    QTemporaryDir folder;
+    platform::Error error;
+    ASSERT_TRUE(document.saveAs(folder.filePath(QStringLiteral("map.ztdx")), &error))
+        << error.localizedFailureReason.toStdString();
+    EXPECT_EQ(defaults.stringArray(ignoredKey),
+        QStringList({ QStringLiteral("Zentaly"), QStringLiteral("Mispeled") }));
 }
 
 } // namespace
