@@ -315,6 +315,7 @@ void KPLayoutContext::performLayout()
         return;
     ++_layoutPasses;
     clearEvaluationsCache();
+    const RememberingDefaults remembering(*this);
     if (_needsReloadBranches) {
         _needsReloadBranches = false;
         _needsReloadSelection = true;

@@ -574,23 +574,28 @@ void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
     if (key == QLatin1String("projectStartDate") && !_project.ScheduleFromStart())
         return;
     SetStructureChanged();
-    changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *, const QString &)
 {
-    if (!_editing)
-        changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
 {
-    if (!_editing)
-        changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfWorkingTimeNodeChange(KPNode *, const QString &)
 {
+    calendarChanged();
+}
+
+void CKpBaseDocument::calendarChanged()
+{
+    // Kept answers are stale whoever edited the calendar.
+    ForgetCalendarAnswers();
     if (!_editing)
         changed();
 }
@@ -613,6 +618,8 @@ void CKpBaseDocument::writeBack()
             return;
         const unsigned mask = record->WriteMask();
         record->ClearWriteMask();
+        // The branch hears once of all the task's new values.
+        KPTaskNode::BranchNoticeBatch batch(*task);
         const auto date = [](double seconds) {
             return seconds == 0 ? KPTaskNode::Date() : KPTaskNode::Date(dateOf(seconds));
         };

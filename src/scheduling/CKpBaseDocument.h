@@ -120,6 +120,7 @@ private:
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
     void markDirty(CTaskTimeInfo *record, std::uint32_t type);
     void changed();
+    void calendarChanged();
     void warn(const QString &message);
     QString titleOf(const CTaskTimeInfo *record) const;
 

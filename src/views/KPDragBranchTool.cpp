@@ -48,10 +48,7 @@ bool KPDragBranchTool::activateTool()
 void KPDragBranchTool::startWithEvent(QEvent *event)
 {
     KPBranchCell *cell = branchCell();
-    const bool press = event
-        && (event->type() == QEvent::MouseButtonPress
-            || event->type() == QEvent::MouseButtonDblClick);
-    if (!cell || !cell->parent() || !press) {
+    if (!cell || !cell->parent() || !isMousePress(event)) {
         discardTool();
         return;
     }
@@ -103,7 +100,7 @@ void KPDragBranchTool::dragTo(QPointF point, Qt::KeyboardModifiers modifiers)
         ? nullptr
         : ctx->parentForBranchCell(cell, point, &index);
     clearPlaceholder();
-    _placeholder = NoPlaceholder;
+    _placeholder = KPBranchGroupCell::NoPlaceholder;
     KPBranchNode *candidate = nullptr;
     if (parentCell) {
         candidate = qobject_cast<KPBranchNode *>(parentCell->node());
@@ -111,15 +108,15 @@ void KPDragBranchTool::dragTo(QPointF point, Qt::KeyboardModifiers modifiers)
         if (group) {
             if (group->storedLayoutType() == KPBranchGroupCell::Circular) {
                 if (ctx->convertPointToCell(point, group).x() < 0) {
-                    _placeholder = LeftOfCentre;
+                    _placeholder = KPBranchGroupCell::LeftPlaceholder;
                 } else {
-                    _placeholder = RightOfCentre;
+                    _placeholder = KPBranchGroupCell::RightPlaceholder;
                     KPBranchNode *first = candidate->firstSubbranch();
                     if (first && ctx->styleForBranch(first)->branchLayoutType() == 3)
                         index = 0;
                 }
             } else {
-                _placeholder = Child;
+                _placeholder = KPBranchGroupCell::ChildPlaceholder;
             }
             group->setPlaceholderType(_placeholder, index);
             _placeholderBranch = candidate;
@@ -152,7 +149,7 @@ void KPDragBranchTool::clearPlaceholder()
     if (!shown || !context())
         return;
     if (KPBranchGroupCell *group = context()->branchGroupCellForNode(shown))
-        group->setPlaceholderType(NoPlaceholder, -1);
+        group->setPlaceholderType(KPBranchGroupCell::NoPlaceholder, -1);
 }
 
 void KPDragBranchTool::finishDrag()
@@ -235,7 +232,9 @@ void KPDragBranchTool::moveBranches(KPLayoutContext *context, const QList<KPBran
         if (at >= 0)
             ++at;
     }
-    const qint64 side = placeholder == LeftOfCentre ? 3 : placeholder == RightOfCentre ? 2 : 0;
+    const qint64 side = placeholder == KPBranchGroupCell::LeftPlaceholder ? 3
+        : placeholder == KPBranchGroupCell::RightPlaceholder              ? 2
+                                                                          : 0;
     for (KPBranchNode *branch : std::as_const(kept)) {
         const std::shared_ptr<PMBranchStyle> style = context->styleForBranch(branch);
         style->setBranchParentOffset(QPointF(0, 0));

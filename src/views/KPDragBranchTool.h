@@ -21,10 +21,6 @@ class KPDragBranchTool : public KPTool
     Q_OBJECT
 
 public:
-    // The placeholder shown in the candidate's sub-tree: none, a child, or
-    // a child on the left or right of a topic its sub-tree surrounds.
-    enum Placeholder : int { NoPlaceholder = 0, Child = 1, LeftOfCentre = 2, RightOfCentre = 3 };
-
     using KPTool::KPTool;
     ~KPDragBranchTool() override;
 
@@ -45,7 +41,8 @@ public:
 
     // Re-parents the branches under the parent from the index on (-1
     // appends), skipping the parent and its ancestors; the moved topics lose
-    // their offsets and take the side the placeholder shows.
+    // their offsets and take the side the placeholder shows (a
+    // KPBranchGroupCell::PlaceholderType).
     static void moveBranches(KPLayoutContext *context, const QList<KPBranchNode *> &branches,
         KPBranchNode *parent, qint64 index, int placeholder);
 
@@ -67,6 +64,6 @@ private:
     QPointF _startPoint;
     QPointer<KPBranchNode> _candidate;
     qint64 _index = -1;
-    int _placeholder = NoPlaceholder;
+    int _placeholder = 0;
     QPointer<KPBranchNode> _placeholderBranch;
 };

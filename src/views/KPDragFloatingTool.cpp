@@ -98,10 +98,7 @@ bool KPDragFloatingTool::isSinglePicture() const
 void KPDragFloatingTool::startWithEvent(QEvent *event)
 {
     KPLayoutCell *cell = cellOf(_pressed.node());
-    const bool press = event
-        && (event->type() == QEvent::MouseButtonPress
-            || event->type() == QEvent::MouseButtonDblClick);
-    if (!cell || !cell->parent() || !press) {
+    if (!cell || !cell->parent() || !isMousePress(event)) {
         discardTool();
         return;
     }

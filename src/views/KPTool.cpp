@@ -169,6 +169,13 @@ KPDocumentNode *KPTool::documentNode() const
     return _context ? _context->document() : nullptr;
 }
 
+bool KPTool::isMousePress(const QEvent *event)
+{
+    return event
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick);
+}
+
 QPointF KPTool::viewPointOfEvent(const QEvent *event) const
 {
     const auto *mouse = static_cast<const QMouseEvent *>(event);

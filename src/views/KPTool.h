@@ -89,6 +89,8 @@ public:
     KPWindowControlling *controller() const;
     KPDocument *document() const;
     KPDocumentNode *documentNode() const;
+    // A press or a double click: how a drag a cell hands over begins.
+    static bool isMousePress(const QEvent *event);
     // A mouse event's pointer in the canvas view's coordinates (y up),
     // whichever widget it was addressed to.
     QPointF viewPointOfEvent(const QEvent *event) const;

@@ -34,6 +34,16 @@ bool hasWarningContaining(KPDocumentNode *document, const QString &text)
         [&](const auto &warning) { return warning->message().contains(text); });
 }
 
+// Counts the changes each branch announced.
+struct BranchChangeCounter : KPNodeObserving::BranchNodeChange
+{
+    QHash<KPBranchNode *, int> heard;
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &) override
+    {
+        ++heard[branch];
+    }
+};
+
 } // namespace
 
 TEST_F(EngineScheduleTest, ForwardPassPlacesTasksAndWritesTheProjectFinish)
@@ -96,6 +106,21 @@ TEST_F(EngineScheduleTest, HolidaysAreSkipped)
     schedule();
     EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
     EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+}
+
+TEST_F(EngineScheduleTest, ACalendarEditAfterARecalculationIsHeard)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b, KPTaskRelationNode::FinishToStart, workingDay);
+    schedule();
+    EXPECT_EQ(begin(b), at(2024, 3, 7, 8));
+    // The engine keeps the calendar's answers between runs; a new holiday
+    // makes every one of them stale.
+    project->addDay(holiday(at(2024, 3, 5)));
+    engine->updateTaskDependencies();
+    EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+    EXPECT_EQ(begin(b), at(2024, 3, 8, 8));
 }
 
 TEST_F(EngineScheduleTest, ElapsedLagOfAForwardFinishToFinishLinkHolds)
@@ -321,6 +346,25 @@ TEST_F(EngineScheduleTest, ChangesRecalculateOnceOnTheNextTurnOutsideUndo)
     EXPECT_FALSE(pending());
     EXPECT_EQ(undo.undoActionName(), lastStep);
     EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+}
+
+TEST_F(EngineScheduleTest, ARecalculationAnnouncesEachChangedTaskOnce)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 4);
+    link(a, b);
+    schedule();
+    BranchChangeCounter counter;
+    document->addToObservers(&counter);
+    // B moves (start, finish and slack change); C stays where it was.
+    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(2 * workingDay));
+    counter.heard.clear();
+    engine->updateTaskDependencies();
+    document->removeFromObservers(&counter);
+    EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
+    EXPECT_EQ(counter.heard.value(b->parentBranch()), 1);
+    EXPECT_EQ(counter.heard.value(c->parentBranch()), 0);
 }
 
 TEST_F(EngineScheduleTest, DeletedTasksAndReplacedTaskNodesLeaveTheMirrorConsistent)

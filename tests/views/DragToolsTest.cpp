@@ -87,7 +87,11 @@ TEST_F(DragToolsTest, ATopicDroppedOnAnotherBecomesItsChildInOneUndoStep)
     QTest::mouseMove(map(), controller.pointOfBranch(second));
     EXPECT_EQ(tool->candidate(), second);
     EXPECT_TRUE(KPViewSelection::highlights(controller.context())->containsNode(second));
+    KPBranchGroupCell *group = controller.context()->branchGroupCellForNode(second);
+    EXPECT_EQ(group->placeholderType(), KPBranchGroupCell::ChildPlaceholder);
     QTest::mouseRelease(map(), Qt::LeftButton, {}, controller.pointOfBranch(second));
+    group = controller.context()->branchGroupCellForNode(second);
+    EXPECT_EQ(group->placeholderType(), KPBranchGroupCell::NoPlaceholder);
     EXPECT_EQ(first->parentBranch(), second);
     EXPECT_EQ(current(), nullptr);
     EXPECT_EQ(KPViewSelection::highlights(controller.context()), nullptr);
@@ -168,9 +172,9 @@ TEST_F(DragToolsTest, MovingSeveralBranchesKeepsTheirOrderAndSkipsTheTargetsAnce
     };
     // Each case starts from a fresh copy of the tree: undo the previous one.
     const QList<Case> cases {
-        { 0, KPDragBranchTool::Child, { first, second, deep }, 0 },
-        { -1, KPDragBranchTool::LeftOfCentre, { deep, first, second }, 3 },
-        { 1, KPDragBranchTool::RightOfCentre, { deep, first, second }, 2 },
+        { 0, KPBranchGroupCell::ChildPlaceholder, { first, second, deep }, 0 },
+        { -1, KPBranchGroupCell::LeftPlaceholder, { deep, first, second }, 3 },
+        { 1, KPBranchGroupCell::RightPlaceholder, { deep, first, second }, 2 },
     };
     for (const Case &c : cases) {
         KPDragBranchTool::moveBranches(
@@ -287,6 +291,41 @@ TEST_F(FloatingDragTest, APictureReleasedOnATopicsLeftZoneBecomesItsPicture)
     EXPECT_FALSE(controller.documentNode()->pictures().contains(second->picture()));
     EXPECT_EQ(context->styleForBranch(second)->branchPicturePosition(), 8);
     EXPECT_EQ(cell->dropCell(), nullptr) << "the drop zones go with the tool";
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(second->picture(), nullptr);
+    EXPECT_EQ(controller.documentNode()->pictures().size(), 1);
+}
+
+TEST_F(FloatingDragTest, CommittingAFloatingDragTwiceStoresItOnce)
+{
+    controller.select(notes[0]);
+    const QPointF before = offsetOf(notes[0]);
+    const QPoint from = pointOfNode(notes[0]);
+    startDrag(from);
+    QTest::mouseMove(map(), from + QPoint(0, 40));
+    KPTool *tool = current();
+    ASSERT_TRUE(qobject_cast<KPDragFloatingTool *>(tool));
+    EXPECT_TRUE(tool->commitTool());
+    EXPECT_TRUE(tool->commitTool());
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    QTest::mouseRelease(map(), Qt::LeftButton, {}, from + QPoint(0, 40));
+    EXPECT_NE(offsetOf(notes[0]), before);
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(offsetOf(notes[0]), before);
+}
+
+TEST_F(FloatingDragTest, AltGivesTheTopicAPictureWithTheFloatingPicturesTarget)
+{
+    controller.select(picture);
+    const QString target = picture->targetRef();
+    startDrag(pointOfNode(picture));
+    ASSERT_TRUE(qobject_cast<KPDragFloatingTool *>(current()));
+    const QPoint at = controller.pointOfBranch(second);
+    QTest::mouseEvent(QTest::MouseMove, map(), Qt::NoButton, Qt::AltModifier, at);
+    QTest::mouseRelease(map(), Qt::LeftButton, Qt::AltModifier, at);
+    ASSERT_TRUE(second->picture());
+    EXPECT_EQ(second->picture()->targetRef(), target);
+    EXPECT_TRUE(controller.documentNode()->pictures().isEmpty());
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(second->picture(), nullptr);
     EXPECT_EQ(controller.documentNode()->pictures().size(), 1);

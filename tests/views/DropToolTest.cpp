@@ -1,6 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "layout/KPBranchDropCell.h"
+#include "layout/KPBranchGroupCell.h"
 #include "model/KPCommentNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/UndoManager.h"
@@ -44,6 +45,9 @@ protected:
         controller.show();
         controller.select(root);
         ASSERT_TRUE(folder.isValid());
+        // The map's making is no step a drop's undo should take back.
+        settle(int(KPDocumentNode::undoGroupingDelay * 1000) + 100);
+        controller.doc.undoManager()->removeAllActions();
     }
     void TearDown() override { KPToolManager::sharedManager().finalizeCurrentTool(); }
     KPMindMapView *map() const { return controller.mapView; }
@@ -258,6 +262,13 @@ TEST_F(DropToolTest, FilesOnATopicAttachAndOnEmptyCanvasOnlyPictures)
     EXPECT_EQ(first->attachments().at(1)->subtype(), 1);
     EXPECT_EQ(first->attachments().at(1)->targetLocation(), KPReferenceNode::LocationFile);
 
+    platform::UndoManager *undo = controller.doc.undoManager();
+    settle(int(KPDocumentNode::undoGroupingDelay * 1000) + 100);
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_TRUE(first->attachments().isEmpty()) << "one drop, one undo step";
+    EXPECT_FALSE(undo->canUndo());
+
     EXPECT_FALSE(drop(&mime, emptyPoint())) << "a document on empty canvas is refused";
     QMimeData pictures;
     setFiles(
@@ -319,6 +330,36 @@ TEST_F(DropToolTest, AnImageDroppedOnEmptyCanvasIsCentredOnThePointer)
     EXPECT_EQ(picture->floatingStyle()->floatingTargetOffset(),
         QPointF(std::floor(at.x()) - 20, std::floor(at.y()) - 15));
     EXPECT_EQ(controller.selection()->lastNode(), picture);
+}
+
+TEST_F(DropToolTest, APictureTiedToALeftSideTopicStartsFurtherLeft)
+{
+    for (int i = 0; i < 4; ++i)
+        controller.addChild(root, QStringLiteral("More %1").arg(i));
+    context()->performLayoutIfNeeded();
+    KPBranchNode *left = nullptr;
+    KPBranchNode *right = nullptr;
+    for (const auto &child : root->branches()) {
+        const int side = context()->branchGroupCellForNode(child.get())->storedLayoutType();
+        if (side == KPBranchGroupCell::VerticalLeft && !left)
+            left = child.get();
+        if (side == KPBranchGroupCell::VerticalRight && !right)
+            right = child.get();
+    }
+    ASSERT_TRUE(left && right);
+    QMimeData mime;
+    mime.setImageData(imageOfSize(QSize(40, 30)));
+    for (KPBranchNode *topic : { left, right }) {
+        const QSizeF box = context()->branchCellForNode(topic)->frame().size();
+        const double dx = std::ceil(0.7 * box.width());
+        const double dy = std::ceil(0.7 * box.height());
+        EXPECT_TRUE(drop(&mime, pointInZone(topic, 4)));
+        auto *picture
+            = qobject_cast<KPPictureNode *>(controller.documentNode()->pictures().last().get());
+        EXPECT_EQ(picture->floatingTargetNode(), topic);
+        EXPECT_EQ(picture->floatingStyle()->floatingTargetOffset(),
+            topic == left ? QPointF(-(dx + 100), dy) : QPointF(dx, dy));
+    }
 }
 
 } // namespace droptooltest
