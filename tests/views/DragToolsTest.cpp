@@ -100,6 +100,25 @@ TEST_F(DragToolsTest, ATopicDroppedOnAnotherBecomesItsChildInOneUndoStep)
     EXPECT_EQ(first->branchIndex(), 0);
 }
 
+TEST_F(DragToolsTest, DroppedOnEitherHalfOfTheCentralTopicATopicTakesThatSide)
+{
+    KPLayoutContext *context = controller.context();
+    for (const bool left : { true, false }) {
+        KPBranchCell *cell = context->branchCellForNode(root);
+        const QRectF box = context->convertRectFromCell(cell->bounds(), cell);
+        const QRectF inWidget = map()->widgetRectFromView(box);
+        const QPoint at(
+            int(left ? inWidget.left() + 3 : inWidget.right() - 3), int(inWidget.center().y()));
+        startDrag(controller.pointOfBranch(third));
+        QTest::mouseMove(map(), at);
+        QTest::mouseRelease(map(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(third->parentBranch(), root);
+        EXPECT_EQ(context->styleForBranch(third)->branchLayoutType(), left ? 3 : 2)
+            << (left ? "left" : "right");
+        endStep();
+    }
+}
+
 TEST_F(DragToolsTest, AClickMovesNothingAndEscapeEndsADragWithoutMoving)
 {
     const QPoint at = controller.pointOfBranch(first);
