@@ -6,6 +6,7 @@
 #include "model/KPDocumentNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "views/KPViewSelection.h"
 
 #include <QWidget>
 #include <cmath>
@@ -240,4 +241,8 @@ void KPDragBranchTool::moveBranches(KPLayoutContext *context, const QList<KPBran
         style->setBranchParentOffset(QPointF(0, 0));
         style->setBranchLayoutType(side);
     }
+    // Taking a topic out of its parent drops it from the selection; the
+    // topics the user moved stay selected.
+    KPViewSelection::setSelection(
+        context, KPSelection::selectionWithArray(QList<KPNode *>(branches.cbegin(), branches.cend())));
 }

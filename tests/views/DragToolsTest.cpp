@@ -93,6 +93,7 @@ TEST_F(DragToolsTest, ATopicDroppedOnAnotherBecomesItsChildInOneUndoStep)
     group = controller.context()->branchGroupCellForNode(second);
     EXPECT_EQ(group->placeholderType(), KPBranchGroupCell::NoPlaceholder);
     EXPECT_EQ(first->parentBranch(), second);
+    EXPECT_EQ(controller.selection()->lastNode(), first) << "the moved topic stays selected";
     EXPECT_EQ(current(), nullptr);
     EXPECT_EQ(KPViewSelection::highlights(controller.context()), nullptr);
     EXPECT_EQ(undoSteps(), 1);
