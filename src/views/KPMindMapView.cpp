@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPaintEvent>
 #include <algorithm>
 #include <cmath>
@@ -214,7 +215,13 @@ void KPMindMapView::adjustFrame()
     }
     if (KPScalingScrollView *scrolling = scalingScrollView())
         scrolling->tile();
-    update();
+    // Tiling and zooming come through here often without changing what the
+    // view shows; on a large map every needless repaint is a screenful.
+    const PaintedGeometry geometry { _frameSize, _pageBounds, _canvasFrame, _pageScale };
+    if (geometry != _paintedGeometry) {
+        _paintedGeometry = geometry;
+        update();
+    }
     _ignoreScrolling = false;
 }
 
@@ -299,8 +306,8 @@ void KPMindMapView::delayedSelectionChange()
     const KPSelection::Ptr selection = KPViewSelection::selection(_context);
     if (selection->isEmpty())
         return;
+    // The change itself and any layout it needed have marked the view.
     _context->performLayoutIfNeeded();
-    update();
     KPNode *node = selection->lastNode();
     KPLayoutCell *cell = _context->cellForNode(node);
     if (!cell)
@@ -380,27 +387,34 @@ void KPMindMapView::paintEvent(QPaintEvent *event)
     painter.scale(s, s);
     painter.translate(0, _frameSize.height());
     painter.scale(1, -1);
-    drawPageBackground(painter);
-    if (!_context)
-        return;
     const QRectF exposed = event->rect();
     const QRectF inView(exposed.x() / s, _frameSize.height() - exposed.bottom() / s - 1,
         exposed.width() / s + 2, exposed.height() / s + 2);
-    // The cells add the canvas-to-view transform themselves; the rectangle
-    // they are asked for is in canvas coordinates.
-    const QRectF canvasRect = _context->transViewToCanvas().mapRect(inView);
-    _context->drawRect(painter, canvasRect);
+    drawPageBackground(painter, inView);
+    // The context fills the sheet with the document's page colour itself.
+    if (!_context || !(_context->drawMask() & KPLayoutContext::DrawPageBackground))
+        painter.fillRect(_pageBounds.intersected(inView), Qt::white);
+    if (_context)
+        _context->display(painter, inView);
 }
 
-void KPMindMapView::drawPageBackground(QPainter &painter) const
+void KPMindMapView::drawPageBackground(QPainter &painter, const QRectF &area) const
 {
-    painter.fillRect(QRectF(QPointF(), _frameSize), palette().color(QPalette::Window));
+    // Only what lies outside the sheet is filled here: blending the shadow
+    // under the whole sheet would cost a screenful of blending on every paint.
+    const auto outsideSheet = [this](const QRectF &rect) {
+        QPainterPath path;
+        path.addRect(rect);
+        path.addRect(_pageBounds.intersected(rect));
+        return path;
+    };
+    painter.fillPath(outsideSheet(QRectF(QPointF(), _frameSize).intersected(area)),
+        palette().color(QPalette::Window));
     // A soft shadow below the sheet (y up: below is minus).
-    for (int ring = 3; ring >= 1; --ring) {
-        QColor shadow(178, 178, 178, 40);
-        painter.fillRect(_pageBounds.translated(0, -1).adjusted(-ring, -ring, ring, ring), shadow);
-    }
-    painter.fillRect(_pageBounds, Qt::white);
+    const QColor shadow(178, 178, 178, 40);
+    for (int ring = 3; ring >= 1; --ring)
+        painter.fillPath(
+            outsideSheet(_pageBounds.translated(0, -1).adjusted(-ring, -ring, ring, ring)), shadow);
 }
 
 void KPMindMapView::overviewDrawPreviewToImage(QImage &image)

@@ -124,7 +124,7 @@ private:
     void viewWillLeaveWindow();
     void delayedDetachFromController();
     void delayedSelectionChange();
-    void drawPageBackground(QPainter &painter) const;
+    void drawPageBackground(QPainter &painter, const QRectF &area) const;
     bool trackMouse(QMouseEvent *event);
     // The drop tool, made current when a drag arrives; null when the canvas
     // takes no drops now.
@@ -142,6 +142,16 @@ private:
     float _pageScale = 1.0f;
     qint32 _changeCount = 0;
     bool _ignoreScrolling = false;
+    // The geometry of the last repaint asked for.
+    struct PaintedGeometry
+    {
+        QSizeF frame;
+        QRectF page;
+        QRectF canvas;
+        float scale = 0;
+        bool operator==(const PaintedGeometry &) const = default;
+    };
+    PaintedGeometry _paintedGeometry;
     QPointF _lastMapCenter;
     float _lastPageScale = 0;
     bool _focusModeScrolling = false;

@@ -177,17 +177,15 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
         _shownOnce = true;
-        QPointer<KPWindowController> self(this);
-        platform::RunLoop::main().perform(this, QStringLiteral("fitOnFirstShow"), [self] {
-            if (self)
-                self->fitDocumentViewOnFirstShow();
-        }, 0);
+        fitDocumentViewOnFirstShow();
     }
     return QObject::eventFilter(watched, event);
 }
 
 // The views were made before the window had its size: the first showing
-// fits the map into what the user actually sees.
+// fits the map into what the user actually sees. The window's show event
+// comes after its children were laid out and shown, and before anything is
+// painted, so a large map is drawn once, at the scale it stays at.
 void KPWindowController::fitDocumentViewOnFirstShow()
 {
     KPMindMapView *view = mapView();
