@@ -1,1 +1,1 @@
-zt_bench(views zt_views Qt6::Test)
+zt_bench(views zt_window Qt6::Test)

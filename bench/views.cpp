@@ -1,11 +1,14 @@
 // The map view on large maps (offscreen):
-// - OpenInMapView: the 20,000-branch package read, styled and shown in a map
-//   view until its first paint; OpenPackage_Floor is the same read and style
-//   alone. The goal: within 1.5x. OpenAndLayOut adds one full layout and
-//   no view, to tell the view's share from the layout's.
-// - ScrollFullScreen: the view scrolled by one screen and painted again;
-//   ScrollFullScreen_Floor draws the same canvas area with the layout
-//   context into an image of the view's size, with no view around it.
+// - OpenInWindow: the 20,000-branch package read, styled and opened in a
+//   document window until the window has painted its map; OpenPackage_Floor
+//   is the same read and style alone. The goal: within 1.5x. OpenAndLayOut
+//   adds one full layout and no window, to tell the window's share from the
+//   layout's.
+// - ScrollFullScreen: the view scrolled by one screen and repainted the way
+//   the window repaints (the backing store keeps what is still visible);
+//   ScrollWheelStep is one notch of the wheel. Their floor,
+//   ScrollFullScreen_Floor, draws the same screenful of the map with the
+//   layout context into an image, with no widget around it.
 // - TypeCharacter: one character typed into a title being edited on a
 //   100,000-branch map, until the editor has painted it; TypeCharacter_Floor
 //   is the same keystroke in a bare text view. The goal: well under 16 ms.
@@ -22,7 +25,10 @@
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
+#include "window/KPWindowController.h"
 
+#include <QMainWindow>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -42,8 +48,41 @@ void applyDefaultStyle(KPDocumentNode *document)
             KPStylesStorage::sharedStorage().pathToDefaultStyleForLayout(0),
             ZTStyleDocument::type(), &error);
     }();
+    // As a styled document read from its file: no undo step, nothing edited.
+    document->disableUndo();
     document->applyDocumentStyle(style.get(), 0);
+    document->enableUndo();
 }
+
+// Tells whether a widget has painted since it was last asked.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget)
+        : _widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatch() override { _widget->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(PaintWatch)
+
+    // Turns the event loop until the widget has painted.
+    void waitForPaint()
+    {
+        while (!_painted)
+            QCoreApplication::processEvents();
+        _painted = false;
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        _painted = _painted || event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget *_widget;
+    bool _painted = false;
+};
 
 // A document window reduced to what the map view asks of it.
 class Window : public KPWindowControlling
@@ -74,13 +113,13 @@ public:
     KPDocumentNode *documentNode() const override { return _document->documentNode(); }
     KPLayoutContext *layoutContext() const override { return map->layoutContext(); }
 
-    // Shows the window and paints what the scroll view shows.
+    // Shows the window and lets it paint.
     void showAndPaint()
     {
+        PaintWatch watch(map);
         window.show();
-        paint();
+        watch.waitForPaint();
     }
-    void paint() const { benchmark::DoNotOptimize(scroll->viewport()->grab()); }
 
     std::unique_ptr<KPDocument> _document;
     QWidget window;
@@ -112,7 +151,7 @@ void BM_OpenPackage_Floor(benchmark::State &state)
 BENCHMARK(BM_OpenPackage_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same read and style with one full layout and no view: what the map
-// costs before the view adds anything.
+// costs before the window adds anything.
 void BM_OpenAndLayOut(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -127,20 +166,31 @@ void BM_OpenAndLayOut(benchmark::State &state)
 }
 BENCHMARK(BM_OpenAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_OpenInMapView(benchmark::State &state)
+// The document window the program opens a document in, until its map view
+// has painted.
+void BM_OpenInWindow(benchmark::State &state)
 {
+    KPScalingScrollView::setAnimationDuration(0);
     for (auto _ : state) {
-        auto window = std::make_unique<Window>(openPackage());
-        window->showAndPaint();
+        auto document = openPackage();
+        auto controller = std::make_unique<KPWindowController>();
+        controller->setDocument(document.get());
+        controller->window()->resize(screen);
+        {
+            PaintWatch watch(controller->mapView());
+            controller->window()->show();
+            watch.waitForPaint();
+        }
         state.PauseTiming();
-        window.reset();
+        controller.reset();
+        document.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenInMapView)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Scrolls down a screen at a time, back to the top at the end.
+// Scrolls down by a step at a time, back to the top at the end.
 class Scroller
 {
 public:
@@ -148,48 +198,75 @@ public:
         : _bar(scroll->verticalScrollBar())
     {
     }
-    void next()
+    void next(int step)
     {
-        const int value = _bar->value() + _bar->pageStep();
+        const int value = _bar->value() + step;
         _bar->setValue(value > _bar->maximum() ? 0 : value);
     }
+    int page() const { return _bar->pageStep(); }
 
 private:
     QScrollBar *_bar;
 };
 
-void BM_ScrollFullScreen(benchmark::State &state)
+// A shown window on the large package at 100 %.
+std::unique_ptr<Window> scrollingWindow()
 {
-    Window window(openPackage());
-    window.showAndPaint();
-    window.scroll->setScaleFactor(1.0, false);
-    Scroller scroller(window.scroll);
+    auto window = std::make_unique<Window>(openPackage());
+    window->showAndPaint();
+    window->scroll->setScaleFactor(1.0, false);
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void scrollAndRepaint(benchmark::State &state, bool wholeScreen)
+{
+    const auto window = scrollingWindow();
+    Scroller scroller(window->scroll);
+    // One notch of a mouse wheel: three lines.
+    const int step = wholeScreen ? scroller.page() : 3 * window->scroll->verticalScrollBar()->singleStep();
+    PaintWatch watch(window->map);
     for (auto _ : state) {
-        scroller.next();
-        window.paint();
+        scroller.next(step);
+        watch.waitForPaint();
     }
 }
-BENCHMARK(BM_ScrollFullScreen)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ScrollFullScreen(benchmark::State &state)
+{
+    scrollAndRepaint(state, true);
+}
+BENCHMARK(BM_ScrollFullScreen)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ScrollWheelStep(benchmark::State &state)
+{
+    scrollAndRepaint(state, false);
+}
+BENCHMARK(BM_ScrollWheelStep)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScrollFullScreen_Floor(benchmark::State &state)
 {
-    Window window(openPackage());
-    window.showAndPaint();
-    window.scroll->setScaleFactor(1.0, false);
-    KPLayoutContext *context = window.map->layoutContext();
-    Scroller scroller(window.scroll);
-    QImage image(window.scroll->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto window = scrollingWindow();
+    KPLayoutContext *context = window->map->layoutContext();
+    Scroller scroller(window->scroll);
+    QImage image(window->scroll->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         state.PauseTiming();
-        scroller.next();
-        const QRectF canvas = context->transViewToCanvas().mapRect(
-            window.scroll->documentVisibleRect());
+        scroller.next(scroller.page());
+        const QRectF visible = window->scroll->documentVisibleRect();
         state.ResumeTiming();
+        // The visible part of the view, y up, into the image.
         image.fill(Qt::white);
-        context->drawIntoImage(image, canvas);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(0, image.height());
+        painter.scale(1, -1);
+        painter.translate(-visible.topLeft());
+        context->display(painter, visible);
     }
 }
-BENCHMARK(BM_ScrollFullScreen_Floor)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFullScreen_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A map of 100,000 branches, fan-out 8, built through the model.
 std::unique_ptr<KPDocument> largeMap()

@@ -51,8 +51,8 @@ void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *ta
         }
     }
     if (target) {
-        _senders[observer].insert(target);
-        _observersOfSender[target].insert(observer);
+        _senders[observer].insert(target, true);
+        _observersOfSender[target].insert(observer, true);
     }
 }
 
@@ -61,7 +61,7 @@ void QNBroadcaster::forgetSenders(QNBroadcastObserver *observer)
     const auto filter = _senders.constFind(observer);
     if (filter == _senders.cend())
         return;
-    for (const void *target : *filter) {
+    for (const void *target : filter->keys()) {
         auto observers = _observersOfSender.find(target);
         observers->remove(observer);
         if (observers->isEmpty())
@@ -108,7 +108,7 @@ void QNBroadcaster::removeObserverKey(QNBroadcastObserver *observer, const void 
 
 void QNBroadcaster::removeAnyObserversWithKey(const void *target)
 {
-    const QSet<QNBroadcastObserver *> affected = _observersOfSender.value(target);
+    const QList<QNBroadcastObserver *> affected = _observersOfSender.value(target).keys();
     for (QNBroadcastObserver *observer : affected)
         removeObserverKey(observer, target);
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QVarLengthArray>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -12,6 +13,82 @@
 #include <utility>
 
 class QNLogger;
+
+namespace qnbroadcasterdetail {
+
+// A map of a few entries kept in a list and scanned, turned into a hash once
+// it outgrows the scan: most observers have one target, most targets one
+// observer and the broadcaster of a node's storage one observer, and a hash
+// for each would cost several allocations and far more memory than the
+// entries themselves.
+template <class K, class V> class SmallMap
+{
+public:
+    const V *find(K key) const
+    {
+        if (!_large.isEmpty()) {
+            const auto found = _large.constFind(key);
+            return found == _large.cend() ? nullptr : &found.value();
+        }
+        for (const auto &entry : _small) {
+            if (entry.first == key)
+                return &entry.second;
+        }
+        return nullptr;
+    }
+    bool contains(K key) const { return find(key) != nullptr; }
+    V value(K key) const
+    {
+        const V *found = find(key);
+        return found ? *found : V();
+    }
+    // Adds the entry unless the key is there.
+    void insert(K key, V value)
+    {
+        if (contains(key))
+            return;
+        if (!_large.isEmpty()) {
+            _large.insert(key, value);
+            return;
+        }
+        _small.append({ key, value });
+        if (_small.size() > smallSize) {
+            for (const auto &entry : _small)
+                _large.insert(entry.first, entry.second);
+            _small.clear();
+        }
+    }
+    bool remove(K key)
+    {
+        if (!_large.isEmpty())
+            return _large.remove(key);
+        for (qsizetype i = 0; i < _small.size(); ++i) {
+            if (_small[i].first == key) {
+                _small.remove(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    bool isEmpty() const { return _small.isEmpty() && _large.isEmpty(); }
+    QList<K> keys() const
+    {
+        if (!_large.isEmpty())
+            return _large.keys();
+        QList<K> result;
+        result.reserve(_small.size());
+        for (const auto &entry : _small)
+            result.append(entry.first);
+        return result;
+    }
+
+private:
+    static constexpr qsizetype smallSize = 8;
+    QVarLengthArray<std::pair<K, V>, 1> _small;
+    QHash<K, V> _large;
+};
+
+} // namespace qnbroadcasterdetail
 
 // The base of every observer: messages are found on it by dynamic_cast.
 // Message interfaces derive from it virtually, so an observer that implements
@@ -249,12 +326,14 @@ private:
 
     // Each observer with the turn in which it joined: messages reach observers
     // in the order they registered, so a run behaves the same every time.
-    QHash<QNBroadcastObserver *, quint64> _observers;
+    qnbroadcasterdetail::SmallMap<QNBroadcastObserver *, quint64> _observers;
     quint64 _nextTurn = 0;
-    QHash<QNBroadcastObserver *, QSet<const void *>> _senders;
+    // The targets of each filtered observer (the values say nothing).
+    QHash<QNBroadcastObserver *, qnbroadcasterdetail::SmallMap<const void *, bool>> _senders;
     // The reverse of _senders, so that a sender leaving finds its observers
     // without walking every registration.
-    QHash<const void *, QSet<QNBroadcastObserver *>> _observersOfSender;
+    QHash<const void *, qnbroadcasterdetail::SmallMap<QNBroadcastObserver *, bool>>
+        _observersOfSender;
     std::unique_ptr<QHash<std::type_index, MessageEntry>> _hash;
     qint32 _disabled = 0;
     // The innermost delivery in progress.

@@ -175,8 +175,13 @@ void KPBranchGroupCell::reloadBranches()
     _layoutType = kind;
     _collapsed = collapsed;
     _subcellsCount = qint64(cells().size());
-    invalidateLayout();
     _needsReload = false;
+    // What decides a reload was just read, and the new children were never
+    // laid out: asking each of them again cost several style reads per topic.
+    if (needsLayout())
+        return;
+    invalidateLayoutForCell(this);
+    invalidateOwnCells();
 }
 
 bool KPBranchGroupCell::reloadWanted()
@@ -203,6 +208,11 @@ void KPBranchGroupCell::invalidateLayout()
     if (needsLayout())
         return;
     KPLayoutGroupCell::invalidateLayout();
+    invalidateOwnCells();
+}
+
+void KPBranchGroupCell::invalidateOwnCells()
+{
     if (_branchCell)
         _branchCell->invalidateLayout();
     if (_boundaryCell)

@@ -119,6 +119,8 @@ protected:
 
 private:
     QList<KPBranchGroupCell *> childCells() const;
+    // The topic, boundary and collapse button.
+    void invalidateOwnCells();
     void drawLineToChild(
         QPainter &painter, KPBranchGroupCell *child, QPointF c, const QRectF &body, bool fix);
     void drawCollapseButton(QPainter &painter, bool lines);

@@ -92,6 +92,7 @@ void KPLayoutContext::invalidate()
         return;
     _document->removeFromObservers(this);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    stopObservingSpelling();
     _reloadPosted = false;
     _performLayoutPosted = false;
     _broadcaster->send(
@@ -119,11 +120,11 @@ void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
         invalidateDrawStack();
     if (cell == _cellUnderMouse)
         _cellUnderMouse = nullptr;
+    _spellingCells.remove(cell);
     endMouseTracking(cell);
     if (!cell->node())
         return;
-    const QString id = cell->node()->uniqueId();
-    const auto found = _namedCells.constFind(id);
+    const auto found = _namedCells.constFind(cell->node());
     if (found != _namedCells.cend() && found.value() == cell)
         _namedCells.erase(found);
 }
@@ -191,12 +192,12 @@ std::shared_ptr<PMBranchStyle> KPLayoutContext::styleForBranch(KPNode *node)
 void KPLayoutContext::setCellForNode(KPLayoutCell *cell, KPNode *node)
 {
     ZT_ASSERT_PARAM(node);
-    _namedCells.insert(node->uniqueId(), cell);
+    _namedCells.insert(node, cell);
 }
 
 KPLayoutCell *KPLayoutContext::cellForNode(KPNode *node) const
 {
-    return node ? _namedCells.value(node->uniqueId()) : nullptr;
+    return node ? _namedCells.value(node) : nullptr;
 }
 
 KPBranchGroupCell *KPLayoutContext::branchGroupCellForNode(KPNode *node) const
@@ -313,6 +314,7 @@ void KPLayoutContext::performLayout()
         return;
     ++_layoutPasses;
     clearEvaluationsCache();
+    const RememberingDefaults remembering(*this);
     if (_needsReloadBranches) {
         _needsReloadBranches = false;
         _needsReloadSelection = true;

@@ -208,11 +208,17 @@ void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
 {
     if (!_document || !node)
         return;
+    forgetRememberedDefaults();
     // In a style template every style change may reach every topic.
     if (_document->isStyleTemplate())
         invalidateLayerLayouts({ _branchLayer.get() });
     if (node == _document) {
         const QString name = property ? property->propertyName() : QString();
+        // The undo counter moves with every closed undo step and shows
+        // nowhere on the map; taken as a document change it laid the whole
+        // map out again after every edit. What is undone tells its own.
+        if (name == QLatin1String("document.undostatechanged"))
+            return;
         const bool styleGroup = property && !property->group().isEmpty();
         if (isTimelineLayout() || startsWith(name, "document.layout") || styleGroup
             || startsWith(name, "document.tileimagename")) {

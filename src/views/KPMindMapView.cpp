@@ -5,7 +5,9 @@
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPSpellCheckingController.h"
 #include "platform/Assertion.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPaintEvent>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,9 @@ KPMindMapView::KPMindMapView(QWidget *parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     resize(100, 100);
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPSpellCheckingController::ContinuousSpellCheckingChangedNotification, nullptr,
+        [this](const platform::Notification &) { continuousSpellCheckingChanged(); });
 }
 
 KPMindMapView::~KPMindMapView()
@@ -214,7 +220,13 @@ void KPMindMapView::adjustFrame()
     }
     if (KPScalingScrollView *scrolling = scalingScrollView())
         scrolling->tile();
-    update();
+    // Tiling and zooming come through here often without changing what the
+    // view shows; on a large map every needless repaint is a screenful.
+    const PaintedGeometry geometry { _frameSize, _pageBounds, _canvasFrame, _pageScale };
+    if (geometry != _paintedGeometry) {
+        _paintedGeometry = geometry;
+        update();
+    }
     _ignoreScrolling = false;
 }
 
@@ -267,8 +279,19 @@ void KPMindMapView::reflectScalingFactor()
     adjustCanvas();
 }
 
-void KPMindMapView::notifiedOfLayoutContextDidInit(KPLayoutContext *)
+void KPMindMapView::notifiedOfLayoutContextDidInit(KPLayoutContext *context)
 {
+    context->setShowSpelling(
+        KPSpellCheckingController::sharedController().continuousSpellChecking());
+}
+
+void KPMindMapView::continuousSpellCheckingChanged()
+{
+    if (!_context)
+        return;
+    _context->setShowSpelling(
+        KPSpellCheckingController::sharedController().continuousSpellChecking());
+    _context->invalidateAll();
 }
 
 void KPMindMapView::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context)
@@ -299,8 +322,8 @@ void KPMindMapView::delayedSelectionChange()
     const KPSelection::Ptr selection = KPViewSelection::selection(_context);
     if (selection->isEmpty())
         return;
+    // The change itself and any layout it needed have marked the view.
     _context->performLayoutIfNeeded();
-    update();
     KPNode *node = selection->lastNode();
     KPLayoutCell *cell = _context->cellForNode(node);
     if (!cell)
@@ -380,27 +403,34 @@ void KPMindMapView::paintEvent(QPaintEvent *event)
     painter.scale(s, s);
     painter.translate(0, _frameSize.height());
     painter.scale(1, -1);
-    drawPageBackground(painter);
-    if (!_context)
-        return;
     const QRectF exposed = event->rect();
     const QRectF inView(exposed.x() / s, _frameSize.height() - exposed.bottom() / s - 1,
         exposed.width() / s + 2, exposed.height() / s + 2);
-    // The cells add the canvas-to-view transform themselves; the rectangle
-    // they are asked for is in canvas coordinates.
-    const QRectF canvasRect = _context->transViewToCanvas().mapRect(inView);
-    _context->drawRect(painter, canvasRect);
+    drawPageBackground(painter, inView);
+    // The context fills the sheet with the document's page colour itself.
+    if (!_context || !(_context->drawMask() & KPLayoutContext::DrawPageBackground))
+        painter.fillRect(_pageBounds.intersected(inView), Qt::white);
+    if (_context)
+        _context->display(painter, inView);
 }
 
-void KPMindMapView::drawPageBackground(QPainter &painter) const
+void KPMindMapView::drawPageBackground(QPainter &painter, const QRectF &area) const
 {
-    painter.fillRect(QRectF(QPointF(), _frameSize), palette().color(QPalette::Window));
+    // Only what lies outside the sheet is filled here: blending the shadow
+    // under the whole sheet would cost a screenful of blending on every paint.
+    const auto outsideSheet = [this](const QRectF &rect) {
+        QPainterPath path;
+        path.addRect(rect);
+        path.addRect(_pageBounds.intersected(rect));
+        return path;
+    };
+    painter.fillPath(outsideSheet(QRectF(QPointF(), _frameSize).intersected(area)),
+        palette().color(QPalette::Window));
     // A soft shadow below the sheet (y up: below is minus).
-    for (int ring = 3; ring >= 1; --ring) {
-        QColor shadow(178, 178, 178, 40);
-        painter.fillRect(_pageBounds.translated(0, -1).adjusted(-ring, -ring, ring, ring), shadow);
-    }
-    painter.fillRect(_pageBounds, Qt::white);
+    const QColor shadow(178, 178, 178, 40);
+    for (int ring = 3; ring >= 1; --ring)
+        painter.fillPath(
+            outsideSheet(_pageBounds.translated(0, -1).adjusted(-ring, -ring, ring, ring)), shadow);
 }
 
 void KPMindMapView::overviewDrawPreviewToImage(QImage &image)

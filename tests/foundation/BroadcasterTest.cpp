@@ -306,3 +306,42 @@ TEST_F(BroadcasterTest, ObserversHearMessagesInTheOrderTheyJoined)
     for (const auto &recorder : recorders)
         broadcaster.removeObserver(recorder.get());
 }
+
+TEST_F(BroadcasterTest, ManyTargetsPerObserverAndObserversPerTarget)
+{
+    // Past a handful, registrations move from a scanned list into a hash;
+    // filters and removals work the same on both sides of that step.
+    std::vector<BcBranch> nodes(20);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i].name = QString::number(i);
+    const auto node = [&nodes](int i) { return static_cast<BcNode *>(&nodes[size_t(i)]); };
+    Recorder parent(&log, "p");
+    for (int i = 0; i < 20; ++i)
+        broadcaster.addObserver(&parent, node(i));
+    std::vector<std::unique_ptr<Recorder>> watchers;
+    for (int i = 0; i < 12; ++i) {
+        watchers.push_back(std::make_unique<Recorder>(&log, "w" + QString::number(i)));
+        broadcaster.addObserver(watchers.back().get(), node(0));
+    }
+    change(node(19));
+    EXPECT_EQ(received(), QStringList({ "p:19" }));
+    change(node(0));
+    EXPECT_EQ(received().size(), 13);
+    change(&a);
+    EXPECT_TRUE(received().isEmpty());
+
+    for (int i = 0; i < 19; ++i)
+        broadcaster.removeObserver(&parent, node(i));
+    EXPECT_TRUE(broadcaster.isObserver(&parent));
+    change(node(5));
+    change(node(19));
+    EXPECT_EQ(received(), QStringList({ "p:19" }));
+    broadcaster.removeObserver(&parent, node(19));
+    EXPECT_FALSE(broadcaster.isObserver(&parent)) << "its last target gone, the observer goes";
+
+    broadcaster.removeAnyObserversWithTarget(node(0));
+    for (const auto &watcher : watchers)
+        EXPECT_FALSE(broadcaster.isObserver(watcher.get()));
+    change(node(0));
+    EXPECT_TRUE(received().isEmpty());
+}

@@ -140,6 +140,11 @@ TEST_F(ChangeHandlingTest, AChangeInvalidatesWhatShowsIt)
         nullptr, document.get(), propertyNamed("document.info.filltype"), {});
     runLoop();
     EXPECT_NE(context.branchCellForNode(b), topic);
+
+    // The undo counter, raised by every closed undo step, shows nowhere.
+    context.notifiedOfPropertyNodeDidChangeOldValue(
+        nullptr, document.get(), propertyNamed("document.undostatechanged"), {});
+    EXPECT_FALSE(context.needsLayout());
 }
 
 // The side of a main branch stored through a layout context reads back

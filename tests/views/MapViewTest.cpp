@@ -1,6 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "styles/KPStylesStorage.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/ZTStyleDocument.h"
 
 #include <QImage>
@@ -142,6 +143,26 @@ TEST_F(MapViewTest, TheCanvasDrawsTheCellsWhereTheLayoutPutThem)
                 dark += qGray(image.pixel(centre + QPoint(dx, dy))) < 150;
         EXPECT_GT(dark, 20) << scale;
     }
+}
+
+TEST_F(MapViewTest, TheSheetHasTheDocumentsPageColourAndTheShadowLiesBesideIt)
+{
+    controller.addRoot(QStringLiteral("Centre"));
+    const QColor page(250, 240, 200);
+    controller.documentNode()->documentStyle()->setDocumentPageColor(page);
+    controller.show();
+    controller.scrollView->setScaleFactor(0.5, false);
+    const QImage image = map()->grab().toImage();
+    const QRect sheet = map()->widgetRectFromView(map()->pageBounds()).toAlignedRect();
+    ASSERT_TRUE(image.rect().contains(sheet.adjusted(-4, -4, 4, 4))) << "the whole sheet shows";
+    const auto gray = [&image](QPoint at) { return qGray(image.pixel(at)); };
+    for (const QPoint inside : { sheet.topLeft() + QPoint(3, 3), sheet.bottomRight() - QPoint(3, 3) })
+        EXPECT_EQ(image.pixelColor(inside).name(), page.name()) << "the sheet, also near its edges";
+    const QColor window = map()->palette().color(QPalette::Window);
+    const QPoint beside = sheet.topRight() + QPoint(15, sheet.height() / 2);
+    EXPECT_EQ(image.pixelColor(beside).name(), window.name()) << "the margin around the sheet";
+    EXPECT_LT(gray(sheet.bottomLeft() + QPoint(sheet.width() / 2, 2)), gray(beside))
+        << "the shadow below the sheet";
 }
 
 TEST_F(MapViewTest, TheOverviewPictureShowsTheMap)

@@ -4,6 +4,8 @@
 #include "views/QNZoomSlider.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace scrollviewtest {
@@ -76,6 +78,35 @@ TEST_F(ScrollViewTest, FitLeavesContentsThatAlmostFillTheView)
     scroll()->setScaleFactor(factor, false);
     scroll()->scaleToFit();
     EXPECT_DOUBLE_EQ(scroll()->scaleFactor(), factor);
+}
+
+// Scrolling keeps the pixels still shown: the map paints only the strip that
+// scrolled in.
+TEST_F(ScrollViewTest, ScrollingPaintsOnlyWhatScrolledIn)
+{
+    controller.addRoot(QStringLiteral("Alone"));
+    controller.window.resize(600, 400);
+    controller.show();
+    scroll()->setScaleFactor(1.0, false);
+    settle();
+    ASSERT_GT(scroll()->verticalScrollBar()->maximum(), 100) << "the sheet is taller than the window";
+    struct PaintedRegion : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    controller.mapView->installEventFilter(&painted);
+    scroll()->verticalScrollBar()->setValue(scroll()->verticalScrollBar()->value() + 30);
+    settle();
+    controller.mapView->removeEventFilter(&painted);
+    const QRect strip = painted.region.boundingRect();
+    EXPECT_EQ(strip.width(), scroll()->viewport()->width());
+    EXPECT_EQ(strip.height(), 30);
 }
 
 TEST_F(ScrollViewTest, TheZoomControlFollowsAndDrivesTheScale)

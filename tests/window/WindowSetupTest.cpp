@@ -3,6 +3,7 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "package/KPDocumentController.h"
+#include "views/KPMindMapView.h"
 #include "window/KPWindowSetup.h"
 
 #include <QFile>
@@ -88,6 +89,50 @@ TEST(WindowSetup, FileMenuSavesUntitledDocumentsAndOpensThemAgain)
     ASSERT_EQ(application.documentController().documents().size(), 1);
     KPDocument *reopened = application.documentController().documents().first();
     ASSERT_EQ(reopened->documentNode()->rootBranches().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The map is fitted to the window before the window first paints it, so a
+// large map is drawn once on opening, at the scale it stays at.
+TEST(WindowSetup, AWideMapIsFittedBeforeItsFirstPaint)
+{
+    KPSchedulingSetup::install();
+    KPDocument document;
+    ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    auto root = windowtest::branchTitled(QStringLiteral("Centre"));
+    document.documentNode()->addRootBranch(root);
+    for (int i = 0; i < 40; ++i)
+        root->insertBranch(windowtest::branchTitled(
+                               QStringLiteral("A topic with a long title, number %1").arg(i)),
+            -1);
+    KPWindowController controller;
+    controller.setDocument(&document);
+    controller.window()->resize(800, 600);
+    KPMindMapView *map = controller.mapView();
+    ASSERT_TRUE(map);
+    struct PaintScales : QObject
+    {
+        KPMindMapView *map;
+        QList<double> scales;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                scales << map->scale();
+            return false;
+        }
+    } painted;
+    painted.map = map;
+    map->installEventFilter(&painted);
+    controller.window()->show();
+    windowtest::turnRunLoop();
+    // The selection's follow-up comes a tenth of a second later.
+    platform::RunLoop::runFor(0.2);
+    EXPECT_LT(map->scale(), 1.0);
+    EXPECT_EQ(painted.scales, QList<double>({ map->scale() })) << "one paint, fitted";
+    map->removeEventFilter(&painted);
 }
 
 } // namespace
