@@ -247,6 +247,8 @@ void fullRecalculation(benchmark::State &state)
     KPPMEngine engine(generated.document.get());
     engine.updateTaskDependencies();
     for (auto _ : state) {
+        // Everything asked again, as after a calendar edit.
+        engine.baseDocument()->ForgetCalendarAnswers();
         engine.baseDocument()->SetNeedUpdate();
         engine.baseDocument()->SetStructureChanged();
         engine.updateTaskDependencies();

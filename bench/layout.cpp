@@ -80,11 +80,18 @@ QRectF viewRect(KPLayoutContext &context, const Map &map)
     return QRectF(centre - QPointF(viewport.width() / 2.0, viewport.height() / 2.0), viewport);
 }
 
+// Out of line, so a profiler can count the instructions of full layouts alone
+// (valgrind --tool=callgrind --toggle-collect='*fullLayout*').
+[[gnu::noinline]] std::unique_ptr<KPLayoutContext> fullLayout(const Map &map)
+{
+    return laidOutContext(map);
+}
+
 void BM_FullLayout(benchmark::State &state)
 {
     const Map map(state.range(0));
     for (auto _ : state) {
-        auto context = laidOutContext(map);
+        auto context = fullLayout(map);
         benchmark::DoNotOptimize(context->cellsBounds());
         state.PauseTiming();
         context.reset();

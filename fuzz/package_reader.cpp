@@ -1,6 +1,9 @@
 // Opens outside bytes as a document package, as opening a file does, and
-// saves what was read back into a package, which must open again.
+// saves what was read back into a package, which must open again. Zip
+// checksums turn away most mutations of a whole package, so bytes that are
+// no zip become the main part of a package and reach the XML readers.
 #include "foundation/QNLogger.h"
+#include "foundation/QNZipArchive.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Error.h"
@@ -20,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return true;
     }();
     (void)ready;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (!bytes.startsWith("PK")) {
+        QNZipArchive archive;
+        archive.setDataForFilePath(bytes, KPDocumentPackage::mainPartName);
+        bytes = archive.getZipData();
+    }
     platform::Error error;
     auto node = KPDocumentPackage::initWithZipData(bytes, &error);
     if (!node)

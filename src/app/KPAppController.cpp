@@ -200,8 +200,10 @@ void KPAppController::newDocument(QObject *)
 QString KPAppController::askForSavePath(KPDocument *document, QWidget *parent)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // An untitled document is named after its central topic, which may hold a slash.
+    const QString name = document->displayName().replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString proposed = document->fileName().isEmpty()
-        ? QDir(folder).filePath(document->displayName() + QStringLiteral(".ztdx"))
+        ? QDir(folder).filePath(name + QStringLiteral(".ztdx"))
         : document->fileName();
     QString path = QFileDialog::getSaveFileName(
         parent, localized("Save"), proposed, localized("Zentaly Document (*.ztdx)"));

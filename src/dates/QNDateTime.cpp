@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QtDebug>
 #include <algorithm>
 #include <array>
@@ -924,8 +923,16 @@ std::optional<QNDateTime> QNDateTime::initWithXMLDateTimeString(
     QStringView body(text);
     if (body.endsWith(u'Z'))
         body.chop(1);
-    static const QRegularExpression separators(QStringLiteral("[-:T+]"));
-    const QList<QStringView> parts = body.split(separators);
+    // Split by hand: a regular expression cost more than the rest of the read,
+    // and saving reads every stored date once.
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= body.size(); ++i) {
+        if (i == body.size() || QStringView(u"-:T+").contains(body.at(i))) {
+            parts.append(body.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
     if (parts.size() < 3 || !isAllDigits(parts[0]))
         return failRead(outError, unsupportedDateFormat());
 

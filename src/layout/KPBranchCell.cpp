@@ -56,7 +56,8 @@ std::vector<KPLayoutCell *> KPBranchCell::subcells() const
     if (_pictureCell)
         list.push_back(_pictureCell.get());
     for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_commentCell.get()),
-             static_cast<KPLayoutCell *>(_iconsCell.get()), _attachmentsCell.get() })
+             static_cast<KPLayoutCell *>(_iconsCell.get()), _attachmentsCell.get(),
+             _outlineCell.get() })
         if (cell)
             list.push_back(cell);
     return list;
@@ -236,7 +237,7 @@ void KPBranchCell::transformDidInvalidate()
         _pictureCell->invalidateTransform();
     for (KPLayoutCell *cell :
         { static_cast<KPLayoutCell *>(_iconsCell.get()), _attachmentsCell.get(), _commentCell.get(),
-            static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
+            _outlineCell.get(), static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
         if (cell)
             cell->invalidateTransform();
 }
@@ -253,7 +254,7 @@ void KPBranchCell::invalidate()
     dropPicture();
     for (KPLayoutCell *cell :
         { static_cast<KPLayoutCell *>(_iconsCell.get()), _attachmentsCell.get(), _commentCell.get(),
-            static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
+            _outlineCell.get(), static_cast<KPLayoutCell *>(_taskInfoCell.get()) })
         if (cell)
             cell->invalidate();
     KPLayoutCell::invalidate();

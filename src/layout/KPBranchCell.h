@@ -38,6 +38,9 @@ public:
     KPIconsCell *iconsCell() const { return _iconsCell.get(); }
     KPLayoutCell *attachmentsCell() const { return _attachmentsCell.get(); }
     KPLayoutCell *commentCell() const { return _commentCell.get(); }
+    // Timelines that show levels mark a topic with sub-branches; a click on
+    // the mark shows them in place.
+    KPLayoutCell *outlineCell() const { return _outlineCell.get(); }
     KPInfoCell *taskInfoCell() const { return _taskInfoCell.get(); }
     bool showsTaskInfo() const { return _showTaskInfo; }
     // The marks' images, loaded once by name from the bundle.
@@ -69,6 +72,7 @@ public:
     void mouseExited(const KPMouseEvent &event) override;
     void showAttachments(const KPMouseEvent &event);
     void showComment(const KPMouseEvent &event);
+    void showOutline(const KPMouseEvent &event);
     void cleanupDelayedShows();
     // Selects the topic and opens the title editor.
     void startTitleEditing(const KPMouseEvent *event);
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<KPIconsCell> _iconsCell;
     std::unique_ptr<KPLayoutCell> _attachmentsCell;
     std::unique_ptr<KPLayoutCell> _commentCell;
+    std::unique_ptr<KPLayoutCell> _outlineCell;
     std::unique_ptr<KPInfoCell> _taskInfoCell;
     bool _showTaskInfo = false;
     QRectF _boxFrame;

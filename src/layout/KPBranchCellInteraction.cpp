@@ -93,6 +93,14 @@ void KPBranchCell::showComment(const KPMouseEvent &event)
             QStringLiteral("KPYellowNoteTool"), comment, nullptr, context(), &event);
 }
 
+void KPBranchCell::showOutline(const KPMouseEvent &event)
+{
+    cleanupDelayedShows();
+    if (KPMapInteraction *interaction = context()->interaction())
+        interaction->activateToolNamed(
+            QStringLiteral("KPInplaceOutlineTool"), node(), nullptr, context(), &event);
+}
+
 void KPBranchCell::setDropCell(std::unique_ptr<KPBranchDropCell> cell)
 {
     if (_dropCell)
@@ -223,6 +231,10 @@ void KPBranchCell::quickClick(const KPMouseEvent &event)
     }
     if (contains(_commentCell.get(), point)) {
         showComment(event);
+        return;
+    }
+    if (contains(_outlineCell.get(), point)) {
+        showOutline(event);
         return;
     }
     if (wasSelected && !presenting) {

@@ -21,6 +21,7 @@ namespace branchcellmarks_cpp {
 
 const QString attachmentMark = QStringLiteral("canvas_attachment_indicator");
 const QString noteMark = QStringLiteral("canvas_branch_note_indicator");
+const QString outlineMark = QStringLiteral("canvas_outline_indicator");
 // The marks are drawn from images this many times their size, so they stay
 // sharp when the map is zoomed in.
 constexpr int markResolution = 4;
@@ -82,6 +83,11 @@ void KPBranchCell::reloadMarks()
         attachmentMark);
     keep(_commentCell, branch->comment() && (mask & KPLayoutContext::DrawNoteMarks), this, 16,
         noteMark);
+    keep(_outlineCell,
+        context()->isTimelineLayout()
+            && context()->documentStyle().documentLayoutTimelineLevelDisplay()
+            && !branch->branches().isEmpty(),
+        this, 10, outlineMark);
     if (!_taskInfoCell)
         _taskInfoCell = std::make_unique<KPInfoCell>(context(), this, node());
 }
@@ -92,7 +98,7 @@ std::vector<KPLayoutCell *> KPBranchCell::rowCells() const
     for (KPLayoutCell *cell : { static_cast<KPLayoutCell *>(_iconsCell.get()),
              static_cast<KPLayoutCell *>(_numberingCell.get()),
              static_cast<KPLayoutCell *>(_titleCell.get()), _commentCell.get(),
-             _attachmentsCell.get() })
+             _attachmentsCell.get(), _outlineCell.get() })
         if (cell)
             cells.push_back(cell);
     return cells;
@@ -118,7 +124,7 @@ void KPBranchCell::placeRowCells(double tH, double &x)
     _titleCell->setOrigin(QPointF(x, 0));
     x += _titleCell->frame().width();
     // Each mark a step of 1 after what comes before it.
-    for (KPLayoutCell *mark : { _commentCell.get(), _attachmentsCell.get() }) {
+    for (KPLayoutCell *mark : { _commentCell.get(), _attachmentsCell.get(), _outlineCell.get() }) {
         if (!mark || mark->frame().width() <= 0)
             continue;
         x += 1;
@@ -168,8 +174,9 @@ const QImage &markAtDeviceSize(const QString &name, QSize size)
 
 void KPBranchCell::drawMarks(QPainter &painter)
 {
-    const std::pair<KPLayoutCell *, const QString *> marks[] = {
-        { _attachmentsCell.get(), &attachmentMark }, { _commentCell.get(), &noteMark } };
+    const std::pair<KPLayoutCell *, const QString *> marks[]
+        = { { _attachmentsCell.get(), &attachmentMark }, { _commentCell.get(), &noteMark },
+              { _outlineCell.get(), &outlineMark } };
     for (const auto &[cell, name] : marks) {
         if (!cell)
             continue;

@@ -92,6 +92,7 @@ void KPLayoutContext::invalidate()
         return;
     _document->removeFromObservers(this);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    stopObservingSpelling();
     _reloadPosted = false;
     _performLayoutPosted = false;
     _broadcaster->send(
@@ -119,6 +120,7 @@ void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
         invalidateDrawStack();
     if (cell == _cellUnderMouse)
         _cellUnderMouse = nullptr;
+    _spellingCells.remove(cell);
     endMouseTracking(cell);
     if (!cell->node())
         return;
@@ -313,6 +315,7 @@ void KPLayoutContext::performLayout()
         return;
     ++_layoutPasses;
     clearEvaluationsCache();
+    const RememberingDefaults remembering(*this);
     if (_needsReloadBranches) {
         _needsReloadBranches = false;
         _needsReloadSelection = true;

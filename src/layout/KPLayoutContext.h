@@ -99,6 +99,8 @@ public:
     virtual ~KPDocumentViewing() = default;
     // Canvas to view coordinates (both y-up); none: the identity.
     virtual std::optional<QTransform> documentViewTransform() const = 0;
+    // Something drawn changed without a new layout.
+    virtual void setNeedsDisplay() { }
 };
 
 // Where the canvas sizing learns the main screen's size; tests give their own.
@@ -186,6 +188,13 @@ public:
     void setWindowsCompatibleLayout(bool value) { _windowsCompatible = value; }
     bool showSpelling() const { return _showSpelling; }
     void setShowSpelling(bool value) { _showSpelling = value; }
+    // Text cells that check spelling hear through their context of words
+    // the user ignores: one registration for the whole map
+    // (KPLayoutContextSpelling.cpp).
+    void addSpellingCell(KPTextCell *cell);
+    void removeSpellingCell(KPTextCell *cell);
+    // Asks the view to draw again.
+    void setNeedsDisplay();
 
     // Styles and the node-to-cell registry.
     PMDocumentStyle &documentStyle();
@@ -398,6 +407,7 @@ private:
     std::vector<KPLayoutCell *> shownConnections(const QRectF *meeting);
     void displayCellsMeeting(QPainter &painter, const QRectF &rect);
     void invalidateCellOfNode(KPNode *node);
+    void stopObservingSpelling();
     void mouseTrackingTimedOut();
     // The document's page tile by name from the "Backgrounds" folder, each
     // read once; null when there is none.
@@ -411,6 +421,8 @@ private:
     std::unique_ptr<QNBroadcaster> _broadcaster = std::make_unique<QNBroadcaster>();
     bool _windowsCompatible = false;
     bool _showSpelling = false;
+    QSet<KPLayoutCell *> _spellingCells;
+    bool _observingSpelling = false;
     std::shared_ptr<PMDocumentStyle> _documentStyle;
     std::unique_ptr<KPLayoutGroupCell> _branchLayer;
     std::unique_ptr<KPLayoutGroupCell> _floatingLayer;

@@ -208,6 +208,7 @@ void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
 {
     if (!_document || !node)
         return;
+    forgetRememberedDefaults();
     // In a style template every style change may reach every topic.
     if (_document->isStyleTemplate())
         invalidateLayerLayouts({ _branchLayer.get() });

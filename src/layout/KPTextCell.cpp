@@ -5,7 +5,10 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPSpellCheckingController.h"
+#include "model/KPTextNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
@@ -70,6 +73,8 @@ void KPTextCell::recalculate()
         const double wrap = branch->branchTextWrapWidth();
         width = wrap < 1 ? 400 : std::min(wrap, KPTextLines::containerWidth);
     }
+    if (content != _lines.text())
+        _reloadSpelling = true;
     _lines.setText(content, textFont, width, wraps);
     _textSize = _lines.usedSize();
     if (_textSize.height() < 1) {
@@ -165,22 +170,130 @@ void KPTextCell::drawLabelPlate(QPainter &painter)
         }(), QPen(frame, 1));
 }
 
+KPTextCell::TextOrigin KPTextCell::textOrigin()
+{
+    const QRectF bounds = storedBounds();
+    if (isFloating()) {
+        const QRectF frame = floatingFrame();
+        const bool icon = floatingStyle()->floatingTextIconShow();
+        return { frame.x() + (icon ? 18 : 2) + 3, frame.y() + frame.height() - 6 };
+    }
+    // A label's text sits 2 in from its plate's left and top edges.
+    if (isConnection())
+        return { bounds.x() + 2, bounds.y() + bounds.height() - 2 };
+    const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
+    return { bounds.x() + offset, bounds.y() + bounds.height() };
+}
+
 void KPTextCell::draw(QPainter &painter)
 {
     cellTextSize();
-    const QRectF bounds = storedBounds();
-    if (isFloating()) {
+    if (isFloating())
         drawFloating(painter);
-        return;
-    }
-    if (isConnection()) {
+    else if (isConnection())
         drawLabelPlate(painter);
-        // The text sits 2 in from the plate's left and top edges.
-        _lines.draw(painter, bounds.adjusted(0, 0, 0, -2), bounds.x() + 2, textColor());
+    const TextOrigin origin = textOrigin();
+    const QRectF bounds = storedBounds();
+    _lines.draw(painter, QRectF(bounds.x(), bounds.y(), bounds.width(), origin.top - bounds.y()),
+        origin.x, textColor());
+    drawMisspellings(painter, origin);
+}
+
+// Spelling ------------------------------------------------------------------------------------
+
+void KPTextCell::updateSpelling()
+{
+    KPLayoutContext *layout = context();
+    KPDocumentNode *document = layout ? layout->document() : nullptr;
+    if (!document || !layout->showSpelling()) {
+        _misspellRanges.clear();
+        _reloadSpelling = true;
+        if (_observingSpelling && layout)
+            layout->removeSpellingCell(this);
+        _observingSpelling = false;
         return;
     }
-    const double offset = std::max(0.0, (bounds.width() - _textSize.width()) / 2);
-    _lines.draw(painter, bounds, bounds.x() + offset, textColor());
+    if (!_reloadSpelling || !_textLayoutValid)
+        return;
+    const qint64 tag = document->spellDocumentTag();
+    const QString language = KPSpellCheckingController::systemLanguageFromISO(
+        layout->documentStyle().documentISOLanguage());
+    platform::SpellChecker &checker = platform::SpellChecker::shared();
+    if (!checker.hasIgnoredWords(tag)) {
+        const QStringList ignored = document->ignoredWords();
+        if (!ignored.isEmpty())
+            checker.setIgnoredWords(ignored, tag);
+    }
+    _misspellRanges = checker.misspelledRanges(_lines.text(), language, tag);
+    if (!_observingSpelling)
+        layout->addSpellingCell(this);
+    _observingSpelling = true;
+    _reloadSpelling = false;
+}
+
+const QList<platform::TextRange> &KPTextCell::misspellRanges()
+{
+    updateSpelling();
+    return _misspellRanges;
+}
+
+void KPTextCell::spellingChanged()
+{
+    _reloadSpelling = true;
+    if (context())
+        context()->setNeedsDisplay();
+}
+
+std::optional<platform::TextRange> KPTextCell::misspeltRangeAtPoint(QPointF point)
+{
+    if (!_textLayoutValid || misspellRanges().isEmpty() || _lines.isEmpty()
+        || !storedBounds().contains(point))
+        return std::nullopt;
+    const TextOrigin origin = textOrigin();
+    const qsizetype index
+        = _lines.characterAt(QPointF(point.x() - origin.x, origin.top - point.y()));
+    for (const platform::TextRange &range : std::as_const(_misspellRanges))
+        if (range.contains(index))
+            return range;
+    return std::nullopt;
+}
+
+QString KPTextCell::misspellWordAtPoint(QPointF point)
+{
+    const auto range = misspeltRangeAtPoint(point);
+    return range ? _lines.text().mid(range->location, range->length) : QString();
+}
+
+void KPTextCell::correctSpelling(const QString &replacement, QPointF point)
+{
+    if (replacement.isNull())
+        return;
+    const auto range = misspeltRangeAtPoint(point);
+    if (!range)
+        return;
+    // The ranges index the text as laid out, which is what the node holds.
+    const QString corrected
+        = QString(_lines.text()).replace(range->location, range->length, replacement);
+    if (auto *title = qobject_cast<KPTextNode *>(node()))
+        title->setText(corrected);
+    else if (auto *comment = qobject_cast<KPCommentNode *>(node()))
+        comment->setTitle(corrected);
+}
+
+void KPTextCell::drawMisspellings(QPainter &painter, TextOrigin origin)
+{
+    if (misspellRanges().isEmpty())
+        return;
+    QPainterPath lines;
+    for (const platform::TextRange &range : _misspellRanges) {
+        for (const QLineF &line : _lines.underlines(range)) {
+            lines.moveTo(origin.x + line.x1(), origin.top - line.y1());
+            lines.lineTo(origin.x + line.x2(), origin.top - line.y2());
+        }
+    }
+    QPen pen(Qt::red, 1, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setDashPattern({ 1, 2 });
+    painter.strokePath(lines, pen);
 }
 
 void KPTextLines::setText(
@@ -202,6 +315,46 @@ void KPTextLines::setText(
     }
     _layout->endLayout();
     _used = QSizeF(std::ceil(used.width()), std::ceil(used.height()));
+}
+
+QString KPTextLines::text() const
+{
+    return _layout ? _layout->text() : QString();
+}
+
+qsizetype KPTextLines::characterAt(QPointF point) const
+{
+    if (!_layout || point.x() < 0)
+        return -1;
+    for (int i = 0; i < _layout->lineCount(); ++i) {
+        const QTextLine line = _layout->lineAt(i);
+        if (point.y() < line.y() || point.y() >= line.y() + line.height())
+            continue;
+        const double left = line.cursorToX(line.textStart());
+        if (point.x() < left || point.x() >= left + line.naturalTextWidth())
+            return -1;
+        const int cursor = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+        return std::min<qsizetype>(cursor, line.textStart() + line.textLength() - 1);
+    }
+    return -1;
+}
+
+QList<QLineF> KPTextLines::underlines(const platform::TextRange &range) const
+{
+    QList<QLineF> lines;
+    if (!_layout)
+        return lines;
+    for (int i = 0; i < _layout->lineCount(); ++i) {
+        const QTextLine line = _layout->lineAt(i);
+        const qsizetype start = std::max<qsizetype>(range.location, line.textStart());
+        const qsizetype end
+            = std::min<qsizetype>(range.end(), line.textStart() + line.textLength());
+        if (start >= end)
+            continue;
+        const double y = line.y() + line.height() - 1;
+        lines << QLineF(line.cursorToX(int(start)), y, line.cursorToX(int(end)), y);
+    }
+    return lines;
 }
 
 void KPTextLines::draw(

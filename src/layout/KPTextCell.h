@@ -2,11 +2,15 @@
 
 #include "layout/KPLayoutCell.h"
 #include "layout/KPSelectionCell.h"
+#include "platform/SpellChecker.h"
 
 #include <QFont>
+#include <QLineF>
+#include <QList>
 #include <QString>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 
 // One piece of map text laid out with Qt's text layout: measured at a width,
 // drawn from the top edge of a rectangle down (y grows upwards in cells).
@@ -22,7 +26,13 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft);
     QSizeF usedSize() const { return _used; }
     bool isEmpty() const { return !_layout || _layout->lineCount() == 0; }
+    QString text() const;
     void draw(QPainter &painter, const QRectF &bounds, double x, const QColor &color) const;
+    // Where the text runs downwards from its top left corner: the index of
+    // the character under a point, -1 off the text; and the lines under a
+    // range of characters, one per line it touches, 1 above the line's foot.
+    qsizetype characterAt(QPointF point) const;
+    QList<QLineF> underlines(const platform::TextRange &range) const;
 
 private:
     std::unique_ptr<QTextLayout> _layout;
@@ -70,20 +80,49 @@ public:
     void invalidateLayout() override;
     void draw(QPainter &painter) override;
 
+    // Spelling, while the context shows it: the misspelt words are checked
+    // when first needed after the text changed, and underlined in red dots.
+    // The word under a local point, or a null string; its correction is
+    // written to the node (a title's text or a floating text's title).
+    QString misspellWordAtPoint(QPointF point);
+    void correctSpelling(const QString &replacement, QPointF point);
+    // A word was ignored: checks again and redraws.
+    void spellingChanged();
+    const QList<platform::TextRange> &misspellRanges();
+
 protected:
     void layout() override;
 
 private:
+    // Where the text's lines start: the left edge and the top, the lines
+    // running down from there.
+    struct TextOrigin
+    {
+        double x = 0;
+        double top = 0;
+    };
+    TextOrigin textOrigin();
+    // Checks the laid-out text when it changed since the last check.
+    void updateSpelling();
+    std::optional<platform::TextRange> misspeltRangeAtPoint(QPointF point);
+    void drawMisspellings(QPainter &painter, TextOrigin origin);
     void recalculate();
     QColor textColor();
     void drawLabelPlate(QPainter &painter);
     // KPTextCellFloating.cpp.
     QSizeF floatingCellSize();
     double floatingBoxWidth();
+    QRectF floatingFrame();
     void drawFloating(QPainter &painter);
 
     KPTextLines _lines;
     QSizeF _textSize;
     QSizeF _boxSize;
     bool _textLayoutValid = false;
+    QList<platform::TextRange> _misspellRanges;
+    bool _observingSpelling = false;
+    // Also set while spelling is off, so that switching it on checks an
+    // unchanged text. Checking waits for the ranges to be needed: a large
+    // map checks the topics it draws, not every topic it measures.
+    bool _reloadSpelling = true;
 };

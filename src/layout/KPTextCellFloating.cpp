@@ -73,15 +73,20 @@ bool KPTextCell::hitTest(QPointF point)
     return isFloating() && bounds().contains(point);
 }
 
-void KPTextCell::drawFloating(QPainter &painter)
+QRectF KPTextCell::floatingFrame()
 {
     const QRectF bounds = storedBounds();
     // Whole device pixels, so hairlines stay sharp.
     const QPointF view = context()->convertPointFromCell(bounds.topLeft(), this);
     const QPointF fraction(float(view.x()) - std::floor(float(view.x())),
         float(view.y()) - std::floor(float(view.y())));
-    const QRectF frame
-        = QRectF(bounds.topLeft() - fraction, bounds.size()).adjusted(0.5, 0.5, -0.5, -0.5);
+    return QRectF(bounds.topLeft() - fraction, bounds.size()).adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
+// The frame, its fill and the icon; the text is drawn as every text is.
+void KPTextCell::drawFloating(QPainter &painter)
+{
+    const QRectF frame = floatingFrame();
     const auto style = floatingStyle();
     const bool icon = style->floatingTextIconShow();
     QPainterPath outline;
@@ -108,9 +113,6 @@ void KPTextCell::drawFloating(QPainter &painter)
             bubble.addEllipse(QRectF(s + QPointF(x - 0.5, -4.5), QSizeF(1, 1)));
         painter.strokePath(bubble, QPen(line, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
-    const double x = frame.x() + (icon ? 18 : 2) + 3;
-    _lines.draw(painter, QRectF(frame.x(), frame.y(), frame.width(), frame.height() - 6), x,
-        textColor());
 }
 
 QVariantMap KPTextCell::resizing_state()

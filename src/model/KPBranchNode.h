@@ -265,6 +265,10 @@ public:
     // cannot be read, each with a warning, so one damaged element does not
     // cost the rest of the document.
     std::shared_ptr<platform::XMLElement> XMLElement() override;
+    // Writes the same into a "branch" element made in place (with
+    // addElement), as writers of whole maps do: no subtree is then made
+    // apart and moved into its parent, once per level.
+    void writeXMLInto(const std::shared_ptr<platform::XMLElement> &element);
     bool initWithParentXMLElement(
         KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
     // Reads the "branch" children of a list element (a "subbranches.list" or

@@ -114,18 +114,23 @@ std::shared_ptr<platform::XMLElement> KPBranchNode::resourcesXMLElement()
 std::shared_ptr<platform::XMLElement> KPBranchNode::XMLElement()
 {
     auto element = platform::XMLElement::create(QStringLiteral("branch"));
+    writeXMLInto(element);
+    return element;
+}
+
+void KPBranchNode::writeXMLInto(const std::shared_ptr<platform::XMLElement> &element)
+{
     element->setAttribute(QStringLiteral("OId"), uniqueId());
     storeCommentQuietly();
     addPropertyListToXMLElement(element);
 
-    // Lists are made in place: each subtree then moves once per level.
     const auto content = element->addElement(QStringLiteral("branchcontent.list"));
     if (_picture)
         content->addChild(elementRenamed(_picture->XMLElement(), QStringLiteral("branchpicture")));
     // A title never asked for is the default title, which the reader makes
     // again; saving does not make it.
     if (_titleNode)
-        content->addChild(elementRenamed(_titleNode->XMLElement(), QStringLiteral("branchtext")));
+        _titleNode->writeXMLInto(content->addElement(QStringLiteral("branchtext")));
 
     if (auto resources = resourcesXMLElement())
         element->addChild(resources);
@@ -150,7 +155,7 @@ std::shared_ptr<platform::XMLElement> KPBranchNode::XMLElement()
     if (!_branches.isEmpty()) {
         const auto subbranches = element->addElement(QStringLiteral("subbranches.list"));
         for (const auto &branch : std::as_const(_branches))
-            subbranches->addChild(branch->XMLElement());
+            branch->writeXMLInto(subbranches->addElement(QStringLiteral("branch")));
     }
 
     if (!_customProperties.isEmpty()) {
@@ -161,7 +166,6 @@ std::shared_ptr<platform::XMLElement> KPBranchNode::XMLElement()
             list->addChild(_customProperties.value(key)->XMLElement());
         element->addChild(list);
     }
-    return element;
 }
 
 bool KPBranchNode::initWithParentXMLElement(

@@ -1,17 +1,8 @@
 #include "model/KPDocumentNode.h"
 
+#include "platform/SpellChecker.h"
+
 #include <QFileInfo>
-
-namespace documentorigindetail {
-
-qint64 nextSpellTag()
-{
-    // One tag per document for the whole session, as a spell checker hands out.
-    static qint64 last = 0;
-    return ++last;
-}
-
-} // namespace documentorigindetail
 
 QDateTime KPDocumentNode::modificationDate()
 {
@@ -28,7 +19,7 @@ QDateTime KPDocumentNode::modificationDate()
 qint64 KPDocumentNode::spellDocumentTag()
 {
     if (_spellDocumentTag == 0)
-        _spellDocumentTag = documentorigindetail::nextSpellTag();
+        _spellDocumentTag = platform::SpellChecker::shared().uniqueSpellDocumentTag();
     return _spellDocumentTag;
 }
 

@@ -6,6 +6,7 @@
 
 #include "dates/QNDateTime.h"
 #include "platform/Assertion.h"
+#include "platform/SpellChecker.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -229,9 +230,11 @@ KPNode *KPDocumentNode::ztSettingsForName(const QString &name)
 
 QStringList KPDocumentNode::ignoredWords()
 {
-    if (_ignoredWords.isEmpty())
-        _ignoredWords
-            = platform::UserDefaults::standard().stringArray(QStringLiteral("ignoredwords"));
+    if (!_ignoredWords.isEmpty())
+        return _ignoredWords;
+    _ignoredWords = platform::UserDefaults::standard().stringArray(QStringLiteral("ignoredwords"));
+    if (!_ignoredWords.isEmpty())
+        platform::SpellChecker::shared().setIgnoredWords(_ignoredWords, spellDocumentTag());
     return _ignoredWords;
 }
 

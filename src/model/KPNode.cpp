@@ -168,9 +168,10 @@ void KPNode::initProperties()
 void KPNode::initPropertiesFromXMLElement(const platform::XMLElement &element)
 {
     nodedetail::require(_storage == nullptr, "_storage == nil", __LINE__);
+    // Made for every node read, so without a formatting pass.
     giveStorage(std::make_shared<PMStorage>(element),
-        QStringLiteral("%1:%2").arg(QString::fromLatin1(metaObject()->className()),
-            QString::asprintf("%p", static_cast<void *>(this))));
+        QLatin1String(metaObject()->className()) + QLatin1String(":0x")
+            + QString::number(quintptr(this), 16));
 }
 
 void KPNode::initPropertiesFromNode(const KPNode &node)

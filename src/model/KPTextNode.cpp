@@ -94,3 +94,9 @@ std::shared_ptr<platform::XMLElement> KPTextNode::XMLElement()
     (void)uniqueId();
     return addPropertyListToXMLElement(KPNode::XMLElement());
 }
+
+void KPTextNode::writeXMLInto(const std::shared_ptr<platform::XMLElement> &element)
+{
+    element->setAttribute(QStringLiteral("OId"), uniqueId());
+    addPropertyListToXMLElement(element);
+}

@@ -39,6 +39,9 @@ public:
 
     // The node's element with its id and property list.
     std::shared_ptr<platform::XMLElement> XMLElement() override;
+    // The id and property list written into an element of another name made
+    // in place, as a branch writes its title.
+    void writeXMLInto(const std::shared_ptr<platform::XMLElement> &element);
 
 private:
     static void registerTextProperties();

@@ -6,6 +6,7 @@
 #include "foundation/QNZipArchive.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPDocumentImporter.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
@@ -150,7 +151,9 @@ bool KPDocument::readFromData(const QByteArray &data, const QString &type, platf
         ZentalyIntermediateDocument, TarsiloKipselDocument };
     if (!nativeTypes.contains(readType)) {
         // The older package and the other programs' files come through the
-        // importers of the import layer, which registers them there.
+        // importers the import layer registers.
+        if (KPDocumentImporter::supportedTypes().contains(readType))
+            return readImportedData(data, readType, outError);
         documentdetail::fail(outError, QStringLiteral("Document type is not supported."));
         return false;
     }
@@ -344,7 +347,9 @@ QString KPDocument::displayName() const
 {
     if (!_fileName.isEmpty())
         return QFileInfo(_fileName).completeBaseName();
-    return QStringLiteral("Untitled");
+    // An untitled document is named after its title or its central topic.
+    const QString name = _documentNode ? _documentNode->documentName() : QString();
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
 }
 
 bool KPDocument::isDocumentEdited() const

@@ -7,6 +7,8 @@
 
 class KPDocumentNode;
 class KPReferenceNode;
+class QImage;
+struct KPCvtContext;
 class ZTStyleDocument;
 
 namespace platform {
@@ -104,6 +106,11 @@ public:
     bool saveDocumentAsZTStyleToURL(const QString &path, platform::Error *outError);
     // The name the template save panel proposes: "<name>.<kind>.zttx".
     static QString templateFileName(const QString &displayName, qint32 layoutTag);
+    // An untitled "Zentaly Document" of the application's sample map
+    // ("stylemap.ztdx"); untitled, so that saving never writes into the
+    // program's resources. None when the resource is missing or unreadable:
+    // the caller beeps.
+    static std::unique_ptr<KPDocument> styleTemplateDocument();
     // Writes the package as a template; posts "KPDocumentWasSavedAsTemplate".
     bool saveDocumentAsTemplate(const QString &path, platform::Error *outError);
 
@@ -149,6 +156,21 @@ public:
     // comes from a file and so may hold any path.
     static QString freeFilePathInFolder(const QString &folder, const QString &entryName);
 
+    // Importing and converting (KPDocumentConversion.cpp). The picture of
+    // the importer registered for the type; null when there is none.
+    static QImage indicatorImageForType(const QString &type);
+    // Runs a prepared converter context to its end under the progress panel,
+    // answering the converter's requests, prints its error and warnings to
+    // the standard output and releases the context. Answers the result (0
+    // for success).
+    qint64 convert(KPCvtContext *context);
+    // Answers the request the running conversion posted, in the context's
+    // properties.
+    void answerConverterRequest(KPCvtContext *context, qint64 code);
+    // An untitled copy of the document; none when its content cannot be
+    // written.
+    std::unique_ptr<KPDocument> duplicateDocument(platform::Error *outError);
+
     KPDocumentNode *documentNode() const { return _documentNode.get(); }
     const std::shared_ptr<KPDocumentNode> &sharedDocumentNode() const { return _documentNode; }
     void setDocumentNode(const std::shared_ptr<KPDocumentNode> &node);
@@ -168,6 +190,10 @@ Q_SIGNALS:
 
 private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);
+    // KPDocumentConversion.cpp: a type of the importer registry.
+    bool readImportedData(const QByteArray &data, const QString &type, platform::Error *outError);
+    std::shared_ptr<KPDocumentNode> importDocumentNode(
+        const QByteArray &data, const QString &type, bool *generated, platform::Error *outError);
     // ZTStyleTemplateDocument.cpp
     bool readStyleData(const QByteArray &data, platform::Error *outError);
     qint32 layoutTagOr(qint32 layoutTag) const;

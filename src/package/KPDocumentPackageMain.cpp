@@ -158,10 +158,8 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
     element->addChild(docnode);
     auto branches = platform::XMLElement::create(QStringLiteral("subbranches.list"));
     docnode->addChild(branches);
-    for (const auto &branch : node._branches) {
-        if (auto child = branch->XMLElement())
-            branches->addChild(child);
-    }
+    for (const auto &branch : node._branches)
+        branch->writeXMLInto(branches->addElement(QStringLiteral("branch")));
     // A floating object linked to a branch is written with that branch.
     auto floating = platform::XMLElement::create(QStringLiteral("branchresources.list"));
     for (const auto *list : { &node._comments, &node._pictures }) {

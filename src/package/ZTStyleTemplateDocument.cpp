@@ -14,11 +14,15 @@
 namespace {
 namespace styletemplate {
 
+    QString sampleMapPath()
+    {
+        return platform::Bundle::main().pathForResource(QStringLiteral("stylemap"), QStringLiteral("ztdx"));
+    }
+
     // The map a style is shown on; none when the resource is missing or unreadable.
     std::shared_ptr<KPDocumentNode> sampleMap()
     {
-        const QString path
-            = platform::Bundle::main().pathForResource(QStringLiteral("stylemap"), QStringLiteral("ztdx"));
+        const QString path = sampleMapPath();
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
             return nullptr;
@@ -52,6 +56,18 @@ bool KPDocument::readStyleData(const QByteArray &data, platform::Error *outError
     _fileType = ZentalyDocumentType;
     _fileName.clear();
     return true;
+}
+
+std::unique_ptr<KPDocument> KPDocument::styleTemplateDocument()
+{
+    const QString path = styletemplate::sampleMapPath();
+    if (path.isEmpty())
+        return nullptr;
+    auto document = std::make_unique<KPDocument>();
+    if (!document->readFromFile(path, ZentalyDocumentType, nullptr))
+        return nullptr;
+    document->setFileName({});
+    return document;
 }
 
 bool ZTStyleTemplateDocument::initWithData(

@@ -95,7 +95,10 @@ std::shared_ptr<XMLDocument> XMLDocument::fromData(
         setError(outError, domain, code, message);
         return nullptr;
     }
-    xmldocumentdetail::replaceEntityReferences(doc, reinterpret_cast<xmlNodePtr>(doc));
+    // Entity references come only with a document type declaration; without
+    // one the parser leaves none, and most documents are spared the walk.
+    if (doc->intSubset || doc->extSubset)
+        xmldocumentdetail::replaceEntityReferences(doc, reinterpret_cast<xmlNodePtr>(doc));
     auto tree = XMLTree::forDocument(doc);
     return std::static_pointer_cast<XMLDocument>(XMLTree::wrap(reinterpret_cast<xmlNodePtr>(doc)));
 }

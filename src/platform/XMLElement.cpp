@@ -44,15 +44,15 @@ namespace {
 
         xmlAttrPtr findAttribute(const xmlNode *element, const QString &name, const QString &URI)
         {
-            const QByteArray nameBytes = name.toUtf8();
-            const QByteArray URIBytes = URI.toUtf8();
+            const XMLBytes nameBytes(name, XMLBytes::Name);
+            const XMLBytes URIBytes(URI, XMLBytes::Name);
             for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
                 const auto *node = reinterpret_cast<const xmlNode *>(attr);
                 if (URI.isEmpty()) {
-                    if (hasQualifiedName(node, nameBytes))
+                    if (hasQualifiedName(node, nameBytes.view()))
                         return attr;
-                } else if (attr->ns && bytes(attr->ns->href) == URIBytes
-                    && bytes(attr->name) == nameBytes) {
+                } else if (attr->ns && bytes(attr->ns->href) == URIBytes.view()
+                    && bytes(attr->name) == nameBytes.view()) {
                     return attr;
                 }
             }
@@ -61,6 +61,11 @@ namespace {
 
         QString attributeText(const xmlAttr *attr)
         {
+            // Nearly every value is one text node: decoded at once, without a copy.
+            const xmlNode *only = attr->children;
+            if (only && !only->next && only->type == XML_TEXT_NODE && only->content
+                && *only->content)
+                return fromXmlChar(only->content);
             QByteArray text;
             for (const xmlNode *child = attr->children; child; child = child->next) {
                 if (child->type == XML_TEXT_NODE)
@@ -112,9 +117,8 @@ std::shared_ptr<XMLElement> XMLElement::create(const QString &name, const QStrin
     ZT_ASSERT_PARAM(!name.isEmpty());
     auto fragment = XMLTree::makeFragment();
     const auto [prefix, local] = xmlelementdetail::splitQualifiedName(name);
-    const QByteArray nodeName = (URI.isEmpty() ? name : local).toUtf8();
-    xmlNodePtr node
-        = xmlNewDocNode(fragment->doc(), nullptr, BAD_CAST nodeName.constData(), nullptr);
+    const XMLBytes nodeName(URI.isEmpty() ? name : local, XMLBytes::Name);
+    xmlNodePtr node = xmlNewDocNode(fragment->doc(), nullptr, nodeName.data(), nullptr);
     // A new node has no handles and no namespaces yet: linking is all.
     xmlAddChild(fragment->holder(), node);
     if (!URI.isEmpty())
@@ -146,18 +150,18 @@ void XMLElement::setAttribute(const QString &name, const QString &value, const Q
 {
     ZT_ASSERT_PARAM(!name.isEmpty());
     xmlNodePtr node = xmlNodePointer();
-    const QByteArray text = xmlText(value);
+    const XMLBytes text(value, XMLBytes::Text);
     if (xmlAttrPtr attr = xmlelementdetail::findAttribute(node, name, URI)) {
-        xmlSetNsProp(node, attr->ns, attr->name, BAD_CAST text.constData());
+        xmlSetNsProp(node, attr->ns, attr->name, text.data());
         return;
     }
     if (URI.isEmpty()) {
-        xmlNewNsProp(node, nullptr, BAD_CAST name.toUtf8().constData(), BAD_CAST text.constData());
+        xmlNewNsProp(node, nullptr, XMLBytes(name, XMLBytes::Name).data(), text.data());
         return;
     }
     const auto [prefix, local] = xmlelementdetail::splitQualifiedName(name);
     xmlNsPtr ns = xmlelementdetail::namespaceFor(node, URI, prefix, false);
-    xmlNewNsProp(node, ns, BAD_CAST local.toUtf8().constData(), BAD_CAST text.constData());
+    xmlNewNsProp(node, ns, XMLBytes(local, XMLBytes::Name).data(), text.data());
 }
 
 void XMLElement::removeAttributeForName(const QString &name, const QString &URI)
@@ -223,11 +227,12 @@ void XMLElement::addChildElement(
 {
     ZT_ASSERT_PARAM(!name.isEmpty());
     xmlNodePtr parent = xmlNodePointer();
-    xmlNodePtr node = xmlNewDocNode(parent->doc, nullptr, BAD_CAST name.toUtf8().constData(), nullptr);
+    xmlNodePtr node
+        = xmlNewDocNode(parent->doc, nullptr, XMLBytes(name, XMLBytes::Name).data(), nullptr);
     for (const auto &[key, value] : attributes) {
         if (!value.isNull())
-            xmlNewNsProp(node, nullptr, BAD_CAST key.toUtf8().constData(),
-                BAD_CAST xmlText(value).constData());
+            xmlNewNsProp(node, nullptr, XMLBytes(key, XMLBytes::Name).data(),
+                XMLBytes(value, XMLBytes::Text).data());
     }
     xmlAddChild(parent, node);
 }
@@ -236,7 +241,8 @@ std::shared_ptr<XMLElement> XMLElement::addElement(const QString &name)
 {
     ZT_ASSERT_PARAM(!name.isEmpty());
     xmlNodePtr parent = xmlNodePointer();
-    xmlNodePtr node = xmlNewDocNode(parent->doc, nullptr, BAD_CAST name.toUtf8().constData(), nullptr);
+    xmlNodePtr node
+        = xmlNewDocNode(parent->doc, nullptr, XMLBytes(name, XMLBytes::Name).data(), nullptr);
     xmlAddChild(parent, node);
     return std::static_pointer_cast<XMLElement>(XMLTree::wrap(node));
 }
@@ -246,7 +252,7 @@ bool XMLElement::renameInPlace(const QString &name)
     xmlNodePtr node = xmlNodePointer();
     if (name.isEmpty() || name.contains(QLatin1Char(':')) || node->ns)
         return false;
-    xmlNodeSetName(node, BAD_CAST name.toUtf8().constData());
+    xmlNodeSetName(node, XMLBytes(name, XMLBytes::Name).data());
     return true;
 }
 
@@ -323,10 +329,11 @@ QList<std::shared_ptr<XMLElement>> XMLElement::childElements() const
 
 QList<std::shared_ptr<XMLElement>> XMLElement::elementsForName(const QString &name) const
 {
-    const QByteArray nameBytes = name.toUtf8();
+    const XMLBytes nameBytes(name, XMLBytes::Name);
     QList<std::shared_ptr<XMLElement>> result;
     for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::hasQualifiedName(child, nameBytes))
+        if (child->type == XML_ELEMENT_NODE
+            && xmlelementdetail::hasQualifiedName(child, nameBytes.view()))
             result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));
     }
     return result;
@@ -348,9 +355,10 @@ QList<std::shared_ptr<XMLElement>> XMLElement::elementsForLocalNameURI(
 
 std::shared_ptr<XMLElement> XMLElement::firstElementForName(const QString &name) const
 {
-    const QByteArray nameBytes = name.toUtf8();
+    const XMLBytes nameBytes(name, XMLBytes::Name);
     for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::hasQualifiedName(child, nameBytes))
+        if (child->type == XML_ELEMENT_NODE
+            && xmlelementdetail::hasQualifiedName(child, nameBytes.view()))
             return std::static_pointer_cast<XMLElement>(XMLTree::wrap(child));
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include "platform/XMLElement.h"
 #include "platform/XMLTree.h"
 
+#include <algorithm>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
@@ -106,6 +107,52 @@ QString XMLNode::name() const
     default:
         return {};
     }
+}
+
+namespace {
+    namespace xmlnodedetail {
+
+        // The name as libxml2 holds it when that is the whole qualified name in
+        // plain ASCII; otherwise null, and the caller compares the decoded name.
+        QByteArrayView plainName(const xmlNode *node)
+        {
+            if (node->type != XML_ELEMENT_NODE && node->type != XML_ATTRIBUTE_NODE
+                && node->type != XML_PI_NODE)
+                return {};
+            if (node->type != XML_PI_NODE && node->ns && node->ns->prefix)
+                return {};
+            const QByteArrayView name(reinterpret_cast<const char *>(node->name));
+            if (std::any_of(name.begin(), name.end(), [](char c) { return uchar(c) >= 0x80; }))
+                return {};
+            return name;
+        }
+
+        bool sameASCII(QByteArrayView bytes, QLatin1StringView text, Qt::CaseSensitivity cs)
+        {
+            return bytes.size() == text.size()
+                && (cs == Qt::CaseSensitive
+                        ? std::equal(bytes.begin(), bytes.end(), text.begin())
+                        : qstrnicmp(bytes.data(), text.data(), size_t(text.size())) == 0);
+        }
+
+    } // namespace xmlnodedetail
+} // namespace
+
+bool XMLNode::nameEquals(QLatin1StringView text, Qt::CaseSensitivity cs) const
+{
+    const QByteArrayView plain = xmlnodedetail::plainName(_node);
+    if (plain.isNull())
+        return name().compare(text, cs) == 0;
+    return xmlnodedetail::sameASCII(plain, text, cs);
+}
+
+bool XMLNode::nameEndsWith(QLatin1StringView text, Qt::CaseSensitivity cs) const
+{
+    const QByteArrayView plain = xmlnodedetail::plainName(_node);
+    if (plain.isNull())
+        return name().endsWith(text, cs);
+    return plain.size() >= text.size()
+        && xmlnodedetail::sameASCII(plain.last(text.size()), text, cs);
 }
 
 QString XMLNode::localName() const

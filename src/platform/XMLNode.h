@@ -48,6 +48,10 @@ public:
 
     // The qualified name ("prefix:local" or "local"); empty for documents and texts.
     QString name() const;
+    // Compare the qualified name with an ASCII text without decoding it, for
+    // readers that test the names of many nodes.
+    bool nameEquals(QLatin1StringView text, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    bool nameEndsWith(QLatin1StringView text, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     QString localName() const;
     QString prefix() const;
     // The namespace URI of an element or attribute; empty when it has none.

@@ -275,6 +275,25 @@ QByteArray xmlText(const QString &text)
     return clean.toUtf8();
 }
 
+XMLBytes::XMLBytes(const QString &text, Kind kind)
+{
+    // Below 0x20 only tab and the line ends are characters a text may keep.
+    const auto plain = [kind](char16_t u) {
+        return u < 0x80 && (kind == Name || u >= 0x20 || u == 0x9 || u == 0xA || u == 0xD);
+    };
+    const qsizetype size = text.size();
+    if (size < qsizetype(sizeof(_small))
+        && std::all_of(text.cbegin(), text.cend(), [&](QChar c) { return plain(c.unicode()); })) {
+        for (qsizetype i = 0; i < size; ++i)
+            _small[i] = char(text.at(i).unicode());
+        _small[size] = '\0';
+        _view = QByteArrayView(_small, size);
+        return;
+    }
+    _large = kind == Name ? text.toUtf8() : xmlText(text);
+    _view = QByteArrayView(_large.constData(), _large.size());
+}
+
 QString fromXmlChar(const xmlChar *text)
 {
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();

@@ -55,6 +55,27 @@ private:
 // (they would make the written file unreadable).
 QByteArray xmlText(const QString &text);
 QString fromXmlChar(const xmlChar *text);
+
+// The UTF-8 bytes of a name (as toUtf8 makes them) or of a text (as xmlText
+// makes them), zero-terminated. Names and most values are short plain ASCII:
+// those stay on the stack, since lookups and writers of many small elements
+// would otherwise allocate for every one.
+class XMLBytes
+{
+    Q_DISABLE_COPY_MOVE(XMLBytes)
+
+public:
+    enum Kind { Name, Text };
+    XMLBytes(const QString &text, Kind kind);
+
+    const xmlChar *data() const { return reinterpret_cast<const xmlChar *>(_view.data()); }
+    QByteArrayView view() const { return _view; }
+
+private:
+    char _small[128];
+    QByteArray _large;
+    QByteArrayView _view;
+};
 // Whether a child node counts as one of its parent's children.
 bool isVisibleChild(const xmlNode *node);
 // The counted children of a node, walked without making handles.

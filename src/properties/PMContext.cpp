@@ -257,6 +257,54 @@ std::shared_ptr<PMStorage> PMContext::_storageForLocation(
     }
 }
 
+PMContext::RememberingDefaults::RememberingDefaults(PMContext &context)
+    : _context(context)
+{
+    ++_context._rememberingDefaults;
+}
+
+PMContext::RememberingDefaults::~RememberingDefaults()
+{
+    if (_context._rememberingDefaults == 1)
+        _context.forgetRememberedDefaults();
+    --_context._rememberingDefaults;
+}
+
+void PMContext::forgetRememberedDefaults()
+{
+    // Nothing is remembered outside a remembering scope.
+    if (_rememberingDefaults == 0)
+        return;
+    _rememberedDefaults.clear();
+    _rememberedParts.fill(std::nullopt);
+}
+
+std::shared_ptr<PMStorage> PMContext::partForLocation(qint32 location, PMContextNode *node) const
+{
+    // A node's own storage differs for every node; the parts are the document's.
+    if (_rememberingDefaults == 0 || location == PMLocationObject || location < 0
+        || location >= rememberedLocations)
+        return _storageForLocation(location, node, _layoutTag);
+    auto &remembered = _rememberedParts[size_t(location)];
+    if (!remembered)
+        remembered = _storageForLocation(location, node, _layoutTag);
+    return *remembered;
+}
+
+std::shared_ptr<PMProperty> PMContext::defaultPropertyRemembered(
+    PMReference *ref, PMContextNode *node, qint64 level, bool allLevels)
+{
+    if (_rememberingDefaults == 0)
+        return _lookupDefaultProperty(ref, node, level, allLevels);
+    const DefaultKey key { ref, level, allLevels };
+    if (const auto known = _rememberedDefaults.constFind(key);
+        known != _rememberedDefaults.cend() && (!*known || (*known)->hasValue()))
+        return *known;
+    auto found = _lookupDefaultProperty(ref, node, level, allLevels);
+    _rememberedDefaults.insert(key, found);
+    return found;
+}
+
 // Lookups -------------------------------------------------------------------------
 
 std::shared_ptr<PMProperty> PMContext::propertyByName(const QString &name, PMContextNode *node)
@@ -337,7 +385,7 @@ std::shared_ptr<PMProperty> PMContext::lookupProperty(PMReference *ref, PMContex
         for (const qint32 where : { location, ref->location_old() }) {
             if (where == PMLocationNone)
                 continue;
-            if (const auto part = _storageForLocation(where, node, _layoutTag)) {
+            if (const auto part = partForLocation(where, node)) {
                 if (auto styled = part->property(ref, group); contextdetail::hasValue(styled)) {
                     found = std::move(styled);
                     break;
@@ -349,7 +397,7 @@ std::shared_ptr<PMProperty> PMContext::lookupProperty(PMReference *ref, PMContex
     if (!found && defaults && location != PMLocationObject) {
         const bool allLevels = explicitLevel < 0;
         const qint64 level = !allLevels ? explicitLevel : (ownValues ? _levelForNode(node) : -1);
-        found = _lookupDefaultProperty(ref, node, level, allLevels);
+        found = defaultPropertyRemembered(ref, node, level, allLevels);
     }
 
     if (!found && ownValues && !ref->getter().isEmpty()) {
@@ -393,7 +441,7 @@ std::shared_ptr<PMProperty> PMContext::_lookupDocument(bool ownValues, PMReferen
 {
     if (level > LevelSubSubSubBranch)
         return nullptr;
-    const auto storage = _storageForLocation(location, node, _layoutTag);
+    const auto storage = partForLocation(location, node);
     if (!storage)
         return nullptr;
     for (qint64 current = level;; --current) {
@@ -462,6 +510,7 @@ std::shared_ptr<PMProperty> PMContext::makePropertyWithName(
 std::shared_ptr<PMProperty> PMContext::makeProperty(PMReference *ref, PMContextNode *node)
 {
     ZT_ASSERT_PARAM(ref);
+    forgetRememberedDefaults();
     if (ref->f_readonly()) {
         PMDefinition::logger().error(QStringLiteral("MAKE READONLY PROPERTY %1 FOR NODE %2")
                                          .arg(ref->description(), contextdetail::describe(node)));
@@ -548,6 +597,7 @@ void PMContext::clearPropertyWithName(const QString &name, PMContextNode *node)
 void PMContext::clearProperty(PMReference *ref, PMContextNode *node)
 {
     ZT_ASSERT_PARAM(ref);
+    forgetRememberedDefaults();
     const QString group = groupForNode(node, ref);
     qint32 location = ref->location();
     if (!node && location == PMLocationCommonStyle)
@@ -632,6 +682,7 @@ void PMContext::restoreStyle(const std::shared_ptr<PMStorage> &saved, PMContextN
         platform::failedParameterAssertion("style != nil", __FILE__, __LINE__);
     if (!node)
         platform::failedParameterAssertion("node != nil", __FILE__, __LINE__);
+    forgetRememberedDefaults();
     const QString id = node->uniqueId();
     for (const auto &[name, part] : styleStoragesOfNodes()) {
         if (!saved->hasGroup(name))
@@ -655,6 +706,7 @@ void PMContext::clearStyleForNode(PMContextNode *node)
 {
     if (!node)
         platform::failedParameterAssertion("node != nil", __FILE__, __LINE__);
+    forgetRememberedDefaults();
     node->propertyStorage()->clearAllPropertiesUsingResetStyle(true);
     const QStringList ids = node->storageOids();
     for (const auto &entry : styleStoragesOfNodes()) {
@@ -667,6 +719,7 @@ void PMContext::clearStyleForNode(PMContextNode *node)
 
 void PMContext::clearStyleForAllNodes()
 {
+    forgetRememberedDefaults();
     PMReference *fontColor = PMReference::referenceByName(QStringLiteral("branchtext.font.color"));
     for (const auto &entry : styleStoragesOfNodes()) {
         PMStorage &part = *entry.second;

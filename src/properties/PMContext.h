@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 #include <QtGlobal>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -66,9 +67,17 @@ public:
     static const QString &documentGroup();
 
     PMContextNode *documentNode() const { return _documentNode; }
-    void setDocumentNode(PMContextNode *documentNode) { _documentNode = documentNode; }
+    void setDocumentNode(PMContextNode *documentNode)
+    {
+        _documentNode = documentNode;
+        forgetRememberedDefaults();
+    }
     qint32 layoutTag() const { return _layoutTag; }
-    void setLayoutTag(qint32 tag) { _layoutTag = tag; }
+    void setLayoutTag(qint32 tag)
+    {
+        _layoutTag = tag;
+        forgetRememberedDefaults();
+    }
     // The name of the layout tag, "-" when it names none.
     QString layoutName() const;
     // Shared styles serve the map layouts only.
@@ -125,6 +134,25 @@ public:
     // computed value whose reads cut one has no value.
     quint64 cutLookups() const { return _cutLookups; }
 
+    // While one lives (a layout pass, say), the context remembers the style
+    // parts it reads and where it found each key's level default: a large map
+    // asks the same defaults for every topic, and finding one walks up to six
+    // parts and six level groups. A write through the context, or
+    // forgetRememberedDefaults() (for writes it does not see), drops what it
+    // remembered; so does the end of the outermost one.
+    class RememberingDefaults
+    {
+        Q_DISABLE_COPY_MOVE(RememberingDefaults)
+
+    public:
+        explicit RememberingDefaults(PMContext &context);
+        ~RememberingDefaults();
+
+    private:
+        PMContext &_context;
+    };
+    void forgetRememberedDefaults();
+
     // The object whose class getter serves the key for the node; views answer
     // their own objects. None here.
     virtual QObject *contextObjectForNode(PMContextNode *node, PMReference *ref);
@@ -155,7 +183,29 @@ private:
     std::shared_ptr<PMStorage> ownStorage(PMContextNode *node) const;
     QList<std::pair<QString, std::shared_ptr<PMStorage>>> styleStoragesOfNodes();
 
+    struct DefaultKey
+    {
+        const PMReference *ref;
+        qint64 level;
+        bool allLevels;
+        bool operator==(const DefaultKey &other) const = default;
+        friend size_t qHash(const DefaultKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.ref, key.level, key.allLevels);
+        }
+    };
+    // Style locations are numbered below this.
+    static constexpr qint32 rememberedLocations = 9;
+
+    std::shared_ptr<PMStorage> partForLocation(qint32 location, PMContextNode *node) const;
+    std::shared_ptr<PMProperty> defaultPropertyRemembered(
+        PMReference *ref, PMContextNode *node, qint64 level, bool allLevels);
+
     QHash<QString, std::shared_ptr<PMContextEval>> _evalCache;
+    int _rememberingDefaults = 0;
+    QHash<DefaultKey, std::shared_ptr<PMProperty>> _rememberedDefaults;
+    mutable std::array<std::optional<std::shared_ptr<PMStorage>>, rememberedLocations>
+        _rememberedParts;
     PMContextNode *_documentNode;
     qint32 _layoutTag = 0;
     quint64 _cutLookups = 0;

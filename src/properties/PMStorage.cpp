@@ -83,15 +83,26 @@ namespace pmstorage {
 
 std::shared_ptr<PMProperty> PMStorage::PropertySet::find(const PMReference *ref) const
 {
-    return _index.value(ref);
+    if (!_index.isEmpty())
+        return _index.value(ref);
+    const auto found = std::find_if(
+        _items.cbegin(), _items.cend(), [ref](const auto &property) { return property->ref() == ref; });
+    return found == _items.cend() ? nullptr : *found;
 }
 
 bool PMStorage::PropertySet::add(const std::shared_ptr<PMProperty> &property)
 {
-    if (_index.contains(property->ref()))
+    if (find(property->ref()))
         return false;
-    _index.insert(property->ref(), property);
     _items.push_back(property);
+    // Most nodes hold a handful of values, which a scan finds faster than a
+    // hash and without its memory; style parts hold many.
+    if (!_index.isEmpty()) {
+        _index.insert(property->ref(), property);
+    } else if (_items.size() > smallSetSize) {
+        for (const auto &item : _items)
+            _index.insert(item->ref(), item);
+    }
     return true;
 }
 
@@ -367,20 +378,22 @@ void PMStorage::updateAllPropertiesFromStorage(
 void PMStorage::_loadXMLElement(
     const platform::XMLElement &element, const QString &group, bool inGroup)
 {
-    QString name = element.name();
-    if (pmstorage::sameName(name, QLatin1String("PSElist"))) {
+    // Names are compared without decoding them: every node read passes here.
+    bool propertyList = element.nameEquals(QLatin1String("properties.list"), Qt::CaseInsensitive)
+        || element.nameEquals(QLatin1String("levelstyles.list"), Qt::CaseInsensitive);
+    if (element.nameEquals(QLatin1String("PSElist"), Qt::CaseInsensitive)) {
         const auto type = element.attributeValue(QStringLiteral("type"));
-        name = type ? *type + QStringLiteral(".list") : QString();
+        const QString name = type ? *type + QStringLiteral(".list") : QString();
+        propertyList = pmstorage::sameName(name, QLatin1String("properties.list"))
+            || pmstorage::sameName(name, QLatin1String("levelstyles.list"));
     }
-    if (pmstorage::sameName(name, QLatin1String("properties.list"))
-        || pmstorage::sameName(name, QLatin1String("levelstyles.list"))) {
+    if (propertyList) {
         loadPropertyElements(element, group, inGroup);
         return;
     }
     for (const auto &child : element.childElements()) {
-        const QString childName = child->name();
-        if (pmstorage::sameName(childName, QLatin1String("PSElist"))
-            || childName.endsWith(QLatin1String(".list"), Qt::CaseInsensitive))
+        if (child->nameEquals(QLatin1String("PSElist"), Qt::CaseInsensitive)
+            || child->nameEndsWith(QLatin1String(".list"), Qt::CaseInsensitive))
             _loadXMLElement(*child, group, inGroup);
     }
 }
@@ -389,8 +402,7 @@ void PMStorage::loadPropertyElements(
     const platform::XMLElement &list, const QString &group, bool inGroup)
 {
     for (const auto &child : list.childElements()) {
-        const QString name = child->name();
-        if (name == QLatin1String("p")) {
+        if (child->nameEquals(QLatin1String("p"))) {
             const auto key = child->attributeValue(QStringLiteral("n"));
             if (!key)
                 continue;
@@ -403,12 +415,12 @@ void PMStorage::loadPropertyElements(
             insertRead(std::make_shared<PMProperty>(
                            ref, text.isNull() ? QStringLiteral("") : text, savedType),
                 group);
-        } else if (name == QLatin1String("propertygroup")) {
+        } else if (child->nameEquals(QLatin1String("propertygroup"))) {
             const auto groupName = child->attributeValue(QStringLiteral("n"));
             // Groups do not nest.
             if (groupName && !inGroup)
                 _loadXMLElement(*child, *groupName, true);
-        } else if (name != QLatin1String("persons")) {
+        } else if (!child->nameEquals(QLatin1String("persons"))) {
             PMDefinition::logger().error(
                 QStringLiteral("unexpected element in properties.list\n%1\n")
                     .arg(child->XMLString()));

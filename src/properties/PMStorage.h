@@ -157,7 +157,9 @@ private:
         bool isEmpty() const { return _items.empty(); }
 
     private:
+        static constexpr size_t smallSetSize = 8;
         std::vector<std::shared_ptr<PMProperty>> _items;
+        // Made once the set outgrows a scan.
         QHash<const PMReference *, std::shared_ptr<PMProperty>> _index;
     };
 

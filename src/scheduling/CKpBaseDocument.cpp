@@ -472,6 +472,7 @@ void CKpBaseDocument::notifiedOfBranchNodeChange(KPBranchNode *branch, const QSt
     if (key == QLatin1String("branches")) {
         syncSubBranches(node, branch->branches());
         markDirty(node->GetTimeInfo(), DirtySchedule);
+        updateTaskWork(node);
         return;
     }
     if (key == QLatin1String("task")) {
@@ -522,6 +523,9 @@ void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
     else if (key == QLatin1String("constraintType"))
         type |= DirtyLinks;
     markDirty(record, type);
+    // A task's work is part of the work of every summary above it.
+    if (key == QLatin1String("work"))
+        updateTaskWork(record->GetOwner()->GetOwner());
 }
 
 void CKpBaseDocument::notifiedOfTaskRelationNodeChange(KPNode *node, const QString &key)
@@ -570,23 +574,28 @@ void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
     if (key == QLatin1String("projectStartDate") && !_project.ScheduleFromStart())
         return;
     SetStructureChanged();
-    changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *, const QString &)
 {
-    if (!_editing)
-        changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
 {
-    if (!_editing)
-        changed();
+    calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfWorkingTimeNodeChange(KPNode *, const QString &)
 {
+    calendarChanged();
+}
+
+void CKpBaseDocument::calendarChanged()
+{
+    // Kept answers are stale whoever edited the calendar.
+    ForgetCalendarAnswers();
     if (!_editing)
         changed();
 }
@@ -609,6 +618,8 @@ void CKpBaseDocument::writeBack()
             return;
         const unsigned mask = record->WriteMask();
         record->ClearWriteMask();
+        // The branch hears once of all the task's new values.
+        KPTaskNode::BranchNoticeBatch batch(*task);
         const auto date = [](double seconds) {
             return seconds == 0 ? KPTaskNode::Date() : KPTaskNode::Date(dateOf(seconds));
         };
@@ -636,15 +647,60 @@ void CKpBaseDocument::ClearDirtyFlag()
     });
 }
 
+CTimeType *CKpBaseDocument::GetTimeType()
+{
+    if (_timeType)
+        return _timeType.get();
+    switch (_document->timeScaleType()) {
+    case 5:
+        _timeType = std::make_unique<CTimeTypeTaskManagement>();
+        break;
+    case 6:
+        _timeType = std::make_unique<CTimeTypeProjectManagement>(
+            _project, [this](CTaskTimeInfo &record) {
+                KPTaskNode *task = _taskOf[&record];
+                if (!task)
+                    return;
+                ++_editing;
+                if (task->constraintType() != record.m_ConstraintType)
+                    task->setConstraintType(record.m_ConstraintType);
+                task->updateTask();
+                --_editing;
+                readTask(&record, task);
+            });
+        break;
+    default:
+        break;
+    }
+    return _timeType.get();
+}
+
 void CKpBaseDocument::InitializeTask(CTaskTimeInfo *record)
 {
-    KPTaskNode *task = _taskOf[record];
-    if (!task)
-        return;
-    ++_editing;
-    task->updateTask();
-    --_editing;
-    readTask(record, task);
+    if (CTimeType *type = GetTimeType())
+        type->InitializeTimeInfo(record);
+}
+
+void CKpBaseDocument::updateTaskWork(CBaseNode *node)
+{
+    for (; node; node = node->GetOwner()) {
+        CTaskTimeInfo *record = node->GetTimeInfo();
+        const auto it = record ? _taskOf.find(record) : _taskOf.end();
+        if (it == _taskOf.end() || !it->second)
+            return;
+        double total = 0;
+        for (const auto &sub : node->GetSubNodes()) {
+            const auto subTask = _taskOf.find(sub->GetTimeInfo());
+            if (subTask != _taskOf.end() && subTask->second)
+                total += subTask->second->workDuration();
+        }
+        KPTaskNode *task = it->second;
+        if (task->workDuration() == total)
+            return;
+        ++_editing;
+        task->setWorkWithoutEvaluate(spanOf(total));
+        --_editing;
+    }
 }
 
 QString CKpBaseDocument::titleOf(const CTaskTimeInfo *record) const

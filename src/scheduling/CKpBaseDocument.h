@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheduling/CPmEngine.h"
+#include "scheduling/CTimeType.h"
 #include "model/KPNodeObserving.h"
 
 #include <QString>
@@ -74,12 +75,19 @@ public:
     KPDocumentNode *documentNode() const { return _document; }
     KPEngineProject &project() { return _project; }
 
+    // How new records start: by the document's time scale (5 or 6), made on
+    // first use and kept; null for other scales.
+    CTimeType *GetTimeType();
+
     CTaskTimeInfo *recordOf(const KPTaskNode *task) const;
     CBaseNode *mirrorOf(const KPBranchNode *branch) const;
     // Writes the changed results into the tasks, then clears every dirty mark.
     void writeBack();
     // Clears the dirty marks of every record.
     void ClearDirtyFlag();
+    // Sets the work of the branch's task to the sum of its sub-tasks' work,
+    // and so up the tree while a sum changes; zero without sub-branches.
+    void updateTaskWork(CBaseNode *node);
 
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
@@ -112,11 +120,13 @@ private:
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
     void markDirty(CTaskTimeInfo *record, std::uint32_t type);
     void changed();
+    void calendarChanged();
     void warn(const QString &message);
     QString titleOf(const CTaskTimeInfo *record) const;
 
     KPDocumentNode *_document;
     KPEngineProject _project;
+    std::unique_ptr<CTimeType> _timeType;
     std::function<void()> _changed;
     std::unordered_map<const KPNode *, CBaseNode *> _mirrors;
     std::unordered_map<const KPNode *, CTaskTimeInfo *> _records;

@@ -263,7 +263,38 @@ std::string CPmEngine::GetErrorDescription(unsigned long code)
 
 double CPmEngine::Lagged(const CTaskRelation &link, double date, bool later) const
 {
-    return LaggedDate(*m_pProject, date, link.GetLagTime(), link.m_bElapsed, later);
+    const double lag = link.GetLagTime();
+    if (date == 0 || std::abs(lag) < 1e-6 || link.m_bElapsed)
+        return LaggedDate(*m_pProject, date, lag, link.m_bElapsed, later);
+    CCalendarAnswer &kept = later ? link.m_LaggedLater : link.m_LaggedEarlier;
+    if (kept.Holds(m_CalendarEpoch, date, lag, 0))
+        return kept.answer;
+    return kept.Keep(m_CalendarEpoch, date, lag, 0,
+        LaggedDate(*m_pProject, date, lag, link.m_bElapsed, later));
+}
+
+template <class Ask>
+double CPmEngine::TaskAnswer(
+    const CTaskTimeInfo &record, CCalendarAnswer &kept, double date, const Ask &ask) const
+{
+    if (kept.Holds(m_CalendarEpoch, date, record.m_Duration, record.m_DurationFormat))
+        return kept.answer;
+    const double answer = ask();
+    return KeepsAnswers(record)
+        ? kept.Keep(m_CalendarEpoch, date, record.m_Duration, record.m_DurationFormat, answer)
+        : answer;
+}
+
+double CPmEngine::TaskFinish(const CTaskTimeInfo &record, double start) const
+{
+    return TaskAnswer(record, record.m_FinishAnswer, start,
+        [&] { return m_pProject->GetTaskFinishDate(record, start); });
+}
+
+double CPmEngine::TaskStart(const CTaskTimeInfo &record, double finish) const
+{
+    return TaskAnswer(record, record.m_StartAnswer, finish,
+        [&] { return m_pProject->GetTaskStartDate(record, finish); });
 }
 
 double CPmEngine::LaggedDate(
@@ -347,16 +378,23 @@ double CPmEngine::GetAcceptableFinish(CBaseNode *node, double date)
 
 double CPmEngine::AdjustStartToWorkingTime(const CTaskTimeInfo &record, double date) const
 {
+    // The answer depends on the date and on whether the task is a milestone
+    // or elapsed, nothing else of the task.
+    const int kind = (record.IsMilestone() ? 1 : 0) | (record.IsElapsed() ? 2 : 0);
+    CCalendarAnswer &kept = record.m_WorkingStartAnswer;
+    if (kept.Holds(m_CalendarEpoch, date, 0, kind))
+        return kept.answer;
+    const double asked = date;
     CProjectBase::Day day = m_pProject->GetDay(date);
     if (!day.exists)
-        return date;
+        return kept.Keep(m_CalendarEpoch, asked, 0, kind, date);
     if (!record.IsMilestone() && day.endOfWork && *day.endOfWork == timeOfDay(date)) {
         date = m_pProject->GetNextWorkingDay(date);
         day = m_pProject->GetDay(date);
     }
     if (!record.IsElapsed() && day.exists && !day.working)
         date = m_pProject->GetNextWorkingDay(date);
-    return date;
+    return kept.Keep(m_CalendarEpoch, asked, 0, kind, date);
 }
 
 void CPmEngine::PlanFromStart()
@@ -696,8 +734,13 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
 void CPmEngine::SetSlack(CTaskTimeInfo *record, double earlyFinish, double lateFinish)
 {
     double slack = 0;
-    if (lateFinish > earlyFinish)
-        slack = m_pProject->GetWorkingTime(earlyFinish, lateFinish - earlyFinish).value_or(0);
+    if (lateFinish > earlyFinish) {
+        CCalendarAnswer &kept = record->m_SlackAnswer;
+        slack = kept.Holds(m_CalendarEpoch, earlyFinish, lateFinish, 0)
+            ? kept.answer
+            : kept.Keep(m_CalendarEpoch, earlyFinish, lateFinish, 0,
+                m_pProject->GetWorkingTime(earlyFinish, lateFinish - earlyFinish).value_or(0));
+    }
     record->SetTotalSlack(std::max(slack, 0.0));
 }
 

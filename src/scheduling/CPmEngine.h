@@ -142,6 +142,9 @@ public:
         return boundsFinish && date ? startBefore(date) : date;
     }
 
+    // A calendar changed: every kept calendar answer is stale.
+    void ForgetCalendarAnswers() { ++m_CalendarEpoch; }
+
     double ScheduleStart() const { return m_ScheduleStart; }
     double ScheduleFinish() const { return m_ScheduleFinish; }
 
@@ -189,14 +192,15 @@ private:
     bool IsSuccessor(CTaskTimeInfo *record) const;
     void SetSlack(CTaskTimeInfo *record, double earlyFinish, double lateFinish);
     double AdjustStartToWorkingTime(const CTaskTimeInfo &record, double date) const;
-    double TaskFinish(const CTaskTimeInfo &record, double start) const
-    {
-        return m_pProject->GetTaskFinishDate(record, start);
-    }
-    double TaskStart(const CTaskTimeInfo &record, double finish) const
-    {
-        return m_pProject->GetTaskStartDate(record, finish);
-    }
+    // The record's kept answer for date, or ask()'s, kept when it may be.
+    template <class Ask>
+    double TaskAnswer(
+        const CTaskTimeInfo &record, CCalendarAnswer &kept, double date, const Ask &ask) const;
+    double TaskFinish(const CTaskTimeInfo &record, double start) const;
+    double TaskStart(const CTaskTimeInfo &record, double finish) const;
+    // Whether the record's answers may be kept: a task on its resources'
+    // calendars follows calendars the engine does not watch.
+    static bool KeepsAnswers(const CTaskTimeInfo &record) { return !record.m_bResourceCalendars; }
     double Lagged(const CTaskRelation &link, double date, bool later) const;
 
     CProjectBase *m_pProject = nullptr;
@@ -206,5 +210,6 @@ private:
     std::vector<CTaskTimeInfo *> m_Order;
     bool m_bNeedUpdate = true;
     bool m_bCacheBounds = false;
+    unsigned m_CalendarEpoch = 1;
     unsigned m_BoundStamp = 0;
 };

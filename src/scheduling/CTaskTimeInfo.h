@@ -22,6 +22,30 @@ struct CTimeTask
     }
 };
 
+// One calendar answer kept with the record or link that asked for it: the
+// question's inputs and the answer, valid while the engine's calendar epoch
+// is the one it was found in (an edit of any calendar starts a new epoch).
+// A recalculation after a small change thus asks the calendar only where an
+// input changed.
+struct CCalendarAnswer
+{
+    unsigned epoch = 0;
+    double date = 0;
+    double span = 0;
+    int kind = 0;
+    double answer = 0;
+
+    bool Holds(unsigned now, double d, double s, int k) const
+    {
+        return epoch == now && date == d && span == s && kind == k;
+    }
+    double Keep(unsigned now, double d, double s, int k, double a)
+    {
+        *this = { now, d, s, k, a };
+        return a;
+    }
+};
+
 // Dirty bits of the engine's records: what a change touched.
 enum DirtyType : std::uint32_t {
     DirtyRelation = 8,
@@ -79,6 +103,10 @@ public:
     std::string m_PredecessorId;
 
     double GetLagTime() const;
+
+    // The lagged dates of the last passes: later (forward) and earlier (backward).
+    mutable CCalendarAnswer m_LaggedLater;
+    mutable CCalendarAnswer m_LaggedEarlier;
 
 private:
     friend class CTaskTimeInfo;
@@ -177,6 +205,13 @@ public:
 
     // Dirty marking that climbs to the records of the ancestors.
     void MarkDirty(std::uint32_t type);
+
+    // The calendar's last answers for this task: its finish from a start,
+    // its start from a finish, its slack, its start moved into working time.
+    mutable CCalendarAnswer m_FinishAnswer;
+    mutable CCalendarAnswer m_StartAnswer;
+    mutable CCalendarAnswer m_SlackAnswer;
+    mutable CCalendarAnswer m_WorkingStartAnswer;
 
 private:
     friend class CPOM;

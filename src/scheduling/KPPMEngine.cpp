@@ -34,6 +34,11 @@ KPPMEngine::~KPPMEngine()
         KPTaskLinkValidator::setForDocument(document(), nullptr);
 }
 
+KPPMEngine *KPPMEngine::ofDocument(KPDocumentNode *document)
+{
+    return document ? dynamic_cast<KPPMEngine *>(document->pmEngine()) : nullptr;
+}
+
 KPDocumentNode *KPPMEngine::document() const
 {
     return _baseDocument->documentNode();
@@ -75,6 +80,7 @@ void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
             if (registering)
                 undo->disableUndoRegistration();
             updateTaskDependencies();
+            doc->updateCosts();
             if (registering)
                 undo->enableUndoRegistration();
         }

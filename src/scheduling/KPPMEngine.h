@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KPTaskSupport.h"
 #include "scheduling/KPTaskLinkValidator.h"
 
 #include <QObject>
@@ -18,8 +19,10 @@ class KPTaskNode;
 //     task->setDuration(...);            // the next turn recalculates once
 //     engine->updateTaskDependencies();  // or now, synchronously
 //
-// While it lives it is the document's link validator. Main thread only.
-class KPPMEngine : public KPTaskLinkValidator
+// The document makes its own on first request (KPDocumentNode::pmEngine,
+// through the task support the scheduling library installs); ofDocument
+// finds it. While it lives it is the document's link validator. Main thread only.
+class KPPMEngine : public KPTaskSupport::Engine, public KPTaskLinkValidator
 {
 public:
     explicit KPPMEngine(KPDocumentNode *document);
@@ -27,16 +30,25 @@ public:
     KPPMEngine(const KPPMEngine &) = delete;
     KPPMEngine &operator=(const KPPMEngine &) = delete;
 
+    // The engine the document made for itself; null outside project
+    // management or while the document cannot have one.
+    static KPPMEngine *ofDocument(KPDocumentNode *document);
+
     KPDocumentNode *document() const;
     CKpBaseDocument *baseDocument() const { return _baseDocument.get(); }
 
     // One full recalculation now, then the dirty marks are cleared.
-    void updateTaskDependencies();
+    void updateTaskDependencies() override;
     // Asks for one deferred recalculation; nothing while one runs.
     void dispatchAsyncUpdateTaskDependencies();
     bool isUpdateInProgress() const { return _requestToDispatch; }
     // Whether a deferred recalculation waits for the next turn.
     bool isRecalculationPending() const;
+
+    // Callers bracket a batch of changes with these; the recalculation is
+    // deferred anyway, so they change nothing.
+    void pauseUpdate() { }
+    void restoreUpdate() { }
 
     bool isValidLinkSucessor(KPTaskNode *predecessor, KPTaskNode *successor);
     int validateTaskRelationSucessor(KPTaskNode *predecessor, KPTaskNode *successor) override;

@@ -33,19 +33,6 @@ KPProjectNode &project(KPNode *node)
     return *project;
 }
 
-class EngineHolder : public KPTaskSupport::Engine
-{
-public:
-    explicit EngineHolder(KPDocumentNode *document)
-        : _engine(document)
-    {
-    }
-    void updateTaskDependencies() override { _engine.updateTaskDependencies(); }
-
-private:
-    KPPMEngine _engine;
-};
-
 } // namespace schedulingtasksupportdetail
 
 using schedulingtasksupportdetail::project;
@@ -65,7 +52,7 @@ std::shared_ptr<KPNode> KPSchedulingTaskSupport::newProject() const
 std::unique_ptr<KPTaskSupport::Engine> KPSchedulingTaskSupport::newEngine(
     KPDocumentNode *document) const
 {
-    return std::make_unique<schedulingtasksupportdetail::EngineHolder>(document);
+    return std::make_unique<KPPMEngine>(document);
 }
 
 bool KPSchedulingTaskSupport::isPM(KPNode *node) const { return task(node).isPM(); }

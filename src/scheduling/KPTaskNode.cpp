@@ -22,6 +22,7 @@
 
 #include <QSet>
 #include <array>
+#include <utility>
 
 namespace {
 namespace tasknodedetail {
@@ -859,8 +860,23 @@ void KPTaskNode::notifyChange(const QString &key)
         return;
     broadcaster->send(&KPNodeObserving::TaskNodeChange::notifiedOfTaskNodeChange,
         static_cast<KPNode *>(this), key);
+    if (_branchBatchDepth > 0) {
+        _heldBranchNotice = key;
+        return;
+    }
     if (auto *branch = qobject_cast<KPBranchNode *>(parentNode()); branch && !broadcaster->disabled())
         branch->notifiedOfTaskNodeChange(this, key);
+}
+
+KPTaskNode::BranchNoticeBatch::~BranchNoticeBatch()
+{
+    if (--_task._branchBatchDepth > 0 || _task._heldBranchNotice.isEmpty())
+        return;
+    const QString key = std::exchange(_task._heldBranchNotice, QString());
+    QNBroadcaster *broadcaster = _task.observers();
+    if (auto *branch = qobject_cast<KPBranchNode *>(_task.parentNode());
+        branch && broadcaster && !broadcaster->disabled())
+        branch->notifiedOfTaskNodeChange(&_task, key);
 }
 
 void KPTaskNode::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &)

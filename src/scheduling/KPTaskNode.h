@@ -264,6 +264,22 @@ public:
     KPBranchNode *parentBranch() const;
 
     void notifyChange(const QString &key);
+    // While one lives, the task's branch hears of the task's changes once,
+    // when the outermost ends, as one change of the branch's task; the
+    // task's own observers still hear each changed value:
+    //
+    //     { KPTaskNode::BranchNoticeBatch batch(*task); task->set...; task->set...; }
+    class BranchNoticeBatch
+    {
+    public:
+        explicit BranchNoticeBatch(KPTaskNode &task) : _task(task) { ++_task._branchBatchDepth; }
+        ~BranchNoticeBatch();
+        BranchNoticeBatch(const BranchNoticeBatch &) = delete;
+        BranchNoticeBatch &operator=(const BranchNoticeBatch &) = delete;
+
+    private:
+        KPTaskNode &_task;
+    };
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     QString undoActionForProperty(
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
@@ -309,6 +325,9 @@ private:
     static std::shared_ptr<KPReferenceNode> makeSuccessorReference(const QString &linkId);
 
     bool _isPM = false;
+    int _branchBatchDepth = 0;
+    // The last change held back from the branch by a batch; empty for none.
+    QString _heldBranchNotice;
     std::optional<RelationList> _relations;
     std::optional<ReferenceList> _successors;
     std::optional<AssignmentList> _assignments;

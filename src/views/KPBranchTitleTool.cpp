@@ -15,6 +15,7 @@
 #include "views/KPSuggestionController.h"
 #include "views/KPWindowControlling.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -227,8 +228,11 @@ void KPBranchTitleTool::reloadText()
     KPAutocompleteTextView *text = editor();
     if (!text || !_node)
         return;
-    const PMTextAttributes attributes = context()->styleForBranch(_node)->branchTextAttributes();
-    _frameView->setBaseFont(attributes.font.value_or(text->font()));
+    const auto style = context()->styleForBranch(_node);
+    const PMTextAttributes attributes = style->branchTextAttributes();
+    // The editor must show the title in the font the map draws it with; a
+    // style that sets no font of its own still has the default title font.
+    _frameView->setBaseFont(attributes.font.value_or(style->branchTextFont().value_or(text->font())));
     _loading = true;
     const QString title = _node->title();
     text->setPlainText(title);
@@ -354,12 +358,18 @@ void KPBranchTitleTool::discardTool()
     _node = nullptr;
     if (KPBranchTitleView *view = _frameView) {
         _frameView = nullptr;
+        // The keys go back to the map, so that typing edits the selected
+        // topic again instead of reaching whatever widget Qt picks next.
+        QWidget *canvas = view->parentWidget();
+        const bool hadFocus = view->isAncestorOf(QApplication::focusWidget());
         // Without its delegate, closing the text view writes nothing.
         if (KPAutocompleteTextView *text = view->textView())
             text->disconnect(this);
         view->cleanUp();
         view->hide();
         view->deleteLater();
+        if (hadFocus && canvas)
+            canvas->setFocus(Qt::OtherFocusReason);
     }
     KPTool::discardTool();
     if (key && window)

@@ -5,7 +5,9 @@
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPSpellCheckingController.h"
 #include "platform/Assertion.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
@@ -36,6 +38,9 @@ KPMindMapView::KPMindMapView(QWidget *parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     resize(100, 100);
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPSpellCheckingController::ContinuousSpellCheckingChangedNotification, nullptr,
+        [this](const platform::Notification &) { continuousSpellCheckingChanged(); });
 }
 
 KPMindMapView::~KPMindMapView()
@@ -274,8 +279,19 @@ void KPMindMapView::reflectScalingFactor()
     adjustCanvas();
 }
 
-void KPMindMapView::notifiedOfLayoutContextDidInit(KPLayoutContext *)
+void KPMindMapView::notifiedOfLayoutContextDidInit(KPLayoutContext *context)
 {
+    context->setShowSpelling(
+        KPSpellCheckingController::sharedController().continuousSpellChecking());
+}
+
+void KPMindMapView::continuousSpellCheckingChanged()
+{
+    if (!_context)
+        return;
+    _context->setShowSpelling(
+        KPSpellCheckingController::sharedController().continuousSpellChecking());
+    _context->invalidateAll();
 }
 
 void KPMindMapView::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context)

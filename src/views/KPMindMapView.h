@@ -1,9 +1,12 @@
 #pragma once
 
 #include "layout/KPLayoutContext.h"
+#include "layout/KPMouseEvent.h"
+#include "views/KPMapViewInteraction.h"
 #include "views/KPScaling.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -61,6 +64,7 @@ public:
 
     // Geometry.
     std::optional<QTransform> documentViewTransform() const override;
+    void setNeedsDisplay() override { update(); }
     QRectF pageBounds() const { return _pageBounds; }
     QRectF canvasFrame() const { return _canvasFrame; }
     float pageScale() const { return _pageScale; }
@@ -98,6 +102,8 @@ public:
     void notifiedOfLayoutContextDidInit(KPLayoutContext *context) override;
     void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
     void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) override;
+    // Misspelt words are marked while the user checks spelling as they type.
+    void continuousSpellCheckingChanged();
 
     void adjustFrame();
     void adjustCanvas();
@@ -125,7 +131,14 @@ private:
     void delayedDetachFromController();
     void delayedSelectionChange();
     void drawPageBackground(QPainter &painter, const QRectF &area) const;
-    bool trackMouse(QMouseEvent *event);
+    // Mouse handling (KPMindMapViewEvents.cpp).
+    KPMouseEvent layoutMouseEvent(
+        const QMouseEvent *event, KPMouseEvent::Type type, int clickCount) const;
+    void installInteraction();
+    bool trackPress(QMouseEvent *event, int clickCount);
+    bool trackFloatingPress(QMouseEvent *event, int clickCount);
+    void dragFloatingObjects();
+    void releaseFloatingObject();
     // The drop tool, made current when a drag arrives; null when the canvas
     // takes no drops now.
     KPTool *dropTool(bool make);
@@ -156,8 +169,14 @@ private:
     float _lastPageScale = 0;
     bool _focusModeScrolling = false;
     QMetaObject::Connection _selectionWatch;
-    // Mouse state of a press the view handles itself.
+    // Mouse state of a press: the cells track it, the view pans, or a
+    // floating object waits for its release or drag.
+    std::unique_ptr<KPMapViewInteraction> _interaction;
+    QPointF _pressPosition;
+    bool _cellsTrack = false;
     QPointF _panOrigin;
     bool _panning = false;
-    QPointer<KPBranchNode> _pressedTitleBranch;
+    QPointer<KPNode> _pressedFloating;
+    KPMouseEvent _floatingPress;
+    QTimer _floatingWait;
 };

@@ -1,9 +1,8 @@
 #include "views/KPMindMapView.h"
 
-#include "layout/KPBranchCell.h"
-#include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "views/KPMapViewInteraction.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
@@ -17,6 +16,10 @@
 
 namespace mindmapviewevents {
 
+// How long a press on a floating object waits for a release or a drag
+// before it counts as held and drags the object.
+constexpr int floatingWaitMilliseconds = 500;
+
 // The platform's Control-click: Qt names the physical Control key Meta on
 // the desktop where Control is the command key.
 bool isControlClick(const QMouseEvent *event)
@@ -26,47 +29,106 @@ bool isControlClick(const QMouseEvent *event)
     return mods == Qt::MetaModifier;
 }
 
-// A press that extends the selection instead of replacing it.
-bool extendsSelection(const QMouseEvent *event)
+bool isFloatingObject(const KPNode *node)
 {
-    return event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    return node && node->isFloating() && (node->isPicture() || node->isComment());
 }
 
 } // namespace mindmapviewevents
 
-// Stands in for the cells' own mouse tracking: a press on a topic, a picture
-// or a floating text selects it; a press on the title of a topic already
-// selected, released without a drag, opens its title editor.
-bool KPMindMapView::trackMouse(QMouseEvent *event)
+using namespace mindmapviewevents;
+
+KPMouseEvent KPMindMapView::layoutMouseEvent(
+    const QMouseEvent *event, KPMouseEvent::Type type, int clickCount) const
 {
-    const QPointF point = viewPointFromWidget(event->position());
-    KPNode *node = nullptr;
-    if (KPBranchNode *branch = _context->branchNodeAtPoint(point))
-        node = branch;
-    else
-        node = _context->nodeAtPoint(point);
-    if (!node || node == _context->document())
+    KPMouseEvent layoutEvent;
+    layoutEvent.type = type;
+    layoutEvent.location = viewPointFromWidget(event->position());
+    layoutEvent.button = event->button() == Qt::NoButton ? Qt::LeftButton : event->button();
+    layoutEvent.modifiers = event->modifiers();
+    layoutEvent.clickCount = clickCount;
+    return layoutEvent;
+}
+
+void KPMindMapView::installInteraction()
+{
+    if (!_interaction)
+        _interaction = std::make_unique<KPMapViewInteraction>(this);
+    if (_context && _context->interaction() != _interaction.get())
+        _context->setInteraction(_interaction.get());
+}
+
+// A press goes to the cells first (topics, collapse buttons, connections,
+// selection knobs), then to the floating pictures and texts; true when one
+// of them took it. The cells then see the drags and the release.
+bool KPMindMapView::trackPress(QMouseEvent *event, int clickCount)
+{
+    installInteraction();
+    _pressPosition = event->position();
+    _pressedFloating = nullptr;
+    _floatingWait.stop();
+    if (_context->trackMouse(layoutMouseEvent(event, KPMouseEvent::Down, clickCount))) {
+        _cellsTrack = true;
+        return true;
+    }
+    _cellsTrack = false;
+    return trackFloatingPress(event, clickCount);
+}
+
+// Floating pictures and texts: Shift adds or removes the object, a click
+// selects it alone, and a press held or dragged drags the selected ones.
+bool KPMindMapView::trackFloatingPress(QMouseEvent *event, int clickCount)
+{
+    KPNode *node = _context->nodeAtPoint(viewPointFromWidget(event->position()));
+    if (!isFloatingObject(node) || event->button() != Qt::LeftButton)
+        return false;
+    if (clickCount > 1)
+        return true;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const KPSelection::Ptr selection = KPViewSelection::selection(_context);
-    const bool wasSelected = selection->containsNode(node);
-    _pressedTitleBranch = nullptr;
-    if (mindmapviewevents::extendsSelection(event)) {
+    if (event->modifiers() & Qt::ShiftModifier) {
         KPViewSelection::setSelection(_context,
             selection->isDocument() ? KPSelection::selectionWithNode(node)
                                     : selection->selectionByTriggeringNode(node));
         return true;
     }
-    if (!wasSelected) {
-        KPViewSelection::setSelection(_context, KPSelection::selectionWithNode(node));
-        return true;
+    _pressedFloating = node;
+    _floatingPress = layoutMouseEvent(event, KPMouseEvent::Down, clickCount);
+    if (!_floatingWait.isSingleShot()) {
+        _floatingWait.setSingleShot(true);
+        _floatingWait.setInterval(floatingWaitMilliseconds);
+        connect(&_floatingWait, &QTimer::timeout, this, &KPMindMapView::dragFloatingObjects);
     }
-    auto *branch = qobject_cast<KPBranchNode *>(node);
-    KPBranchCell *cell = branch ? _context->branchCellForNode(branch) : nullptr;
-    if (cell && cell->titleCell() && _context->textCellAtPoint(point) == cell->titleCell()) {
-        _pressedTitleBranch = branch;
-        _panOrigin = event->position();
-    }
+    _floatingWait.start();
     return true;
+}
+
+void KPMindMapView::dragFloatingObjects()
+{
+    _floatingWait.stop();
+    KPNode *node = _pressedFloating;
+    _pressedFloating = nullptr;
+    if (!node || !_context)
+        return;
+    if (!KPViewSelection::selection(_context)->containsNode(node))
+        KPViewSelection::setSelection(_context, KPSelection::selectionWithNode(node));
+    if (KPLayoutCell *cell = _context->cellForNode(node))
+        _interaction->activateToolNamed(
+            QStringLiteral("KPDragFloatingTool"), node, cell, _context, &_floatingPress);
+}
+
+void KPMindMapView::releaseFloatingObject()
+{
+    _floatingWait.stop();
+    KPNode *node = _pressedFloating;
+    _pressedFloating = nullptr;
+    if (!node || !_context)
+        return;
+    const KPSelection::Ptr selection = KPViewSelection::selection(_context);
+    if (selection->containsNode(node) && selection->count() == 1)
+        return;
+    KPViewSelection::setSelection(_context, KPSelection::selectionWithNode(node));
 }
 
 void KPMindMapView::mousePressEvent(QMouseEvent *event)
@@ -77,7 +139,7 @@ void KPMindMapView::mousePressEvent(QMouseEvent *event)
     }
     KPToolManager &tools = KPToolManager::sharedManager();
     if (_controller && _controller->isPresentationMode()) {
-        if (event->button() == Qt::LeftButton && trackMouse(event))
+        if (event->button() == Qt::LeftButton && trackPress(event, 1))
             _controller->presentationSelectBranch(
                 KPViewSelection::selection(_context)->topmostBranchNode());
         else if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier))
@@ -98,11 +160,11 @@ void KPMindMapView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     KPViewSelection::setHighlights(_context, nullptr);
-    if (mindmapviewevents::isControlClick(event)) {
+    if (isControlClick(event)) {
         tools.activateToolNamed(QStringLiteral("KPContextMenuTool"), _context, event);
         return;
     }
-    if (trackMouse(event))
+    if (trackPress(event, 1))
         return;
     if (event->modifiers() & Qt::AltModifier) {
         panCanvas(event);
@@ -119,7 +181,7 @@ void KPMindMapView::mouseDoubleClickEvent(QMouseEvent *event)
     if (!_context || event->button() != Qt::LeftButton
         || (_controller && _controller->isPresentationMode()))
         return;
-    if (trackMouse(event))
+    if (trackPress(event, 2))
         return;
     if (!KPViewSelection::selection(_context)->anyBranchNode() && _controller)
         _controller->addRootBranch();
@@ -144,8 +206,22 @@ void KPMindMapView::mouseMoveEvent(QMouseEvent *event)
         }
         return;
     }
-    if (_pressedTitleBranch && (event->position() - _panOrigin).manhattanLength() > 3)
-        _pressedTitleBranch = nullptr;
+    if (!_context)
+        return;
+    installInteraction();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        _context->trackMouse(layoutMouseEvent(event, KPMouseEvent::Moved, 0));
+        return;
+    }
+    // A hand's tremor is no drag.
+    if ((event->position() - _pressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    if (_pressedFloating) {
+        dragFloatingObjects();
+        return;
+    }
+    if (_cellsTrack)
+        _context->trackMouse(layoutMouseEvent(event, KPMouseEvent::Dragged, 1));
 }
 
 void KPMindMapView::mouseReleaseEvent(QMouseEvent *event)
@@ -155,27 +231,13 @@ void KPMindMapView::mouseReleaseEvent(QMouseEvent *event)
         setCursor(Qt::ArrowCursor);
         return;
     }
-    KPBranchNode *branch = _pressedTitleBranch;
-    _pressedTitleBranch = nullptr;
-    if (branch && _context && event->button() == Qt::LeftButton)
-        KPToolManager::sharedManager().activateToolNamed(
-            QStringLiteral("KPBranchTitleTool"), branch, _context, event);
-}
-
-void KPMindMapView::keyPressEvent(QKeyEvent *event)
-{
-    const KPSelection::Ptr selection
-        = _context ? KPViewSelection::selection(_context) : KPSelection::selection();
-    auto *branch = qobject_cast<KPBranchNode *>(selection->lastNode());
-    const bool commandKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (!branch || commandKey || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Escape
-        || !(typing || event->key() == Qt::Key_F2)) {
-        QWidget::keyPressEvent(event);
+    if (_pressedFloating) {
+        releaseFloatingObject();
         return;
     }
-    KPToolManager::sharedManager().activateToolNamed(
-        QStringLiteral("KPBranchTitleTool"), branch, _context, event);
+    if (!std::exchange(_cellsTrack, false) || !_context || event->button() != Qt::LeftButton)
+        return;
+    _context->trackMouse(layoutMouseEvent(event, KPMouseEvent::Up, 1));
 }
 
 KPTool *KPMindMapView::dropTool(bool make)
@@ -198,8 +260,8 @@ void KPMindMapView::dragEnterEvent(QDragEnterEvent *event)
 void KPMindMapView::dragMoveEvent(QDragMoveEvent *event)
 {
     // Nothing drops while presenting or while a dialog holds the keys.
-    const bool refused = (_controller && _controller->isPresentationMode())
-        || QApplication::activeModalWidget();
+    const bool refused
+        = (_controller && _controller->isPresentationMode()) || QApplication::activeModalWidget();
     KPTool *tool = refused ? nullptr : dropTool(true);
     const Qt::DropAction action = tool ? tool->draggingUpdated(event) : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction) {

@@ -23,15 +23,6 @@ bool KPSelectionTool::activateTool()
     return true;
 }
 
-QPointF KPSelectionTool::viewPoint(const QEvent *event) const
-{
-    const auto *mouse = static_cast<const QMouseEvent *>(event);
-    auto *map = qobject_cast<KPMindMapView *>(canvasView());
-    if (!map)
-        return mouse->position();
-    return map->viewPointFromWidget(map->mapFromGlobal(mouse->globalPosition()));
-}
-
 void KPSelectionTool::startWithEvent(QEvent *event)
 {
     ZT_ASSERT_PARAM(context());
@@ -42,7 +33,7 @@ void KPSelectionTool::startWithEvent(QEvent *event)
         discardTool();
         return;
     }
-    _startPoint = _currentPoint = viewPoint(event);
+    _startPoint = _currentPoint = viewPointOfEvent(event);
     _selection = KPSelection::selectionWithNode(documentNode());
     KPViewSelection::setSelection(context(), _selection);
 }
@@ -65,12 +56,10 @@ bool KPSelectionTool::onSendEvent(QObject *, QEvent *event)
     case QEvent::MouseMove: {
         if (!(static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton))
             return false;
-        _currentPoint = viewPoint(event);
+        _currentPoint = viewPointOfEvent(event);
         updateView();
         updateSelection();
-        auto *map = qobject_cast<KPMindMapView *>(canvasView());
-        if (KPScalingScrollView *scroll = map ? map->scalingScrollView() : nullptr)
-            scroll->scrollRectToVisible(QRectF(_currentPoint - QPointF(1, 1), QSizeF(2, 2)));
+        autoscrollTo(_currentPoint);
         return true;
     }
     case QEvent::MouseButtonPress:

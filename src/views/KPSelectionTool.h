@@ -37,7 +37,6 @@ public:
     static KPSelection::Ptr selectionInRect(KPLayoutContext *context, const QRectF &rect);
 
 private:
-    QPointF viewPoint(const QEvent *event) const;
     void updateView();
     void updateSelection();
 

@@ -1,11 +1,16 @@
 #include "views/KPTool.h"
 
+#include "layout/KPLayoutCell.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/Assertion.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "views/KPWindowControlling.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 KPTool::KPTool(KPToolManager *manager)
@@ -162,4 +167,82 @@ KPDocument *KPTool::document() const
 KPDocumentNode *KPTool::documentNode() const
 {
     return _context ? _context->document() : nullptr;
+}
+
+bool KPTool::isMousePress(const QEvent *event)
+{
+    return event
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick);
+}
+
+QPointF KPTool::viewPointOfEvent(const QEvent *event) const
+{
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    auto *map = qobject_cast<KPMindMapView *>(canvasView());
+    if (!map)
+        return mouse->position();
+    return map->viewPointFromWidget(map->mapFromGlobal(mouse->globalPosition()));
+}
+
+void KPTool::autoscrollTo(QPointF viewPoint) const
+{
+    auto *map = qobject_cast<KPMindMapView *>(canvasView());
+    if (KPScalingScrollView *scroll = map ? map->scalingScrollView() : nullptr)
+        scroll->scrollRectToVisible(QRectF(viewPoint - QPointF(1, 1), QSizeF(2, 2)));
+}
+
+bool KPTool::handleDragEvent(QEvent *event, const DragHandlers &handlers)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->buttons() & Qt::LeftButton) {
+            const QPointF point = viewPointOfEvent(event);
+            handlers.moved(point, mouse->modifiers());
+            autoscrollTo(point);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            handlers.released(viewPointOfEvent(event), mouse->modifiers());
+        return true;
+    }
+    case QEvent::KeyPress:
+        if (handlers.escaped && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            handlers.escaped();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KPToolCellObject::take(const KPTool::Object &object)
+{
+    const auto *cell = std::get_if<KPLayoutCell *>(&object);
+    if (!cell || !*cell || _cell)
+        return false;
+    _cell = *cell;
+    _node = (*cell)->node();
+    return true;
+}
+
+KPTool::Object KPToolCellObject::object() const
+{
+    if (!_cell)
+        return {};
+    return _cell;
+}
+
+void KPToolCellObject::clear()
+{
+    _cell = nullptr;
+    _node = nullptr;
 }

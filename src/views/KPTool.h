@@ -1,10 +1,12 @@
 #pragma once
 
 #include "layout/KPLayoutContext.h"
+#include "model/KPNode.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <variant>
 
 class KPDocument;
@@ -87,6 +89,26 @@ public:
     KPWindowControlling *controller() const;
     KPDocument *document() const;
     KPDocumentNode *documentNode() const;
+    // A press or a double click: how a drag a cell hands over begins.
+    static bool isMousePress(const QEvent *event);
+    // A mouse event's pointer in the canvas view's coordinates (y up),
+    // whichever widget it was addressed to.
+    QPointF viewPointOfEvent(const QEvent *event) const;
+    // Scrolls the canvas so a point in its view coordinates shows, as a drag
+    // near the edge expects.
+    void autoscrollTo(QPointF viewPoint) const;
+
+    // The events of a mouse drag a tool runs: each move with the left button
+    // held (the canvas follows the pointer), the left release, and Escape
+    // (without a handler it is held back like any other input). Answers
+    // whether the event was taken; every input event is, while the drag runs.
+    struct DragHandlers
+    {
+        std::function<void(QPointF viewPoint, Qt::KeyboardModifiers modifiers)> moved;
+        std::function<void(QPointF viewPoint, Qt::KeyboardModifiers modifiers)> released;
+        std::function<void()> escaped;
+    };
+    bool handleDragEvent(QEvent *event, const DragHandlers &handlers);
 
 protected:
     virtual void contextWillChange() { }
@@ -98,4 +120,21 @@ private:
     bool _isActive = false;
     bool _isEditing = false;
     QMetaObject::Connection _saveConnection;
+};
+
+// The cell a drag tool starts from, kept as its edited object (the manager
+// compares objects to reuse a current tool) and found again by its node, as
+// a relayout may replace the cells.
+class KPToolCellObject
+{
+public:
+    // Takes a cell once; false for anything else.
+    bool take(const KPTool::Object &object);
+    KPTool::Object object() const;
+    KPNode *node() const { return _node; }
+    void clear();
+
+private:
+    KPLayoutCell *_cell = nullptr;
+    QPointer<KPNode> _node;
 };

@@ -1,5 +1,8 @@
 #include "views/KPBranchTitleTool.h"
 #include "views/KPContextMenuTool.h"
+#include "views/KPDragBranchTool.h"
+#include "views/KPDragFloatingTool.h"
+#include "views/KPDropTool.h"
 #include "views/KPSelectionTool.h"
 #include "views/KPToolManager.h"
 
@@ -9,4 +12,7 @@ void registerViewTools()
     KPToolManager::registerTool<KPStyleSelectionTool>();
     KPToolManager::registerTool<KPContextMenuTool>();
     KPToolManager::registerTool<KPBranchTitleTool>();
+    KPToolManager::registerTool<KPDragBranchTool>();
+    KPToolManager::registerTool<KPDropTool>();
+    KPToolManager::registerTool<KPDragFloatingTool>();
 }

@@ -8,6 +8,8 @@
 #include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPSpellCheckingController.h"
+#include "model/KPTextNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
@@ -205,7 +207,8 @@ void KPWindowController::observeDocument()
     KPDocumentNode *node = documentNode();
     if (!node)
         return;
-    node->addObserver(this);
+    // Every change: a title is a change of a node inside the document.
+    node->addToObservers(this);
     _documentConnections.append(
         connect(_document, &KPDocument::willSave, this, &KPWindowController::documentWillSave));
     if (platform::UndoManager *undo = _document->undoManager()) {
@@ -243,7 +246,7 @@ void KPWindowController::forgetDocument()
     if (!_document)
         return;
     if (KPDocumentNode *node = documentNode())
-        node->removeObserver(this);
+        node->removeFromObservers(this);
     if (platform::UndoManager *undo = _document->undoManager())
         undo->notificationCenter().removeObserver(this);
 }
@@ -310,6 +313,10 @@ void KPWindowController::documentWillSave()
 {
     // A title being typed is part of what the user wants saved.
     KPToolManager::sharedManager().finalizeCurrentTool();
+    if (KPDocumentNode *node = documentNode()) {
+        KPSpellCheckingController::sharedController().flushIgnoredWords(node);
+        node->saveIgnoredWords();
+    }
 }
 
 void KPWindowController::currentToolDiscardedWithKeyCode(int key)
@@ -331,9 +338,37 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
             switchToViewWithTag(tag);
         return;
     }
+    if (key == QStringLiteral("rootBranches")) {
+        synchronizeWindowTitleWithDocumentName();
+        return;
+    }
     if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
         || key == QStringLiteral("embeddedResource"))
         _document->updateChangeCount();
+}
+
+namespace windowcontrollerdetail {
+bool isFirstRootBranch(KPDocumentNode *document, const KPNode *node)
+{
+    return document && node && !document->rootBranches().isEmpty()
+        && document->rootBranches().first().get() == node;
+}
+} // namespace windowcontrollerdetail
+
+void KPWindowController::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
+{
+    if (key == QStringLiteral("title")
+        && windowcontrollerdetail::isFirstRootBranch(documentNode(), branch))
+        synchronizeWindowTitleWithDocumentName();
+}
+
+void KPWindowController::notifiedOfPropertyNodeDidChangeOldValue(
+    PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
+{
+    // A title is a text node under its branch.
+    if (qobject_cast<KPTextNode *>(node)
+        && windowcontrollerdetail::isFirstRootBranch(documentNode(), node->parentNode()))
+        synchronizeWindowTitleWithDocumentName();
 }
 
 void KPWindowController::undoDidOpenGroup()

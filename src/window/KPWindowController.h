@@ -48,7 +48,9 @@ class QWidget;
 // Main thread only.
 class KPWindowController : public QObject,
                            public KPWindowControlling,
-                           public KPNodeObserving::DocumentNodeChange
+                           public KPNodeObserving::DocumentNodeChange,
+                           public KPNodeObserving::BranchNodeChange,
+                           public KPNodeObserving::PropertyNodeDidChange
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KPWindowController)
@@ -169,6 +171,10 @@ public:
 
     // Model notices.
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    // The central topic's title names an untitled window.
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfPropertyNodeDidChangeOldValue(PMReference *ref, KPNode *node,
+        const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
 
     // What the application asks of its document windows.
     Q_INVOKABLE void synchronizeWindowTitleWithDocumentName();

@@ -1,7 +1,7 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPLocalPasteboard.h"
-#include "app/KPLocalPasteboardTypes.h"
+#include "views/KPLocalPasteboardTypes.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"

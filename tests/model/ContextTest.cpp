@@ -229,6 +229,39 @@ namespace resolvertest {
         EXPECT_EQ(lookup("default.zzresolve.narrow", sub.get()), QStringLiteral("shared"));
     }
 
+    // A layout pass remembers level defaults; what it remembered must never
+    // hide a value written or cleared while it runs.
+    TEST_F(ResolverTest, RememberedDefaultsFollowWritesAndClears)
+    {
+        PMReference *ref = testKey("zzresolve.remembered", PMLocationCommonStyle);
+        const auto layout = document->layoutStyleForTag(0);
+        document->commonStyle()->makeProperty(ref, QStringLiteral("Level0"))
+            ->setValue(QStringLiteral("common level 0"));
+        {
+            const PMContext::RememberingDefaults remembering(context());
+            EXPECT_EQ(lookup(ref, main.get()), QStringLiteral("common level 0"));
+            EXPECT_EQ(lookup(ref, sub.get()), QStringLiteral("common level 0"));
+
+            // Written through the resolver: the shared main set outranks the common levels.
+            context().makeProperty(ref, nullptr)->setValue(QStringLiteral("shared"));
+            EXPECT_EQ(lookup(ref, main.get()), QStringLiteral("shared"));
+
+            // Written behind its back, then announced.
+            layout->makeProperty(ref, QStringLiteral("Level2"))
+                ->setValue(QStringLiteral("map level 2"));
+            context().forgetRememberedDefaults();
+            EXPECT_EQ(lookup(ref, main.get()), QStringLiteral("map level 2"));
+            EXPECT_EQ(lookup(ref, root.get()), QStringLiteral("shared"));
+
+            // A cleared value uncovers the next place without any notice.
+            layout->clearProperty(ref, QStringLiteral("Level2"));
+            EXPECT_EQ(lookup(ref, main.get()), QStringLiteral("shared"));
+        }
+        // Nothing is remembered once the pass is over.
+        layout->makeProperty(ref, QStringLiteral("Level1"))->setValue(QStringLiteral("map level 1"));
+        EXPECT_EQ(lookup(ref, main.get()), QStringLiteral("map level 1"));
+    }
+
     TEST_F(ResolverTest, OtherLocationsSearchTheirOwnParts)
     {
         PMReference *user = testKey("zzresolve.user", PMLocationUserStyle);

@@ -97,3 +97,17 @@ TEST(StyleTemplateDocument, PreviewsUserStylesThroughTheTemplate)
     EXPECT_EQ(item.icon.size(), QSize(256, 192));
     KPStylesStorage::sharedStorage().setThumbnailMaker({});
 }
+
+TEST(StyleTemplateDocument, SampleMapOpensUntitled)
+{
+    const auto document = KPDocument::styleTemplateDocument();
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->documentNode());
+    // Saving must never write into the program's resources.
+    EXPECT_TRUE(document->fileName().isEmpty());
+    EXPECT_EQ(document->fileType(), KPDocument::ZentalyDocumentType);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->documentNode()->isStyleTemplate());
+    ASSERT_EQ(document->documentNode()->rootBranches().size(), 1);
+    EXPECT_EQ(document->documentNode()->rootBranches().constFirst()->branches().size(), 6);
+}

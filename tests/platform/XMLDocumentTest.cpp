@@ -89,6 +89,14 @@ TEST(XMLDocument, EntitiesNeitherExpandWithoutBoundNorLoadFiles)
 
     auto simple = parseXml("<!DOCTYPE r [<!ENTITY co \"Zentaly Inc\">]><r>&co;</r>");
     EXPECT_EQ(simple->rootElement()->stringValue(), "Zentaly Inc");
+
+    // An undeclared reference leaves nothing behind, with a document type or without.
+    for (const char *text : { "<r>a&x;b</r>", "<!DOCTYPE r SYSTEM \"r.dtd\"><r>a&x;b</r>" }) {
+        auto undeclared = XMLDocument::fromData(QByteArray(text), XMLDocument::Tidy);
+        ASSERT_TRUE(undeclared) << text;
+        EXPECT_EQ(undeclared->rootElement()->stringValue(), "ab") << text;
+        EXPECT_FALSE(undeclared->XMLString().contains("&x;")) << text;
+    }
 }
 
 TEST(XMLDocument, BuildsDetachedElementsAndMovesThem)
@@ -261,4 +269,29 @@ TEST(XMLDocument, ChildLookupsMatchWholeQualifiedNames)
     EXPECT_EQ(root->childAtIndex(2)->asElement()->attributeValue(QStringLiteral("k:é")), "1");
     EXPECT_EQ(
         root->childAtIndex(2)->asElement()->attributeValue(QStringLiteral("é"), "urn:k"), "1");
+
+    // The byte comparisons agree with comparing the decoded qualified name.
+    struct Case
+    {
+        int child;
+        const char *text;
+        Qt::CaseSensitivity cs;
+        bool equals;
+        bool endsWith;
+    };
+    for (const Case &c : { Case { 0, "k:ab", Qt::CaseSensitive, true, true },
+             Case { 0, "ab", Qt::CaseSensitive, false, true },
+             Case { 0, "K:AB", Qt::CaseInsensitive, true, true },
+             Case { 1, "k:b", Qt::CaseSensitive, false, true },
+             Case { 3, "\xe9", Qt::CaseSensitive, true, true },
+             Case { 3, "\xc9", Qt::CaseInsensitive, true, true },
+             Case { 4, "AB", Qt::CaseSensitive, false, false },
+             Case { 4, "AB", Qt::CaseInsensitive, true, true },
+             Case { 4, "b", Qt::CaseSensitive, false, true },
+             Case { 4, "xab", Qt::CaseSensitive, false, false } }) {
+        const auto child = root->childAtIndex(c.child);
+        const QLatin1StringView text(c.text);
+        EXPECT_EQ(child->nameEquals(text, c.cs), c.equals) << c.child << " " << c.text;
+        EXPECT_EQ(child->nameEndsWith(text, c.cs), c.endsWith) << c.child << " " << c.text;
+    }
 }

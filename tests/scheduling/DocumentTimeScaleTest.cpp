@@ -2,6 +2,7 @@
 
 #include "model/KPDocumentLayout.h"
 #include "model/KPReferenceNode.h"
+#include "scheduling/KPPMEngine.h"
 #include "scheduling/KPProjectNode.h"
 #include "scheduling/KPSchedulingSetup.h"
 
@@ -99,7 +100,12 @@ TEST_F(DocumentTimeScaleTest, ProjectManagementMakesProjectAndEngineAndLeavingDr
     ASSERT_TRUE(document->project());
     EXPECT_EQ(document->project()->parentNode(), document.get());
     EXPECT_EQ(KPProjectNode::projectOfDocument(document.get()), document->project());
-    EXPECT_TRUE(document->pmEngine());
+    ASSERT_TRUE(document->pmEngine());
+    // The document's own engine is the scheduler's facade, and its link checker.
+    KPPMEngine *engine = KPPMEngine::ofDocument(document.get());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->document(), document.get());
+    EXPECT_EQ(KPTaskLinkValidator::forDocument(document.get()), engine);
     EXPECT_FALSE(undo.canUndo());
 
     document->setTimeScaleType(KPDocumentTimeScaleTaskManagement);

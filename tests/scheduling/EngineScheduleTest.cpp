@@ -34,6 +34,16 @@ bool hasWarningContaining(KPDocumentNode *document, const QString &text)
         [&](const auto &warning) { return warning->message().contains(text); });
 }
 
+// Counts the changes each branch announced.
+struct BranchChangeCounter : KPNodeObserving::BranchNodeChange
+{
+    QHash<KPBranchNode *, int> heard;
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &) override
+    {
+        ++heard[branch];
+    }
+};
+
 } // namespace
 
 TEST_F(EngineScheduleTest, ForwardPassPlacesTasksAndWritesTheProjectFinish)
@@ -96,6 +106,21 @@ TEST_F(EngineScheduleTest, HolidaysAreSkipped)
     schedule();
     EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
     EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+}
+
+TEST_F(EngineScheduleTest, ACalendarEditAfterARecalculationIsHeard)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b, KPTaskRelationNode::FinishToStart, workingDay);
+    schedule();
+    EXPECT_EQ(begin(b), at(2024, 3, 7, 8));
+    // The engine keeps the calendar's answers between runs; a new holiday
+    // makes every one of them stale.
+    project->addDay(holiday(at(2024, 3, 5)));
+    engine->updateTaskDependencies();
+    EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+    EXPECT_EQ(begin(b), at(2024, 3, 8, 8));
 }
 
 TEST_F(EngineScheduleTest, ElapsedLagOfAForwardFinishToFinishLinkHolds)
@@ -323,6 +348,25 @@ TEST_F(EngineScheduleTest, ChangesRecalculateOnceOnTheNextTurnOutsideUndo)
     EXPECT_TRUE(undo.isUndoRegistrationEnabled());
 }
 
+TEST_F(EngineScheduleTest, ARecalculationAnnouncesEachChangedTaskOnce)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 4);
+    link(a, b);
+    schedule();
+    BranchChangeCounter counter;
+    document->addToObservers(&counter);
+    // B moves (start, finish and slack change); C stays where it was.
+    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(2 * workingDay));
+    counter.heard.clear();
+    engine->updateTaskDependencies();
+    document->removeFromObservers(&counter);
+    EXPECT_EQ(begin(b), at(2024, 3, 6, 8));
+    EXPECT_EQ(counter.heard.value(b->parentBranch()), 1);
+    EXPECT_EQ(counter.heard.value(c->parentBranch()), 0);
+}
+
 TEST_F(EngineScheduleTest, DeletedTasksAndReplacedTaskNodesLeaveTheMirrorConsistent)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
@@ -339,4 +383,69 @@ TEST_F(EngineScheduleTest, DeletedTasksAndReplacedTaskNodesLeaveTheMirrorConsist
     document->removeRootBranch(branches[1]);
     platform::RunLoop::runFor(0.01);
     EXPECT_EQ(record(b), nullptr);
+}
+
+TEST_F(EngineScheduleTest, AsSoonAsPossibleTasksMoveLeftInAProjectPlannedFromItsFinish)
+{
+    project->setScheduleFromStart(false);
+    KPTaskNode *a = addTask(QStringLiteral("A"), 3);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 2);
+    KPTaskNode *lone = addTask(QStringLiteral("Lone"), 1);
+    KPTaskNode *first = addTask(QStringLiteral("First"), 1);
+    KPTaskNode *second = addTask(QStringLiteral("Second"), 1);
+    link(a, c);
+    link(first, second);
+    for (KPTaskNode *late : { a, c })
+        late->setConstraintType(KPTaskNode::AsLateAsPossible);
+    for (KPTaskNode *early : { lone, first, second })
+        early->setConstraintType(KPTaskNode::AsSoonAsPossible);
+    schedule();
+    // A and C end at the project finish and set the schedule's start.
+    EXPECT_EQ(begin(a), at(2024, 3, 11, 8));
+    EXPECT_EQ(end(c), at(2024, 3, 15, 17));
+    // The others leave the finish for the start, their links still holding.
+    EXPECT_EQ(begin(lone), at(2024, 3, 11, 8));
+    EXPECT_EQ(begin(first), at(2024, 3, 11, 8));
+    EXPECT_EQ(begin(second), at(2024, 3, 12, 8));
+    for (KPTaskNode *task : { lone, first, second })
+        EXPECT_EQ(slack(task), 0) << qPrintable(task->parentBranch()->title());
+}
+
+TEST_F(EngineScheduleTest, NewRecordsOfAProjectPlannedFromItsFinishStartAsLateAsPossible)
+{
+    schedule();
+    auto *type = dynamic_cast<CTimeTypeProjectManagement *>(engine->baseDocument()->GetTimeType());
+    ASSERT_NE(type, nullptr);
+    int updates = 0;
+    CTimeTypeProjectManagement counting(
+        *type->GetProject(), [&updates](CTaskTimeInfo &) { ++updates; });
+    for (const bool fromStart : { true, false }) {
+        project->setScheduleFromStart(fromStart);
+        CTaskTimeInfo record("new");
+        counting.InitializeTimeInfo(&record);
+        EXPECT_EQ(record.m_ConstraintType,
+            fromStart ? CTaskTimeInfo::AsSoonAsPossible : CTaskTimeInfo::AsLateAsPossible);
+    }
+    // Each record then had its task initialise its dates.
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(EngineScheduleTest, SummaryWorkIsTheSumOfItsSubTasks)
+{
+    KPTaskNode *top = addTask(QStringLiteral("Top"), 1);
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1, top);
+    KPTaskNode *x = addTask(QStringLiteral("X"), 1, summary);
+    x->setWorkWithoutEvaluate(QNTimeSpanTask::initWithDuration(5 * 3600));
+    schedule();
+    KPTaskNode *y = addTask(QStringLiteral("Y"), 1, summary);
+    y->setWorkWithoutEvaluate(QNTimeSpanTask::initWithDuration(3 * 3600));
+    EXPECT_EQ(summary->workDuration(), 8 * 3600);
+    x->setWorkWithoutEvaluate(QNTimeSpanTask::initWithDuration(7 * 3600));
+    // The change climbs through every summary above.
+    EXPECT_EQ(summary->workDuration(), 10 * 3600);
+    EXPECT_EQ(top->workDuration(), 10 * 3600);
+    summary->parentBranch()->removeBranch(branches[2]);
+    summary->parentBranch()->removeBranch(branches[3]);
+    EXPECT_EQ(summary->workDuration(), 0);
+    EXPECT_EQ(top->workDuration(), 0);
 }

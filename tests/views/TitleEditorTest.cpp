@@ -172,6 +172,26 @@ TEST_F(TitleEditorTest, AtAQuarterZoomTheTextIsDrawnAtHalfSize)
     QTest::keyClick(editor(), Qt::Key_Escape);
 }
 
+TEST_F(TitleEditorTest, TheEditorShowsTheTitleInTheMapsFontOverItAndGivesTheKeysBack)
+{
+    type(QStringLiteral("Abc"));
+    settle(20);
+    const QFont mapFont = *controller.context()->styleForBranch(topic)->branchTextFont();
+    EXPECT_DOUBLE_EQ(editor()->document()->defaultFont().pointSizeF(), mapFont.pointSizeF());
+    EXPECT_EQ(editor()->document()->defaultFont().family(), mapFont.family());
+    KPBranchTitleView *view = tool()->titleView();
+    const QRect title = controller.mapView->widgetRectFromView(view->cellRect()).toAlignedRect();
+    EXPECT_TRUE(view->geometry().contains(title.center())) << "the editor lies over the title";
+    EXPECT_GE(view->height(), title.height());
+
+    QTest::keyClick(editor(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(controller.mapView->window()->focusWidget(), controller.mapView);
+    QTest::keyClicks(controller.mapView, QStringLiteral("Z"));
+    ASSERT_TRUE(editor()) << "typing again edits the selected topic";
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
 TEST(AutocompleteTextView, PhraseCompletionReplacesTheEntryAndAnnouncesReturn)
 {
     KPAutocompleteTextView view;

@@ -66,8 +66,8 @@ TEST_F(ToolManagerTest, AnUnknownNameOrNoContextChangesNothing)
     EXPECT_EQ(activate(QStringLiteral("NoSuchTool"), topic), nullptr);
     EXPECT_EQ(manager().currentTool(), current);
     QApplication::setActiveWindow(nullptr);
-    EXPECT_EQ(
-        manager().activateToolNamed(QStringLiteral("OtherRecordingTool"), nullptr, nullptr), nullptr);
+    EXPECT_EQ(manager().activateToolNamed(QStringLiteral("OtherRecordingTool"), nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(manager().currentTool(), current);
 }
 
@@ -170,8 +170,6 @@ struct DropTarget : KPMindMapView
 
 TEST_F(ToolManagerTest, DragsOverTheCanvasGoToTheDropToolUnlessPresenting)
 {
-    KPToolManager::registerTool<KPDropTool>();
-    KPDropTool::drops = 0;
     auto *data = new QMimeData;
     data->setText(QStringLiteral("plain text"));
     const QPoint at = controller.pointOfBranch(topic);
@@ -183,7 +181,10 @@ TEST_F(ToolManagerTest, DragsOverTheCanvasGoToTheDropToolUnlessPresenting)
         QLatin1String("KPDropTool"));
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     DropTarget::drop(controller.mapView, &drop);
-    EXPECT_EQ(KPDropTool::drops, 1);
+    EXPECT_TRUE(drop.isAccepted());
+    // The two roots have no stored places and lie on top of each other.
+    EXPECT_EQ(topic->textnotes().size() + other->textnotes().size(), 1)
+        << "the drop tool made the text a note of the topic";
 
     controller.presenting = true;
     QDragMoveEvent refused(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);

@@ -49,19 +49,3 @@ class OtherRecordingTool : public RecordingTool
 public:
     using RecordingTool::RecordingTool;
 };
-
-// Stands in for the drop tool: takes every drag as a copy and records drops.
-class KPDropTool : public RecordingTool
-{
-    Q_OBJECT
-
-public:
-    using RecordingTool::RecordingTool;
-    static inline int drops = 0;
-    Qt::DropAction draggingUpdated(QDropEvent *) override { return Qt::CopyAction; }
-    bool performDragOperation(QDropEvent *) override
-    {
-        ++drops;
-        return true;
-    }
-};

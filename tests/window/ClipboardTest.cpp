@@ -1,7 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPLocalPasteboard.h"
-#include "app/KPLocalPasteboardTypes.h"
+#include "views/KPLocalPasteboardTypes.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"

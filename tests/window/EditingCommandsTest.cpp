@@ -9,8 +9,10 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "app/KPActionRouter.h"
+#include "layout/KPBranchCell.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
+#include "views/KPMindMapView.h"
 #include "platform/AlertPresenter.h"
 
 #include <QAction>
@@ -368,6 +370,29 @@ TEST_F(EditingCommandsTest, UnbindingTakesTheViewsOutOfTheWindow)
     controller->setDocument(&document);
     EXPECT_TRUE(controller->documentView());
     EXPECT_EQ(controller->window()->centralWidget(), controller->viewsManager()->view());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, ADoubleClickOnATopicAddsASubbranchThroughTheWindow)
+{
+    QMainWindow *window = controller->window();
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    KPLayoutCell *cell = context->branchCellForNode(b.get());
+    ASSERT_TRUE(cell);
+    KPMindMapView *view = controller->mapView();
+    const QPoint at = view->widgetRectFromView(context->convertRectFromCell(cell->bounds(), cell))
+                          .center()
+                          .toPoint();
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    turnRunLoop();
+    EXPECT_EQ(b->branches().size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "views/KPTool.h"
+
+#include <QPointer>
+#include <memory>
+
+class KPBranchCell;
+class KPBranchDropCell;
+class KPBranchNode;
+class KPPictureNode;
+class KPReferenceNode;
+class QMimeData;
+
+// Takes system drags onto the map canvas: files and folders, pictures, text
+// and links, and the map's own pictures dragged from one place to another.
+// The map view makes it current while a drag is over the canvas and hands
+// it the drag's moves and the drop; what a drop makes depends on what the
+// drag carries, on the topic under the pointer and, for a picture over a
+// topic, on the drop zone of that topic the pointer is in:
+//
+//     zone 1 upper middle, 2 left quarter, 3 right quarter: the topic's picture
+//     zone 4 lower middle left: a floating picture tied to the topic
+//     zone 5 lower middle right: an image attachment of the topic
+//
+// Text dropped is text (a note of the topic, or a floating text), never a
+// move of anything. Everything a drop makes is one undo step.
+class KPDropTool : public KPTool
+{
+    Q_OBJECT
+
+public:
+    // What the drag carries, at most one kind.
+    struct DropInfo
+    {
+        const QMimeData *mime = nullptr;
+        KPBranchNode *branch = nullptr;
+        bool text = false;
+        bool picture = false;
+        bool file = false;
+    };
+
+    using KPTool::KPTool;
+    ~KPDropTool() override;
+
+    bool activateTool() override;
+    // The drop tool runs on drags, never on a mouse gesture: it ends at once.
+    void startWithEvent(QEvent *event) override;
+    void discardTool() override;
+
+    Qt::DropAction draggingUpdated(QDropEvent *event) override;
+    // KPDropToolPerform.cpp.
+    bool performDragOperation(QDropEvent *event) override;
+
+    static DropInfo dropInfoForMimeData(const QMimeData *mime, KPBranchNode *branch);
+    // The local files a drag lists, in order.
+    static QStringList filePaths(const QMimeData *mime);
+
+    void setActiveDropBranch(KPBranchNode *branch);
+    KPBranchNode *activeDropBranch() const { return _activeDropBranch; }
+    KPBranchDropCell *activeDropBranchCell() const;
+    KPBranchCell *activeBranchCell() const;
+    // The zone of the active drop branch under a point in view coordinates,
+    // shown highlighted; 0 outside every zone or without an active branch.
+    int highlightDropZoneAtPoint(QPointF viewPoint);
+
+    // Zone 1 → 4, 2 → 8, 3 → 12, any other → 0.
+    static qint64 picturePositionForDropZone(int zone);
+    // A dropped picture's size: at most 100 by 100 and at least 16 by 16,
+    // fitted to its image by the picture; the natural size in between.
+    static QSize dropPictureSize(KPPictureNode *picture);
+    QPointF initialFloatingOffsetForBranch(KPBranchNode *branch) const;
+
+protected:
+    // The image as PNG bytes; empty when it cannot be written.
+    static QByteArray pngData(const QImage &image);
+    // Adds the picture to the map's floating pictures, tied to the topic or
+    // centred on the point (view coordinates), and selects it.
+    void addFloatingPicture(
+        const std::shared_ptr<KPPictureNode> &picture, QPointF viewPoint, KPBranchNode *branch);
+    // The image as an embedded PNG attachment of the topic; a picture
+    // dragged from a topic leaves that topic. Null when nothing was made.
+    std::shared_ptr<KPReferenceNode> addAttachmentImage(
+        const QImage &image, KPBranchNode *branch, const QString &name);
+
+private:
+    struct Drop;
+    bool dropFiles(Drop &drop);
+    bool dropPictureNode(Drop &drop);
+    bool dropImage(Drop &drop);
+    bool dropText(Drop &drop);
+
+    QPointer<KPBranchNode> _activeDropBranch;
+};

@@ -1,0 +1,305 @@
+#include "views/KPDropTool.h"
+
+#include "layout/KPBranchCell.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
+#include "model/KPReferenceNode.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMFloatingStyle.h"
+#include "views/KPLocalPasteboardTypes.h"
+#include "views/KPMindMapView.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUuid>
+#include <exception>
+
+namespace droptoolperform_cpp {
+
+constexpr qint32 folderReferenceType = 1;
+constexpr qint32 pictureReferenceType = 6;
+// A floating text made from dropped text starts this size.
+const QSizeF floatingTextSize(150, 22);
+
+bool isPictureZone(int zone)
+{
+    return zone >= 1 && zone <= 3;
+}
+
+// Files a drag hands over from a temporary folder (another program's
+// export) may be gone after the drop: their bytes are kept in the package.
+bool isTemporaryPath(const QString &path)
+{
+    const QString temp = QDir(QDir::tempPath()).canonicalPath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !temp.isEmpty() && canonical.startsWith(temp + QLatin1Char('/'));
+}
+
+QString newPNGName()
+{
+    return QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".png");
+}
+
+std::shared_ptr<KPPictureNode> sharedPicture(KPNode *node)
+{
+    return std::static_pointer_cast<KPPictureNode>(node->shared_from_this());
+}
+
+} // namespace droptoolperform_cpp
+
+using namespace droptoolperform_cpp;
+
+struct KPDropTool::Drop
+{
+    DropInfo info;
+    QPointF point;
+    KPBranchNode *branch = nullptr;
+    int zone = 0;
+    bool move = true;
+    bool movesSourcePicture = false;
+};
+
+bool KPDropTool::performDragOperation(QDropEvent *event)
+{
+    auto *map = qobject_cast<KPMindMapView *>(canvasView());
+    if (!context() || !map || !event->mimeData()) {
+        discardTool();
+        return false;
+    }
+    context()->setHighlights(nullptr);
+    Drop drop;
+    drop.point = map->viewPointFromWidget(event->position());
+    drop.branch = context()->branchNodeAtPoint(drop.point);
+    drop.info = dropInfoForMimeData(event->mimeData(), drop.branch);
+    if (drop.branch && drop.info.picture) {
+        setActiveDropBranch(drop.branch);
+        drop.zone = highlightDropZoneAtPoint(drop.point);
+    }
+    drop.move = !(event->modifiers() & Qt::AltModifier);
+    const QMimeData *mime = event->mimeData();
+    bool performed = false;
+    try {
+        if (!filePaths(mime).isEmpty())
+            performed = dropFiles(drop);
+        else if (mime->hasFormat(KPPasteboardTypes::KPPictureNodePboardType))
+            performed = dropPictureNode(drop);
+        else if (mime->hasImage())
+            performed = dropImage(drop);
+        else if (mime->hasText() || mime->hasUrls())
+            performed = dropText(drop);
+    } catch (const std::exception &) {
+        performed = false;
+    }
+    // A picture dragged out of a topic leaves it, unless Alt copies it.
+    KPBranchNode *source = context() ? context()->sourceBranch() : nullptr;
+    if (source && performed && drop.move && drop.movesSourcePicture)
+        source->removePicture();
+    discardTool();
+    return performed;
+}
+
+bool KPDropTool::dropFiles(Drop &drop)
+{
+    const QStringList paths = filePaths(drop.info.mime);
+    bool allPictures = false;
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (!file.isFile())
+            continue;
+        if (KPReferenceNode::referenceTypeForFileType(file.suffix()) != pictureReferenceType) {
+            allPictures = false;
+            break;
+        }
+        allPictures = true;
+    }
+    KPBranchNode *branch = drop.branch;
+    const bool single = branch && paths.size() == 1;
+    if (!branch && !allPictures)
+        return false;
+    const bool slot = single && isPictureZone(drop.zone);
+    const bool floating = (single && drop.zone == 4) || !branch;
+    const bool packed = KPReferenceHost::of(documentNode())
+        && KPReferenceHost::of(documentNode())->isDocumentPacked();
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        const qint32 type = file.isDir() ? folderReferenceType
+                                         : KPReferenceNode::referenceTypeForFileType(file.suffix());
+        const QString title = file.completeBaseName();
+        QByteArray contents;
+        if (isTemporaryPath(path) && file.isFile()) {
+            QFile reader(path);
+            if (reader.open(QIODevice::ReadOnly))
+                contents = reader.readAll();
+        }
+        if (slot) {
+            std::shared_ptr<KPPictureNode> picture = branch->addPicture();
+            const QByteArray png = pngData(QImage::fromData(contents));
+            if (!png.isEmpty()) {
+                picture->addPictureData(png, newPNGName());
+                picture->setTitle(title);
+                picture->pictureStyle()->setPictureSize(dropPictureSize(picture.get()));
+            } else {
+                picture->setFilePath(path);
+                picture->setTitle(title);
+                picture->fixEXIFRotationForImageWithPath(path);
+            }
+            context()->styleForBranch(branch)->setBranchPicturePosition(
+                picturePositionForDropZone(drop.zone));
+            context()->setSelection(KPSelection::selectionWithNode(branch));
+        } else if (floating) {
+            auto picture = std::make_shared<KPPictureNode>();
+            picture->setFilePath(path);
+            picture->setTitle(title);
+            addFloatingPicture(picture, drop.point, branch);
+            if (packed || !contents.isEmpty())
+                picture->packResource();
+        } else if (type == folderReferenceType) {
+            std::shared_ptr<KPReferenceNode> attachment = branch->addAttachment();
+            attachment->setSubtype(folderReferenceType);
+            attachment->setTitle(title);
+            attachment->setTargetRef(
+                KPReferenceNode::targetRefWithLocation(KPReferenceNode::LocationFile, path));
+        } else {
+            std::shared_ptr<KPReferenceNode> attachment = branch->addAttachmentWithType(type);
+            attachment->setFilePath(path);
+            attachment->setTitle(title);
+            if (packed || !contents.isEmpty())
+                attachment->packResource();
+        }
+    }
+    return !paths.isEmpty();
+}
+
+bool KPDropTool::dropPictureNode(Drop &drop)
+{
+    const QString id
+        = QString::fromUtf8(drop.info.mime->data(KPPasteboardTypes::KPPictureNodePboardType));
+    KPNode *node = documentNode()->nodeForId(id);
+    if (!node || !node->isPicture())
+        return false;
+    const std::shared_ptr<KPPictureNode> picture = sharedPicture(node);
+    KPBranchNode *branch = drop.branch;
+    if (auto *owner = qobject_cast<KPBranchNode *>(picture->parentNode())) {
+        owner->removePicture();
+        if (owner == branch)
+            drop.move = false;
+    } else if (picture->parentNode() == documentNode()) {
+        documentNode()->removePicture(picture);
+    }
+    if (!branch) {
+        addFloatingPicture(picture, drop.point, nullptr);
+        return true;
+    }
+    if (isPictureZone(drop.zone)) {
+        branch->setPicture(picture);
+        picture->fixEXIFRotation();
+        context()->styleForBranch(branch)->setBranchPicturePosition(
+            picturePositionForDropZone(drop.zone));
+        if (KPBranchCell *cell = activeBranchCell())
+            cell->invalidateLayout();
+        context()->setSelection(KPSelection::selectionWithNode(branch));
+        return true;
+    }
+    if (drop.zone == 5) {
+        const bool made = addAttachmentImage(picture->image(), branch, picture->title()) != nullptr;
+        context()->setSelection(KPSelection::selectionWithNode(branch));
+        return made;
+    }
+    addFloatingPicture(picture, drop.point, branch);
+    return true;
+}
+
+bool KPDropTool::dropImage(Drop &drop)
+{
+    const QImage image = qvariant_cast<QImage>(drop.info.mime->imageData());
+    if (image.isNull())
+        return false;
+    const QString name = drop.info.mime->hasText()
+        ? QUrl::fromPercentEncoding(drop.info.mime->text().section(QLatin1Char('/'), -1).toUtf8())
+        : QString();
+    KPBranchNode *branch = drop.branch;
+    if (branch && drop.zone == 5) {
+        std::shared_ptr<KPReferenceNode> attachment = addAttachmentImage(image, branch, QString());
+        if (attachment && !name.isEmpty())
+            attachment->setTitle(name);
+        context()->setSelection(KPSelection::selectionWithNode(branch));
+        return attachment != nullptr;
+    }
+    if (branch && drop.zone == 0)
+        return false;
+    const QByteArray png = pngData(image);
+    if (png.isEmpty())
+        return false;
+    const QString stored = newPNGName();
+    const QString title = name.isEmpty() ? stored : name;
+    if (branch && isPictureZone(drop.zone)) {
+        if (branch == context()->sourceBranch()) {
+            // The topic's own picture dropped back on it only changes side.
+            if (!activeBranchCell())
+                return false;
+            context()->styleForBranch(branch)->setBranchPicturePosition(
+                picturePositionForDropZone(drop.zone));
+            return true;
+        }
+        std::shared_ptr<KPPictureNode> picture = branch->addPicture();
+        picture->addPictureData(png, stored);
+        picture->setTitle(title);
+        picture->pictureStyle()->setPictureSize(dropPictureSize(picture.get()));
+        branch->branchStyle()->setBranchPicturePosition(picturePositionForDropZone(drop.zone));
+        context()->setSelection(KPSelection::selectionWithNode(branch));
+        drop.movesSourcePicture = true;
+        return true;
+    }
+    auto picture = std::make_shared<KPPictureNode>();
+    picture->addPictureData(png, stored);
+    picture->setTitle(title);
+    addFloatingPicture(picture, drop.point, branch);
+    drop.movesSourcePicture = true;
+    return true;
+}
+
+bool KPDropTool::dropText(Drop &drop)
+{
+    const QMimeData *mime = drop.info.mime;
+    const QString text = mime->text();
+    KPBranchNode *branch = drop.branch;
+    QUrl url;
+    for (const QUrl &listed : mime->urls())
+        if (!listed.isLocalFile() && !listed.scheme().isEmpty() && !listed.host().isEmpty()) {
+            url = listed;
+            break;
+        }
+    if (url.isEmpty()) {
+        const QUrl typed(text.trimmed(), QUrl::StrictMode);
+        if (!typed.scheme().isEmpty() && !typed.host().isEmpty())
+            url = typed;
+    }
+    if (branch && !url.isEmpty()) {
+        context()->setSelection(KPSelection::selectionWithNode(branch));
+        std::shared_ptr<KPReferenceNode> link = branch->addAttachment();
+        link->setTargetRef(url.toString());
+        link->setTitle(text.trimmed().isEmpty() ? url.toString() : text.trimmed());
+        return true;
+    }
+    if (text.isEmpty())
+        return false;
+    if (branch) {
+        context()->setSelection(KPSelection::selectionWithNode(branch));
+        branch->addTextnote()->setTextString(text);
+        return true;
+    }
+    auto note = std::make_shared<KPCommentNode>();
+    note->setPlainText(true);
+    note->setTitle(text);
+    documentNode()->addComment(note);
+    note->floatingStyle()->setCommentTextSize(floatingTextSize);
+    note->floatingStyle()->setFloatingTargetOffset(
+        context()->convertPointToCell(drop.point, nullptr));
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "views/KPMapViewInteraction.h"
+
+#include "layout/KPLayoutContext.h"
+#include "layout/KPMouseEvent.h"
+#include "model/KPNode.h"
+#include "views/KPLocalPasteboardTypes.h"
+#include "views/KPMindMapView.h"
+#include "views/KPToolManager.h"
+#include "views/KPWindowControlling.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+
+KPMapViewInteraction::KPMapViewInteraction(KPMindMapView *view)
+    : _view(view)
+{
+}
+
+bool KPMapViewInteraction::isPresentationMode() const
+{
+    KPWindowControlling *controller = _view ? _view->controller() : nullptr;
+    return controller && controller->isPresentationMode();
+}
+
+bool KPMapViewInteraction::isEditing() const
+{
+    KPTool *tool = KPToolManager::sharedManager().currentTool();
+    return tool && tool->isEditing();
+}
+
+QMouseEvent KPMapViewInteraction::mouseEventAt(KPMindMapView *view, const KPMouseEvent &event)
+{
+    const QPointF local = view->widgetRectFromView(QRectF(event.location, QSizeF())).topLeft();
+    const QEvent::Type type = event.type == KPMouseEvent::Up ? QEvent::MouseButtonRelease
+        : event.type == KPMouseEvent::Down
+        ? (event.clickCount > 1 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress)
+        : QEvent::MouseMove;
+    const Qt::MouseButtons buttons
+        = event.type == KPMouseEvent::Up ? Qt::NoButton : Qt::MouseButtons(event.button);
+    return QMouseEvent(
+        type, local, view->mapToGlobal(local), event.button, buttons, event.modifiers);
+}
+
+void KPMapViewInteraction::activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *cell,
+    KPLayoutContext *context, const KPMouseEvent *event)
+{
+    if (!_view)
+        return;
+    KPTool::Object object;
+    if (cell)
+        object = cell;
+    else if (node)
+        object = node;
+    KPToolManager &tools = KPToolManager::sharedManager();
+    if (!event) {
+        tools.activateToolNamed(name, object, context, nullptr);
+        return;
+    }
+    QMouseEvent mouse = mouseEventAt(_view, *event);
+    tools.activateToolNamed(name, object, context, &mouse);
+}
+
+void KPMapViewInteraction::discardCurrentTool()
+{
+    KPToolManager::sharedManager().discardCurrentTool();
+}
+
+void KPMapViewInteraction::addSubbranch()
+{
+    auto *target = _view ? dynamic_cast<QObject *>(_view->controller()) : nullptr;
+    if (target)
+        QMetaObject::invokeMethod(
+            target, "addSubbranch", Qt::DirectConnection, Q_ARG(QObject *, nullptr));
+}
+
+void KPMapViewInteraction::dragPicture(KPNode *picture, const QImage &image, QPointF origin)
+{
+    if (!_view || !picture)
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(KPPasteboardTypes::KPPictureNodePboardType, picture->uniqueId().toUtf8());
+    mime->setImageData(image);
+    // Qt parent ownership: the drag object belongs to the view.
+    auto *drag = new QDrag(_view);
+    drag->setMimeData(mime);
+    drag->setPixmap(QPixmap::fromImage(image));
+    const QPointF topLeft = _view->widgetRectFromView(QRectF(origin, QSizeF())).topLeft();
+    drag->setHotSpot((_view->mapFromGlobal(QCursor::pos()) - topLeft).toPoint());
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "layout/KPMapInteraction.h"
+
+#include <QPointer>
+
+class KPMindMapView;
+class QMouseEvent;
+
+// What the cells of a map view's layout context ask of the view: tools by
+// name for the gestures they recognise, the window's commands, and the
+// system drag of a topic's picture. The view owns one and installs it on
+// its context.
+class KPMapViewInteraction : public KPMapInteraction
+{
+public:
+    explicit KPMapViewInteraction(KPMindMapView *view);
+
+    bool isPresentationMode() const override;
+    bool isEditing() const override;
+    void activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *cell,
+        KPLayoutContext *context, const KPMouseEvent *event) override;
+    void discardCurrentTool() override;
+    void addSubbranch() override;
+    void dragPicture(KPNode *picture, const QImage &image, QPointF origin) override;
+
+    // A widget mouse event of the view at a point in view coordinates (y up),
+    // for tools that start from a cell's remembered press.
+    static QMouseEvent mouseEventAt(KPMindMapView *view, const KPMouseEvent &event);
+
+private:
+    QPointer<KPMindMapView> _view;
+};

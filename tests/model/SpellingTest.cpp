@@ -1,0 +1,124 @@
+#include "model/KPDocumentNode.h"
+#include "model/KPSpellCheckingController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SpellChecker.h"
+#include "platform/UserDefaults.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace spellingtest {
+
+    // Keeps a user default as the test found it.
+    class KeptDefault
+    {
+    public:
+        explicit KeptDefault(const QString &key)
+            : _key(key)
+            , _value(platform::UserDefaults::standard().object(key))
+        {
+        }
+        ~KeptDefault() { platform::UserDefaults::standard().setObject(_key, _value); }
+
+    private:
+        QString _key;
+        QVariant _value;
+    };
+
+} // namespace spellingtest
+} // namespace
+
+using namespace spellingtest;
+
+TEST(SpellingLanguages, ConvertBetweenISOTagsAndDictionaryNames)
+{
+    struct Case
+    {
+        QString iso;
+        QString system;
+    };
+    const Case cases[] = {
+        { QStringLiteral("en-US"), QStringLiteral("en_US") },
+        { QStringLiteral("de"), QStringLiteral("de") },
+        { QStringLiteral("zh-Hant-TW"), QStringLiteral("zh_Hant_TW") },
+        { QStringLiteral(""), QStringLiteral("") },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(KPSpellCheckingController::systemLanguageFromISO(c.iso), c.system);
+        EXPECT_EQ(KPSpellCheckingController::ISOLanguageFromSystem(c.system), c.iso);
+    }
+    EXPECT_TRUE(KPSpellCheckingController::systemLanguageFromISO(QString()).isNull());
+}
+
+TEST(DocumentSpelling, IgnoredWordsComeFromTheUserAndReachTheSpellChecker)
+{
+    const KeptDefault kept(QStringLiteral("ignoredwords"));
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    platform::SpellChecker &checker = platform::SpellChecker::shared();
+
+    defaults.removeObject(QStringLiteral("ignoredwords"));
+    auto none = std::make_shared<KPDocumentNode>();
+    EXPECT_TRUE(none->ignoredWords().isEmpty());
+    EXPECT_FALSE(checker.hasIgnoredWords(none->spellDocumentTag()));
+
+    const QStringList words { QStringLiteral("Zentaly"), QStringLiteral("mindmap") };
+    defaults.setObject(QStringLiteral("ignoredwords"), words);
+    auto document = std::make_shared<KPDocumentNode>();
+    EXPECT_EQ(document->ignoredWords(), words);
+    EXPECT_EQ(checker.ignoredWords(document->spellDocumentTag()), words);
+    // The list is read once: a later change of the default is not the document's.
+    defaults.setObject(QStringLiteral("ignoredwords"), QStringList { QStringLiteral("other") });
+    EXPECT_EQ(document->ignoredWords(), words);
+    none->destroy();
+    document->destroy();
+}
+
+TEST(DocumentSpelling, IgnoringAWordTellsTheCheckerAndEveryListener)
+{
+    const KeptDefault kept(QStringLiteral("ignoredwords"));
+    platform::UserDefaults::standard().setObject(
+        QStringLiteral("ignoredwords"), QStringList { QStringLiteral("Zentaly") });
+    auto &controller = KPSpellCheckingController::sharedController();
+    QObject listener;
+    QStringList heard;
+    platform::NotificationCenter::defaultCenter().addObserver(&listener,
+        KPSpellCheckingController::IgnoreWordNotification, nullptr,
+        [&heard](const platform::Notification &notice) {
+            heard << notice.userInfo.value(QStringLiteral("string")).toString();
+        });
+
+    auto document = std::make_shared<KPDocumentNode>();
+    controller.ignoreWordInDocument(QString(), document.get());
+    controller.ignoreWordInDocument(QStringLiteral("wrnog"), nullptr);
+    EXPECT_TRUE(heard.isEmpty());
+
+    controller.ignoreWordInDocument(QStringLiteral("wrnog"), document.get());
+    EXPECT_EQ(heard, QStringList { QStringLiteral("wrnog") });
+    // The words the user ignored before are kept beside the new one.
+    EXPECT_EQ(platform::SpellChecker::shared().ignoredWords(document->spellDocumentTag()),
+        QStringList({ QStringLiteral("Zentaly"), QStringLiteral("wrnog") }));
+    document->destroy();
+}
+
+TEST(DocumentSpelling, ContinuousCheckingIsOnUntilSwitchedOff)
+{
+    const KeptDefault kept(QStringLiteral("KPDocumentContinuousSpellChecking"));
+    platform::UserDefaults::standard().removeObject(
+        QStringLiteral("KPDocumentContinuousSpellChecking"));
+    auto &controller = KPSpellCheckingController::sharedController();
+    EXPECT_TRUE(controller.continuousSpellChecking());
+
+    QObject listener;
+    int changes = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(&listener,
+        KPSpellCheckingController::ContinuousSpellCheckingChangedNotification, nullptr,
+        [&changes](const platform::Notification &) { ++changes; });
+    controller.setContinuousSpellChecking(true);
+    EXPECT_EQ(changes, 0);
+    controller.setContinuousSpellChecking(false);
+    controller.setContinuousSpellChecking(false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(controller.continuousSpellChecking());
+}

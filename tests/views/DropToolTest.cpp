@@ -1,0 +1,365 @@
+#include "ViewsTestSupport.h"
+
+#include "layout/KPBranchDropCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "model/KPCommentNode.h"
+#include "model/KPPictureNode.h"
+#include "platform/UndoManager.h"
+#include "styles/PMFloatingStyle.h"
+#include "views/KPDropTool.h"
+#include "views/KPLocalPasteboardTypes.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+namespace droptooltest {
+
+QImage imageOfSize(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkBlue);
+    return image;
+}
+
+QByteArray pngOf(QSize size)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imageOfSize(size).save(&buffer, "PNG");
+    return png;
+}
+
+class DropToolTest : public ViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        root = controller.addRoot(QStringLiteral("Centre"));
+        first = controller.addChild(root, QStringLiteral("First"));
+        second = controller.addChild(root, QStringLiteral("Second"));
+        controller.show();
+        controller.select(root);
+        ASSERT_TRUE(folder.isValid());
+        // The map's making is no step a drop's undo should take back.
+        settle(int(KPDocumentNode::undoGroupingDelay * 1000) + 100);
+        controller.doc.undoManager()->removeAllActions();
+    }
+    void TearDown() override { KPToolManager::sharedManager().finalizeCurrentTool(); }
+    KPMindMapView *map() const { return controller.mapView; }
+    KPLayoutContext *context() const { return controller.context(); }
+    KPDropTool *tool() const
+    {
+        return qobject_cast<KPDropTool *>(KPToolManager::sharedManager().currentTool());
+    }
+    QPoint emptyPoint() const
+    {
+        const QRect visible = map()->visibleRegion().boundingRect();
+        return { visible.left() + 30, visible.bottom() - 30 };
+    }
+    // The middle of a drop zone of a topic, in the view's pixels.
+    QPoint pointInZone(KPBranchNode *branch, int zone) const
+    {
+        context()->performLayoutIfNeeded();
+        KPBranchCell *cell = context()->branchCellForNode(branch);
+        const QRectF area = KPBranchDropCell::frameFromFrame(cell->bodyFrame(), zone);
+        const QPointF inView = context()->convertPointFromCell(area.center(), cell);
+        return map()->widgetRectFromView(QRectF(inView, QSizeF())).topLeft().toPoint();
+    }
+    // Qt hands moves and drops to the widget that accepted the drag's
+    // entry, so every step enters again.
+    Qt::DropAction dragOver(QMimeData *mime, QPoint at, Qt::KeyboardModifiers modifiers = {})
+    {
+        QDragEnterEvent enter(
+            at, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, mime, Qt::LeftButton, modifiers);
+        enter.setDropAction(Qt::IgnoreAction);
+        QCoreApplication::sendEvent(map(), &enter);
+        return enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+    }
+    bool drop(QMimeData *mime, QPoint at, Qt::KeyboardModifiers modifiers = {})
+    {
+        dragOver(mime, at, modifiers);
+        QDropEvent event(
+            at, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, mime, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(map(), &event);
+        return event.isAccepted();
+    }
+    QString writeFile(const QString &name, const QByteArray &data = "x")
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(data);
+        return path;
+    }
+    QString writePicture(const QString &name)
+    {
+        const QString path = folder.filePath(name);
+        imageOfSize(QSize(40, 30)).save(path);
+        return path;
+    }
+    static void setFiles(QMimeData &mime, const QStringList &paths)
+    {
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        mime.setUrls(urls);
+    }
+
+    FakeWindowController controller;
+    QTemporaryDir folder;
+    KPBranchNode *root = nullptr;
+    KPBranchNode *first = nullptr;
+    KPBranchNode *second = nullptr;
+};
+
+TEST_F(DropToolTest, WhatADragCarriesDecidesItsKind)
+{
+    const QString png = writePicture(QStringLiteral("one.png"));
+    const QString other = writePicture(QStringLiteral("two.png"));
+    const QString text = writeFile(QStringLiteral("plan.txt"));
+    struct Case
+    {
+        const char *name;
+        std::function<void(QMimeData &)> fill;
+        bool picture, file, text;
+    };
+    const QList<Case> cases {
+        { "image", [](QMimeData &m) { m.setImageData(imageOfSize(QSize(5, 5))); }, true, false,
+            false },
+        { "own picture",
+            [](QMimeData &m) { m.setData(KPPasteboardTypes::KPPictureNodePboardType, "id"); }, true,
+            false, false },
+        { "one picture file", [&](QMimeData &m) { setFiles(m, { png }); }, true, false, false },
+        { "two picture files",
+            [&](QMimeData &m) {
+                setFiles(m, { png, other });
+            },
+            false, true, false },
+        { "a document", [&](QMimeData &m) { setFiles(m, { text }); }, false, true, false },
+        { "plain text", [](QMimeData &m) { m.setText(QStringLiteral("words")); }, false, false,
+            true },
+        { "nothing known", [](QMimeData &m) { m.setData(QStringLiteral("x-unknown/x"), "1"); },
+            false, false, false },
+    };
+    for (const Case &c : cases) {
+        QMimeData mime;
+        c.fill(mime);
+        const KPDropTool::DropInfo info = KPDropTool::dropInfoForMimeData(&mime, nullptr);
+        EXPECT_EQ(info.picture, c.picture) << c.name;
+        EXPECT_EQ(info.file, c.file) << c.name;
+        EXPECT_EQ(info.text, c.text) << c.name;
+    }
+}
+
+TEST_F(DropToolTest, TheFeedbackFollowsTheKindAndTheZoneUnderThePointer)
+{
+    QMimeData picture;
+    picture.setImageData(imageOfSize(QSize(20, 20)));
+    EXPECT_EQ(dragOver(&picture, emptyPoint()), Qt::CopyAction);
+    const struct
+    {
+        int zone;
+        Qt::DropAction action;
+    } zones[] = { { 1, Qt::CopyAction }, { 2, Qt::CopyAction }, { 3, Qt::CopyAction },
+        { 4, Qt::LinkAction }, { 5, Qt::LinkAction } };
+    for (const auto &z : zones) {
+        EXPECT_EQ(dragOver(&picture, pointInZone(first, z.zone)), z.action) << "zone " << z.zone;
+        ASSERT_TRUE(context()->branchCellForNode(first)->dropCell());
+        EXPECT_EQ(context()->branchCellForNode(first)->dropCell()->highlightedDropZone(), z.zone);
+    }
+    // The overlay moves with the pointer and leaves with the drag.
+    dragOver(&picture, pointInZone(second, 1));
+    EXPECT_EQ(context()->branchCellForNode(first)->dropCell(), nullptr);
+    EXPECT_TRUE(context()->branchCellForNode(second)->dropCell());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(map(), &leave);
+    EXPECT_EQ(context()->branchCellForNode(second)->dropCell(), nullptr);
+    EXPECT_EQ(tool(), nullptr);
+
+    QMimeData files;
+    setFiles(files, { writeFile(QStringLiteral("a.txt")) });
+    EXPECT_EQ(dragOver(&files, pointInZone(first, 1)), Qt::LinkAction);
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    EXPECT_EQ(dragOver(&text, pointInZone(first, 1)), Qt::CopyAction);
+    QMimeData unknown;
+    unknown.setData(QStringLiteral("x-unknown/x"), "1");
+    EXPECT_EQ(dragOver(&unknown, pointInZone(first, 1)), Qt::IgnoreAction);
+}
+
+TEST_F(DropToolTest, PlainTextIsTextNeverAMove)
+{
+    // A picture drag from a topic is under way: the source branch is set.
+    auto source = first->addPicture();
+    source->addPictureData(pngOf(QSize(20, 20)), QStringLiteral("p.png"));
+    context()->setSourceBranch(first);
+    QMimeData text;
+    text.setText(QStringLiteral("Remember the tickets"));
+    EXPECT_TRUE(drop(&text, emptyPoint()));
+    context()->setSourceBranch(nullptr);
+    EXPECT_EQ(first->picture(), source) << "text takes nothing from the source topic";
+    ASSERT_EQ(controller.documentNode()->comments().size(), 1);
+    auto *note = qobject_cast<KPCommentNode *>(controller.documentNode()->comments().first().get());
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isPlainText());
+    EXPECT_EQ(note->title(), QStringLiteral("Remember the tickets"));
+    EXPECT_EQ(note->floatingStyle()->commentTextSize(), QSizeF(150, 22));
+    const QPointF at
+        = context()->convertPointToCell(map()->viewPointFromWidget(emptyPoint()), nullptr);
+    EXPECT_EQ(note->floatingStyle()->floatingTargetOffset(), at);
+    EXPECT_EQ(root->branches().size(), 2) << "no topic moved";
+    EXPECT_EQ(tool(), nullptr) << "the tool ends with the drop";
+
+    EXPECT_TRUE(drop(&text, pointInZone(second, 1)));
+    ASSERT_EQ(second->textnotes().size(), 1);
+    EXPECT_EQ(controller.selection()->lastNode(), second);
+
+    QMimeData link;
+    link.setText(QStringLiteral("https://example.org/trip"));
+    EXPECT_TRUE(drop(&link, pointInZone(first, 1)));
+    ASSERT_EQ(first->attachments().size(), 1);
+    EXPECT_EQ(
+        first->attachments().first()->targetRef(), QStringLiteral("https://example.org/trip"));
+}
+
+TEST_F(DropToolTest, APictureFileFillsTheZoneItIsDroppedOn)
+{
+    const QString png = writePicture(QStringLiteral("beach.png"));
+    QMimeData mime;
+    setFiles(mime, { png });
+    EXPECT_TRUE(drop(&mime, pointInZone(first, 2)));
+    ASSERT_TRUE(first->picture());
+    EXPECT_EQ(context()->styleForBranch(first)->branchPicturePosition(), 8);
+    EXPECT_EQ(first->picture()->title(), QStringLiteral("beach"));
+
+    EXPECT_TRUE(drop(&mime, pointInZone(second, 4)));
+    ASSERT_EQ(controller.documentNode()->pictures().size(), 1);
+    auto *floating
+        = qobject_cast<KPPictureNode *>(controller.documentNode()->pictures().first().get());
+    EXPECT_EQ(floating->floatingTargetNode(), second);
+
+    EXPECT_TRUE(drop(&mime, pointInZone(second, 5)));
+    ASSERT_EQ(second->attachments().size(), 1);
+    EXPECT_EQ(second->attachments().first()->subtype(), 6);
+}
+
+TEST_F(DropToolTest, FilesOnATopicAttachAndOnEmptyCanvasOnlyPictures)
+{
+    const QString doc = writeFile(QStringLiteral("notes.pdf"));
+    const QString sub = folder.filePath(QStringLiteral("photos"));
+    QDir().mkpath(sub);
+    QMimeData mime;
+    setFiles(mime, { doc, sub });
+    EXPECT_TRUE(drop(&mime, pointInZone(first, 1)));
+    ASSERT_EQ(first->attachments().size(), 2);
+    EXPECT_EQ(first->attachments().at(0)->subtype(),
+        KPReferenceNode::referenceTypeForFileType(QStringLiteral("pdf")));
+    EXPECT_EQ(first->attachments().at(1)->subtype(), 1);
+    EXPECT_EQ(first->attachments().at(1)->targetLocation(), KPReferenceNode::LocationFile);
+
+    platform::UndoManager *undo = controller.doc.undoManager();
+    settle(int(KPDocumentNode::undoGroupingDelay * 1000) + 100);
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_TRUE(first->attachments().isEmpty()) << "one drop, one undo step";
+    EXPECT_FALSE(undo->canUndo());
+
+    EXPECT_FALSE(drop(&mime, emptyPoint())) << "a document on empty canvas is refused";
+    QMimeData pictures;
+    setFiles(
+        pictures, { writePicture(QStringLiteral("a.png")), writePicture(QStringLiteral("b.png")) });
+    EXPECT_TRUE(drop(&pictures, emptyPoint()));
+    EXPECT_EQ(controller.documentNode()->pictures().size(), 2);
+}
+
+TEST_F(DropToolTest, ATopicsOwnPictureMovesToAnotherTopicOrOntoTheCanvas)
+{
+    auto picture = first->addPicture();
+    picture->addPictureData(pngOf(QSize(30, 30)), QStringLiteral("p.png"));
+    QMimeData mime;
+    mime.setData(KPPasteboardTypes::KPPictureNodePboardType, picture->uniqueId().toUtf8());
+    mime.setImageData(imageOfSize(QSize(30, 30)));
+    context()->setSourceBranch(first);
+    EXPECT_TRUE(drop(&mime, pointInZone(second, 3)));
+    EXPECT_EQ(first->picture(), nullptr);
+    EXPECT_EQ(second->picture(), picture);
+    EXPECT_EQ(context()->styleForBranch(second)->branchPicturePosition(), 12);
+
+    EXPECT_TRUE(drop(&mime, emptyPoint()));
+    EXPECT_EQ(second->picture(), nullptr);
+    ASSERT_EQ(controller.documentNode()->pictures().size(), 1);
+    EXPECT_EQ(controller.documentNode()->pictures().first(), picture);
+    context()->setSourceBranch(nullptr);
+
+    QMimeData stranger;
+    stranger.setData(KPPasteboardTypes::KPPictureNodePboardType, "no-such-node");
+    EXPECT_FALSE(drop(&stranger, emptyPoint()));
+}
+
+TEST_F(DropToolTest, DroppedPicturesAreSizedWithinTheirLimits)
+{
+    const struct
+    {
+        QSize natural;
+        QSize asked;
+    } cases[] = { { { 400, 200 }, { 100, 100 } }, { { 10, 300 }, { 100, 100 } },
+        { { 10, 50 }, { 16, 16 } }, { { 50, 40 }, { 0, 0 } } };
+    for (const auto &c : cases) {
+        auto picture = std::make_shared<KPPictureNode>();
+        picture->addPictureData(pngOf(c.natural), QStringLiteral("s.png"));
+        const QSize expected = c.asked.isEmpty() ? c.natural : picture->adjustSize(c.asked);
+        EXPECT_EQ(KPDropTool::dropPictureSize(picture.get()), expected) << c.natural.width();
+    }
+}
+
+TEST_F(DropToolTest, AnImageDroppedOnEmptyCanvasIsCentredOnThePointer)
+{
+    QMimeData mime;
+    mime.setImageData(imageOfSize(QSize(40, 30)));
+    EXPECT_TRUE(drop(&mime, emptyPoint()));
+    ASSERT_EQ(controller.documentNode()->pictures().size(), 1);
+    auto *picture
+        = qobject_cast<KPPictureNode *>(controller.documentNode()->pictures().first().get());
+    const QPointF at
+        = context()->convertPointToCell(map()->viewPointFromWidget(emptyPoint()), nullptr);
+    EXPECT_EQ(picture->floatingStyle()->floatingTargetOffset(),
+        QPointF(std::floor(at.x()) - 20, std::floor(at.y()) - 15));
+    EXPECT_EQ(controller.selection()->lastNode(), picture);
+}
+
+TEST_F(DropToolTest, APictureTiedToALeftSideTopicStartsFurtherLeft)
+{
+    for (int i = 0; i < 4; ++i)
+        controller.addChild(root, QStringLiteral("More %1").arg(i));
+    context()->performLayoutIfNeeded();
+    KPBranchNode *left = nullptr;
+    KPBranchNode *right = nullptr;
+    for (const auto &child : root->branches()) {
+        const int side = context()->branchGroupCellForNode(child.get())->storedLayoutType();
+        if (side == KPBranchGroupCell::VerticalLeft && !left)
+            left = child.get();
+        if (side == KPBranchGroupCell::VerticalRight && !right)
+            right = child.get();
+    }
+    ASSERT_TRUE(left && right);
+    QMimeData mime;
+    mime.setImageData(imageOfSize(QSize(40, 30)));
+    for (KPBranchNode *topic : { left, right }) {
+        const QSizeF box = context()->branchCellForNode(topic)->frame().size();
+        const double dx = std::ceil(0.7 * box.width());
+        const double dy = std::ceil(0.7 * box.height());
+        EXPECT_TRUE(drop(&mime, pointInZone(topic, 4)));
+        auto *picture
+            = qobject_cast<KPPictureNode *>(controller.documentNode()->pictures().last().get());
+        EXPECT_EQ(picture->floatingTargetNode(), topic);
+        EXPECT_EQ(picture->floatingStyle()->floatingTargetOffset(),
+            topic == left ? QPointF(-(dx + 100), dy) : QPointF(dx, dy));
+    }
+}
+
+} // namespace droptooltest
