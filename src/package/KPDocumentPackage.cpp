@@ -366,7 +366,7 @@ QString KPDocumentPackage::storedDocumentType(KPDocumentNode &node)
     const QString key = QStringLiteral("document.type");
     if (const auto own = node.propertyStorage()->propertyByName(key))
         return own->value().toString();
-    for (const QString name : { QStringLiteral("user.styles"), QStringLiteral("common.styles") }) {
+    for (const QString &name : { QStringLiteral("user.styles"), QStringLiteral("common.styles") }) {
         const auto group = node._styles.value(name);
         if (const auto held = group ? group->propertyByName(key) : nullptr)
             return held->value().toString();
@@ -498,7 +498,7 @@ void KPDocumentPackage::setPreviewData(KPDocumentNode &node, const QByteArray &d
 
 QByteArray KPDocumentPackage::previewData(const KPDocumentNode &node)
 {
-    for (const QString name : { QStringLiteral("preview.png"), QStringLiteral("preview.jpg"),
+    for (const QString &name : { QStringLiteral("preview.png"), QStringLiteral("preview.jpg"),
              QStringLiteral("preview") }) {
         if (hasDataNamed(node, name))
             return dataNamed(node, name);
@@ -508,7 +508,7 @@ QByteArray KPDocumentPackage::previewData(const KPDocumentNode &node)
 
 QByteArray KPDocumentPackage::thumbnailData(const KPDocumentNode &node)
 {
-    for (const QString name : { QStringLiteral("thumbnail"), QStringLiteral("thumbnail.png") }) {
+    for (const QString &name : { QStringLiteral("thumbnail"), QStringLiteral("thumbnail.png") }) {
         if (hasDataNamed(node, name))
             return dataNamed(node, name);
     }

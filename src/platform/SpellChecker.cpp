@@ -147,7 +147,7 @@ SpellChecker::Dictionary *SpellChecker::dictionaryForLanguage(const QString &lan
         // A dictionary in an encoding we cannot convert to checks nothing.
         if (encoder.isValid() && decoder.isValid())
             dictionary = std::make_shared<Dictionary>(
-                Dictionary { std::move(hunspell), std::move(encoder), std::move(decoder) });
+                Dictionary { std::move(hunspell), std::move(encoder), std::move(decoder), {} });
     }
     _dictionaries.insert(wanted, dictionary);
     return dictionary.get();

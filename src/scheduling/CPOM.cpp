@@ -35,12 +35,12 @@ CTaskTimeInfo::~CTaskTimeInfo() = default;
 unsigned CTaskTimeInfo::WriteMask() const
 {
     unsigned mask = 0;
-    mask |= m_Start != m_Stored.start ? WriteStart : 0;
-    mask |= m_End != m_Stored.end ? WriteEnd : 0;
-    mask |= m_TotalSlack != m_Stored.slack ? WriteSlack : 0;
-    mask |= m_Duration != m_Stored.duration ? WriteDuration : 0;
-    mask |= m_DurationFormat != m_Stored.durationFormat ? WriteDurationFormat : 0;
-    mask |= m_ConstraintType != m_Stored.constraintType ? WriteConstraintType : 0;
+    mask |= m_Start != m_Stored.start ? unsigned(WriteStart) : 0u;
+    mask |= m_End != m_Stored.end ? unsigned(WriteEnd) : 0u;
+    mask |= m_TotalSlack != m_Stored.slack ? unsigned(WriteSlack) : 0u;
+    mask |= m_Duration != m_Stored.duration ? unsigned(WriteDuration) : 0u;
+    mask |= m_DurationFormat != m_Stored.durationFormat ? unsigned(WriteDurationFormat) : 0u;
+    mask |= m_ConstraintType != m_Stored.constraintType ? unsigned(WriteConstraintType) : 0u;
     return mask;
 }
 
