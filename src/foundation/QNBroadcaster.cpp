@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <vector>
 
 QNBroadcaster::QNBroadcaster() = default;
 
@@ -133,12 +134,14 @@ QNBroadcaster::Receivers QNBroadcaster::receiversFor(std::type_index message, Ca
     auto it = _hash->find(message);
     if (it == _hash->end()) {
         MessageEntry entry { cast, {} };
-        QList<QNBroadcastObserver *> inTurn = _observers.keys();
-        std::sort(inTurn.begin(), inTurn.end(),
-            [this](QNBroadcastObserver *a, QNBroadcastObserver *b) {
-                return _observers.value(a) < _observers.value(b);
-            });
-        for (QNBroadcastObserver *observer : std::as_const(inTurn)) {
+        // Sorted by turn with the turn at hand: a document's broadcaster holds
+        // an observer for every node.
+        std::vector<std::pair<quint64, QNBroadcastObserver *>> inTurn;
+        _observers.forEach([&inTurn](QNBroadcastObserver *observer, quint64 turn) {
+            inTurn.emplace_back(turn, observer);
+        });
+        std::sort(inTurn.begin(), inTurn.end());
+        for (const auto &[turn, observer] : inTurn) {
             if (void *implementation = cast(observer))
                 entry.receivers.append({ observer, implementation });
         }

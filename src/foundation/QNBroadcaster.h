@@ -71,6 +71,16 @@ public:
         return false;
     }
     bool isEmpty() const { return _small.isEmpty() && _large.isEmpty(); }
+    template <class F> void forEach(F visit) const
+    {
+        if (!_large.isEmpty()) {
+            for (auto it = _large.cbegin(); it != _large.cend(); ++it)
+                visit(it.key(), it.value());
+            return;
+        }
+        for (const auto &entry : _small)
+            visit(entry.first, entry.second);
+    }
     QList<K> keys() const
     {
         if (!_large.isEmpty())

@@ -187,6 +187,16 @@ QList<XMLAttribute> XMLElement::attributes() const
     return result;
 }
 
+QList<std::pair<QString, QString>> XMLElement::attributeNamesAndValues() const
+{
+    QList<std::pair<QString, QString>> result;
+    for (xmlAttrPtr attr = xmlNodePointer()->properties; attr; attr = attr->next) {
+        result.append({ xmlelementdetail::qualifiedName(reinterpret_cast<const xmlNode *>(attr)),
+            xmlelementdetail::attributeText(attr) });
+    }
+    return result;
+}
+
 std::shared_ptr<XMLNode> XMLElement::attributeForName(const QString &name, const QString &URI) const
 {
     return XMLTree::wrap(
@@ -323,6 +333,19 @@ QList<std::shared_ptr<XMLElement>> XMLElement::childElements() const
     result.reserve(qsizetype(xmlChildElementCount(xmlNodePointer())));
     for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE)
+            result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));
+    }
+    return result;
+}
+
+QList<std::shared_ptr<XMLElement>> XMLElement::childElementsNamed(
+    QLatin1StringView name, QLatin1StringView suffix, Qt::CaseSensitivity cs) const
+{
+    QList<std::shared_ptr<XMLElement>> result;
+    for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE
+            && ((!name.isEmpty() && nameEquals(child, name, cs))
+                || (!suffix.isEmpty() && nameEndsWith(child, suffix, cs))))
             result.append(std::static_pointer_cast<XMLElement>(XMLTree::wrap(child)));
     }
     return result;

@@ -40,6 +40,9 @@ public:
     void setAttribute(const QString &name, const QString &value, const QString &URI = {});
     void removeAttributeForName(const QString &name, const QString &URI = {});
     QList<XMLAttribute> attributes() const;
+    // Each attribute's qualified name and value: what readers of every
+    // element keep, without decoding the rest.
+    QList<std::pair<QString, QString>> attributeNamesAndValues() const;
     // The attribute as a node (for XPath-like uses); null when absent.
     std::shared_ptr<XMLNode> attributeForName(const QString &name, const QString &URI = {}) const;
 
@@ -68,6 +71,12 @@ public:
     void setChildren(const QList<std::shared_ptr<XMLNode>> &children);
 
     QList<std::shared_ptr<XMLElement>> childElements() const;
+    // The child elements named `name` or with names ending in `suffix` (an
+    // empty text tests nothing), compared as nameEquals and nameEndsWith do;
+    // the others get no handle, which
+    // readers skipping most children of many elements need.
+    QList<std::shared_ptr<XMLElement>> childElementsNamed(
+        QLatin1StringView name, QLatin1StringView suffix, Qt::CaseSensitivity cs) const;
     // The child elements of that qualified name.
     QList<std::shared_ptr<XMLElement>> elementsForName(const QString &name) const;
     QList<std::shared_ptr<XMLElement>> elementsForLocalNameURI(

@@ -96,14 +96,19 @@ XMLNode::Kind XMLNode::kind() const
 
 QString XMLNode::name() const
 {
-    switch (_node->type) {
+    return nameOf(_node);
+}
+
+QString XMLNode::nameOf(const xmlNode *node)
+{
+    switch (node->type) {
     case XML_ELEMENT_NODE:
     case XML_ATTRIBUTE_NODE:
-        if (_node->ns && _node->ns->prefix)
-            return fromXmlChar(_node->ns->prefix) + QLatin1Char(':') + fromXmlChar(_node->name);
-        return fromXmlChar(_node->name);
+        if (node->ns && node->ns->prefix)
+            return fromXmlChar(node->ns->prefix) + QLatin1Char(':') + fromXmlChar(node->name);
+        return fromXmlChar(node->name);
     case XML_PI_NODE:
-        return fromXmlChar(_node->name);
+        return fromXmlChar(node->name);
     default:
         return {};
     }
@@ -145,25 +150,35 @@ namespace {
 
 bool XMLNode::nameEquals(QLatin1StringView text, Qt::CaseSensitivity cs) const
 {
-    // Equal bytes are the same name when the text is ASCII, and no other
-    // bytes can be: the common test needs no scan for other characters.
-    if (cs == Qt::CaseSensitive && _node->type == XML_ELEMENT_NODE
-        && !(_node->ns && _node->ns->prefix) && xmlnodedetail::isASCII(text)) {
-        const char *name = reinterpret_cast<const char *>(_node->name);
-        return qstrncmp(name, text.data(), size_t(text.size())) == 0
-            && name[text.size()] == '\0';
-    }
-    const QByteArrayView plain = xmlnodedetail::plainName(_node);
-    if (plain.isNull())
-        return name().compare(text, cs) == 0;
-    return xmlnodedetail::sameASCII(plain, text, cs);
+    return nameEquals(_node, text, cs);
 }
 
 bool XMLNode::nameEndsWith(QLatin1StringView text, Qt::CaseSensitivity cs) const
 {
-    const QByteArrayView plain = xmlnodedetail::plainName(_node);
+    return nameEndsWith(_node, text, cs);
+}
+
+bool XMLNode::nameEquals(const xmlNode *node, QLatin1StringView text, Qt::CaseSensitivity cs)
+{
+    // Equal bytes are the same name when the text is ASCII, and no other
+    // bytes can be: the common test needs no scan for other characters.
+    if (cs == Qt::CaseSensitive && node->type == XML_ELEMENT_NODE
+        && !(node->ns && node->ns->prefix) && xmlnodedetail::isASCII(text)) {
+        const char *name = reinterpret_cast<const char *>(node->name);
+        return qstrncmp(name, text.data(), size_t(text.size())) == 0
+            && name[text.size()] == '\0';
+    }
+    const QByteArrayView plain = xmlnodedetail::plainName(node);
     if (plain.isNull())
-        return name().endsWith(text, cs);
+        return nameOf(node).compare(text, cs) == 0;
+    return xmlnodedetail::sameASCII(plain, text, cs);
+}
+
+bool XMLNode::nameEndsWith(const xmlNode *node, QLatin1StringView text, Qt::CaseSensitivity cs)
+{
+    const QByteArrayView plain = xmlnodedetail::plainName(node);
+    if (plain.isNull())
+        return nameOf(node).endsWith(text, cs);
     return plain.size() >= text.size()
         && xmlnodedetail::sameASCII(plain.last(text.size()), text, cs);
 }

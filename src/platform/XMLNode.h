@@ -106,6 +106,11 @@ public:
 protected:
     XMLNode(_xmlNode *node, std::shared_ptr<XMLTree> tree);
 
+    // The name tests on a node that has no handle.
+    static QString nameOf(const _xmlNode *node);
+    static bool nameEquals(const _xmlNode *node, QLatin1StringView text, Qt::CaseSensitivity cs);
+    static bool nameEndsWith(const _xmlNode *node, QLatin1StringView text, Qt::CaseSensitivity cs);
+
     std::shared_ptr<XMLTree> tree() const { return _tree; }
 
 private:

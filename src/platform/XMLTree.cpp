@@ -13,6 +13,23 @@ namespace platform {
 namespace {
     namespace xmltreedetail {
 
+        // Handles are made for every node a reader visits: one allocation for
+        // the handle and its count, which the constructors' protection would
+        // otherwise forbid make_shared.
+        template <class Node> struct Handle final : Node
+        {
+            Handle(xmlNodePtr node, std::shared_ptr<XMLTree> tree)
+                : Node(node, std::move(tree))
+            {
+            }
+        };
+
+        template <class Node>
+        std::shared_ptr<XMLNode> makeHandle(xmlNodePtr node, std::shared_ptr<XMLTree> tree)
+        {
+            return std::make_shared<Handle<Node>>(node, std::move(tree));
+        }
+
         void unlinkAny(xmlNodePtr node)
         {
             xmlUnlinkNode(node);
@@ -177,11 +194,11 @@ std::shared_ptr<XMLNode> XMLTree::wrap(xmlNodePtr node)
 
     std::shared_ptr<XMLNode> handle;
     if (isDocument)
-        handle.reset(new XMLDocument(node, tree->shared_from_this()));
+        handle = xmltreedetail::makeHandle<XMLDocument>(node, tree->shared_from_this());
     else if (node->type == XML_ELEMENT_NODE)
-        handle.reset(new XMLElement(node, tree->shared_from_this()));
+        handle = xmltreedetail::makeHandle<XMLElement>(node, tree->shared_from_this());
     else
-        handle.reset(new XMLNode(node, tree->shared_from_this()));
+        handle = xmltreedetail::makeHandle<XMLNode>(node, tree->shared_from_this());
     if (isDocument)
         tree->documentHandle = handle.get();
     else

@@ -113,8 +113,8 @@ PMStorage::PMStorage() = default;
 PMStorage::PMStorage(const platform::XMLElement &element)
     : _name(element.name())
 {
-    for (const platform::XMLAttribute &attribute : element.attributes())
-        _attrs.insert(attribute.name, attribute.value);
+    for (const auto &[name, value] : element.attributeNamesAndValues())
+        _attrs.insert(name, value);
     _loadXMLElement(element, {}, false);
 }
 
@@ -391,11 +391,10 @@ void PMStorage::_loadXMLElement(
         loadPropertyElements(element, group, inGroup);
         return;
     }
-    for (const auto &child : element.childElements()) {
-        if (child->nameEquals(QLatin1String("PSElist"), Qt::CaseInsensitive)
-            || child->nameEndsWith(QLatin1String(".list"), Qt::CaseInsensitive))
-            _loadXMLElement(*child, group, inGroup);
-    }
+    const auto lists = element.childElementsNamed(
+        QLatin1String("PSElist"), QLatin1String(".list"), Qt::CaseInsensitive);
+    for (const auto &child : lists)
+        _loadXMLElement(*child, group, inGroup);
 }
 
 void PMStorage::loadPropertyElements(
@@ -545,9 +544,8 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
 
 QNBroadcaster &PMStorage::broadcaster()
 {
-    if (!_broadcaster)
-        _broadcaster = std::make_unique<QNBroadcaster>();
-    return *_broadcaster;
+    _broadcasterInUse = true;
+    return _broadcaster;
 }
 
 void PMStorage::addObserver(QNBroadcastObserver *observer)
@@ -572,7 +570,7 @@ void PMStorage::resumeNotify()
 
 bool PMStorage::notifyChanges() const
 {
-    return _broadcaster && !_broadcaster->disabled();
+    return _broadcasterInUse && !_broadcaster.disabled();
 }
 
 void PMStorage::notifyChangePropertyOldValue(PMProperty *property, const QVariant &oldValue)
@@ -602,8 +600,8 @@ void PMStorage::notifyChangePropertyOldValue(PMProperty *property, const QVarian
                         .arg(where, property->ref()->description(), oldText, newText, newClass));
     }
     _postLogState();
-    if (_broadcaster) {
-        _broadcaster->send(&PMStorageObserving::notifiedOfStorageChangePropertyOldValue, this,
+    if (_broadcasterInUse) {
+        _broadcaster.send(&PMStorageObserving::notifiedOfStorageChangePropertyOldValue, this,
             property->shared_from_this(), oldValue);
     }
 }

@@ -179,7 +179,11 @@ private:
     QString _name;
     QMap<QString, QString> _attrs;
     QObject *_owner = nullptr;
-    std::unique_ptr<QNBroadcaster> _broadcaster;
+    // Held in place: every node read has a storage with an observer, and a
+    // separate allocation each showed in the open of large documents. A
+    // storage nobody asked to report changes stays silent.
+    QNBroadcaster _broadcaster;
+    bool _broadcasterInUse = false;
     QString _info;
     std::shared_ptr<PMStorage> _defaults;
 };

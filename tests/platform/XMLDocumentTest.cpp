@@ -294,4 +294,18 @@ TEST(XMLDocument, ChildLookupsMatchWholeQualifiedNames)
         EXPECT_EQ(child->nameEquals(text, c.cs), c.equals) << c.child << " " << c.text;
         EXPECT_EQ(child->nameEndsWith(text, c.cs), c.endsWith) << c.child << " " << c.text;
     }
+
+    // The same tests pick children; an empty text picks none.
+    const auto named = root->childElementsNamed(
+        QLatin1String("KK:B"), QLatin1String("AB"), Qt::CaseInsensitive);
+    ASSERT_EQ(named.size(), 4);
+    EXPECT_EQ(named[0], root->childAtIndex(0));
+    EXPECT_EQ(named[1], root->childAtIndex(1));
+    EXPECT_EQ(named[3], root->childAtIndex(4));
+    EXPECT_TRUE(root->childElementsNamed({}, {}, Qt::CaseSensitive).isEmpty());
+
+    const auto attributes = root->childAtIndex(2)->asElement()->attributeNamesAndValues();
+    ASSERT_EQ(attributes.size(), 1);
+    EXPECT_EQ(attributes[0].first, QStringLiteral("k:é"));
+    EXPECT_EQ(attributes[0].second, QStringLiteral("1"));
 }
