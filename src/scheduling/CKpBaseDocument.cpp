@@ -141,7 +141,7 @@ double KPEngineProject::GetFinishDate(double start, double span, bool elapsed) c
     const KPProjectNode *project = node();
     if (!project)
         return start + span;
-    return double(project->finishDate(dateOf(start), spanOf(span), elapsed).baseSeconds());
+    return double(project->finishSeconds(qint64(start), span, elapsed));
 }
 
 double KPEngineProject::GetStartDate(double finish, double span, bool elapsed) const
@@ -149,7 +149,7 @@ double KPEngineProject::GetStartDate(double finish, double span, bool elapsed) c
     const KPProjectNode *project = node();
     if (!project)
         return finish - span;
-    return double(project->startDate(dateOf(finish), spanOf(span), elapsed).baseSeconds());
+    return double(project->startSeconds(qint64(finish), span, elapsed));
 }
 
 std::optional<double> KPEngineProject::GetWorkingTime(double date, double span) const
@@ -157,10 +157,7 @@ std::optional<double> KPEngineProject::GetWorkingTime(double date, double span) 
     const KPProjectNode *project = node();
     if (!project)
         return span;
-    const auto time = project->workingTime(dateOf(date), spanOf(span));
-    if (!time)
-        return std::nullopt;
-    return time->duration();
+    return project->workingTimeIn(qint64(date), span);
 }
 
 double KPEngineProject::GetNextWorkingDay(double date) const
@@ -168,8 +165,7 @@ double KPEngineProject::GetNextWorkingDay(double date) const
     const KPProjectNode *project = node();
     if (!project)
         return date;
-    return double(
-        project->nextWorkingDay(dateOf(date), false, KPCalendarNode::StartOfWork).baseSeconds());
+    return double(project->nextWorkingDayStart(qint64(date)));
 }
 
 CProjectBase::Day KPEngineProject::GetDay(double date) const

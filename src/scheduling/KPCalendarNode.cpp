@@ -119,6 +119,17 @@ const KPCalendarNode::DayCache *KPCalendarNode::cachedDays() const
     }
     for (auto it = _exceptionIndex.cbegin(); it != _exceptionIndex.cend(); ++it)
         cache.exceptions[it.key()] = it.value();
+    if (!cache.exceptions.empty()) {
+        constexpr qint64 tableLimit = 1 << 17;
+        const auto [first, last] = std::minmax_element(cache.exceptions.cbegin(),
+            cache.exceptions.cend(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        if (last->first - first->first < tableLimit) {
+            cache.firstException = first->first;
+            cache.exceptionTable.assign(std::size_t(last->first - first->first + 1), nullptr);
+            for (const auto &[dayNumber, day] : cache.exceptions)
+                cache.exceptionTable[std::size_t(dayNumber - cache.firstException)] = day;
+        }
+    }
     _dayCache = std::move(cache);
     // The work week is counted with the days just cached.
     _dayCache.generation = calendardetail::cacheGeneration;
@@ -253,7 +264,11 @@ KPWeekDayNode *KPCalendarNode::ownExceptionForDayNumber(qint64 dayNumber) const
 KPWeekDayNode *KPCalendarNode::dayForDayNumber(qint64 dayNumber, bool exceptionsOnly) const
 {
     if (const DayCache *cache = cachedDays(); cache && !exceptionsOnly) {
-        if (!cache->exceptions.empty()) {
+        if (!cache->exceptionTable.empty()) {
+            const quint64 index = quint64(dayNumber - cache->firstException);
+            if (index < cache->exceptionTable.size() && cache->exceptionTable[index])
+                return cache->exceptionTable[index];
+        } else if (!cache->exceptions.empty()) {
             if (const auto it = cache->exceptions.find(dayNumber); it != cache->exceptions.end())
                 return it->second;
         }

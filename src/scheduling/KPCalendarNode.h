@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class KPProjectNode;
 class KPReferenceNode;
@@ -139,6 +140,12 @@ public:
     QNDateTime startDate(const QNDateTime &date, const QNTimeSpanTask &span, bool elapsed) const;
     std::optional<QNTimeSpanTask> timeSpanStartDate(
         const QNDateTime &start, const QNDateTime &end, bool elapsed) const;
+    // The same on base seconds, for callers that keep dates as numbers and
+    // would otherwise convert each date to fields and back.
+    qint64 finishSeconds(qint64 date, double span, bool elapsed) const;
+    qint64 startSeconds(qint64 date, double span, bool elapsed) const;
+    std::optional<double> workingTimeIn(qint64 date, double span) const;
+    qint64 nextWorkingDayStart(qint64 date) const;
 
     // The project whose working day the arithmetic counts in: the calendar
     // itself when it is the project, else its base calendar's, else the
@@ -171,6 +178,10 @@ private:
         std::array<KPWeekDayNode *, 7> week {};
         // Own exception days over the base calendar's, by day number.
         std::unordered_map<qint64, KPWeekDayNode *> exceptions;
+        // The same by index from the first exception day, while they lie
+        // close enough together for a table: most look-ups find no exception.
+        qint64 firstException = 0;
+        std::vector<KPWeekDayNode *> exceptionTable;
         bool hasWorkWeek = false;
     };
     const DayCache *cachedDays() const;

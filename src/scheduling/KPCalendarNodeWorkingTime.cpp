@@ -396,6 +396,53 @@ QNDateTime KPCalendarNode::startDate(
     return QNDateTime::dateTimeWithBaseSeconds(walk(date.baseSeconds(), span.duration(), false));
 }
 
+// Dates before year 1 and elapsed spans take the date route, which owns their
+// arithmetic; working spans from later dates never need the date's fields.
+qint64 KPCalendarNode::finishSeconds(qint64 date, double span, bool elapsed) const
+{
+    if (span == 0)
+        return date;
+    if (elapsed || date < 0)
+        return finishDate(QNDateTime::dateTimeWithBaseSeconds(date),
+            QNTimeSpanTask::initWithDuration(span), elapsed)
+            .baseSeconds();
+    return hasWorkWeek() ? walk(date, span, true) : date;
+}
+
+qint64 KPCalendarNode::startSeconds(qint64 date, double span, bool elapsed) const
+{
+    if (span == 0)
+        return date;
+    if (elapsed || date < 0)
+        return startDate(QNDateTime::dateTimeWithBaseSeconds(date),
+            QNTimeSpanTask::initWithDuration(span), elapsed)
+            .baseSeconds();
+    return hasWorkWeek() ? walk(date, span, false) : date;
+}
+
+std::optional<double> KPCalendarNode::workingTimeIn(qint64 date, double span) const
+{
+    if (date < 0) {
+        const auto time = workingTime(
+            QNDateTime::dateTimeWithBaseSeconds(date), QNTimeSpanTask::initWithDuration(span));
+        return time ? std::optional<double>(time->duration()) : std::nullopt;
+    }
+    if (!hasWorkWeek()) {
+        QNLogger::logger(QStringLiteral("app"))
+            ->error(QStringLiteral("error in calendar object state"));
+        return std::nullopt;
+    }
+    return workingTimeSeconds(date, span);
+}
+
+qint64 KPCalendarNode::nextWorkingDayStart(qint64 date) const
+{
+    if (date < 0)
+        return nextWorkingDay(QNDateTime::dateTimeWithBaseSeconds(date), false, StartOfWork)
+            .baseSeconds();
+    return nextWorkingDaySeconds(date, false, StartOfWork);
+}
+
 std::optional<QNTimeSpanTask> KPCalendarNode::timeSpanStartDate(
     const QNDateTime &start, const QNDateTime &end, bool elapsed) const
 {
