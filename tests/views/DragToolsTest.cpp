@@ -14,17 +14,6 @@
 
 namespace dragtoolstest {
 
-QByteArray pngOfSize(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 class DragToolsTest : public ViewsTest
 {
 protected:

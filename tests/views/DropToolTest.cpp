@@ -24,15 +24,6 @@ QImage imageOfSize(QSize size)
     return image;
 }
 
-QByteArray pngOf(QSize size)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    imageOfSize(size).save(&buffer, "PNG");
-    return png;
-}
-
 class DropToolTest : public ViewsTest
 {
 protected:
@@ -196,7 +187,7 @@ TEST_F(DropToolTest, PlainTextIsTextNeverAMove)
 {
     // A picture drag from a topic is under way: the source branch is set.
     auto source = first->addPicture();
-    source->addPictureData(pngOf(QSize(20, 20)), QStringLiteral("p.png"));
+    source->addPictureData(pngOfSize(QSize(20, 20)), QStringLiteral("p.png"));
     context()->setSourceBranch(first);
     QMimeData text;
     text.setText(QStringLiteral("Remember the tickets"));
@@ -280,7 +271,7 @@ TEST_F(DropToolTest, FilesOnATopicAttachAndOnEmptyCanvasOnlyPictures)
 TEST_F(DropToolTest, ATopicsOwnPictureMovesToAnotherTopicOrOntoTheCanvas)
 {
     auto picture = first->addPicture();
-    picture->addPictureData(pngOf(QSize(30, 30)), QStringLiteral("p.png"));
+    picture->addPictureData(pngOfSize(QSize(30, 30)), QStringLiteral("p.png"));
     QMimeData mime;
     mime.setData(KPPasteboardTypes::KPPictureNodePboardType, picture->uniqueId().toUtf8());
     mime.setImageData(imageOfSize(QSize(30, 30)));
@@ -311,7 +302,7 @@ TEST_F(DropToolTest, DroppedPicturesAreSizedWithinTheirLimits)
         { { 10, 50 }, { 16, 16 } }, { { 50, 40 }, { 0, 0 } } };
     for (const auto &c : cases) {
         auto picture = std::make_shared<KPPictureNode>();
-        picture->addPictureData(pngOf(c.natural), QStringLiteral("s.png"));
+        picture->addPictureData(pngOfSize(c.natural), QStringLiteral("s.png"));
         const QSize expected = c.asked.isEmpty() ? c.natural : picture->adjustSize(c.asked);
         EXPECT_EQ(KPDropTool::dropPictureSize(picture.get()), expected) << c.natural.width();
     }

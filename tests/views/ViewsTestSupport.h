@@ -16,10 +16,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+
+// A one-colour picture of a size, as PNG bytes.
+inline QByteArray pngOfSize(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 // A window controller with one document and one map view in a scaling
 // scroll view, in a window of a fixed size.
