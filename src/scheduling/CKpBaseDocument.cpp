@@ -89,7 +89,7 @@ using namespace basedocdetail;
 
 KPProjectNode *KPEngineProject::node() const
 {
-    return KPProjectNode::projectOfDocument(_document);
+    return _heldNode ? _heldNode : KPProjectNode::projectOfDocument(_document);
 }
 
 bool KPEngineProject::ScheduleFromStart() const
@@ -171,12 +171,13 @@ double KPEngineProject::GetNextWorkingDay(double date) const
 CProjectBase::Day KPEngineProject::GetDay(double date) const
 {
     const KPProjectNode *project = node();
-    const KPWeekDayNode *day = project ? project->day(dateOf(date), false) : nullptr;
+    const KPWeekDayNode *day = project ? project->dayAtSeconds(qint64(date)) : nullptr;
     if (!day)
         return {};
     Day found { true, day->isWorkingDay(), std::nullopt };
-    if (const auto end = day->endWorkingTime()) {
-        const double seconds = double(end->baseSeconds());
+    const auto &intervals = day->workingTimes();
+    if (!intervals.isEmpty() && intervals.last()->endTime()) {
+        const double seconds = double(intervals.last()->endTime()->baseSeconds());
         found.endOfWork = seconds - std::floor(seconds / secondsPerDay) * secondsPerDay;
     }
     return found;
@@ -184,7 +185,20 @@ CProjectBase::Day KPEngineProject::GetDay(double date) const
 
 std::shared_ptr<void> KPEngineProject::HoldCalendars() const
 {
-    return std::make_shared<KPCalendarNode::DayCacheScope>();
+    struct Hold
+    {
+        explicit Hold(KPProjectNode *&node) : held(node), before(node) { }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+        ~Hold() { held = before; }
+
+        KPCalendarNode::DayCacheScope scope;
+        KPProjectNode *&held;
+        KPProjectNode *const before;
+    };
+    auto hold = std::make_shared<Hold>(_heldNode);
+    _heldNode = KPProjectNode::projectOfDocument(_document);
+    return hold;
 }
 
 double KPEngineProject::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const

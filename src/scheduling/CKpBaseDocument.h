@@ -44,6 +44,9 @@ public:
 
 private:
     KPDocumentNode *_document;
+    // The project node while the calendars are held (a recalculation, which
+    // neither adds nor removes it), found once instead of per question.
+    mutable KPProjectNode *_heldNode = nullptr;
 };
 
 // The engine document: mirrors a project document's branches, tasks and
