@@ -69,12 +69,8 @@ bool KPCalendarNode::hasWorkWeek() const
     return _nWorkPerWeekInSeconds > 0;
 }
 
-qint64 KPCalendarNode::nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const
-{
-    return nextWorkingDaySeconds(DayReader(*this), date, backwards, initType);
-}
-
-qint64 KPCalendarNode::nextWorkingDaySeconds(
+// The walks call this once per day: inlined, it costs them no call.
+inline qint64 KPCalendarNode::nextWorkingDaySeconds(
     const DayReader &days, qint64 date, bool backwards, int initType) const
 {
     if (!days.hasWorkWeek())
@@ -106,6 +102,11 @@ qint64 KPCalendarNode::nextWorkingDaySeconds(
     if (initType == EndOfWork)
         return midnight + found.lastEnd;
     return d;
+}
+
+qint64 KPCalendarNode::nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const
+{
+    return nextWorkingDaySeconds(DayReader(*this), date, backwards, initType);
 }
 
 QNDateTime KPCalendarNode::nextWorkingDay(
