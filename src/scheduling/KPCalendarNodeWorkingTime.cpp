@@ -232,7 +232,7 @@ double KPCalendarNode::workingTimeSeconds(qint64 date, double span) const
         // whole day of window holds all of it.
         if (const DayFacts found = days.at(dayNumber(date)); found.node) {
             result += (first || windowEnd - date < oneDay)
-                ? found.node->workingTimeSeconds(date, double(windowEnd - date))
+                ? found.workingTimeSeconds(date, double(windowEnd - date))
                 : found.duration;
         }
         date = nextWorkingDaySeconds(days, date, false, StartOfWork);
@@ -297,8 +297,7 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
         return date;
     const DayReader days(*this);
     auto consume = [forwards](const DayFacts &found, qint64 &d, double remaining) {
-        return forwards ? found.node->addSeconds(d, remaining)
-                        : found.node->subtractSeconds(d, remaining);
+        return forwards ? found.addSeconds(d, remaining) : found.subtractSeconds(d, remaining);
     };
     auto next = [this, &days, forwards](qint64 d) {
         return forwards ? nextWorkingDaySeconds(days, d, false, StartOfWork)
