@@ -209,8 +209,8 @@ double KPEngineProject::GetTaskStartDate(const CTaskTimeInfo &record, double fin
 
 // Building the mirror -------------------------------------------------------------------------------
 
-CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed)
-    : _document(document), _project(document), _changed(std::move(changed))
+CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater)
+    : CPmEngine(document), _document(document), _project(document), _updater(updater)
 {
     _project.taskOf = [this](const CTaskTimeInfo &record) {
         const auto it = _taskOf.find(&record);
@@ -389,8 +389,8 @@ void CKpBaseDocument::WillDeleteRelation(CTaskRelation *link)
 void CKpBaseDocument::changed()
 {
     SetNeedUpdate();
-    if (_changed)
-        _changed();
+    if (_updater)
+        _updater->objectStateIsChanged(_document);
 }
 
 void CKpBaseDocument::markDirty(CTaskTimeInfo *record, std::uint32_t type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scheduling/CPersistentObject.h"
 #include "scheduling/CPmEngine.h"
 #include "scheduling/CTimeType.h"
 #include "model/KPNodeObserving.h"
@@ -67,10 +68,12 @@ class CKpBaseDocument : public CPmEngine,
                         public KPNodeObserving::WorkingTimeNodeChange
 {
 public:
-    // changed is told whenever the mirror turns dirty (the facade defers a
-    // recalculation on it).
-    CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed);
+    // The updater is told whenever the mirror turns dirty (the facade defers
+    // a recalculation on it); it may be null.
+    CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater);
     ~CKpBaseDocument() override;
+
+    KPEUpdater *getUpdater() const { return _updater; }
 
     KPDocumentNode *documentNode() const { return _document; }
     KPEngineProject &project() { return _project; }
@@ -127,7 +130,7 @@ private:
     KPDocumentNode *_document;
     KPEngineProject _project;
     std::unique_ptr<CTimeType> _timeType;
-    std::function<void()> _changed;
+    KPEUpdater *_updater;
     std::unordered_map<const KPNode *, CBaseNode *> _mirrors;
     std::unordered_map<const KPNode *, CTaskTimeInfo *> _records;
     std::unordered_map<const KPNode *, CTaskRelation *> _links;

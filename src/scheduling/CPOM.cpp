@@ -1,5 +1,7 @@
 #include "scheduling/CPOM.h"
 
+#include "model/GUIDUtil.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -17,6 +19,18 @@ template <class T> void eraseValue(std::vector<T> &list, const T &value)
     const auto it = std::find(list.begin(), list.end(), value);
     if (it != list.end())
         list.erase(it);
+}
+
+struct FactoryEntry
+{
+    const QMetaObject *nodeClass;
+    CPOM::WrapperFactory factory;
+};
+
+std::vector<FactoryEntry> &factories()
+{
+    static std::vector<FactoryEntry> table;
+    return table;
 }
 
 } // namespace pomdetail
@@ -80,7 +94,109 @@ bool CBaseNode::IsParent(const CBaseNode *other) const
     return false;
 }
 
-// The manager --------------------------------------------------------------------------------------
+// The registry -------------------------------------------------------------------------------------
+
+CPOM::CPOM(KPNode *documentNode)
+    : m_DocumentNode(documentNode ? documentNode->weak_from_this().lock() : nullptr)
+{
+}
+
+bool CPOM::AddObject(CPersistentObject *object)
+{
+    ZT_ASSERT_PARAM(object);
+    if (!m_Objects.emplace(object->m_Id, object).second)
+        return false;
+    object->m_bRegistered = true;
+    return true;
+}
+
+bool CPOM::RemoveObject(CPersistentObject *object)
+{
+    ZT_ASSERT_PARAM(object);
+    const auto it = m_Objects.find(object->m_Id);
+    ZT_ASSERT_PARAM(it != m_Objects.end() && it->second == object);
+    m_Objects.erase(it);
+    object->m_bRegistered = false;
+    return true;
+}
+
+bool CPOM::DirtyObject(CPersistentObject *)
+{
+    return true;
+}
+
+bool CPOM::DeleteObject(CPersistentObject *object)
+{
+    ZT_ASSERT_PARAM(object);
+    object->DoDelete();
+    return true;
+}
+
+CPersistentObject *CPOM::GetObject(const _GUID &id) const
+{
+    const auto it = m_Objects.find(id);
+    return it == m_Objects.end() ? nullptr : it->second;
+}
+
+CPersistentObject *CPOM::GetObject(const QString &id) const
+{
+    return GetObject(GUIDUtil::convertFromNSString(id));
+}
+
+void CPOM::registerWrapperFactory(const QMetaObject &nodeClass, WrapperFactory factory)
+{
+    pomdetail::factories().push_back({ &nodeClass, std::move(factory) });
+}
+
+CPersistentObject *CPOM::createWrapper(KPNode *node, COwner *owner)
+{
+    ZT_ASSERT_PARAM(node);
+    std::unique_ptr<CPersistentObject> made;
+    for (const auto &entry : pomdetail::factories()) {
+        if (node->metaObject()->inherits(entry.nodeClass)) {
+            made = entry.factory(node, owner);
+            break;
+        }
+    }
+    if (!made || GetObject(made->m_Id))
+        return nullptr;
+    CPersistentObject *object = made.release();
+    object->Initialize(this);
+    // Handlers may drop their own entries while they are told.
+    const auto found = m_WaitingList.find(node->uniqueId());
+    if (found != m_WaitingList.end()) {
+        const std::vector<IWaitingForObjectCreation *> waiting = found->second;
+        for (IWaitingForObjectCreation *handler : waiting)
+            handler->ObjectCreated(object);
+    }
+    return object;
+}
+
+void CPOM::addObjectCreatingHandler(const QString &id, IWaitingForObjectCreation *handler)
+{
+    auto &handlers = m_WaitingList[id];
+    if (std::find(handlers.begin(), handlers.end(), handler) != handlers.end())
+        return;
+    handlers.push_back(handler);
+    ++m_WaitingCount;
+}
+
+void CPOM::removeObjectCreatingHandler(const QString &id, IWaitingForObjectCreation *handler)
+{
+    const auto found = m_WaitingList.find(id);
+    if (found == m_WaitingList.end())
+        return;
+    auto &handlers = found->second;
+    const auto it = std::find(handlers.begin(), handlers.end(), handler);
+    if (it == handlers.end())
+        return;
+    handlers.erase(it);
+    --m_WaitingCount;
+    if (handlers.empty())
+        m_WaitingList.erase(found);
+}
+
+// The mirror tree -----------------------------------------------------------------------------------
 
 CPOM::~CPOM()
 {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "scheduling/CPersistentObject.h"
 #include "scheduling/CTaskTimeInfo.h"
 
+#include <QString>
+#include <cstring>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,10 +27,55 @@
 class CPOM
 {
 public:
-    CPOM() = default;
+    // Ids in the registry's order: byte-wise over the whole record.
+    struct IdLess
+    {
+        bool operator()(const _GUID &a, const _GUID &b) const
+        {
+            return std::memcmp(&a, &b, sizeof(_GUID)) < 0;
+        }
+    };
+    // Makes the engine object of a node of one class, not yet initialised.
+    using WrapperFactory = std::function<std::unique_ptr<CPersistentObject>(KPNode *, COwner *)>;
+
+    explicit CPOM(KPNode *documentNode = nullptr);
     virtual ~CPOM();
     CPOM(const CPOM &) = delete;
     CPOM &operator=(const CPOM &) = delete;
+
+    // The registry: one object per id. A second object under a registered id
+    // (only a damaged document has two nodes with one id) is refused.
+    virtual bool AddObject(CPersistentObject *object);
+    virtual bool RemoveObject(CPersistentObject *object);
+    virtual bool DirtyObject(CPersistentObject *object);
+    bool DeleteObject(CPersistentObject *object);
+    CPersistentObject *GetObject(const _GUID &id) const;
+    CPersistentObject *GetObject(const QString &id) const;
+    std::size_t ObjectCount() const { return m_Objects.size(); }
+    // Appends every registered object that is a T, in id order; the list's new length.
+    template <class T> int GetObjectsByClassTypeT(std::list<CPersistentObject *> &out) const
+    {
+        for (const auto &[id, object] : m_Objects) {
+            if (dynamic_cast<T *>(object))
+                out.push_back(object);
+        }
+        return int(out.size());
+    }
+
+    // The engine object of node, owned by owner: made by the factory of the
+    // node's class, initialised (which registers it and mirrors its subtree),
+    // then handed to whatever waits for its id. Null for a node of a class
+    // without factory, or whose id is already registered.
+    CPersistentObject *createWrapper(KPNode *node, COwner *owner);
+    // Where createWrapper finds the engine class of a node class: the first
+    // registered class the node is (or derives from) wins.
+    static void registerWrapperFactory(const QMetaObject &nodeClass, WrapperFactory factory);
+
+    // Objects that wait for the creation of the object of an id; each
+    // (id, handler) pair is kept once. Handlers remove their own entries.
+    void addObjectCreatingHandler(const QString &id, IWaitingForObjectCreation *handler);
+    void removeObjectCreatingHandler(const QString &id, IWaitingForObjectCreation *handler);
+    std::size_t WaitingCount() const { return m_WaitingCount; }
 
     // A new mirror (with a record for taskId) appended to parent's sub-nodes,
     // or to the roots without a parent; at index when that is inside the list.
@@ -78,6 +127,13 @@ private:
     void attachPredecessor(CTaskRelation *link, CTaskTimeInfo *predecessor);
     void detachRelation(CTaskRelation *link);
     std::vector<std::unique_ptr<CBaseNode>> &siblingsOf(CBaseNode *node);
+
+    std::map<_GUID, CPersistentObject *, IdLess> m_Objects;
+    std::shared_ptr<KPNode> m_DocumentNode;
+    // Waiting entries by id, each id's handlers in the order they came: the
+    // creation of an object finds its waiters without a walk of every entry.
+    std::unordered_map<QString, std::vector<IWaitingForObjectCreation *>> m_WaitingList;
+    std::size_t m_WaitingCount = 0;
 
     std::vector<std::unique_ptr<CBaseNode>> m_Roots;
     std::unordered_map<std::string, CBaseNode *> m_Nodes;
