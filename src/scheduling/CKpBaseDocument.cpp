@@ -36,11 +36,6 @@ QNTimeSpanTask spanOf(double seconds)
     return QNTimeSpanTask::initWithDuration(seconds);
 }
 
-std::string keyOf(const QString &id)
-{
-    return id.toStdString();
-}
-
 bool isHex(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -210,17 +205,20 @@ double KPEngineProject::GetTaskStartDate(const CTaskTimeInfo &record, double fin
 // Building the mirror -------------------------------------------------------------------------------
 
 CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater)
-    : CPmEngine(document), _document(document), _project(document), _updater(updater)
+    : CPersistentObject(document)
+    , CChildOwnerBase(nullptr)
+    , CPmEngine(document)
+    , _document(document)
+    , _project(document)
+    , _updater(updater)
 {
-    _project.taskOf = [this](const CTaskTimeInfo &record) {
-        const auto it = _taskOf.find(&record);
-        return it == _taskOf.end() ? nullptr : it->second;
-    };
+    SetPOM(this);
+    _project.taskOf = [](const CTaskTimeInfo &record) { return record.taskNode(); };
     SetProject(&_project);
     repairTaskIds();
     qsizetype index = 0;
     for (const auto &branch : _document->rootBranches())
-        mirrorBranch(branch.get(), nullptr, index++);
+        AddNode(branch.get(), nullptr, index++);
     _document->addToObservers(this);
 }
 
@@ -274,45 +272,19 @@ void CKpBaseDocument::repairTaskIds()
     }
 }
 
-CBaseNode *CKpBaseDocument::mirrorBranch(
-    KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index)
+void CKpBaseDocument::MirrorCreated(CBaseNode *node)
 {
-    auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-    CBaseNode *node = AddNode(keyOf(branch->uniqueId()), parent,
-        task ? keyOf(task->uniqueId()) : std::string(), index);
-    _mirrors[branch] = node;
-    _branchOf[node] = branch;
-    readPercentComplete(node, branch);
-    mirrorTask(node, branch);
-    qsizetype subIndex = 0;
-    for (const auto &sub : branch->branches())
-        mirrorBranch(sub.get(), node, subIndex++);
-    return node;
+    readPercentComplete(node, node->branchNode());
 }
 
-void CKpBaseDocument::mirrorTask(CBaseNode *node, KPBranchNode *branch)
+void CKpBaseDocument::RecordCreated(CTaskTimeInfo *record)
 {
-    CTaskTimeInfo *record = node->GetTimeInfo();
-    auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-    if (!task)
-        return;
-    _records[task] = record;
-    _taskOf[record] = task;
-    readTask(record, task);
-    for (const auto &relation : task->relations())
-        mirrorRelation(record, relation.get());
+    readTask(record, record->taskNode());
 }
 
-CTaskRelation *CKpBaseDocument::mirrorRelation(CTaskTimeInfo *record, KPTaskRelationNode *relation)
+void CKpBaseDocument::RelationCreated(CTaskRelation *link)
 {
-    KPReferenceNode *reference = relation->predecessorTaskRef();
-    const std::string predecessor
-        = reference ? keyOf(reference->targetReferenceId()) : std::string();
-    CTaskRelation *link = AddRelation(record, keyOf(relation->uniqueId()), predecessor);
-    _links[relation] = link;
-    _relationOf[link] = relation;
-    readRelation(link, relation);
-    return link;
+    readRelation(link, link->relationNode());
 }
 
 void CKpBaseDocument::readTask(CTaskTimeInfo *record, KPTaskNode *task)
@@ -350,38 +322,22 @@ void CKpBaseDocument::readPercentComplete(CBaseNode *node, KPBranchNode *branch)
     node->LoadPercentComplete(branch->intPropertyOr(QString::fromUtf8(percentCompleteKey), 0));
 }
 
+template <class T> T *CKpBaseDocument::objectOf(const KPNode *node) const
+{
+    if (!node)
+        return nullptr;
+    auto *object = dynamic_cast<T *>(GetObject(const_cast<KPNode *>(node)->uniqueId()));
+    return object && object->node() == node ? object : nullptr;
+}
+
 CTaskTimeInfo *CKpBaseDocument::recordOf(const KPTaskNode *task) const
 {
-    const auto it = _records.find(task);
-    return it == _records.end() ? nullptr : it->second;
+    return objectOf<CTaskTimeInfo>(task);
 }
 
 CBaseNode *CKpBaseDocument::mirrorOf(const KPBranchNode *branch) const
 {
-    const auto it = _mirrors.find(branch);
-    return it == _mirrors.end() ? nullptr : it->second;
-}
-
-void CKpBaseDocument::forgetMirror(CBaseNode *node)
-{
-    for (const auto &sub : node->GetSubNodes())
-        forgetMirror(sub.get());
-    if (CTaskTimeInfo *record = node->GetTimeInfo()) {
-        if (KPTaskNode *task = _taskOf[record])
-            _records.erase(task);
-        _taskOf.erase(record);
-    }
-    _mirrors.erase(_branchOf[node]);
-    _branchOf.erase(node);
-}
-
-void CKpBaseDocument::WillDeleteRelation(CTaskRelation *link)
-{
-    const auto it = _relationOf.find(link);
-    if (it == _relationOf.end())
-        return;
-    _links.erase(it->second);
-    _relationOf.erase(it);
+    return objectOf<CBaseNode>(branch);
 }
 
 // Following the model -------------------------------------------------------------------------------
@@ -409,23 +365,19 @@ void CKpBaseDocument::syncSubBranches(
         wanted.insert(branch.get());
     std::vector<CBaseNode *> gone;
     for (const auto &node : current) {
-        if (!wanted.contains(_branchOf[node.get()]))
+        if (!wanted.contains(node->branchNode()))
             gone.push_back(node.get());
     }
-    for (CBaseNode *node : gone) {
-        forgetMirror(node);
+    for (CBaseNode *node : gone)
         DeleteNode(node);
-    }
     // New branches are mirrored in place; kept ones follow the new order.
     for (qsizetype index = 0; index < branches.size(); ++index) {
         KPBranchNode *branch = branches[index].get();
         CBaseNode *node = mirrorOf(branch);
         if (!node || node->GetOwner() != parent) {
-            if (node) {
-                forgetMirror(node);
+            if (node)
                 DeleteNode(node);
-            }
-            mirrorBranch(branch, parent, index);
+            AddNode(branch, parent, index);
         } else if (current[std::size_t(index)].get() != node) {
             MoveNode(node, std::size_t(index));
         }
@@ -440,15 +392,14 @@ void CKpBaseDocument::syncRelations(CTaskTimeInfo *record, KPTaskNode *task)
         wanted.insert(relation.get());
     std::vector<CTaskRelation *> gone;
     for (const auto &link : record->GetPredecessors()) {
-        const auto it = _relationOf.find(link.get());
-        if (it == _relationOf.end() || !wanted.contains(it->second))
+        if (!wanted.contains(link->node()))
             gone.push_back(link.get());
     }
     for (CTaskRelation *link : gone)
         DeleteRelation(link);
     for (const auto &relation : relations) {
-        if (!_links.count(relation.get()))
-            mirrorRelation(record, relation.get());
+        if (!objectOf<CTaskRelation>(relation.get()))
+            AddRelation(record, relation.get());
     }
 }
 
@@ -474,18 +425,11 @@ void CKpBaseDocument::notifiedOfBranchNodeChange(KPBranchNode *branch, const QSt
     if (key == QLatin1String("task")) {
         auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
         CTaskTimeInfo *record = node->GetTimeInfo();
-        if (record && task && _taskOf[record] == task) {
+        if (record && task && record->node() == task) {
             changed();
             return;
         }
-        // The old record leaves every map before it is freed, so a notice that
-        // arrives while it goes finds nothing to touch.
-        if (record) {
-            _records.erase(_taskOf[record]);
-            _taskOf.erase(record);
-        }
-        ReplaceTimeInfo(node, task ? keyOf(task->uniqueId()) : std::string());
-        mirrorTask(node, branch);
+        ReplaceTimeInfo(node);
         changed();
         return;
     }
@@ -526,17 +470,18 @@ void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
 
 void CKpBaseDocument::notifiedOfTaskRelationNodeChange(KPNode *node, const QString &key)
 {
-    const auto it = _links.find(node);
-    if (it == _links.end() || _editing)
+    if (_editing)
         return;
-    CTaskRelation *link = it->second;
+    auto *link = objectOf<CTaskRelation>(node);
+    if (!link)
+        return;
     readRelation(link, static_cast<KPTaskRelationNode *>(node));
     if (key == QLatin1String("linkType") || key == QLatin1String("predecessorTask")) {
         // The predecessor or the kind of dependency changed: mirror the link afresh.
         CTaskTimeInfo *record = link->GetSuccessorTask();
         auto *relation = static_cast<KPTaskRelationNode *>(node);
         DeleteRelation(link);
-        mirrorRelation(record, relation);
+        link = AddRelation(record, relation);
     }
     markDirty(link->GetSuccessorTask(), DirtySchedule);
 }
@@ -603,10 +548,9 @@ void CKpBaseDocument::writeBack()
     ++_editing;
     ForEachNode([this](CBaseNode *node) {
         CTaskTimeInfo *record = node->GetTimeInfo();
-        const auto taskIt = record ? _taskOf.find(record) : _taskOf.end();
-        KPTaskNode *task = taskIt == _taskOf.end() ? nullptr : taskIt->second;
+        KPTaskNode *task = record ? record->taskNode() : nullptr;
         if (node->TakePercentCompleteChanged()) {
-            if (KPBranchNode *branch = _branchOf[node])
+            if (KPBranchNode *branch = node->branchNode())
                 branch->setValueForPropertyName(
                     node->GetPercentComplete(), QString::fromUtf8(percentCompleteKey));
         }
@@ -654,7 +598,7 @@ CTimeType *CKpBaseDocument::GetTimeType()
     case 6:
         _timeType = std::make_unique<CTimeTypeProjectManagement>(
             _project, [this](CTaskTimeInfo &record) {
-                KPTaskNode *task = _taskOf[&record];
+                KPTaskNode *task = record.taskNode();
                 if (!task)
                     return;
                 ++_editing;
@@ -681,16 +625,14 @@ void CKpBaseDocument::updateTaskWork(CBaseNode *node)
 {
     for (; node; node = node->GetOwner()) {
         CTaskTimeInfo *record = node->GetTimeInfo();
-        const auto it = record ? _taskOf.find(record) : _taskOf.end();
-        if (it == _taskOf.end() || !it->second)
+        KPTaskNode *task = record ? record->taskNode() : nullptr;
+        if (!task)
             return;
         double total = 0;
         for (const auto &sub : node->GetSubNodes()) {
-            const auto subTask = _taskOf.find(sub->GetTimeInfo());
-            if (subTask != _taskOf.end() && subTask->second)
-                total += subTask->second->workDuration();
+            if (KPTaskNode *subTask = sub->GetTimeInfo() ? sub->GetTimeInfo()->taskNode() : nullptr)
+                total += subTask->workDuration();
         }
-        KPTaskNode *task = it->second;
         if (task->workDuration() == total)
             return;
         ++_editing;
@@ -702,8 +644,7 @@ void CKpBaseDocument::updateTaskWork(CBaseNode *node)
 QString CKpBaseDocument::titleOf(const CTaskTimeInfo *record) const
 {
     const CBaseNode *node = record ? record->GetOwner() : nullptr;
-    const auto it = node ? _branchOf.find(node) : _branchOf.end();
-    return it == _branchOf.end() || !it->second ? QString() : it->second->title();
+    return node ? node->branchNode()->title() : QString();
 }
 
 void CKpBaseDocument::warn(const QString &message)
@@ -713,8 +654,7 @@ void CKpBaseDocument::warn(const QString &message)
 
 void CKpBaseDocument::LinkRemoved(CTaskRelation *link, LinkRemoval reason)
 {
-    const auto it = _relationOf.find(link);
-    KPTaskRelationNode *relation = it == _relationOf.end() ? nullptr : it->second;
+    KPTaskRelationNode *relation = link->relationNode();
     const QString from = titleOf(link->GetPredecessorTask());
     const QString to = titleOf(link->GetSuccessorTask());
     switch (reason) {
@@ -749,8 +689,7 @@ void CKpBaseDocument::LinkRemoved(CTaskRelation *link, LinkRemoval reason)
 CPmEngine::SummaryLinkRepair CKpBaseDocument::ResolveInvalidPredecessorLinkToSummary(
     CTaskRelation *link)
 {
-    const auto it = _relationOf.find(link);
-    KPTaskRelationNode *relation = it == _relationOf.end() ? nullptr : it->second;
+    KPTaskRelationNode *relation = link->relationNode();
     platform::AlertRequest request;
     request.style = platform::AlertRequest::Style::Warning;
     request.messageText = filled(localized("Task %@ is linked to %@ with a %@ relationship."),

@@ -56,7 +56,8 @@ private:
 // replaced (with a warning on the document), so no two tasks share a record.
 // Links the scheduler drops (an end missing, into their own summary, closing
 // a cycle) leave a warning on the document as well.
-class CKpBaseDocument : public CPmEngine,
+class CKpBaseDocument : public CChildOwnerBase,
+                        public CPmEngine,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::BranchNodeChange,
                         public KPNodeObserving::TaskNodeChange,
@@ -74,6 +75,16 @@ public:
     ~CKpBaseDocument() override;
 
     KPEUpdater *getUpdater() const { return _updater; }
+    CKpBaseDocument *GetKpBaseDocument() const override
+    {
+        return const_cast<CKpBaseDocument *>(this);
+    }
+    // Root mirrors leave only when the root branches change.
+    bool RemoveChild(CChild *child) override
+    {
+        ZT_ASSERT_PARAM(!child);
+        return false;
+    }
 
     KPDocumentNode *documentNode() const { return _document; }
     KPEngineProject &project() { return _project; }
@@ -107,17 +118,18 @@ protected:
     void InitializeTask(CTaskTimeInfo *record) override;
     void LinkRemoved(CTaskRelation *link, LinkRemoval reason) override;
     SummaryLinkRepair ResolveInvalidPredecessorLinkToSummary(CTaskRelation *link) override;
-    void WillDeleteRelation(CTaskRelation *link) override;
+    COwner *RootOwner() override { return this; }
+    void MirrorCreated(CBaseNode *node) override;
+    void RecordCreated(CTaskTimeInfo *record) override;
+    void RelationCreated(CTaskRelation *link) override;
     void Log(const char *text) override;
 
 private:
     void repairTaskIds();
-    CBaseNode *mirrorBranch(KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index);
-    void mirrorTask(CBaseNode *node, KPBranchNode *branch);
-    void forgetMirror(CBaseNode *node);
+    // The registered object of the node, when it is a T.
+    template <class T> T *objectOf(const KPNode *node) const;
     void syncSubBranches(CBaseNode *parent, const QList<std::shared_ptr<KPBranchNode>> &branches);
     void syncRelations(CTaskTimeInfo *record, KPTaskNode *task);
-    CTaskRelation *mirrorRelation(CTaskTimeInfo *record, KPTaskRelationNode *relation);
     void readTask(CTaskTimeInfo *record, KPTaskNode *task);
     void readRelation(CTaskRelation *link, KPTaskRelationNode *relation);
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
@@ -131,12 +143,6 @@ private:
     KPEngineProject _project;
     std::unique_ptr<CTimeType> _timeType;
     KPEUpdater *_updater;
-    std::unordered_map<const KPNode *, CBaseNode *> _mirrors;
-    std::unordered_map<const KPNode *, CTaskTimeInfo *> _records;
-    std::unordered_map<const KPNode *, CTaskRelation *> _links;
-    std::unordered_map<const CBaseNode *, KPBranchNode *> _branchOf;
-    std::unordered_map<const CTaskTimeInfo *, KPTaskNode *> _taskOf;
-    std::unordered_map<const CTaskRelation *, KPTaskRelationNode *> _relationOf;
     // Set while the engine edits the model itself: its own notices change nothing.
     int _editing = 0;
     bool _destroying = false;

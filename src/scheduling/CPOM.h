@@ -13,17 +13,18 @@
 #include <unordered_map>
 #include <vector>
 
-// The engine's object manager: owns the tree of branch mirrors with their
-// task records and links, finds each by id, and numbers the branches as
+// The engine's object manager: the registry of engine objects by the ids of
+// their nodes, and the tree of branch mirrors with their task records and
+// links, which it builds from the model. Branches are also numbered as
 // vertices of the dependency graph (numbers are never reused, 0 is the parent
-// of the roots). A link may name a predecessor that is not mirrored yet; it is
-// attached when that task's record appears, so building a document costs time
-// linear in branches plus links:
+// of the roots). A link may name a predecessor that is not mirrored yet; it
+// waits for that task's record, so building a document costs time linear in
+// branches plus links:
 //
-//     CPOM pom;
-//     CBaseNode *a = pom.AddNode("A", nullptr, "taskA");
-//     CBaseNode *b = pom.AddNode("B", nullptr, "taskB");
-//     pom.AddRelation(b->GetTimeInfo(), "link", "taskA");
+//     CPOM pom(document);
+//     for (const auto &branch : document->rootBranches())
+//         pom.AddNode(branch.get(), nullptr);   // the whole subtree
+//     CTaskTimeInfo *record = pom.taskForId(task->uniqueId());
 class CPOM
 {
 public:
@@ -77,34 +78,32 @@ public:
     void removeObjectCreatingHandler(const QString &id, IWaitingForObjectCreation *handler);
     std::size_t WaitingCount() const { return m_WaitingCount; }
 
-    // A new mirror (with a record for taskId) appended to parent's sub-nodes,
-    // or to the roots without a parent; at index when that is inside the list.
-    CBaseNode *AddNode(const std::string &id, CBaseNode *parent, const std::string &taskId,
-        std::ptrdiff_t index = -1);
+    // The mirror of branch, with its task's record, the links into the task
+    // and the mirrors of its sub-branches, appended to parent's sub-nodes, or
+    // to the roots without a parent; at index when that is inside the list.
+    CBaseNode *AddNode(KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index = -1);
     // Deletes the mirror with its subtree, their records and every link into
-    // or out of their tasks.
+    // their tasks; links out of them wait for their predecessor again.
     void DeleteNode(CBaseNode *node);
     // Moves a mirror to index among its siblings.
     void MoveNode(CBaseNode *node, std::size_t index);
-    // Gives the mirror a new record (its branch got a new task).
-    CTaskTimeInfo *ReplaceTimeInfo(CBaseNode *node, const std::string &taskId);
+    // Gives the mirror a record for its branch's current task.
+    CTaskTimeInfo *ReplaceTimeInfo(CBaseNode *node);
 
-    // A link into successor; its predecessor is attached now or when mirrored.
-    CTaskRelation *AddRelation(
-        CTaskTimeInfo *successor, const std::string &id, const std::string &predecessorId);
+    // The link of relation into successor; its predecessor is attached now
+    // or when mirrored.
+    CTaskRelation *AddRelation(CTaskTimeInfo *successor, KPTaskRelationNode *relation);
     // Takes the link out of both tasks and frees it.
     void DeleteRelation(CTaskRelation *link);
 
-    CBaseNode *NodeForId(const std::string &id) const;
-    CTaskTimeInfo *TaskForId(const std::string &id) const;
-    CTaskRelation *RelationForId(const std::string &id) const;
-
+    // The record of the task with that id, found in the registry.
+    CTaskTimeInfo *taskForId(const QString &id) const;
     const std::vector<std::unique_ptr<CBaseNode>> &GetRootNodes() const { return m_Roots; }
-    // Links in id order.
-    const std::map<std::string, CTaskRelation *> &GetRelations() const { return m_Relations; }
+    // Links in id order, kept apart from the registry for the passes.
+    const std::map<_GUID, CTaskRelation *, IdLess> &GetRelations() const { return m_Relations; }
     // Every mirror, parents before children.
     void ForEachNode(const std::function<void(CBaseNode *)> &visit) const;
-    std::size_t NodeCount() const { return m_Nodes.size(); }
+    std::size_t NodeCount() const { return m_NodeCount; }
     unsigned VertexCount() const { return m_NextVertex; }
 
     // The tree or the links changed since the last call.
@@ -117,11 +116,27 @@ public:
     void SetStructureChanged() { m_bStructureChanged = true; }
 
 protected:
+    // The owner of the root mirrors.
+    virtual COwner *RootOwner() { return nullptr; }
+    // A mirror, record or link was made and registered: the host reads the
+    // model's values into it. A mirror is told before its sub-branches are
+    // mirrored, a record before the links into its task.
+    virtual void MirrorCreated(CBaseNode *) { }
+    virtual void RecordCreated(CTaskTimeInfo *) { }
+    virtual void RelationCreated(CTaskRelation *) { }
     // Told before a link goes, while both ends still know it.
     virtual void WillDeleteRelation(CTaskRelation *) { }
 
 private:
-    std::unique_ptr<CTaskTimeInfo> makeTimeInfo(CBaseNode *node, const std::string &taskId);
+    friend class CBaseNode;
+    friend class CTaskTimeInfo;
+    friend class CTaskRelation;
+    template <class T> std::unique_ptr<T> adopt(KPNode *node, COwner *owner);
+    void notifyCreated(CPersistentObject *object);
+    void initializeNode(CBaseNode *node);
+    void initializeRecord(CTaskTimeInfo *record);
+    void initializeRelation(CTaskRelation *link);
+    std::unique_ptr<CTaskTimeInfo> makeTimeInfo(CBaseNode *node);
     void forgetTimeInfo(CTaskTimeInfo *record);
     void forgetSubtree(CBaseNode *node);
     void attachPredecessor(CTaskRelation *link, CTaskTimeInfo *predecessor);
@@ -136,11 +151,8 @@ private:
     std::size_t m_WaitingCount = 0;
 
     std::vector<std::unique_ptr<CBaseNode>> m_Roots;
-    std::unordered_map<std::string, CBaseNode *> m_Nodes;
-    std::unordered_map<std::string, CTaskTimeInfo *> m_Tasks;
-    std::map<std::string, CTaskRelation *> m_Relations;
-    // Links waiting for their predecessor's record, by the predecessor's id.
-    std::unordered_multimap<std::string, CTaskRelation *> m_Waiting;
+    std::map<_GUID, CTaskRelation *, IdLess> m_Relations;
+    std::size_t m_NodeCount = 0;
     unsigned m_NextVertex = 1;
     bool m_bStructureChanged = true;
 };

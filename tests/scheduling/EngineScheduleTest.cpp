@@ -421,7 +421,7 @@ TEST_F(EngineScheduleTest, NewRecordsOfAProjectPlannedFromItsFinishStartAsLateAs
         *type->GetProject(), [&updates](CTaskTimeInfo &) { ++updates; });
     for (const bool fromStart : { true, false }) {
         project->setScheduleFromStart(fromStart);
-        CTaskTimeInfo record("new");
+        CTaskTimeInfo record(nullptr, nullptr);
         counting.InitializeTimeInfo(&record);
         EXPECT_EQ(record.m_ConstraintType,
             fromStart ? CTaskTimeInfo::AsSoonAsPossible : CTaskTimeInfo::AsLateAsPossible);
