@@ -1,6 +1,7 @@
 #include "scheduling/CPOM.h"
 
 #include "model/GUIDUtil.h"
+#include "scheduling/CKpBaseDocument.h"
 #include "model/KPBranchNode.h"
 #include "model/KPReferenceNode.h"
 #include "scheduling/KPTaskNode.h"
@@ -123,7 +124,11 @@ CTaskTimeInfo::CTaskTimeInfo(KPTaskNode *task, CBaseNode *owner)
 {
 }
 
-CTaskTimeInfo::~CTaskTimeInfo() = default;
+CTaskTimeInfo::~CTaskTimeInfo()
+{
+    if (m_pNotifyWrapper)
+        m_pNotifyWrapper->destroy();
+}
 
 KPTaskNode *CTaskTimeInfo::taskNode() const
 {
@@ -139,8 +144,19 @@ void CTaskTimeInfo::SetOwner(COwner *owner)
 void CTaskTimeInfo::Initialize(CPOM *pom)
 {
     CPersistentObject::Initialize(pom);
+    if (CKpBaseDocument *document = GetKpBaseDocument()) {
+        m_pProxy = std::make_unique<CTaskTimeInfoPrivateProxy>(CTaskTimeInfoPrivateProxy { this });
+        m_pNotifyWrapper = KPTTINotifyWrapper::initWithProxy(
+            m_pProxy.get(), document->engineObservers(), taskNode());
+    }
     if (pom)
         pom->initializeRecord(this);
+}
+
+void CTaskTimeInfo::onRelationsChanged()
+{
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        document->relationsChanged(this);
 }
 
 bool CTaskTimeInfo::RemoveChild(CChild *child)
@@ -197,7 +213,11 @@ CBaseNode::CBaseNode(KPBranchNode *branch, COwner *owner)
 {
 }
 
-CBaseNode::~CBaseNode() = default;
+CBaseNode::~CBaseNode()
+{
+    if (m_pNotifyWrapper)
+        m_pNotifyWrapper->destroy();
+}
 
 CNode::CNode(KPBranchNode *branch, COwner *owner) : CPersistentObject(branch), CBaseNode(branch, owner)
 {
@@ -217,8 +237,25 @@ void CBaseNode::SetOwner(COwner *owner)
 void CBaseNode::Initialize(CPOM *pom)
 {
     CPersistentObject::Initialize(pom);
+    if (CKpBaseDocument *document = GetKpBaseDocument()) {
+        m_pProxy = std::make_unique<CBaseNodePrivateProxy>(CBaseNodePrivateProxy { this });
+        m_pNotifyWrapper = KPBNotifyWrapper::initWithProxy(
+            m_pProxy.get(), document->engineObservers(), branchNode());
+    }
     if (pom)
         pom->initializeNode(this);
+}
+
+void CBaseNode::onBranchListChanged()
+{
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        document->branchListChanged(this);
+}
+
+void CBaseNode::onTaskChanged()
+{
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        document->taskChanged(this);
 }
 
 bool CBaseNode::IsParent(const CBaseNode *other) const
@@ -359,10 +396,16 @@ void CPOM::removeObjectCreatingHandler(const QString &id, IWaitingForObjectCreat
 
 CPOM::~CPOM()
 {
+    ClearTree();
+}
+
+void CPOM::ClearTree()
+{
     // Links reach across the tree: free them before the records they point at.
     while (!m_Relations.empty())
         DeleteRelation(m_Relations.begin()->second);
     m_Roots.clear();
+    m_NodeCount = 0;
 }
 
 void CPOM::initializeNode(CBaseNode *node)

@@ -116,6 +116,8 @@ public:
     void SetStructureChanged() { m_bStructureChanged = true; }
 
 protected:
+    // Deletes every link and mirror.
+    void ClearTree();
     // The owner of the root mirrors.
     virtual COwner *RootOwner() { return nullptr; }
     // A mirror, record or link was made and registered: the host reads the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheduling/CPersistentObject.h"
+#include "scheduling/KPEngineNotifyWrappers.h"
 
 #include <cstdint>
 #include <memory>
@@ -161,6 +162,9 @@ public:
     void SetOwner(COwner *owner) override;
     // Registers, then mirrors the branch's task and sub-branches.
     void Initialize(CPOM *pom) override;
+    // The branch's sub-branches or its task node changed.
+    void onBranchListChanged();
+    void onTaskChanged();
     CTaskTimeInfo *GetTimeInfo() const { return m_pTimeInfo.get(); }
     const std::vector<std::unique_ptr<CBaseNode>> &GetSubNodes() const { return m_SubNodes; }
     // The summary relation (sub-branch to parent) is an edge of the graph:
@@ -189,6 +193,8 @@ private:
     unsigned m_Vertex = 0;
     CBaseNode *m_pOwner = nullptr;
     std::unique_ptr<CTaskTimeInfo> m_pTimeInfo;
+    std::unique_ptr<CBaseNodePrivateProxy> m_pProxy;
+    std::shared_ptr<KPBNotifyWrapper> m_pNotifyWrapper;
     std::vector<std::unique_ptr<CBaseNode>> m_SubNodes;
     int m_PercentComplete = 0;
     int m_StoredPercentComplete = 0;
@@ -240,6 +246,8 @@ public:
 
     // Registers, then mirrors the links into the task.
     void Initialize(CPOM *pom) override;
+    // The task's list of links into it changed.
+    void onRelationsChanged();
     bool RemoveChild(CChild *child) override;
     // A waited-for object appeared; the record waits for none itself.
     void ObjectCreated(CPersistentObject *) override { }
@@ -320,6 +328,8 @@ private:
         int durationFormat = 7;
         int constraintType = AsSoonAsPossible;
     } m_Stored;
+    std::unique_ptr<CTaskTimeInfoPrivateProxy> m_pProxy;
+    std::shared_ptr<KPTTINotifyWrapper> m_pNotifyWrapper;
     std::vector<std::unique_ptr<CTaskRelation>> m_Predecessors;
     std::vector<CTaskRelation *> m_Successors;
 };
