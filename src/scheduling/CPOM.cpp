@@ -153,6 +153,12 @@ void CTaskTimeInfo::Initialize(CPOM *pom)
         pom->initializeRecord(this);
 }
 
+void CTaskTimeInfo::DeleteAllChildren()
+{
+    if (CPOM *pom = GetPOM())
+        pom->forgetTimeInfo(this);
+}
+
 void CTaskTimeInfo::onRelationsChanged()
 {
     if (CKpBaseDocument *document = GetKpBaseDocument())
@@ -244,6 +250,30 @@ void CBaseNode::Initialize(CPOM *pom)
     }
     if (pom)
         pom->initializeNode(this);
+}
+
+bool CBaseNode::RemoveChild(CChild *child)
+{
+    if (!child)
+        return false;
+    ZT_ASSERT_PARAM(child == m_pTimeInfo.get());
+    // The record frees itself; the branch's "task" change then finds no record.
+    static_cast<void>(m_pTimeInfo.release());
+    branchNode()->setTaskNode(nullptr);
+    if (!m_pTimeInfo && GetPOM())
+        GetPOM()->ReplaceTimeInfo(this);
+    return true;
+}
+
+CTaskTimeInfo *CBaseNode::taskForId(const QString &id) const
+{
+    if (m_pTimeInfo && m_pTimeInfo->node() && m_pTimeInfo->node()->uniqueId() == id)
+        return m_pTimeInfo.get();
+    for (const auto &sub : m_SubNodes) {
+        if (CTaskTimeInfo *found = sub->taskForId(id))
+            return found;
+    }
+    return nullptr;
 }
 
 void CBaseNode::onBranchListChanged()
@@ -366,6 +396,14 @@ template <class T> std::unique_ptr<T> CPOM::adopt(KPNode *node, COwner *owner)
 CTaskTimeInfo *CPOM::taskForId(const QString &id) const
 {
     return dynamic_cast<CTaskTimeInfo *>(GetObject(id));
+}
+
+std::unique_ptr<CTaskTimeInfo> CPOM::createTaskTimeInfo()
+{
+    const std::shared_ptr<KPNode> task = KPTaskNode::newTaskNode();
+    auto record = std::make_unique<CTaskTimeInfo>(static_cast<KPTaskNode *>(task.get()), nullptr);
+    record->Initialize(this);
+    return record;
 }
 
 void CPOM::addObjectCreatingHandler(const QString &id, IWaitingForObjectCreation *handler)

@@ -165,6 +165,12 @@ public:
     // The branch's sub-branches or its task node changed.
     void onBranchListChanged();
     void onTaskChanged();
+    // Only the mirror's own record leaves it: the branch then has no task,
+    // and the mirror a record of no task.
+    bool RemoveChild(CChild *child) override;
+    // The record of the task with that id: this mirror's, else the first
+    // found among the sub-branches, depth first.
+    CTaskTimeInfo *taskForId(const QString &id) const;
     CTaskTimeInfo *GetTimeInfo() const { return m_pTimeInfo.get(); }
     const std::vector<std::unique_ptr<CBaseNode>> &GetSubNodes() const { return m_SubNodes; }
     // The summary relation (sub-branch to parent) is an edge of the graph:
@@ -210,7 +216,7 @@ public:
 // remembers what the task holds, so only values that end a recalculation
 // different go back to the task. It owns the links into its task. The passes
 // read its fields directly: the task is asked only when it changes.
-class CTaskTimeInfo final : public CTimeInfo, public IWaitingForObjectCreation
+class CTaskTimeInfo final : public CTimeInfo
 {
 public:
     enum ConstraintType {
@@ -249,8 +255,9 @@ public:
     // The task's list of links into it changed.
     void onRelationsChanged();
     bool RemoveChild(CChild *child) override;
-    // A waited-for object appeared; the record waits for none itself.
-    void ObjectCreated(CPersistentObject *) override { }
+    // Deletes the links into the task; the links out of it wait for a new
+    // record of the task.
+    void DeleteAllChildren() override;
 
     // Values read from the task.
     double m_Duration = 0;

@@ -112,6 +112,50 @@ TEST_F(EngineMirrorTest, RegistryListsMirrorsInIdOrderAndForgetsDeletedTasks)
     EXPECT_EQ(mirror->GetObjectsByClassTypeT<CTaskRelation>(links), 0);
 }
 
+TEST_F(EngineMirrorTest, ADeletedRecordLeavesItsBranchWithoutTaskAndItsLinksGone)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b);
+    build();
+    CBaseNode *mirrorOfB = mirror->mirrorOf(b->parentBranch());
+    KPBranchNode *branchOfB = b->parentBranch();
+    const QString idOfB = b->uniqueId();
+    CTaskTimeInfo *old = mirrorOfB->GetTimeInfo();
+    EXPECT_EQ(mirror->recordOf(a)->GetSuccessors().size(), 1u);
+
+    old->Delete();
+    EXPECT_EQ(branchOfB->taskNode(), nullptr);
+    ASSERT_NE(mirrorOfB->GetTimeInfo(), nullptr);
+    EXPECT_EQ(mirrorOfB->GetTimeInfo()->node(), nullptr);
+    EXPECT_EQ(mirror->taskForId(idOfB), nullptr);
+    EXPECT_TRUE(mirror->recordOf(a)->GetSuccessors().empty());
+    EXPECT_TRUE(mirror->GetRelations().empty());
+    mirror->UpdateTaskDependencies();
+}
+
+TEST_F(EngineMirrorTest, ARecordOfANewTaskBelongsToNoBranch)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1, a);
+    build();
+    std::unique_ptr<CTaskTimeInfo> record = mirror->CreateObjectT<CTaskTimeInfo>(nullptr, _GUID());
+    ASSERT_NE(record->taskNode(), nullptr);
+    EXPECT_EQ(record->GetOwner(), nullptr);
+    EXPECT_EQ(record->taskNode()->parentNode(), nullptr);
+    const QString id = record->taskNode()->uniqueId();
+    EXPECT_EQ(mirror->taskForId(id), record.get());
+    record.reset();
+    EXPECT_EQ(mirror->taskForId(id), nullptr);
+    EXPECT_THROW(mirror->CreateObjectT<CTaskTimeInfo>("task", _GUID()), platform::InternalInconsistency);
+
+    // A branch mirror finds the records of its own subtree only.
+    CBaseNode *top = mirror->mirrorOf(a->parentBranch());
+    CBaseNode *sub = mirror->mirrorOf(b->parentBranch());
+    EXPECT_EQ(top->taskForId(b->uniqueId()), mirror->recordOf(b));
+    EXPECT_EQ(sub->taskForId(a->uniqueId()), nullptr);
+}
+
 // Which change keys mark what: the task's keys set the record's dirty bits
 // and tell the updater for every key; a branch answers only the keys of its
 // dates, completion, sub-branches, task and resources.
