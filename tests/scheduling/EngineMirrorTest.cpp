@@ -2,6 +2,7 @@
 
 #include "foundation/QNBroadcaster.h"
 #include "model/KPNodeObserving.h"
+#include "scheduling/KPTaskResourceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,34 @@ TEST_F(EngineMirrorTest, ChangeKeysMarkTheirMirror)
     send(&KPNodeObserving::TaskRelationNodeChange::notifiedOfTaskRelationNodeChange,
         static_cast<KPNode *>(relation), QStringLiteral("linkDuration"));
     EXPECT_TRUE(mirror->recordOf(next)->IsObjectDirty(DirtySchedule));
+}
+
+TEST_F(EngineMirrorTest, ABranchMirrorObservesItsResourcesAndTheirCalendars)
+{
+    KPTaskNode *task = addTask(QStringLiteral("T"), 1);
+    const auto resource = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    document->addTaskResource(resource);
+    resource->setReferenceForCalendar(project.get());
+    build();
+    const std::size_t observed = mirror->engineObservers().count();
+
+    task->parentBranch()->setTaskReferencesForResources({ resource.get() });
+    EXPECT_EQ(mirror->engineObservers().count(), observed + 2);
+    int before = updater.told;
+    send(&KPNodeObserving::TaskResourceNodeChange::notifiedOfTaskResourceNodeChange,
+        static_cast<KPNode *>(resource.get()), QStringLiteral("name"));
+    EXPECT_EQ(updater.told, before);
+    send(&KPNodeObserving::TaskResourceNodeChange::notifiedOfTaskResourceNodeChange,
+        static_cast<KPNode *>(resource.get()), QStringLiteral("calendar"));
+    EXPECT_GT(updater.told, before);
+
+    // Without its calendar the resource is still observed, the calendar no more.
+    resource->setReferenceForCalendar(nullptr);
+    EXPECT_EQ(mirror->engineObservers().count(), observed + 1);
+    task->parentBranch()->setTaskReferencesForResources({});
+    EXPECT_EQ(mirror->engineObservers().count(), observed);
+    mirror.reset();
+    document->setTaskResources({});
 }
 
 TEST_F(EngineMirrorTest, NoticesAfterDestroyAreLoggedAndDropped)
