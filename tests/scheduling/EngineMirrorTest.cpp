@@ -135,6 +135,39 @@ TEST_F(EngineMirrorTest, ADeletedRecordLeavesItsBranchWithoutTaskAndItsLinksGone
     mirror->UpdateTaskDependencies();
 }
 
+TEST_F(EngineMirrorTest, LinksLeaveBothEndsAndWaitWhileTheirPredecessorIsGone)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 1);
+    link(a, b);
+    link(b, c);
+    build();
+    CTaskRelation *ab = mirror->recordOf(b)->GetPredecessors().front().get();
+    const _GUID idOfAB = ab->GetObjectId();
+    EXPECT_EQ(ab->GetVertex(), mirror->mirrorOf(a->parentBranch())->GetObjectId());
+    EXPECT_EQ(ab->GetAdjacentVertex(), mirror->mirrorOf(b->parentBranch())->GetObjectId());
+    ab->Delete();
+    EXPECT_TRUE(mirror->recordOf(a)->GetSuccessors().empty());
+    EXPECT_TRUE(mirror->recordOf(b)->GetPredecessors().empty());
+    EXPECT_EQ(mirror->GetObject(idOfAB), nullptr);
+    EXPECT_EQ(mirror->GetRelations().size(), 1u);
+    mirror->UpdateTaskDependencies();
+
+}
+
+TEST_F(EngineMirrorTest, ALinkMirroredBeforeItsPredecessorWaitsForItsRecord)
+{
+    KPTaskNode *later = addTask(QStringLiteral("Later"), 1);
+    KPTaskNode *first = addTask(QStringLiteral("First"), 1);
+    link(first, later);
+    build();
+    EXPECT_EQ(mirror->WaitingCount(), 0u);
+    ASSERT_EQ(mirror->recordOf(first)->GetSuccessors().size(), 1u);
+    EXPECT_EQ(mirror->recordOf(first)->GetSuccessors().front()->GetSuccessorTask(),
+        mirror->recordOf(later));
+}
+
 TEST_F(EngineMirrorTest, ARecordOfANewTaskBelongsToNoBranch)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
