@@ -16,7 +16,6 @@
 
 namespace basedocdetail {
 
-constexpr double secondsPerDay = 86400;
 constexpr qint32 percentBit = 16;
 constexpr qint32 noFormat = 21;
 const char *const percentCompleteKey = "branch.percentcomplete";
@@ -87,106 +86,6 @@ using namespace basedocdetail;
 
 // The project ---------------------------------------------------------------------------------------
 
-KPProjectNode *KPEngineProject::node() const
-{
-    return KPProjectNode::projectOfDocument(_document);
-}
-
-bool KPEngineProject::ScheduleFromStart() const
-{
-    const KPProjectNode *project = node();
-    return !project || project->scheduleFromStart();
-}
-
-double KPEngineProject::GetProjectStartDate() const
-{
-    const KPProjectNode *project = node();
-    return project ? secondsOf(project->projectStartDate()) : 0;
-}
-
-double KPEngineProject::GetProjectFinishDate() const
-{
-    const KPProjectNode *project = node();
-    return project ? secondsOf(project->projectFinishDate()) : 0;
-}
-
-void KPEngineProject::SetProjectStartDate(double date)
-{
-    KPProjectNode *project = node();
-    if (project && date != 0 && date != GetProjectStartDate())
-        project->setProjectStartDate(dateOf(date));
-}
-
-void KPEngineProject::SetProjectFinishDate(double date)
-{
-    // The project keeps the finish day at its default finish time; it is
-    // written whenever that day differs from the stored one, also when the
-    // schedule ends exactly at the default finish time.
-    KPProjectNode *project = node();
-    if (project && date != 0 && date != GetProjectFinishDate())
-        project->setProjectFinishDate(dateOf(date));
-}
-
-int KPEngineProject::GetDefaultSummaryDurationFormat() const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return 7;
-    const int format = project->defaultSummaryDurationFormat();
-    return format == noFormat ? project->defaultDurationFormat() : format;
-}
-
-double KPEngineProject::GetFinishDate(double start, double span, bool elapsed) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return start + span;
-    return double(project->finishSeconds(qint64(start), span, elapsed));
-}
-
-double KPEngineProject::GetStartDate(double finish, double span, bool elapsed) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return finish - span;
-    return double(project->startSeconds(qint64(finish), span, elapsed));
-}
-
-std::optional<double> KPEngineProject::GetWorkingTime(double date, double span) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return span;
-    return project->workingTimeIn(qint64(date), span);
-}
-
-double KPEngineProject::GetNextWorkingDay(double date) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return date;
-    return double(project->nextWorkingDayStart(qint64(date)));
-}
-
-CProjectBase::Day KPEngineProject::GetDay(double date) const
-{
-    const KPProjectNode *project = node();
-    const KPWeekDayNode *day = project ? project->day(dateOf(date), false) : nullptr;
-    if (!day)
-        return {};
-    Day found { true, day->isWorkingDay(), std::nullopt };
-    if (const auto end = day->endWorkingTime()) {
-        const double seconds = double(end->baseSeconds());
-        found.endOfWork = seconds - std::floor(seconds / secondsPerDay) * secondsPerDay;
-    }
-    return found;
-}
-
-std::shared_ptr<void> KPEngineProject::HoldCalendars() const
-{
-    return std::make_shared<KPCalendarNode::DayCacheScope>();
-}
-
 double KPEngineProject::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
 {
     KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;
@@ -210,13 +109,17 @@ double KPEngineProject::GetTaskStartDate(const CTaskTimeInfo &record, double fin
 // Building the mirror -------------------------------------------------------------------------------
 
 CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed)
-    : _document(document), _project(document), _changed(std::move(changed))
+    : _document(document), _changed(std::move(changed))
 {
-    _project.taskOf = [this](const CTaskTimeInfo &record) {
-        const auto it = _taskOf.find(&record);
-        return it == _taskOf.end() ? nullptr : it->second;
-    };
-    SetProject(&_project);
+    if (KPProjectNode *project = KPProjectNode::projectOfDocument(document)) {
+        _project = std::make_unique<KPEngineProject>(
+            std::static_pointer_cast<KPProjectNode>(project->shared_from_this()), this);
+        _project->taskOf = [this](const CTaskTimeInfo &record) {
+            const auto it = _taskOf.find(&record);
+            return it == _taskOf.end() ? nullptr : it->second;
+        };
+    }
+    SetProject(_project.get());
     repairTaskIds();
     qsizetype index = 0;
     for (const auto &branch : _document->rootBranches())
@@ -560,16 +463,11 @@ void CKpBaseDocument::notifiedOfNodeDidChangeProperty(KPNode *node, const std::s
     }
 }
 
-void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
+void CKpBaseDocument::objectStateIsChanged(KPNode *node)
 {
-    if (_editing)
-        return;
-    // The engine's own write of the project dates needs no further run.
-    if (key == QLatin1String("projectFinishDate") && _project.ScheduleFromStart())
-        return;
-    if (key == QLatin1String("projectStartDate") && !_project.ScheduleFromStart())
-        return;
-    SetStructureChanged();
+    // The project's settings may change the order as well as the dates.
+    if (_project && node == _project->GetProjectNode())
+        SetStructureChanged();
     calendarChanged();
 }
 
@@ -649,11 +547,14 @@ CTimeType *CKpBaseDocument::GetTimeType()
         return _timeType.get();
     switch (_document->timeScaleType()) {
     case 5:
-        _timeType = std::make_unique<CTimeTypeTaskManagement>();
+        _timeType = std::make_unique<CTimeTypeTaskManagement>(this);
         break;
     case 6:
+        if (!_project)
+            break;
         _timeType = std::make_unique<CTimeTypeProjectManagement>(
-            _project, [this](CTaskTimeInfo &record) {
+            std::static_pointer_cast<KPProjectNode>(_project->GetProjectNode()->shared_from_this()),
+            this, [this](CTaskTimeInfo &record) {
                 KPTaskNode *task = _taskOf[&record];
                 if (!task)
                     return;
@@ -669,6 +570,18 @@ CTimeType *CKpBaseDocument::GetTimeType()
         break;
     }
     return _timeType.get();
+}
+
+CTaskTimeInfo *CKpBaseDocument::createTaskTimeInfo(CBaseNode *node)
+{
+    const auto it = _branchOf.find(node);
+    KPBranchNode *branch = it == _branchOf.end() ? nullptr : it->second;
+    if (!branch)
+        return nullptr;
+    // The branch's notice of its new task mirrors the task.
+    auto task = KPTaskNode::newTaskNode();
+    branch->setTaskNode(task);
+    return recordOf(qobject_cast<KPTaskNode *>(task.get()));
 }
 
 void CKpBaseDocument::InitializeTask(CTaskTimeInfo *record)

@@ -2,6 +2,7 @@
 
 #include "scheduling/CPmEngine.h"
 #include "scheduling/CTimeType.h"
+#include "scheduling/KPProjectNode.h"
 #include "model/KPNodeObserving.h"
 
 #include <QString>
@@ -15,35 +16,21 @@ class KPProjectNode;
 class KPTaskNode;
 class KPTaskRelationNode;
 
-// The scheduler's view of the project node: dates, direction and the working
-// time of the project calendar; a task with work resources takes its own
-// finish and start from its resources' calendars.
+// The project mirror of the engine document: a task with work resources
+// takes its own finish and start from its resources' calendars.
 class KPEngineProject : public CProjectBase
 {
 public:
-    explicit KPEngineProject(KPDocumentNode *document) : _document(document) { }
+    KPEngineProject(std::shared_ptr<KPProjectNode> project, CKpBaseDocument *manager)
+        : CProjectBase(std::move(project), manager)
+    {
+    }
 
-    KPProjectNode *node() const;
     // The task of a record, to ask it for resource-calendar dates.
     std::function<KPTaskNode *(const CTaskTimeInfo &)> taskOf;
 
-    bool ScheduleFromStart() const override;
-    double GetProjectStartDate() const override;
-    double GetProjectFinishDate() const override;
-    void SetProjectStartDate(double date) override;
-    void SetProjectFinishDate(double date) override;
-    int GetDefaultSummaryDurationFormat() const override;
-    double GetFinishDate(double start, double span, bool elapsed) const override;
-    double GetStartDate(double finish, double span, bool elapsed) const override;
-    std::optional<double> GetWorkingTime(double date, double span) const override;
-    double GetNextWorkingDay(double date) const override;
-    Day GetDay(double date) const override;
-    std::shared_ptr<void> HoldCalendars() const override;
     double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const override;
     double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const override;
-
-private:
-    KPDocumentNode *_document;
 };
 
 // The engine document: mirrors a project document's branches, tasks and
@@ -61,7 +48,6 @@ class CKpBaseDocument : public CPmEngine,
                         public KPNodeObserving::TaskNodeChange,
                         public KPNodeObserving::TaskRelationNodeChange,
                         public KPNodeObserving::NodeDidChangeProperty,
-                        public KPNodeObserving::ProjectNodeChange,
                         public KPNodeObserving::CalendarNodeChange,
                         public KPNodeObserving::WeekDayNodeChange,
                         public KPNodeObserving::WorkingTimeNodeChange
@@ -73,7 +59,8 @@ public:
     ~CKpBaseDocument() override;
 
     KPDocumentNode *documentNode() const { return _document; }
-    KPEngineProject &project() { return _project; }
+    // The project's mirror; null while the document has no project.
+    KPEngineProject *project() const { return _project.get(); }
 
     // How new records start: by the document's time scale (5 or 6), made on
     // first use and kept; null for other scales.
@@ -95,10 +82,14 @@ public:
     void notifiedOfTaskRelationNodeChange(KPNode *relation, const QString &key) override;
     void notifiedOfNodeDidChangeProperty(
         KPNode *node, const std::shared_ptr<PMProperty> &property) override;
-    void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
     void notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key) override;
     void notifiedOfWeekDayNodeChange(KPNode *day, const QString &key) override;
     void notifiedOfWorkingTimeNodeChange(KPNode *workingTime, const QString &key) override;
+    // A calendar mirror (the project's) changed: calendar answers are stale
+    // and the scheduler runs again.
+    void objectStateIsChanged(KPNode *node);
+    // Gives the branch of node a new, empty task and answers its record.
+    CTaskTimeInfo *createTaskTimeInfo(CBaseNode *node);
 
 protected:
     void InitializeTask(CTaskTimeInfo *record) override;
@@ -125,7 +116,7 @@ private:
     QString titleOf(const CTaskTimeInfo *record) const;
 
     KPDocumentNode *_document;
-    KPEngineProject _project;
+    std::unique_ptr<KPEngineProject> _project;
     std::unique_ptr<CTimeType> _timeType;
     std::function<void()> _changed;
     std::unordered_map<const KPNode *, CBaseNode *> _mirrors;
