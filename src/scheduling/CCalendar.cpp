@@ -1,14 +1,18 @@
 #include "scheduling/CCalendar.h"
 
-#include "foundation/QNLogger.h"
 #include "platform/Assertion.h"
 #include "scheduling/CKpBaseDocument.h"
 #include "scheduling/KPCalendarNode.h"
 #include "scheduling/KPWeekDayNode.h"
 
+#include <QLoggingCategory>
 #include <cmath>
 
 namespace calendarmirrordetail {
+
+// Quiet unless asked for ("zentaly.engine.debug=true" in QT_LOGGING_RULES):
+// every engine torn down before its document says it.
+Q_LOGGING_CATEGORY(engineLog, "zentaly.engine", QtInfoMsg)
 
 constexpr double secondsPerDay = 86400;
 
@@ -22,90 +26,119 @@ CTimeTask valueOf(const QNDateTime &date)
     return CTimeTask(std::make_shared<QNDateTime>(date));
 }
 
-template <class Node> std::shared_ptr<Node> sharedNode(Node *node)
-{
-    auto shared = node ? std::static_pointer_cast<Node>(node->shared_from_this()) : nullptr;
-    ZT_ASSERT_PARAM(shared);
-    return shared;
-}
-
 } // namespace calendarmirrordetail
 
-// Days
-// ----------------------------------------------------------------------------------------------
+// Days ----------
 
-CWeekDay::CWeekDay(std::shared_ptr<KPWeekDayNode> day, CCalendar *owner)
-    : m_pDay(std::move(day))
-    , m_pOwner(owner)
+CWeekDay::CWeekDay(KPWeekDayNode *day, COwner *owner)
+    : CPersistentObject(day)
+    , CChildOwnerBase(owner)
 {
-    ZT_ASSERT_PARAM(m_pDay);
+    ZT_ASSERT_PARAM(day);
 }
 
 CTimeTask CWeekDay::GetEndWorkingTime() const
 {
-    const auto end = m_pDay->endWorkingTime();
+    const auto end = GetDayNode()->endWorkingTime();
     return end ? calendarmirrordetail::valueOf(*end) : CTimeTask();
 }
 
 bool CWeekDay::IsWorkingDay() const
 {
-    return m_pDay->isWorkingDay();
+    return GetDayNode()->isWorkingDay();
 }
 
-// The calendar's observer
-// ---------------------------------------------------------------------------
-
-KPCNotifyWrapper::KPCNotifyWrapper(CCalendarPrivateProxy *proxy)
-    : _pCalendarPrivateProxy(proxy)
-    , _calendar(calendarmirrordetail::sharedNode(proxy->m_pCalendar->GetCalendarNode()))
+void CWeekDay::DeleteAllChildren()
 {
-    _calendar->addObserver(this);
+    platform::raiseInternalInconsistency(QStringLiteral("CWeekDay::DeleteAllChildren"));
 }
 
-KPCNotifyWrapper::~KPCNotifyWrapper()
+bool CWeekDay::RemoveChild(CChild *)
 {
+    platform::raiseInternalInconsistency(QStringLiteral("CWeekDay::RemoveChild"));
+}
+
+// The calendar's observer ----------
+
+std::shared_ptr<KPCNotifyWrapper> KPCNotifyWrapper::initWithProxy(
+    CCalendarPrivateProxy *proxy, KPEngineObservers &observers, KPCalendarNode *calendar)
+{
+    auto wrapper = std::make_shared<KPCNotifyWrapper>();
+    wrapper->_pCalendarPrivateProxy = proxy;
+    wrapper->_observers = &observers;
+    wrapper->_calendar = calendar->weak_from_this().lock();
+    observers.addObserver(calendar, wrapper.get());
+    return wrapper;
+}
+
+void KPCNotifyWrapper::release()
+{
+    if (_isDeleted)
+        return;
+    _isDeleted = true;
     if (_calendar->documentNode())
-        QNLogger::logger(QStringLiteral("app"))->info(QStringLiteral("too late to removeObserver"));
-    _calendar->removeObserver(this);
+        qCDebug(calendarmirrordetail::engineLog).noquote()
+            << QStringLiteral("too late to removeObserver");
+    _observers->removeObserver(_calendar.get(), this);
+    _pCalendarPrivateProxy = nullptr;
 }
 
-void KPCNotifyWrapper::notifiedOfCalendarNodeChange(KPNode *, const QString &key)
+void KPCNotifyWrapper::notifiedOfCalendarNode(KPNode *, const QString &key)
 {
+    if (_isDeleted) {
+        logDeleted("KPCNotifyWrapper", "notifiedOfCalendarNode");
+        return;
+    }
     if (key == QLatin1String("defaultDays") || key == QLatin1String("exceptionDays"))
         _pCalendarPrivateProxy->m_pCalendar->SetDirty();
 }
 
-// The calendar
-// --------------------------------------------------------------------------------------
+// The calendar ----------
 
-CCalendar::CCalendar(std::shared_ptr<KPCalendarNode> calendar, CKpBaseDocument *manager)
-    : m_pCalendar(std::move(calendar))
-    , m_pManager(manager)
+CCalendar::CCalendar(KPCalendarNode *calendar, COwner *owner)
+    : CPersistentObject(calendar)
+    , CChildOwnerBase(owner)
+    , m_pCalendar(calendar)
     , m_pProxy(std::make_unique<CCalendarPrivateProxy>())
 {
-    ZT_ASSERT_PARAM(m_pCalendar);
+    ZT_ASSERT_PARAM(calendar);
     m_pProxy->m_pCalendar = this;
-    if (m_pManager)
-        m_pNotifyWrapper = std::make_unique<KPCNotifyWrapper>(m_pProxy.get());
 }
 
 CCalendar::~CCalendar()
 {
     // The observer goes first: nothing reaches the calendar while it is torn down.
+    if (m_pNotifyWrapper)
+        m_pNotifyWrapper->release();
     m_pNotifyWrapper.reset();
     m_pProxy.reset();
     m_Days.clear();
 }
 
+void CCalendar::Initialize(CPOM *pom)
+{
+    CChildOwnerBase::Initialize(pom);
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        m_pNotifyWrapper = KPCNotifyWrapper::initWithProxy(
+            m_pProxy.get(), document->engineObservers(), m_pCalendar);
+}
+
 CWeekDay *CCalendar::GetDay(const CTimeTask &date, bool exceptionsOnly)
 {
-    ZT_ASSERT_PARAM(m_pManager);
+    CPOM *pom = GetPOM();
+    ZT_ASSERT_PARAM(pom);
     KPWeekDayNode *day = m_pCalendar->day(date.GetDateTime(), exceptionsOnly);
     if (!day)
         return nullptr;
     auto &mirror = m_Days[day];
-    if (!mirror)
-        mirror = std::make_unique<CWeekDay>(calendarmirrordetail::sharedNode(day), this);
+    if (!mirror) {
+        // A day inherited from a base calendar is not this calendar's child.
+        COwner *owner = day->parentNode() == m_pCalendar ? this : nullptr;
+        CPersistentObject *made = pom->createWrapper(day, owner);
+        auto *weekDay = dynamic_cast<CWeekDay *>(made);
+        ZT_ASSERT_PARAM(weekDay);
+        mirror.reset(weekDay);
+    }
     return mirror.get();
 }
 
@@ -134,18 +167,22 @@ CTimeTask CCalendar::GetStartDate(double finish, const CTimeSpanTask &span, bool
         calendarmirrordetail::dateOf(finish), *span.getQNTimeSpanTask(), elapsed));
 }
 
-void CCalendar::SetDirty()
-{
-    ZT_ASSERT_PARAM(m_pManager);
-    m_pManager->objectStateIsChanged(m_pCalendar.get());
-}
-
 void CCalendar::SetPmDirty()
 {
-    ZT_ASSERT_PARAM(m_pManager);
-    m_pManager->SetNeedUpdate();
+    if (auto *scheduler = dynamic_cast<CPmEngine *>(GetPOM()))
+        scheduler->SetNeedUpdate();
     m_pCalendar->setWorkWeekInSeconds(0);
     SetDirty();
+}
+
+void CCalendar::DeleteAllChildren()
+{
+    platform::raiseInternalInconsistency(QStringLiteral("CCalendar::DeleteAllChildren"));
+}
+
+bool CCalendar::RemoveChild(CChild *)
+{
+    platform::raiseInternalInconsistency(QStringLiteral("CCalendar::RemoveChild"));
 }
 
 double CCalendar::GetFinishDate(double start, double span, bool elapsed) const

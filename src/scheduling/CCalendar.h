@@ -1,35 +1,31 @@
 #pragma once
 
-#include "model/KPNodeObserving.h"
+#include "scheduling/CPersistentObject.h"
 #include "scheduling/CTimeTask.h"
+#include "scheduling/KPEngineNotifyWrappers.h"
 
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 class CCalendar;
-class CKpBaseDocument;
 class KPCalendarNode;
 class KPWeekDayNode;
 
 // The engine's mirror of one day of a calendar (a default week day or an
-// exception day). Made and kept by its calendar's GetDay.
-class CWeekDay
+// exception day), made and kept by its calendar's GetDay.
+class CWeekDay : public CChildOwnerBase
 {
 public:
-    CWeekDay(std::shared_ptr<KPWeekDayNode> day, CCalendar *owner);
-    CWeekDay(const CWeekDay &) = delete;
-    CWeekDay &operator=(const CWeekDay &) = delete;
+    CWeekDay(KPWeekDayNode *day, COwner *owner);
 
-    CCalendar *GetOwner() const { return m_pOwner; }
-    KPWeekDayNode *GetDayNode() const { return m_pDay.get(); }
+    KPWeekDayNode *GetDayNode() const { return getNodeWrapper().typedNode<KPWeekDayNode>(); }
     // The end of the day's last working interval; base seconds 0 without one.
     CTimeTask GetEndWorkingTime() const;
     bool IsWorkingDay() const;
-
-private:
-    std::shared_ptr<KPWeekDayNode> m_pDay;
-    CCalendar *m_pOwner;
+    // A day owns nothing: asking it to give up children is a programming error.
+    void DeleteAllChildren() override;
+    bool RemoveChild(CChild *child) override;
 };
 
 // The record through which a calendar's observer reaches it; it lives as
@@ -41,43 +37,42 @@ struct CCalendarPrivateProxy
 
 // Observes a calendar node for its calendar mirror: a change of its default
 // week days or of its exception days marks the mirror dirty. The mirror
-// deletes it; a calendar still in a document then says so in the log, since
-// its mirror went before the calendar did.
-class KPCNotifyWrapper : public KPNodeObserving::CalendarNodeChange
+// releases it when it goes; a calendar still in a document then says so in
+// the log (the mirror went before its calendar).
+class KPCNotifyWrapper : public KPEngineNotifyWrapper
 {
 public:
-    explicit KPCNotifyWrapper(CCalendarPrivateProxy *proxy);
-    ~KPCNotifyWrapper() override;
-    KPCNotifyWrapper(const KPCNotifyWrapper &) = delete;
-    KPCNotifyWrapper &operator=(const KPCNotifyWrapper &) = delete;
+    static std::shared_ptr<KPCNotifyWrapper> initWithProxy(
+        CCalendarPrivateProxy *proxy, KPEngineObservers &observers, KPCalendarNode *calendar);
+    void release();
 
-    void notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key) override;
+    void notifiedOfCalendarNode(KPNode *calendar, const QString &key) override;
 
 private:
-    CCalendarPrivateProxy *_pCalendarPrivateProxy;
-    std::shared_ptr<KPCalendarNode> _calendar;
+    CCalendarPrivateProxy *_pCalendarPrivateProxy = nullptr;
+    KPEngineObservers *_observers = nullptr;
+    std::shared_ptr<KPNode> _calendar;
 };
 
 // The engine's mirror of a working calendar: every question goes to the
-// calendar node. The Part-style operations take and return date and span
-// values; the scheduler's hot paths use the overloads on base seconds and
+// calendar node. The questions on date and span values are the mirror's
+// own; the scheduler's hot paths use the overloads on base seconds and
 // seconds, which make no value objects.
 //
-// A calendar with the engine document as manager observes its node and tells
-// the document of its changes; one without (made for a few questions and
-// dropped) observes nothing and must not be marked dirty.
-class CCalendar
+// Registered with the engine document, a calendar observes its node; one
+// without manager (made for a few questions and dropped) observes nothing.
+// Its owner deletes it: a calendar is never detached with Destroy.
+class CCalendar : public CChildOwnerBase
 {
 public:
     enum InitType { KeepTime = 0, EndOfWork = 1, StartOfWork = 2 };
 
-    CCalendar(std::shared_ptr<KPCalendarNode> calendar, CKpBaseDocument *manager);
-    virtual ~CCalendar();
-    CCalendar(const CCalendar &) = delete;
-    CCalendar &operator=(const CCalendar &) = delete;
+    CCalendar(KPCalendarNode *calendar, COwner *owner);
+    ~CCalendar() override;
 
-    KPCalendarNode *GetCalendarNode() const { return m_pCalendar.get(); }
-    CKpBaseDocument *GetKpBaseDocument() const { return m_pManager; }
+    // Registers, then observes the calendar node.
+    void Initialize(CPOM *pom) override;
+    KPCalendarNode *GetCalendarNode() const { return m_pCalendar; }
 
     // The mirror of the day that governs date; null when the calendar has none.
     CWeekDay *GetDay(const CTimeTask &date, bool exceptionsOnly);
@@ -86,12 +81,12 @@ public:
     CTimeTask GetNextWorkingDay(const CTimeTask &date, bool backwards, InitType initType) const;
     CTimeTask GetFinishDate(double start, const CTimeSpanTask &span, bool elapsed) const;
     CTimeTask GetStartDate(double finish, const CTimeSpanTask &span, bool elapsed) const;
-
-    // Tells the engine document that the calendar changed.
-    virtual void SetDirty();
-    // The same after the calendar's working week changed: the scheduler must
-    // run again and the week's length is found afresh.
+    // The calendar's working week changed: the scheduler must run again and
+    // the week's length is found afresh.
     void SetPmDirty();
+    // Day mirrors go only with their calendar.
+    void DeleteAllChildren() override;
+    bool RemoveChild(CChild *child) override;
 
     // The scheduler's questions on base seconds (dates) and seconds (spans).
     virtual double GetFinishDate(double start, double span, bool elapsed) const;
@@ -114,9 +109,9 @@ public:
     virtual std::shared_ptr<void> HoldCalendars() const;
 
 private:
-    std::shared_ptr<KPCalendarNode> m_pCalendar;
-    CKpBaseDocument *m_pManager;
+    // The node, kept typed: the hot paths ask it for every task.
+    KPCalendarNode *m_pCalendar;
     std::unordered_map<const KPWeekDayNode *, std::unique_ptr<CWeekDay>> m_Days;
     std::unique_ptr<CCalendarPrivateProxy> m_pProxy;
-    std::unique_ptr<KPCNotifyWrapper> m_pNotifyWrapper;
+    std::shared_ptr<KPCNotifyWrapper> m_pNotifyWrapper;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "scheduling/CPersistentObject.h"
 #include "scheduling/CPmEngine.h"
 #include "scheduling/CTimeType.h"
-#include "scheduling/KPProjectNode.h"
+#include "scheduling/KPEngineNotifyWrappers.h"
 #include "model/KPNodeObserving.h"
 
 #include <QString>
@@ -16,23 +17,6 @@ class KPProjectNode;
 class KPTaskNode;
 class KPTaskRelationNode;
 
-// The project mirror of the engine document: a task with work resources
-// takes its own finish and start from its resources' calendars.
-class KPEngineProject : public CProjectBase
-{
-public:
-    KPEngineProject(std::shared_ptr<KPProjectNode> project, CKpBaseDocument *manager)
-        : CProjectBase(std::move(project), manager)
-    {
-    }
-
-    // The task of a record, to ask it for resource-calendar dates.
-    std::function<KPTaskNode *(const CTaskTimeInfo &)> taskOf;
-
-    double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const override;
-    double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const override;
-};
-
 // The engine document: mirrors a project document's branches, tasks and
 // links as engine records, keeps them in step through the document's change
 // messages, and writes the scheduler's results back into the tasks, touching
@@ -42,25 +26,45 @@ public:
 // replaced (with a warning on the document), so no two tasks share a record.
 // Links the scheduler drops (an end missing, into their own summary, closing
 // a cycle) leave a warning on the document as well.
-class CKpBaseDocument : public CPmEngine,
+class CKpBaseDocument : public CChildOwnerBase,
+                        public CPmEngine,
+                        public KPEUpdater,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::BranchNodeChange,
                         public KPNodeObserving::TaskNodeChange,
                         public KPNodeObserving::TaskRelationNodeChange,
+                        public KPNodeObserving::TaskResourceNodeChange,
                         public KPNodeObserving::NodeDidChangeProperty,
+                        public KPNodeObserving::ProjectNodeChange,
                         public KPNodeObserving::CalendarNodeChange,
                         public KPNodeObserving::WeekDayNodeChange,
                         public KPNodeObserving::WorkingTimeNodeChange
 {
 public:
-    // changed is told whenever the mirror turns dirty (the facade defers a
-    // recalculation on it).
-    CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed);
+    // The updater is told whenever the mirror turns dirty (the facade defers
+    // a recalculation on it); it may be null.
+    CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater);
     ~CKpBaseDocument() override;
+
+    // The document itself, which asks for a recalculation and tells the facade.
+    KPEUpdater *getUpdater() const { return const_cast<CKpBaseDocument *>(this); }
+    void objectStateIsChanged(KPNode *node) override;
+    // The change observers of the mirrors, by observed node.
+    KPEngineObservers &engineObservers() { return _observers; }
+    CKpBaseDocument *GetKpBaseDocument() const override
+    {
+        return const_cast<CKpBaseDocument *>(this);
+    }
+    // Root mirrors leave only when the root branches change.
+    bool RemoveChild(CChild *child) override
+    {
+        ZT_ASSERT_PARAM(!child);
+        return false;
+    }
 
     KPDocumentNode *documentNode() const { return _document; }
     // The project's mirror; null while the document has no project.
-    KPEngineProject *project() const { return _project.get(); }
+    CProjectBase *project() const { return _project.get(); }
 
     // How new records start: by the document's time scale (5 or 6), made on
     // first use and kept; null for other scales.
@@ -76,36 +80,44 @@ public:
     // and so up the tree while a sum changes; zero without sub-branches.
     void updateTaskWork(CBaseNode *node);
 
+    // Reactions of the mirrors' change observers.
+    void onRootBranchListChanged();
+    void branchListChanged(CBaseNode *node);
+    void taskChanged(CBaseNode *node);
+    void taskNodeChanged(CTaskTimeInfo *record, const QString &key);
+    void relationsChanged(CTaskTimeInfo *record) { syncRelations(record, record->taskNode()); }
+
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
     void notifiedOfTaskRelationNodeChange(KPNode *relation, const QString &key) override;
+    void notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key) override;
     void notifiedOfNodeDidChangeProperty(
         KPNode *node, const std::shared_ptr<PMProperty> &property) override;
+    void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
     void notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key) override;
     void notifiedOfWeekDayNodeChange(KPNode *day, const QString &key) override;
     void notifiedOfWorkingTimeNodeChange(KPNode *workingTime, const QString &key) override;
-    // A calendar mirror (the project's) changed: calendar answers are stale
-    // and the scheduler runs again.
-    void objectStateIsChanged(KPNode *node);
     // Gives the branch of node a new, empty task and answers its record.
-    CTaskTimeInfo *createTaskTimeInfo(CBaseNode *node);
+    CTaskTimeInfo *giveNewTask(CBaseNode *node);
 
 protected:
     void InitializeTask(CTaskTimeInfo *record) override;
     void LinkRemoved(CTaskRelation *link, LinkRemoval reason) override;
     SummaryLinkRepair ResolveInvalidPredecessorLinkToSummary(CTaskRelation *link) override;
-    void WillDeleteRelation(CTaskRelation *link) override;
+    COwner *RootOwner() override { return this; }
+    void MirrorCreated(CBaseNode *node) override;
+    void RecordCreated(CTaskTimeInfo *record) override;
+    void RelationCreated(CTaskRelation *link) override;
     void Log(const char *text) override;
 
 private:
     void repairTaskIds();
-    CBaseNode *mirrorBranch(KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index);
-    void mirrorTask(CBaseNode *node, KPBranchNode *branch);
-    void forgetMirror(CBaseNode *node);
+    // The registered object of the node, when it is a T.
+    template <class T> T *objectOf(const KPNode *node) const;
     void syncSubBranches(CBaseNode *parent, const QList<std::shared_ptr<KPBranchNode>> &branches);
     void syncRelations(CTaskTimeInfo *record, KPTaskNode *task);
-    CTaskRelation *mirrorRelation(CTaskTimeInfo *record, KPTaskRelationNode *relation);
+    void relationChanged(CTaskRelation *link, const QString &key);
     void readTask(CTaskTimeInfo *record, KPTaskNode *task);
     void readRelation(CTaskRelation *link, KPTaskRelationNode *relation);
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
@@ -116,15 +128,12 @@ private:
     QString titleOf(const CTaskTimeInfo *record) const;
 
     KPDocumentNode *_document;
-    std::unique_ptr<KPEngineProject> _project;
+    std::unique_ptr<CProjectBase> _project;
     std::unique_ptr<CTimeType> _timeType;
-    std::function<void()> _changed;
-    std::unordered_map<const KPNode *, CBaseNode *> _mirrors;
-    std::unordered_map<const KPNode *, CTaskTimeInfo *> _records;
-    std::unordered_map<const KPNode *, CTaskRelation *> _links;
-    std::unordered_map<const CBaseNode *, KPBranchNode *> _branchOf;
-    std::unordered_map<const CTaskTimeInfo *, KPTaskNode *> _taskOf;
-    std::unordered_map<const CTaskRelation *, KPTaskRelationNode *> _relationOf;
+    KPEUpdater *_updater;
+    KPEngineObservers _observers;
+    CKpBaseDocumentPrivateProxy _proxy { this };
+    std::shared_ptr<KPBDNotifyWrapper> _notifyWrapper;
     // Set while the engine edits the model itself: its own notices change nothing.
     int _editing = 0;
     bool _destroying = false;

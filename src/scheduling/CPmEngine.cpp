@@ -45,7 +45,7 @@ template <class Add> void addDummyLinks(const CBaseNode *node, unsigned target, 
     if (!node)
         return;
     for (const auto &sub : node->GetSubNodes()) {
-        add(sub->GetVertex(), target);
+        add(sub->GetVertexIndex(), target);
         addDummyLinks(sub.get(), target, add);
     }
 }
@@ -53,7 +53,7 @@ template <class Add> void addDummyLinks(const CBaseNode *node, unsigned target, 
 // The tree's edges, parent to child.
 template <class Add> void addTreeEdges(const CPOM &pom, const Add &add)
 {
-    pom.ForEachNode([&add](CBaseNode *node) { add(node->GetAdjacentVertex(), node->GetVertex()); });
+    pom.ForEachNode([&add](CBaseNode *node) { add(node->GetAdjacentVertexIndex(), node->GetVertexIndex()); });
 }
 
 // A link that can stand in the graph: both ends mirrored.
@@ -66,9 +66,9 @@ bool isValidEdge(const CTaskRelation &link)
 template <class Add> void addLinkEdges(const CTaskRelation &link, const Add &add)
 {
     const CBaseNode *from = link.GetPredecessorTask()->GetOwner();
-    const unsigned to = link.GetSuccessorTask()->GetOwner()->GetVertex();
+    const unsigned to = link.GetSuccessorTask()->GetOwner()->GetVertexIndex();
     addDummyLinks(from, to, add);
-    add(from->GetVertex(), to);
+    add(from->GetVertexIndex(), to);
 }
 
 template <class Graph> auto edgeAdder(Graph &graph)
@@ -123,8 +123,8 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
         const auto add = [&edges](unsigned from, unsigned to) { edges.emplace_back(from, to); };
         std::vector<CBaseNode *> byVertex(VertexCount(), nullptr);
         ForEachNode([&](CBaseNode *node) {
-            byVertex[node->GetVertex()] = node;
-            add(node->GetAdjacentVertex(), node->GetVertex());
+            byVertex[node->GetVertexIndex()] = node;
+            add(node->GetAdjacentVertexIndex(), node->GetVertexIndex());
         });
         std::vector<CTaskRelation *> links;
         links.reserve(GetRelations().size());
@@ -242,8 +242,8 @@ unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskT
         if (isValidEdge(*entry.second))
             addLinkEdges(*entry.second, add);
     }
-    addDummyLinks(from, to->GetVertex(), add);
-    if (!boost::add_edge(from->GetVertex(), to->GetVertex(), graph).second)
+    addDummyLinks(from, to->GetVertexIndex(), add);
+    if (!boost::add_edge(from->GetVertexIndex(), to->GetVertexIndex(), graph).second)
         return LinkExists;
     return graphHasCycle(graph) ? LinkCycle : LinkValid;
 }

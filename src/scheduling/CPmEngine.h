@@ -34,7 +34,7 @@ public:
     // What to do with an FF or SF link into a summary task.
     enum class SummaryLinkRepair { Remove, ConvertToFS, ConvertToSS };
 
-    CPmEngine() = default;
+    explicit CPmEngine(KPNode *documentNode = nullptr) : CPOM(documentNode) { }
 
     void SetProject(CProjectBase *project) { m_pProject = project; }
     CProjectBase *GetProject() const { return m_pProject; }

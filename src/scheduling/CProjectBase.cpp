@@ -1,9 +1,12 @@
 #include "scheduling/CProjectBase.h"
 
-#include "foundation/QNLogger.h"
 #include "platform/Assertion.h"
+#include "scheduling/CKpBaseDocument.h"
 #include "scheduling/CTaskTimeInfo.h"
 #include "scheduling/KPProjectNode.h"
+#include "scheduling/KPTaskNode.h"
+
+#include <QDebug>
 
 #include <QScopedValueRollback>
 #include <QSet>
@@ -33,58 +36,63 @@ bool isScheduleKey(const QString &key)
 
 } // namespace projectmirrordetail
 
-// The project's observer
-// ----------------------------------------------------------------------------
+// The project's observer ----------
 
-KPPNNotifyWrapper::KPPNNotifyWrapper(CProjectBase *project)
-    : _pProjBase(project)
-    , _project(
-          std::static_pointer_cast<KPProjectNode>(project->GetProjectNode()->shared_from_this()))
+std::shared_ptr<KPPNNotifyWrapper> KPPNNotifyWrapper::initWithProject(
+    CProjectBase *project, KPEngineObservers &observers)
 {
-    _project->addObserver(this);
+    auto wrapper = std::make_shared<KPPNNotifyWrapper>();
+    wrapper->_pProjBase = project;
+    wrapper->_observers = &observers;
+    wrapper->_project = project->GetProjectNode()->weak_from_this().lock();
+    observers.addObserver(project->GetProjectNode(), wrapper.get());
+    return wrapper;
 }
 
 KPPNNotifyWrapper::~KPPNNotifyWrapper()
 {
-    if (!_pProjBase)
-        return;
-    QNLogger::logger(QStringLiteral("app"))
-        ->error(QStringLiteral("[KPPNNotifyWrapper -dealloc]: deallocated without destroy"));
-    destroy();
+    if (_pProjBase)
+        qCritical().noquote() << QStringLiteral("[KPPNNotifyWrapper -dealloc]: not destroyed");
 }
 
 void KPPNNotifyWrapper::destroy()
 {
-    _project->removeObserver(this);
+    if (_isDeleted)
+        return;
+    _isDeleted = true;
+    _observers->removeObserver(_project.get(), this);
     _pProjBase = nullptr;
 }
 
-void KPPNNotifyWrapper::notifiedOfProjectNodeChange(KPNode *, const QString &key)
+void KPPNNotifyWrapper::notifiedOfProjectNode(KPNode *, const QString &key)
 {
-    if (!_pProjBase) {
-        QNLogger::logger(QStringLiteral("app"))
-            ->warning(QStringLiteral(
-                "[KPPNNotifyWrapper -notifiedOfProjectNode]: notified deleted object"));
+    if (_isDeleted) {
+        logDeleted("KPPNNotifyWrapper", "notifiedOfProjectNode");
         return;
     }
     if (projectmirrordetail::isScheduleKey(key))
         _pProjBase->SetDirty();
 }
 
-// The project
-// ---------------------------------------------------------------------------------------
+// The project ----------
 
-CProjectBase::CProjectBase(std::shared_ptr<KPProjectNode> project, CKpBaseDocument *manager)
-    : CCalendar(std::move(project), manager)
+CProjectBase::CProjectBase(KPProjectNode *project, COwner *owner)
+    : CPersistentObject(project)
+    , CCalendar(project, owner)
 {
-    if (manager)
-        m_pNotifyWrapper = std::make_unique<KPPNNotifyWrapper>(this);
 }
 
 CProjectBase::~CProjectBase()
 {
     if (m_pNotifyWrapper)
         m_pNotifyWrapper->destroy();
+}
+
+void CProjectBase::Initialize(CPOM *pom)
+{
+    CCalendar::Initialize(pom);
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        m_pNotifyWrapper = KPPNNotifyWrapper::initWithProject(this, document->engineObservers());
 }
 
 KPProjectNode *CProjectBase::GetProjectNode() const
@@ -175,10 +183,20 @@ void CProjectBase::SetProjectFinishDate(double date)
 
 double CProjectBase::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
 {
-    return GetFinishDate(start, record.m_Duration, record.IsElapsed());
+    KPTaskNode *task = record.m_bResourceCalendars ? record.taskNode() : nullptr;
+    if (!task)
+        return GetFinishDate(start, record.m_Duration, record.IsElapsed());
+    const auto finish = task->taskFinishDate(QNDateTime::dateTimeWithBaseSeconds(qint64(start)),
+        QNTimeSpanTask::initWithDuration(record.m_Duration), record.IsElapsed());
+    return finish ? double(finish->baseSeconds()) : start;
 }
 
 double CProjectBase::GetTaskStartDate(const CTaskTimeInfo &record, double finish) const
 {
-    return GetStartDate(finish, record.m_Duration, record.IsElapsed());
+    KPTaskNode *task = record.m_bResourceCalendars ? record.taskNode() : nullptr;
+    if (!task)
+        return GetStartDate(finish, record.m_Duration, record.IsElapsed());
+    const auto start = task->taskBeginDate(QNDateTime::dateTimeWithBaseSeconds(qint64(finish)),
+        QNTimeSpanTask::initWithDuration(record.m_Duration), record.IsElapsed());
+    return start ? double(start->baseSeconds()) : finish;
 }

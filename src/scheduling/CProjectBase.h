@@ -8,32 +8,34 @@ class KPProjectNode;
 
 // Observes the project node for its mirror: a change of the project's dates,
 // working time, week or calendars marks the mirror dirty. The mirror calls
-// destroy when it goes; a notice that still arrives then is only logged.
-class KPPNNotifyWrapper : public KPNodeObserving::ProjectNodeChange
+// destroy when it goes; a notice that still arrives then is logged and dropped.
+class KPPNNotifyWrapper : public KPEngineNotifyWrapper
 {
 public:
-    explicit KPPNNotifyWrapper(CProjectBase *project);
+    static std::shared_ptr<KPPNNotifyWrapper> initWithProject(
+        CProjectBase *project, KPEngineObservers &observers);
     ~KPPNNotifyWrapper() override;
-    KPPNNotifyWrapper(const KPPNNotifyWrapper &) = delete;
-    KPPNNotifyWrapper &operator=(const KPPNNotifyWrapper &) = delete;
-
     void destroy();
-    void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
+
+    void notifiedOfProjectNode(KPNode *project, const QString &key) override;
 
 private:
-    CProjectBase *_pProjBase;
-    std::shared_ptr<KPProjectNode> _project;
+    CProjectBase *_pProjBase = nullptr;
+    KPEngineObservers *_observers = nullptr;
+    std::shared_ptr<KPNode> _project;
 };
 
 // The engine's mirror of the project node: the project calendar with the
-// project's dates and settings. Dates the scheduler writes back are its own:
-// their notices mark nothing dirty.
+// project's dates and settings. The dates it writes back for the scheduler
+// are no change to the schedule: their notices mark nothing dirty.
 class CProjectBase : public CCalendar
 {
 public:
-    CProjectBase(std::shared_ptr<KPProjectNode> project, CKpBaseDocument *manager);
+    CProjectBase(KPProjectNode *project, COwner *owner);
     ~CProjectBase() override;
 
+    // Registers, then observes the project node.
+    void Initialize(CPOM *pom) override;
     KPProjectNode *GetProjectNode() const;
 
     bool ScheduleFromStart() const;
@@ -55,13 +57,13 @@ public:
     double GetProjectFinishTime() const;
     void SetProjectStartDate(double date);
     void SetProjectFinishDate(double date);
-    // A task's finish from its start and start from its finish on the
-    // project calendar; a host may use the task's resources' calendars.
-    virtual double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const;
-    virtual double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const;
+    // A task's finish from its start and start from its finish: on its work
+    // resources' calendars when it has any, else on the project calendar.
+    double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const;
+    double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const;
 
 private:
-    std::unique_ptr<KPPNNotifyWrapper> m_pNotifyWrapper;
+    std::shared_ptr<KPPNNotifyWrapper> m_pNotifyWrapper;
     // Set while the mirror writes the project's dates.
     bool m_bWritingDates = false;
 };

@@ -243,8 +243,7 @@ QNDateTime KPTaskRelationNode::validStartTimeUsePredecessor(bool usePredecessor)
     KPProjectNode *projectNode = KPProjectNode::projectOfDocument(documentNode());
     if (!projectNode)
         return date;
-    const CProjectBase project(
-        std::static_pointer_cast<KPProjectNode>(projectNode->shared_from_this()), nullptr);
+    const CProjectBase project(projectNode, nullptr);
     const auto secondsOf
         = [](const std::optional<QNDateTime> &value) { return value ? double(value->baseSeconds()) : 0.0; };
     const double span = measured->duration().value_or(QNTimeSpanTask()).duration();

@@ -2,16 +2,11 @@
 // observers that mark them dirty, and the time types that start new records.
 #include "EngineTestSupport.h"
 
-#include "foundation/QNLogger.h"
 #include "scheduling/CCalendar.h"
 #include "scheduling/CProjectBase.h"
 #include "scheduling/CTimeTask.h"
 #include "scheduling/CTimeType.h"
 
-#include <QDir>
-#include <QFile>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace schedulingtest;
@@ -76,8 +71,8 @@ TEST(EngineDateValueTest, SpansAddInPlaceAndCopiesAreIndependent)
 {
     EXPECT_EQ(CTimeSpanTask().GetSpan(), 0);
     EXPECT_EQ(CTimeSpanTask(90.5).GetSpan(), 90.5);
-    EXPECT_EQ(CTimeSpanTask(1, 2, 3, 4).GetSpan(),
-        QNTimeSpanTask::initWithDays(1, 2, 3, 4).duration());
+    EXPECT_EQ(
+        CTimeSpanTask(1, 2, 3, 4).GetSpan(), QNTimeSpanTask::initWithDays(1, 2, 3, 4).duration());
     EXPECT_EQ(CTimeSpanTask(-1, 0, 30, 0).GetSpan(),
         QNTimeSpanTask::initWithDays(-1, 0, 30, 0).duration());
 
@@ -90,16 +85,18 @@ TEST(EngineDateValueTest, SpansAddInPlaceAndCopiesAreIndependent)
     EXPECT_EQ(before.GetSpan(), 60);
 }
 
+// The engine document over the test document, counting what it tells its updater.
 class EngineCalendarTest : public EngineDocumentTest
 {
 protected:
-    int changes = 0;
+    CountingUpdater updater;
+    int &changes = updater.told;
     std::unique_ptr<CKpBaseDocument> mirror;
 
     void SetUp() override
     {
         EngineDocumentTest::SetUp();
-        mirror = std::make_unique<CKpBaseDocument>(document.get(), [this] { ++changes; });
+        mirror = std::make_unique<CKpBaseDocument>(document.get(), &updater);
         changes = 0;
     }
     void TearDown() override
@@ -138,12 +135,14 @@ TEST_F(EngineCalendarTest, ValueQuestionsAgreeWithTheSecondsOnes)
     EXPECT_EQ(calendar.GetFinishDate(monday, CTimeSpanTask(span), false).GetTime(),
         seconds(at(2024, 3, 6, 17)));
     EXPECT_EQ(calendar.GetFinishDate(monday, span, false), seconds(at(2024, 3, 6, 17)));
-    EXPECT_EQ(calendar.GetStartDate(seconds(at(2024, 3, 6, 17)), CTimeSpanTask(span), false).GetTime(),
+    EXPECT_EQ(
+        calendar.GetStartDate(seconds(at(2024, 3, 6, 17)), CTimeSpanTask(span), false).GetTime(),
         monday);
     EXPECT_EQ(calendar.GetFinishDate(monday, CTimeSpanTask(span), true).GetTime(), monday + span);
     EXPECT_EQ(calendar.GetWorkingTime(CTimeTask(monday), CTimeSpanTask(3 * 86400)).GetSpan(),
         calendar.GetWorkingTime(monday, 3 * 86400).value_or(-1));
-    EXPECT_EQ(calendar.GetNextWorkingDay(CTimeTask(monday), false, CCalendar::StartOfWork).GetTime(),
+    EXPECT_EQ(
+        calendar.GetNextWorkingDay(CTimeTask(monday), false, CCalendar::StartOfWork).GetTime(),
         seconds(at(2024, 3, 6, 8)));
 }
 
@@ -164,8 +163,8 @@ TEST_F(EngineCalendarTest, ProjectSettingsAndDates)
     EXPECT_EQ(project->projectStartDate(), at(2024, 3, 5, 8));
     for (const QNDateTime &finish : { at(2024, 3, 20, 17), at(2024, 3, 21, 10) }) {
         calendar.SetProjectFinishDate(CTimeTask(seconds(finish)));
-        EXPECT_EQ(project->projectFinishDate(),
-            at(finish.year(), finish.month(), finish.day(), 17));
+        EXPECT_EQ(
+            project->projectFinishDate(), at(finish.year(), finish.month(), finish.day(), 17));
     }
     // The mirror's own writes are not changes for the scheduler.
     EXPECT_EQ(changes, 0);
@@ -173,10 +172,11 @@ TEST_F(EngineCalendarTest, ProjectSettingsAndDates)
 
 TEST_F(EngineCalendarTest, ProjectChangesMarkTheMirrorDirtyByKey)
 {
-    KPPNNotifyWrapper wrapper(mirror->project());
+    KPEngineObservers observers;
+    const auto wrapper = KPPNNotifyWrapper::initWithProject(mirror->project(), observers);
     const auto heard = [&](const QString &key) {
         changes = 0;
-        wrapper.notifiedOfProjectNodeChange(project.get(), key);
+        wrapper->notifiedOfProjectNode(project.get(), key);
         return changes > 0;
     };
     for (const char *key : { "defaultFinishTime", "projectStartDate", "projectFinishDate",
@@ -185,7 +185,8 @@ TEST_F(EngineCalendarTest, ProjectChangesMarkTheMirrorDirtyByKey)
         EXPECT_TRUE(heard(QString::fromUtf8(key))) << key;
     for (const char *key : { "showCriticalPath", "defaultStartTime", "name" })
         EXPECT_FALSE(heard(QString::fromUtf8(key))) << key;
-    wrapper.destroy();
+    wrapper->destroy();
+    EXPECT_EQ(observers.count(), 0u);
 
     // Through the model: the schedule's settings reach the engine, others do not.
     changes = 0;
@@ -201,40 +202,39 @@ TEST_F(EngineCalendarTest, ProjectChangesMarkTheMirrorDirtyByKey)
 TEST_F(EngineCalendarTest, CalendarChangesMarkTheMirrorDirtyByKey)
 {
     auto resourceCalendar = std::make_shared<KPCalendarNode>();
-    resourceCalendar->setParentNode(project.get());
-    CCalendar calendar(resourceCalendar, mirror.get());
+    CCalendar calendar(resourceCalendar.get(), nullptr);
+    calendar.SetPOM(mirror.get());
     CCalendarPrivateProxy proxy { &calendar };
-    KPCNotifyWrapper wrapper(&proxy);
+    KPEngineObservers observers;
+    const auto wrapper = KPCNotifyWrapper::initWithProxy(&proxy, observers, resourceCalendar.get());
     for (const auto &[key, dirty] : { std::pair { "defaultDays", true },
              std::pair { "exceptionDays", true }, std::pair { "baseCalendar", false } }) {
         changes = 0;
-        wrapper.notifiedOfCalendarNodeChange(resourceCalendar.get(), QString::fromUtf8(key));
+        wrapper->notifiedOfCalendarNode(resourceCalendar.get(), QString::fromUtf8(key));
         EXPECT_EQ(changes > 0, dirty) << key;
     }
-    resourceCalendar->setParentNode(nullptr);
+    wrapper->release();
+    EXPECT_EQ(observers.count(), 0u);
 }
 
 TEST_F(EngineCalendarTest, LateNoticesAreLoggedAndDropped)
 {
-    QTemporaryDir logs;
-    QNLogger *log = QNLogger::logger(QStringLiteral("app"));
-    log->close();
-    QNLogger::setLogsFolder(logs.path());
-    const auto restoreLogs = qScopeGuard([] {
-        QNLogger::logger(QStringLiteral("app"))->close();
-        QNLogger::setLogsFolder({});
-    });
-    KPPNNotifyWrapper wrapper(mirror->project());
-    wrapper.destroy();
+    KPEngineObservers observers;
+    const auto projectWrapper = KPPNNotifyWrapper::initWithProject(mirror->project(), observers);
+    CCalendarPrivateProxy proxy { nullptr };
+    const auto calendarWrapper = KPCNotifyWrapper::initWithProxy(&proxy, observers, project.get());
+    projectWrapper->destroy();
+    calendarWrapper->release();
     changes = 0;
-    wrapper.notifiedOfProjectNodeChange(project.get(), QStringLiteral("weekStartDay"));
+    const WarningCapture capture;
+    projectWrapper->notifiedOfProjectNode(project.get(), QStringLiteral("weekStartDay"));
+    calendarWrapper->notifiedOfCalendarNode(project.get(), QStringLiteral("defaultDays"));
     EXPECT_EQ(changes, 0);
-    QNLogger::logger(QStringLiteral("app"))->close();
-    QFile file(QDir(logs.path()).filePath(QStringLiteral("app.log")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(file.readAll())
-                    .contains(QStringLiteral(
-                        "[KPPNNotifyWrapper -notifiedOfProjectNode]: notified deleted object")));
+    EXPECT_EQ(WarningCapture::lines(),
+        QStringList(
+            { QStringLiteral("[KPPNNotifyWrapper -notifiedOfProjectNode]: notified deleted object"),
+                QStringLiteral(
+                    "[KPCNotifyWrapper -notifiedOfCalendarNode]: notified deleted object") }));
 }
 
 TEST_F(EngineCalendarTest, AWorkWeekChangeAsksForAnotherRun)
@@ -272,7 +272,7 @@ TEST_F(EngineCalendarTest, TimeTypesStartNewRecords)
     EXPECT_EQ(record->m_ConstraintType, CTaskTimeInfo::AsLateAsPossible);
     EXPECT_EQ(task->constraintType(), KPTaskNode::AsLateAsPossible);
 
-    CTimeTypeTaskManagement taskManagement(engineDocument);
+    CTimeTypeTaskManagement taskManagement(document.get());
     EXPECT_EQ(taskManagement.GetTimeInfo(node), nullptr);
 }
 
