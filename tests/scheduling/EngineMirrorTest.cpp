@@ -10,29 +10,6 @@ using namespace schedulingtest;
 
 namespace {
 
-// Warnings written while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture() : _previous(qInstallMessageHandler(&WarningCapture::handle))
-    {
-        lines().clear();
-    }
-    ~WarningCapture() { qInstallMessageHandler(_previous); }
-    static QStringList &lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
-    {
-        lines() << text;
-    }
-    QtMessageHandler _previous;
-};
-
 // The engine document built directly over the test document, telling a
 // counting updater.
 class EngineMirrorTest : public EngineDocumentTest
