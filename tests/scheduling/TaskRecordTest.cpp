@@ -252,3 +252,25 @@ TEST_F(TaskRecordTest, AccessorLayerForwardsAndAnswersForMissingRecords)
     layer.SetEndTime(info, seconds(at(2024, 3, 6, 17)), false, true);
     EXPECT_EQ(layer.GetEndTime(info, true), seconds(at(2024, 3, 6, 17)));
 }
+
+TEST_F(TaskRecordTest, LinkAnswersItsTypeLagAndValidStart)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    link(a, b, KPTaskRelationNode::FinishToStart, 2 * 3600, 6);
+    schedule();
+    CTaskRelation *fromA = linkInto(b);
+    EXPECT_EQ(fromA->GetLinkType(), int(CTaskRelation::FinishToStart));
+    EXPECT_TRUE(fromA->IsElapsed());
+    EXPECT_EQ(fromA->GetLagTime(), 2 * 3600);
+    // Tuesday 17:00 plus two elapsed hours.
+    EXPECT_EQ(fromA->GetValidStartTime(true), seconds(at(2024, 3, 5, 19)));
+    EXPECT_EQ(record(a)->GetTaskFinishDate(seconds(at(2024, 3, 4, 8)), workingDay, false),
+        seconds(at(2024, 3, 4, 17)));
+
+    fromA->SetLinkType(CTaskRelation::StartToStart);
+    EXPECT_EQ(b->relations().front()->linkType(), KPTaskRelationNode::StartToStart);
+    EXPECT_EQ(linkInto(b)->GetLinkType(), int(CTaskRelation::StartToStart));
+    schedule();
+    EXPECT_EQ(b->beginDate(), at(2024, 3, 4, 10));
+}
