@@ -213,6 +213,7 @@ CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater)
     , _updater(updater)
 {
     SetPOM(this);
+    _notifyWrapper = KPBDNotifyWrapper::initWithProxy(&_proxy, _observers, document);
     _project.taskOf = [](const CTaskTimeInfo &record) { return record.taskNode(); };
     SetProject(&_project);
     repairTaskIds();
@@ -226,6 +227,14 @@ CKpBaseDocument::~CKpBaseDocument()
 {
     _destroying = true;
     _document->removeFromObservers(this);
+    _notifyWrapper->destroy();
+    // The mirrors unregister their wrappers as they go, while the table lives.
+    ClearTree();
+}
+
+void CKpBaseDocument::objectStateIsChanged(KPNode *)
+{
+    changed();
 }
 
 void CKpBaseDocument::repairTaskIds()
@@ -405,46 +414,54 @@ void CKpBaseDocument::syncRelations(CTaskTimeInfo *record, KPTaskNode *task)
 
 void CKpBaseDocument::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key)
 {
-    if (_editing || document != _document || key != QLatin1String("rootBranches"))
+    if (_editing || document != _document)
         return;
+    _observers.deliver(document,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfDocumentNode(document, key); });
+}
+
+void CKpBaseDocument::onRootBranchListChanged()
+{
     syncSubBranches(nullptr, _document->rootBranches());
     changed();
 }
 
 void CKpBaseDocument::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
-    CBaseNode *node = mirrorOf(branch);
-    if (!node || _editing)
+    if (_editing)
         return;
-    if (key == QLatin1String("branches")) {
-        syncSubBranches(node, branch->branches());
-        markDirty(node->GetTimeInfo(), DirtySchedule);
-        updateTaskWork(node);
-        return;
-    }
-    if (key == QLatin1String("task")) {
-        auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-        CTaskTimeInfo *record = node->GetTimeInfo();
-        if (record && task && record->node() == task) {
-            changed();
-            return;
-        }
+    _observers.deliver(
+        branch, [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfBranchNode(branch, key); });
+}
+
+void CKpBaseDocument::branchListChanged(CBaseNode *node)
+{
+    syncSubBranches(node, node->branchNode()->branches());
+    markDirty(node->GetTimeInfo(), DirtySchedule);
+    updateTaskWork(node);
+}
+
+void CKpBaseDocument::taskChanged(CBaseNode *node)
+{
+    auto *task = qobject_cast<KPTaskNode *>(node->branchNode()->taskNode().get());
+    CTaskTimeInfo *record = node->GetTimeInfo();
+    if (!record || !task || record->node() != task)
         ReplaceTimeInfo(node);
-        changed();
-        return;
-    }
-    readPercentComplete(node, branch);
     changed();
 }
 
 void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
 {
     auto *task = qobject_cast<KPTaskNode *>(node);
-    CTaskTimeInfo *record = recordOf(task);
-    if (!record || _editing)
+    if (_editing || !task)
         return;
-    if (key == QLatin1String("taskRelations"))
-        syncRelations(record, task);
+    _observers.deliver(
+        task, [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfTaskNode(task, key); });
+}
+
+void CKpBaseDocument::taskNodeChanged(CTaskTimeInfo *record, const QString &key)
+{
+    KPTaskNode *task = record->taskNode();
     readTask(record, task);
     static const QSet<QString> scheduleKeys { QStringLiteral("duration"),
         QStringLiteral("constraintType"), QStringLiteral("constraintDate"),
@@ -472,9 +489,25 @@ void CKpBaseDocument::notifiedOfTaskRelationNodeChange(KPNode *node, const QStri
 {
     if (_editing)
         return;
-    auto *link = objectOf<CTaskRelation>(node);
-    if (!link)
+    // The link's copy of the values follows every change of the link node.
+    if (auto *link = objectOf<CTaskRelation>(node))
+        relationChanged(link, key);
+    auto *relation = static_cast<KPTaskRelationNode *>(node);
+    _observers.deliver(relation,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfTaskRelationNode(relation, key); });
+}
+
+void CKpBaseDocument::notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key)
+{
+    if (_editing)
         return;
+    _observers.deliver(resource,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfTaskResourceNode(resource, key); });
+}
+
+void CKpBaseDocument::relationChanged(CTaskRelation *link, const QString &key)
+{
+    KPNode *node = link->node();
     readRelation(link, static_cast<KPTaskRelationNode *>(node));
     if (key == QLatin1String("linkType") || key == QLatin1String("predecessorTask")) {
         // The predecessor or the kind of dependency changed: mirror the link afresh.
@@ -518,9 +551,13 @@ void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
     calendarChanged();
 }
 
-void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *, const QString &)
+void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key)
 {
     calendarChanged();
+    if (_editing)
+        return;
+    _observers.deliver(calendar,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfCalendarNode(calendar, key); });
 }
 
 void CKpBaseDocument::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
@@ -581,9 +618,15 @@ void CKpBaseDocument::writeBack()
 
 void CKpBaseDocument::ClearDirtyFlag()
 {
+    // Every record and link, found through the tree: a walk of the registry
+    // would test the class of every object.
     ForEachNode([](CBaseNode *node) {
-        if (CTaskTimeInfo *record = node->GetTimeInfo())
-            record->ClearDirtyFlag(DirtyAll);
+        CTaskTimeInfo *record = node->GetTimeInfo();
+        if (!record)
+            return;
+        record->ClearDirtyFlag(DirtyAll);
+        for (const auto &link : record->GetPredecessors())
+            link->ClearDirtyFlag(DirtyAll);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "scheduling/CPersistentObject.h"
 #include "scheduling/CPmEngine.h"
 #include "scheduling/CTimeType.h"
+#include "scheduling/KPEngineNotifyWrappers.h"
 #include "model/KPNodeObserving.h"
 
 #include <QString>
@@ -58,10 +59,12 @@ private:
 // a cycle) leave a warning on the document as well.
 class CKpBaseDocument : public CChildOwnerBase,
                         public CPmEngine,
+                        public KPEUpdater,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::BranchNodeChange,
                         public KPNodeObserving::TaskNodeChange,
                         public KPNodeObserving::TaskRelationNodeChange,
+                        public KPNodeObserving::TaskResourceNodeChange,
                         public KPNodeObserving::NodeDidChangeProperty,
                         public KPNodeObserving::ProjectNodeChange,
                         public KPNodeObserving::CalendarNodeChange,
@@ -74,7 +77,11 @@ public:
     CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater);
     ~CKpBaseDocument() override;
 
-    KPEUpdater *getUpdater() const { return _updater; }
+    // The document itself, which asks for a recalculation and tells the facade.
+    KPEUpdater *getUpdater() const { return const_cast<CKpBaseDocument *>(this); }
+    void objectStateIsChanged(KPNode *node) override;
+    // The change observers of the mirrors, by observed node.
+    KPEngineObservers &engineObservers() { return _observers; }
     CKpBaseDocument *GetKpBaseDocument() const override
     {
         return const_cast<CKpBaseDocument *>(this);
@@ -103,10 +110,18 @@ public:
     // and so up the tree while a sum changes; zero without sub-branches.
     void updateTaskWork(CBaseNode *node);
 
+    // Reactions of the mirrors' change observers.
+    void onRootBranchListChanged();
+    void branchListChanged(CBaseNode *node);
+    void taskChanged(CBaseNode *node);
+    void taskNodeChanged(CTaskTimeInfo *record, const QString &key);
+    void relationsChanged(CTaskTimeInfo *record) { syncRelations(record, record->taskNode()); }
+
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
     void notifiedOfTaskRelationNodeChange(KPNode *relation, const QString &key) override;
+    void notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key) override;
     void notifiedOfNodeDidChangeProperty(
         KPNode *node, const std::shared_ptr<PMProperty> &property) override;
     void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
@@ -130,6 +145,7 @@ private:
     template <class T> T *objectOf(const KPNode *node) const;
     void syncSubBranches(CBaseNode *parent, const QList<std::shared_ptr<KPBranchNode>> &branches);
     void syncRelations(CTaskTimeInfo *record, KPTaskNode *task);
+    void relationChanged(CTaskRelation *link, const QString &key);
     void readTask(CTaskTimeInfo *record, KPTaskNode *task);
     void readRelation(CTaskRelation *link, KPTaskRelationNode *relation);
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
@@ -143,6 +159,9 @@ private:
     KPEngineProject _project;
     std::unique_ptr<CTimeType> _timeType;
     KPEUpdater *_updater;
+    KPEngineObservers _observers;
+    CKpBaseDocumentPrivateProxy _proxy { this };
+    std::shared_ptr<KPBDNotifyWrapper> _notifyWrapper;
     // Set while the engine edits the model itself: its own notices change nothing.
     int _editing = 0;
     bool _destroying = false;

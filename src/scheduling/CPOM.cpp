@@ -1,6 +1,7 @@
 #include "scheduling/CPOM.h"
 
 #include "model/GUIDUtil.h"
+#include "scheduling/CKpBaseDocument.h"
 #include "model/KPBranchNode.h"
 #include "model/KPReferenceNode.h"
 #include "scheduling/KPTaskNode.h"
@@ -123,7 +124,11 @@ CTaskTimeInfo::CTaskTimeInfo(KPTaskNode *task, CBaseNode *owner)
 {
 }
 
-CTaskTimeInfo::~CTaskTimeInfo() = default;
+CTaskTimeInfo::~CTaskTimeInfo()
+{
+    if (m_pNotifyWrapper)
+        m_pNotifyWrapper->destroy();
+}
 
 KPTaskNode *CTaskTimeInfo::taskNode() const
 {
@@ -139,8 +144,25 @@ void CTaskTimeInfo::SetOwner(COwner *owner)
 void CTaskTimeInfo::Initialize(CPOM *pom)
 {
     CPersistentObject::Initialize(pom);
+    if (CKpBaseDocument *document = GetKpBaseDocument()) {
+        m_pProxy = std::make_unique<CTaskTimeInfoPrivateProxy>(CTaskTimeInfoPrivateProxy { this });
+        m_pNotifyWrapper = KPTTINotifyWrapper::initWithProxy(
+            m_pProxy.get(), document->engineObservers(), taskNode());
+    }
     if (pom)
         pom->initializeRecord(this);
+}
+
+void CTaskTimeInfo::DeleteAllChildren()
+{
+    if (CPOM *pom = GetPOM())
+        pom->forgetTimeInfo(this);
+}
+
+void CTaskTimeInfo::onRelationsChanged()
+{
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        document->relationsChanged(this);
 }
 
 bool CTaskTimeInfo::RemoveChild(CChild *child)
@@ -202,7 +224,11 @@ CBaseNode::CBaseNode(KPBranchNode *branch, COwner *owner)
 {
 }
 
-CBaseNode::~CBaseNode() = default;
+CBaseNode::~CBaseNode()
+{
+    if (m_pNotifyWrapper)
+        m_pNotifyWrapper->destroy();
+}
 
 CNode::CNode(KPBranchNode *branch, COwner *owner) : CPersistentObject(branch), CBaseNode(branch, owner)
 {
@@ -222,8 +248,49 @@ void CBaseNode::SetOwner(COwner *owner)
 void CBaseNode::Initialize(CPOM *pom)
 {
     CPersistentObject::Initialize(pom);
+    if (CKpBaseDocument *document = GetKpBaseDocument()) {
+        m_pProxy = std::make_unique<CBaseNodePrivateProxy>(CBaseNodePrivateProxy { this });
+        m_pNotifyWrapper = KPBNotifyWrapper::initWithProxy(
+            m_pProxy.get(), document->engineObservers(), branchNode());
+    }
     if (pom)
         pom->initializeNode(this);
+}
+
+bool CBaseNode::RemoveChild(CChild *child)
+{
+    if (!child)
+        return false;
+    ZT_ASSERT_PARAM(child == m_pTimeInfo.get());
+    // The record frees itself; the branch's "task" change then finds no record.
+    static_cast<void>(m_pTimeInfo.release());
+    branchNode()->setTaskNode(nullptr);
+    if (!m_pTimeInfo && GetPOM())
+        GetPOM()->ReplaceTimeInfo(this);
+    return true;
+}
+
+CTaskTimeInfo *CBaseNode::taskForId(const QString &id) const
+{
+    if (m_pTimeInfo && m_pTimeInfo->node() && m_pTimeInfo->node()->uniqueId() == id)
+        return m_pTimeInfo.get();
+    for (const auto &sub : m_SubNodes) {
+        if (CTaskTimeInfo *found = sub->taskForId(id))
+            return found;
+    }
+    return nullptr;
+}
+
+void CBaseNode::onBranchListChanged()
+{
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        document->branchListChanged(this);
+}
+
+void CBaseNode::onTaskChanged()
+{
+    if (CKpBaseDocument *document = GetKpBaseDocument())
+        document->taskChanged(this);
 }
 
 bool CBaseNode::IsParent(const CBaseNode *other) const
@@ -336,6 +403,14 @@ CTaskTimeInfo *CPOM::taskForId(const QString &id) const
     return dynamic_cast<CTaskTimeInfo *>(GetObject(id));
 }
 
+std::unique_ptr<CTaskTimeInfo> CPOM::createTaskTimeInfo()
+{
+    const std::shared_ptr<KPNode> task = KPTaskNode::newTaskNode();
+    auto record = std::make_unique<CTaskTimeInfo>(static_cast<KPTaskNode *>(task.get()), nullptr);
+    record->Initialize(this);
+    return record;
+}
+
 void CPOM::addObjectCreatingHandler(const QString &id, IWaitingForObjectCreation *handler)
 {
     auto &handlers = m_WaitingList[id];
@@ -364,10 +439,16 @@ void CPOM::removeObjectCreatingHandler(const QString &id, IWaitingForObjectCreat
 
 CPOM::~CPOM()
 {
+    ClearTree();
+}
+
+void CPOM::ClearTree()
+{
     // Links reach across the tree: free them before the records they point at.
     while (!m_Relations.empty())
         DeleteRelation(m_Relations.begin()->second);
     m_Roots.clear();
+    m_NodeCount = 0;
 }
 
 void CPOM::initializeNode(CBaseNode *node)

@@ -98,6 +98,15 @@ public:
 
     // The record of the task with that id, found in the registry.
     CTaskTimeInfo *taskForId(const QString &id) const;
+    // A registered record of a new task that belongs to no branch yet.
+    std::unique_ptr<CTaskTimeInfo> createTaskTimeInfo();
+    // The manager's only kind of object made by type: a new task's record.
+    template <class T> std::unique_ptr<T> CreateObjectT(const char *type, const _GUID &id)
+    {
+        static_assert(std::is_same_v<T, CTaskTimeInfo>);
+        ZT_ASSERT_PARAM(!type && id == _GUID());
+        return createTaskTimeInfo();
+    }
     const std::vector<std::unique_ptr<CBaseNode>> &GetRootNodes() const { return m_Roots; }
     // Links in id order, kept apart from the registry for the passes.
     const std::map<_GUID, CTaskRelation *, IdLess> &GetRelations() const { return m_Relations; }
@@ -116,6 +125,8 @@ public:
     void SetStructureChanged() { m_bStructureChanged = true; }
 
 protected:
+    // Deletes every link and mirror.
+    void ClearTree();
     // The owner of the root mirrors.
     virtual COwner *RootOwner() { return nullptr; }
     // A mirror, record or link was made and registered: the host reads the
@@ -136,8 +147,8 @@ private:
     void initializeNode(CBaseNode *node);
     void initializeRecord(CTaskTimeInfo *record);
     void initializeRelation(CTaskRelation *link);
-    std::unique_ptr<CTaskTimeInfo> makeTimeInfo(CBaseNode *node);
     void forgetTimeInfo(CTaskTimeInfo *record);
+    std::unique_ptr<CTaskTimeInfo> makeTimeInfo(CBaseNode *node);
     void forgetSubtree(CBaseNode *node);
     void attachPredecessor(CTaskRelation *link, CTaskTimeInfo *predecessor);
     void detachRelation(CTaskRelation *link);

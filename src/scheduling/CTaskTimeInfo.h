@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheduling/CPersistentObject.h"
+#include "scheduling/KPEngineNotifyWrappers.h"
 
 #include <cstdint>
 #include <memory>
@@ -195,6 +196,15 @@ public:
     void SetOwner(COwner *owner) override;
     // Registers, then mirrors the branch's task and sub-branches.
     void Initialize(CPOM *pom) override;
+    // The branch's sub-branches or its task node changed.
+    void onBranchListChanged();
+    void onTaskChanged();
+    // Only the mirror's own record leaves it: the branch then has no task,
+    // and the mirror a record of no task.
+    bool RemoveChild(CChild *child) override;
+    // The record of the task with that id: this mirror's, else the first
+    // found among the sub-branches, depth first.
+    CTaskTimeInfo *taskForId(const QString &id) const;
     CTaskTimeInfo *GetTimeInfo() const { return m_pTimeInfo.get(); }
     const std::vector<std::unique_ptr<CBaseNode>> &GetSubNodes() const { return m_SubNodes; }
     // The summary relation (sub-branch to parent) is an edge of the graph:
@@ -223,6 +233,8 @@ private:
     unsigned m_Vertex = 0;
     CBaseNode *m_pOwner = nullptr;
     std::unique_ptr<CTaskTimeInfo> m_pTimeInfo;
+    std::unique_ptr<CBaseNodePrivateProxy> m_pProxy;
+    std::shared_ptr<KPBNotifyWrapper> m_pNotifyWrapper;
     std::vector<std::unique_ptr<CBaseNode>> m_SubNodes;
     int m_PercentComplete = 0;
     int m_StoredPercentComplete = 0;
@@ -238,7 +250,7 @@ public:
 // remembers what the task holds, so only values that end a recalculation
 // different go back to the task. It owns the links into its task. The passes
 // read its fields directly: the task is asked only when it changes.
-class CTaskTimeInfo final : public CTimeInfo, public IWaitingForObjectCreation
+class CTaskTimeInfo final : public CTimeInfo
 {
 public:
     enum ConstraintType {
@@ -274,9 +286,12 @@ public:
 
     // Registers, then mirrors the links into the task.
     void Initialize(CPOM *pom) override;
+    // The task's list of links into it changed.
+    void onRelationsChanged();
     bool RemoveChild(CChild *child) override;
-    // A waited-for object appeared; the record waits for none itself.
-    void ObjectCreated(CPersistentObject *) override { }
+    // Deletes the links into the task; the links out of it wait for a new
+    // record of the task.
+    void DeleteAllChildren() override;
 
     // Values read from the task.
     double m_Duration = 0;
@@ -413,6 +428,8 @@ private:
         int durationFormat = 7;
         int constraintType = AsSoonAsPossible;
     } m_Stored;
+    std::unique_ptr<CTaskTimeInfoPrivateProxy> m_pProxy;
+    std::shared_ptr<KPTTINotifyWrapper> m_pNotifyWrapper;
     std::vector<std::unique_ptr<CTaskRelation>> m_Predecessors;
     std::vector<CTaskRelation *> m_Successors;
 };

@@ -8,13 +8,6 @@ using namespace schedulingtest;
 
 namespace {
 
-class CountingUpdater : public KPEUpdater
-{
-public:
-    int told = 0;
-    void objectStateIsChanged(KPNode *) override { ++told; }
-};
-
 // A tree object over a plain node outside the document, owning its children
 // plainly.
 class TreeObject : public CChildOwnerBase
@@ -31,13 +24,6 @@ public:
         children.erase(it);
         return true;
     }
-};
-
-class Waiter : public IWaitingForObjectCreation
-{
-public:
-    std::vector<CPersistentObject *> created;
-    void ObjectCreated(CPersistentObject *object) override { created.push_back(object); }
 };
 
 class EngineFrameworkTest : public EngineDocumentTest
