@@ -110,16 +110,6 @@ void CTaskRelation::Initialize(CPOM *pom)
         pom->initializeRelation(this);
 }
 
-void CTaskRelation::Delete()
-{
-    if (CPOM *pom = GetPOM()) {
-        pom->WillDeleteRelation(this);
-        pom->detachRelation(this);
-        m_pSuccessor->MarkDirty(DirtySchedule);
-    }
-    CPersistentObject::Delete();
-}
-
 void CTaskRelation::ObjectCreated(CPersistentObject *object)
 {
     auto *record = dynamic_cast<CTaskTimeInfo *>(object);

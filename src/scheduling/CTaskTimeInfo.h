@@ -125,9 +125,6 @@ public:
 
     // Registers, then finds its predecessor's record or waits for it.
     void Initialize(CPOM *pom) override;
-    // Leaves its predecessor's record (or the waiting list) first, then its
-    // successor's, and frees itself. The link node is left to the caller.
-    void Delete() override;
     // The predecessor's record appeared.
     void ObjectCreated(CPersistentObject *object) override;
 
