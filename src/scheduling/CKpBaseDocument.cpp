@@ -470,13 +470,13 @@ void CKpBaseDocument::writeBack()
     ++_editing;
     ForEachNode([this](CBaseNode *node) {
         CTaskTimeInfo *record = node->GetTimeInfo();
-        KPTaskNode *task = record ? record->taskNode() : nullptr;
         if (node->TakePercentCompleteChanged()) {
             if (KPBranchNode *branch = node->branchNode())
                 branch->setValueForPropertyName(
                     node->GetPercentComplete(), QString::fromUtf8(percentCompleteKey));
         }
-        if (!task || !record->WriteMask())
+        KPTaskNode *task = record && record->WriteMask() ? record->taskNode() : nullptr;
+        if (!task)
             return;
         const unsigned mask = record->WriteMask();
         record->ClearWriteMask();

@@ -88,7 +88,8 @@ CTaskRelation::~CTaskRelation() = default;
 
 KPTaskRelationNode *CTaskRelation::relationNode() const
 {
-    return getNodeWrapper().typedNode<KPTaskRelationNode>();
+    // Made over a node of that class, which a node keeps for life.
+    return static_cast<KPTaskRelationNode *>(node());
 }
 
 _GUID CTaskRelation::GetVertex() const
@@ -142,7 +143,8 @@ CTaskTimeInfo::~CTaskTimeInfo()
 
 KPTaskNode *CTaskTimeInfo::taskNode() const
 {
-    return getNodeWrapper().typedNode<KPTaskNode>();
+    // Made over a node of that class, which a node keeps for life.
+    return static_cast<KPTaskNode *>(node());
 }
 
 void CTaskTimeInfo::SetOwner(COwner *owner)
@@ -246,7 +248,8 @@ CNode::CNode(KPBranchNode *branch, COwner *owner) : CPersistentObject(branch), C
 
 KPBranchNode *CBaseNode::branchNode() const
 {
-    return getNodeWrapper().typedNode<KPBranchNode>();
+    // Made over a node of that class, which a node keeps for life.
+    return static_cast<KPBranchNode *>(node());
 }
 
 void CBaseNode::SetOwner(COwner *owner)
