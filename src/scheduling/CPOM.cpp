@@ -217,6 +217,11 @@ bool CTaskTimeInfo::IsElapsed() const
 void CTaskTimeInfo::MarkDirty(std::uint32_t type)
 {
     MakeDirty(type);
+    climbDirty(type);
+}
+
+void CTaskTimeInfo::climbDirty(std::uint32_t type) const
+{
     for (CBaseNode *node = m_pOwner ? m_pOwner->GetOwner() : nullptr; node;
          node = node->GetOwner()) {
         if (CTaskTimeInfo *record = node->GetTimeInfo())

@@ -2,6 +2,7 @@
 
 #include "scheduling/CPOM.h"
 #include "scheduling/CProjectBase.h"
+#include "scheduling/CTaskCacheManager.h"
 
 #include <memory>
 #include <optional>
@@ -17,9 +18,10 @@
 // tasks, computes late or early dates, total slack, and shifts
 // as-late-as-possible (or as-soon-as-possible) tasks within their slack.
 // Results go into the records; the host writes them back to the tasks.
-class CPmEngine : public CPOM
+class CPmEngine : public CTaskCacheManager, public CPOM
 {
 public:
+    using CTaskCacheManager::GetValidStartTime;
     enum LinkError : unsigned long {
         LinkValid = 0,
         LinkNotFound = 20002,

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBaseNode;
+class CProjectBase;
 class CTaskTimeInfo;
 class KPBranchNode;
 class KPTaskNode;
@@ -57,10 +58,10 @@ class IMvBase
 public:
     virtual ~IMvBase() = default;
 
-    void ClearDirtyFlag(std::uint32_t type) { m_DirtyFlags &= ~type; }
+    virtual void ClearDirtyFlag(std::uint32_t type) { m_DirtyFlags &= ~type; }
     // True when the call added a bit; another object than this one is
     // marked in its place.
-    bool MakeDirty(std::uint32_t type, IMvBase *other = nullptr)
+    virtual bool MakeDirty(std::uint32_t type, IMvBase *other = nullptr)
     {
         if (other && other != this)
             return other->MakeDirty(type, other);
@@ -69,11 +70,23 @@ public:
         m_DirtyFlags |= type;
         return true;
     }
-    bool IsObjectDirty(std::uint32_t type) const
+    // Type 0 asks for any bit.
+    virtual bool IsObjectDirty(std::uint32_t type) const
     {
         return type == 0 ? m_DirtyFlags != 0 : (m_DirtyFlags & type) != 0;
     }
     std::uint32_t DirtyFlags() const { return m_DirtyFlags; }
+
+    // Steps of a displayed object; engine objects display nothing.
+    virtual void InitObject() { }
+    virtual void UpdateSize() { }
+    virtual void UpdateContent() { }
+    virtual void UpdatePos() { }
+    virtual void UpdateLayout() { }
+    virtual void LateUpdate() { }
+    virtual void UpdateRegion() { }
+    virtual void UpdateCalc() { }
+    virtual bool IsObjectVisible() const { return true; }
 
 private:
     std::uint32_t m_DirtyFlags = 0;
@@ -124,6 +137,27 @@ public:
     QString m_PredecessorId;
 
     double GetLagTime() const;
+    int GetLinkType() const { return m_LinkType; }
+    // Retypes the link node too; the engine document then mirrors the link
+    // afresh, so the caller's pointer may no longer be used.
+    void SetLinkType(int type);
+    bool IsElapsed() const { return m_bElapsed; }
+    // The earliest start of the successor (usePredecessor) or the latest
+    // start of the predecessor that the link allows, as the scheduler finds
+    // it; 0 without a scheduler or when the link ties nothing.
+    double GetValidStartTime(bool usePredecessor) const;
+
+    // Asks the scheduler for a recalculation and marks the link dirty.
+    void SetPmDirty();
+    // Deletes the link when record is its predecessor's; whether it did.
+    bool RemoveProvider(CTaskTimeInfo *record);
+    // Marks the link, and its predecessor's links unless that record is the
+    // one updating.
+    virtual void Update(std::uint32_t type);
+    // Takes the link out of its predecessor's successors (and the predecessor
+    // task's successor references), then out of its successor, the registry
+    // and the successor task's relations, and frees it.
+    void Delete() override;
 
     // The lagged dates of the last passes: later (forward) and earlier (backward).
     mutable CCalendarAnswer m_LaggedLater;
@@ -287,6 +321,62 @@ public:
     bool IsElapsed() const;
     bool IsEstimated() const { return (m_DurationFormat & estimatedBit) != 0; }
 
+    // Schedule data from the task: what the scheduler reads and writes goes
+    // through the fields above; these ask the task itself.
+    double GetTimeSpan() const;
+    double GetDuration() const { return m_Duration; }
+    int GetDurationFormat() const { return m_DurationFormat; }
+    int GetConstraintType() const { return m_ConstraintType; }
+    double GetConstraintDate() const { return m_ConstraintDate; }
+    bool GetActive() const { return m_bActive; }
+    bool GetManual() const { return m_bManual; }
+    void SetManual(bool manual);
+    // Re-evaluates the task's dates from its duration (on its resources'
+    // calendars when useResources).
+    void UpdateTask(bool useResources);
+    double GetTaskFinishDate(double start, double span, bool elapsed) const;
+    double GetTaskStartDate(double finish, double span, bool elapsed) const;
+    // The project of the engine document; null without one.
+    CProjectBase *GetProject() const;
+
+    // A manual task's values count when no text stands in their place.
+    bool IsStartValid() const;
+    bool IsEndValid() const;
+    bool IsDurationValid() const;
+    bool IsStartTextValid() const;
+    bool IsEndTextValid() const;
+    bool IsDurationTextValid() const;
+    // A task that is not manual is valid; a manual one needs one of start,
+    // end and duration (any) or all three.
+    bool IsManualTaskValid(bool any) const;
+    double GetManualStart() const;
+    double GetManualEnd() const;
+    double GetManualDuration() const;
+    QString GetStartText() const { return {}; }
+    QString GetEndText() const { return {}; }
+    QString GetDurationText() const { return {}; }
+
+    // Re-derives the task's duration from its dates (elapsed or working
+    // time); a change of less than the comparer's tolerance is no change.
+    // plain sets it as the user would, with evaluation; else without.
+    void UpdateDuration(bool plain);
+    // Sets the task's format now (the scheduler's own SetDurationFormat(int)
+    // reaches the task at write-back); with update, re-evaluates the task
+    // unless only the estimated mark was dropped.
+    void SetDurationFormat(int format, bool update);
+
+    // Asks the scheduler for a recalculation and marks the record dirty.
+    void SetPmDirty();
+    // Marks the record with type after the links into and out of it, and
+    // the records of its ancestors with its bits.
+    void Update(std::uint32_t type) override;
+    bool isRelationUpdating() const { return m_bRelationUpdating; }
+    // The record's bits climb to the records of its ancestors.
+    void onTaskBecomeDirty();
+    // Takes a link out of the successors, the task's successor references
+    // included, and re-evaluates the task; whether the link was listed.
+    bool RemoveListener(CTaskRelation *link);
+
     // Links into this task (owned) and out of it (not owned).
     const std::vector<std::unique_ptr<CTaskRelation>> &GetPredecessors() const
     {
@@ -312,7 +402,10 @@ public:
 private:
     friend class CTaskRelation;
     friend class CPOM;
+    void climbDirty(std::uint32_t type) const;
+
     CBaseNode *m_pOwner;
+    bool m_bRelationUpdating = false;
     double m_Start = 0;
     double m_End = 0;
     double m_TotalSlack = 0;
