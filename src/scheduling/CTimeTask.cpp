@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-// Dates
-// ---------------------------------------------------------------------------------------------
+// Dates ----------
 
 CTimeTask::CTimeTask()
     : CTimeTask(0.0)
@@ -51,8 +50,7 @@ bool CTimeTask::IsValid() const
     return offset < std::uint64_t(taskDateRange);
 }
 
-// Spans
-// ---------------------------------------------------------------------------------------------
+// Spans ----------
 
 CTimeSpanTask::CTimeSpanTask()
     : CTimeSpanTask(0.0)
