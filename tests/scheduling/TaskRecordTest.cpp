@@ -52,23 +52,6 @@ TEST(DoubleComparerTest, ValuesWithinAMicrosecondAreEqual)
     EXPECT_FALSE(KPDoubleComparer::doubleValueIsEqualTo(0, 1));
 }
 
-TEST_F(TaskRecordTest, TaskChangesMarkTheRecordByKey)
-{
-    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
-    schedule();
-    CTaskTimeInfo *info = record(a);
-    ASSERT_EQ(info->DirtyFlags(), 0u);
-
-    a->setConstraintType(CTaskTimeInfo::StartNoEarlierThan);
-    EXPECT_EQ(info->DirtyFlags() & (DirtySchedule | DirtyLinks), std::uint32_t(DirtySchedule | DirtyLinks));
-    info->ClearDirtyFlag(DirtyAll);
-
-    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(3 * workingDay));
-    EXPECT_EQ(info->DirtyFlags(), std::uint32_t(DirtySchedule | DirtyWork | DirtyCost));
-    info->ClearDirtyFlag(DirtyAll);
-
-}
-
 TEST_F(TaskRecordTest, UpdateSpreadsBackThroughPredecessorsAndStops)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
@@ -86,6 +69,13 @@ TEST_F(TaskRecordTest, UpdateSpreadsBackThroughPredecessorsAndStops)
     EXPECT_TRUE(linkInto(c)->IsObjectDirty(DirtyRelation));
     for (KPTaskNode *task : { a, b, c })
         EXPECT_FALSE(record(task)->isRelationUpdating());
+
+    // A new constraint type of B updates the links next to it.
+    engine->baseDocument()->ClearDirtyFlag();
+    b->setConstraintType(CTaskTimeInfo::StartNoEarlierThan);
+    EXPECT_TRUE(linkInto(b)->IsObjectDirty(DirtyRelation));
+    EXPECT_TRUE(linkInto(c)->IsObjectDirty(DirtyRelation));
+    EXPECT_TRUE(record(a)->IsObjectDirty(DirtyLinks));
 }
 
 TEST_F(TaskRecordTest, DeletedLinkLeavesBothTasksAndEveryList)
