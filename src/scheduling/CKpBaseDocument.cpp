@@ -16,7 +16,6 @@
 
 namespace basedocdetail {
 
-constexpr double secondsPerDay = 86400;
 constexpr qint32 percentBit = 16;
 constexpr qint32 noFormat = 21;
 const char *const percentCompleteKey = "branch.percentcomplete";
@@ -80,128 +79,6 @@ QString filled(QString format, const QStringList &values)
 
 using namespace basedocdetail;
 
-// The project ---------------------------------------------------------------------------------------
-
-KPProjectNode *KPEngineProject::node() const
-{
-    return KPProjectNode::projectOfDocument(_document);
-}
-
-bool KPEngineProject::ScheduleFromStart() const
-{
-    const KPProjectNode *project = node();
-    return !project || project->scheduleFromStart();
-}
-
-double KPEngineProject::GetProjectStartDate() const
-{
-    const KPProjectNode *project = node();
-    return project ? secondsOf(project->projectStartDate()) : 0;
-}
-
-double KPEngineProject::GetProjectFinishDate() const
-{
-    const KPProjectNode *project = node();
-    return project ? secondsOf(project->projectFinishDate()) : 0;
-}
-
-void KPEngineProject::SetProjectStartDate(double date)
-{
-    KPProjectNode *project = node();
-    if (project && date != 0 && date != GetProjectStartDate())
-        project->setProjectStartDate(dateOf(date));
-}
-
-void KPEngineProject::SetProjectFinishDate(double date)
-{
-    // The project keeps the finish day at its default finish time; it is
-    // written whenever that day differs from the stored one, also when the
-    // schedule ends exactly at the default finish time.
-    KPProjectNode *project = node();
-    if (project && date != 0 && date != GetProjectFinishDate())
-        project->setProjectFinishDate(dateOf(date));
-}
-
-int KPEngineProject::GetDefaultSummaryDurationFormat() const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return 7;
-    const int format = project->defaultSummaryDurationFormat();
-    return format == noFormat ? project->defaultDurationFormat() : format;
-}
-
-double KPEngineProject::GetFinishDate(double start, double span, bool elapsed) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return start + span;
-    return double(project->finishSeconds(qint64(start), span, elapsed));
-}
-
-double KPEngineProject::GetStartDate(double finish, double span, bool elapsed) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return finish - span;
-    return double(project->startSeconds(qint64(finish), span, elapsed));
-}
-
-std::optional<double> KPEngineProject::GetWorkingTime(double date, double span) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return span;
-    return project->workingTimeIn(qint64(date), span);
-}
-
-double KPEngineProject::GetNextWorkingDay(double date) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return date;
-    return double(project->nextWorkingDayStart(qint64(date)));
-}
-
-CProjectBase::Day KPEngineProject::GetDay(double date) const
-{
-    const KPProjectNode *project = node();
-    const KPWeekDayNode *day = project ? project->day(dateOf(date), false) : nullptr;
-    if (!day)
-        return {};
-    Day found { true, day->isWorkingDay(), std::nullopt };
-    if (const auto end = day->endWorkingTime()) {
-        const double seconds = double(end->baseSeconds());
-        found.endOfWork = seconds - std::floor(seconds / secondsPerDay) * secondsPerDay;
-    }
-    return found;
-}
-
-std::shared_ptr<void> KPEngineProject::HoldCalendars() const
-{
-    return std::make_shared<KPCalendarNode::DayCacheScope>();
-}
-
-double KPEngineProject::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
-{
-    KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;
-    if (!task)
-        return CProjectBase::GetTaskFinishDate(record, start);
-    const auto finish
-        = task->taskFinishDate(dateOf(start), spanOf(record.m_Duration), record.IsElapsed());
-    return finish ? double(finish->baseSeconds()) : start;
-}
-
-double KPEngineProject::GetTaskStartDate(const CTaskTimeInfo &record, double finish) const
-{
-    KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;
-    if (!task)
-        return CProjectBase::GetTaskStartDate(record, finish);
-    const auto start
-        = task->taskBeginDate(dateOf(finish), spanOf(record.m_Duration), record.IsElapsed());
-    return start ? double(start->baseSeconds()) : finish;
-}
-
 // Building the mirror -------------------------------------------------------------------------------
 
 CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater)
@@ -209,13 +86,16 @@ CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater)
     , CChildOwnerBase(nullptr)
     , CPmEngine(document)
     , _document(document)
-    , _project(document)
     , _updater(updater)
 {
     SetPOM(this);
     _notifyWrapper = KPBDNotifyWrapper::initWithProxy(&_proxy, _observers, document);
-    _project.taskOf = [](const CTaskTimeInfo &record) { return record.taskNode(); };
-    SetProject(&_project);
+    if (KPProjectNode *project = KPProjectNode::projectOfDocument(document)) {
+        CPersistentObject *made = createWrapper(project, this);
+        _project.reset(dynamic_cast<CProjectBase *>(made));
+        ZT_ASSERT_PARAM(_project);
+    }
+    SetProject(_project.get());
     repairTaskIds();
     qsizetype index = 0;
     for (const auto &branch : _document->rootBranches())
@@ -229,12 +109,22 @@ CKpBaseDocument::~CKpBaseDocument()
     _document->removeFromObservers(this);
     _notifyWrapper->destroy();
     // The mirrors unregister their wrappers as they go, while the table lives.
+    _timeType.reset();
+    _project.reset();
     ClearTree();
 }
 
-void CKpBaseDocument::objectStateIsChanged(KPNode *)
+void CKpBaseDocument::objectStateIsChanged(KPNode *node)
 {
-    changed();
+    // A calendar mirror's change makes every kept calendar answer stale; the
+    // project's settings may change the order as well.
+    if (!qobject_cast<KPCalendarNode *>(node)) {
+        changed();
+        return;
+    }
+    if (_project && node == _project->GetProjectNode())
+        SetStructureChanged();
+    calendarChanged();
 }
 
 void CKpBaseDocument::repairTaskIds()
@@ -539,17 +429,12 @@ void CKpBaseDocument::notifiedOfNodeDidChangeProperty(KPNode *node, const std::s
     }
 }
 
-void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
+void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *project, const QString &key)
 {
     if (_editing)
         return;
-    // The engine's own write of the project dates needs no further run.
-    if (key == QLatin1String("projectFinishDate") && _project.ScheduleFromStart())
-        return;
-    if (key == QLatin1String("projectStartDate") && !_project.ScheduleFromStart())
-        return;
-    SetStructureChanged();
-    calendarChanged();
+    _observers.deliver(project,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfProjectNode(project, key); });
 }
 
 void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key)
@@ -637,11 +522,13 @@ CTimeType *CKpBaseDocument::GetTimeType()
         return _timeType.get();
     switch (_document->timeScaleType()) {
     case 5:
-        _timeType = std::make_unique<CTimeTypeTaskManagement>();
+        _timeType = std::make_unique<CTimeTypeTaskManagement>(_document);
         break;
     case 6:
+        if (!_project)
+            break;
         _timeType = std::make_unique<CTimeTypeProjectManagement>(
-            _project, [this](CTaskTimeInfo &record) {
+            _project->GetProjectNode(), [this](CTaskTimeInfo &record) {
                 KPTaskNode *task = record.taskNode();
                 if (!task)
                     return;
@@ -656,7 +543,20 @@ CTimeType *CKpBaseDocument::GetTimeType()
     default:
         break;
     }
+    if (_timeType)
+        _timeType->SetPOM(this);
     return _timeType.get();
+}
+
+CTaskTimeInfo *CKpBaseDocument::giveNewTask(CBaseNode *node)
+{
+    KPBranchNode *branch = node ? node->branchNode() : nullptr;
+    if (!branch)
+        return nullptr;
+    // The branch's notice of its new task mirrors the task.
+    auto task = KPTaskNode::newTaskNode();
+    branch->setTaskNode(task);
+    return recordOf(qobject_cast<KPTaskNode *>(task.get()));
 }
 
 void CKpBaseDocument::InitializeTask(CTaskTimeInfo *record)

@@ -17,37 +17,6 @@ class KPProjectNode;
 class KPTaskNode;
 class KPTaskRelationNode;
 
-// The scheduler's view of the project node: dates, direction and the working
-// time of the project calendar; a task with work resources takes its own
-// finish and start from its resources' calendars.
-class KPEngineProject : public CProjectBase
-{
-public:
-    explicit KPEngineProject(KPDocumentNode *document) : _document(document) { }
-
-    KPProjectNode *node() const;
-    // The task of a record, to ask it for resource-calendar dates.
-    std::function<KPTaskNode *(const CTaskTimeInfo &)> taskOf;
-
-    bool ScheduleFromStart() const override;
-    double GetProjectStartDate() const override;
-    double GetProjectFinishDate() const override;
-    void SetProjectStartDate(double date) override;
-    void SetProjectFinishDate(double date) override;
-    int GetDefaultSummaryDurationFormat() const override;
-    double GetFinishDate(double start, double span, bool elapsed) const override;
-    double GetStartDate(double finish, double span, bool elapsed) const override;
-    std::optional<double> GetWorkingTime(double date, double span) const override;
-    double GetNextWorkingDay(double date) const override;
-    Day GetDay(double date) const override;
-    std::shared_ptr<void> HoldCalendars() const override;
-    double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const override;
-    double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const override;
-
-private:
-    KPDocumentNode *_document;
-};
-
 // The engine document: mirrors a project document's branches, tasks and
 // links as engine records, keeps them in step through the document's change
 // messages, and writes the scheduler's results back into the tasks, touching
@@ -94,7 +63,8 @@ public:
     }
 
     KPDocumentNode *documentNode() const { return _document; }
-    KPEngineProject &project() { return _project; }
+    // The project's mirror; null while the document has no project.
+    CProjectBase *project() const { return _project.get(); }
 
     // How new records start: by the document's time scale (5 or 6), made on
     // first use and kept; null for other scales.
@@ -128,6 +98,8 @@ public:
     void notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key) override;
     void notifiedOfWeekDayNodeChange(KPNode *day, const QString &key) override;
     void notifiedOfWorkingTimeNodeChange(KPNode *workingTime, const QString &key) override;
+    // Gives the branch of node a new, empty task and answers its record.
+    CTaskTimeInfo *giveNewTask(CBaseNode *node);
 
 protected:
     void InitializeTask(CTaskTimeInfo *record) override;
@@ -156,7 +128,7 @@ private:
     QString titleOf(const CTaskTimeInfo *record) const;
 
     KPDocumentNode *_document;
-    KPEngineProject _project;
+    std::unique_ptr<CProjectBase> _project;
     std::unique_ptr<CTimeType> _timeType;
     KPEUpdater *_updater;
     KPEngineObservers _observers;

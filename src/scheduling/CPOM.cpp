@@ -4,8 +4,10 @@
 #include "scheduling/CKpBaseDocument.h"
 #include "model/KPBranchNode.h"
 #include "model/KPReferenceNode.h"
+#include "scheduling/KPProjectNode.h"
 #include "scheduling/KPTaskNode.h"
 #include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/KPWeekDayNode.h"
 
 #include <algorithm>
 #include <array>
@@ -49,6 +51,14 @@ std::vector<FactoryEntry> &factories()
         { &KPBranchNode::staticMetaObject,
             [](KPNode *node, COwner *owner) -> std::unique_ptr<CPersistentObject> {
                 return std::make_unique<CNode>(static_cast<KPBranchNode *>(node), owner);
+            } },
+        { &KPProjectNode::staticMetaObject,
+            [](KPNode *node, COwner *owner) -> std::unique_ptr<CPersistentObject> {
+                return std::make_unique<CProjectBase>(static_cast<KPProjectNode *>(node), owner);
+            } },
+        { &KPWeekDayNode::staticMetaObject,
+            [](KPNode *node, COwner *owner) -> std::unique_ptr<CPersistentObject> {
+                return std::make_unique<CWeekDay>(static_cast<KPWeekDayNode *>(node), owner);
             } },
     };
     return table;

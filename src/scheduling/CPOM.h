@@ -148,10 +148,9 @@ private:
     void initializeRecord(CTaskTimeInfo *record);
     void initializeRelation(CTaskRelation *link);
     void forgetTimeInfo(CTaskTimeInfo *record);
+    void detachRelation(CTaskRelation *link);
     std::unique_ptr<CTaskTimeInfo> makeTimeInfo(CBaseNode *node);
     void forgetSubtree(CBaseNode *node);
-    void attachPredecessor(CTaskRelation *link, CTaskTimeInfo *predecessor);
-    void detachRelation(CTaskRelation *link);
     std::vector<std::unique_ptr<CBaseNode>> &siblingsOf(CBaseNode *node);
 
     std::map<_GUID, CPersistentObject *, IdLess> m_Objects;

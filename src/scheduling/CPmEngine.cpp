@@ -400,7 +400,7 @@ double CPmEngine::AdjustStartToWorkingTime(const CTaskTimeInfo &record, double d
 void CPmEngine::PlanFromStart()
 {
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
-    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectStartDate();
+    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectStartTime();
     std::vector<CTaskTimeInfo *> late;
     std::vector<CTaskTimeInfo *> summaries;
     BeginCachedBounds();
@@ -445,13 +445,13 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
         InitializeTask(record);
     EvaluateSummaryConstraint(record);
     CBaseNode *node = record->GetOwner();
-    double date = m_pProject->GetProjectStartDate();
+    double date = m_pProject->GetProjectStartTime();
     if (node) {
         CTaskTimeInfo *parent = node->GetOwner() ? node->GetOwner()->GetTimeInfo() : nullptr;
         date = GetAcceptableStart(node, 0);
         if (date == 0 && record->m_ConstraintType != CTaskTimeInfo::StartNoEarlierThan) {
             if (!parent)
-                date = m_pProject->GetProjectStartDate();
+                date = m_pProject->GetProjectStartTime();
             else if (parent->m_bManual && parent->m_ManualStart != 0)
                 date = parent->m_ManualStart;
             else
@@ -491,7 +491,7 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
         }
         // A constraint without its date leaves the task at the project start.
         if (date == 0) {
-            date = m_pProject->GetProjectStartDate();
+            date = m_pProject->GetProjectStartTime();
             isFinish = false;
         }
         if (isFinish) {
@@ -534,7 +534,7 @@ void CPmEngine::UpdateSummaryEndTime(CTaskTimeInfo *record)
 void CPmEngine::PlanFromEnd()
 {
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
-    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectFinishDate();
+    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectFinishTime();
     std::vector<CTaskTimeInfo *> early;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         CTaskTimeInfo *record = *it;
@@ -567,7 +567,7 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         return;
     if (record->m_DurationFormat == CTaskTimeInfo::nullDurationFormat)
         InitializeTask(record);
-    const double projectFinish = m_pProject->GetProjectFinishDate();
+    const double projectFinish = m_pProject->GetProjectFinishTime();
     double date = GetAcceptableFinish(record->GetOwner(), projectFinish);
     if (date == 0)
         date = projectFinish;
@@ -684,7 +684,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
     else
         high = std::max(low, high);
     if (low == 0)
-        low = high = m_pProject->GetProjectStartDate();
+        low = high = m_pProject->GetProjectStartTime();
 
     int percent = 0;
     if (total != 0 && done != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheduling/CPersistentObject.h"
+#include "scheduling/CTimeTask.h"
 #include "scheduling/KPEngineNotifyWrappers.h"
 
 #include <cstdint>
@@ -16,18 +17,7 @@ class KPTaskNode;
 class KPTaskRelationNode;
 
 // Dates of the engine are base seconds of the calendar (0: no date); spans
-// are seconds. Only dates of the years 1984 to 2049 count as task dates.
-struct CTimeTask
-{
-    static constexpr double firstTaskDate = 62577360000.0; // 1984-01-01 00:00:00
-    static constexpr double taskDateRange = 2082844800.0; // up to 2050-01-01 00:00:00
-
-    static bool IsValid(double date)
-    {
-        const double offset = date - firstTaskDate;
-        return offset >= 0 && offset < taskDateRange;
-    }
-};
+// are seconds (see CTimeTask).
 
 // One calendar answer kept with the record or link that asked for it: the
 // question's inputs and the answer, valid while the engine's calendar epoch

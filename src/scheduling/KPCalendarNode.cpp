@@ -102,6 +102,18 @@ void KPCalendarNode::forgetCachedDays()
     ++calendardetail::cacheGeneration;
 }
 
+KPCalendarNode::DayFacts KPCalendarNode::DayFacts::of(KPWeekDayNode *day)
+{
+    DayFacts facts;
+    if (!day)
+        return facts;
+    facts.node = day;
+    facts.duration = day->duration();
+    facts.working = day->isWorkingDay();
+    facts.bounded = day->firstStartLastEnd(facts.firstStart, facts.lastEnd);
+    return facts;
+}
+
 const KPCalendarNode::DayCache *KPCalendarNode::cachedDays() const
 {
     if (calendardetail::openCacheScopes == 0)
@@ -110,24 +122,35 @@ const KPCalendarNode::DayCache *KPCalendarNode::cachedDays() const
         return &_dayCache;
     DayCache cache;
     cache.base = baseCalendar();
-    for (int type = 0; type < 7; ++type)
+    for (int type = 0; type < 7; ++type) {
         cache.week[std::size_t(type)] = lookUpDefaultDay(type);
-    if (cache.base) {
-        for (auto it = cache.base->_exceptionIndex.cbegin(); it != cache.base->_exceptionIndex.cend();
-             ++it)
-            cache.exceptions[it.key()] = it.value();
+        cache.weekFacts[std::size_t(type)] = DayFacts::of(cache.week[std::size_t(type)]);
     }
+    QMap<qint64, KPWeekDayNode *> exceptions;
+    if (cache.base)
+        exceptions = cache.base->_exceptionIndex;
     for (auto it = _exceptionIndex.cbegin(); it != _exceptionIndex.cend(); ++it)
-        cache.exceptions[it.key()] = it.value();
-    if (!cache.exceptions.empty()) {
+        exceptions.insert(it.key(), it.value());
+    // Durations are whole seconds, so the sums are exact and any range of
+    // them is the difference of two.
+    cache.correctionsBefore.push_back(0);
+    for (auto it = exceptions.cbegin(); it != exceptions.cend(); ++it) {
+        const KPWeekDayNode *standard
+            = cache.week[std::size_t(datearithmetic::floorMod(it.key(), 7))];
+        cache.exceptionNumbers.push_back(it.key());
+        cache.exceptionFacts.push_back(DayFacts::of(it.value()));
+        cache.correctionsBefore.push_back(cache.correctionsBefore.back() + it.value()->duration()
+            - (standard ? standard->duration() : 0));
+    }
+    if (!exceptions.isEmpty()) {
         constexpr qint64 tableLimit = 1 << 17;
-        const auto [first, last] = std::minmax_element(cache.exceptions.cbegin(),
-            cache.exceptions.cend(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        if (last->first - first->first < tableLimit) {
-            cache.firstException = first->first;
-            cache.exceptionTable.assign(std::size_t(last->first - first->first + 1), nullptr);
-            for (const auto &[dayNumber, day] : cache.exceptions)
-                cache.exceptionTable[std::size_t(dayNumber - cache.firstException)] = day;
+        const qint64 first = exceptions.firstKey();
+        const qint64 last = exceptions.lastKey();
+        if (last - first < tableLimit) {
+            cache.firstException = first;
+            cache.exceptionTable.assign(std::size_t(last - first + 1), 0);
+            for (std::size_t i = 0; i < cache.exceptionNumbers.size(); ++i)
+                cache.exceptionTable[std::size_t(cache.exceptionNumbers[i] - first)] = quint32(i + 1);
         }
     }
     _dayCache = std::move(cache);
@@ -264,14 +287,8 @@ KPWeekDayNode *KPCalendarNode::ownExceptionForDayNumber(qint64 dayNumber) const
 KPWeekDayNode *KPCalendarNode::dayForDayNumber(qint64 dayNumber, bool exceptionsOnly) const
 {
     if (const DayCache *cache = cachedDays(); cache && !exceptionsOnly) {
-        if (!cache->exceptionTable.empty()) {
-            const quint64 index = quint64(dayNumber - cache->firstException);
-            if (index < cache->exceptionTable.size() && cache->exceptionTable[index])
-                return cache->exceptionTable[index];
-        } else if (!cache->exceptions.empty()) {
-            if (const auto it = cache->exceptions.find(dayNumber); it != cache->exceptions.end())
-                return it->second;
-        }
+        if (const DayFacts *exception = cache->exception(dayNumber))
+            return exception->node;
         return cache->week[std::size_t(datearithmetic::floorMod(dayNumber, 7))];
     }
     if (KPWeekDayNode *exception = ownExceptionForDayNumber(dayNumber); exception || exceptionsOnly)
@@ -283,6 +300,13 @@ KPWeekDayNode *KPCalendarNode::dayForDayNumber(qint64 dayNumber, bool exceptions
     }
     // 0001-01-01 was a Monday, so the day number gives the weekday type.
     return defaultDay(int(datearithmetic::floorMod(dayNumber, 7)));
+}
+
+KPWeekDayNode *KPCalendarNode::dayAtSeconds(qint64 date) const
+{
+    if (date < 0)
+        return day(QNDateTime::dateTimeWithBaseSeconds(date), false);
+    return dayForDayNumber(datearithmetic::floorDiv(date, datearithmetic::secondsPerDay), false);
 }
 
 KPWeekDayNode *KPCalendarNode::day(const QNDateTime &date, bool exceptionsOnly) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dates/DateArithmetic.h"
 #include "model/KPNode.h"
 #include "model/KPNodeObserving.h"
 #include "scheduling/KPWeekDayNode.h"
@@ -7,9 +8,9 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <algorithm>
 #include <array>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class KPProjectNode;
@@ -146,44 +147,90 @@ public:
     qint64 startSeconds(qint64 date, double span, bool elapsed) const;
     std::optional<double> workingTimeIn(qint64 date, double span) const;
     qint64 nextWorkingDayStart(qint64 date) const;
+    // The day of a date given in base seconds (none before year 1).
+    KPWeekDayNode *dayAtSeconds(qint64 date) const;
 
     // The project whose working day the arithmetic counts in: the calendar
     // itself when it is the project, else its base calendar's, else the
     // project of its document.
     virtual const KPProjectNode *projectNode() const;
 
-protected:
-    // Drops the day caches of every calendar (a calendar changed).
+    // Drops the day caches of every calendar (a calendar, day or interval changed).
     static void forgetCachedDays();
+
+protected:
     void readCalendarElement(const platform::XMLElement &element, platform::Error *outError);
     void writeCalendarContent(platform::XMLElement &element, bool withReferences);
 
 private:
-    // Seconds-based cores of the arithmetic.
-    KPWeekDayNode *dayForDayNumber(qint64 dayNumber, bool exceptionsOnly) const;
-    KPWeekDayNode *ownExceptionForDayNumber(qint64 dayNumber) const;
-    bool isWorkingDayNumber(qint64 dayNumber) const;
-    bool hasWorkWeek() const;
-    qint64 nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const;
-    double workingTimeSeconds(qint64 date, double span) const;
-    double skipWeeks(qint64 &date, double &numDays, bool backwards) const;
-    double exceptionCorrection(qint64 firstDay, qint64 lastDay) const;
-    qint64 walk(qint64 date, double span, bool finish) const;
-    void rebuildExceptionIndex();
+    // What the arithmetic needs of one day, read once: the day (none when the
+    // calendar has no day for the date), its working total, whether it has
+    // working time, and its first start and last end of work as seconds of
+    // the day (bounded: it has both).
+    struct DayFacts
+    {
+        KPWeekDayNode *node = nullptr;
+        double duration = 0;
+        qint64 firstStart = 0;
+        qint64 lastEnd = 0;
+        bool working = false;
+        bool bounded = false;
+
+        static DayFacts of(KPWeekDayNode *day);
+    };
     // The cached days while a scope is open, else none.
     struct DayCache
     {
         quint64 generation = 0;
         const KPCalendarNode *base = nullptr;
         std::array<KPWeekDayNode *, 7> week {};
-        // Own exception days over the base calendar's, by day number.
-        std::unordered_map<qint64, KPWeekDayNode *> exceptions;
-        // The same by index from the first exception day, while they lie
-        // close enough together for a table: most look-ups find no exception.
+        std::array<DayFacts, 7> weekFacts {};
+        // Own exception days over the base calendar's, in day order, with
+        // the sums of what each changes against its default day before it.
+        std::vector<qint64> exceptionNumbers;
+        std::vector<DayFacts> exceptionFacts;
+        std::vector<double> correctionsBefore;
+        // 1 + the index of the exception of each day from the first exception
+        // day (0: none), while they lie close enough together for a table:
+        // most look-ups find no exception.
         qint64 firstException = 0;
-        std::vector<KPWeekDayNode *> exceptionTable;
+        std::vector<quint32> exceptionTable;
         bool hasWorkWeek = false;
+
+        const DayFacts *exception(qint64 dayNumber) const;
     };
+    // Answers the days of one question: from the cache while a scope is
+    // open, else from the calendar day by day.
+    class DayReader
+    {
+    public:
+        explicit DayReader(const KPCalendarNode &calendar)
+            : _calendar(calendar), _cache(calendar.cachedDays())
+        {
+        }
+        DayFacts at(qint64 dayNumber) const;
+        bool hasWorkWeek() const { return _cache ? _cache->hasWorkWeek : _calendar.hasWorkWeek(); }
+        // What the exception days from firstDay to lastDay change against
+        // their default days.
+        double exceptionCorrection(qint64 firstDay, qint64 lastDay) const;
+
+    private:
+        const KPCalendarNode &_calendar;
+        const DayCache *_cache;
+    };
+
+    // Seconds-based cores of the arithmetic.
+    KPWeekDayNode *dayForDayNumber(qint64 dayNumber, bool exceptionsOnly) const;
+    KPWeekDayNode *ownExceptionForDayNumber(qint64 dayNumber) const;
+    bool isWorkingDayNumber(qint64 dayNumber) const;
+    bool hasWorkWeek() const;
+    qint64 nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const;
+    qint64 nextWorkingDaySeconds(
+        const DayReader &days, qint64 date, bool backwards, int initType) const;
+    double workingTimeSeconds(qint64 date, double span) const;
+    double skipWeeks(const DayReader &days, qint64 &date, double &numDays, bool backwards) const;
+    qint64 walk(qint64 date, double span, bool finish) const;
+    void rebuildExceptionIndex();
     const DayCache *cachedDays() const;
     KPWeekDayNode *lookUpDefaultDay(int type) const;
     void adoptDays(const DayList &old, const DayList &days);
@@ -199,3 +246,26 @@ private:
     QMap<qint64, KPWeekDayNode *> _exceptionIndex;
     mutable DayCache _dayCache;
 };
+
+inline const KPCalendarNode::DayFacts *KPCalendarNode::DayCache::exception(qint64 dayNumber) const
+{
+    if (!exceptionTable.empty()) {
+        const quint64 index = quint64(dayNumber - firstException);
+        const quint32 entry = index < exceptionTable.size() ? exceptionTable[index] : 0;
+        return entry ? &exceptionFacts[entry - 1] : nullptr;
+    }
+    const auto it = std::lower_bound(exceptionNumbers.begin(), exceptionNumbers.end(), dayNumber);
+    return it != exceptionNumbers.end() && *it == dayNumber
+        ? &exceptionFacts[std::size_t(it - exceptionNumbers.begin())]
+        : nullptr;
+}
+
+inline KPCalendarNode::DayFacts KPCalendarNode::DayReader::at(qint64 dayNumber) const
+{
+    if (!_cache)
+        return DayFacts::of(_calendar.dayForDayNumber(dayNumber, false));
+    if (const DayFacts *exception = _cache->exception(dayNumber))
+        return *exception;
+    // 0001-01-01 was a Monday, so the day number gives the weekday type.
+    return _cache->weekFacts[std::size_t(datearithmetic::floorMod(dayNumber, 7))];
+}

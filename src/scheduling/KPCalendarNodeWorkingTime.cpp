@@ -71,9 +71,16 @@ bool KPCalendarNode::hasWorkWeek() const
 
 qint64 KPCalendarNode::nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const
 {
-    if (!hasWorkWeek())
+    return nextWorkingDaySeconds(DayReader(*this), date, backwards, initType);
+}
+
+qint64 KPCalendarNode::nextWorkingDaySeconds(
+    const DayReader &days, qint64 date, bool backwards, int initType) const
+{
+    if (!days.hasWorkWeek())
         return date;
     qint64 d = date;
+    DayFacts found;
     for (;;) {
         d += backwards ? -oneDay : oneDay;
         if (d < minTask) {
@@ -86,19 +93,18 @@ qint64 KPCalendarNode::nextWorkingDaySeconds(qint64 date, bool backwards, int in
             if (!backwards)
                 return d;
         }
-        if (isWorkingDayNumber(dayNumber(d)))
+        found = days.at(dayNumber(d));
+        // A missing day is reported by the general look-up.
+        if (found.node ? found.working : isWorkingDayNumber(dayNumber(d)))
             break;
     }
-    const KPWeekDayNode *found = dayForDayNumber(dayNumber(d), false);
-    qint64 start = 0;
-    qint64 end = 0;
-    if (!found || !found->firstStartLastEnd(start, end))
+    if (!found.node || !found.bounded)
         return d;
     const qint64 midnight = dayNumber(d) * oneDay;
     if (initType == StartOfWork)
-        return midnight + start;
+        return midnight + found.firstStart;
     if (initType == EndOfWork)
-        return midnight + end;
+        return midnight + found.lastEnd;
     return d;
 }
 
@@ -146,33 +152,42 @@ QNDateTime KPCalendarNode::findNearestWorkingDay(
     return QNDateTime::dateTimeWithBaseSeconds(answer);
 }
 
-double KPCalendarNode::exceptionCorrection(qint64 firstDay, qint64 lastDay) const
+double KPCalendarNode::DayReader::exceptionCorrection(qint64 firstDay, qint64 lastDay) const
 {
+    if (firstDay > lastDay)
+        return 0;
+    if (_cache) {
+        const auto &numbers = _cache->exceptionNumbers;
+        const auto from = std::lower_bound(numbers.begin(), numbers.end(), firstDay);
+        const auto to = std::upper_bound(from, numbers.end(), lastDay);
+        return _cache->correctionsBefore[std::size_t(to - numbers.begin())]
+            - _cache->correctionsBefore[std::size_t(from - numbers.begin())];
+    }
     // The skipped weeks count every day at its default; an exception day in
     // them (the calendar's own over its base calendar's) replaces that.
     double correction = 0;
     auto correct = [&](qint64 dayNo, const KPWeekDayNode *exception) {
-        if (const KPWeekDayNode *standard = defaultDay(weekdayType(dayNo)))
+        if (const KPWeekDayNode *standard = _calendar.defaultDay(weekdayType(dayNo)))
             correction -= standard->duration();
         correction += exception->duration();
     };
-    for (auto it = _exceptionIndex.lowerBound(firstDay);
-         it != _exceptionIndex.cend() && it.key() <= lastDay; ++it)
+    const auto &own = _calendar._exceptionIndex;
+    for (auto it = own.lowerBound(firstDay); it != own.cend() && it.key() <= lastDay; ++it)
         correct(it.key(), it.value());
-    const DayCache *cache = cachedDays();
-    if (const KPCalendarNode *base = cache ? cache->base : baseCalendar()) {
+    if (const KPCalendarNode *base = _calendar.baseCalendar()) {
         for (auto it = base->_exceptionIndex.lowerBound(firstDay);
              it != base->_exceptionIndex.cend() && it.key() <= lastDay; ++it) {
-            if (!_exceptionIndex.contains(it.key()))
+            if (!own.contains(it.key()))
                 correct(it.key(), it.value());
         }
     }
     return correction;
 }
 
-double KPCalendarNode::skipWeeks(qint64 &date, double &numDays, bool backwards) const
+double KPCalendarNode::skipWeeks(
+    const DayReader &days, qint64 &date, double &numDays, bool backwards) const
 {
-    if (!hasWorkWeek() || !(numDays >= 7))
+    if (!days.hasWorkWeek() || !(numDays >= 7))
         return 0;
     constexpr double weeksInRange = double(maxTask - minTask) / (7 * oneDay) + 2;
     const double weeks = std::min(std::floor(numDays / 7), weeksInRange);
@@ -183,7 +198,7 @@ double KPCalendarNode::skipWeeks(qint64 &date, double &numDays, bool backwards) 
     // (backwards), so an exception on the first skipped day counts as well.
     const qint64 firstDay = backwards ? dayNumber(date) - spanDays + 1 : dayNumber(date);
     const double result
-        = _nWorkPerWeekInSeconds * weeks + exceptionCorrection(firstDay, firstDay + spanDays - 1);
+        = _nWorkPerWeekInSeconds * weeks + days.exceptionCorrection(firstDay, firstDay + spanDays - 1);
     numDays -= double(spanDays);
     date += backwards ? -spanDays * oneDay : spanDays * oneDay;
     return result;
@@ -194,7 +209,7 @@ double KPCalendarNode::duration(QNDateTime *date, double *numDays, bool backward
     if (!date || !numDays)
         return 0;
     qint64 seconds = date->baseSeconds();
-    const double result = skipWeeks(seconds, *numDays, backwards);
+    const double result = skipWeeks(DayReader(*this), seconds, *numDays, backwards);
     if (seconds != date->baseSeconds())
         *date = QNDateTime::dateTimeWithBaseSeconds(seconds);
     return result;
@@ -208,23 +223,24 @@ double KPCalendarNode::workingTimeSeconds(qint64 date, double span) const
     if (!(span >= 1))
         return 0;
     const qint64 windowEnd = std::min(date + qint64(std::floor(span)), maxTask);
+    const DayReader days(*this);
     double result = 0;
     bool first = true;
     while (date <= windowEnd) {
         // After the first day the date stands before the day's work, so a
         // whole day of window holds all of it.
-        if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
+        if (const DayFacts found = days.at(dayNumber(date)); found.node) {
             result += (first || windowEnd - date < oneDay)
-                ? found->workingTimeSeconds(date, double(windowEnd - date))
-                : found->duration();
+                ? found.node->workingTimeSeconds(date, double(windowEnd - date))
+                : found.duration;
         }
-        date = nextWorkingDaySeconds(date, false, StartOfWork);
+        date = nextWorkingDaySeconds(days, date, false, StartOfWork);
         if (date <= minTask || date >= maxTask)
             break;
         if (first) {
-            double days = std::floor(double(windowEnd - date) / double(oneDay)) - 1;
+            double wholeDays = std::floor(double(windowEnd - date) / double(oneDay)) - 1;
             const qint64 before = date;
-            result += skipWeeks(date, days, false);
+            result += skipWeeks(days, date, wholeDays, false);
             // The day reached is counted from its midnight: it may begin
             // earlier than the day the weeks were counted from.
             if (date != before)
@@ -278,34 +294,32 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
     double rest = std::floor(std::abs(span));
     if (rest <= 0)
         return date;
-    auto consume = [forwards](const KPWeekDayNode *found, qint64 &d, double remaining) {
-        return forwards ? found->addSeconds(d, remaining) : found->subtractSeconds(d, remaining);
+    const DayReader days(*this);
+    auto consume = [forwards](const DayFacts &found, qint64 &d, double remaining) {
+        return forwards ? found.node->addSeconds(d, remaining)
+                        : found.node->subtractSeconds(d, remaining);
     };
-    auto next = [this, forwards](qint64 d) {
-        return forwards ? nextWorkingDaySeconds(d, false, StartOfWork)
-                        : nextWorkingDaySeconds(d, true, EndOfWork);
+    auto next = [this, &days, forwards](qint64 d) {
+        return forwards ? nextWorkingDaySeconds(days, d, false, StartOfWork)
+                        : nextWorkingDaySeconds(days, d, true, EndOfWork);
     };
     // Where the work of the date's day begins (ends), or of the next working
     // day when the date's day has none. Whole days and weeks are counted from
     // there, whatever time of day the date had.
     auto startOfDay = [&](qint64 d) {
-        const KPWeekDayNode *found = dayForDayNumber(dayNumber(d), false);
-        qint64 start = 0;
-        qint64 end = 0;
-        if (!found)
+        const DayFacts found = days.at(dayNumber(d));
+        if (!found.node)
             return d;
-        if (!found->firstStartLastEnd(start, end))
+        if (!found.bounded)
             return next(d);
-        return dayNumber(d) * oneDay + (forwards ? start : end);
+        return dayNumber(d) * oneDay + (forwards ? found.firstStart : found.lastEnd);
     };
 
     // The first day, unless the date already stands where its work begins (ends).
-    if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
-        qint64 start = 0;
-        qint64 end = 0;
-        if (!found->firstStartLastEnd(start, end)) {
+    if (const DayFacts found = days.at(dayNumber(date)); found.node) {
+        if (!found.bounded) {
             date = next(date);
-        } else if (timeOfDay(date) != (forwards ? start : end)) {
+        } else if (timeOfDay(date) != (forwards ? found.firstStart : found.lastEnd)) {
             rest = consume(found, date, rest);
             if (rest > 0)
                 date = next(date);
@@ -326,7 +340,7 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
     while (whole >= 7 && date > minTask && date < maxTask) {
         const double savedWhole = whole;
         const qint64 savedDate = date;
-        const double weeks = skipWeeks(date, whole, !forwards);
+        const double weeks = skipWeeks(days, date, whole, !forwards);
         if (!(rest > weeks)) {
             // The skipped weeks hold at least the work left: walk its days.
             whole = savedWhole;
@@ -338,14 +352,14 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
         whole = wholeDays(rest);
     }
     while (whole > 0) {
-        if (const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false)) {
-            if (found->isWorkingDay())
+        if (const DayFacts found = days.at(dayNumber(date)); found.node) {
+            if (found.working)
                 whole -= 1;
             // A day holding all that is left is walked interval by interval:
             // the walk ends inside it, not at the next day.
-            if (found->duration() >= rest)
+            if (found.duration >= rest)
                 break;
-            rest -= found->duration();
+            rest -= found.duration;
         }
         // A non-working day at a range limit would be found again and
         // again: the walk ends at the limit instead.
@@ -358,8 +372,8 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
 
     // The remainder, interval by interval.
     while (rest > 0) {
-        const KPWeekDayNode *found = dayForDayNumber(dayNumber(date), false);
-        if (!found)
+        const DayFacts found = days.at(dayNumber(date));
+        if (!found.node)
             return date;
         rest = consume(found, date, rest);
         if (date <= minTask)

@@ -35,6 +35,7 @@ public:
     virtual void notifiedOfTaskRelationNode(KPTaskRelationNode *, const QString &) { }
     virtual void notifiedOfTaskResourceNode(KPNode *, const QString &) { }
     virtual void notifiedOfCalendarNode(KPNode *, const QString &) { }
+    virtual void notifiedOfProjectNode(KPNode *, const QString &) { }
 
     bool isDeleted() const { return _isDeleted; }
 

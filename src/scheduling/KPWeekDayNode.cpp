@@ -123,6 +123,7 @@ bool KPWeekDayNode::addWorkingTimeStartHour(
 void KPWeekDayNode::dropCachedTotals()
 {
     _nTmpDuration.reset();
+    KPCalendarNode::forgetCachedDays();
     // The calendar's working week sums its week days.
     if (auto *calendar = qobject_cast<KPCalendarNode *>(parentNode()))
         calendar->setWorkWeekInSeconds(0);
@@ -271,6 +272,8 @@ QNTimeSpanTask KPWeekDayNode::subtractDuration(
 
 void KPWeekDayNode::notifyChange(const QString &key)
 {
+    // Calendars keep what they read of their days while a recalculation runs.
+    KPCalendarNode::forgetCachedDays();
     if (QNBroadcaster *broadcaster = observers())
         broadcaster->send(&KPNodeObserving::WeekDayNodeChange::notifiedOfWeekDayNodeChange,
             static_cast<KPNode *>(this), key);

@@ -4,6 +4,7 @@
 #include "model/KPNodeObserving.h"
 #include "platform/Assertion.h"
 #include "platform/XMLElement.h"
+#include "scheduling/KPCalendarNode.h"
 #include "scheduling/KPDaySeconds.h"
 #include "scheduling/KPSchedulingUndo.h"
 #include "dates/DateArithmetic.h"
@@ -221,6 +222,8 @@ QNTimeSpanTask KPWorkingTimeNode::subtractDuration(
 
 void KPWorkingTimeNode::notifyChange(const QString &key)
 {
+    // Calendars keep what they read of their days while a recalculation runs.
+    KPCalendarNode::forgetCachedDays();
     if (QNBroadcaster *broadcaster = observers())
         broadcaster->send(&KPNodeObserving::WorkingTimeNodeChange::notifiedOfWorkingTimeNodeChange,
             static_cast<KPNode *>(this), key);

@@ -60,6 +60,8 @@ protected:
 
 TEST_F(EngineFrameworkTest, RegistryFindsObjectsByIdAndForgetsDeletedOnes)
 {
+    // The project's mirror is registered from the start.
+    const std::size_t mirrors = engineDocument->ObjectCount();
     TreeObject *a = object();
     TreeObject *b = object();
     const _GUID idOfA = a->GetObjectId();
@@ -70,9 +72,9 @@ TEST_F(EngineFrameworkTest, RegistryFindsObjectsByIdAndForgetsDeletedOnes)
 
     a->Delete();
     EXPECT_EQ(engineDocument->GetObject(idOfA), nullptr);
-    EXPECT_EQ(engineDocument->ObjectCount(), 1u);
+    EXPECT_EQ(engineDocument->ObjectCount(), mirrors + 1);
     b->Delete();
-    EXPECT_EQ(engineDocument->ObjectCount(), 0u);
+    EXPECT_EQ(engineDocument->ObjectCount(), mirrors);
 }
 
 TEST_F(EngineFrameworkTest, SecondObjectUnderOneIdIsRefused)

@@ -2,35 +2,13 @@
 
 #include "foundation/QNBroadcaster.h"
 #include "model/KPNodeObserving.h"
+#include "scheduling/KPTaskResourceNode.h"
 
 #include <gtest/gtest.h>
 
 using namespace schedulingtest;
 
 namespace {
-
-// Warnings written while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture() : _previous(qInstallMessageHandler(&WarningCapture::handle))
-    {
-        lines().clear();
-    }
-    ~WarningCapture() { qInstallMessageHandler(_previous); }
-    static QStringList &lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
-    {
-        lines() << text;
-    }
-    QtMessageHandler _previous;
-};
 
 // The engine document built directly over the test document, telling a
 // counting updater.
@@ -134,6 +112,39 @@ TEST_F(EngineMirrorTest, ADeletedRecordLeavesItsBranchWithoutTaskAndItsLinksGone
     mirror->UpdateTaskDependencies();
 }
 
+TEST_F(EngineMirrorTest, LinksLeaveBothEndsAndWaitWhileTheirPredecessorIsGone)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 1);
+    link(a, b);
+    link(b, c);
+    build();
+    CTaskRelation *ab = mirror->recordOf(b)->GetPredecessors().front().get();
+    const _GUID idOfAB = ab->GetObjectId();
+    EXPECT_EQ(ab->GetVertex(), mirror->mirrorOf(a->parentBranch())->GetObjectId());
+    EXPECT_EQ(ab->GetAdjacentVertex(), mirror->mirrorOf(b->parentBranch())->GetObjectId());
+    ab->Delete();
+    EXPECT_TRUE(mirror->recordOf(a)->GetSuccessors().empty());
+    EXPECT_TRUE(mirror->recordOf(b)->GetPredecessors().empty());
+    EXPECT_EQ(mirror->GetObject(idOfAB), nullptr);
+    EXPECT_EQ(mirror->GetRelations().size(), 1u);
+    mirror->UpdateTaskDependencies();
+
+}
+
+TEST_F(EngineMirrorTest, ALinkMirroredBeforeItsPredecessorWaitsForItsRecord)
+{
+    KPTaskNode *later = addTask(QStringLiteral("Later"), 1);
+    KPTaskNode *first = addTask(QStringLiteral("First"), 1);
+    link(first, later);
+    build();
+    EXPECT_EQ(mirror->WaitingCount(), 0u);
+    ASSERT_EQ(mirror->recordOf(first)->GetSuccessors().size(), 1u);
+    EXPECT_EQ(mirror->recordOf(first)->GetSuccessors().front()->GetSuccessorTask(),
+        mirror->recordOf(later));
+}
+
 TEST_F(EngineMirrorTest, ARecordOfANewTaskBelongsToNoBranch)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
@@ -205,6 +216,34 @@ TEST_F(EngineMirrorTest, ChangeKeysMarkTheirMirror)
     send(&KPNodeObserving::TaskRelationNodeChange::notifiedOfTaskRelationNodeChange,
         static_cast<KPNode *>(relation), QStringLiteral("linkDuration"));
     EXPECT_TRUE(mirror->recordOf(next)->IsObjectDirty(DirtySchedule));
+}
+
+TEST_F(EngineMirrorTest, ABranchMirrorObservesItsResourcesAndTheirCalendars)
+{
+    KPTaskNode *task = addTask(QStringLiteral("T"), 1);
+    const auto resource = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    document->addTaskResource(resource);
+    resource->setReferenceForCalendar(project.get());
+    build();
+    const std::size_t observed = mirror->engineObservers().count();
+
+    task->parentBranch()->setTaskReferencesForResources({ resource.get() });
+    EXPECT_EQ(mirror->engineObservers().count(), observed + 2);
+    int before = updater.told;
+    send(&KPNodeObserving::TaskResourceNodeChange::notifiedOfTaskResourceNodeChange,
+        static_cast<KPNode *>(resource.get()), QStringLiteral("name"));
+    EXPECT_EQ(updater.told, before);
+    send(&KPNodeObserving::TaskResourceNodeChange::notifiedOfTaskResourceNodeChange,
+        static_cast<KPNode *>(resource.get()), QStringLiteral("calendar"));
+    EXPECT_GT(updater.told, before);
+
+    // Without its calendar the resource is still observed, the calendar no more.
+    resource->setReferenceForCalendar(nullptr);
+    EXPECT_EQ(mirror->engineObservers().count(), observed + 1);
+    task->parentBranch()->setTaskReferencesForResources({});
+    EXPECT_EQ(mirror->engineObservers().count(), observed);
+    mirror.reset();
+    document->setTaskResources({});
 }
 
 TEST_F(EngineMirrorTest, NoticesAfterDestroyAreLoggedAndDropped)

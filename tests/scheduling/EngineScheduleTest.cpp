@@ -418,7 +418,7 @@ TEST_F(EngineScheduleTest, NewRecordsOfAProjectPlannedFromItsFinishStartAsLateAs
     ASSERT_NE(type, nullptr);
     int updates = 0;
     CTimeTypeProjectManagement counting(
-        *type->GetProject(), [&updates](CTaskTimeInfo &) { ++updates; });
+        project.get(), [&updates](CTaskTimeInfo &) { ++updates; });
     for (const bool fromStart : { true, false }) {
         project->setScheduleFromStart(fromStart);
         CTaskTimeInfo record(nullptr, nullptr);

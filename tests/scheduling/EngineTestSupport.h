@@ -8,6 +8,29 @@
 
 namespace schedulingtest {
 
+// Warnings written while it lives.
+class WarningCapture
+{
+public:
+    WarningCapture() : _previous(qInstallMessageHandler(&WarningCapture::handle))
+    {
+        lines().clear();
+    }
+    ~WarningCapture() { qInstallMessageHandler(_previous); }
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        lines() << text;
+    }
+    QtMessageHandler _previous;
+};
+
 // Counts what the engine document tells its updater.
 class CountingUpdater : public KPEUpdater
 {

@@ -227,6 +227,8 @@ namespace workingtimewalk {
             { "part time", { part, {}, part, {}, { hm(9, 0, 10, 0), hm(10, 15, 13, 0) }, {}, {} },
                 exceptionDays(random) },
         };
+        // Exception days too far apart for the day cache's table: it searches them.
+        list.back().exceptions[dayNumber(2400, 1, 3)] = {};
         for (PlainCalendar &calendar : list)
             calendar.fillTable(dayNumber(2005, 1, 1), dayNumber(2045, 12, 31));
         return list;
@@ -326,7 +328,7 @@ namespace workingtimewalk {
     class Mismatches
     {
     public:
-        void check(const char *operation, const PlainCalendar &calendar, qint64 date, double span,
+        void check(const std::string &operation, const PlainCalendar &calendar, qint64 date, double span,
             qint64 expected, qint64 actual, bool asDates)
         {
             if (expected == actual)
@@ -360,8 +362,8 @@ namespace workingtimewalk {
 
     constexpr int casesPerCalendar = 500;
 
-    void checkAgainstWalk(QRandomGenerator &random, const PlainCalendar &plain,
-        const KPCalendarNode &calendar, Mismatches &mismatches)
+    void checkCasesAgainstWalk(QRandomGenerator &random, const PlainCalendar &plain,
+        const KPCalendarNode &calendar, Mismatches &mismatches, const std::string &mode)
     {
         for (int i = 0; i < casesPerCalendar; ++i) {
             const qint64 date = randomMoment(random, plain);
@@ -369,18 +371,18 @@ namespace workingtimewalk {
             const auto duration = QNTimeSpanTask::initWithDuration(span);
             const QNDateTime moment = QNDateTime::dateTimeWithBaseSeconds(date);
 
-            mismatches.check("finishDate", plain, date, span, expectedFinish(plain, date, span),
+            mismatches.check(mode + "finishDate", plain, date, span, expectedFinish(plain, date, span),
                 calendar.finishDate(moment, duration, false).baseSeconds(), true);
-            mismatches.check("startDate", plain, date, span, expectedStart(plain, date, span),
+            mismatches.check(mode + "startDate", plain, date, span, expectedStart(plain, date, span),
                 calendar.startDate(moment, duration, false).baseSeconds(), true);
             const qint64 work = span > 0 ? workBetween(plain, date, date + wholeSeconds(span)) : 0;
-            mismatches.check("workingTime", plain, date, span, work,
+            mismatches.check(mode + "workingTime", plain, date, span, work,
                 qint64(calendar.workingTime(moment, duration)->duration()), false);
-            mismatches.check("hasWorkingTime", plain, date, span, work > 0,
+            mismatches.check(mode + "hasWorkingTime", plain, date, span, work > 0,
                 calendar.hasWorkingTime(moment, duration), false);
 
             const qint64 end = date + qint64(std::trunc(span));
-            mismatches.check("timeSpanStartDate", plain, date, span,
+            mismatches.check(mode + "timeSpanStartDate", plain, date, span,
                 date < end ? workBetween(plain, date, end) : 0,
                 qint64(
                     calendar
@@ -388,6 +390,15 @@ namespace workingtimewalk {
                         ->duration()),
                 false);
         }
+    }
+
+    // Day by day, and from the days a recalculation keeps while it runs.
+    void checkAgainstWalk(QRandomGenerator &random, const PlainCalendar &plain,
+        const KPCalendarNode &calendar, Mismatches &mismatches)
+    {
+        checkCasesAgainstWalk(random, plain, calendar, mismatches, "");
+        const KPCalendarNode::DayCacheScope cached;
+        checkCasesAgainstWalk(random, plain, calendar, mismatches, "cached ");
     }
 
     TEST(WorkingTimeWalkTest, ArithmeticAgreesWithADayByDayWalk)
@@ -415,7 +426,7 @@ namespace workingtimewalk {
         document->destroy();
 
         EXPECT_EQ(mismatches.total(), 0)
-            << "of " << casesPerCalendar * (plain.size() + 1) << " cases of each operation";
+            << "of " << 2 * casesPerCalendar * (plain.size() + 1) << " cases of each operation";
     }
 
 } // namespace workingtimewalk
