@@ -10,7 +10,10 @@ class TaskRecordTest : public EngineDocumentTest
 {
 protected:
     // The link mirroring the first relation of task.
-    CTaskRelation *linkInto(KPTaskNode *task) { return record(task)->GetPredecessors().front().get(); }
+    CTaskRelation *linkInto(KPTaskNode *task)
+    {
+        return record(task)->GetPredecessors().front().get();
+    }
     std::size_t successorReferences(KPTaskNode *task)
     {
         const auto &successors = task->successors();
@@ -149,7 +152,7 @@ TEST_F(TaskRecordTest, UpdateDurationRewritesOnlyRealChanges)
     info->ClearDirtyFlag(DirtyAll);
     info->UpdateDuration(false);
     EXPECT_EQ(a->duration()->duration(), span);
-    EXPECT_EQ(info->GetDuration(), span);
+    EXPECT_EQ(info->GetDuration().GetSpan(), span);
     EXPECT_TRUE(info->IsObjectDirty(DirtyWork));
     EXPECT_EQ(a->endDate(), at(2024, 3, 5, 17));
 }
@@ -166,7 +169,8 @@ TEST_F(TaskRecordTest, ElapsedDurationIsTheTimeBetweenTheDatesAndNeverNegative)
     } cases[] = { { 0, 0 }, { 36, 129600 }, { -5, 0 } };
     for (const Case &c : cases) {
         a->setBeginDateWithoutEvaluate(at(2024, 3, 4, 8));
-        a->setEndDateWithoutEvaluate(QNDateTime::dateTimeWithBaseSeconds(qint64(seconds(at(2024, 3, 4, 8)) + c.hours * 3600)));
+        a->setEndDateWithoutEvaluate(QNDateTime::dateTimeWithBaseSeconds(
+            qint64(seconds(at(2024, 3, 4, 8)) + c.hours * 3600)));
         a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(1));
         record(a)->UpdateDuration(true);
         EXPECT_EQ(a->duration()->duration(), c.expected) << c.hours;
@@ -229,8 +233,8 @@ TEST_F(TaskRecordTest, AccessorLayerForwardsAndAnswersForMissingRecords)
     CTaskCacheManager &layer = *engine->baseDocument();
     CTaskTimeInfo *info = record(a);
     EXPECT_TRUE(layer.GetActive(nullptr));
-    EXPECT_EQ(layer.GetDuration(nullptr), 0);
-    EXPECT_EQ(layer.GetDuration(info), 2 * workingDay);
+    EXPECT_EQ(layer.GetDuration(nullptr).GetSpan(), 0);
+    EXPECT_EQ(layer.GetDuration(info).GetSpan(), 2 * workingDay);
     EXPECT_FALSE(layer.GetManual(info));
 
     layer.SetEstimated(info, true);
@@ -254,8 +258,10 @@ TEST_F(TaskRecordTest, LinkAnswersItsTypeLagAndValidStart)
     EXPECT_TRUE(fromA->IsElapsed());
     EXPECT_EQ(fromA->GetLagTime(), 2 * 3600);
     // Tuesday 17:00 plus two elapsed hours.
-    EXPECT_EQ(fromA->GetValidStartTime(true), seconds(at(2024, 3, 5, 19)));
-    EXPECT_EQ(record(a)->GetTaskFinishDate(seconds(at(2024, 3, 4, 8)), workingDay, false),
+    EXPECT_EQ(fromA->GetValidStartTime(true).GetTime(), seconds(at(2024, 3, 5, 19)));
+    EXPECT_EQ(record(a)
+                  ->GetTaskFinishDate(seconds(at(2024, 3, 4, 8)), CTimeSpanTask(workingDay), false)
+                  .GetTime(),
         seconds(at(2024, 3, 4, 17)));
 
     fromA->SetLinkType(CTaskRelation::StartToStart);
