@@ -367,8 +367,9 @@ void CKpBaseDocument::taskNodeChanged(CTaskTimeInfo *record, const QString &key)
         type |= DirtyWork;
     else if (key == QLatin1String("cost"))
         type |= DirtyCost;
-    else if (key == QLatin1String("constraintType"))
-        type |= DirtyLinks;
+    // A new constraint type concerns the links next to the task as well.
+    if (key == QLatin1String("constraintType"))
+        record->Update(DirtyLinks);
     markDirty(record, type);
     // A task's work is part of the work of every summary above it.
     if (key == QLatin1String("work"))

@@ -183,20 +183,14 @@ void CProjectBase::SetProjectFinishDate(double date)
 
 double CProjectBase::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
 {
-    KPTaskNode *task = record.m_bResourceCalendars ? record.taskNode() : nullptr;
-    if (!task)
+    if (!record.m_bResourceCalendars || !record.taskNode())
         return GetFinishDate(start, record.m_Duration, record.IsElapsed());
-    const auto finish = task->taskFinishDate(QNDateTime::dateTimeWithBaseSeconds(qint64(start)),
-        QNTimeSpanTask::initWithDuration(record.m_Duration), record.IsElapsed());
-    return finish ? double(finish->baseSeconds()) : start;
+    return record.TaskFinishSeconds(start, record.m_Duration, record.IsElapsed());
 }
 
 double CProjectBase::GetTaskStartDate(const CTaskTimeInfo &record, double finish) const
 {
-    KPTaskNode *task = record.m_bResourceCalendars ? record.taskNode() : nullptr;
-    if (!task)
+    if (!record.m_bResourceCalendars || !record.taskNode())
         return GetStartDate(finish, record.m_Duration, record.IsElapsed());
-    const auto start = task->taskBeginDate(QNDateTime::dateTimeWithBaseSeconds(qint64(finish)),
-        QNTimeSpanTask::initWithDuration(record.m_Duration), record.IsElapsed());
-    return start ? double(start->baseSeconds()) : finish;
+    return record.TaskStartSeconds(finish, record.m_Duration, record.IsElapsed());
 }

@@ -33,17 +33,29 @@ public:
         if (record)
             record->UpdateDuration(plain);
     }
-    virtual double GetDuration(CTaskTimeInfo *record) { return record ? record->GetDuration() : 0; }
+    virtual CTimeSpanTask GetDuration(CTaskTimeInfo *record)
+    {
+        return record ? record->GetDuration() : CTimeSpanTask();
+    }
     virtual int GetDurationFormat(CTaskTimeInfo *record) { return record->GetDurationFormat(); }
     virtual void SetDurationFormat(CTaskTimeInfo *record, int format, bool evaluate)
     {
         ZT_ASSERT_PARAM(!evaluate);
         record->SetDurationFormat(format);
     }
-    virtual void SetTotalSlack(CTaskTimeInfo *record, double span) { record->SetTotalSlack(span); }
-    virtual double GetTotalSlack(CTaskTimeInfo *record) { return record->GetTotalSlack(); }
-    virtual double GetLagTime(CTaskRelation *link) { return link->GetLagTime(); }
-    virtual double GetValidStartTime(CTaskRelation *link, bool usePredecessor)
+    virtual void SetTotalSlack(CTaskTimeInfo *record, CTimeSpanTask span)
+    {
+        record->SetTotalSlack(span.GetSpan());
+    }
+    virtual CTimeSpanTask GetTotalSlack(CTaskTimeInfo *record)
+    {
+        return CTimeSpanTask(record->GetTotalSlack());
+    }
+    virtual CTimeSpanTask GetLagTime(CTaskRelation *link)
+    {
+        return CTimeSpanTask(link->GetLagTime());
+    }
+    virtual CTimeTask GetValidStartTime(CTaskRelation *link, bool usePredecessor)
     {
         return link->GetValidStartTime(usePredecessor);
     }

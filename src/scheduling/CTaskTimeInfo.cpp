@@ -66,12 +66,12 @@ void CTaskTimeInfo::UpdateTask(bool useResources)
         task->updateTaskUseResources(useResources);
 }
 
-double CTaskTimeInfo::GetTaskFinishDate(double start, double span, bool elapsed) const
+double CTaskTimeInfo::TaskFinishSeconds(double start, double span, bool elapsed) const
 {
     return taskinfodetail::taskDate(taskNode(), &KPTaskNode::taskFinishDate, start, span, elapsed);
 }
 
-double CTaskTimeInfo::GetTaskStartDate(double finish, double span, bool elapsed) const
+double CTaskTimeInfo::TaskStartSeconds(double finish, double span, bool elapsed) const
 {
     return taskinfodetail::taskDate(taskNode(), &KPTaskNode::taskBeginDate, finish, span, elapsed);
 }
@@ -131,13 +131,16 @@ double CTaskTimeInfo::GetManualStart() const
 double CTaskTimeInfo::GetManualEnd() const
 {
     KPTaskNode *task = taskNode();
-    return task && m_bManual && IsEndValid() ? taskinfodetail::secondsOf(task->manualEnd()) : GetEndTime();
+    return task && m_bManual && IsEndValid() ? taskinfodetail::secondsOf(task->manualEnd())
+                                             : GetEndTime();
 }
 
-double CTaskTimeInfo::GetManualDuration() const
+CTimeSpanTask CTaskTimeInfo::GetManualDuration() const
 {
     KPTaskNode *task = taskNode();
-    return task && m_bManual && IsDurationValid() ? taskinfodetail::secondsOf(task->manualDuration()) : m_Duration;
+    return CTimeSpanTask(task && m_bManual && IsDurationValid()
+            ? taskinfodetail::secondsOf(task->manualDuration())
+            : m_Duration);
 }
 
 // Duration --------------------------------------------------------------------------------------
@@ -157,8 +160,8 @@ void CTaskTimeInfo::UpdateDuration(bool plain)
         span = std::max(0.0, taskinfodetail::secondsOf(end) - taskinfodetail::secondsOf(begin));
     } else {
         KPProjectNode *project = task->project();
-        const auto working = project ? project->timeSpanStartDate(*begin, *end,
-                                 KPTaskNode::isElapsedFormat(task->durationFormat()))
+        const auto working = project ? project->timeSpanStartDate(
+                                 *begin, *end, KPTaskNode::isElapsedFormat(task->durationFormat()))
                                      : std::nullopt;
         if (!working)
             return;
@@ -237,10 +240,10 @@ void CTaskRelation::SetLinkType(int type)
         relation->setLinkType(type);
 }
 
-double CTaskRelation::GetValidStartTime(bool usePredecessor) const
+CTimeTask CTaskRelation::GetValidStartTime(bool usePredecessor) const
 {
     const auto *engine = dynamic_cast<const CPmEngine *>(GetPOM());
-    return engine ? engine->GetValidStartTime(*this, usePredecessor) : 0;
+    return CTimeTask(engine ? engine->GetValidStartTime(*this, usePredecessor) : 0);
 }
 
 void CTaskRelation::SetPmDirty()

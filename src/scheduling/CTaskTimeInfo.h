@@ -145,7 +145,7 @@ public:
     // The earliest start of the successor (usePredecessor) or the latest
     // start of the predecessor that the link allows, as the scheduler finds
     // it; 0 without a scheduler or when the link ties nothing.
-    double GetValidStartTime(bool usePredecessor) const;
+    CTimeTask GetValidStartTime(bool usePredecessor) const;
 
     // Asks the scheduler for a recalculation and marks the link dirty.
     void SetPmDirty();
@@ -324,18 +324,29 @@ public:
     // Schedule data from the task: what the scheduler reads and writes goes
     // through the fields above; these ask the task itself.
     double GetTimeSpan() const;
-    double GetDuration() const { return m_Duration; }
+    CTimeSpanTask GetDuration() const { return CTimeSpanTask(m_Duration); }
     int GetDurationFormat() const { return m_DurationFormat; }
     int GetConstraintType() const { return m_ConstraintType; }
-    double GetConstraintDate() const { return m_ConstraintDate; }
+    CTimeTask GetConstraintDate() const { return CTimeTask(m_ConstraintDate); }
     bool GetActive() const { return m_bActive; }
     bool GetManual() const { return m_bManual; }
     void SetManual(bool manual);
     // Re-evaluates the task's dates from its duration (on its resources'
     // calendars when useResources).
     void UpdateTask(bool useResources);
-    double GetTaskFinishDate(double start, double span, bool elapsed) const;
-    double GetTaskStartDate(double finish, double span, bool elapsed) const;
+    // The task's finish from start over span and its start from finish (on
+    // its resources' calendars); the given date when the task has no answer.
+    CTimeTask GetTaskFinishDate(double start, const CTimeSpanTask &span, bool elapsed) const
+    {
+        return CTimeTask(TaskFinishSeconds(start, span.GetSpan(), elapsed));
+    }
+    CTimeTask GetTaskStartDate(double finish, const CTimeSpanTask &span, bool elapsed) const
+    {
+        return CTimeTask(TaskStartSeconds(finish, span.GetSpan(), elapsed));
+    }
+    // The same in seconds, for the passes.
+    double TaskFinishSeconds(double start, double span, bool elapsed) const;
+    double TaskStartSeconds(double finish, double span, bool elapsed) const;
     // The project of the engine document; null without one.
     CProjectBase *GetProject() const;
 
@@ -351,7 +362,7 @@ public:
     bool IsManualTaskValid(bool any) const;
     double GetManualStart() const;
     double GetManualEnd() const;
-    double GetManualDuration() const;
+    CTimeSpanTask GetManualDuration() const;
     QString GetStartText() const { return {}; }
     QString GetEndText() const { return {}; }
     QString GetDurationText() const { return {}; }

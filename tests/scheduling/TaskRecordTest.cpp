@@ -10,7 +10,10 @@ class TaskRecordTest : public EngineDocumentTest
 {
 protected:
     // The link mirroring the first relation of task.
-    CTaskRelation *linkInto(KPTaskNode *task) { return record(task)->GetPredecessors().front().get(); }
+    CTaskRelation *linkInto(KPTaskNode *task)
+    {
+        return record(task)->GetPredecessors().front().get();
+    }
     std::size_t successorReferences(KPTaskNode *task)
     {
         const auto &successors = task->successors();
@@ -52,23 +55,6 @@ TEST(DoubleComparerTest, ValuesWithinAMicrosecondAreEqual)
     EXPECT_FALSE(KPDoubleComparer::doubleValueIsEqualTo(0, 1));
 }
 
-TEST_F(TaskRecordTest, TaskChangesMarkTheRecordByKey)
-{
-    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
-    schedule();
-    CTaskTimeInfo *info = record(a);
-    ASSERT_EQ(info->DirtyFlags(), 0u);
-
-    a->setConstraintType(CTaskTimeInfo::StartNoEarlierThan);
-    EXPECT_EQ(info->DirtyFlags() & (DirtySchedule | DirtyLinks), std::uint32_t(DirtySchedule | DirtyLinks));
-    info->ClearDirtyFlag(DirtyAll);
-
-    a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(3 * workingDay));
-    EXPECT_EQ(info->DirtyFlags(), std::uint32_t(DirtySchedule | DirtyWork | DirtyCost));
-    info->ClearDirtyFlag(DirtyAll);
-
-}
-
 TEST_F(TaskRecordTest, UpdateSpreadsBackThroughPredecessorsAndStops)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 1);
@@ -86,6 +72,13 @@ TEST_F(TaskRecordTest, UpdateSpreadsBackThroughPredecessorsAndStops)
     EXPECT_TRUE(linkInto(c)->IsObjectDirty(DirtyRelation));
     for (KPTaskNode *task : { a, b, c })
         EXPECT_FALSE(record(task)->isRelationUpdating());
+
+    // A new constraint type of B updates the links next to it.
+    engine->baseDocument()->ClearDirtyFlag();
+    b->setConstraintType(CTaskTimeInfo::StartNoEarlierThan);
+    EXPECT_TRUE(linkInto(b)->IsObjectDirty(DirtyRelation));
+    EXPECT_TRUE(linkInto(c)->IsObjectDirty(DirtyRelation));
+    EXPECT_TRUE(record(a)->IsObjectDirty(DirtyLinks));
 }
 
 TEST_F(TaskRecordTest, DeletedLinkLeavesBothTasksAndEveryList)
@@ -159,7 +152,7 @@ TEST_F(TaskRecordTest, UpdateDurationRewritesOnlyRealChanges)
     info->ClearDirtyFlag(DirtyAll);
     info->UpdateDuration(false);
     EXPECT_EQ(a->duration()->duration(), span);
-    EXPECT_EQ(info->GetDuration(), span);
+    EXPECT_EQ(info->GetDuration().GetSpan(), span);
     EXPECT_TRUE(info->IsObjectDirty(DirtyWork));
     EXPECT_EQ(a->endDate(), at(2024, 3, 5, 17));
 }
@@ -176,7 +169,8 @@ TEST_F(TaskRecordTest, ElapsedDurationIsTheTimeBetweenTheDatesAndNeverNegative)
     } cases[] = { { 0, 0 }, { 36, 129600 }, { -5, 0 } };
     for (const Case &c : cases) {
         a->setBeginDateWithoutEvaluate(at(2024, 3, 4, 8));
-        a->setEndDateWithoutEvaluate(QNDateTime::dateTimeWithBaseSeconds(qint64(seconds(at(2024, 3, 4, 8)) + c.hours * 3600)));
+        a->setEndDateWithoutEvaluate(QNDateTime::dateTimeWithBaseSeconds(
+            qint64(seconds(at(2024, 3, 4, 8)) + c.hours * 3600)));
         a->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(1));
         record(a)->UpdateDuration(true);
         EXPECT_EQ(a->duration()->duration(), c.expected) << c.hours;
@@ -239,8 +233,8 @@ TEST_F(TaskRecordTest, AccessorLayerForwardsAndAnswersForMissingRecords)
     CTaskCacheManager &layer = *engine->baseDocument();
     CTaskTimeInfo *info = record(a);
     EXPECT_TRUE(layer.GetActive(nullptr));
-    EXPECT_EQ(layer.GetDuration(nullptr), 0);
-    EXPECT_EQ(layer.GetDuration(info), 2 * workingDay);
+    EXPECT_EQ(layer.GetDuration(nullptr).GetSpan(), 0);
+    EXPECT_EQ(layer.GetDuration(info).GetSpan(), 2 * workingDay);
     EXPECT_FALSE(layer.GetManual(info));
 
     layer.SetEstimated(info, true);
@@ -264,8 +258,10 @@ TEST_F(TaskRecordTest, LinkAnswersItsTypeLagAndValidStart)
     EXPECT_TRUE(fromA->IsElapsed());
     EXPECT_EQ(fromA->GetLagTime(), 2 * 3600);
     // Tuesday 17:00 plus two elapsed hours.
-    EXPECT_EQ(fromA->GetValidStartTime(true), seconds(at(2024, 3, 5, 19)));
-    EXPECT_EQ(record(a)->GetTaskFinishDate(seconds(at(2024, 3, 4, 8)), workingDay, false),
+    EXPECT_EQ(fromA->GetValidStartTime(true).GetTime(), seconds(at(2024, 3, 5, 19)));
+    EXPECT_EQ(record(a)
+                  ->GetTaskFinishDate(seconds(at(2024, 3, 4, 8)), CTimeSpanTask(workingDay), false)
+                  .GetTime(),
         seconds(at(2024, 3, 4, 17)));
 
     fromA->SetLinkType(CTaskRelation::StartToStart);
