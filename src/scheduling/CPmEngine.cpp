@@ -285,6 +285,14 @@ double CPmEngine::TaskAnswer(
         : answer;
 }
 
+double CPmEngine::KeptWorkingTime(CCalendarAnswer &kept, double date, double span) const
+{
+    if (kept.Holds(m_CalendarEpoch, date, span, 0))
+        return kept.answer;
+    return kept.Keep(
+        m_CalendarEpoch, date, span, 0, m_pProject->GetWorkingTime(date, span).value_or(0));
+}
+
 double CPmEngine::TaskFinish(const CTaskTimeInfo &record, double start) const
 {
     return TaskAnswer(record, record.m_FinishAnswer, start,
@@ -717,7 +725,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
     // an unchanged project gives the same schedule again.
     double span = high - low;
     if (!summary->IsElapsed())
-        span = m_pProject->GetWorkingTime(low, high - low).value_or(0);
+        span = KeptWorkingTime(summary->m_SpanAnswer, low, high - low);
     span = std::max(span, 0.0);
     if (std::abs(span - summary->m_Duration) >= 1e-6)
         summary->SetDuration(span);
@@ -733,14 +741,9 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
 
 void CPmEngine::SetSlack(CTaskTimeInfo *record, double earlyFinish, double lateFinish)
 {
-    double slack = 0;
-    if (lateFinish > earlyFinish) {
-        CCalendarAnswer &kept = record->m_SlackAnswer;
-        slack = kept.Holds(m_CalendarEpoch, earlyFinish, lateFinish, 0)
-            ? kept.answer
-            : kept.Keep(m_CalendarEpoch, earlyFinish, lateFinish, 0,
-                m_pProject->GetWorkingTime(earlyFinish, lateFinish - earlyFinish).value_or(0));
-    }
+    const double slack = lateFinish > earlyFinish
+        ? KeptWorkingTime(record->m_SlackAnswer, earlyFinish, lateFinish - earlyFinish)
+        : 0;
     record->SetTotalSlack(std::max(slack, 0.0));
 }
 

@@ -153,6 +153,8 @@ private:
     template <class Ask>
     double TaskAnswer(
         const CTaskTimeInfo &record, CCalendarAnswer &kept, double date, const Ask &ask) const;
+    // The working time from date over span, kept in kept.
+    double KeptWorkingTime(CCalendarAnswer &kept, double date, double span) const;
     double TaskFinish(const CTaskTimeInfo &record, double start) const;
     double TaskStart(const CTaskTimeInfo &record, double finish) const;
     // Whether the record's answers may be kept: a task on its resources'

@@ -409,6 +409,8 @@ public:
     mutable CCalendarAnswer m_StartAnswer;
     mutable CCalendarAnswer m_SlackAnswer;
     mutable CCalendarAnswer m_WorkingStartAnswer;
+    // A summary's working time between its rolled-up dates.
+    mutable CCalendarAnswer m_SpanAnswer;
 
 private:
     friend class CTaskRelation;

@@ -142,6 +142,31 @@ const KPCalendarNode::DayCache *KPCalendarNode::cachedDays() const
         cache.correctionsBefore.push_back(cache.correctionsBefore.back() + it.value()->duration()
             - (standard ? standard->duration() : 0));
     }
+    // Each cached day's interval bounds, gathered first so the store no
+    // longer moves when the days point into it.
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    const auto gather = [&](const DayFacts &facts) {
+        const std::size_t first = cache.intervalBounds.size();
+        if (facts.node) {
+            for (const auto &bounds : facts.node->intervalBounds())
+                cache.intervalBounds.push_back(bounds);
+        }
+        ranges.emplace_back(first, cache.intervalBounds.size() - first);
+    };
+    for (const DayFacts &facts : cache.weekFacts)
+        gather(facts);
+    for (const DayFacts &facts : cache.exceptionFacts)
+        gather(facts);
+    auto range = ranges.begin();
+    const auto bind = [&](DayFacts &facts) {
+        facts.intervals = std::span(cache.intervalBounds).subspan(range->first, range->second);
+        facts.boundsKept = facts.node != nullptr;
+        ++range;
+    };
+    for (DayFacts &facts : cache.weekFacts)
+        bind(facts);
+    for (DayFacts &facts : cache.exceptionFacts)
+        bind(facts);
     if (!exceptions.isEmpty()) {
         constexpr qint64 tableLimit = 1 << 17;
         const qint64 first = exceptions.firstKey();

@@ -175,8 +175,26 @@ private:
         qint64 lastEnd = 0;
         bool working = false;
         bool bounded = false;
+        // The bounds of its intervals while cached, else read from the day.
+        std::span<const KPWeekDayNode::IntervalBounds> intervals;
+        bool boundsKept = false;
 
         static DayFacts of(KPWeekDayNode *day);
+        double workingTimeSeconds(qint64 date, double window) const
+        {
+            return boundsKept ? KPWeekDayNode::workingTimeSeconds(intervals, date, window)
+                              : node->workingTimeSeconds(date, window);
+        }
+        double addSeconds(qint64 &date, double remaining) const
+        {
+            return boundsKept ? KPWeekDayNode::addSeconds(intervals, date, remaining)
+                              : node->addSeconds(date, remaining);
+        }
+        double subtractSeconds(qint64 &date, double remaining) const
+        {
+            return boundsKept ? KPWeekDayNode::subtractSeconds(intervals, date, remaining)
+                              : node->subtractSeconds(date, remaining);
+        }
     };
     // The cached days while a scope is open, else none.
     struct DayCache
@@ -196,6 +214,8 @@ private:
         qint64 firstException = 0;
         std::vector<quint32> exceptionTable;
         bool hasWorkWeek = false;
+        // The interval bounds the facts above point into.
+        std::vector<KPWeekDayNode::IntervalBounds> intervalBounds;
 
         const DayFacts *exception(qint64 dayNumber) const;
     };

@@ -69,12 +69,8 @@ bool KPCalendarNode::hasWorkWeek() const
     return _nWorkPerWeekInSeconds > 0;
 }
 
-qint64 KPCalendarNode::nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const
-{
-    return nextWorkingDaySeconds(DayReader(*this), date, backwards, initType);
-}
-
-qint64 KPCalendarNode::nextWorkingDaySeconds(
+// The walks call this once per day: inlined, it costs them no call.
+inline qint64 KPCalendarNode::nextWorkingDaySeconds(
     const DayReader &days, qint64 date, bool backwards, int initType) const
 {
     if (!days.hasWorkWeek())
@@ -106,6 +102,11 @@ qint64 KPCalendarNode::nextWorkingDaySeconds(
     if (initType == EndOfWork)
         return midnight + found.lastEnd;
     return d;
+}
+
+qint64 KPCalendarNode::nextWorkingDaySeconds(qint64 date, bool backwards, int initType) const
+{
+    return nextWorkingDaySeconds(DayReader(*this), date, backwards, initType);
 }
 
 QNDateTime KPCalendarNode::nextWorkingDay(
@@ -231,7 +232,7 @@ double KPCalendarNode::workingTimeSeconds(qint64 date, double span) const
         // whole day of window holds all of it.
         if (const DayFacts found = days.at(dayNumber(date)); found.node) {
             result += (first || windowEnd - date < oneDay)
-                ? found.node->workingTimeSeconds(date, double(windowEnd - date))
+                ? found.workingTimeSeconds(date, double(windowEnd - date))
                 : found.duration;
         }
         date = nextWorkingDaySeconds(days, date, false, StartOfWork);
@@ -296,8 +297,7 @@ qint64 KPCalendarNode::walk(qint64 date, double span, bool finish) const
         return date;
     const DayReader days(*this);
     auto consume = [forwards](const DayFacts &found, qint64 &d, double remaining) {
-        return forwards ? found.node->addSeconds(d, remaining)
-                        : found.node->subtractSeconds(d, remaining);
+        return forwards ? found.addSeconds(d, remaining) : found.subtractSeconds(d, remaining);
     };
     auto next = [this, &days, forwards](qint64 d) {
         return forwards ? nextWorkingDaySeconds(days, d, false, StartOfWork)

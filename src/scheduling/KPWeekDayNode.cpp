@@ -19,7 +19,6 @@ namespace {
 namespace weekdaydetail {
 
     constexpr int maximumIntervals = 5;
-    constexpr double nearlyZero = 0.000001;
 
     bool sameList(const KPWeekDayNode::WorkingTimes &a, const KPWeekDayNode::WorkingTimes &b)
     {
@@ -215,39 +214,31 @@ QString KPWeekDayNode::description() const
         .arg(_nDayType);
 }
 
+std::vector<KPWeekDayNode::IntervalBounds> KPWeekDayNode::intervalBounds() const
+{
+    std::vector<IntervalBounds> list;
+    list.reserve(std::size_t(_lstWorkingTimes.size()));
+    for (const auto &interval : _lstWorkingTimes) {
+        IntervalBounds bounds;
+        bounds.valid = interval->bounds(bounds.start, bounds.end);
+        list.push_back(bounds);
+    }
+    return list;
+}
+
 double KPWeekDayNode::workingTimeSeconds(qint64 date, double window) const
 {
-    double result = 0;
-    double rest = window;
-    for (const auto &interval : _lstWorkingTimes) {
-        const qint64 before = date;
-        const double counted = interval->workingTimeSeconds(date, rest);
-        if (counted != 0) {
-            result += counted;
-            rest -= double(std::abs(date - before));
-        }
-    }
-    return result;
+    return workingTimeSeconds(intervalBounds(), date, window);
 }
 
 double KPWeekDayNode::addSeconds(qint64 &date, double remaining) const
 {
-    for (const auto &interval : _lstWorkingTimes) {
-        remaining = interval->addSeconds(date, remaining);
-        if (remaining < weekdaydetail::nearlyZero)
-            break;
-    }
-    return remaining;
+    return addSeconds(intervalBounds(), date, remaining);
 }
 
 double KPWeekDayNode::subtractSeconds(qint64 &date, double remaining) const
 {
-    for (auto it = _lstWorkingTimes.rbegin(); it != _lstWorkingTimes.rend(); ++it) {
-        remaining = (*it)->subtractSeconds(date, remaining);
-        if (remaining < weekdaydetail::nearlyZero)
-            break;
-    }
-    return remaining;
+    return subtractSeconds(intervalBounds(), date, remaining);
 }
 
 QNTimeSpanTask KPWeekDayNode::workingTime(

@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <optional>
+#include <span>
+#include <vector>
 
 // One day of a working calendar: a default week day (type 0 Monday .. 6
 // Sunday) or an exception day (type -1) for one date, with its working-time
@@ -67,6 +69,23 @@ public:
     double subtractSeconds(qint64 &date, double remaining) const;
     bool firstStartLastEnd(qint64 &start, qint64 &end) const;
 
+    // An interval's bounds as seconds of the day; not valid when it holds no time.
+    struct IntervalBounds
+    {
+        qint64 start = 0;
+        qint64 end = 0;
+        bool valid = false;
+    };
+    // The bounds of the intervals, in order, for callers that keep them.
+    std::vector<IntervalBounds> intervalBounds() const;
+    // The arithmetic above over bounds already read.
+    static double workingTimeSeconds(
+        std::span<const IntervalBounds> intervals, qint64 date, double window);
+    static double addSeconds(
+        std::span<const IntervalBounds> intervals, qint64 &date, double remaining);
+    static double subtractSeconds(
+        std::span<const IntervalBounds> intervals, qint64 &date, double remaining);
+
     void notifyChange(const QString &key);
     void attachToDocumentNode(KPDocumentNode *document) override;
     void detachFromDocumentNode() override;
@@ -76,6 +95,8 @@ public:
         KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
 
 private:
+    static constexpr double nearlyZero = 0.000001;
+
     // The day's total and its calendar's working week follow its intervals.
     void dropCachedTotals();
 
@@ -84,3 +105,47 @@ private:
     WorkingTimes _lstWorkingTimes;
     mutable std::optional<double> _nTmpDuration;
 };
+
+// Consuming stops once nothing is left, as the intervals' own arithmetic does.
+inline double KPWeekDayNode::workingTimeSeconds(
+    std::span<const IntervalBounds> intervals, qint64 date, double window)
+{
+    double result = 0;
+    double rest = window;
+    for (const IntervalBounds &interval : intervals) {
+        if (!interval.valid)
+            continue;
+        const qint64 before = date;
+        const double counted
+            = KPWorkingTimeNode::workingTimeWithin(interval.start, interval.end, date, rest);
+        if (counted != 0) {
+            result += counted;
+            rest -= double(std::abs(date - before));
+        }
+    }
+    return result;
+}
+
+inline double KPWeekDayNode::addSeconds(
+    std::span<const IntervalBounds> intervals, qint64 &date, double remaining)
+{
+    for (const IntervalBounds &interval : intervals) {
+        if (interval.valid)
+            remaining = KPWorkingTimeNode::addWithin(interval.start, interval.end, date, remaining);
+        if (remaining < nearlyZero)
+            break;
+    }
+    return remaining;
+}
+
+inline double KPWeekDayNode::subtractSeconds(
+    std::span<const IntervalBounds> intervals, qint64 &date, double remaining)
+{
+    for (auto it = intervals.rbegin(); it != intervals.rend(); ++it) {
+        if (it->valid)
+            remaining = KPWorkingTimeNode::subtractWithin(it->start, it->end, date, remaining);
+        if (remaining < nearlyZero)
+            break;
+    }
+    return remaining;
+}

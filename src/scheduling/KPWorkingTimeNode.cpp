@@ -15,21 +15,11 @@
 namespace {
 namespace workingtimedetail {
 
-    using datearithmetic::floorMod;
-    using datearithmetic::secondsPerDay;
-
     bool sameTime(const std::optional<QNDateTime> &a, const std::optional<QNDateTime> &b)
     {
         if (!a || !b)
             return !a && !b;
         return a->baseSeconds() == b->baseSeconds();
-    }
-
-    // Whole seconds of a sum that may come from any duration a file holds.
-    qint64 wholeSeconds(double seconds)
-    {
-        constexpr double limit = 1e15;
-        return std::isnan(seconds) ? 0 : qint64(std::trunc(std::clamp(seconds, -limit, limit)));
     }
 
     QString timeText(const std::optional<QNDateTime> &time)
@@ -122,82 +112,21 @@ double KPWorkingTimeNode::workingTimeSeconds(qint64 &date, double window) const
 {
     qint64 start = 0;
     qint64 end = 0;
-    if (!bounds(start, end))
-        return 0;
-    const qint64 t = workingtimedetail::floorMod(date, workingtimedetail::secondsPerDay);
-    const qint64 e = workingtimedetail::wholeSeconds(double(t) + window);
-    const qint64 stop = std::min(e, end);
-    if (t <= start && e > start) {
-        date += stop - t;
-        return double(stop - start);
-    }
-    if (t >= start && t < end) {
-        date += stop - t;
-        return double(stop - t);
-    }
-    return 0;
+    return bounds(start, end) ? workingTimeWithin(start, end, date, window) : 0;
 }
 
 double KPWorkingTimeNode::addSeconds(qint64 &date, double remaining) const
 {
     qint64 start = 0;
     qint64 end = 0;
-    if (!bounds(start, end))
-        return remaining;
-    qint64 t = workingtimedetail::floorMod(date, workingtimedetail::secondsPerDay);
-    if (t >= end)
-        return remaining;
-    if (t < start) {
-        date += start - t;
-        t = start;
-    }
-    const qint64 target = workingtimedetail::wholeSeconds(double(t) + remaining);
-    const qint64 stop = std::min(target, end);
-    double consumed = 0;
-    if (t <= start && target > start) {
-        consumed = double(stop - start);
-        date += stop - t;
-    } else if (t >= start && t < end) {
-        consumed = double(stop - t);
-        date += stop - t;
-    }
-    return remaining - consumed;
+    return bounds(start, end) ? addWithin(start, end, date, remaining) : remaining;
 }
 
 double KPWorkingTimeNode::subtractSeconds(qint64 &date, double remaining) const
 {
     qint64 start = 0;
     qint64 end = 0;
-    if (!bounds(start, end))
-        return remaining;
-    qint64 t = workingtimedetail::floorMod(date, workingtimedetail::secondsPerDay);
-    if (t <= start)
-        return remaining;
-    if (t > end) {
-        date -= t - end;
-        t = end;
-    }
-    const double target = double(t) - remaining;
-    const qint64 p = workingtimedetail::wholeSeconds(target);
-    double consumed = 0;
-    if (t == end && double(end) > target) {
-        if (double(start) > target || std::abs(target - double(start)) < 0.000001) {
-            consumed = double(end - start);
-            date -= t - start;
-        } else {
-            consumed = double(end - p);
-            date -= t - p;
-        }
-    } else if (t > start) {
-        if (double(start) > target) {
-            consumed = double(t - start);
-            date -= t - start;
-        } else {
-            consumed = double(t - p);
-            date = workingtimedetail::wholeSeconds(double(date) - remaining);
-        }
-    }
-    return remaining - consumed;
+    return bounds(start, end) ? subtractWithin(start, end, date, remaining) : remaining;
 }
 
 QNTimeSpanTask KPWorkingTimeNode::workingTime(QNDateTime *date, const QNTimeSpanTask &window) const

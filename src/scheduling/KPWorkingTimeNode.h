@@ -1,9 +1,12 @@
 #pragma once
 
-#include "model/KPNode.h"
+#include "dates/DateArithmetic.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNTimeSpanTask.h"
+#include "model/KPNode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 // One working-time interval of a day: a start and an end time of day, held as
@@ -55,6 +58,11 @@ public:
     // Start and end of day seconds; false for an interval that holds no time
     // (a bound missing or not before the other, as hand-edited files may have).
     bool bounds(qint64 &start, qint64 &end) const;
+    // The same within bounds already read (start before end), for callers
+    // that keep them.
+    static double workingTimeWithin(qint64 start, qint64 end, qint64 &date, double window);
+    static double addWithin(qint64 start, qint64 end, qint64 &date, double remaining);
+    static double subtractWithin(qint64 start, qint64 end, qint64 &date, double remaining);
 
     void notifyChange(const QString &key);
 
@@ -63,6 +71,85 @@ public:
         KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
 
 private:
+    // Whole seconds of a sum that may come from any duration a file holds.
+    static qint64 wholeSeconds(double seconds)
+    {
+        constexpr double limit = 1e15;
+        return std::isnan(seconds) ? 0 : qint64(std::trunc(std::clamp(seconds, -limit, limit)));
+    }
+
     std::optional<QNDateTime> _startTime;
     std::optional<QNDateTime> _endTime;
 };
+
+inline double KPWorkingTimeNode::workingTimeWithin(
+    qint64 start, qint64 end, qint64 &date, double window)
+{
+    const qint64 t = datearithmetic::floorMod(date, datearithmetic::secondsPerDay);
+    const qint64 e = wholeSeconds(double(t) + window);
+    const qint64 stop = std::min(e, end);
+    if (t <= start && e > start) {
+        date += stop - t;
+        return double(stop - start);
+    }
+    if (t >= start && t < end) {
+        date += stop - t;
+        return double(stop - t);
+    }
+    return 0;
+}
+
+inline double KPWorkingTimeNode::addWithin(qint64 start, qint64 end, qint64 &date, double remaining)
+{
+    qint64 t = datearithmetic::floorMod(date, datearithmetic::secondsPerDay);
+    if (t >= end)
+        return remaining;
+    if (t < start) {
+        date += start - t;
+        t = start;
+    }
+    const qint64 target = wholeSeconds(double(t) + remaining);
+    const qint64 stop = std::min(target, end);
+    double consumed = 0;
+    if (t <= start && target > start) {
+        consumed = double(stop - start);
+        date += stop - t;
+    } else if (t >= start && t < end) {
+        consumed = double(stop - t);
+        date += stop - t;
+    }
+    return remaining - consumed;
+}
+
+inline double KPWorkingTimeNode::subtractWithin(
+    qint64 start, qint64 end, qint64 &date, double remaining)
+{
+    qint64 t = datearithmetic::floorMod(date, datearithmetic::secondsPerDay);
+    if (t <= start)
+        return remaining;
+    if (t > end) {
+        date -= t - end;
+        t = end;
+    }
+    const double target = double(t) - remaining;
+    const qint64 p = wholeSeconds(target);
+    double consumed = 0;
+    if (t == end && double(end) > target) {
+        if (double(start) > target || std::abs(target - double(start)) < 0.000001) {
+            consumed = double(end - start);
+            date -= t - start;
+        } else {
+            consumed = double(end - p);
+            date -= t - p;
+        }
+    } else if (t > start) {
+        if (double(start) > target) {
+            consumed = double(t - start);
+            date -= t - start;
+        } else {
+            consumed = double(t - p);
+            date = wholeSeconds(double(date) - remaining);
+        }
+    }
+    return remaining - consumed;
+}

@@ -123,6 +123,23 @@ TEST_F(EngineScheduleTest, ACalendarEditAfterARecalculationIsHeard)
     EXPECT_EQ(begin(b), at(2024, 3, 8, 8));
 }
 
+TEST_F(EngineScheduleTest, ASummaryCountsAHolidayAddedBetweenItsSubtasks)
+{
+    // The sub-tasks keep their dates, so only the calendar edit can change
+    // the summary's working time.
+    KPTaskNode *summary = addTask(QStringLiteral("S"), 1);
+    addTask(QStringLiteral("X"), 1, summary);
+    KPTaskNode *y = addTask(QStringLiteral("Y"), 1, summary);
+    y->setConstraintType(KPTaskNode::MustStartOn);
+    y->setConstraintDate(at(2024, 3, 7, 8));
+    schedule();
+    EXPECT_EQ(summary->duration()->duration(), 4 * workingDay);
+    project->addDay(holiday(at(2024, 3, 5)));
+    engine->updateTaskDependencies();
+    EXPECT_EQ(end(summary), at(2024, 3, 7, 17));
+    EXPECT_EQ(summary->duration()->duration(), 3 * workingDay);
+}
+
 TEST_F(EngineScheduleTest, ElapsedLagOfAForwardFinishToFinishLinkHolds)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 2);
