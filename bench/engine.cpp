@@ -235,7 +235,7 @@ void floorFinishDates(benchmark::State &state)
     for (auto _ : state) {
         double sum = 0;
         for (std::size_t i = 0; i < starts.size(); ++i)
-            sum += mirror.project().GetFinishDate(starts[i], generated.days[i] * workingDay, false);
+            sum += mirror.project()->GetFinishDate(starts[i], generated.days[i] * workingDay, false);
         benchmark::DoNotOptimize(sum);
     }
 }

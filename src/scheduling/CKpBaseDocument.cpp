@@ -16,7 +16,6 @@
 
 namespace basedocdetail {
 
-constexpr double secondsPerDay = 86400;
 constexpr qint32 percentBit = 16;
 constexpr qint32 noFormat = 21;
 const char *const percentCompleteKey = "branch.percentcomplete";
@@ -34,11 +33,6 @@ double secondsOf(const std::optional<QNDateTime> &date)
 QNTimeSpanTask spanOf(double seconds)
 {
     return QNTimeSpanTask::initWithDuration(seconds);
-}
-
-std::string keyOf(const QString &id)
-{
-    return id.toStdString();
 }
 
 bool isHex(QChar c)
@@ -85,156 +79,27 @@ QString filled(QString format, const QStringList &values)
 
 using namespace basedocdetail;
 
-// The project ---------------------------------------------------------------------------------------
-
-KPProjectNode *KPEngineProject::node() const
-{
-    return _heldNode ? _heldNode : KPProjectNode::projectOfDocument(_document);
-}
-
-bool KPEngineProject::ScheduleFromStart() const
-{
-    const KPProjectNode *project = node();
-    return !project || project->scheduleFromStart();
-}
-
-double KPEngineProject::GetProjectStartDate() const
-{
-    const KPProjectNode *project = node();
-    return project ? secondsOf(project->projectStartDate()) : 0;
-}
-
-double KPEngineProject::GetProjectFinishDate() const
-{
-    const KPProjectNode *project = node();
-    return project ? secondsOf(project->projectFinishDate()) : 0;
-}
-
-void KPEngineProject::SetProjectStartDate(double date)
-{
-    KPProjectNode *project = node();
-    if (project && date != 0 && date != GetProjectStartDate())
-        project->setProjectStartDate(dateOf(date));
-}
-
-void KPEngineProject::SetProjectFinishDate(double date)
-{
-    // The project keeps the finish day at its default finish time; it is
-    // written whenever that day differs from the stored one, also when the
-    // schedule ends exactly at the default finish time.
-    KPProjectNode *project = node();
-    if (project && date != 0 && date != GetProjectFinishDate())
-        project->setProjectFinishDate(dateOf(date));
-}
-
-int KPEngineProject::GetDefaultSummaryDurationFormat() const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return 7;
-    const int format = project->defaultSummaryDurationFormat();
-    return format == noFormat ? project->defaultDurationFormat() : format;
-}
-
-double KPEngineProject::GetFinishDate(double start, double span, bool elapsed) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return start + span;
-    return double(project->finishSeconds(qint64(start), span, elapsed));
-}
-
-double KPEngineProject::GetStartDate(double finish, double span, bool elapsed) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return finish - span;
-    return double(project->startSeconds(qint64(finish), span, elapsed));
-}
-
-std::optional<double> KPEngineProject::GetWorkingTime(double date, double span) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return span;
-    return project->workingTimeIn(qint64(date), span);
-}
-
-double KPEngineProject::GetNextWorkingDay(double date) const
-{
-    const KPProjectNode *project = node();
-    if (!project)
-        return date;
-    return double(project->nextWorkingDayStart(qint64(date)));
-}
-
-CProjectBase::Day KPEngineProject::GetDay(double date) const
-{
-    const KPProjectNode *project = node();
-    const KPWeekDayNode *day = project ? project->dayAtSeconds(qint64(date)) : nullptr;
-    if (!day)
-        return {};
-    Day found { true, day->isWorkingDay(), std::nullopt };
-    const auto &intervals = day->workingTimes();
-    if (!intervals.isEmpty() && intervals.last()->endTime()) {
-        const double seconds = double(intervals.last()->endTime()->baseSeconds());
-        found.endOfWork = seconds - std::floor(seconds / secondsPerDay) * secondsPerDay;
-    }
-    return found;
-}
-
-std::shared_ptr<void> KPEngineProject::HoldCalendars() const
-{
-    struct Hold
-    {
-        explicit Hold(KPProjectNode *&node) : held(node), before(node) { }
-        Hold(const Hold &) = delete;
-        Hold &operator=(const Hold &) = delete;
-        ~Hold() { held = before; }
-
-        KPCalendarNode::DayCacheScope scope;
-        KPProjectNode *&held;
-        KPProjectNode *const before;
-    };
-    auto hold = std::make_shared<Hold>(_heldNode);
-    _heldNode = KPProjectNode::projectOfDocument(_document);
-    return hold;
-}
-
-double KPEngineProject::GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
-{
-    KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;
-    if (!task)
-        return CProjectBase::GetTaskFinishDate(record, start);
-    const auto finish
-        = task->taskFinishDate(dateOf(start), spanOf(record.m_Duration), record.IsElapsed());
-    return finish ? double(finish->baseSeconds()) : start;
-}
-
-double KPEngineProject::GetTaskStartDate(const CTaskTimeInfo &record, double finish) const
-{
-    KPTaskNode *task = record.m_bResourceCalendars && taskOf ? taskOf(record) : nullptr;
-    if (!task)
-        return CProjectBase::GetTaskStartDate(record, finish);
-    const auto start
-        = task->taskBeginDate(dateOf(finish), spanOf(record.m_Duration), record.IsElapsed());
-    return start ? double(start->baseSeconds()) : finish;
-}
-
 // Building the mirror -------------------------------------------------------------------------------
 
-CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed)
-    : _document(document), _project(document), _changed(std::move(changed))
+CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater)
+    : CPersistentObject(document)
+    , CChildOwnerBase(nullptr)
+    , CPmEngine(document)
+    , _document(document)
+    , _updater(updater)
 {
-    _project.taskOf = [this](const CTaskTimeInfo &record) {
-        const auto it = _taskOf.find(&record);
-        return it == _taskOf.end() ? nullptr : it->second;
-    };
-    SetProject(&_project);
+    SetPOM(this);
+    _notifyWrapper = KPBDNotifyWrapper::initWithProxy(&_proxy, _observers, document);
+    if (KPProjectNode *project = KPProjectNode::projectOfDocument(document)) {
+        CPersistentObject *made = createWrapper(project, this);
+        _project.reset(dynamic_cast<CProjectBase *>(made));
+        ZT_ASSERT_PARAM(_project);
+    }
+    SetProject(_project.get());
     repairTaskIds();
     qsizetype index = 0;
     for (const auto &branch : _document->rootBranches())
-        mirrorBranch(branch.get(), nullptr, index++);
+        AddNode(branch.get(), nullptr, index++);
     _document->addToObservers(this);
 }
 
@@ -242,6 +107,24 @@ CKpBaseDocument::~CKpBaseDocument()
 {
     _destroying = true;
     _document->removeFromObservers(this);
+    _notifyWrapper->destroy();
+    // The mirrors unregister their wrappers as they go, while the table lives.
+    _timeType.reset();
+    _project.reset();
+    ClearTree();
+}
+
+void CKpBaseDocument::objectStateIsChanged(KPNode *node)
+{
+    // A calendar mirror's change makes every kept calendar answer stale; the
+    // project's settings may change the order as well.
+    if (!qobject_cast<KPCalendarNode *>(node)) {
+        changed();
+        return;
+    }
+    if (_project && node == _project->GetProjectNode())
+        SetStructureChanged();
+    calendarChanged();
 }
 
 void CKpBaseDocument::repairTaskIds()
@@ -288,45 +171,19 @@ void CKpBaseDocument::repairTaskIds()
     }
 }
 
-CBaseNode *CKpBaseDocument::mirrorBranch(
-    KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index)
+void CKpBaseDocument::MirrorCreated(CBaseNode *node)
 {
-    auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-    CBaseNode *node = AddNode(keyOf(branch->uniqueId()), parent,
-        task ? keyOf(task->uniqueId()) : std::string(), index);
-    _mirrors[branch] = node;
-    _branchOf[node] = branch;
-    readPercentComplete(node, branch);
-    mirrorTask(node, branch);
-    qsizetype subIndex = 0;
-    for (const auto &sub : branch->branches())
-        mirrorBranch(sub.get(), node, subIndex++);
-    return node;
+    readPercentComplete(node, node->branchNode());
 }
 
-void CKpBaseDocument::mirrorTask(CBaseNode *node, KPBranchNode *branch)
+void CKpBaseDocument::RecordCreated(CTaskTimeInfo *record)
 {
-    CTaskTimeInfo *record = node->GetTimeInfo();
-    auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-    if (!task)
-        return;
-    _records[task] = record;
-    _taskOf[record] = task;
-    readTask(record, task);
-    for (const auto &relation : task->relations())
-        mirrorRelation(record, relation.get());
+    readTask(record, record->taskNode());
 }
 
-CTaskRelation *CKpBaseDocument::mirrorRelation(CTaskTimeInfo *record, KPTaskRelationNode *relation)
+void CKpBaseDocument::RelationCreated(CTaskRelation *link)
 {
-    KPReferenceNode *reference = relation->predecessorTaskRef();
-    const std::string predecessor
-        = reference ? keyOf(reference->targetReferenceId()) : std::string();
-    CTaskRelation *link = AddRelation(record, keyOf(relation->uniqueId()), predecessor);
-    _links[relation] = link;
-    _relationOf[link] = relation;
-    readRelation(link, relation);
-    return link;
+    readRelation(link, link->relationNode());
 }
 
 void CKpBaseDocument::readTask(CTaskTimeInfo *record, KPTaskNode *task)
@@ -364,38 +221,22 @@ void CKpBaseDocument::readPercentComplete(CBaseNode *node, KPBranchNode *branch)
     node->LoadPercentComplete(branch->intPropertyOr(QString::fromUtf8(percentCompleteKey), 0));
 }
 
+template <class T> T *CKpBaseDocument::objectOf(const KPNode *node) const
+{
+    if (!node)
+        return nullptr;
+    auto *object = dynamic_cast<T *>(GetObject(const_cast<KPNode *>(node)->uniqueId()));
+    return object && object->node() == node ? object : nullptr;
+}
+
 CTaskTimeInfo *CKpBaseDocument::recordOf(const KPTaskNode *task) const
 {
-    const auto it = _records.find(task);
-    return it == _records.end() ? nullptr : it->second;
+    return objectOf<CTaskTimeInfo>(task);
 }
 
 CBaseNode *CKpBaseDocument::mirrorOf(const KPBranchNode *branch) const
 {
-    const auto it = _mirrors.find(branch);
-    return it == _mirrors.end() ? nullptr : it->second;
-}
-
-void CKpBaseDocument::forgetMirror(CBaseNode *node)
-{
-    for (const auto &sub : node->GetSubNodes())
-        forgetMirror(sub.get());
-    if (CTaskTimeInfo *record = node->GetTimeInfo()) {
-        if (KPTaskNode *task = _taskOf[record])
-            _records.erase(task);
-        _taskOf.erase(record);
-    }
-    _mirrors.erase(_branchOf[node]);
-    _branchOf.erase(node);
-}
-
-void CKpBaseDocument::WillDeleteRelation(CTaskRelation *link)
-{
-    const auto it = _relationOf.find(link);
-    if (it == _relationOf.end())
-        return;
-    _links.erase(it->second);
-    _relationOf.erase(it);
+    return objectOf<CBaseNode>(branch);
 }
 
 // Following the model -------------------------------------------------------------------------------
@@ -403,8 +244,8 @@ void CKpBaseDocument::WillDeleteRelation(CTaskRelation *link)
 void CKpBaseDocument::changed()
 {
     SetNeedUpdate();
-    if (_changed)
-        _changed();
+    if (_updater)
+        _updater->objectStateIsChanged(_document);
 }
 
 void CKpBaseDocument::markDirty(CTaskTimeInfo *record, std::uint32_t type)
@@ -423,23 +264,19 @@ void CKpBaseDocument::syncSubBranches(
         wanted.insert(branch.get());
     std::vector<CBaseNode *> gone;
     for (const auto &node : current) {
-        if (!wanted.contains(_branchOf[node.get()]))
+        if (!wanted.contains(node->branchNode()))
             gone.push_back(node.get());
     }
-    for (CBaseNode *node : gone) {
-        forgetMirror(node);
+    for (CBaseNode *node : gone)
         DeleteNode(node);
-    }
     // New branches are mirrored in place; kept ones follow the new order.
     for (qsizetype index = 0; index < branches.size(); ++index) {
         KPBranchNode *branch = branches[index].get();
         CBaseNode *node = mirrorOf(branch);
         if (!node || node->GetOwner() != parent) {
-            if (node) {
-                forgetMirror(node);
+            if (node)
                 DeleteNode(node);
-            }
-            mirrorBranch(branch, parent, index);
+            AddNode(branch, parent, index);
         } else if (current[std::size_t(index)].get() != node) {
             MoveNode(node, std::size_t(index));
         }
@@ -454,67 +291,67 @@ void CKpBaseDocument::syncRelations(CTaskTimeInfo *record, KPTaskNode *task)
         wanted.insert(relation.get());
     std::vector<CTaskRelation *> gone;
     for (const auto &link : record->GetPredecessors()) {
-        const auto it = _relationOf.find(link.get());
-        if (it == _relationOf.end() || !wanted.contains(it->second))
+        if (!wanted.contains(link->node()))
             gone.push_back(link.get());
     }
     for (CTaskRelation *link : gone)
         DeleteRelation(link);
     for (const auto &relation : relations) {
-        if (!_links.count(relation.get()))
-            mirrorRelation(record, relation.get());
+        if (!objectOf<CTaskRelation>(relation.get()))
+            AddRelation(record, relation.get());
     }
 }
 
 void CKpBaseDocument::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key)
 {
-    if (_editing || document != _document || key != QLatin1String("rootBranches"))
+    if (_editing || document != _document)
         return;
+    _observers.deliver(document,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfDocumentNode(document, key); });
+}
+
+void CKpBaseDocument::onRootBranchListChanged()
+{
     syncSubBranches(nullptr, _document->rootBranches());
     changed();
 }
 
 void CKpBaseDocument::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
-    CBaseNode *node = mirrorOf(branch);
-    if (!node || _editing)
+    if (_editing)
         return;
-    if (key == QLatin1String("branches")) {
-        syncSubBranches(node, branch->branches());
-        markDirty(node->GetTimeInfo(), DirtySchedule);
-        updateTaskWork(node);
-        return;
-    }
-    if (key == QLatin1String("task")) {
-        auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-        CTaskTimeInfo *record = node->GetTimeInfo();
-        if (record && task && _taskOf[record] == task) {
-            changed();
-            return;
-        }
-        // The old record leaves every map before it is freed, so a notice that
-        // arrives while it goes finds nothing to touch.
-        if (record) {
-            _records.erase(_taskOf[record]);
-            _taskOf.erase(record);
-        }
-        ReplaceTimeInfo(node, task ? keyOf(task->uniqueId()) : std::string());
-        mirrorTask(node, branch);
-        changed();
-        return;
-    }
-    readPercentComplete(node, branch);
+    _observers.deliver(
+        branch, [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfBranchNode(branch, key); });
+}
+
+void CKpBaseDocument::branchListChanged(CBaseNode *node)
+{
+    syncSubBranches(node, node->branchNode()->branches());
+    markDirty(node->GetTimeInfo(), DirtySchedule);
+    updateTaskWork(node);
+}
+
+void CKpBaseDocument::taskChanged(CBaseNode *node)
+{
+    auto *task = qobject_cast<KPTaskNode *>(node->branchNode()->taskNode().get());
+    CTaskTimeInfo *record = node->GetTimeInfo();
+    if (!record || !task || record->node() != task)
+        ReplaceTimeInfo(node);
     changed();
 }
 
 void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
 {
     auto *task = qobject_cast<KPTaskNode *>(node);
-    CTaskTimeInfo *record = recordOf(task);
-    if (!record || _editing)
+    if (_editing || !task)
         return;
-    if (key == QLatin1String("taskRelations"))
-        syncRelations(record, task);
+    _observers.deliver(
+        task, [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfTaskNode(task, key); });
+}
+
+void CKpBaseDocument::taskNodeChanged(CTaskTimeInfo *record, const QString &key)
+{
+    KPTaskNode *task = record->taskNode();
     readTask(record, task);
     static const QSet<QString> scheduleKeys { QStringLiteral("duration"),
         QStringLiteral("constraintType"), QStringLiteral("constraintDate"),
@@ -530,8 +367,9 @@ void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
         type |= DirtyWork;
     else if (key == QLatin1String("cost"))
         type |= DirtyCost;
-    else if (key == QLatin1String("constraintType"))
-        type |= DirtyLinks;
+    // A new constraint type concerns the links next to the task as well.
+    if (key == QLatin1String("constraintType"))
+        record->Update(DirtyLinks);
     markDirty(record, type);
     // A task's work is part of the work of every summary above it.
     if (key == QLatin1String("work"))
@@ -540,17 +378,34 @@ void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
 
 void CKpBaseDocument::notifiedOfTaskRelationNodeChange(KPNode *node, const QString &key)
 {
-    const auto it = _links.find(node);
-    if (it == _links.end() || _editing)
+    if (_editing)
         return;
-    CTaskRelation *link = it->second;
+    // The link's copy of the values follows every change of the link node.
+    if (auto *link = objectOf<CTaskRelation>(node))
+        relationChanged(link, key);
+    auto *relation = static_cast<KPTaskRelationNode *>(node);
+    _observers.deliver(relation,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfTaskRelationNode(relation, key); });
+}
+
+void CKpBaseDocument::notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key)
+{
+    if (_editing)
+        return;
+    _observers.deliver(resource,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfTaskResourceNode(resource, key); });
+}
+
+void CKpBaseDocument::relationChanged(CTaskRelation *link, const QString &key)
+{
+    KPNode *node = link->node();
     readRelation(link, static_cast<KPTaskRelationNode *>(node));
     if (key == QLatin1String("linkType") || key == QLatin1String("predecessorTask")) {
         // The predecessor or the kind of dependency changed: mirror the link afresh.
         CTaskTimeInfo *record = link->GetSuccessorTask();
         auto *relation = static_cast<KPTaskRelationNode *>(node);
         DeleteRelation(link);
-        mirrorRelation(record, relation);
+        link = AddRelation(record, relation);
     }
     markDirty(link->GetSuccessorTask(), DirtySchedule);
 }
@@ -574,22 +429,21 @@ void CKpBaseDocument::notifiedOfNodeDidChangeProperty(KPNode *node, const std::s
     }
 }
 
-void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *, const QString &key)
+void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *project, const QString &key)
 {
     if (_editing)
         return;
-    // The engine's own write of the project dates needs no further run.
-    if (key == QLatin1String("projectFinishDate") && _project.ScheduleFromStart())
-        return;
-    if (key == QLatin1String("projectStartDate") && !_project.ScheduleFromStart())
-        return;
-    SetStructureChanged();
-    calendarChanged();
+    _observers.deliver(project,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfProjectNode(project, key); });
 }
 
-void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *, const QString &)
+void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key)
 {
     calendarChanged();
+    if (_editing)
+        return;
+    _observers.deliver(calendar,
+        [&](KPEngineNotifyWrapper &wrapper) { wrapper.notifiedOfCalendarNode(calendar, key); });
 }
 
 void CKpBaseDocument::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
@@ -617,14 +471,13 @@ void CKpBaseDocument::writeBack()
     ++_editing;
     ForEachNode([this](CBaseNode *node) {
         CTaskTimeInfo *record = node->GetTimeInfo();
-        const auto taskIt = record ? _taskOf.find(record) : _taskOf.end();
-        KPTaskNode *task = taskIt == _taskOf.end() ? nullptr : taskIt->second;
         if (node->TakePercentCompleteChanged()) {
-            if (KPBranchNode *branch = _branchOf[node])
+            if (KPBranchNode *branch = node->branchNode())
                 branch->setValueForPropertyName(
                     node->GetPercentComplete(), QString::fromUtf8(percentCompleteKey));
         }
-        if (!task || !record->WriteMask())
+        KPTaskNode *task = record && record->WriteMask() ? record->taskNode() : nullptr;
+        if (!task)
             return;
         const unsigned mask = record->WriteMask();
         record->ClearWriteMask();
@@ -651,9 +504,15 @@ void CKpBaseDocument::writeBack()
 
 void CKpBaseDocument::ClearDirtyFlag()
 {
+    // Every record and link, found through the tree: a walk of the registry
+    // would test the class of every object.
     ForEachNode([](CBaseNode *node) {
-        if (CTaskTimeInfo *record = node->GetTimeInfo())
-            record->ClearDirtyFlag(DirtyAll);
+        CTaskTimeInfo *record = node->GetTimeInfo();
+        if (!record)
+            return;
+        record->ClearDirtyFlag(DirtyAll);
+        for (const auto &link : record->GetPredecessors())
+            link->ClearDirtyFlag(DirtyAll);
     });
 }
 
@@ -663,12 +522,14 @@ CTimeType *CKpBaseDocument::GetTimeType()
         return _timeType.get();
     switch (_document->timeScaleType()) {
     case 5:
-        _timeType = std::make_unique<CTimeTypeTaskManagement>();
+        _timeType = std::make_unique<CTimeTypeTaskManagement>(_document);
         break;
     case 6:
+        if (!_project)
+            break;
         _timeType = std::make_unique<CTimeTypeProjectManagement>(
-            _project, [this](CTaskTimeInfo &record) {
-                KPTaskNode *task = _taskOf[&record];
+            _project->GetProjectNode(), [this](CTaskTimeInfo &record) {
+                KPTaskNode *task = record.taskNode();
                 if (!task)
                     return;
                 ++_editing;
@@ -682,7 +543,20 @@ CTimeType *CKpBaseDocument::GetTimeType()
     default:
         break;
     }
+    if (_timeType)
+        _timeType->SetPOM(this);
     return _timeType.get();
+}
+
+CTaskTimeInfo *CKpBaseDocument::giveNewTask(CBaseNode *node)
+{
+    KPBranchNode *branch = node ? node->branchNode() : nullptr;
+    if (!branch)
+        return nullptr;
+    // The branch's notice of its new task mirrors the task.
+    auto task = KPTaskNode::newTaskNode();
+    branch->setTaskNode(task);
+    return recordOf(qobject_cast<KPTaskNode *>(task.get()));
 }
 
 void CKpBaseDocument::InitializeTask(CTaskTimeInfo *record)
@@ -695,16 +569,14 @@ void CKpBaseDocument::updateTaskWork(CBaseNode *node)
 {
     for (; node; node = node->GetOwner()) {
         CTaskTimeInfo *record = node->GetTimeInfo();
-        const auto it = record ? _taskOf.find(record) : _taskOf.end();
-        if (it == _taskOf.end() || !it->second)
+        KPTaskNode *task = record ? record->taskNode() : nullptr;
+        if (!task)
             return;
         double total = 0;
         for (const auto &sub : node->GetSubNodes()) {
-            const auto subTask = _taskOf.find(sub->GetTimeInfo());
-            if (subTask != _taskOf.end() && subTask->second)
-                total += subTask->second->workDuration();
+            if (KPTaskNode *subTask = sub->GetTimeInfo() ? sub->GetTimeInfo()->taskNode() : nullptr)
+                total += subTask->workDuration();
         }
-        KPTaskNode *task = it->second;
         if (task->workDuration() == total)
             return;
         ++_editing;
@@ -716,8 +588,7 @@ void CKpBaseDocument::updateTaskWork(CBaseNode *node)
 QString CKpBaseDocument::titleOf(const CTaskTimeInfo *record) const
 {
     const CBaseNode *node = record ? record->GetOwner() : nullptr;
-    const auto it = node ? _branchOf.find(node) : _branchOf.end();
-    return it == _branchOf.end() || !it->second ? QString() : it->second->title();
+    return node ? node->branchNode()->title() : QString();
 }
 
 void CKpBaseDocument::warn(const QString &message)
@@ -727,8 +598,7 @@ void CKpBaseDocument::warn(const QString &message)
 
 void CKpBaseDocument::LinkRemoved(CTaskRelation *link, LinkRemoval reason)
 {
-    const auto it = _relationOf.find(link);
-    KPTaskRelationNode *relation = it == _relationOf.end() ? nullptr : it->second;
+    KPTaskRelationNode *relation = link->relationNode();
     const QString from = titleOf(link->GetPredecessorTask());
     const QString to = titleOf(link->GetSuccessorTask());
     switch (reason) {
@@ -763,8 +633,7 @@ void CKpBaseDocument::LinkRemoved(CTaskRelation *link, LinkRemoval reason)
 CPmEngine::SummaryLinkRepair CKpBaseDocument::ResolveInvalidPredecessorLinkToSummary(
     CTaskRelation *link)
 {
-    const auto it = _relationOf.find(link);
-    KPTaskRelationNode *relation = it == _relationOf.end() ? nullptr : it->second;
+    KPTaskRelationNode *relation = link->relationNode();
     platform::AlertRequest request;
     request.style = platform::AlertRequest::Style::Warning;
     request.messageText = filled(localized("Task %@ is linked to %@ with a %@ relationship."),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "scheduling/CPersistentObject.h"
 #include "scheduling/CPmEngine.h"
 #include "scheduling/CTimeType.h"
+#include "scheduling/KPEngineNotifyWrappers.h"
 #include "model/KPNodeObserving.h"
 
 #include <QString>
@@ -15,40 +17,6 @@ class KPProjectNode;
 class KPTaskNode;
 class KPTaskRelationNode;
 
-// The scheduler's view of the project node: dates, direction and the working
-// time of the project calendar; a task with work resources takes its own
-// finish and start from its resources' calendars.
-class KPEngineProject : public CProjectBase
-{
-public:
-    explicit KPEngineProject(KPDocumentNode *document) : _document(document) { }
-
-    KPProjectNode *node() const;
-    // The task of a record, to ask it for resource-calendar dates.
-    std::function<KPTaskNode *(const CTaskTimeInfo &)> taskOf;
-
-    bool ScheduleFromStart() const override;
-    double GetProjectStartDate() const override;
-    double GetProjectFinishDate() const override;
-    void SetProjectStartDate(double date) override;
-    void SetProjectFinishDate(double date) override;
-    int GetDefaultSummaryDurationFormat() const override;
-    double GetFinishDate(double start, double span, bool elapsed) const override;
-    double GetStartDate(double finish, double span, bool elapsed) const override;
-    std::optional<double> GetWorkingTime(double date, double span) const override;
-    double GetNextWorkingDay(double date) const override;
-    Day GetDay(double date) const override;
-    std::shared_ptr<void> HoldCalendars() const override;
-    double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const override;
-    double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const override;
-
-private:
-    KPDocumentNode *_document;
-    // The project node while the calendars are held (a recalculation, which
-    // neither adds nor removes it), found once instead of per question.
-    mutable KPProjectNode *_heldNode = nullptr;
-};
-
 // The engine document: mirrors a project document's branches, tasks and
 // links as engine records, keeps them in step through the document's change
 // messages, and writes the scheduler's results back into the tasks, touching
@@ -58,11 +26,14 @@ private:
 // replaced (with a warning on the document), so no two tasks share a record.
 // Links the scheduler drops (an end missing, into their own summary, closing
 // a cycle) leave a warning on the document as well.
-class CKpBaseDocument : public CPmEngine,
+class CKpBaseDocument : public CChildOwnerBase,
+                        public CPmEngine,
+                        public KPEUpdater,
                         public KPNodeObserving::DocumentNodeChange,
                         public KPNodeObserving::BranchNodeChange,
                         public KPNodeObserving::TaskNodeChange,
                         public KPNodeObserving::TaskRelationNodeChange,
+                        public KPNodeObserving::TaskResourceNodeChange,
                         public KPNodeObserving::NodeDidChangeProperty,
                         public KPNodeObserving::ProjectNodeChange,
                         public KPNodeObserving::CalendarNodeChange,
@@ -70,13 +41,30 @@ class CKpBaseDocument : public CPmEngine,
                         public KPNodeObserving::WorkingTimeNodeChange
 {
 public:
-    // changed is told whenever the mirror turns dirty (the facade defers a
-    // recalculation on it).
-    CKpBaseDocument(KPDocumentNode *document, std::function<void()> changed);
+    // The updater is told whenever the mirror turns dirty (the facade defers
+    // a recalculation on it); it may be null.
+    CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater);
     ~CKpBaseDocument() override;
 
+    // The document itself, which asks for a recalculation and tells the facade.
+    KPEUpdater *getUpdater() const { return const_cast<CKpBaseDocument *>(this); }
+    void objectStateIsChanged(KPNode *node) override;
+    // The change observers of the mirrors, by observed node.
+    KPEngineObservers &engineObservers() { return _observers; }
+    CKpBaseDocument *GetKpBaseDocument() const override
+    {
+        return const_cast<CKpBaseDocument *>(this);
+    }
+    // Root mirrors leave only when the root branches change.
+    bool RemoveChild(CChild *child) override
+    {
+        ZT_ASSERT_PARAM(!child);
+        return false;
+    }
+
     KPDocumentNode *documentNode() const { return _document; }
-    KPEngineProject &project() { return _project; }
+    // The project's mirror; null while the document has no project.
+    CProjectBase *project() const { return _project.get(); }
 
     // How new records start: by the document's time scale (5 or 6), made on
     // first use and kept; null for other scales.
@@ -92,32 +80,44 @@ public:
     // and so up the tree while a sum changes; zero without sub-branches.
     void updateTaskWork(CBaseNode *node);
 
+    // Reactions of the mirrors' change observers.
+    void onRootBranchListChanged();
+    void branchListChanged(CBaseNode *node);
+    void taskChanged(CBaseNode *node);
+    void taskNodeChanged(CTaskTimeInfo *record, const QString &key);
+    void relationsChanged(CTaskTimeInfo *record) { syncRelations(record, record->taskNode()); }
+
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
     void notifiedOfTaskRelationNodeChange(KPNode *relation, const QString &key) override;
+    void notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key) override;
     void notifiedOfNodeDidChangeProperty(
         KPNode *node, const std::shared_ptr<PMProperty> &property) override;
     void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
     void notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key) override;
     void notifiedOfWeekDayNodeChange(KPNode *day, const QString &key) override;
     void notifiedOfWorkingTimeNodeChange(KPNode *workingTime, const QString &key) override;
+    // Gives the branch of node a new, empty task and answers its record.
+    CTaskTimeInfo *giveNewTask(CBaseNode *node);
 
 protected:
     void InitializeTask(CTaskTimeInfo *record) override;
     void LinkRemoved(CTaskRelation *link, LinkRemoval reason) override;
     SummaryLinkRepair ResolveInvalidPredecessorLinkToSummary(CTaskRelation *link) override;
-    void WillDeleteRelation(CTaskRelation *link) override;
+    COwner *RootOwner() override { return this; }
+    void MirrorCreated(CBaseNode *node) override;
+    void RecordCreated(CTaskTimeInfo *record) override;
+    void RelationCreated(CTaskRelation *link) override;
     void Log(const char *text) override;
 
 private:
     void repairTaskIds();
-    CBaseNode *mirrorBranch(KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t index);
-    void mirrorTask(CBaseNode *node, KPBranchNode *branch);
-    void forgetMirror(CBaseNode *node);
+    // The registered object of the node, when it is a T.
+    template <class T> T *objectOf(const KPNode *node) const;
     void syncSubBranches(CBaseNode *parent, const QList<std::shared_ptr<KPBranchNode>> &branches);
     void syncRelations(CTaskTimeInfo *record, KPTaskNode *task);
-    CTaskRelation *mirrorRelation(CTaskTimeInfo *record, KPTaskRelationNode *relation);
+    void relationChanged(CTaskRelation *link, const QString &key);
     void readTask(CTaskTimeInfo *record, KPTaskNode *task);
     void readRelation(CTaskRelation *link, KPTaskRelationNode *relation);
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
@@ -128,15 +128,12 @@ private:
     QString titleOf(const CTaskTimeInfo *record) const;
 
     KPDocumentNode *_document;
-    KPEngineProject _project;
+    std::unique_ptr<CProjectBase> _project;
     std::unique_ptr<CTimeType> _timeType;
-    std::function<void()> _changed;
-    std::unordered_map<const KPNode *, CBaseNode *> _mirrors;
-    std::unordered_map<const KPNode *, CTaskTimeInfo *> _records;
-    std::unordered_map<const KPNode *, CTaskRelation *> _links;
-    std::unordered_map<const CBaseNode *, KPBranchNode *> _branchOf;
-    std::unordered_map<const CTaskTimeInfo *, KPTaskNode *> _taskOf;
-    std::unordered_map<const CTaskRelation *, KPTaskRelationNode *> _relationOf;
+    KPEUpdater *_updater;
+    KPEngineObservers _observers;
+    CKpBaseDocumentPrivateProxy _proxy { this };
+    std::shared_ptr<KPBDNotifyWrapper> _notifyWrapper;
     // Set while the engine edits the model itself: its own notices change nothing.
     int _editing = 0;
     bool _destroying = false;

@@ -45,7 +45,7 @@ template <class Add> void addDummyLinks(const CBaseNode *node, unsigned target, 
     if (!node)
         return;
     for (const auto &sub : node->GetSubNodes()) {
-        add(sub->GetVertex(), target);
+        add(sub->GetVertexIndex(), target);
         addDummyLinks(sub.get(), target, add);
     }
 }
@@ -53,7 +53,7 @@ template <class Add> void addDummyLinks(const CBaseNode *node, unsigned target, 
 // The tree's edges, parent to child.
 template <class Add> void addTreeEdges(const CPOM &pom, const Add &add)
 {
-    pom.ForEachNode([&add](CBaseNode *node) { add(node->GetAdjacentVertex(), node->GetVertex()); });
+    pom.ForEachNode([&add](CBaseNode *node) { add(node->GetAdjacentVertexIndex(), node->GetVertexIndex()); });
 }
 
 // A link that can stand in the graph: both ends mirrored.
@@ -66,9 +66,9 @@ bool isValidEdge(const CTaskRelation &link)
 template <class Add> void addLinkEdges(const CTaskRelation &link, const Add &add)
 {
     const CBaseNode *from = link.GetPredecessorTask()->GetOwner();
-    const unsigned to = link.GetSuccessorTask()->GetOwner()->GetVertex();
+    const unsigned to = link.GetSuccessorTask()->GetOwner()->GetVertexIndex();
     addDummyLinks(from, to, add);
-    add(from->GetVertex(), to);
+    add(from->GetVertexIndex(), to);
 }
 
 template <class Graph> auto edgeAdder(Graph &graph)
@@ -123,8 +123,8 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
         const auto add = [&edges](unsigned from, unsigned to) { edges.emplace_back(from, to); };
         std::vector<CBaseNode *> byVertex(VertexCount(), nullptr);
         ForEachNode([&](CBaseNode *node) {
-            byVertex[node->GetVertex()] = node;
-            add(node->GetAdjacentVertex(), node->GetVertex());
+            byVertex[node->GetVertexIndex()] = node;
+            add(node->GetAdjacentVertexIndex(), node->GetVertexIndex());
         });
         std::vector<CTaskRelation *> links;
         links.reserve(GetRelations().size());
@@ -242,8 +242,8 @@ unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskT
         if (isValidEdge(*entry.second))
             addLinkEdges(*entry.second, add);
     }
-    addDummyLinks(from, to->GetVertex(), add);
-    if (!boost::add_edge(from->GetVertex(), to->GetVertex(), graph).second)
+    addDummyLinks(from, to->GetVertexIndex(), add);
+    if (!boost::add_edge(from->GetVertexIndex(), to->GetVertexIndex(), graph).second)
         return LinkExists;
     return graphHasCycle(graph) ? LinkCycle : LinkValid;
 }
@@ -408,7 +408,7 @@ double CPmEngine::AdjustStartToWorkingTime(const CTaskTimeInfo &record, double d
 void CPmEngine::PlanFromStart()
 {
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
-    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectStartDate();
+    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectStartTime();
     std::vector<CTaskTimeInfo *> late;
     std::vector<CTaskTimeInfo *> summaries;
     BeginCachedBounds();
@@ -453,13 +453,13 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
         InitializeTask(record);
     EvaluateSummaryConstraint(record);
     CBaseNode *node = record->GetOwner();
-    double date = m_pProject->GetProjectStartDate();
+    double date = m_pProject->GetProjectStartTime();
     if (node) {
         CTaskTimeInfo *parent = node->GetOwner() ? node->GetOwner()->GetTimeInfo() : nullptr;
         date = GetAcceptableStart(node, 0);
         if (date == 0 && record->m_ConstraintType != CTaskTimeInfo::StartNoEarlierThan) {
             if (!parent)
-                date = m_pProject->GetProjectStartDate();
+                date = m_pProject->GetProjectStartTime();
             else if (parent->m_bManual && parent->m_ManualStart != 0)
                 date = parent->m_ManualStart;
             else
@@ -499,7 +499,7 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
         }
         // A constraint without its date leaves the task at the project start.
         if (date == 0) {
-            date = m_pProject->GetProjectStartDate();
+            date = m_pProject->GetProjectStartTime();
             isFinish = false;
         }
         if (isFinish) {
@@ -542,7 +542,7 @@ void CPmEngine::UpdateSummaryEndTime(CTaskTimeInfo *record)
 void CPmEngine::PlanFromEnd()
 {
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
-    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectFinishDate();
+    m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectFinishTime();
     std::vector<CTaskTimeInfo *> early;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         CTaskTimeInfo *record = *it;
@@ -575,7 +575,7 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
         return;
     if (record->m_DurationFormat == CTaskTimeInfo::nullDurationFormat)
         InitializeTask(record);
-    const double projectFinish = m_pProject->GetProjectFinishDate();
+    const double projectFinish = m_pProject->GetProjectFinishTime();
     double date = GetAcceptableFinish(record->GetOwner(), projectFinish);
     if (date == 0)
         date = projectFinish;
@@ -692,7 +692,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
     else
         high = std::max(low, high);
     if (low == 0)
-        low = high = m_pProject->GetProjectStartDate();
+        low = high = m_pProject->GetProjectStartTime();
 
     int percent = 0;
     if (total != 0 && done != 0) {

@@ -1,58 +1,14 @@
 #pragma once
 
 #include "scheduling/CPOM.h"
+#include "scheduling/CProjectBase.h"
+#include "scheduling/CTaskCacheManager.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-// What the scheduler asks of the project: its dates and direction, and the
-// working-time arithmetic of its calendar (dates in base seconds, spans in
-// seconds). A task's own finish and start may use its resources' calendars.
-class CProjectBase
-{
-public:
-    virtual ~CProjectBase() = default;
-
-    virtual bool ScheduleFromStart() const = 0;
-    virtual double GetProjectStartDate() const = 0;
-    virtual double GetProjectFinishDate() const = 0;
-    virtual void SetProjectStartDate(double date) = 0;
-    virtual void SetProjectFinishDate(double date) = 0;
-    // The project's summary duration format; its default duration format
-    // when the summary format is 21.
-    virtual int GetDefaultSummaryDurationFormat() const = 0;
-
-    virtual double GetFinishDate(double start, double span, bool elapsed) const = 0;
-    virtual double GetStartDate(double finish, double span, bool elapsed) const = 0;
-    // Working seconds from date over span seconds; none without working time.
-    virtual std::optional<double> GetWorkingTime(double date, double span) const = 0;
-    // The start of work of the next working day after date's day.
-    virtual double GetNextWorkingDay(double date) const = 0;
-    // The calendar's day of a date: whether there is one, whether it is a
-    // working day and the seconds after midnight at which its work ends.
-    struct Day
-    {
-        bool exists = false;
-        bool working = false;
-        std::optional<double> endOfWork;
-    };
-    virtual Day GetDay(double date) const = 0;
-    // Held through one recalculation, which changes no calendar: the host may
-    // keep its calendars' answers for that long.
-    virtual std::shared_ptr<void> HoldCalendars() const { return nullptr; }
-
-    virtual double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const
-    {
-        return GetFinishDate(start, record.m_Duration, record.IsElapsed());
-    }
-    virtual double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const
-    {
-        return GetStartDate(finish, record.m_Duration, record.IsElapsed());
-    }
-};
 
 // The critical-path scheduler. One recalculation orders the tasks by their
 // dependencies (Boost Graph: parents before children, predecessors before
@@ -62,9 +18,10 @@ public:
 // tasks, computes late or early dates, total slack, and shifts
 // as-late-as-possible (or as-soon-as-possible) tasks within their slack.
 // Results go into the records; the host writes them back to the tasks.
-class CPmEngine : public CPOM
+class CPmEngine : public CTaskCacheManager, public CPOM
 {
 public:
+    using CTaskCacheManager::GetValidStartTime;
     enum LinkError : unsigned long {
         LinkValid = 0,
         LinkNotFound = 20002,
@@ -79,7 +36,7 @@ public:
     // What to do with an FF or SF link into a summary task.
     enum class SummaryLinkRepair { Remove, ConvertToFS, ConvertToSS };
 
-    CPmEngine() = default;
+    explicit CPmEngine(KPNode *documentNode = nullptr) : CPOM(documentNode) { }
 
     void SetProject(CProjectBase *project) { m_pProject = project; }
     CProjectBase *GetProject() const { return m_pProject; }

@@ -1,26 +1,23 @@
 #pragma once
 
+#include "scheduling/CPersistentObject.h"
+#include "scheduling/CTimeTask.h"
+#include "scheduling/KPEngineNotifyWrappers.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CBaseNode;
+class CProjectBase;
 class CTaskTimeInfo;
+class KPBranchNode;
+class KPTaskNode;
+class KPTaskRelationNode;
 
 // Dates of the engine are base seconds of the calendar (0: no date); spans
-// are seconds. Only dates of the years 1984 to 2049 count as task dates.
-struct CTimeTask
-{
-    static constexpr double firstTaskDate = 62577360000.0; // 1984-01-01 00:00:00
-    static constexpr double taskDateRange = 2082844800.0; // up to 2050-01-01 00:00:00
-
-    static bool IsValid(double date)
-    {
-        const double offset = date - firstTaskDate;
-        return offset >= 0 && offset < taskDateRange;
-    }
-};
+// are seconds (see CTimeTask).
 
 // One calendar answer kept with the record or link that asked for it: the
 // question's inputs and the answer, valid while the engine's calendar epoch
@@ -61,38 +58,75 @@ class IMvBase
 public:
     virtual ~IMvBase() = default;
 
-    void ClearDirtyFlag(std::uint32_t type) { m_DirtyFlags &= ~type; }
-    // True when the call added a bit.
-    bool MakeDirty(std::uint32_t type)
+    virtual void ClearDirtyFlag(std::uint32_t type) { m_DirtyFlags &= ~type; }
+    // True when the call added a bit; another object than this one is
+    // marked in its place.
+    virtual bool MakeDirty(std::uint32_t type, IMvBase *other = nullptr)
     {
+        if (other && other != this)
+            return other->MakeDirty(type, other);
         if ((m_DirtyFlags & type) == type)
             return false;
         m_DirtyFlags |= type;
         return true;
     }
-    bool IsObjectDirty(std::uint32_t type) const
+    // Type 0 asks for any bit.
+    virtual bool IsObjectDirty(std::uint32_t type) const
     {
         return type == 0 ? m_DirtyFlags != 0 : (m_DirtyFlags & type) != 0;
     }
     std::uint32_t DirtyFlags() const { return m_DirtyFlags; }
 
+    // Steps of a displayed object; engine objects display nothing.
+    virtual void InitObject() { }
+    virtual void UpdateSize() { }
+    virtual void UpdateContent() { }
+    virtual void UpdatePos() { }
+    virtual void UpdateLayout() { }
+    virtual void LateUpdate() { }
+    virtual void UpdateRegion() { }
+    virtual void UpdateCalc() { }
+    virtual bool IsObjectVisible() const { return true; }
+
 private:
     std::uint32_t m_DirtyFlags = 0;
 };
 
-// One dependency: the successor's record owns it; the predecessor's record
-// lists it among its successors. The lag is seconds (a percent lag already
-// turned into time of the predecessor's duration).
-class CTaskRelation : public IMvBase
+// The base of every timing record.
+class CTimeInfo : public CChildOwnerBase, public IMvBase
+{
+public:
+    explicit CTimeInfo(COwner *owner) : CPersistentObject(nullptr), CChildOwnerBase(owner) { }
+
+    virtual void Update(std::uint32_t type) { MakeDirty(type); }
+};
+
+// One dependency, mirroring a link node: the successor's record owns it; the
+// predecessor's record lists it among its successors. A link made before its
+// predecessor's record waits for that record's creation. The lag is seconds
+// (a percent lag already turned into time of the predecessor's duration).
+class CTaskRelation final : public CChildOwnerBase,
+                            public IEdge,
+                            public IMvBase,
+                            public IWaitingForObjectCreation
 {
 public:
     enum LinkType { FinishToFinish = 0, FinishToStart = 1, StartToFinish = 2, StartToStart = 3 };
 
-    explicit CTaskRelation(std::string id) : m_Id(std::move(id)) { }
+    CTaskRelation(KPTaskRelationNode *relation, CTaskTimeInfo *successor);
+    ~CTaskRelation() override;
 
-    const std::string &GetObjectId() const { return m_Id; }
+    KPTaskRelationNode *relationNode() const;
     CTaskTimeInfo *GetPredecessorTask() const { return m_pPredecessor; }
     CTaskTimeInfo *GetSuccessorTask() const { return m_pSuccessor; }
+    // The edge runs from the predecessor's branch mirror to the successor's.
+    _GUID GetVertex() const override;
+    _GUID GetAdjacentVertex() const override;
+
+    // Registers, then finds its predecessor's record or waits for it.
+    void Initialize(CPOM *pom) override;
+    // The predecessor's record appeared.
+    void ObjectCreated(CPersistentObject *object) override;
 
     int m_LinkType = FinishToStart;
     double m_Lag = 0;
@@ -100,9 +134,30 @@ public:
     bool m_bPercentLag = false;
     bool m_bElapsed = false;
     // The predecessor's id as the link names it, resolved when the mirror is built.
-    std::string m_PredecessorId;
+    QString m_PredecessorId;
 
     double GetLagTime() const;
+    int GetLinkType() const { return m_LinkType; }
+    // Retypes the link node too; the engine document then mirrors the link
+    // afresh, so the caller's pointer may no longer be used.
+    void SetLinkType(int type);
+    bool IsElapsed() const { return m_bElapsed; }
+    // The earliest start of the successor (usePredecessor) or the latest
+    // start of the predecessor that the link allows, as the scheduler finds
+    // it; 0 without a scheduler or when the link ties nothing.
+    CTimeTask GetValidStartTime(bool usePredecessor) const;
+
+    // Asks the scheduler for a recalculation and marks the link dirty.
+    void SetPmDirty();
+    // Deletes the link when record is its predecessor's; whether it did.
+    bool RemoveProvider(CTaskTimeInfo *record);
+    // Marks the link, and its predecessor's links unless that record is the
+    // one updating.
+    virtual void Update(std::uint32_t type);
+    // Takes the link out of its predecessor's successors (and the predecessor
+    // task's successor references), then out of its successor, the registry
+    // and the successor task's relations, and frees it.
+    void Delete() override;
 
     // The lagged dates of the last passes: later (forward) and earlier (backward).
     mutable CCalendarAnswer m_LaggedLater;
@@ -111,16 +166,81 @@ public:
 private:
     friend class CTaskTimeInfo;
     friend class CPOM;
-    std::string m_Id;
     CTaskTimeInfo *m_pPredecessor = nullptr;
-    CTaskTimeInfo *m_pSuccessor = nullptr;
+    CTaskTimeInfo *m_pSuccessor;
+};
+
+// The engine's mirror of one branch: its task record and its sub-branches.
+// Its owner is the parent branch's mirror, or the engine document for a root
+// branch. Besides its id, it has a vertex number: the graph of the passes
+// numbers vertices densely.
+class CBaseNode : public CChildOwnerBase, public IEdge
+{
+public:
+    CBaseNode(KPBranchNode *branch, COwner *owner);
+    ~CBaseNode() override;
+
+    KPBranchNode *branchNode() const;
+    // The parent branch's mirror; null for a root branch.
+    CBaseNode *GetOwner() const final { return m_pOwner; }
+    void SetOwner(COwner *owner) override;
+    // Registers, then mirrors the branch's task and sub-branches.
+    void Initialize(CPOM *pom) override;
+    // The branch's sub-branches or its task node changed.
+    void onBranchListChanged();
+    void onTaskChanged();
+    // Only the mirror's own record leaves it: the branch then has no task,
+    // and the mirror a record of no task.
+    bool RemoveChild(CChild *child) override;
+    // The record of the task with that id: this mirror's, else the first
+    // found among the sub-branches, depth first.
+    CTaskTimeInfo *taskForId(const QString &id) const;
+    CTaskTimeInfo *GetTimeInfo() const { return m_pTimeInfo.get(); }
+    const std::vector<std::unique_ptr<CBaseNode>> &GetSubNodes() const { return m_SubNodes; }
+    // The summary relation (sub-branch to parent) is an edge of the graph:
+    // from this mirror to its parent mirror, the null id for a root.
+    _GUID GetVertex() const override { return GetObjectId(); }
+    _GUID GetAdjacentVertex() const override { return m_pOwner ? m_pOwner->GetObjectId() : _GUID(); }
+    unsigned GetVertexIndex() const { return m_Vertex; }
+    // The owner's vertex number; 0 for a root branch.
+    unsigned GetAdjacentVertexIndex() const { return m_pOwner ? m_pOwner->m_Vertex : 0; }
+    // Whether other is an ancestor of this mirror.
+    bool IsParent(const CBaseNode *other) const;
+
+    int GetPercentComplete() const { return m_PercentComplete; }
+    void SetPercentComplete(int percent) { m_PercentComplete = percent; }
+    void LoadPercentComplete(int percent) { m_PercentComplete = m_StoredPercentComplete = percent; }
+    // Whether the branch holds another percentage than the mirror.
+    bool TakePercentCompleteChanged()
+    {
+        const bool changed = m_PercentComplete != m_StoredPercentComplete;
+        m_StoredPercentComplete = m_PercentComplete;
+        return changed;
+    }
+
+private:
+    friend class CPOM;
+    unsigned m_Vertex = 0;
+    CBaseNode *m_pOwner = nullptr;
+    std::unique_ptr<CTaskTimeInfo> m_pTimeInfo;
+    std::unique_ptr<CBaseNodePrivateProxy> m_pProxy;
+    std::shared_ptr<KPBNotifyWrapper> m_pNotifyWrapper;
+    std::vector<std::unique_ptr<CBaseNode>> m_SubNodes;
+    int m_PercentComplete = 0;
+    int m_StoredPercentComplete = 0;
+
+public:
+    // The bound of the scheduler's current pass (see CPmEngine).
+    double m_Bound = 0;
+    unsigned m_BoundStamp = 0;
 };
 
 // The engine's copy of one task: the values the scheduler reads, kept in step
 // with the task by the mirror, and the values it computes. The record
 // remembers what the task holds, so only values that end a recalculation
-// different go back to the task.
-class CTaskTimeInfo : public IMvBase
+// different go back to the task. It owns the links into its task. The passes
+// read its fields directly: the task is asked only when it changes.
+class CTaskTimeInfo final : public CTimeInfo
 {
 public:
     enum ConstraintType {
@@ -145,13 +265,23 @@ public:
     static constexpr int nullDurationFormat = 21;
     static constexpr int estimatedBit = 32;
 
-    explicit CTaskTimeInfo(std::string id) : m_Id(std::move(id)) { }
+    // A record of no task (null) belongs to no registry.
+    CTaskTimeInfo(KPTaskNode *task, CBaseNode *owner);
     ~CTaskTimeInfo() override;
-    CTaskTimeInfo(const CTaskTimeInfo &) = delete;
-    CTaskTimeInfo &operator=(const CTaskTimeInfo &) = delete;
 
-    const std::string &GetObjectId() const { return m_Id; }
-    CBaseNode *GetOwner() const { return m_pOwner; }
+    KPTaskNode *taskNode() const;
+    // The branch mirror that owns the record.
+    CBaseNode *GetOwner() const final { return m_pOwner; }
+    void SetOwner(COwner *owner) override;
+
+    // Registers, then mirrors the links into the task.
+    void Initialize(CPOM *pom) override;
+    // The task's list of links into it changed.
+    void onRelationsChanged();
+    bool RemoveChild(CChild *child) override;
+    // Deletes the links into the task; the links out of it wait for a new
+    // record of the task.
+    void DeleteAllChildren() override;
 
     // Values read from the task.
     double m_Duration = 0;
@@ -191,6 +321,73 @@ public:
     bool IsElapsed() const;
     bool IsEstimated() const { return (m_DurationFormat & estimatedBit) != 0; }
 
+    // Schedule data from the task: what the scheduler reads and writes goes
+    // through the fields above; these ask the task itself.
+    double GetTimeSpan() const;
+    CTimeSpanTask GetDuration() const { return CTimeSpanTask(m_Duration); }
+    int GetDurationFormat() const { return m_DurationFormat; }
+    int GetConstraintType() const { return m_ConstraintType; }
+    CTimeTask GetConstraintDate() const { return CTimeTask(m_ConstraintDate); }
+    bool GetActive() const { return m_bActive; }
+    bool GetManual() const { return m_bManual; }
+    void SetManual(bool manual);
+    // Re-evaluates the task's dates from its duration (on its resources'
+    // calendars when useResources).
+    void UpdateTask(bool useResources);
+    // The task's finish from start over span and its start from finish (on
+    // its resources' calendars); the given date when the task has no answer.
+    CTimeTask GetTaskFinishDate(double start, const CTimeSpanTask &span, bool elapsed) const
+    {
+        return CTimeTask(TaskFinishSeconds(start, span.GetSpan(), elapsed));
+    }
+    CTimeTask GetTaskStartDate(double finish, const CTimeSpanTask &span, bool elapsed) const
+    {
+        return CTimeTask(TaskStartSeconds(finish, span.GetSpan(), elapsed));
+    }
+    // The same in seconds, for the passes.
+    double TaskFinishSeconds(double start, double span, bool elapsed) const;
+    double TaskStartSeconds(double finish, double span, bool elapsed) const;
+    // The project of the engine document; null without one.
+    CProjectBase *GetProject() const;
+
+    // A manual task's values count when no text stands in their place.
+    bool IsStartValid() const;
+    bool IsEndValid() const;
+    bool IsDurationValid() const;
+    bool IsStartTextValid() const;
+    bool IsEndTextValid() const;
+    bool IsDurationTextValid() const;
+    // A task that is not manual is valid; a manual one needs one of start,
+    // end and duration (any) or all three.
+    bool IsManualTaskValid(bool any) const;
+    double GetManualStart() const;
+    double GetManualEnd() const;
+    CTimeSpanTask GetManualDuration() const;
+    QString GetStartText() const { return {}; }
+    QString GetEndText() const { return {}; }
+    QString GetDurationText() const { return {}; }
+
+    // Re-derives the task's duration from its dates (elapsed or working
+    // time); a change of less than the comparer's tolerance is no change.
+    // plain sets it as the user would, with evaluation; else without.
+    void UpdateDuration(bool plain);
+    // Sets the task's format now (the scheduler's own SetDurationFormat(int)
+    // reaches the task at write-back); with update, re-evaluates the task
+    // unless only the estimated mark was dropped.
+    void SetDurationFormat(int format, bool update);
+
+    // Asks the scheduler for a recalculation and marks the record dirty.
+    void SetPmDirty();
+    // Marks the record with type after the links into and out of it, and
+    // the records of its ancestors with its bits.
+    void Update(std::uint32_t type) override;
+    bool isRelationUpdating() const { return m_bRelationUpdating; }
+    // The record's bits climb to the records of its ancestors.
+    void onTaskBecomeDirty();
+    // Takes a link out of the successors, the task's successor references
+    // included, and re-evaluates the task; whether the link was listed.
+    bool RemoveListener(CTaskRelation *link);
+
     // Links into this task (owned) and out of it (not owned).
     const std::vector<std::unique_ptr<CTaskRelation>> &GetPredecessors() const
     {
@@ -216,9 +413,12 @@ public:
     mutable CCalendarAnswer m_SpanAnswer;
 
 private:
+    friend class CTaskRelation;
     friend class CPOM;
-    std::string m_Id;
-    CBaseNode *m_pOwner = nullptr;
+    void climbDirty(std::uint32_t type) const;
+
+    CBaseNode *m_pOwner;
+    bool m_bRelationUpdating = false;
     double m_Start = 0;
     double m_End = 0;
     double m_TotalSlack = 0;
@@ -231,51 +431,15 @@ private:
         int durationFormat = 7;
         int constraintType = AsSoonAsPossible;
     } m_Stored;
+    std::unique_ptr<CTaskTimeInfoPrivateProxy> m_pProxy;
+    std::shared_ptr<KPTTINotifyWrapper> m_pNotifyWrapper;
     std::vector<std::unique_ptr<CTaskRelation>> m_Predecessors;
     std::vector<CTaskRelation *> m_Successors;
 };
 
-// The engine's mirror of one branch: its task record and its sub-branches.
-class CBaseNode
+// The mirror of a branch as the manager makes it.
+class CNode final : public CBaseNode
 {
 public:
-    CBaseNode(std::string id, unsigned vertex) : m_Id(std::move(id)), m_Vertex(vertex) { }
-    CBaseNode(const CBaseNode &) = delete;
-    CBaseNode &operator=(const CBaseNode &) = delete;
-
-    const std::string &GetObjectId() const { return m_Id; }
-    CBaseNode *GetOwner() const { return m_pOwner; }
-    CTaskTimeInfo *GetTimeInfo() const { return m_pTimeInfo.get(); }
-    const std::vector<std::unique_ptr<CBaseNode>> &GetSubNodes() const { return m_SubNodes; }
-    unsigned GetVertex() const { return m_Vertex; }
-    // The owner's vertex; 0 for a root branch.
-    unsigned GetAdjacentVertex() const { return m_pOwner ? m_pOwner->m_Vertex : 0; }
-    // Whether other is an ancestor of this mirror.
-    bool IsParent(const CBaseNode *other) const;
-
-    int GetPercentComplete() const { return m_PercentComplete; }
-    void SetPercentComplete(int percent) { m_PercentComplete = percent; }
-    void LoadPercentComplete(int percent) { m_PercentComplete = m_StoredPercentComplete = percent; }
-    // Whether the branch holds another percentage than the mirror.
-    bool TakePercentCompleteChanged()
-    {
-        const bool changed = m_PercentComplete != m_StoredPercentComplete;
-        m_StoredPercentComplete = m_PercentComplete;
-        return changed;
-    }
-
-private:
-    friend class CPOM;
-    std::string m_Id;
-    unsigned m_Vertex;
-    CBaseNode *m_pOwner = nullptr;
-    std::unique_ptr<CTaskTimeInfo> m_pTimeInfo;
-    std::vector<std::unique_ptr<CBaseNode>> m_SubNodes;
-    int m_PercentComplete = 0;
-    int m_StoredPercentComplete = 0;
-
-public:
-    // The bound of the scheduler's current pass (see CPmEngine).
-    double m_Bound = 0;
-    unsigned m_BoundStamp = 0;
+    CNode(KPBranchNode *branch, COwner *owner);
 };

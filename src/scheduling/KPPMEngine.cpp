@@ -19,8 +19,7 @@ QString deferredKey()
 using namespace pmenginefacadedetail;
 
 KPPMEngine::KPPMEngine(KPDocumentNode *document)
-    : _baseDocument(std::make_unique<CKpBaseDocument>(
-          document, [this] { dispatchAsyncUpdateTaskDependencies(); }))
+    : _baseDocument(std::make_unique<CKpBaseDocument>(document, this))
 {
     KPTaskLinkValidator::setForDocument(document, this);
     // Building the mirror asked for a first run; the owner decides when.
@@ -49,6 +48,11 @@ void KPPMEngine::updateTaskDependencies()
     _baseDocument->UpdateTaskDependencies();
     _baseDocument->writeBack();
     _baseDocument->ClearDirtyFlag();
+}
+
+void KPPMEngine::objectStateIsChanged(KPNode *)
+{
+    dispatchAsyncUpdateTaskDependencies();
 }
 
 void KPPMEngine::dispatchAsyncUpdateTaskDependencies()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KPTaskSupport.h"
+#include "scheduling/CPersistentObject.h"
 #include "scheduling/KPTaskLinkValidator.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ class KPTaskNode;
 // The document makes its own on first request (KPDocumentNode::pmEngine,
 // through the task support the scheduling library installs); ofDocument
 // finds it. While it lives it is the document's link validator. Main thread only.
-class KPPMEngine : public KPTaskSupport::Engine, public KPTaskLinkValidator
+class KPPMEngine : public KPTaskSupport::Engine, public KPTaskLinkValidator, public KPEUpdater
 {
 public:
     explicit KPPMEngine(KPDocumentNode *document);
@@ -49,6 +50,9 @@ public:
     // deferred anyway, so they change nothing.
     void pauseUpdate() { }
     void restoreUpdate() { }
+
+    // An engine object changed: a deferred recalculation.
+    void objectStateIsChanged(KPNode *node) override;
 
     bool isValidLinkSucessor(KPTaskNode *predecessor, KPTaskNode *successor);
     int validateTaskRelationSucessor(KPTaskNode *predecessor, KPTaskNode *successor) override;

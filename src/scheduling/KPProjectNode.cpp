@@ -5,6 +5,7 @@
 #include "foundation/QNLogger.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
+#include "platform/Error.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLElement.h"
 #include "scheduling/KPCalendarResource.h"

@@ -239,8 +239,11 @@ QNDateTime KPTaskRelationNode::validStartTimeUsePredecessor(bool usePredecessor)
     }
     if (!read->active() || !measured->active())
         return date;
-    // The engine's rule, on the tasks' own dates.
-    const KPEngineProject project(documentNode());
+    // The engine's rule, on the tasks' own dates and the project calendar.
+    KPProjectNode *projectNode = KPProjectNode::projectOfDocument(documentNode());
+    if (!projectNode)
+        return date;
+    const CProjectBase project(projectNode, nullptr);
     const auto secondsOf
         = [](const std::optional<QNDateTime> &value) { return value ? double(value->baseSeconds()) : 0.0; };
     const double span = measured->duration().value_or(QNTimeSpanTask()).duration();

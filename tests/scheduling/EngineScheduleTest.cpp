@@ -435,10 +435,10 @@ TEST_F(EngineScheduleTest, NewRecordsOfAProjectPlannedFromItsFinishStartAsLateAs
     ASSERT_NE(type, nullptr);
     int updates = 0;
     CTimeTypeProjectManagement counting(
-        *type->GetProject(), [&updates](CTaskTimeInfo &) { ++updates; });
+        project.get(), [&updates](CTaskTimeInfo &) { ++updates; });
     for (const bool fromStart : { true, false }) {
         project->setScheduleFromStart(fromStart);
-        CTaskTimeInfo record("new");
+        CTaskTimeInfo record(nullptr, nullptr);
         counting.InitializeTimeInfo(&record);
         EXPECT_EQ(record.m_ConstraintType,
             fromStart ? CTaskTimeInfo::AsSoonAsPossible : CTaskTimeInfo::AsLateAsPossible);

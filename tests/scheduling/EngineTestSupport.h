@@ -8,6 +8,45 @@
 
 namespace schedulingtest {
 
+// Warnings written while it lives.
+class WarningCapture
+{
+public:
+    WarningCapture() : _previous(qInstallMessageHandler(&WarningCapture::handle))
+    {
+        lines().clear();
+    }
+    ~WarningCapture() { qInstallMessageHandler(_previous); }
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        lines() << text;
+    }
+    QtMessageHandler _previous;
+};
+
+// Counts what the engine document tells its updater.
+class CountingUpdater : public KPEUpdater
+{
+public:
+    int told = 0;
+    void objectStateIsChanged(KPNode *) override { ++told; }
+};
+
+// Keeps the objects whose creation it waited for.
+class Waiter : public IWaitingForObjectCreation
+{
+public:
+    std::vector<CPersistentObject *> created;
+    void ObjectCreated(CPersistentObject *object) override { created.push_back(object); }
+};
+
 constexpr double workingDay = 8 * 3600;
 
 inline double seconds(const QNDateTime &date)

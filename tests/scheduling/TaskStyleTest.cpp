@@ -1,5 +1,6 @@
 #include "TaskTestSupport.h"
 
+#include "properties/PMProperty.h"
 #include "styles/PMTaskStyle.h"
 
 using namespace schedulingtest;
