@@ -207,12 +207,15 @@ double CCalendar::GetNextWorkingDay(double date) const
 
 CCalendar::Day CCalendar::GetDay(double date) const
 {
-    const KPWeekDayNode *day = m_pCalendar->day(calendarmirrordetail::dateOf(date), false);
+    // Asked once or twice per task: the day is found from the seconds, and
+    // its end of work read where it is kept.
+    const KPWeekDayNode *day = m_pCalendar->dayAtSeconds(qint64(date));
     if (!day)
         return {};
     Day found { true, day->isWorkingDay(), std::nullopt };
-    if (const auto end = day->endWorkingTime()) {
-        const double seconds = double(end->baseSeconds());
+    const auto &intervals = day->workingTimes();
+    if (!intervals.isEmpty() && intervals.last()->endTime()) {
+        const double seconds = double(intervals.last()->endTime()->baseSeconds());
         found.endOfWork = seconds
             - std::floor(seconds / calendarmirrordetail::secondsPerDay)
                 * calendarmirrordetail::secondsPerDay;
