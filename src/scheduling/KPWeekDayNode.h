@@ -87,6 +87,8 @@ public:
         std::span<const IntervalBounds> intervals, qint64 &date, double remaining);
 
     void notifyChange(const QString &key);
+    // One of the day's intervals changed its bounds.
+    void workingTimeEdited() { dropCachedTotals(); }
     void attachToDocumentNode(KPDocumentNode *document) override;
     void detachFromDocumentNode() override;
 

@@ -151,7 +151,10 @@ QNTimeSpanTask KPWorkingTimeNode::subtractDuration(
 
 void KPWorkingTimeNode::notifyChange(const QString &key)
 {
-    // Calendars keep what they read of their days while a recalculation runs.
+    // The day's total and its calendar's week follow the bounds; calendars
+    // keep what they read of their days while a recalculation runs.
+    if (auto *day = qobject_cast<KPWeekDayNode *>(parentNode()))
+        day->workingTimeEdited();
     KPCalendarNode::forgetCachedDays();
     if (QNBroadcaster *broadcaster = observers())
         broadcaster->send(&KPNodeObserving::WorkingTimeNodeChange::notifiedOfWorkingTimeNodeChange,

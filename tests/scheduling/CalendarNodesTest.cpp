@@ -92,6 +92,15 @@ TEST(WeekDayNodeTest, IntervalBoundsDragEachOther)
     EXPECT_EQ(day->dayType(), -1);
 }
 
+TEST(WeekDayNodeTest, AnIntervalEditChangesTheDaysTotal)
+{
+    auto day = std::make_shared<KPWeekDayNode>();
+    day->addWorkingTimeStartHour(8, 0, 12, 0);
+    EXPECT_EQ(day->duration(), 4 * 3600);
+    day->workingTimes().first()->setEndTime(timeOfDay(13));
+    EXPECT_EQ(day->duration(), 5 * 3600);
+}
+
 class CalendarTest : public ::testing::Test
 {
 protected:
