@@ -79,27 +79,23 @@ namespace calendardetail {
         return day;
     }
 
-    // Open day-cache scopes, and the generation of the caches they allow.
-    int openCacheScopes = 0;
-    quint64 cacheGeneration = 1;
-
 } // namespace calendardetail
 } // namespace
 
 KPCalendarNode::DayCacheScope::DayCacheScope()
 {
-    if (calendardetail::openCacheScopes++ == 0)
-        ++calendardetail::cacheGeneration;
+    if (_openCacheScopes++ == 0)
+        ++_cacheGeneration;
 }
 
 KPCalendarNode::DayCacheScope::~DayCacheScope()
 {
-    --calendardetail::openCacheScopes;
+    --_openCacheScopes;
 }
 
 void KPCalendarNode::forgetCachedDays()
 {
-    ++calendardetail::cacheGeneration;
+    ++_cacheGeneration;
 }
 
 KPCalendarNode::DayFacts KPCalendarNode::DayFacts::of(KPWeekDayNode *day)
@@ -114,12 +110,8 @@ KPCalendarNode::DayFacts KPCalendarNode::DayFacts::of(KPWeekDayNode *day)
     return facts;
 }
 
-const KPCalendarNode::DayCache *KPCalendarNode::cachedDays() const
+const KPCalendarNode::DayCache *KPCalendarNode::fillCachedDays() const
 {
-    if (calendardetail::openCacheScopes == 0)
-        return nullptr;
-    if (_dayCache.generation == calendardetail::cacheGeneration)
-        return &_dayCache;
     DayCache cache;
     cache.base = baseCalendar();
     for (int type = 0; type < 7; ++type) {
@@ -180,7 +172,7 @@ const KPCalendarNode::DayCache *KPCalendarNode::cachedDays() const
     }
     _dayCache = std::move(cache);
     // The work week is counted with the days just cached.
-    _dayCache.generation = calendardetail::cacheGeneration;
+    _dayCache.generation = _cacheGeneration;
     _dayCache.hasWorkWeek = false;
     const_cast<KPCalendarNode *>(this)->updateWorkWeek();
     _dayCache.hasWorkWeek = _nWorkPerWeekInSeconds > 0;

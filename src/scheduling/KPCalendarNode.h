@@ -251,7 +251,14 @@ private:
     double skipWeeks(const DayReader &days, qint64 &date, double &numDays, bool backwards) const;
     qint64 walk(qint64 date, double span, bool finish) const;
     void rebuildExceptionIndex();
-    const DayCache *cachedDays() const;
+    // Asked on every question: the check stays inline, the filling does not.
+    const DayCache *cachedDays() const
+    {
+        if (_openCacheScopes == 0)
+            return nullptr;
+        return _dayCache.generation == _cacheGeneration ? &_dayCache : fillCachedDays();
+    }
+    const DayCache *fillCachedDays() const;
     KPWeekDayNode *lookUpDefaultDay(int type) const;
     void adoptDays(const DayList &old, const DayList &days);
     static QString dateKey(const QNDateTime &date);
@@ -265,6 +272,9 @@ private:
     // Exception days by day number, kept with the dictionary.
     QMap<qint64, KPWeekDayNode *> _exceptionIndex;
     mutable DayCache _dayCache;
+    // Open day-cache scopes, and the generation of the caches they allow.
+    static inline int _openCacheScopes = 0;
+    static inline quint64 _cacheGeneration = 1;
 };
 
 inline const KPCalendarNode::DayFacts *KPCalendarNode::DayCache::exception(qint64 dayNumber) const
