@@ -4,7 +4,7 @@
 #include "scheduling/CTaskTimeInfo.h"
 
 #include <QString>
-#include <cstring>
+#include <QtEndian>
 #include <functional>
 #include <list>
 #include <map>
@@ -28,12 +28,19 @@
 class CPOM
 {
 public:
-    // Ids in the registry's order: byte-wise over the whole record.
+    // Ids in the registry's order: byte-wise over the whole record, compared
+    // as two big-endian words (the order of memcmp, without the call).
     struct IdLess
     {
         bool operator()(const _GUID &a, const _GUID &b) const
         {
-            return std::memcmp(&a, &b, sizeof(_GUID)) < 0;
+            const auto *x = reinterpret_cast<const uchar *>(&a);
+            const auto *y = reinterpret_cast<const uchar *>(&b);
+            const quint64 highX = qFromBigEndian<quint64>(x);
+            const quint64 highY = qFromBigEndian<quint64>(y);
+            if (highX != highY)
+                return highX < highY;
+            return qFromBigEndian<quint64>(x + 8) < qFromBigEndian<quint64>(y + 8);
         }
     };
     // Makes the engine object of a node of one class, not yet initialised.
@@ -41,6 +48,8 @@ public:
 
     explicit CPOM(KPNode *documentNode = nullptr);
     virtual ~CPOM();
+    // The manager as engine document; null for any other manager.
+    virtual CKpBaseDocument *GetKpBaseDocument() const { return nullptr; }
     CPOM(const CPOM &) = delete;
     CPOM &operator=(const CPOM &) = delete;
 

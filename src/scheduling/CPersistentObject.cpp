@@ -87,7 +87,7 @@ void CChildOwnerBase::Destroy()
 
 CKpBaseDocument *CChildOwnerBase::GetKpBaseDocument() const
 {
-    return dynamic_cast<CKpBaseDocument *>(GetPOM());
+    return GetPOM() ? GetPOM()->GetKpBaseDocument() : nullptr;
 }
 
 void CChildOwnerBase::SetDirty()

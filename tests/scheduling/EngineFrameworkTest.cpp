@@ -77,6 +77,24 @@ TEST_F(EngineFrameworkTest, RegistryFindsObjectsByIdAndForgetsDeletedOnes)
     EXPECT_EQ(engineDocument->ObjectCount(), mirrors);
 }
 
+TEST(EngineRegistryOrder, IdsCompareByteWise)
+{
+    const auto id = [](std::initializer_list<unsigned> bytes) {
+        _GUID made {};
+        auto *raw = reinterpret_cast<unsigned char *>(&made);
+        for (unsigned byte : bytes)
+            *raw++ = static_cast<unsigned char>(byte);
+        return made;
+    };
+    const std::vector<_GUID> ids { id({}), id({ 0, 0, 0, 1 }), id({ 0x80 }), id({ 1 }),
+        id({ 0, 0, 0, 0, 0, 0, 0, 0, 0xff }), id({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }),
+        id({ 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff }) };
+    for (const _GUID &a : ids) {
+        for (const _GUID &b : ids)
+            EXPECT_EQ(CPOM::IdLess()(a, b), std::memcmp(&a, &b, sizeof(_GUID)) < 0);
+    }
+}
+
 TEST_F(EngineFrameworkTest, SecondObjectUnderOneIdIsRefused)
 {
     TreeObject *first = object();
