@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 namespace relationdetail {
@@ -239,11 +240,11 @@ QNDateTime KPTaskRelationNode::validStartTimeUsePredecessor(bool usePredecessor)
     }
     if (!read->active() || !measured->active())
         return date;
-    // The engine's rule, on the tasks' own dates and the project calendar.
-    KPProjectNode *projectNode = KPProjectNode::projectOfDocument(documentNode());
-    if (!projectNode)
-        return date;
-    const CProjectBase project(projectNode, nullptr);
+    // The engine's rule, on the tasks' own dates and the project calendar;
+    // a document without project (task management) counts plain time.
+    std::optional<CProjectBase> project;
+    if (KPProjectNode *projectNode = KPProjectNode::projectOfDocument(documentNode()))
+        project.emplace(projectNode, nullptr);
     const auto secondsOf
         = [](const std::optional<QNDateTime> &value) { return value ? double(value->baseSeconds()) : 0.0; };
     const double span = measured->duration().value_or(QNTimeSpanTask()).duration();
@@ -252,9 +253,13 @@ QNDateTime KPTaskRelationNode::validStartTimeUsePredecessor(bool usePredecessor)
     const double bound = CPmEngine::LinkBound(_linkType, usePredecessor,
         secondsOf(read->beginDate()), secondsOf(read->endDate()),
         [&](double from, bool later) {
-            return CPmEngine::LaggedDate(project, from, lagSeconds, isElapsed(), later);
+            if (project)
+                return CPmEngine::LaggedDate(*project, from, lagSeconds, isElapsed(), later);
+            return from == 0 ? 0.0 : (later ? from + lagSeconds : from - lagSeconds);
         },
-        [&](double finish) { return project.GetStartDate(finish, span, elapsed); });
+        [&](double finish) {
+            return project ? project->GetStartDate(finish, span, elapsed) : finish - span;
+        });
     return bound == 0 ? date : QNDateTime::dateTimeWithBaseSeconds(qint64(bound));
 }
 

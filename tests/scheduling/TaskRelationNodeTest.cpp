@@ -82,6 +82,17 @@ TEST_F(TaskRelationNodeProjectTest, LagMovesTheRequiredStartInWorkingOrElapsedTi
     EXPECT_EQ(made->addLagTime(at(2024, 3, 8, 17)), at(2024, 3, 8, 13));
 }
 
+TEST_F(TaskRelationNodeProjectTest, WithoutProjectTheRuleCountsPlainTime)
+{
+    // A task-management document has no project calendar; its links still
+    // require a start (here the predecessor's Friday 17:00 end plus two days).
+    const auto made = link(2 * 86400, 8);
+    project->setParentNode(nullptr);
+    EXPECT_EQ(made->validStartTime(), at(2024, 3, 10, 17));
+    made->setLinkType(KPTaskRelationNode::StartToStart);
+    EXPECT_EQ(made->validStartTime(), at(2024, 3, 10, 8));
+}
+
 TEST_F(TaskRelationNodeProjectTest, ElapsedLagHoldsTheLinkWhenReadFromTheSuccessor)
 {
     // A two-day predecessor, three elapsed days before a successor starting
