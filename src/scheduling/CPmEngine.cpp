@@ -126,10 +126,8 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
             byVertex[node->GetVertexIndex()] = node;
             add(node->GetAdjacentVertexIndex(), node->GetVertexIndex());
         });
-        std::vector<CTaskRelation *> links;
-        links.reserve(GetRelations().size());
-        for (const auto &entry : GetRelations())
-            links.push_back(entry.second);
+        // A copy: removing a link below changes the kept list.
+        const std::vector<CTaskRelation *> links = RelationsInIdOrder();
         for (CTaskRelation *link : links) {
             if (!isValidEdge(*link)) {
                 RemoveLink(link, LinkRemoval::MissingEnd);
