@@ -133,6 +133,7 @@ double CTaskRelation::GetLagTime() const
 CTaskTimeInfo::CTaskTimeInfo(KPTaskNode *task, CBaseNode *owner)
     : CPersistentObject(task), CTimeInfo(owner), m_pOwner(owner)
 {
+    OwnerSubNodesChanged();
 }
 
 CTaskTimeInfo::~CTaskTimeInfo()
@@ -151,6 +152,7 @@ void CTaskTimeInfo::SetOwner(COwner *owner)
 {
     CTimeInfo::SetOwner(owner);
     m_pOwner = dynamic_cast<CBaseNode *>(owner);
+    OwnerSubNodesChanged();
 }
 
 void CTaskTimeInfo::Initialize(CPOM *pom)
@@ -206,9 +208,9 @@ void CTaskTimeInfo::ClearWriteMask()
     m_Stored = { m_Start, m_End, m_TotalSlack, m_Duration, m_DurationFormat, m_ConstraintType };
 }
 
-bool CTaskTimeInfo::IsSummary() const
+void CTaskTimeInfo::OwnerSubNodesChanged()
 {
-    return m_pOwner && !m_pOwner->GetSubNodes().empty();
+    m_bSummary = m_pOwner && !m_pOwner->GetSubNodes().empty();
 }
 
 bool CTaskTimeInfo::IsElapsed() const
@@ -464,6 +466,18 @@ void CPOM::ClearTree()
     m_NodeCount = 0;
 }
 
+const std::vector<CTaskRelation *> &CPOM::RelationsInIdOrder() const
+{
+    if (!m_bRelationOrderStale)
+        return m_RelationOrder;
+    m_RelationOrder.clear();
+    m_RelationOrder.reserve(m_Relations.size());
+    for (const auto &entry : m_Relations)
+        m_RelationOrder.push_back(entry.second);
+    m_bRelationOrderStale = false;
+    return m_RelationOrder;
+}
+
 void CPOM::initializeNode(CBaseNode *node)
 {
     node->m_Vertex = m_NextVertex++;
@@ -472,6 +486,7 @@ void CPOM::initializeNode(CBaseNode *node)
     MirrorCreated(node);
     for (const auto &sub : node->branchNode()->branches())
         node->m_SubNodes.push_back(adopt<CBaseNode>(sub.get(), node));
+    node->m_pTimeInfo->OwnerSubNodesChanged();
     m_bStructureChanged = true;
 }
 
@@ -501,6 +516,7 @@ void CPOM::initializeRelation(CTaskRelation *link)
 {
     if (link->IsRegistered())
         m_Relations[link->GetObjectId()] = link;
+    m_bRelationOrderStale = true;
     RelationCreated(link);
     if (CTaskTimeInfo *predecessor = taskForId(link->m_PredecessorId)) {
         link->m_pPredecessor = predecessor;
@@ -521,8 +537,10 @@ CBaseNode *CPOM::AddNode(KPBranchNode *branch, CBaseNode *parent, std::ptrdiff_t
         ? list.begin() + index
         : list.end();
     list.insert(at, std::move(node));
-    if (parent && parent->m_pTimeInfo)
+    if (parent && parent->m_pTimeInfo) {
+        parent->m_pTimeInfo->OwnerSubNodesChanged();
         parent->m_pTimeInfo->MarkDirty(DirtySchedule);
+    }
     m_bStructureChanged = true;
     return raw;
 }
@@ -547,6 +565,7 @@ void CPOM::detachRelation(CTaskRelation *link)
     const auto it = m_Relations.find(link->GetObjectId());
     if (it != m_Relations.end() && it->second == link)
         m_Relations.erase(it);
+    m_bRelationOrderStale = true;
     m_bStructureChanged = true;
 }
 
@@ -614,13 +633,16 @@ void CPOM::DeleteNode(CBaseNode *node)
     forgetSubtree(node);
     // Links of other tasks that named a deleted task as predecessor wait now;
     // the scheduler drops them when it finds them unresolved.
-    if (CBaseNode *parent = node->m_pOwner; parent && parent->m_pTimeInfo)
+    CBaseNode *parent = node->m_pOwner;
+    if (parent && parent->m_pTimeInfo)
         parent->m_pTimeInfo->MarkDirty(DirtySchedule);
     auto &list = siblingsOf(node);
     const auto it = std::find_if(
         list.begin(), list.end(), [node](const auto &held) { return held.get() == node; });
     ZT_ASSERT_PARAM(it != list.end());
     list.erase(it);
+    if (parent && parent->m_pTimeInfo)
+        parent->m_pTimeInfo->OwnerSubNodesChanged();
     m_bStructureChanged = true;
 }
 

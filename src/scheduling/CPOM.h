@@ -119,6 +119,9 @@ public:
     const std::vector<std::unique_ptr<CBaseNode>> &GetRootNodes() const { return m_Roots; }
     // Links in id order, kept apart from the registry for the passes.
     const std::map<_GUID, CTaskRelation *, IdLess> &GetRelations() const { return m_Relations; }
+    // The same links as a list, kept until the set of links changes: walking
+    // the map on every recalculation costs a cache miss per link.
+    const std::vector<CTaskRelation *> &RelationsInIdOrder() const;
     // Every mirror, parents before children.
     void ForEachNode(const std::function<void(CBaseNode *)> &visit) const;
     std::size_t NodeCount() const { return m_NodeCount; }
@@ -171,6 +174,8 @@ private:
 
     std::vector<std::unique_ptr<CBaseNode>> m_Roots;
     std::map<_GUID, CTaskRelation *, IdLess> m_Relations;
+    mutable std::vector<CTaskRelation *> m_RelationOrder;
+    mutable bool m_bRelationOrderStale = true;
     std::size_t m_NodeCount = 0;
     unsigned m_NextVertex = 1;
     bool m_bStructureChanged = true;

@@ -81,6 +81,55 @@ double timeOfDay(double date)
     return date - std::floor(date / secondsPerDay) * secondsPerDay;
 }
 
+const CTaskRelation *linkOf(const std::unique_ptr<CTaskRelation> &held)
+{
+    return held.get();
+}
+
+const CTaskRelation *linkOf(const CTaskRelation *link)
+{
+    return link;
+}
+
+// A pass over the order follows record, its node and link list, each link,
+// and the record at the link's other end: objects scattered over the heap.
+// Asking for each level a step ahead of the level after it lets those loads
+// overlap the work on the records before. ByPredecessors: the pass reads the
+// links into each record (walking the order forward), else the links out of
+// it (walking the order backward); done counts the records already passed.
+template <bool ByPredecessors>
+void prefetchAhead(const std::vector<CTaskTimeInfo *> &order, std::size_t done)
+{
+    const auto ahead = [&order, done](std::size_t steps) -> const CTaskTimeInfo * {
+        const std::size_t index = done + steps;
+        if (index >= order.size())
+            return nullptr;
+        return order[ByPredecessors ? index : order.size() - 1 - index];
+    };
+    const auto links = [](const CTaskTimeInfo *record) -> const auto & {
+        if constexpr (ByPredecessors)
+            return record->GetPredecessors();
+        else
+            return record->GetSuccessors();
+    };
+    if (const CTaskTimeInfo *record = ahead(4))
+        __builtin_prefetch(record);
+    if (const CTaskTimeInfo *record = ahead(3)) {
+        __builtin_prefetch(record->GetOwner());
+        __builtin_prefetch(links(record).data());
+    }
+    if (const CTaskTimeInfo *record = ahead(2)) {
+        for (const auto &link : links(record))
+            __builtin_prefetch(linkOf(link));
+    }
+    if (const CTaskTimeInfo *record = ahead(1)) {
+        for (const auto &link : links(record)) {
+            const CTaskRelation *held = linkOf(link);
+            __builtin_prefetch(ByPredecessors ? held->GetPredecessorTask() : held->GetSuccessorTask());
+        }
+    }
+}
+
 } // namespace pmenginedetail
 
 using namespace pmenginedetail;
@@ -126,10 +175,8 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
             byVertex[node->GetVertexIndex()] = node;
             add(node->GetAdjacentVertexIndex(), node->GetVertexIndex());
         });
-        std::vector<CTaskRelation *> links;
-        links.reserve(GetRelations().size());
-        for (const auto &entry : GetRelations())
-            links.push_back(entry.second);
+        // A copy: removing a link below changes the kept list.
+        const std::vector<CTaskRelation *> links = RelationsInIdOrder();
         for (CTaskRelation *link : links) {
             if (!isValidEdge(*link)) {
                 RemoveLink(link, LinkRemoval::MissingEnd);
@@ -412,7 +459,9 @@ void CPmEngine::PlanFromStart()
     std::vector<CTaskTimeInfo *> late;
     std::vector<CTaskTimeInfo *> summaries;
     BeginCachedBounds();
-    for (CTaskTimeInfo *record : order) {
+    for (std::size_t done = 0; done < order.size(); ++done) {
+        prefetchAhead<true>(order, done);
+        CTaskTimeInfo *record = order[done];
         UpdateTaskFromProjectStart(record, false);
         record->m_EarlyStart = record->GetStartTime();
         record->m_EarlyFinish = record->GetEndTime();
@@ -434,8 +483,10 @@ void CPmEngine::PlanFromStart()
     m_pProject->SetProjectFinishDate(m_ScheduleFinish);
     Log("CPmEngine::CalculateCriticalPathFromStart");
     BeginCachedBounds();
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        CalculateLateTimes(*it);
+    for (std::size_t done = 0; done < order.size(); ++done) {
+        prefetchAhead<false>(order, done);
+        CalculateLateTimes(order[order.size() - 1 - done]);
+    }
     m_bCacheBounds = false;
     if (late.empty())
         return;
@@ -544,8 +595,9 @@ void CPmEngine::PlanFromEnd()
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
     m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectFinishTime();
     std::vector<CTaskTimeInfo *> early;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        CTaskTimeInfo *record = *it;
+    for (std::size_t done = 0; done < order.size(); ++done) {
+        prefetchAhead<false>(order, done);
+        CTaskTimeInfo *record = order[order.size() - 1 - done];
         UpdateTaskFromProjectFinish(record, false);
         record->m_LateStart = record->GetStartTime();
         record->m_LateFinish = record->GetEndTime();
@@ -560,8 +612,10 @@ void CPmEngine::PlanFromEnd()
     }
     m_pProject->SetProjectStartDate(m_ScheduleStart);
     Log("CPmEngine::CalculateCriticalPathFromFinish");
-    for (CTaskTimeInfo *record : order)
-        CalculateEarlyTimes(record);
+    for (std::size_t done = 0; done < order.size(); ++done) {
+        prefetchAhead<true>(order, done);
+        CalculateEarlyTimes(order[done]);
+    }
     if (early.empty())
         return;
     Log("MoveTaskLeft");

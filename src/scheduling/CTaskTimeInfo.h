@@ -316,7 +316,11 @@ public:
         m_TotalSlack = slack;
     }
 
-    bool IsSummary() const;
+    // Kept rather than read from the owner, whose node is rarely in cache
+    // while the scheduler runs.
+    bool IsSummary() const { return m_bSummary; }
+    // The owner's sub-node list changed.
+    void OwnerSubNodesChanged();
     bool IsMilestone() const { return !IsSummary() && m_Duration == 0; }
     bool IsElapsed() const;
     bool IsEstimated() const { return (m_DurationFormat & estimatedBit) != 0; }
@@ -418,6 +422,7 @@ private:
     void climbDirty(std::uint32_t type) const;
 
     CBaseNode *m_pOwner;
+    bool m_bSummary = false;
     bool m_bRelationUpdating = false;
     double m_Start = 0;
     double m_End = 0;

@@ -280,3 +280,41 @@ TEST_F(EngineMirrorTest, NoticesAfterDestroyAreLoggedAndDropped)
 }
 
 } // namespace
+
+// The scheduler reads both from kept copies; each must follow every change.
+TEST_F(EngineMirrorTest, SummaryFlagsAndTheLinkListFollowTreeAndLinkChanges)
+{
+    KPTaskNode *a = addTask(QStringLiteral("A"), 1);
+    KPTaskNode *b = addTask(QStringLiteral("B"), 1, a);
+    KPTaskNode *c = addTask(QStringLiteral("C"), 1);
+    link(b, c);
+    build();
+    const auto linksMatchTheRegistry = [this] {
+        std::vector<CTaskRelation *> registry;
+        for (const auto &entry : mirror->GetRelations())
+            registry.push_back(entry.second);
+        return mirror->RelationsInIdOrder() == registry;
+    };
+    EXPECT_TRUE(mirror->recordOf(a)->IsSummary());
+    EXPECT_FALSE(mirror->recordOf(b)->IsSummary());
+    EXPECT_TRUE(linksMatchTheRegistry());
+
+    KPTaskNode *d = addTask(QStringLiteral("D"), 1, c);
+    link(a, d);
+    link(d, b);
+    EXPECT_TRUE(mirror->recordOf(c)->IsSummary());
+    EXPECT_TRUE(linksMatchTheRegistry());
+
+    branches[2]->removeBranch(branches[3]);
+    EXPECT_FALSE(mirror->recordOf(c)->IsSummary());
+    EXPECT_TRUE(linksMatchTheRegistry());
+
+    // A new task on a branch with sub-branches gets a record that knows it.
+    auto replacement = std::static_pointer_cast<KPTaskNode>(KPTaskNode::newTaskNode());
+    branches[0]->setTaskNode(replacement);
+    ASSERT_NE(mirror->recordOf(replacement.get()), nullptr);
+    EXPECT_TRUE(mirror->recordOf(replacement.get())->IsSummary());
+    branches[0]->removeBranch(branches[1]);
+    EXPECT_FALSE(mirror->recordOf(replacement.get())->IsSummary());
+    EXPECT_TRUE(linksMatchTheRegistry());
+}
