@@ -10,16 +10,9 @@
 #include "scheduling/KPWeekDayNode.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 
 namespace pomdetail {
-
-bool isElapsedFormat(int format)
-{
-    static constexpr std::array<int, 12> codes { 4, 6, 8, 10, 12, 20, 36, 38, 40, 42, 44, 52 };
-    return std::find(codes.begin(), codes.end(), format) != codes.end();
-}
 
 template <class T> void eraseValue(std::vector<T> &list, const T &value)
 {
@@ -215,7 +208,7 @@ void CTaskTimeInfo::OwnerSubNodesChanged()
 
 bool CTaskTimeInfo::IsElapsed() const
 {
-    return pomdetail::isElapsedFormat(m_DurationFormat);
+    return KPTaskNode::isElapsedFormat(m_DurationFormat);
 }
 
 void CTaskTimeInfo::MarkDirty(std::uint32_t type)

@@ -1,5 +1,7 @@
 #include "scheduling/CPmEngine.h"
 
+#include "scheduling/KPDoubleComparer.h"
+
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/depth_first_search.hpp>
@@ -781,7 +783,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
     if (!summary->IsElapsed())
         span = KeptWorkingTime(summary->m_SpanAnswer, low, high - low);
     span = std::max(span, 0.0);
-    if (std::abs(span - summary->m_Duration) >= 1e-6)
+    if (!KPDoubleComparer::doubleValueIsEqualTo(span, summary->m_Duration))
         summary->SetDuration(span);
     summary->SetDurationFormat((summary->m_DurationFormat & ~CTaskTimeInfo::estimatedBit)
         | (estimated ? CTaskTimeInfo::estimatedBit : 0));

@@ -7,6 +7,7 @@
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "scheduling/KPCalendarNode.h"
+#include "scheduling/KPDoubleComparer.h"
 #include "scheduling/KPProjectNode.h"
 #include "scheduling/KPResourceAssignmentNode.h"
 #include "scheduling/KPTaskResourceNode.h"
@@ -21,7 +22,6 @@ namespace taskdatesdetail {
     constexpr qint32 taskManagementScale = 5;
     constexpr qint64 minYear = 1984;
     constexpr qint64 maxYear = 2049;
-    constexpr double tolerance = 1e-6;
 
     void report(const QString &text)
     {
@@ -156,7 +156,7 @@ void KPTaskNode::setDurationEvaluate(const Span &span, bool evaluate)
         const Date end = endDate();
         if (end && *end == QNDateTimeKPTaskHelper::maxTaskDate())
             updateDuration(false);
-        else if (std::abs(secondsOf(old) - secondsOf(duration())) < taskdatesdetail::tolerance)
+        else if (KPDoubleComparer::doubleValueIsEqualTo(secondsOf(old), secondsOf(duration())))
             return;
         const Span current = duration();
         switch (schedulingMode()) {
@@ -200,8 +200,8 @@ void KPTaskNode::updateDuration(bool setThroughSetter)
     }
     if (!span)
         return;
-    if (std::abs(span->duration() - taskdatesdetail::secondsOf(duration()))
-        < taskdatesdetail::tolerance)
+    if (KPDoubleComparer::doubleValueIsEqualTo(
+            span->duration(), taskdatesdetail::secondsOf(duration())))
         return;
     if (setThroughSetter) {
         setDuration(span);
@@ -337,7 +337,7 @@ KPTaskNode::Date KPTaskNode::resourceCalendarDate(
                 continue;
             const double units = assignment->units();
             QNDateTime candidate = date;
-            if (std::abs(units) >= taskdatesdetail::tolerance) {
+            if (std::abs(units) >= KPDoubleComparer::tolerance) {
                 const auto part
                     = QNTimeSpanTask::initWithDuration(assignment->workDuration() / units);
                 candidate = finish ? calendar->finishDate(date, part, elapsed)
