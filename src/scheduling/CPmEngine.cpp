@@ -146,11 +146,14 @@ void CPmEngine::UpdateTaskDependencies()
     }
     Log("CPmEngine::UpdateTaskDependencies");
     const auto heldCalendars = m_pProject->HoldCalendars();
+    ClearTaskCache();
     m_RolledUpSummaries.clear();
     if (m_pProject->ScheduleFromStart())
         PlanFromStart();
     else
         PlanFromEnd();
+    SaveCache();
+    ClearTaskCache();
     m_bNeedUpdate = false;
 }
 
