@@ -38,12 +38,7 @@ protected:
 
     void SetUp() override
     {
-        KPPictureCell::setImageProvider([](KPNode *) {
-            QImage image(40, 40, QImage::Format_ARGB32);
-            image.fill(Qt::red);
-            return image;
-        });
-        child->addPicture();
+        embedImage(*child->addPicture(), filledImage(QSize(40, 40), Qt::red));
         connection = child->addConnection();
         connection->setTargetNode(root);
         document->setUndoManager(&undo);
@@ -52,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        KPPictureCell::setImageProvider({});
         LayoutDocumentTest::TearDown();
         document->setUndoManager(nullptr);
     }
