@@ -343,8 +343,8 @@ public:
     // Who wrote the file (1 this program, 2 the other known writer, 0 not
     // known) and its version, as the package reader found them.
     qint32 documentGenerator() const { return _documentGenerator; }
-    double generatorVersion() const { return _generatorVersion; }
-    void setDocumentOrigin(qint32 generator, double version);
+    quint64 generatorVersion() const { return _generatorVersion; }
+    void setDocumentOrigin(qint32 generator, quint64 version);
 
     // Filter state, focus, numbering and layout, kept as values of the
     // document style (KPDocumentNodeFocusAndLayout.cpp).
@@ -527,7 +527,7 @@ protected:
     QDateTime _modificationDate;
     qint64 _spellDocumentTag = 0;
     qint32 _documentGenerator = 0;
-    double _generatorVersion = 0;
+    quint64 _generatorVersion = 0;
     QPointer<platform::UndoManager> _undo;
     // Where the manager posts; known while the manager lives.
     platform::NotificationCenter *_undoCenter = nullptr;

@@ -93,10 +93,6 @@ public:
     // Repairs what reading left inconsistent; the document class runs it
     // after every read.
     static void validateContent(KPDocumentNode &node);
-    // Which program wrote the document: 0 unknown, 1 this one, 2 the other
-    // recognised writer; and its build number.
-    static qint32 documentGenerator(const KPDocumentNode &node);
-    static quint32 generatorVersion(const KPDocumentNode &node);
     static qint32 documentLayoutTag(const KPDocumentNode &node);
     // Without undo: opening converts old time scales.
     static void setTimeScaleType(KPDocumentNode &node, qint32 type);

@@ -21,6 +21,7 @@
 #include "package/KPPackageSetup.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/KPTaskResourceNode.h"
+#include "support/RotatedJPEG.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -99,8 +100,8 @@ TEST(PackageFixture, OpensHandWrittenPackages)
         EXPECT_EQ(document.comments().size(), 1);
         EXPECT_EQ(document.stringPropertyOr("document.author", {}), QStringLiteral("Ana"));
         EXPECT_EQ(document.timeScaleType(), 3);
-        EXPECT_EQ(KPDocumentPackage::documentGenerator(document), 1);
-        EXPECT_EQ(KPDocumentPackage::generatorVersion(document), 850u);
+        EXPECT_EQ(document.documentGenerator(), 1);
+        EXPECT_EQ(document.generatorVersion(), 850u);
         auto *settings = qobject_cast<ZTSettingsContainerNode *>(
             document.ztSettingsForName(QStringLiteral("setoutline")));
         ASSERT_TRUE(settings);
@@ -326,7 +327,7 @@ TEST(PackageMainPart, IdsAndWriters)
     {
         const char *document;
         qint32 generator;
-        quint32 build;
+        quint64 build;
     } writers[] = {
         { "<TQDocument3><document origin=\"zto.other\" build=\"5.2.123\"/></TQDocument3>", 2, 123 },
         { "<TQDocument3><document origin=\"org.zentaly.Zentaly\" build=\"1.0.799\"/></TQDocument3>", 1, 799 },
@@ -346,8 +347,43 @@ TEST(PackageMainPart, IdsAndWriters)
         SCOPED_TRACE(writer.document);
         auto read = open(zipOf({ { QStringLiteral("ZentalyData"), writer.document } }));
         ASSERT_TRUE(read->node) << read->error.localizedFailureReason.toStdString();
-        EXPECT_EQ(KPDocumentPackage::documentGenerator(*read->node), writer.generator);
-        EXPECT_EQ(KPDocumentPackage::generatorVersion(*read->node), writer.build);
+        EXPECT_EQ(read->node->documentGenerator(), writer.generator);
+        EXPECT_EQ(read->node->generatorVersion(), writer.build);
+    }
+}
+
+// The writer's build read from the main part is what the picture node's
+// check for old files sees: a rotated photo of an old file is turned on
+// reading, one of a current file is not.
+TEST(PackageMainPart, OldWritersPhotosAreTurned)
+{
+    QTemporaryDir folder;
+    const QString photo = testsupport::writeRotatedJPEG(folder, QStringLiteral("photo.jpg"));
+    ASSERT_FALSE(photo.isEmpty());
+    auto document = std::make_shared<KPDocumentNode>();
+    auto picture = std::make_shared<KPPictureNode>();
+    document->addPicture(picture);
+    picture->setTargetRef(QStringLiteral("file:") + photo);
+    auto parts = partsOf(save(*document));
+    document->destroy();
+    const QByteArray main = parts.value(QStringLiteral("ZentalyData"));
+    ASSERT_TRUE(main.contains(
+        QByteArray("build=\"" + KPDocumentPackage::applicationBuild.toUtf8() + "\"")));
+
+    for (const auto &[build, turned] :
+        { std::pair { "1.0.700", true }, std::pair { "1.0.901", false } }) {
+        SCOPED_TRACE(build);
+        auto old = parts;
+        old.insert(QStringLiteral("ZentalyData"),
+            QByteArray(main).replace(KPDocumentPackage::applicationBuild.toUtf8(), build));
+        auto opened = open(zipOf(old));
+        ASSERT_TRUE(opened->node) << opened->error.localizedFailureReason.toStdString();
+        EXPECT_EQ(opened->node->documentGenerator(), 1);
+        EXPECT_EQ(opened->node->generatorVersion(), QByteArray(build).mid(4).toULongLong());
+        ASSERT_EQ(opened->node->pictures().size(), 1);
+        auto *read = qobject_cast<KPPictureNode *>(opened->node->pictures().first().get());
+        EXPECT_EQ(read->image().size(), QSize(40, 20));
+        EXPECT_EQ(read->intPropertyOr("floatingpicture.rotatefliptype", 0), turned ? 1 : 0);
     }
 }
 
