@@ -216,6 +216,22 @@ public:
     void removeIconItem(const std::shared_ptr<KPNode> &iconItem);
     void removeIconItemForId(const QString &uniqueId);
     KPNode *iconItemForId(const QString &uniqueId) const;
+    // Icons in use (KPDocumentNodeIcons.cpp): those the branches carry, each
+    // once in order of first use; then, for allIcons, the legend's not
+    // already listed.
+    QStringList documentIcons();
+    QStringList allIcons();
+    // Brings the icon items in line with allIcons: items of icons no longer
+    // used are removed, an icon in use without an item gets one from the
+    // installed icon library (none when no library is installed or it lacks
+    // the icon), and every item keeps its bytes in the package.
+    void updateEmbeddedIcons();
+    // A new icon item holding the installed library's bytes of the icon;
+    // none when there is no library or it has no bytes for the icon.
+    KPNode *embedLibraryIcon(const QString &iconId);
+    // The icon's picture: the installed library's, else the document's own
+    // item's; null when neither has one.
+    QImage iconImageForId(const QString &iconId);
 
     // Task resources.
     NodeList taskResources() const { return _taskResources; }
