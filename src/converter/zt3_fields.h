@@ -3,7 +3,7 @@
 // The fields that the native package and the intermediate document both
 // hold, one table per field set: the reader walks a table from native to
 // intermediate names, the writer the same table back, so a field added on one
-// side is never missing on the other.
+// side is never missing on the other. Only the manual task values go one way.
 
 namespace zt3fields {
 
@@ -23,8 +23,6 @@ struct Field
     // The native property's type token; null for none.
     const char *nativeType = nullptr;
     Form form = Form::Plain;
-    // Read only for manual tasks: an automatic task computes these.
-    bool manualOnly = false;
 };
 
 // Task data: intermediate attributes of "task", native properties of "task".
@@ -47,12 +45,17 @@ inline constexpr Field taskFields[] = {
     { "cost", "task.cost" },
     { "remainingcost", "task.remainingcost" },
     { "actualcost", "task.actualcost" },
-    { "manualstart", "task.manualstart", "dt", Form::Plain, true },
-    { "manualend", "task.manualend", "dt", Form::Plain, true },
-    { "manualduration", "task.manualduration", "dn", Form::Plain, true },
-    { "starttext", "task.starttext", nullptr, Form::Plain, true },
-    { "endtext", "task.endtext", nullptr, Form::Plain, true },
-    { "durationtext", "task.durationtext", nullptr, Form::Plain, true },
+};
+
+// A manual task's own values: read for manual tasks only, and never written
+// to the native package, whose writer leaves them out.
+inline constexpr Field manualTaskFields[] = {
+    { "manualstart", "task.manualstart" },
+    { "manualend", "task.manualend" },
+    { "manualduration", "task.manualduration" },
+    { "starttext", "task.starttext" },
+    { "endtext", "task.endtext" },
+    { "durationtext", "task.durationtext" },
 };
 
 // Resource assignments: intermediate attributes of "assignment", native

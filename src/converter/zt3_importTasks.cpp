@@ -148,16 +148,21 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
     if (endText)
         task->setStringValueForAttributeName(endText, "end");
 
-    const bool manual = source.IsManualTask();
     for (const zt3fields::Field &field : zt3fields::taskFields) {
         CLString *value = native.propertyValue(field.native);
-        if (!value || (field.manualOnly && !manual))
+        if (!value)
             continue;
         if (field.form == zt3fields::Form::OptionalDate && value->hasPrefix("0001-01-01"))
             continue;
         if (field.form == zt3fields::Form::Flag)
             value = CLString::stringWithString(value->isEqualToString("0") ? "0" : "1");
         task->setStringValueForAttributeName(value, field.intermediate);
+    }
+    if (source.IsManualTask()) {
+        for (const zt3fields::Field &field : zt3fields::manualTaskFields) {
+            if (CLString *value = native.propertyValue(field.native))
+                task->setStringValueForAttributeName(value, field.intermediate);
+        }
     }
 
     CLArray *predecessors = zt3_childPath(nativeTask, "predecessors.list/taskrelation");
