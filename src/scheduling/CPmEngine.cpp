@@ -596,10 +596,10 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
         // The start bound of a finish-tied link is the start that reaches its
         // finish bound in working time; from a bound outside working time
         // that start finishes too early, so the task is placed by its finish.
-        if (linksHold) {
+        if (const double bound = linksHold ? LinkedFinishBound(*record, false) : 0) {
             double start = isFinish ? 0 : AdjustStartToWorkingTime(*record, date);
             double finish = isFinish ? date : TaskFinish(*record, start);
-            if (HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, false))) {
+            if (HoldFinishBound(*record, start, finish, bound)) {
                 date = finish;
                 isFinish = true;
             }

@@ -215,6 +215,25 @@ TEST_F(FinishToFinishElapsedLagTest, TheSuccessorNeverFinishesBeforeItsBound)
     }
 }
 
+TEST_F(EngineScheduleTest, ALatePredecessorMovesItsFinishToFinishSuccessorPastTheWeekend)
+{
+    // S is pinned to Monday 2024-03-11 08:00, so Q must finish by then and P
+    // by 19 hours earlier: P moves to Friday 17:00 and drags Q along, whose
+    // bound is then Saturday noon.
+    KPTaskNode *p = addTask(QStringLiteral("P"), 1);
+    KPTaskNode *q = addTask(QStringLiteral("Q"), 1);
+    KPTaskNode *s = addTask(QStringLiteral("S"), 1);
+    p->setConstraintType(KPTaskNode::AsLateAsPossible);
+    s->setConstraintType(KPTaskNode::MustStartOn);
+    s->setConstraintDate(at(2024, 3, 11, 8));
+    link(p, q, KPTaskRelationNode::FinishToFinish, 19 * 3600, 6);
+    link(q, s);
+    schedule();
+    EXPECT_EQ(end(p), at(2024, 3, 8, 17));
+    EXPECT_EQ(begin(q), at(2024, 3, 8, 8));
+    EXPECT_EQ(end(q), at(2024, 3, 11, 8));
+}
+
 TEST_F(EngineScheduleTest, ElapsedLagOfABackwardFinishToStartLinkHolds)
 {
     project->setScheduleFromStart(false);
