@@ -86,8 +86,10 @@ KPDocument::KPDocument(QObject *parent)
 
 KPDocument::~KPDocument()
 {
-    if (_documentNode)
-        _documentNode->destroy();
+    if (!_documentNode)
+        return;
+    Q_EMIT documentNodeWillChange(_documentNode.get(), nullptr);
+    _documentNode->destroy();
 }
 
 bool KPDocument::initWithType(const QString &type, platform::Error *outError)
@@ -109,13 +111,21 @@ void KPDocument::setDocumentNode(const std::shared_ptr<KPDocumentNode> &node)
 
 void KPDocument::installNode(const std::shared_ptr<KPDocumentNode> &node)
 {
-    if (_documentNode && _documentNode != node)
-        _documentNode->destroy();
+    // Kept until the new node is announced, so a receiver comparing pointers
+    // never meets a new node at the freed node's address.
+    const std::shared_ptr<KPDocumentNode> old = _documentNode;
+    const bool swapped = old != node;
+    if (old && swapped) {
+        Q_EMIT documentNodeWillChange(old.get(), node.get());
+        old->destroy();
+    }
     _documentNode = node;
     _undoManager->removeAllActions();
     _documentNode->setUndoManager(_undoManager);
     _undoManager->removeAllActions();
     _changeCount = 0;
+    if (swapped)
+        Q_EMIT documentNodeDidChange(node.get());
 }
 
 QString KPDocument::recognizeTypeForData(

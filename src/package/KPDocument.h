@@ -30,7 +30,9 @@ class UndoManager;
 //
 // The window, its save panels and its printing belong to the window layer;
 // it connects to willSave() to finish in-place editing before the bytes are
-// made. Main thread only.
+// made, and to documentNodeWillChange()/documentNodeDidChange() to move its
+// views to a node read anew (a revert). Nothing outside the document keeps
+// the node past documentNodeWillChange(). Main thread only.
 class KPDocument : public QObject
 {
     Q_OBJECT
@@ -190,6 +192,13 @@ Q_SIGNALS:
     // Editors commit what they hold; window controllers store their state.
     void willSave();
     void didSave(const QString &path);
+    // The document node is about to be replaced (reverting, reading into an
+    // open document) or let go (the document closes: no new node). Told while
+    // the old node is still whole: whoever is bound to it lets go now, as the
+    // node is destroyed right after.
+    void documentNodeWillChange(KPDocumentNode *oldNode, KPDocumentNode *newNode);
+    // The new node is in place, with the document's undo manager: bind again.
+    void documentNodeDidChange(KPDocumentNode *newNode);
 
 private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);

@@ -204,11 +204,11 @@ void KPWindowController::fitDocumentViewOnFirstShow()
 
 void KPWindowController::observeDocument()
 {
-    KPDocumentNode *node = documentNode();
-    if (!node)
-        return;
-    // Every change: a title is a change of a node inside the document.
-    node->addToObservers(this);
+    _documentConnections.append(connect(_document, &KPDocument::documentNodeWillChange, this,
+        &KPWindowController::documentNodeWillChange));
+    _documentConnections.append(connect(_document, &KPDocument::documentNodeDidChange, this,
+        &KPWindowController::documentNodeDidChange));
+    bindDocumentNode();
     _documentConnections.append(
         connect(_document, &KPDocument::willSave, this, &KPWindowController::documentWillSave));
     if (platform::UndoManager *undo = _document->undoManager()) {
@@ -223,6 +223,36 @@ void KPWindowController::observeDocument()
             [this](const platform::Notification &) { validateActions(); });
     }
     synchronizeWindowTitleWithDocumentName();
+}
+
+void KPWindowController::bindDocumentNode()
+{
+    // Every change: a title is a change of a node inside the document.
+    if (KPDocumentNode *node = documentNode())
+        node->addToObservers(this);
+}
+
+void KPWindowController::unbindDocumentNode()
+{
+    if (KPDocumentNode *node = documentNode())
+        node->removeFromObservers(this);
+}
+
+void KPWindowController::documentNodeWillChange()
+{
+    unbindDocumentNode();
+    cleanup();
+    _pendingSelectionChange = false;
+}
+
+void KPWindowController::documentNodeDidChange()
+{
+    if (!documentNode())
+        return;
+    bindDocumentNode();
+    restoreUIState();
+    synchronizeWindowTitleWithDocumentName();
+    validateActions();
 }
 
 void KPWindowController::synchronizeWindowTitleWithDocumentName()
@@ -245,8 +275,7 @@ void KPWindowController::forgetDocument()
     _documentConnections.clear();
     if (!_document)
         return;
-    if (KPDocumentNode *node = documentNode())
-        node->removeFromObservers(this);
+    unbindDocumentNode();
     if (platform::UndoManager *undo = _document->undoManager())
         undo->notificationCenter().removeObserver(this);
 }

@@ -195,6 +195,13 @@ private:
     void validateActions();
     void observeDocument();
     void forgetDocument();
+    // The window follows its document onto a node read anew (a revert): the
+    // views and their layout contexts let go of the old node before it is
+    // destroyed and are made again for the new one.
+    void bindDocumentNode();
+    void unbindDocumentNode();
+    void documentNodeWillChange();
+    void documentNodeDidChange();
     void undoDidOpenGroup();
     void _notifySelectionChange();
     void _documentOpenDelayed();
