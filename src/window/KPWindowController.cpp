@@ -183,7 +183,7 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
         _shownOnce = true;
-        fitDocumentViewOnFirstShow();
+        fitDocumentView();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -191,8 +191,9 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 // The views were made before the window had its size: the first showing
 // fits the map into what the user actually sees. The window's show event
 // comes after its children were laid out and shown, and before anything is
-// painted, so a large map is drawn once, at the scale it stays at.
-void KPWindowController::fitDocumentViewOnFirstShow()
+// painted, so a large map is drawn once, at the scale it stays at. A view
+// made later, by a switch of layout, is fitted when it is made.
+void KPWindowController::fitDocumentView()
 {
     KPMindMapView *view = mapView();
     KPScalingScrollView *scroll = view ? view->scalingScrollView() : nullptr;

@@ -206,7 +206,7 @@ protected:
 
 private:
     void reportSaveFailure(const platform::Error &error);
-    void fitDocumentViewOnFirstShow();
+    void fitDocumentView();
     void loadWindow();
     void buildActions();
     QMenu *buildViewMenu();

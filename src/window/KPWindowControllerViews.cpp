@@ -115,12 +115,15 @@ void KPWindowController::setDocumentLayout(qint32 tag)
 
 void KPWindowController::showDocumentLayout(qint32 tag, bool store)
 {
+    const bool made = !_views.value(tag);
     const QList<QWidget *> views = documentViewsForLayout(tag);
     if (tag == _documentLayout || views.isEmpty())
         return;
     const qint32 previous = _documentLayout;
     _documentLayout = tag;
     layoutDocumentViews();
+    if (made && _shownOnce)
+        fitDocumentView();
     KPDocumentNode *node = documentNode();
     if (tag == 2 || tag == 6) {
         if (KPLayoutContext *context = layoutContext())

@@ -129,6 +129,8 @@ TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
         ASSERT_TRUE(item) << c.declared;
         KPActionRouter::shared().validateActions();
         EXPECT_TRUE(item->isChecked()) << c.declared;
+        for (QAction *other : viewMenuItems(window))
+            EXPECT_TRUE(other->isEnabled() && other->isVisible()) << c.declared;
 
         KPDocumentNode *node = document->documentNode();
         KPBranchNode *central = branchTitledIn(node, QStringLiteral("Trip to Lisbon"));
@@ -178,6 +180,9 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         EXPECT_EQ(controller.documentLayout(), tag);
         EXPECT_EQ(controller.mapView()->layoutTag(), tag);
         EXPECT_TRUE(controller.mapView()->isVisible()) << tag;
+        // A view made for the switch is fitted as the first one was: this
+        // small map at its own size.
+        EXPECT_EQ(controller.mapView()->scale(), 1.0) << tag;
         // The document reads the timeline it stores as the web timeline.
         EXPECT_EQ(document.documentNode()->documentLayout(), tag == 4 ? 300 : tag);
         KPActionRouter::shared().validateActions();
