@@ -123,6 +123,15 @@ void KPDocument::installNode(const std::shared_ptr<KPDocumentNode> &node)
     _undoManager->removeAllActions();
     _documentNode->setUndoManager(_undoManager);
     _undoManager->removeAllActions();
+    markUnedited();
+}
+
+void KPDocument::markUnedited()
+{
+    // The step still being grouped is part of what was written.
+    if (_documentNode)
+        _documentNode->undoSaveState({});
+    _undoManager->markClean();
     _changeCount = 0;
     if (swapped)
         Q_EMIT documentNodeDidChange(node.get());
@@ -354,7 +363,7 @@ bool KPDocument::saveAs(const QString &path, platform::Error *outError)
     QFile::remove(previousAutosave);
     _fileName = path;
     _fileType = ZentalyDocumentType;
-    _changeCount = 0;
+    markUnedited();
     platform::UserDefaults::standard().setObject(
         QStringLiteral("KPLastDocumentFolder"), QFileInfo(path).absolutePath());
     return true;
@@ -403,6 +412,7 @@ QString KPDocument::displayName() const
 bool KPDocument::isDocumentEdited() const
 {
     // An unpacking is pending until the save that moves the files out.
-    return _changeCount != 0 || (_undoManager && _undoManager->canUndo())
-        || (_documentNode && _documentNode->saveOptions() == KPReferenceHost::SaveOptionExtractResources);
+    return _changeCount != 0 || !_undoManager->isClean()
+        || (_documentNode
+            && _documentNode->saveOptions() == KPReferenceHost::SaveOptionExtractResources);
 }

@@ -185,6 +185,9 @@ public:
     const QString &fileType() const { return _fileType; }
     void setFileType(const QString &fileType) { _fileType = fileType; }
     QString displayName() const;
+    // Whether the document differs from what was last read or saved: a
+    // change made since, undone changes included, unless undo and redo have
+    // come back to the saved step.
     bool isDocumentEdited() const;
     void updateChangeCount() { ++_changeCount; }
 
@@ -202,6 +205,8 @@ Q_SIGNALS:
 
 private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);
+    // What the document holds now is what its file holds.
+    void markUnedited();
     // KPDocumentConversion.cpp: a type of the importer registry.
     bool readImportedData(const QByteArray &data, const QString &type, platform::Error *outError);
     std::shared_ptr<KPDocumentNode> importDocumentNode(

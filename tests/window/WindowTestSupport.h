@@ -8,6 +8,7 @@
 #include "window/KPWindowController.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace windowtest {
@@ -25,6 +26,22 @@ inline QStringList titles(const KPBranchNode::BranchList &branches)
     for (const auto &branch : branches)
         list << branch->title();
     return list;
+}
+
+inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
+{
+    for (KPBranchNode *branch : node->allBranches()) {
+        if (branch->title() == title)
+            return branch;
+    }
+    return nullptr;
+}
+
+// What a user does between two commands: the document closes its undo
+// group once the run loop has been idle for a moment.
+inline void pauseBetweenEdits()
+{
+    QTest::qWait(int(KPDocumentNode::undoGroupingDelay * 1000) + 50);
 }
 
 inline void turnRunLoop()
