@@ -124,6 +124,8 @@ void KPDocument::installNode(const std::shared_ptr<KPDocumentNode> &node)
     _documentNode->setUndoManager(_undoManager);
     _undoManager->removeAllActions();
     markUnedited();
+    if (swapped)
+        Q_EMIT documentNodeDidChange(node.get());
 }
 
 void KPDocument::markUnedited()
@@ -133,8 +135,6 @@ void KPDocument::markUnedited()
         _documentNode->undoSaveState({});
     _undoManager->markClean();
     _changeCount = 0;
-    if (swapped)
-        Q_EMIT documentNodeDidChange(node.get());
 }
 
 QString KPDocument::recognizeTypeForData(
