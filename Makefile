@@ -10,6 +10,9 @@ JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifneq ($(ZT_CI),)
 CMAKE_FLAGS += -DZT_CI=ON
+else
+# Stated each time, so a folder once configured for CI (sanitized) is not kept so.
+CMAKE_FLAGS += -DZT_CI=OFF
 endif
 
 .PHONY: all setup configure build test run bench fuzz clean format

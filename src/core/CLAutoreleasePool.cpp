@@ -41,10 +41,11 @@ void CLAutoreleasePool::addObject(CLObject *object)
 
 CLAutoreleasePool *CLAutoreleasePool::init()
 {
+    // A thread not started here has no pool stack.
+    CLMutableArray *pools = CLThread::currentThread()->autoreleasePools();
+    CL_INIT_PARAM_CHECK_TEXT(pools, "pools");
     CLObject::init();
-    CLMutableArray *pools = pooldetail::poolStack();
-    if (pools)
-        pools->addObject(this);
+    pools->addObject(this);
     return this;
 }
 

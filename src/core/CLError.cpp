@@ -34,7 +34,7 @@ CLError *CLError::autorelease()
 
 CLError *CLError::initWithDomainCodeUserInfo(CLString *domain, int code, CLDictionary *userInfo)
 {
-    CL_PARAM_CHECK_TEXT(domain, "domain");
+    CL_INIT_PARAM_CHECK_TEXT(domain, "domain");
     CLObject::init();
     _domain = domain->retain();
     _code = code;

@@ -29,6 +29,27 @@ namespace threaddetail {
 
     thread_local CLThread *registered = nullptr;
 
+    // The object made for a thread not started here lives as long as its
+    // thread: nothing else can reach it once the thread has ended.
+    struct ForeignThreadObject
+    {
+        CLThread *thread = nullptr;
+
+        ~ForeignThreadObject()
+        {
+            if (!thread)
+                return;
+            if (registered == thread)
+                registered = nullptr;
+            try {
+                thread->release();
+            } catch (const cl_exception &exception) {
+                CLLog("exception while ending a foreign thread: %s", exception.what());
+            }
+        }
+    };
+    thread_local ForeignThreadObject foreign;
+
     // On Linux the thread that loads the program has the process's id.
     // Cached per thread: autorelease asks on every call.
     bool onMainThread()
@@ -67,11 +88,12 @@ CLThread *CLThread::currentThread()
         return threaddetail::registered;
     if (threaddetail::onMainThread())
         return mainThread();
-    // A thread not started here: it has no pool stack and is never freed.
+    // A thread not started here: it has no pool stack.
     CLThread *thread = CLThread::alloc();
     thread->_thread = pthread_self();
     thread->_hasThread = true;
     threaddetail::registered = thread;
+    threaddetail::foreign.thread = thread;
     return thread;
 }
 
@@ -101,8 +123,8 @@ CLThread *CLThread::initWithFunction(CLThreadFunction function, void *argument)
 
 CLThread *CLThread::initWithTargetSelector(CLObject *target, CLSelector selector, CLObject *object)
 {
-    CL_PARAM_CHECK_TEXT(target, "target");
-    CL_PARAM_CHECK_TEXT(selector, "selector");
+    CL_INIT_PARAM_CHECK_TEXT(target, "target");
+    CL_INIT_PARAM_CHECK_TEXT(selector, "selector");
     CLObject::init();
     _context = new StartRecord();
     _context->thread = this;

@@ -115,13 +115,17 @@ KPWindowController::~KPWindowController()
         KPWindowControlling::registerWindow(_window, nullptr);
 }
 
+QMainWindow *KPWindowController::window() const
+{
+    return qobject_cast<QMainWindow *>(_window.data());
+}
+
 QMainWindow *KPWindowController::handOverWindow()
 {
     loadWindow();
-    QMainWindow *window = _ownedWindow.release();
-    if (window)
-        setParent(window);
-    return _window;
+    if (QMainWindow *owned = _ownedWindow.release())
+        setParent(owned);
+    return window();
 }
 
 KPDocument *KPWindowController::document() const
@@ -453,7 +457,7 @@ void KPWindowController::buildActions()
         const QString menuTitle = QString::fromUtf8(spec.menu);
         QMenu *&menu = menus[menuTitle];
         if (!menu)
-            menu = _window->menuBar()->addMenu(menuTitle);
+            menu = window()->menuBar()->addMenu(menuTitle);
         auto *action = menu->addAction(QString::fromUtf8(spec.text));
         action->setObjectName(QString::fromUtf8(spec.name));
         action->setShortcut(spec.shortcut);

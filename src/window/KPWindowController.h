@@ -69,7 +69,8 @@ public:
     void setDocument(KPDocument *document);
     KPDocument *document() const override;
     KPDocumentNode *documentNode() const override;
-    QMainWindow *window() const { return _window; }
+    // Nil once the window's destruction has begun.
+    QMainWindow *window() const;
     // Makes the window the owner of its controller (the application keeps
     // document windows and deletes them): closing the window's life ends
     // the controller's. Answers the window.
@@ -241,7 +242,10 @@ private:
 
     QPointer<KPDocument> _document;
     std::unique_ptr<QMainWindow> _ownedWindow;
-    QPointer<QMainWindow> _window;
+    // Held as a plain widget: a handed-over window destroys this controller
+    // from its QWidget destructor, when it is no longer a QMainWindow, and the
+    // destructor still unregisters it under this key.
+    QPointer<QWidget> _window;
     QPointer<KPViewsLayoutManager> _viewsManager;
     QHash<qint32, QPointer<KPMindMapView>> _views;
     QHash<qint32, qint32> _lastSubLayout;

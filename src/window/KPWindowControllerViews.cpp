@@ -46,9 +46,10 @@ QString KPWindowController::layoutNameForTag(qint32 tag)
 
 KPViewsLayoutManager *KPWindowController::viewsManager()
 {
-    if (!_viewsManager && _window) {
-        _viewsManager = new KPViewsLayoutManager(this, _window);
-        _window->setCentralWidget(_viewsManager->view());
+    QMainWindow *mainWindow = window();
+    if (!_viewsManager && mainWindow) {
+        _viewsManager = new KPViewsLayoutManager(this, mainWindow);
+        mainWindow->setCentralWidget(_viewsManager->view());
     }
     return _viewsManager;
 }

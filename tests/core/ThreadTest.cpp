@@ -153,6 +153,10 @@ TEST(LockTest, MisuseIsReported)
     EXPECT_NE(thrownText([&] { lock->release(); }).find("CLLock deallocated while locked"),
         std::string::npos);
     lock->unlock();
+    // The refused deallocation left the lock alive with no reference; once
+    // unlocked it is taken once more and released for good.
+    lock->retain();
+    lock->release();
     StLock nothing(nullptr);
 }
 

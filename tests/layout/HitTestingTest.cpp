@@ -4,6 +4,8 @@
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPTextCell.h"
 
+#include <functional>
+
 namespace {
 
 class HitTestingTest : public LayoutDocumentTest
@@ -70,7 +72,9 @@ TEST_F(HitTestingTest, ArrowKeysMoveToTheNearestObject)
         { c, &KPLayoutContext::cellOnRight, nullptr },
     };
     for (const auto &test : cases) {
-        KPLayoutCell *found = (context.*test.move)(topic(test.from));
+        // Through std::invoke: GCC 12's undefined-behaviour check misplaces the
+        // object of a member-pointer call on a reference member and fails it.
+        KPLayoutCell *found = std::invoke(test.move, context, topic(test.from));
         EXPECT_EQ(found, test.to ? topic(test.to) : nullptr)
             << test.from->nodeName().toStdString() << " to "
             << (test.to ? test.to->nodeName().toStdString() : "none");
