@@ -106,7 +106,7 @@ TEST_F(ArrangementTest, VerticalChildrenAreCentredOnTheAnchor)
     const double gapV = context.documentStyle().documentGapVertical();
     const double gapH = context.documentStyle().documentGapHorizontal();
     KPBranchGroupCell *onlyCell = context.branchGroupCellForNode(only);
-    EXPECT_EQ(anchorOf(onlyCell).y(), std::floor(gapV / 2));
+    EXPECT_EQ(anchorOf(onlyCell).y(), 0);
     // The anchor of a right-hand subtree is the outer edge of its topic.
     EXPECT_EQ(onlyCell->frame().x(), gapH);
     EXPECT_EQ(onlyCell->branchCell()->frame().right(), 0);
@@ -203,9 +203,9 @@ TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
     settle();
     KPBranchGroupCell *bCell = context.branchGroupCellForNode(b);
     EXPECT_EQ(styleOf(b)->branchLayoutType(), KPBranchGroupCell::VerticalLeft);
-    const QPointF topic = context.branchGroupCellForNode(root)->branchCell()->frame().topLeft();
-    EXPECT_EQ(bCell->frame().right(), -300 + topic.x());
-    EXPECT_EQ(bCell->frame().y(), 40 + topic.y());
+    // Measured from the root's anchor to the branch's near edge and anchor.
+    EXPECT_EQ(bCell->frame().right(), -300);
+    EXPECT_EQ(anchorOf(bCell).y(), 40);
 }
 
 } // namespace
