@@ -3,6 +3,8 @@
 #include "dates/QNDateTimeFormatter.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCustomProperty.h"
+#include "model/KPCustomPropertyManager.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
@@ -15,6 +17,7 @@
 #include "styles/PMTaskStyle.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace infocell_cpp {
@@ -113,8 +116,14 @@ void KPInfoCell::addRow(const QString &key, const QString &value)
 
 void KPInfoCell::addNamedRow(const QString &key, const QString &value)
 {
-    const QString name = platform::Bundle::main().localizedString(key, QStringLiteral(""),
-        QStringLiteral("branch_info"));
+    addNamedRow(key,
+        platform::Bundle::main().localizedString(
+            key, QStringLiteral(""), QStringLiteral("branch_info")),
+        value);
+}
+
+void KPInfoCell::addNamedRow(const QString &key, const QString &name, const QString &value)
+{
     Row row { key, {} };
     row.cells.push_back(makeLabel(name, attributesFor(key, QStringLiteral("name"), Qt::AlignLeft)));
     row.cells.push_back(
@@ -198,6 +207,34 @@ void KPInfoCell::reload()
     if (shows(QStringLiteral("resources")) && !branch->taskResourceReferences().isEmpty())
         addRow(QStringLiteral("resources"),
             branch->resources().split(u';', Qt::SkipEmptyParts).join(u';'));
+    addCustomPropertyRows(*branch, *document);
+}
+
+void KPInfoCell::addCustomPropertyRows(KPBranchNode &branch, KPDocumentNode &document)
+{
+    if (branch.customProperties().isEmpty())
+        return;
+    // In the order of the document's definitions; keys it does not define
+    // follow in the order of their numbers.
+    const auto &definitions = document.customPropertyManager()->customProperties();
+    const auto rank = [&definitions](const QString &key) {
+        for (qsizetype i = 0; i < definitions.size(); ++i)
+            if (definitions.at(i)->propKey() == key)
+                return std::pair { i, qint64(0) };
+        return std::pair { definitions.size(), key.section(u'.', 1).toLongLong() };
+    };
+    QStringList keys = branch.customProperties().keys();
+    std::sort(keys.begin(), keys.end(),
+        [&rank](const QString &a, const QString &b) { return rank(a) < rank(b); });
+    for (const QString &key : std::as_const(keys)) {
+        auto *own = qobject_cast<KPCustomProperty *>(branch.customPropertyNamed(key).get());
+        if (!own)
+            continue;
+        const auto definition = document.customPropertyManager()->customPropertyNamed(key);
+        if (!own->showsOnBranch(definition.get()))
+            continue;
+        addNamedRow(key, own->nameOnBranch(definition.get()), own->textOnBranch(definition.get()));
+    }
 }
 
 void KPInfoCell::dropRows()

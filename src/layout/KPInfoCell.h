@@ -7,11 +7,14 @@
 #include <memory>
 #include <vector>
 
+class KPBranchNode;
+class KPDocumentNode;
 class PMInfoStyle;
 
 // The framed table of task information under a topic: dates, duration,
 // work, costs, priority, completion and resources, each row shown when the
-// branch's information style asks for it and the document offers it. A row
+// branch's information style asks for it and the document offers it; then
+// the branch's custom properties that are to show on topics. A row
 // is one centred label or a name on the left and a value on the right. The
 // table is rebuilt at every layout and has no size when no row shows.
 class KPInfoCell : public KPLayoutCell
@@ -60,6 +63,9 @@ private:
     std::unique_ptr<KPLabelCell> makeLabel(const QString &text, const KPLabelCell::Attributes &attributes);
     void addRow(const QString &key, const QString &value);
     void addNamedRow(const QString &key, const QString &value);
+    void addNamedRow(const QString &key, const QString &name, const QString &value);
+    // One named row for each custom property the branch shows.
+    void addCustomPropertyRows(KPBranchNode &branch, KPDocumentNode &document);
     QString datesText();
 
     std::vector<Row> _rows;

@@ -217,7 +217,9 @@ void KPLayoutContext::setFocusModeWithScale(qint32 scale)
     // One topic: the last selected branch, else the one a focus-mode view
     // falls back to.
     KPNode *last = nullptr;
-    for (const auto &node : selectionKeepingTopic(_selection)->nodes())
+    // The selection may be a fresh one that only this pointer keeps.
+    const KPSelection::Ptr kept = selectionKeepingTopic(_selection);
+    for (const auto &node : kept->nodes())
         if (node->isBranch())
             last = node.get();
     setSelection(last ? KPSelection::selectionWithNode(last) : KPSelection::selection());

@@ -1,19 +1,13 @@
 #include "layout/KPPictureCell.h"
 
 #include "layout/KPLayoutContext.h"
-#include "model/KPReferenceNode.h"
+#include "model/KPPictureNode.h"
 #include "styles/PMFloatingStyle.h"
 
 #include <QPainter>
 #include <cmath>
 
 namespace picturecell_cpp {
-
-KPPictureCell::ImageProvider &imageProvider()
-{
-    static KPPictureCell::ImageProvider provider;
-    return provider;
-}
 
 // Quarter turns of a rotate-and-flip code: bits 0 and 1; bit 2 mirrors.
 int quarterTurns(qint64 code)
@@ -30,14 +24,10 @@ bool mirrored(qint64 code)
 
 using namespace picturecell_cpp;
 
-void KPPictureCell::setImageProvider(ImageProvider provider)
-{
-    imageProvider() = std::move(provider);
-}
-
 QImage KPPictureCell::image() const
 {
-    return imageProvider() && node() ? imageProvider()(node()) : QImage();
+    auto *picture = qobject_cast<KPPictureNode *>(node());
+    return picture ? picture->image() : QImage();
 }
 
 bool KPPictureCell::isFloating() const

@@ -4,7 +4,6 @@
 #include "layout/KPSelectionCell.h"
 
 #include <QImage>
-#include <functional>
 
 // A picture on the canvas: a topic's picture or a floating one, drawn turned,
 // mirrored and faded as its picture style says, through an image cached at
@@ -18,10 +17,7 @@ public:
 
     using KPLayoutCell::KPLayoutCell;
 
-    // Where a picture node's decoded image comes from. Picture nodes do not
-    // decode images yet; until they do, whoever can supplies them here.
-    using ImageProvider = std::function<QImage(KPNode *)>;
-    static void setImageProvider(ImageProvider provider);
+    // The picture node's decoded image; null for any other node.
     QImage image() const;
 
     bool isFloating() const;

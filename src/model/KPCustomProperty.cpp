@@ -4,6 +4,7 @@
 #include "properties/PMStorage.h"
 #include "platform/XMLElement.h"
 
+#include <QLocale>
 #include <algorithm>
 
 KPCustomProperty::KPCustomProperty(const QString &propKey)
@@ -34,6 +35,44 @@ bool KPCustomProperty::initWithParentXMLElement(
 QString KPCustomProperty::_key(const QString &field) const
 {
     return _propKey + QLatin1Char('.') + field;
+}
+
+KPCustomProperty &KPCustomProperty::keeperOf(const QString &field, KPCustomProperty *definition)
+{
+    const auto stored = propertyStorage()->propertyByName(_key(field));
+    if ((stored && stored->hasValue()) || !definition)
+        return *this;
+    return *definition;
+}
+
+bool KPCustomProperty::showsOnBranch(KPCustomProperty *definition)
+{
+    return keeperOf(QStringLiteral("showonbranch"), definition).showOnBranch() != 0;
+}
+
+QString KPCustomProperty::nameOnBranch(KPCustomProperty *definition)
+{
+    return keeperOf(QStringLiteral("name"), definition).name();
+}
+
+QString KPCustomProperty::textOnBranch(KPCustomProperty *definition)
+{
+    const QString text = keeperOf(QStringLiteral("value"), definition).value();
+    bool isNumber = false;
+    const double number = text.trimmed().toDouble(&isNumber);
+    QString shown = text;
+    if (isNumber) {
+        // Documents are shared between users: one notation for all of them.
+        QLocale notation = QLocale::c();
+        notation.setNumberOptions(keeperOf(QStringLiteral("showthousandsseperators"), definition)
+                                      .showThousandsSeparators()
+                ? QLocale::NumberOptions()
+                : QLocale::OmitGroupSeparator);
+        const qint64 decimals = keeperOf(QStringLiteral("decimals"), definition).decimals();
+        shown = notation.toString(number, 'f', int(std::clamp<qint64>(decimals, 0, 15)));
+    }
+    return keeperOf(QStringLiteral("prefix"), definition).prefix() + shown
+        + keeperOf(QStringLiteral("postfix"), definition).postfix();
 }
 
 std::shared_ptr<platform::XMLElement> KPCustomProperty::XMLElement()

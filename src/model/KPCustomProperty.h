@@ -60,6 +60,18 @@ public:
     qint64 global() { return integerPropertyOr(_key(QStringLiteral("global")), 0); }
     void setGlobal(qint64 global) { setField(QStringLiteral("global"), global); }
 
+    // A topic's own property keeps its value and may keep any other field;
+    // what it does not keep comes from the document's definition of the same
+    // key (none when the document has none).
+    //
+    // Whether topics show the property.
+    bool showsOnBranch(KPCustomProperty *definition);
+    QString nameOnBranch(KPCustomProperty *definition);
+    // The text a topic shows: the value between prefix and postfix; a number
+    // with the decimals asked for and, when asked, thousands separators;
+    // other text as it is.
+    QString textOnBranch(KPCustomProperty *definition);
+
     // A "cp" element with the key as "n" and the stored fields.
     std::shared_ptr<platform::XMLElement> XMLElement() override;
     // Adds the "properties.list" of the stored fields when there is one.
@@ -67,6 +79,8 @@ public:
         const std::shared_ptr<platform::XMLElement> &element);
 
 private:
+    // This property when it stores the field, else the definition if any.
+    KPCustomProperty &keeperOf(const QString &field, KPCustomProperty *definition);
     void setField(const QString &field, const QVariant &value)
     {
         setValueForPropertyName(value, _key(field));

@@ -211,6 +211,12 @@ QImage KPPictureNode::image()
     return data.isEmpty() && _targetRef.isEmpty() ? QImage() : placeholderImage();
 }
 
+QSizeF KPPictureNode::styleImageSize() const
+{
+    // Decoding only fills the cache, which is no change a reader would see.
+    return QSizeF(const_cast<KPPictureNode *>(this)->image().size());
+}
+
 QSize KPPictureNode::adjustSizeImageSize(QSize size, QSize imageSize)
 {
     const qint32 w = picturedetail::clampSide(size.width());

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 class KPConnectionNode;
 class PMPictureStyle;
@@ -42,6 +43,8 @@ public:
     // The decoded picture; the placeholder when the picture has bytes or a
     // target that do not decode (tried again next time); null with neither.
     QImage image();
+    // The style facades derive a picture's default size from its image.
+    QSizeF styleImageSize() const override;
     static QSize minSize() { return { minimumSide, minimumSide }; }
     static QSize maxSize() { return { maximumSide, maximumSide }; }
     // The requested size kept within the limits and fitted to the image.

@@ -113,6 +113,7 @@ TEST_F(ArrangementTest, VerticalChildrenAreCentredOnTheAnchor)
 
     KPBranchNode *second = addChild(root, QStringLiteral("second"));
     runLoop();
+    onlyCell = context.branchGroupCellForNode(only);
     const QPointF first = anchorOf(onlyCell);
     const QPointF last = anchorOf(context.branchGroupCellForNode(second));
     EXPECT_EQ(first.y(), -last.y());

@@ -50,23 +50,14 @@ protected:
 
     void SetUp() override
     {
-        KPPictureCell::setImageProvider([](KPNode *) {
-            QImage image(32, 32, QImage::Format_ARGB32);
-            image.fill(Qt::green);
-            return image;
-        });
         note->setPlainText(true);
         document->addComment(note);
         note->setTextString(QStringLiteral("A floating note"));
         document->addPicture(picture);
+        embedImage(*picture, filledImage(QSize(32, 32), Qt::green));
         picture->setFloatingTargetNode(child);
         context = &makeContext(KPLayoutContext::MindMap);
         settle();
-    }
-    void TearDown() override
-    {
-        KPPictureCell::setImageProvider({});
-        LayoutDocumentTest::TearDown();
     }
     void settle()
     {

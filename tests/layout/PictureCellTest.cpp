@@ -39,24 +39,15 @@ protected:
     KPBranchNode *root = addRoot(QStringLiteral("root"));
     KPBranchNode *child = addChild(root, QStringLiteral("child"));
 
-    void SetUp() override
+    void addPicture(KPBranchNode *branch)
     {
-        KPPictureCell::setImageProvider([](KPNode *) {
-            QImage image(200, 100, QImage::Format_ARGB32);
-            image.fill(Qt::red);
-            return image;
-        });
-    }
-    void TearDown() override
-    {
-        KPPictureCell::setImageProvider({});
-        LayoutDocumentTest::TearDown();
+        embedImage(*branch->addPicture(), filledImage(QSize(200, 100), Qt::red));
     }
 };
 
 TEST_F(PictureCellTest, PictureAboveAChildTopicStandsOverItsBox)
 {
-    child->addPicture();
+    addPicture(child);
     KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
     runLoop();
     KPBranchCell *topic = context.branchCellForNode(child);
@@ -76,7 +67,7 @@ TEST_F(PictureCellTest, PictureAboveAChildTopicStandsOverItsBox)
 
 TEST_F(PictureCellTest, ResizingFitsTheTurnedAspect)
 {
-    child->addPicture();
+    addPicture(child);
     KPLayoutContext &context = makeContext(KPLayoutContext::LeftRight);
     runLoop();
     KPPictureCell *picture = context.branchCellForNode(child)->pictureCell();
@@ -86,7 +77,8 @@ TEST_F(PictureCellTest, ResizingFitsTheTurnedAspect)
     picture->pictureStyle()->setPictureRotateFlip(1);
     EXPECT_EQ(picture->adjustSize(QSizeF(50, 300), true, false), QSizeF(50, 100));
 
-    KPPictureCell::setImageProvider({});
+    // Without an image only the limits apply.
+    child->picture()->setTargetRef(QString());
     EXPECT_EQ(picture->adjustSize(QSizeF(5, 5000), true, true), QSizeF(16, 1000));
 }
 
@@ -110,7 +102,7 @@ TEST_F(PictureCellTest, ResizingATopicKeepsItsMinimumsAndAPictureUpTo400)
     topic->resizing_setFrame(QRectF(0, 0, 300, 60), 1, 0);
     EXPECT_GT(child->branchTextWrapWidth(), 200);
 
-    child->addPicture();
+    addPicture(child);
     runLoop();
     topic = context.branchCellForNode(child);
     ASSERT_NE(topic->pictureCell(), nullptr);
@@ -122,6 +114,59 @@ TEST_F(PictureCellTest, ResizingATopicKeepsItsMinimumsAndAPictureUpTo400)
     topic->resizing_setState({ { QStringLiteral("pictureSize"), QSizeF(50, 40) } });
     EXPECT_EQ(
         topic->resizing_state().value(QStringLiteral("pictureSize")).toSizeF(), QSizeF(50, 40));
+}
+
+TEST_F(PictureCellTest, FloatingPicturesMeasureTheirImageUnlessTheirStyleStoresASize)
+{
+    const struct
+    {
+        QSize image;
+        QSizeF stored;
+        QSizeF size;
+    } cases[] = {
+        { { 128, 128 }, {}, { 128, 128 } },
+        { { 192, 96 }, {}, { 192, 96 } },
+        { { 128, 128 }, { 60, 40 }, { 60, 40 } },
+    };
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+    for (const auto &test : cases) {
+        auto picture = std::make_shared<KPPictureNode>();
+        document->addPicture(picture);
+        embedImage(*picture, quarteredImage(test.image));
+        if (!test.stored.isEmpty())
+            picture->pictureStyle()->setPictureSize(test.stored);
+        runLoop();
+        context.performLayoutIfNeeded();
+        KPLayoutCell *cell = context.cellForNode(picture.get());
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->frame().size(), test.size)
+            << test.image.width() << "x" << test.image.height();
+        EXPECT_EQ(picture->pictureStyle()->pictureSize(), test.size);
+    }
+}
+
+TEST_F(PictureCellTest, TopicAndFloatingPicturesDrawTheirImageUpright)
+{
+    embedImage(*child->addPicture(), quarteredImage(QSize(128, 128)));
+    auto floating = std::make_shared<KPPictureNode>();
+    document->addPicture(floating);
+    embedImage(*floating, quarteredImage(QSize(192, 96)));
+    floating->setFloatingTargetNode(root);
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap);
+    runLoop();
+    context.performLayoutIfNeeded();
+
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const QImage image = renderArea(context, area);
+    const QList<QColor> expected = quarterColours();
+    KPPictureCell *topicPicture = context.branchCellForNode(child)->pictureCell();
+    ASSERT_NE(topicPicture, nullptr);
+    EXPECT_EQ(topicPicture->frame().size(), QSizeF(128, 128));
+    EXPECT_EQ(quarterPixels(image, area, topicPicture), expected);
+    KPLayoutCell *floatingPicture = context.cellForNode(floating.get());
+    ASSERT_NE(floatingPicture, nullptr);
+    EXPECT_EQ(floatingPicture->frame().size(), QSizeF(192, 96));
+    EXPECT_EQ(quarterPixels(image, area, floatingPicture), expected);
 }
 
 } // namespace

@@ -40,22 +40,11 @@ protected:
         }
         collapsed = branches[4];
         // A picture above a topic: a small sky over grass.
-        KPPictureCell::setImageProvider([](KPNode *) {
-            QImage image(60, 40, QImage::Format_ARGB32);
-            image.fill(QColor(120, 180, 240));
-            QPainter painter(&image);
-            painter.fillRect(QRect(0, 26, 60, 14), QColor(90, 170, 80));
-            return image;
-        });
-        branches[2]->addPicture();
+        QImage sky = filledImage(QSize(60, 40), QColor(120, 180, 240));
+        QPainter(&sky).fillRect(QRect(0, 26, 60, 14), QColor(90, 170, 80));
+        embedImage(*branches[2]->addPicture(), sky);
         branches << addChild(collapsed, QStringLiteral("hidden"));
         branches << root;
-    }
-
-    void TearDown() override
-    {
-        KPPictureCell::setImageProvider({});
-        LayoutDocumentTest::TearDown();
     }
 
     void style(KPLayoutContext &context)
@@ -108,19 +97,10 @@ protected:
                 EXPECT_TRUE(area.contains(sub->transLocalToCanvas().mapRect(sub->bounds())))
                     << name.toStdString();
         }
-        QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        context.drawIntoImage(image, area);
+        const QImage image = renderArea(context, area);
         QDir().mkpath(QStringLiteral("layout-renders"));
         image.save(QStringLiteral("layout-renders/%1.png").arg(name));
         return image;
-    }
-
-    // The pixel at a cell's local point, in an image of the canvas area.
-    static QRgb pixelAt(const QImage &image, const QRectF &area, KPLayoutCell *cell, QPointF local)
-    {
-        const QPointF canvas = cell->convertPointToCell(local, nullptr);
-        return image.pixel(int(canvas.x() - area.x()), int(area.bottom() - canvas.y()));
     }
 };
 

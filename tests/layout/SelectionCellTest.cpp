@@ -38,12 +38,7 @@ protected:
 
     void SetUp() override
     {
-        KPPictureCell::setImageProvider([](KPNode *) {
-            QImage image(40, 40, QImage::Format_ARGB32);
-            image.fill(Qt::red);
-            return image;
-        });
-        child->addPicture();
+        embedImage(*child->addPicture(), filledImage(QSize(40, 40), Qt::red));
         connection = child->addConnection();
         connection->setTargetNode(root);
         document->setUndoManager(&undo);
@@ -52,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        KPPictureCell::setImageProvider({});
         LayoutDocumentTest::TearDown();
         document->setUndoManager(nullptr);
     }
@@ -103,21 +97,23 @@ TEST_F(SelectionCellTest, ModeAndFrameFollowTheMarkedCell)
     EXPECT_EQ(topic->knobAtPoint(KPSelectionCell::knobPosition(topic->bounds(), 7)), 7);
     EXPECT_EQ(topic->knobAtPoint(KPSelectionCell::knobPosition(topic->bounds(), 8)), 0);
 
-    EXPECT_EQ(select(child)->mode(), KPSelectionCell::TopicWithPicture);
+    // Every selection relays out, so marks and cells are fetched anew after it.
+    KPSelectionCell *withPicture = select(child);
+    EXPECT_EQ(withPicture->mode(), KPSelectionCell::TopicWithPicture);
     // A topic with a picture answers at the corners though it does not show them.
-    EXPECT_EQ(select(child)->knobAtPoint(KPSelectionCell::knobPosition(select(child)->bounds(), 8)), 8);
+    EXPECT_EQ(withPicture->knobAtPoint(KPSelectionCell::knobPosition(withPicture->bounds(), 8)), 8);
 
-    KPPictureCell *picture = context->branchCellForNode(child)->pictureCell();
+    const auto picture = [this] { return context->branchCellForNode(child)->pictureCell(); };
     KPSelectionCell *pictureMark = select(child->picture().get());
     EXPECT_EQ(pictureMark->mode(), KPSelectionCell::Picture);
     EXPECT_EQ(pictureMark->frame(),
-        canvas(picture, picture->bounds()).toAlignedRect().toRectF().adjusted(-8, -8, 8, 8));
+        canvas(picture(), picture()->bounds()).toAlignedRect().toRectF().adjusted(-8, -8, 8, 8));
     // The picture counts as selected, and so does it with its topic.
-    EXPECT_TRUE(picture->isPictureSelected());
+    EXPECT_TRUE(picture()->isPictureSelected());
     select(child);
-    EXPECT_TRUE(picture->isPictureSelected());
+    EXPECT_TRUE(picture()->isPictureSelected());
     select(plain);
-    EXPECT_FALSE(picture->isPictureSelected());
+    EXPECT_FALSE(picture()->isPictureSelected());
 
     KPSelectionCell *curve = select(connection.get());
     EXPECT_EQ(curve->mode(), KPSelectionCell::Connection);

@@ -164,17 +164,18 @@ TEST_F(SpellingTest, MisspeltWordsAreUnderlinedInRedDots)
     ASSERT_FALSE(red.isEmpty());
     // Dotted: gaps between the dots; under the word alone.
     EXPECT_LT(red.size(), red.last() - red.first());
-    const auto words = wordsAcross(cell, middle(cell));
+    const double y = middle(cell);
+    const auto words = wordsAcross(cell, y);
     EXPECT_GE(red.first() + cell->bounds().left(), words.first().first - 2);
     EXPECT_LE(red.last() + cell->bounds().left(), words.first().second + 2);
 
+    // Relaying out makes new cells: each is fetched again.
     context->setShowSpelling(false);
     context->invalidateAll();
     settle();
     EXPECT_TRUE(title(child)->misspellRanges().isEmpty());
     EXPECT_TRUE(redColumns(title(child)).isEmpty());
-    EXPECT_TRUE(
-        title(child)->misspellWordAtPoint(QPointF(words.first().first, middle(cell))).isNull());
+    EXPECT_TRUE(title(child)->misspellWordAtPoint(QPointF(words.first().first, y)).isNull());
     // Switched on again, the unchanged title is checked again.
     context->setShowSpelling(true);
     context->invalidateAll();

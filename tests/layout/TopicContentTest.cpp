@@ -1,14 +1,15 @@
 #include "LayoutTestSupport.h"
 
+#include "dates/QNDateTime.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPIconsCell.h"
 #include "layout/KPInfoCell.h"
 #include "layout/KPLabelCell.h"
 #include "layout/KPTextCell.h"
-#include "dates/QNDateTime.h"
-#include "model/KPConnectionNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
+#include "model/KPCustomProperty.h"
+#include "model/KPCustomPropertyManager.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
@@ -106,6 +107,48 @@ TEST_F(TopicContentTest, InfoRowsAreLaidOutBottomUpInColumns)
     settle();
     EXPECT_FALSE(topic()->showsTaskInfo());
     EXPECT_EQ(topic()->bodyFrame(), topic()->bounds());
+}
+
+TEST_F(TopicContentTest, CustomPropertiesSetToShowAreDrawnUnderTheTopic)
+{
+    settle();
+    const QRectF plain = topic()->bounds();
+    KPCustomPropertyManager *definitions = document->customPropertyManager();
+    auto budget = definitions->createCustomProperty();
+    budget->setName(QStringLiteral("Budget"));
+    budget->setPrefix(QStringLiteral("€ "));
+    budget->setDecimals(2);
+    budget->setShowThousandsSeparators(true);
+    budget->setShowOnBranch(1);
+    auto code = definitions->createCustomProperty();
+    code->setName(QStringLiteral("Code"));
+    for (const auto &[definition, value] : { std::pair { budget, "1250.5" }, { code, "B-7" } }) {
+        auto own = KPCustomProperty::customPropertyWithPropKey(definition->propKey());
+        own->setValue(QLatin1String(value));
+        child->setCustomPropertyForKey(own, definition->propKey());
+    }
+    context.invalidateAll();
+    settle();
+
+    // Only the property set to show has a row.
+    KPInfoCell *info = topic()->taskInfoCell();
+    ASSERT_TRUE(topic()->showsTaskInfo());
+    EXPECT_EQ(info->orderList(), QStringList { budget->propKey() });
+    const auto row = info->cellsForKey(budget->propKey());
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0]->contents(), QStringLiteral("Budget"));
+    EXPECT_EQ(row[1]->contents(), QStringLiteral("€ 1,250.50"));
+    EXPECT_GT(topic()->bounds().height(), plain.height() + row[1]->frame().height());
+
+    // Its text is drawn: dark pixels inside the value cell.
+    const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+    const QImage image = renderArea(context, area);
+    const QRectF value = row[1]->bounds();
+    int dark = 0;
+    for (double x = value.left(); x < value.right(); ++x)
+        for (double y = value.top(); y < value.bottom(); ++y)
+            dark += pixelAt(image, area, row[1], QPointF(x, y)).lightness() < 128;
+    EXPECT_GT(dark, 20);
 }
 
 TEST_F(TopicContentTest, DatesShowInOneCentredCellAcrossTheTable)

@@ -87,3 +87,46 @@ TEST(CustomProperties, FieldsRoundTripThroughTheirElement)
     EXPECT_EQ(loaded.customPropertyAtIndex(0)->XMLElement()->attributeValue(QStringLiteral("OId")),
         QStringLiteral("{C}"));
 }
+
+TEST(CustomProperties, TopicsShowTheValueFormattedByTheDefinition)
+{
+    const struct
+    {
+        const char *value;
+        const char *prefix;
+        const char *postfix;
+        qint64 decimals;
+        bool thousands;
+        const char *text;
+    } cases[] = {
+        { "1250.5", "€ ", "", 2, true, "€ 1,250.50" },
+        { "1250.5", "", " h", 1, false, "1250.5 h" },
+        { "-1234567", "", "", 0, true, "-1,234,567" },
+        { "high", "", " risk", 2, true, "high risk" },
+        { "", "$", "", 2, false, "$" },
+    };
+    for (const auto &c : cases) {
+        auto definition = KPCustomProperty::customPropertyWithPropKey(QStringLiteral("cp.1"));
+        definition->setPrefix(QString::fromUtf8(c.prefix));
+        definition->setPostfix(QString::fromUtf8(c.postfix));
+        definition->setDecimals(c.decimals);
+        definition->setShowThousandsSeparators(c.thousands);
+        auto own = KPCustomProperty::customPropertyWithPropKey(QStringLiteral("cp.1"));
+        own->setValue(QString::fromUtf8(c.value));
+        EXPECT_EQ(own->textOnBranch(definition.get()), QString::fromUtf8(c.text)) << c.value;
+    }
+
+    // A field the topic's own property keeps wins over the definition's.
+    auto definition = KPCustomProperty::customPropertyWithPropKey(QStringLiteral("cp.2"));
+    definition->setName(QStringLiteral("Cost"));
+    definition->setShowOnBranch(1);
+    definition->setValue(QStringLiteral("7"));
+    auto own = KPCustomProperty::customPropertyWithPropKey(QStringLiteral("cp.2"));
+    EXPECT_TRUE(own->showsOnBranch(definition.get()));
+    EXPECT_EQ(own->textOnBranch(definition.get()), QStringLiteral("7"));
+    EXPECT_FALSE(own->showsOnBranch(nullptr));
+    own->setShowOnBranch(0);
+    own->setName(QStringLiteral("Own cost"));
+    EXPECT_FALSE(own->showsOnBranch(definition.get()));
+    EXPECT_EQ(own->nameOnBranch(definition.get()), QStringLiteral("Own cost"));
+}
