@@ -19,15 +19,6 @@ using namespace windowtest;
 
 namespace {
 
-KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
-{
-    for (KPBranchNode *branch : node->allBranches()) {
-        if (branch->title() == title)
-            return branch;
-    }
-    return nullptr;
-}
-
 // What a user does between two commands: the document closes its undo
 // group once the run loop has been idle for a moment.
 void pause()

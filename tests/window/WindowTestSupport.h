@@ -19,6 +19,15 @@ inline std::shared_ptr<KPBranchNode> branchTitled(const QString &title)
     return branch;
 }
 
+inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
+{
+    for (KPBranchNode *branch : node->allBranches()) {
+        if (branch->title() == title)
+            return branch;
+    }
+    return nullptr;
+}
+
 inline QStringList titles(const KPBranchNode::BranchList &branches)
 {
     QStringList list;
@@ -58,10 +67,7 @@ protected:
         controller->setDocument(&document);
         ASSERT_TRUE(controller->layoutContext());
     }
-    void TearDown() override
-    {
-        controller.reset();
-    }
+    void TearDown() override { controller.reset(); }
     KPDocumentNode *node() const { return document.documentNode(); }
     void select(std::initializer_list<KPNode *> nodes)
     {
