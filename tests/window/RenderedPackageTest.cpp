@@ -11,9 +11,7 @@
 #include "model/KPPictureNode.h"
 #include "views/KPMindMapView.h"
 
-#include <QDir>
 #include <QImage>
-#include <QMainWindow>
 #include <QTest>
 
 using namespace windowtest;
@@ -106,11 +104,7 @@ TEST(RenderedPackage, ThePNGShowsWhatThePackageHolds)
     const qint32 stored = node->documentLayout();
     ASSERT_EQ(stored, 2) << "the right layout";
     KPWindowController controller;
-    controller.setDocument(&document);
-    QMainWindow *window = controller.window();
-    window->resize(900, 640);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(showWindowOn(controller, document));
     turnRunLoop();
     // The window opens the map in the layout the document stores.
     if (controller.documentLayout() != stored)
@@ -120,8 +114,8 @@ TEST(RenderedPackage, ThePNGShowsWhatThePackageHolds)
     ASSERT_TRUE(context && controller.mapView());
     context->performLayoutIfNeeded();
 
-    QDir().mkpath(QStringLiteral("window-renders"));
-    const RenderedMap map(*controller.mapView(), QStringLiteral("window-renders/trip.png"));
+    const RenderedMap map(*controller.mapView(),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/window-trip.png"));
     ASSERT_FALSE(map.isNull());
 
     // Right layout: every main topic stands right of the central topic.

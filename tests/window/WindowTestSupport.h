@@ -8,6 +8,8 @@
 #include "window/KPWindowController.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace windowtest {
@@ -41,6 +43,19 @@ inline void turnRunLoop()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     platform::RunLoop::runFor(0.01);
+}
+
+// Opens the controller's window on the document, as the application shows a
+// document it opened.
+inline ::testing::AssertionResult showWindowOn(KPWindowController &controller, KPDocument &document)
+{
+    controller.setDocument(&document);
+    QMainWindow *window = controller.window();
+    window->resize(900, 640);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return ::testing::AssertionFailure() << "the window never showed";
+    return ::testing::AssertionSuccess();
 }
 
 // A window on a document of one root topic "Root" with the sub-topics "A"
