@@ -39,36 +39,34 @@ public:
     {
         return _png.pixelColor(pixelOf(cell, local));
     }
-    // Rows of the cell's bounds, top down, that hold a dark (text) pixel.
-    QList<bool> inkedRows(KPLayoutCell *cell) const
+    // The PNG's extent of a canvas length along x or y at a cell.
+    QSizeF pixelSize(KPLayoutCell *cell, QSizeF size) const
+    {
+        const QPoint origin = pixelOf(cell, QPointF(0, 0));
+        const QPoint far = pixelOf(cell, QPointF(size.width(), size.height()));
+        return QSizeF(far.x() - origin.x(), origin.y() - far.y());
+    }
+    // Where the PNG holds dark (text) pixels inside the cell, leaving out a
+    // frame around its bounds.
+    QRect inkedRect(KPLayoutCell *cell) const
     {
         const QRectF bounds = cell->bounds();
         // The canvas runs y-up, the picture y-down.
-        const QPoint topLeft = pixelOf(cell, QPointF(bounds.left(), bounds.bottom()));
-        const QPoint bottomRight = pixelOf(cell, QPointF(bounds.right(), bounds.top()));
-        QList<bool> rows;
-        for (int y = topLeft.y() + 1; y < bottomRight.y() - 1; ++y) {
-            bool ink = false;
-            for (int x = topLeft.x() + 1; x < bottomRight.x() - 1 && !ink; ++x)
-                ink = _png.pixelColor(x, y).lightness() < 110;
-            rows << ink;
-        }
-        return rows;
+        const QRect area = QRect(pixelOf(cell, QPointF(bounds.left(), bounds.bottom())),
+            pixelOf(cell, QPointF(bounds.right(), bounds.top())))
+                               .adjusted(3, 3, -3, -3);
+        QRect inked;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (_png.pixelColor(x, y).lightness() < 110)
+                    inked |= QRect(x, y, 1, 1);
+        return inked;
     }
 
 private:
     KPMindMapView &_view;
     QImage _png;
 };
-
-// Bands of consecutive inked rows: the lines of a text.
-int inkedBands(const QList<bool> &rows)
-{
-    int bands = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        bands += rows[i] && (i == 0 || !rows[i - 1]);
-    return bands;
-}
 
 // The picture's four quarters show in the PNG where the cell was laid out,
 // in the colours the package's image holds, upright.
@@ -150,7 +148,10 @@ TEST(RenderedPackage, ThePNGShowsWhatThePackageHolds)
     ASSERT_TRUE(connectionCell && connectionCell->isVisible());
     KPTextCell *label = connectionCell->titleCell();
     EXPECT_TRUE(label->frame().contains(Geometry::middlePoint(connectionCell->connectionPath())));
-    EXPECT_EQ(inkedBands(map.inkedRows(label)), 1);
+    const QSizeF labelText = map.pixelSize(label, label->cellTextSize());
+    const QRect labelInk = map.inkedRect(label);
+    EXPECT_GT(labelInk.width(), 0.7 * labelText.width());
+    EXPECT_LE(labelInk.height(), labelText.height());
 
     // The floating text is one line: its words are whole at the default
     // wrap width.
@@ -159,7 +160,11 @@ TEST(RenderedPackage, ThePNGShowsWhatThePackageHolds)
     EXPECT_EQ(note->title(), QStringLiteral("Remember the tickets"));
     auto *text = dynamic_cast<KPTextCell *>(context->cellForNode(note));
     ASSERT_TRUE(text && text->isVisible());
-    EXPECT_EQ(inkedBands(map.inkedRows(text)), 1);
+    // Ink one line high and as wide as the whole text (beside the icon).
+    const QSizeF line = map.pixelSize(text, text->cellTextSize());
+    const QRect textInk = map.inkedRect(text);
+    EXPECT_GT(textInk.width(), 0.9 * line.width());
+    EXPECT_LE(textInk.height(), 1.2 * line.height());
 }
 
 } // namespace
