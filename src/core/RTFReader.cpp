@@ -88,6 +88,8 @@ namespace rtfreaderdetail {
         propPictureHeight,
         propPictureScaleX,
         propPictureScaleY,
+        propPictureGoalWidth,
+        propPictureGoalHeight,
     };
 
     enum Destination {
@@ -209,6 +211,8 @@ namespace rtfreaderdetail {
         { "pich", 0, false, Kind::Property, propPictureHeight },
         { "picscalex", 0, false, Kind::Property, propPictureScaleX },
         { "picscaley", 0, false, Kind::Property, propPictureScaleY },
+        { "picwgoal", 0, false, Kind::Property, propPictureGoalWidth },
+        { "pichgoal", 0, false, Kind::Property, propPictureGoalHeight },
         { "colortbl", 0, false, Kind::Destination, destColorTable },
         { "fonttbl", 0, false, Kind::Destination, destFontTable },
         { "field", 0, false, Kind::Destination, destField },
@@ -377,6 +381,10 @@ namespace rtfreaderdetail {
             return { Action::Picture, offsetof(pict_def, scaleX), 2 };
         case propPictureScaleY:
             return { Action::Picture, offsetof(pict_def, scaleY), 2 };
+        case propPictureGoalWidth:
+            return { Action::Picture, offsetof(pict_def, goalWidth), 2 };
+        case propPictureGoalHeight:
+            return { Action::Picture, offsetof(pict_def, goalHeight), 2 };
         default:
             return { Action::Special, 0, 0 };
         }

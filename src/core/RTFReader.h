@@ -112,6 +112,10 @@ struct pict_def
     int16_t height; // \pich
     int16_t scaleX;
     int16_t scaleY;
+    // The size shown, in twips before scaling (\picwgoal, \pichgoal); 0 when
+    // not given.
+    int16_t goalWidth;
+    int16_t goalHeight;
     // Hex digits while the group is read, the decoded bytes afterwards; null
     // when the group had no digits. Kept alive by the reader.
     CLMutableData *data;

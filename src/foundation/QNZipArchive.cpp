@@ -77,19 +77,28 @@ namespace zipdetail {
         bool symbolicLink = false;
     };
 
-    QHash<quint32, CentralRecord> readCentralDirectory(const QByteArray &zip)
+    // Where the catalog's end record starts; -1 when the data has none, as
+    // when the file was cut short.
+    qint64 endRecordOffset(const QByteArray &zip)
     {
-        QHash<quint32, CentralRecord> records;
         const char *bytes = zip.constData();
         const qint64 n = zip.size();
         if (n < endRecordSize)
-            return records;
+            return -1;
         // The end record sits in the last 22 bytes plus at most a 65535-byte comment.
         const qint64 lowest = std::max<qint64>(0, n - endRecordSize - 0xFFFF);
         qint64 end = n - endRecordSize;
         while (end >= lowest && !hasSignature(bytes + end, endSignature))
             --end;
-        if (end < lowest)
+        return end < lowest ? -1 : end;
+    }
+
+    QHash<quint32, CentralRecord> readCentralDirectory(const QByteArray &zip)
+    {
+        QHash<quint32, CentralRecord> records;
+        const char *bytes = zip.constData();
+        const qint64 end = endRecordOffset(zip);
+        if (end < 0)
             return records;
         const quint32 directorySize = u32At(bytes + end + 12);
         const quint32 directoryOffset = u32At(bytes + end + 16);
@@ -273,8 +282,10 @@ void QNZipArchive::loadItems()
     using namespace zipdetail;
     const char *bytes = _zipdata.constData();
     const qint64 n = _zipdata.size();
-    if (n < 27)
+    if (n < 27) {
+        _truncated = n >= 4 && hasSignature(bytes, localSignature);
         return;
+    }
 
     QHash<quint32, CentralRecord> central;
     bool centralRead = false;
@@ -303,12 +314,24 @@ void QNZipArchive::loadItems()
 
         SZipFileHeader header = SZipFileHeader::fromBytes(bytes + offset + 4);
         const qint64 nameStart = offset + localHeaderSize;
-        if (n - nameStart < header.FilenameLength)
+        if (n - nameStart < header.FilenameLength) {
+            _truncated = true;
             break;
+        }
         QByteArray nameBytes(bytes + nameStart, header.FilenameLength);
+        // Legacy code-page names keep their bytes, written back as read.
+        const std::string utf8 = CLZipFileInfo::nameAsUTF8(
+            nameBytes.constData(), size_t(nameBytes.size()), header.GeneralBitFlag);
+        const QString name = QString::fromUtf8(utf8).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const auto cutShort = [&] {
+            _truncated = true;
+            _truncatedEntryName = name;
+        };
         const qint64 dataStart = nameStart + header.FilenameLength + header.ExtraFieldLength;
-        if (dataStart > n)
+        if (dataStart > n) {
+            cutShort();
             break;
+        }
 
         const CentralRecord *record = centralRecord(offset);
         qint64 next = 0;
@@ -317,8 +340,10 @@ void QNZipArchive::loadItems()
         // Two records of one entry that disagree: one of them is damaged.
         const bool recordsDisagree = record && !deferred && record->descriptor.CRC32 != sizes.CRC32;
         if (!deferred) {
-            if (n - dataStart < sizes.CompressedSize)
+            if (n - dataStart < sizes.CompressedSize) {
+                cutShort();
                 break;
+            }
             next = dataStart + sizes.CompressedSize;
         } else if (record && n - dataStart >= record->descriptor.CompressedSize) {
             // Writers may leave out the descriptor's signature; the central
@@ -345,20 +370,23 @@ void QNZipArchive::loadItems()
                 }
                 ++at;
             }
-            if (!found && n - dataStart < sizes.CompressedSize)
+            if (found) {
+                next = at + 16;
+            } else if (sizes.CompressedSize != 0 && n - dataStart >= sizes.CompressedSize) {
+                // Some writers flag a descriptor and give the sizes anyway.
+                next = dataStart + sizes.CompressedSize;
+            } else {
+                // Nothing tells where the entry ends: the data stops inside it.
+                cutShort();
                 break;
-            next = found ? at + 16 : std::max<qint64>(at, dataStart + 1);
+            }
         }
 
         header.GeneralBitFlag &= ~SZipFileHeader::flagDataDescriptor;
-        // Legacy code-page names keep their bytes, written back as read.
-        const std::string utf8 = CLZipFileInfo::nameAsUTF8(
-            nameBytes.constData(), size_t(nameBytes.size()), header.GeneralBitFlag);
         if (QByteArrayView(utf8) == nameBytes) {
             nameBytes.replace('\\', '/');
             header.GeneralBitFlag |= SZipFileHeader::flagUtf8Names;
         }
-        const QString name = QString::fromUtf8(utf8).replace(QLatin1Char('\\'), QLatin1Char('/'));
         QNZipArchiveItem item = QNZipArchiveItem::itemWithStoredName(name, nameBytes, header,
             QByteArray::fromRawData(bytes + dataStart, sizes.CompressedSize));
         item.setSymbolicLink(record && record->symbolicLink);
@@ -367,6 +395,10 @@ void QNZipArchive::loadItems()
         offset = next;
     }
 
+    // Every archive ends with its catalog; without it the file was cut short
+    // (or is no archive at all, when nothing was found).
+    if ((!items.isEmpty() || hasSignature(bytes, localSignature)) && endRecordOffset(_zipdata) < 0)
+        _truncated = true;
     if (items.isEmpty())
         return;
     _archiveItemsArray.clear();

@@ -74,6 +74,13 @@ public:
     int deflateLevel() const { return _deflateLevel; }
     void setDeflateLevel(int level) { _deflateLevel = level < 0 ? -1 : std::min(level, 9); }
 
+    // Whether the data ends before the archive does: the catalog's end
+    // record is missing or an entry runs past the end. The entries before
+    // the cut are read as usual; those after it are lost without a name.
+    bool isTruncated() const { return _truncated; }
+    // The entry the data ends inside, when its name could be read.
+    const QString &truncatedEntryName() const { return _truncatedEntryName; }
+
     const QList<QNZipArchiveItem> &items() const { return _archiveItemsArray; }
     const QString &path() const { return _path; }
 
@@ -91,6 +98,8 @@ private:
     QList<QNZipArchiveItem> _archiveItemsArray;
     int _compressionLevel = 0;
     int _deflateLevel = -1;
+    bool _truncated = false;
+    QString _truncatedEntryName;
     // Case-folded name → index of the first entry of that name; lookups stay
     // constant-time for packages with thousands of parts.
     QHash<QString, qsizetype> _indexByFoldedName;

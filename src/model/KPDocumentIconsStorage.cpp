@@ -27,3 +27,9 @@ void KPDocumentIconsStorage::install(KPDocumentIconsStorage *storage)
 {
     iconsstoragedetail::installed() = storage;
 }
+
+QImage KPDocumentIconsStorage::iconForName(const QString &name)
+{
+    QString type;
+    return QImage::fromData(loadDataIconForFileName(name, &type));
+}

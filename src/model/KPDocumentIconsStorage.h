@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 // The icon library as documents see it: which icons exist and their file
@@ -21,4 +22,6 @@ public:
     virtual bool hasIconForName(const QString &name) = 0;
     // The icon's file bytes and their extension ("png"); empty when none.
     virtual QByteArray loadDataIconForFileName(const QString &name, QString *type) = 0;
+    // The icon's picture; null when none. By default its bytes decoded.
+    virtual QImage iconForName(const QString &name);
 };

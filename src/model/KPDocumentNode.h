@@ -65,7 +65,6 @@ extern PMReference *p_documentTitle;
 //
 // Nodes attached to the document are found by id through an index kept by
 // attaching and detaching. Main thread only.
-class QImage;
 class ZTStyleDocument;
 class PMDocumentStyle;
 class PMInfoStyle;
@@ -216,6 +215,22 @@ public:
     void removeIconItem(const std::shared_ptr<KPNode> &iconItem);
     void removeIconItemForId(const QString &uniqueId);
     KPNode *iconItemForId(const QString &uniqueId) const;
+    // Icons in use (KPDocumentNodeIcons.cpp): those the branches carry, each
+    // once in order of first use; then, for allIcons, the legend's not
+    // already listed.
+    QStringList documentIcons();
+    QStringList allIcons();
+    // Brings the icon items in line with allIcons: items of icons no longer
+    // used are removed, an icon in use without an item gets one from the
+    // installed icon library (none when no library is installed or it lacks
+    // the icon), and every item keeps its bytes in the package.
+    void updateEmbeddedIcons();
+    // A new icon item holding the installed library's bytes of the icon;
+    // none when there is no library or it has no bytes for the icon.
+    KPNode *embedLibraryIcon(const QString &iconId);
+    // The icon's picture: the installed library's, else the document's own
+    // item's; null when neither has one.
+    QImage iconImageForId(const QString &iconId);
 
     // Task resources.
     NodeList taskResources() const { return _taskResources; }
@@ -343,8 +358,8 @@ public:
     // Who wrote the file (1 this program, 2 the other known writer, 0 not
     // known) and its version, as the package reader found them.
     qint32 documentGenerator() const { return _documentGenerator; }
-    double generatorVersion() const { return _generatorVersion; }
-    void setDocumentOrigin(qint32 generator, double version);
+    quint64 generatorVersion() const { return _generatorVersion; }
+    void setDocumentOrigin(qint32 generator, quint64 version);
 
     // Filter state, focus, numbering and layout, kept as values of the
     // document style (KPDocumentNodeFocusAndLayout.cpp).
@@ -489,13 +504,6 @@ public:
     void _loadStyles();
     void _loadStyle(const QString &key, qint32 layoutTag);
 
-    // A schematic picture, 256 × 192, of the document's layout drawn in its
-    // styles; for the throw-away document of a style file, since drawing
-    // widens the line and frame widths of the styles it uses
-    // (KPDocumentNodeStylePreview.cpp).
-    QImage styleThumbnail();
-    QImage generateThumbnail();
-
     // Getters of the virtual and read-only document keys.
     Q_INVOKABLE QVariant documentTimetype() const;
     Q_INVOKABLE QVariant documentUndostatechanged() const;
@@ -527,7 +535,7 @@ protected:
     QDateTime _modificationDate;
     qint64 _spellDocumentTag = 0;
     qint32 _documentGenerator = 0;
-    double _generatorVersion = 0;
+    quint64 _generatorVersion = 0;
     QPointer<platform::UndoManager> _undo;
     // Where the manager posts; known while the manager lives.
     platform::NotificationCenter *_undoCenter = nullptr;

@@ -23,7 +23,7 @@ qint64 KPDocumentNode::spellDocumentTag()
     return _spellDocumentTag;
 }
 
-void KPDocumentNode::setDocumentOrigin(qint32 generator, double version)
+void KPDocumentNode::setDocumentOrigin(qint32 generator, quint64 version)
 {
     _documentGenerator = generator;
     _generatorVersion = version;

@@ -24,7 +24,7 @@ namespace picturedetail {
     const QString floatingPrefix = QStringLiteral("floatingpicture");
     const QString mediaFolderMark = QStringLiteral("$MMCDIR");
     // The last build whose documents kept EXIF orientations to the reader.
-    constexpr qint64 lastEXIFBuild = 701;
+    constexpr quint64 lastEXIFBuild = 701;
 
     qint32 roundHalfAway(double value)
     {
@@ -169,11 +169,8 @@ bool KPPictureNode::documentNeedsEXIFFix() const
     KPDocumentNode *document = documentNode();
     if (!document)
         return false;
-    // The package reader records who wrote the document.
-    const QVariant generator = document->QObject::property("documentGenerator");
-    const QVariant version = document->QObject::property("generatorVersion");
-    return generator.isValid() && generator.toInt() == 1 && version.isValid()
-        && version.toLongLong() <= picturedetail::lastEXIFBuild;
+    return document->documentGenerator() == 1
+        && document->generatorVersion() <= picturedetail::lastEXIFBuild;
 }
 
 QImage KPPictureNode::image()

@@ -9,6 +9,7 @@
 #include "package/KPDocumentImporter.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -47,6 +48,31 @@ namespace documentdetail {
         const QFileInfo info(filePath);
         return info.dir().filePath(
             QStringLiteral(".~%1.autosave.ztdx").arg(info.completeBaseName()));
+    }
+
+    // Tells the user what of the package named could not be read.
+    void tellDamage(const KPDocumentPackage::Damage &damage, const QString &name)
+    {
+        const auto localized = [](const char *key) {
+            return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+        };
+        QStringList lines;
+        if (!damage.parts.isEmpty()) {
+            QStringList quoted;
+            for (const QString &part : damage.parts)
+                quoted << QStringLiteral("“%1”").arg(part);
+            lines << localized("DamagedDocumentParts")
+                         .replace(QLatin1String("%@"), quoted.join(QStringLiteral(", ")));
+        }
+        if (damage.truncated)
+            lines << localized("DamagedDocumentTruncated");
+        lines << localized("DamagedDocumentCopy");
+        platform::AlertRequest request;
+        request.style = platform::AlertRequest::Style::Warning;
+        request.messageText = localized("DamagedDocumentTitle").replace(QLatin1String("%@"), name);
+        request.informativeText = lines.join(QLatin1Char(' '));
+        request.buttons = { { localized("OK"), 1 } };
+        platform::AlertPresenter::run(request);
     }
 
 } // namespace documentdetail
@@ -97,6 +123,10 @@ QString KPDocument::recognizeTypeForData(
 {
     if (expectedType != ZentalyMacDocumentType && expectedType != ZentalyDocumentType)
         return {};
+    if (data.isEmpty()) {
+        documentdetail::fail(outError, KPDocumentPackage::emptyFileReason());
+        return {};
+    }
     const auto archive = QNZipArchive::initWithData(data);
     if (!archive) {
         documentdetail::fail(outError, QStringLiteral("broken document"));
@@ -176,6 +206,7 @@ bool KPDocument::readFromData(const QByteArray &data, const QString &type, platf
         node->destroy();
         return false;
     }
+    const KPDocumentPackage::Damage damage = KPDocumentPackage::damage(*node);
     if (readType == ZentalyTemplateDocumentType)
         _fileType = ZentalyDocumentType;
     else if (readType == TarsiloKipselDocument) {
@@ -183,6 +214,13 @@ bool KPDocument::readFromData(const QByteArray &data, const QString &type, platf
         _fileName.clear();
     } else {
         _fileType = readType;
+    }
+    if (!damage.isEmpty()) {
+        // Saving over the damaged file would make the loss permanent: what
+        // was read becomes an untitled copy, and the user learns what is missing.
+        documentdetail::tellDamage(
+            damage, _fileName.isEmpty() ? displayName() : QFileInfo(_fileName).fileName());
+        _fileName.clear();
     }
     setDocumentNode(node);
     if (oldTimeScale)

@@ -61,13 +61,16 @@ public:
     bool initWithType(const QString &type, platform::Error *outError);
 
     // The type the bytes hold when they are a package of the expected type's
-    // family; empty otherwise. "broken document" when they are no zip.
+    // family; empty otherwise: "The file is empty." for no bytes, "broken
+    // document" when they are no zip.
     static QString recognizeTypeForData(
         const QByteArray &data, const QString &expectedType, platform::Error *outError);
-    // Replaces the document node only when the read succeeds. A style file
-    // ("Zentaly Styles Document") is applied to the application's sample map
-    // ("stylemap.ztdx"), which becomes an untitled style template; without
-    // the sample the document has no node.
+    // Replaces the document node only when the read succeeds. A package
+    // that opens with damage (KPDocumentPackage::damage) is told to the user
+    // and opens as an untitled copy, so that saving never writes over it. A
+    // style file ("Zentaly Styles Document") is applied to the application's
+    // sample map ("stylemap.ztdx"), which becomes an untitled style template;
+    // without the sample the document has no node.
     bool readFromData(const QByteArray &data, const QString &type, platform::Error *outError);
     bool readFromFile(const QString &path, const QString &type, platform::Error *outError);
     // Reads the file again, dropping every unsaved change.

@@ -52,7 +52,9 @@ KPDocument *KPDocumentController::openDocument(const QString &path, platform::Er
     if (!read->readFromFile(
             fromAutosave ? autosaved : path, KPDocument::ZentalyDocumentType, outError))
         return nullptr;
-    read->setFileName(QFileInfo(path).absoluteFilePath());
+    // A damaged package opens as an untitled copy and keeps no file name.
+    if (!read->fileName().isEmpty())
+        read->setFileName(QFileInfo(path).absoluteFilePath());
     if (fromAutosave)
         read->updateChangeCount();
     KPDocument *document = read.release();

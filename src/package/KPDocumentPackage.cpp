@@ -13,6 +13,7 @@
 #include "model/KPWarning.h"
 #include "package/ZTSettingsContainerNode.h"
 #include "platform/Assertion.h"
+#include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/PropertyList.h"
 #include "platform/XMLDocument.h"
@@ -51,6 +52,24 @@ namespace packagedetail {
     {
         if (outError)
             *outError = KPErrors::errorWithFailureReason(reason);
+    }
+
+    QString localized(const char *key)
+    {
+        return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+    }
+
+    // What opening found it could not read, kept on the node for
+    // KPDocumentPackage::damage.
+    const char *const damagedPartsProperty = "_zt_damagedParts";
+
+    void noteDamagedPart(KPDocumentNode &node, const QString &name)
+    {
+        QStringList parts = node.QObject::property(damagedPartsProperty).toStringList();
+        if (!parts.contains(name)) {
+            parts.append(name);
+            node.QObject::setProperty(damagedPartsProperty, parts);
+        }
     }
 
     QString reasonOf(const platform::Error &error)
@@ -215,9 +234,18 @@ bool KPDocumentPackage::setPlistNamed(KPDocumentNode &node, const QVariantMap &p
 
 // Opening -------------------------------------------------------------------------------
 
+QString KPDocumentPackage::emptyFileReason()
+{
+    return packagedetail::localized("EmptyFileReason");
+}
+
 std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
     const QByteArray &data, platform::Error *outError)
 {
+    if (data.isEmpty()) {
+        packagedetail::fail(outError, emptyFileReason());
+        return nullptr;
+    }
     auto archive = QNZipArchive::initWithData(data);
     if (!archive) {
         if (!outError || outError->isNull())
@@ -227,12 +255,16 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
     // The reasons below go further than a bare failure: the user learns
     // whether the file is no package at all or a damaged one.
     if (archive->items().isEmpty()) {
-        packagedetail::fail(outError, QStringLiteral("the file is not a document package"));
+        packagedetail::fail(outError,
+            archive->isTruncated() ? packagedetail::localized("TruncatedBeforeMainPartReason")
+                                   : QStringLiteral("the file is not a document package"));
         return nullptr;
     }
     if (!archive->hasItemByFilePath(mainPartName)) {
         packagedetail::fail(outError,
-            QStringLiteral("the package has no main part \"%1\"").arg(mainPartName));
+            archive->isTruncated()
+                ? packagedetail::localized("TruncatedBeforeMainPartReason")
+                : QStringLiteral("the package has no main part \"%1\"").arg(mainPartName));
         return nullptr;
     }
     platform::Error partError;
@@ -273,12 +305,14 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
     node->initWithParentXMLElement(nullptr, *documentElement, nullptr);
     node->_zipArchive = std::move(archive);
     node->setLoading(true);
-    if (!xmlError.isNull())
+    if (!xmlError.isNull()) {
+        packagedetail::noteDamagedPart(*node, mainPartName);
         packagedetail::warnContents(*node,
             QStringLiteral("The main part was damaged and has been repaired; some content may be "
                            "missing. %1")
                 .arg(packagedetail::reasonOf(xmlError))
                 .trimmed());
+    }
     embeddedResources(*node);
     platform::Error loadError;
     if (!loadXML(*node, *root, &loadError)) {
@@ -331,17 +365,39 @@ void KPDocumentPackage::reportUnusedResources(KPDocumentNode &node)
     }
 }
 
+KPDocumentPackage::Damage KPDocumentPackage::damage(const KPDocumentNode &node)
+{
+    Damage damage;
+    damage.parts = node.QObject::property(packagedetail::damagedPartsProperty).toStringList();
+    damage.truncated = node._zipArchive && node._zipArchive->isTruncated();
+    return damage;
+}
+
 void KPDocumentPackage::reportDamagedParts(KPDocumentNode &node)
 {
+    QNZipArchive &archive = *node._zipArchive;
+    if (archive.isTruncated()) {
+        const QString cut = archive.truncatedEntryName();
+        if (!cut.isEmpty())
+            packagedetail::noteDamagedPart(node, cut);
+        packagedetail::warnContents(node,
+            cut.isEmpty() ? KPWarningMessage(QStringLiteral("TruncatedPackageWarning"))
+                          : KPWarningMessage(QStringLiteral("TruncatedPartWarning"))
+                                .replace(QLatin1String("%@"), cut),
+            { { QStringLiteral("part"), cut } });
+    }
     // Parts are read on first use, long after opening; a damaged one is
     // reported now, while the user can still go back to a copy.
-    for (const QNZipArchiveItem &item : node._zipArchive->items()) {
+    QStringList unreadable;
+    for (const QNZipArchiveItem &item : archive.items()) {
         const QString name = item.name();
         if (item.isDeleted() || item.isFolder() || name.compare(mainPartName, Qt::CaseInsensitive) == 0)
             continue;
         platform::Error error;
-        const QByteArray data = node._zipArchive->dataByPath(name, &error);
+        const QByteArray data = archive.dataByPath(name, &error);
         if (data.isNull() && !error.isNull()) {
+            unreadable.append(name);
+            packagedetail::noteDamagedPart(node, name);
             packagedetail::warnContents(node,
                 QStringLiteral("The part \"%1\" is damaged and could not be read: %2")
                     .arg(name, packagedetail::reasonOf(error)),
@@ -351,12 +407,18 @@ void KPDocumentPackage::reportDamagedParts(KPDocumentNode &node)
         if (!packagedetail::isXMLSidePart(name) || data.isEmpty())
             continue;
         platform::Error xmlError;
-        if (!platform::XMLDocument::fromData(data, platform::XMLDocument::Strict, &xmlError))
-            packagedetail::warnContents(node,
-                QStringLiteral("The part \"%1\" is damaged; what could be read of it is used: %2")
-                    .arg(name, packagedetail::reasonOf(xmlError)),
-                { { QStringLiteral("part"), name } });
+        if (platform::XMLDocument::fromData(data, platform::XMLDocument::Strict, &xmlError))
+            continue;
+        packagedetail::noteDamagedPart(node, name);
+        packagedetail::warnContents(node,
+            QStringLiteral("The part \"%1\" is damaged; what could be read of it is used: %2")
+                .arg(name, packagedetail::reasonOf(xmlError)),
+            { { QStringLiteral("part"), name } });
     }
+    // A copy saved from what was read holds no bytes that cannot be read;
+    // the damaged file itself is never written.
+    for (const QString &name : std::as_const(unreadable))
+        archive.removeFilePath(name);
 }
 
 QString KPDocumentPackage::storedDocumentType(KPDocumentNode &node)

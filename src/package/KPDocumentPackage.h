@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 
@@ -51,6 +52,20 @@ public:
     // readable document.
     static std::shared_ptr<KPDocumentNode> initWithZipData(
         const QByteArray &data, platform::Error *outError);
+    // The reason given for a file of no bytes.
+    static QString emptyFileReason();
+    // What opening could not read of a package whose main part it read: the
+    // parts that are damaged (unreadable, repaired, or the one the file ends
+    // inside), in package order, and whether the file ends before the
+    // package does, taking unnamed parts with it. Saving over such a file
+    // would make the loss permanent.
+    struct Damage
+    {
+        QStringList parts;
+        bool truncated = false;
+        bool isEmpty() const { return parts.isEmpty() && !truncated; }
+    };
+    static Damage damage(const KPDocumentNode &node);
     // Saving: the package bytes after writing every part the node owns; empty
     // with outError filled when a part cannot be made.
     static QByteArray zipData(KPDocumentNode &node, platform::Error *outError);
@@ -93,10 +108,6 @@ public:
     // Repairs what reading left inconsistent; the document class runs it
     // after every read.
     static void validateContent(KPDocumentNode &node);
-    // Which program wrote the document: 0 unknown, 1 this one, 2 the other
-    // recognised writer; and its build number.
-    static qint32 documentGenerator(const KPDocumentNode &node);
-    static quint32 generatorVersion(const KPDocumentNode &node);
     static qint32 documentLayoutTag(const KPDocumentNode &node);
     // Without undo: opening converts old time scales.
     static void setTimeScaleType(KPDocumentNode &node, qint32 type);

@@ -26,8 +26,6 @@ namespace mainpartdetail {
     // icon items, anything a newer version wrote) are kept as read and
     // written back in place of being dropped.
     const char *const keptElementsProperty = "_zt_keptElements";
-    const char *const generatorProperty = "_zt_documentGenerator";
-    const char *const generatorVersionProperty = "_zt_generatorVersion";
 
     bool isTimeTypeName(const QString &name)
     {
@@ -76,16 +74,6 @@ namespace mainpartdetail {
 
 } // namespace mainpartdetail
 } // namespace
-
-qint32 KPDocumentPackage::documentGenerator(const KPDocumentNode &node)
-{
-    return node.QObject::property(mainpartdetail::generatorProperty).toInt();
-}
-
-quint32 KPDocumentPackage::generatorVersion(const KPDocumentNode &node)
-{
-    return node.QObject::property(mainpartdetail::generatorVersionProperty).toUInt();
-}
 
 qint32 KPDocumentPackage::documentLayoutTag(const KPDocumentNode &node)
 {
@@ -225,10 +213,9 @@ bool KPDocumentPackage::loadXML(
             || namespaces.contains(QStringLiteral("tqzt")))
             generator = 2;
     }
-    node.setProperty(mainpartdetail::generatorProperty, generator);
-    if (const auto build = document->attributeValue(QStringLiteral("build")))
-        node.setProperty(mainpartdetail::generatorVersionProperty,
-            build->section(QLatin1Char('.'), -1).toUInt());
+    const auto build = document->attributeValue(QStringLiteral("build"));
+    node.setDocumentOrigin(
+        generator, build ? build->section(QLatin1Char('.'), -1).toULongLong() : 0);
 
     node.disableUndo();
     node._timeScaleType = KPDocumentTimeScaleTypeFromName(

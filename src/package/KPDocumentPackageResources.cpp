@@ -7,7 +7,6 @@
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
-#include "model/KPIconNode.h"
 #include "model/KPLegendNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
@@ -138,16 +137,7 @@ KPNode *KPDocumentPackage::embeddedIconForCensus(
                 { QStringLiteral("object"), QVariant::fromValue<QObject *>(user) } }));
         return nullptr;
     }
-    if (!embedIcons)
-        return nullptr;
-    QString type;
-    const QByteArray data = library->loadDataIconForFileName(icon, &type);
-    if (data.isEmpty())
-        return nullptr;
-    auto item = std::make_shared<KPIconNode>(icon);
-    node.addIconItem(item);
-    item->addPictureData(data, type.isEmpty() ? icon : icon + QLatin1Char('.') + type);
-    return item.get();
+    return embedIcons ? node.embedLibraryIcon(icon) : nullptr;
 }
 
 QList<KPNode *> KPDocumentPackage::internalResources(KPDocumentNode &node, bool embedIcons)

@@ -3,8 +3,6 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPDocumentPackageSupport.h"
 #include "package/KPDocumentPackage.h"
-#include "package/ZTStyleTemplateDocument.h"
-#include "styles/KPStylesStorage.h"
 
 namespace {
 namespace packagesetup {
@@ -32,7 +30,6 @@ namespace KPPackageSetup {
 void install()
 {
     KPDocumentPackageSupport::install(std::make_unique<packagesetup::Support>());
-    KPStylesStorage::sharedStorage().setThumbnailMaker(&ZTStyleTemplateDocument::thumbnailForStyleFile);
 }
 
 } // namespace KPPackageSetup

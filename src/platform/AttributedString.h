@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -31,6 +32,9 @@ struct TextAttachment
 {
     QString fileName;
     QByteArray contents;
+    // The size the picture is shown at, in twips (a twentieth of a point);
+    // empty: the picture's own size, a pixel to a point.
+    QSize twips;
 
     friend bool operator==(const TextAttachment &, const TextAttachment &) = default;
 };

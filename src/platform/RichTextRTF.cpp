@@ -33,6 +33,19 @@ namespace {
             return static_cast<int16_t>(qRound(value));
         }
 
+        // The size a picture group asks to be shown at: its goal scaled by
+        // its percentages (none given: 100); empty without a goal.
+        QSize shownTwips(const pict_def &picture)
+        {
+            if (picture.goalWidth <= 0 || picture.goalHeight <= 0)
+                return {};
+            const auto scaled = [](int goal, int percent) {
+                return percent > 0 ? qRound(goal * percent / 100.0) : goal;
+            };
+            return { scaled(picture.goalWidth, picture.scaleX),
+                scaled(picture.goalHeight, picture.scaleY) };
+        }
+
         bool isParagraphBreak(QChar c)
         {
             return c == u'\n' || c == QChar::ParagraphSeparator;
@@ -327,10 +340,11 @@ namespace {
                 for (const QChar c : piece) {
                     if (c == AttributedString::AttachmentCharacter) {
                         flush();
-                        const auto attachment
-                            = attributes.value(AttributedString::Attachment).value<TextAttachment>();
-                        _writer->push(
-                            RichTextRTF::pictureGroupForImageData(attachment.contents).toStdString());
+                        const auto attachment = attributes.value(AttributedString::Attachment)
+                                                    .value<TextAttachment>();
+                        _writer->push(RichTextRTF::pictureGroupForImageData(
+                            attachment.contents, attachment.twips)
+                                          .toStdString());
                     } else {
                         plain += c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
                     }
@@ -390,8 +404,9 @@ AttributedString RichTextRTF::attributedStringFromRTF(
             const QByteArray png = pngData(bytes, nullptr);
             if (!png.isEmpty()) {
                 attributes.insert(AttributedString::Attachment,
-                    QVariant::fromValue(TextAttachment {
-                        QStringLiteral("Picture%1.png").arg(pictureIndex++), png }));
+                    QVariant::fromValue(
+                        TextAttachment { QStringLiteral("Picture%1.png").arg(pictureIndex++), png,
+                            shownTwips(picture) }));
                 result.append(QString(AttributedString::AttachmentCharacter), attributes);
             }
         } else {

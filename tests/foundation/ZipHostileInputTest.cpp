@@ -182,3 +182,44 @@ TEST(ZipHostileInput, ReplaysFuzzFindings)
         (void)reread(*archive);
     }
 }
+
+// A file cut short reads the entries before the cut and says that it was
+// cut, naming the entry it ends inside when that entry's header is whole.
+TEST(ZipHostileInput, CutArchivesSayTheyAreCut)
+{
+    for (const auto descriptor : { Entry::Descriptor::None, Entry::Descriptor::Signed }) {
+        const QByteArray zip = ziptest::buildZip({
+            Entry { "first.xml", QByteArray("first ").repeated(40), true, descriptor },
+            Entry { "second.xml", QByteArray("second ").repeated(40), true, descriptor },
+        });
+        const qsizetype second = zip.indexOf("second.xml") - 30;
+        const qsizetype catalog = zip.indexOf(QByteArray("PK\x01\x02"));
+        const struct
+        {
+            const char *what;
+            qsizetype length;
+            qsizetype items;
+            bool truncated;
+            const char *cut;
+        } cases[] = {
+            { "whole", zip.size(), 2, false, "" },
+            { "inside the catalog", catalog + 20, 2, true, "" },
+            { "before the catalog", catalog, 2, true, "" },
+            { "inside the second entry", second + 30 + 10 + 5, 1, true, "second.xml" },
+            { "inside the second header", second + 10, 1, true, "" },
+            { "inside the first header", 20, 0, true, "" },
+        };
+        for (const auto &test : cases) {
+            SCOPED_TRACE(test.what);
+            auto archive = QNZipArchive::initWithData(zip.left(test.length));
+            ASSERT_TRUE(archive);
+            EXPECT_EQ(archive->items().size(), test.items);
+            EXPECT_EQ(archive->isTruncated(), test.truncated);
+            EXPECT_EQ(archive->truncatedEntryName(), QString::fromLatin1(test.cut));
+            if (test.items > 0)
+                EXPECT_EQ(archive->dataByPath(QStringLiteral("first.xml")),
+                    QByteArray("first ").repeated(40));
+        }
+    }
+    EXPECT_FALSE(QNZipArchive::initWithData("no archive at all, just text")->isTruncated());
+}

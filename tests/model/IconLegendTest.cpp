@@ -1,5 +1,7 @@
 #include "ChangeRecorder.h"
 
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPIconNode.h"
 #include "model/KPLegendNode.h"
 #include "platform/Error.h"
@@ -33,6 +35,47 @@ QByteArray iconBytes()
 }
 
 using IconLegendTest = RecordedDocumentTest;
+
+QImage solid(QColor color)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// An icon library of a few named icons, each a PNG of one colour.
+class FakeIconLibrary : public KPDocumentIconsStorage
+{
+public:
+    explicit FakeIconLibrary(QMap<QString, QColor> icons)
+        : _icons(std::move(icons))
+    {
+        install(this);
+    }
+    ~FakeIconLibrary() override { install(nullptr); }
+    bool hasIconForName(const QString &name) override { return _icons.contains(name); }
+    QByteArray loadDataIconForFileName(const QString &name, QString *type) override
+    {
+        if (!_icons.contains(name))
+            return {};
+        *type = QStringLiteral("png");
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        solid(_icons.value(name)).save(&buffer, "PNG");
+        return buffer.data();
+    }
+
+private:
+    QMap<QString, QColor> _icons;
+};
+
+QStringList idsOf(const KPDocumentNode::NodeList &items)
+{
+    QStringList ids;
+    for (const auto &item : items)
+        ids << item->uniqueId();
+    return ids;
+}
 
 TEST_F(IconLegendTest, IconItemIsKnownByItsIdAndKeepsItsBytesWhileOut)
 {
@@ -89,6 +132,63 @@ TEST_F(IconLegendTest, LegendItemKindSurvivesWritingAndReading)
     EXPECT_EQ(other->type(), KPLegendNode::IconItem);
     for (const auto &node : { colourRead, iconRead, other })
         node->setParentNode(nullptr);
+}
+
+// The icons in use are the branches' in order of first use, then the
+// legend's; the embedded items follow them, taking the bytes from the
+// installed library.
+TEST_F(IconLegendTest, EmbeddedIconsFollowTheIconsInUse)
+{
+    auto first = std::make_shared<KPBranchNode>();
+    auto second = std::make_shared<KPBranchNode>();
+    document->addRootBranch(first);
+    first->insertBranch(second, -1);
+    first->setIcons({ QStringLiteral("star"), QStringLiteral("flag") });
+    second->setIcons({ QStringLiteral("flag"), QStringLiteral("ghost") });
+    auto legend = qobject_cast<KPLegendNode *>(
+        document->addLegendItemWithType(KPLegendNode::IconItem, -1).get());
+    legend->setIcon(QStringLiteral("ghost"));
+    auto other = qobject_cast<KPLegendNode *>(
+        document->addLegendItemWithType(KPLegendNode::IconItem, -1).get());
+    other->setIcon(QStringLiteral("sun"));
+    EXPECT_EQ(document->documentIcons(), QStringList({ "star", "flag", "ghost" }));
+    EXPECT_EQ(document->allIcons(), QStringList({ "star", "flag", "ghost", "sun" }));
+
+    // Without a library an unused item goes and nothing is embedded.
+    auto stale = std::make_shared<KPIconNode>(QStringLiteral("old"));
+    stale->addPictureData(iconBytes(), QStringLiteral("old.png"));
+    document->addIconItem(stale);
+    auto kept = std::make_shared<KPIconNode>(QStringLiteral("flag"));
+    kept->addPictureData(iconBytes(), QStringLiteral("flag.png"));
+    document->addIconItem(kept);
+    document->updateEmbeddedIcons();
+    EXPECT_EQ(idsOf(document->iconItems()), QStringList({ "flag" }));
+    EXPECT_EQ(document->iconImageForId(QStringLiteral("flag")).pixelColor(0, 0), QColor(Qt::blue))
+        << "the document's own item answers what no library has";
+    EXPECT_TRUE(document->iconImageForId(QStringLiteral("star")).isNull());
+
+    // With one, the icons it has get items; one it lacks gets none, and a
+    // second run changes nothing.
+    FakeIconLibrary library({ { QStringLiteral("star"), Qt::yellow },
+        { QStringLiteral("flag"), Qt::red }, { QStringLiteral("sun"), Qt::green } });
+    document->updateEmbeddedIcons();
+    EXPECT_EQ(idsOf(document->iconItems()), QStringList({ "flag", "star", "sun" }));
+    EXPECT_EQ(document->iconItems().at(0), kept);
+    document->updateEmbeddedIcons();
+    EXPECT_EQ(idsOf(document->iconItems()), QStringList({ "flag", "star", "sun" }));
+    auto *star = qobject_cast<KPIconNode *>(document->iconItemForId(QStringLiteral("star")));
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->image().pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_EQ(document->iconImageForId(QStringLiteral("flag")).pixelColor(0, 0), QColor(Qt::red))
+        << "the library comes first";
+    EXPECT_TRUE(document->iconImageForId(QStringLiteral("ghost")).isNull());
+
+    // Icons no longer in use lose their items.
+    first->setIcons({});
+    second->setIcons({});
+    document->setLegend({});
+    document->updateEmbeddedIcons();
+    EXPECT_TRUE(document->iconItems().isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/XMLElement.h"
 #include "properties/PMStorage.h"
 #include "styles/PMFloatingStyle.h"
+#include "support/RotatedJPEG.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -349,26 +350,9 @@ TEST_F(NoteNodesTest, PictureDecodesOnceUntilItsTargetChanges)
 
 TEST_F(NoteNodesTest, OldDocumentsTurnEXIFOrientationIntoThePictureStyle)
 {
-    // A JPEG of 40 by 20 whose EXIF orientation (6) asks for a quarter turn.
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "JPEG"));
-    const char exif[] = "\xFF\xE1\x00\x22"
-                        "Exif\x00\x00"
-                        "II\x2A\x00\x08\x00\x00\x00"
-                        "\x01\x00"
-                        "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
-                        "\x00\x00\x00\x00";
-    QByteArray jpeg = buffer.data();
-    jpeg.insert(2, QByteArray(exif, sizeof(exif) - 1));
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("turned.jpg"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(jpeg);
-    file.close();
+    const QString path = testsupport::writeRotatedJPEG(folder, QStringLiteral("turned.jpg"));
+    ASSERT_FALSE(path.isEmpty());
 
     const auto picture = root->addPicture();
     EXPECT_TRUE(picture->fixEXIFRotationForImageWithPath(path));
@@ -380,13 +364,12 @@ TEST_F(NoteNodesTest, OldDocumentsTurnEXIFOrientationIntoThePictureStyle)
     // Loading does it only for documents of builds up to 701.
     const auto later = root->addPicture();
     later->setTargetRef(QStringLiteral("file:") + path);
-    document->setProperty("documentGenerator", 1);
-    document->setProperty("generatorVersion", 702);
+    document->setDocumentOrigin(1, 702);
     EXPECT_EQ(later->image().size(), QSize(40, 20));
     EXPECT_EQ(later->intPropertyOr("branchpicture.rotatefliptype", 0), 0);
     const auto old = root->addPicture();
     old->setTargetRef(QStringLiteral("file:") + path);
-    document->setProperty("generatorVersion", 701);
+    document->setDocumentOrigin(1, 701);
     EXPECT_EQ(old->image().size(), QSize(40, 20));
     EXPECT_EQ(old->intPropertyOr("branchpicture.rotatefliptype", 0), 1);
 }

@@ -68,6 +68,12 @@ struct ScriptedAlerts
     QStringList asked;
 };
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 // Run by the kill test in a child process: saves a large document over the
@@ -214,7 +220,7 @@ TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
         KPDocument::ZentalyMacDocumentType);
     EXPECT_TRUE(KPDocument::recognizeTypeForData(lisbon, KPDocument::ZentalyStyleType, &error).isEmpty());
     EXPECT_TRUE(KPDocument::recognizeTypeForData(QByteArray(), KPDocument::ZentalyDocumentType, &error).isEmpty());
-    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("broken document"));
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("The file is empty."));
 
     // An older package behind a current extension: asked, and "Cancel"
     // leaves the open document as it was.
@@ -272,6 +278,75 @@ TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Document type is not supported."));
     EXPECT_FALSE(document.initWithType(KPDocument::ZentalyStyleType, &error));
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Unsupported document type"));
+}
+
+// A damaged package tells the user what was lost and opens as an untitled
+// copy, so saving never writes over the damaged file; an empty file says so.
+TEST(DocumentReading, DamagedPackagesOpenAsUntitledCopies)
+{
+    KPSchedulingSetup::install();
+    const QByteArray lisbon = readFixture(QStringLiteral("lisbon.ztdx"));
+    QByteArray sideDamaged = lisbon;
+    // A byte of the settings part's compressed data: its checksum fails, the
+    // main part still reads.
+    const qsizetype settings = lisbon.indexOf("ztsettings/setoutline") + 21 + 10;
+    sideDamaged[settings] = char(sideDamaged[settings] ^ 0x55);
+    const QByteArray truncated = lisbon.left(lisbon.indexOf("custom.notes") + 20);
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QStringList told;
+    } cases[] = {
+        { "damaged side part", sideDamaged, { "“ztsettings/setoutline”" } },
+        { "truncated", truncated, { "“custom.notes”", "ends too early" } },
+    };
+    QTemporaryDir folder;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        const QString path = folder.filePath(QStringLiteral("damaged.ztdx"));
+        ASSERT_TRUE(writeFile(path, test.bytes));
+        KPDocumentController controller;
+        QList<platform::AlertRequest> alerts;
+        platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+            alerts.append(request);
+            return 0;
+        });
+        platform::Error error;
+        KPDocument *document = controller.openDocument(path, &error, {});
+        platform::AlertPresenter::setScriptedResponder({});
+        ASSERT_TRUE(document) << error.localizedFailureReason.toStdString();
+        EXPECT_EQ(document->documentNode()->allBranches().size(), 4);
+        EXPECT_TRUE(document->fileName().isEmpty());
+
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].messageText, QStringLiteral("The document “damaged.ztdx” is damaged."));
+        for (const QString &told : test.told)
+            EXPECT_TRUE(alerts[0].informativeText.contains(told))
+                << alerts[0].informativeText.toStdString();
+        EXPECT_TRUE(alerts[0].informativeText.contains(QStringLiteral("untitled copy")));
+
+        // Save asks for a place; the damaged file stays as it was.
+        EXPECT_FALSE(document->save(&error));
+        const QString copy = folder.filePath(QStringLiteral("copy.ztdx"));
+        ASSERT_TRUE(document->saveAs(copy, &error)) << error.localizedFailureReason.toStdString();
+        EXPECT_EQ(readFile(path), test.bytes);
+        // The copy holds what was read and nothing unreadable: it opens whole.
+        ScriptedAlerts none(0);
+        KPDocument reopened;
+        ASSERT_TRUE(reopened.readFromFile(copy, KPDocument::ZentalyDocumentType, &error));
+        EXPECT_EQ(reopened.fileName(), copy);
+        EXPECT_TRUE(none.asked.isEmpty()) << none.asked.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reopened.documentNode()->allBranches().size(), 4);
+    }
+
+    const QString empty = folder.filePath(QStringLiteral("empty.ztdx"));
+    ASSERT_TRUE(writeFile(empty, {}));
+    KPDocument document;
+    platform::Error error;
+    EXPECT_FALSE(document.readFromFile(empty, KPDocument::ZentalyDocumentType, &error));
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("The file is empty."));
 }
 
 TEST(DocumentController, RecentListsAndOpenDocuments)

@@ -21,6 +21,7 @@
 #include "package/KPPackageSetup.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/KPTaskResourceNode.h"
+#include "support/RotatedJPEG.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -99,8 +100,8 @@ TEST(PackageFixture, OpensHandWrittenPackages)
         EXPECT_EQ(document.comments().size(), 1);
         EXPECT_EQ(document.stringPropertyOr("document.author", {}), QStringLiteral("Ana"));
         EXPECT_EQ(document.timeScaleType(), 3);
-        EXPECT_EQ(KPDocumentPackage::documentGenerator(document), 1);
-        EXPECT_EQ(KPDocumentPackage::generatorVersion(document), 850u);
+        EXPECT_EQ(document.documentGenerator(), 1);
+        EXPECT_EQ(document.generatorVersion(), 850u);
         auto *settings = qobject_cast<ZTSettingsContainerNode *>(
             document.ztSettingsForName(QStringLiteral("setoutline")));
         ASSERT_TRUE(settings);
@@ -145,7 +146,7 @@ TEST(PackageOpening, UnreadablePackagesFailWithAReason)
         QByteArray bytes;
         const char *reason;
     } cases[] = {
-        { "empty", QByteArray(), "failed to load document data" },
+        { "empty", QByteArray(), "The file is empty." },
         { "no zip", QByteArray("just some text, no package"), "not a document package" },
         { "no main part", zipOf(withoutMain), "no main part \"ZentalyData\"" },
         { "main part empty", withMain(QByteArray()), "failed to load XML" },
@@ -192,11 +193,66 @@ TEST(PackageOpening, DamagedPackagesOpenWhatCanBeRead)
     const auto saved = partsOf(save(*opened->node));
     EXPECT_TRUE(saved.value(QStringLiteral("ZentalyData")).contains("<futurething a=\"1\"/>"));
 
-    // A truncated package: the entries before the cut are read.
-    const QByteArray truncated = good.left(good.indexOf("custom.notes") + 20);
-    auto cut = open(truncated);
-    ASSERT_TRUE(cut->node) << cut->error.localizedFailureReason.toStdString();
-    EXPECT_EQ(cut->node->allBranches().size(), 4);
+    EXPECT_EQ(KPDocumentPackage::damage(*opened->node).parts,
+        QStringList({ "ZentalyData", "ztsettings/setoutline" }));
+    EXPECT_FALSE(KPDocumentPackage::damage(*opened->node).truncated);
+    EXPECT_TRUE(KPDocumentPackage::damage(*open(good)->node).isEmpty());
+}
+
+// A package cut short anywhere is reported: what lies before the cut is read,
+// the part the file ends inside is named, and a cut before the main part is
+// read fails with that reason.
+TEST(PackageOpening, TruncatedPackagesAreReported)
+{
+    const QByteArray zipped = readFixture(QStringLiteral("lisbon.ztdx"));
+    const QByteArray streamed = readFixture(QStringLiteral("lisbon-streamed.ztdx"));
+    // Where an entry's local header starts (its name comes first in the
+    // file), and where that name ends.
+    const auto header
+        = [](const QByteArray &zip, const char *name) { return zip.indexOf(name) - 30; };
+    const auto nameEnd = [](const QByteArray &zip, const char *name) {
+        return zip.indexOf(name) + qsizetype(qstrlen(name));
+    };
+    const qsizetype catalog = zipped.indexOf(QByteArray("PK\x01\x02"));
+    ASSERT_GT(catalog, 0);
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QStringList lost; // empty with opened false: the open fails
+        bool opens;
+    } cases[] = {
+        { "inside the catalog", zipped.left(catalog + 10), {}, true },
+        { "at the end of the last entry", zipped.left(catalog), {}, true },
+        { "inside the last entry", zipped.left(catalog - 10), { "Resources/leftover.png" }, true },
+        { "inside a side part", zipped.left(nameEnd(zipped, "ztsettings/setoutline") + 40),
+            { "ztsettings/setoutline" }, true },
+        { "inside a header", zipped.left(header(zipped, "custom.notes") + 12), {}, true },
+        { "inside a streamed entry", streamed.left(nameEnd(streamed, "custom.notes") + 10),
+            { "custom.notes" }, true },
+        { "inside the main part", zipped.left(nameEnd(zipped, "ZentalyData") + 100), {}, false },
+        { "inside the first header", zipped.left(20), {}, false },
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        auto opened = open(test.bytes);
+        if (!test.opens) {
+            EXPECT_FALSE(opened->node);
+            EXPECT_EQ(opened->error.localizedFailureReason,
+                QStringLiteral("The file is damaged: it ends before the document's main part."));
+            continue;
+        }
+        ASSERT_TRUE(opened->node) << opened->error.localizedFailureReason.toStdString();
+        EXPECT_EQ(opened->node->allBranches().size(), 4);
+        const auto damage = KPDocumentPackage::damage(*opened->node);
+        EXPECT_TRUE(damage.truncated);
+        EXPECT_EQ(damage.parts, test.lost);
+        const QString warnings = warningMessages(*opened->node).join(QLatin1Char('\n'));
+        EXPECT_TRUE(warnings.contains(QStringLiteral("ends"))) << warnings.toStdString();
+        for (const QString &part : test.lost)
+            EXPECT_TRUE(warnings.contains(part)) << warnings.toStdString();
+    }
 }
 
 // A document with every kind of content this package can hold today: saved,
@@ -326,7 +382,7 @@ TEST(PackageMainPart, IdsAndWriters)
     {
         const char *document;
         qint32 generator;
-        quint32 build;
+        quint64 build;
     } writers[] = {
         { "<TQDocument3><document origin=\"zto.other\" build=\"5.2.123\"/></TQDocument3>", 2, 123 },
         { "<TQDocument3><document origin=\"org.zentaly.Zentaly\" build=\"1.0.799\"/></TQDocument3>", 1, 799 },
@@ -346,8 +402,43 @@ TEST(PackageMainPart, IdsAndWriters)
         SCOPED_TRACE(writer.document);
         auto read = open(zipOf({ { QStringLiteral("ZentalyData"), writer.document } }));
         ASSERT_TRUE(read->node) << read->error.localizedFailureReason.toStdString();
-        EXPECT_EQ(KPDocumentPackage::documentGenerator(*read->node), writer.generator);
-        EXPECT_EQ(KPDocumentPackage::generatorVersion(*read->node), writer.build);
+        EXPECT_EQ(read->node->documentGenerator(), writer.generator);
+        EXPECT_EQ(read->node->generatorVersion(), writer.build);
+    }
+}
+
+// The writer's build read from the main part is what the picture node's
+// check for old files sees: a rotated photo of an old file is turned on
+// reading, one of a current file is not.
+TEST(PackageMainPart, OldWritersPhotosAreTurned)
+{
+    QTemporaryDir folder;
+    const QString photo = testsupport::writeRotatedJPEG(folder, QStringLiteral("photo.jpg"));
+    ASSERT_FALSE(photo.isEmpty());
+    auto document = std::make_shared<KPDocumentNode>();
+    auto picture = std::make_shared<KPPictureNode>();
+    document->addPicture(picture);
+    picture->setTargetRef(QStringLiteral("file:") + photo);
+    auto parts = partsOf(save(*document));
+    document->destroy();
+    const QByteArray main = parts.value(QStringLiteral("ZentalyData"));
+    ASSERT_TRUE(main.contains(
+        QByteArray("build=\"" + KPDocumentPackage::applicationBuild.toUtf8() + "\"")));
+
+    for (const auto &[build, turned] :
+        { std::pair { "1.0.700", true }, std::pair { "1.0.901", false } }) {
+        SCOPED_TRACE(build);
+        auto old = parts;
+        old.insert(QStringLiteral("ZentalyData"),
+            QByteArray(main).replace(KPDocumentPackage::applicationBuild.toUtf8(), build));
+        auto opened = open(zipOf(old));
+        ASSERT_TRUE(opened->node) << opened->error.localizedFailureReason.toStdString();
+        EXPECT_EQ(opened->node->documentGenerator(), 1);
+        EXPECT_EQ(opened->node->generatorVersion(), QByteArray(build).mid(4).toULongLong());
+        ASSERT_EQ(opened->node->pictures().size(), 1);
+        auto *read = qobject_cast<KPPictureNode *>(opened->node->pictures().first().get());
+        EXPECT_EQ(read->image().size(), QSize(40, 20));
+        EXPECT_EQ(read->intPropertyOr("floatingpicture.rotatefliptype", 0), turned ? 1 : 0);
     }
 }
 

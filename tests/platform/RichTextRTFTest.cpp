@@ -93,23 +93,46 @@ TEST(RichTextRTFTest, RichTextReadsBackAsWritten)
 TEST(RichTextRTFTest, PicturesTravelAsPNGPictureGroups)
 {
     const QByteArray png = imageBytes("PNG");
-    AttributedString text(QStringLiteral("before "));
-    text.append(QString(AttributedString::AttachmentCharacter),
-        { { AttributedString::Attachment,
-            QVariant::fromValue(platform::TextAttachment { QStringLiteral("x.png"), png }) } });
-    text.append(QStringLiteral(" after"));
+    const auto withPicture = [&](QSize twips) {
+        AttributedString text(QStringLiteral("before "));
+        text.append(QString(AttributedString::AttachmentCharacter),
+            { { AttributedString::Attachment,
+                QVariant::fromValue(
+                    platform::TextAttachment { QStringLiteral("x.png"), png, twips }) } });
+        text.append(QStringLiteral(" after"));
+        return text;
+    };
+    const auto pictureOf = [](const AttributedString &text) {
+        EXPECT_EQ(text.string(), QStringLiteral("before \uFFFC after"));
+        return text.attributesAtIndex(7)
+            .value(AttributedString::Attachment)
+            .value<platform::TextAttachment>();
+    };
 
-    const QByteArray rtf = RichTextRTF::rtfFromAttributedString(text);
-    EXPECT_TRUE(rtf.contains(QByteArray("{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0"
-                             "\\piccropb0\\picw120\\pich80\\picwgoal120\\pichgoal80\\pngblip "
-                             + png.toHex() + "}")));
-
-    const AttributedString back = RichTextRTF::attributedStringFromRTF(rtf);
-    ASSERT_EQ(back.string(), QStringLiteral("before \uFFFC after"));
-    const auto attachment
-        = back.attributesAtIndex(7).value(AttributedString::Attachment).value<platform::TextAttachment>();
+    const QByteArray rtf = RichTextRTF::rtfFromAttributedString(withPicture({}));
+    EXPECT_TRUE(rtf.contains(
+        QByteArray("{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0"
+                   "\\piccropb0\\picw120\\pich80\\picwgoal120\\pichgoal80\\pngblip "
+            + png.toHex() + "}")));
+    const auto attachment = pictureOf(RichTextRTF::attributedStringFromRTF(rtf));
     EXPECT_EQ(attachment.fileName, QStringLiteral("Picture0.png"));
     EXPECT_EQ(attachment.contents, png);
+    EXPECT_EQ(attachment.twips, QSize(120, 80)) << "a pixel to a point";
+
+    // The size a picture is shown at survives reading and writing again.
+    const auto shown = pictureOf(RichTextRTF::attributedStringFromRTF(
+        RichTextRTF::rtfFromAttributedString(withPicture({ 3000, 1500 }))));
+    EXPECT_EQ(shown.twips, QSize(3000, 1500));
+    const auto again = pictureOf(RichTextRTF::attributedStringFromRTF(
+        RichTextRTF::rtfFromAttributedString(withPicture(shown.twips))));
+    EXPECT_EQ(again.twips, QSize(3000, 1500));
+    EXPECT_EQ(again.contents, png);
+
+    // Other writers scale the goal by percentages.
+    const auto scaled = pictureOf(RichTextRTF::attributedStringFromRTF(
+        "{\\rtf1 before {\\pict\\picscalex50\\picscaley200\\picwgoal2000\\pichgoal600\\pngblip "
+        + png.toHex() + "} after}"));
+    EXPECT_EQ(scaled.twips, QSize(1000, 1200));
 }
 
 TEST(RichTextRTFTest, ReadsWhatAWordProcessorWrites)

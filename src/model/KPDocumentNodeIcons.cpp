@@ -1,0 +1,76 @@
+#include "model/KPDocumentNode.h"
+
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentIconsStorage.h"
+#include "model/KPIconNode.h"
+
+#include <QImage>
+
+QStringList KPDocumentNode::documentIcons()
+{
+    QStringList icons;
+    QSet<QString> seen;
+    for (KPBranchNode *branch : allBranches()) {
+        for (const QString &icon : branch->icons()) {
+            if (!seen.contains(icon)) {
+                seen.insert(icon);
+                icons.append(icon);
+            }
+        }
+    }
+    return icons;
+}
+
+QStringList KPDocumentNode::allIcons()
+{
+    QStringList icons = documentIcons();
+    for (const QString &icon : legendIcons()) {
+        if (!icons.contains(icon))
+            icons.append(icon);
+    }
+    return icons;
+}
+
+void KPDocumentNode::updateEmbeddedIcons()
+{
+    QStringList toAdd = allIcons();
+    NodeList toRemove;
+    for (const auto &item : std::as_const(_iconItems)) {
+        if (!toAdd.removeOne(item->uniqueId()))
+            toRemove.append(item);
+    }
+    for (const auto &item : std::as_const(toRemove))
+        removeIconItem(item);
+    for (const QString &icon : std::as_const(toAdd))
+        embedLibraryIcon(icon);
+    for (const auto &item : std::as_const(_iconItems)) {
+        if (auto *icon = qobject_cast<KPIconNode *>(item.get()))
+            icon->packResource();
+    }
+}
+
+KPNode *KPDocumentNode::embedLibraryIcon(const QString &iconId)
+{
+    KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed();
+    if (!library)
+        return nullptr;
+    QString type;
+    const QByteArray data = library->loadDataIconForFileName(iconId, &type);
+    if (data.isEmpty())
+        return nullptr;
+    auto item = std::make_shared<KPIconNode>(iconId);
+    addIconItem(item);
+    item->addPictureData(data, type.isEmpty() ? iconId : iconId + QLatin1Char('.') + type);
+    return item.get();
+}
+
+QImage KPDocumentNode::iconImageForId(const QString &iconId)
+{
+    if (KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed()) {
+        const QImage image = library->iconForName(iconId);
+        if (!image.isNull())
+            return image;
+    }
+    auto *item = qobject_cast<KPIconNode *>(iconItemForId(iconId));
+    return item ? item->image() : QImage();
+}
