@@ -2,6 +2,7 @@
 # Both install what the build needs first (tools/setup.sh).
 
 BUILD       ?= build
+RUN_BUILD   ?= build-run
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -27,17 +28,20 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# With a display the program starts on a copy of the sample map (kept in the
-# build folder, so the repository's sample is never written); without one it
-# paints the window offscreen into a PNG and says where.
-SAMPLE      := $(BUILD)/Sample.ztdx
-RUN_PNG     := $(abspath $(BUILD))/zentaly-window.png
+# The program runs from an optimised build of its own (the tests keep theirs).
+# With a display it starts on a copy of the sample map (kept in the build
+# folder, so the repository's sample is never written); without one it paints
+# the window offscreen into a PNG and says where.
+SAMPLE      := $(RUN_BUILD)/Sample.ztdx
+RUN_PNG     := $(abspath $(RUN_BUILD))/zentaly-window.png
 
-run: build
+run: setup
+	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target zentaly
 	@[ -f $(SAMPLE) ] || cp resources/samples/Sample.ztdx $(SAMPLE)
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BUILD)/zentaly $(SAMPLE); \
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(RUN_BUILD)/zentaly $(SAMPLE); \
 	 else echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): painting the window offscreen."; \
-	   QT_QPA_PLATFORM=offscreen $(BUILD)/zentaly --render-to $(RUN_PNG) $(SAMPLE) \
+	   QT_QPA_PLATFORM=offscreen $(RUN_BUILD)/zentaly --render-to $(RUN_PNG) $(SAMPLE) \
 	   && echo "The window is in $(RUN_PNG)"; fi
 
 bench: setup
@@ -57,7 +61,7 @@ fuzz: setup
 	 done
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -2,6 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPApplication.h"
+#include "app/KPDocumentWindowing.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
 #include "bibliography/KPBibliographySetup.h"
@@ -42,14 +43,6 @@ QPointer<KPAppController> &sharedInstance()
     static QPointer<KPAppController> controller;
     return controller;
 }
-
-bool invokeWithoutArguments(QObject *target, const char *method)
-{
-    if (!target || target->metaObject()->indexOfMethod(QByteArray(QByteArray(method) + "()").constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(target, method, Qt::DirectConnection);
-}
-
 
 QStringList askForDocumentPaths()
 {
@@ -131,7 +124,10 @@ void KPAppController::applicationDidFinishLaunching()
     KPPreferences::updateSettings();
     platform::NotificationCenter::defaultCenter().addObserver(this,
         KPProfileManager::KPProfileDidChangeNotificationName, &KPProfileManager::sharedManager(),
-        [this](const platform::Notification &) { sendToWindowControllers("upadateUIForCurrentProfile"); });
+        [this](const platform::Notification &) {
+            sendToWindowControllers(
+                [](KPDocumentWindowing &window) { window.updateUIForCurrentProfile(); });
+        });
     // After the documents given at launch had their turn to open.
     platform::RunLoop::main().perform(this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
 }
@@ -414,12 +410,16 @@ void KPAppController::resetInterface(QObject *)
 
 void KPAppController::updateDocumentWindowTitles()
 {
-    sendToWindowControllers("synchronizeWindowTitleWithDocumentName");
+    sendToWindowControllers(
+        [](KPDocumentWindowing &window) { window.synchronizeWindowTitleWithDocumentName(); });
 }
 
-void KPAppController::sendToWindowControllers(const char *method)
+void KPAppController::sendToWindowControllers(
+    const std::function<void(KPDocumentWindowing &)> &request)
 {
     const auto windows = documentWindows();
-    for (QWidget *window : windows)
-        invokeWithoutArguments(KPActionRouter::windowDelegate(window), method);
+    for (QWidget *window : windows) {
+        if (KPDocumentWindowing *controller = KPDocumentWindowing::ofWindow(window))
+            request(*controller);
+    }
 }

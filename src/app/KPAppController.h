@@ -10,6 +10,7 @@
 
 class KPDocument;
 class KPDocumentController;
+class KPDocumentWindowing;
 class QAction;
 class QWidget;
 
@@ -26,10 +27,9 @@ public:
     // null when none could be made. The application controller owns the
     // window from then on: closing it asks about unsaved changes and then
     // deletes the window and closes its document; the controller deletes
-    // what is left before the documents when it goes. The window's delegate (its controller,
-    // KPActionRouter::setWindowDelegate) hears the application's requests:
-    // upadateUIForCurrentProfile() after a skill-level change and
-    // synchronizeWindowTitleWithDocumentName(), when it has them.
+    // what is left before the documents when it goes. The window's delegate
+    // (KPActionRouter::setWindowDelegate), when it is a KPDocumentWindowing,
+    // hears the application's requests.
     virtual QWidget *makeWindowForDocument(KPDocument *document) = 0;
 };
 
@@ -90,7 +90,7 @@ public:
 
     // Asks about every edited document; true when quitting may go on (then
     // the settings are written). Asked by the application's terminate.
-    Q_INVOKABLE bool applicationShouldTerminate();
+    bool applicationShouldTerminate();
     bool isTerminating() const { return _terminating; }
     // Asks whether to save the document's changes (Save, Cancel, Don't
     // Save) and saves when asked to; true when the document may close. A
@@ -152,7 +152,7 @@ private:
 
     QWidget *showDocument(KPDocument *document);
     bool saveDocument(KPDocument *document);
-    void sendToWindowControllers(const char *method);
+    void sendToWindowControllers(const std::function<void(KPDocumentWindowing &)> &request);
     void runStartupTail();
 
     std::unique_ptr<KPDocumentController> _documentController;

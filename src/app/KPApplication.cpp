@@ -1,6 +1,8 @@
 #include "app/KPApplication.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPDocumentWindowing.h"
 #include "foundation/QNLogger.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -39,13 +41,6 @@ QString homeFromUserDatabase(const QByteArray &name)
     if (failed || !found || !found->pw_dir)
         return {};
     return QFile::decodeName(found->pw_dir);
-}
-
-bool invokeReturning(QObject *target, const char *method, QGenericReturnArgument result)
-{
-    if (!target || target->metaObject()->indexOfMethod(QByteArray(QByteArray(method) + "()").constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(target, method, Qt::DirectConnection, result);
 }
 
 } // namespace applicationdetail
@@ -131,18 +126,17 @@ void KPApplication::menuNeedsUpdate(QMenu *menu)
         [](const QAction *action) { return action->property("tag").toInt() == 777; });
     if (item == actions.end())
         return;
-    QObject *controller = KPActionRouter::windowDelegate(KPActionRouter::shared().mainWindow());
-    int layout = 0;
-    if (!invokeReturning(controller, "documentLayout", Q_RETURN_ARG(int, layout)))
+    const KPDocumentWindowing *controller
+        = KPDocumentWindowing::ofWindow(KPActionRouter::shared().mainWindow());
+    if (!controller)
         return;
+    const qint32 layout = controller->documentLayout();
     if (layout == 100 || layout == 200 || layout == 1000) {
         (*item)->setEnabled(false);
         return;
     }
-    QMenu *branchInfo = nullptr;
-    invokeReturning(controller, "branchInfoMenu", Q_RETURN_ARG(QMenu *, branchInfo));
     (*item)->setEnabled(true);
-    (*item)->setMenu(branchInfo);
+    (*item)->setMenu(controller->branchInfoMenu());
 }
 
 void KPApplication::stopModal(QObject *sender)
@@ -160,9 +154,9 @@ void KPApplication::toggleSuggestions(QObject *)
 
 void KPApplication::terminate(QObject *)
 {
-    bool mayQuit = true;
-    invokeReturning(
-        KPActionRouter::shared().applicationDelegate(), "applicationShouldTerminate", Q_RETURN_ARG(bool, mayQuit));
+    auto *controller
+        = qobject_cast<KPAppController *>(KPActionRouter::shared().applicationDelegate());
+    const bool mayQuit = !controller || controller->applicationShouldTerminate();
     // Exits without closing the windows one by one: the review has asked
     // about every document already.
     if (mayQuit)

@@ -5,6 +5,7 @@
 #include "model/KPDocumentNode.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace bibliographyhostdetail {
 
@@ -19,6 +20,8 @@ public:
     QList<std::shared_ptr<KPCitationNode>> citationsForOwner(const QString &ownerId) override
     {
         QList<std::shared_ptr<KPCitationNode>> citations;
+        if (!_document)
+            return citations;
         for (const auto &node : _document->citationsOwnedBy(ownerId)) {
             if (auto citation = std::dynamic_pointer_cast<KPCitationNode>(node))
                 citations << citation;
@@ -27,6 +30,8 @@ public:
     }
     std::shared_ptr<KPCitationNode> citationForId(const QString &citationId) override
     {
+        if (!_document)
+            return nullptr;
         for (const auto &node : _document->citations()) {
             if (node->isEqual(citationId))
                 return std::dynamic_pointer_cast<KPCitationNode>(node);
@@ -35,20 +40,26 @@ public:
     }
     void addCitation(const std::shared_ptr<KPCitationNode> &citation) override
     {
-        _document->addCitation(citation);
+        if (_document)
+            _document->addCitation(citation);
     }
     void removeCitations(const QList<std::shared_ptr<KPCitationNode>> &citations) override
     {
-        _document->removeCitations(KPDocumentNode::NodeList(citations.cbegin(), citations.cend()));
+        if (_document)
+            _document->removeCitations(
+                KPDocumentNode::NodeList(citations.cbegin(), citations.cend()));
     }
     std::shared_ptr<KPBibliographySourceNode> bibliographySourceForId(const QString &sourceId) override
     {
+        if (!_document)
+            return nullptr;
         return std::dynamic_pointer_cast<KPBibliographySourceNode>(
             _document->bibliographySourceForId(sourceId));
     }
 
 private:
-    KPDocumentNode *_document;
+    // Weak: a host someone kept past its document answers nothing.
+    QPointer<KPDocumentNode> _document;
 };
 
 QHash<const QObject *, std::shared_ptr<DocumentHost>> &hosts()

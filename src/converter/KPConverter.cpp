@@ -15,6 +15,7 @@
 #include "core/CLMutableDictionary.h"
 #include "core/CLNumber.h"
 #include "core/CLPropertyListSerialization.h"
+#include "core/CLRef.h"
 #include "core/CLString.h"
 #include "core/CLThread.h"
 #include "core/CLZipFileWrapper.h"
@@ -204,10 +205,10 @@ CLFileWrapper *KPConverter::propertyFile(cl_string name)
     if (auto *file = dynamic_cast<CLFileWrapper *>(value))
         return file;
     if (auto *data = dynamic_cast<CLData *>(value)) {
-        CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(data);
-        properties()->setObjectForKey(file, name.clString());
-        file->release();
-        return file;
+        const auto file = CLRef<CLFileWrapper>::adopt(
+            CLFileWrapper::alloc()->initRegularFileWithContents(data));
+        properties()->setObjectForKey(file.get(), name.clString());
+        return file.get();
     }
     return nullptr;
 }
@@ -228,10 +229,10 @@ void KPConverter::setStatusText(cl_string format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    CLString *text = CLString::alloc()->initWithFormatArguments(format, arguments);
+    const auto text
+        = CLRef<CLString>::adopt(CLString::alloc()->initWithFormatArguments(format, arguments));
     va_end(arguments);
-    setPropertyString("KPCvt_Status", text);
-    text->release();
+    setPropertyString("KPCvt_Status", text.get());
 }
 
 CLString *KPConverter::localised(CLString *text, cl_string format, va_list arguments)
@@ -312,7 +313,9 @@ bool KPConverter::isRunning()
 
 long KPConverter::callSafe(Step step)
 {
-    retain();
+    // The run keeps its converter alive, whatever it throws; the retain is
+    // paid after the pools drained.
+    const auto self = CLRef<KPConverter>::retaining(this);
     long result = 0;
     // The final store makes objects too; it gets a pool of its own.
     CLAutoreleasePoolScope outer;
@@ -347,7 +350,6 @@ long KPConverter::callSafe(Step step)
     _thread = nullptr;
     setPropertyInt(KPCvtPrResult, static_cast<int>(result));
     lock()->unlock();
-    release();
     return result;
 }
 
@@ -411,11 +413,11 @@ void KPConverter::doPrepare()
         CLException::raiseFormat(KPConverterException, "Could not find essential resources");
     CLData *blankBytes = blankEntry->regularFileContents();
     CL_PARAM_CHECK_TEXT(blankBytes, "file");
-    CLZipFileWrapper *blank = CLZipFileWrapper::alloc()->initWithData(blankBytes);
+    const auto blank
+        = CLRef<CLZipFileWrapper>::adopt(CLZipFileWrapper::alloc()->initWithData(blankBytes));
     CL_PARAM_CHECK_TEXT(blank, "file");
     blank->setPreferredFilename("blank");
-    _document->setFileWrapper(blank);
-    blank->release();
+    _document->setFileWrapper(blank.get());
 }
 
 KPPackager *KPConverter::initPackage(cl_string pathName, cl_string formatName, bool required, bool load)
@@ -556,13 +558,13 @@ CLString *KPConverter::askMissingFile(cl_string path)
 
 CLFileWrapper *KPConverter::askMissingImage(cl_string uri, cl_string mimeType, int width, int height)
 {
-    CLFileWrapper *request = CLFileWrapper::alloc()->initRegularFileWithContents(nullptr);
+    const auto request
+        = CLRef<CLFileWrapper>::adopt(CLFileWrapper::alloc()->initRegularFileWithContents(nullptr));
     request->metadata()->setObjectForKey(CLString::stringWithString(mimeType), "mimetype"_cl.clString());
     request->metadata()->setObjectForKey(CLNumber::numberWithInt(width), "image.width"_cl.clString());
     request->metadata()->setObjectForKey(CLNumber::numberWithInt(height), "image.height"_cl.clString());
     setPropertyString("MissingImageURI", uri);
-    setPropertyFile("MissingImage", request);
-    request->release();
+    setPropertyFile("MissingImage", request.get());
     postRequestAndWait(KPCVT_REQUEST_MISSING_IMAGE, 10, kResultRunning);
 
     StLock locked(propertiesLock());

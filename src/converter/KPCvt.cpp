@@ -11,6 +11,7 @@
 #include "core/CLMutableData.h"
 #include "core/CLMutableDictionary.h"
 #include "core/CLNumber.h"
+#include "core/CLRef.h"
 #include "core/CLString.h"
 #include "core/CLThread.h"
 #include "core/StLock.h"
@@ -113,19 +114,16 @@ KPCvtContext *KPCvtContextCreate(void)
 {
     CLAutoreleasePoolScope pool;
     return guarded<KPCvtContext *>(nullptr, [] {
+        auto converter
+            = CLRef<KPConverter>::adopt(static_cast<KPConverter *>(KPConverter::alloc()->init()));
+        // Room for the usual texts, so that a returned pointer seldom moves.
+        auto buffer = CLRef<CLMutableData>::adopt(
+            static_cast<CLMutableData *>(CLMutableData::alloc()->initWithCapacity(1024)));
         auto *context = static_cast<KPCvtContext *>(std::calloc(1, sizeof(KPCvtContext)));
         if (!context)
             return static_cast<KPCvtContext *>(nullptr);
-        try {
-            context->converter = static_cast<KPConverter *>(KPConverter::alloc()->init());
-            // Room for the usual texts, so that a returned pointer seldom moves.
-            context->buffer = static_cast<CLMutableData *>(CLMutableData::alloc()->initWithCapacity(1024));
-        } catch (...) {
-            if (context->converter)
-                context->converter->release();
-            std::free(context);
-            throw;
-        }
+        context->converter = converter.take();
+        context->buffer = buffer.take();
         context->tag = kContextTag;
         return context;
     });

@@ -13,6 +13,7 @@
 #include "core/CLMutableDictionary.h"
 #include "core/CLMutableString.h"
 #include "core/CLPropertyListSerialization.h"
+#include "core/CLRef.h"
 #include "core/CLString.h"
 #include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
@@ -254,8 +255,8 @@ XMLDocument *KPPackager::documentAtPathDefaultContents(cl_string path, CLData *d
     } else {
         document = XMLNewEmptyDocument();
     }
+    const auto owned = CLRef<XMLDocument>::adopt(document);
     xmlDocuments()->setObjectForKey(document, key);
-    document->release();
     return document;
 }
 
@@ -314,11 +315,10 @@ CLString *KPPackager::referenceTypeForFileExtension(cl_string extension)
 
 void KPPackager::readFromFile(cl_string path)
 {
-    CLZipFileWrapper *file = CLZipFileWrapper::alloc()->initWithPath(path);
+    const auto file = CLRef<CLZipFileWrapper>::adopt(CLZipFileWrapper::alloc()->initWithPath(path));
     CL_PARAM_CHECK_TEXT(file, "file");
     file->setPreferredFilename(CLString::stringWithString(path)->lastPathComponent());
-    setFileWrapper(file);
-    file->release();
+    setFileWrapper(file.get());
 }
 
 void KPPackager::writeToFile(cl_string path)

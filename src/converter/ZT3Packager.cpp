@@ -17,6 +17,7 @@
 #include "core/CLMutableArray.h"
 #include "core/CLMutableDictionary.h"
 #include "core/CLMutableString.h"
+#include "core/CLRef.h"
 #include "core/CLString.h"
 #include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
@@ -103,13 +104,13 @@ void ZT3Packager::convertFromDocumentUsingTemplate(MMDocument *document, KPPacka
     CL_PARAM_CHECK_TEXT(document, "doc");
     CL_PARAM_CHECK_TEXT(templatePackager, "pkg");
     CL_PARAM_CHECK_TEXT(converter(), "_converter");
-    CLFileWrapper *templateTree = templatePackager->fileWrapper();
-    CLZipFileWrapper *package = templateTree ? static_cast<CLZipFileWrapper *>(CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(
-                                                   templateTree->fileWrappers()))
-                                             : nullptr;
+    CLRef<CLZipFileWrapper> package;
+    if (CLFileWrapper *templateTree = templatePackager->fileWrapper())
+        package = CLRef<CLZipFileWrapper>::adopt(static_cast<CLZipFileWrapper *>(
+            CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(
+                templateTree->fileWrappers())));
     CL_PARAM_CHECK_TEXT(package, "file");
-    setFileWrapper(package);
-    package->release();
+    setFileWrapper(package.get());
     zt3_export(converter(), document, this).perform();
 }
 

@@ -1,6 +1,7 @@
 #include "core/CLMutableString.h"
 
 #include "core/CLCheck.h"
+#include "core/CLRef.h"
 #include "core/CLUTF8Text.h"
 
 CLMutableString *CLMutableString::alloc()
@@ -203,13 +204,7 @@ void CLMutableString::appendFormat(cl_string format, ...)
         throw;
     }
     va_end(arguments);
-    try {
-        appendString(formatted);
-    } catch (...) {
-        formatted->release();
-        throw;
-    }
-    formatted->release();
+    appendString(CLRef<CLString>::adopt(formatted).get());
 }
 
 void CLMutableString::setString(cl_string string)

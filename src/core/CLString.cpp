@@ -3,6 +3,7 @@
 #include "core/CLCheck.h"
 #include "core/CLConstString.h"
 #include "core/CLMutableArray.h"
+#include "core/CLRef.h"
 #include "core/CLUTF8String.h"
 #include "core/CLUTF8Text.h"
 
@@ -442,15 +443,7 @@ CLString *CLString::stringByAppendingFormat(cl_string format, ...)
         throw;
     }
     va_end(arguments);
-    CLString *result = nullptr;
-    try {
-        result = stringByAppendingString(formatted);
-    } catch (...) {
-        formatted->release();
-        throw;
-    }
-    formatted->release();
-    return result;
+    return stringByAppendingString(CLRef<CLString>::adopt(formatted).get());
 }
 
 // Numbers are read from the UTF-8 text, so a string with characters outside

@@ -4,6 +4,7 @@
 #include "core/CLConstString.h"
 #include "core/CLLog.h"
 #include "core/CLMutableData.h"
+#include "core/CLRef.h"
 #include "core/CLUTF8String.h"
 #include "core/CLUTF8Text.h"
 
@@ -364,19 +365,9 @@ bool CLString::writeToFileAtomically(cl_string path, bool atomically)
     CL_PARAM_CHECK_TEXT(!path.isNull(), "path");
     const char *text = isUnicode() ? UTF8String() : cString();
     const size_t bytes = isUnicode() ? std::strlen(text) : length();
-    CLData *data = CLData::alloc()->initWithBytesNoCopyLengthFreeWhenDone(
-        const_cast<char *>(text), static_cast<uint32_t>(bytes), false);
-    if (!data)
-        return false;
-    bool written = false;
-    try {
-        written = data->writeToFileAtomically(path, atomically);
-    } catch (...) {
-        data->release();
-        throw;
-    }
-    data->release();
-    return written;
+    const auto data = CLRef<CLData>::adopt(CLData::alloc()->initWithBytesNoCopyLengthFreeWhenDone(
+        const_cast<char *>(text), static_cast<uint32_t>(bytes), false));
+    return data && data->writeToFileAtomically(path, atomically);
 }
 
 CLString *CLString::stringByAddingPercentEscapesUsingEncoding(CLStringEncoding encoding)

@@ -6,6 +6,7 @@
 #include "core/CLMutableArray.h"
 #include "core/CLMutableData.h"
 #include "core/CLMutableDictionary.h"
+#include "core/CLRef.h"
 #include "core/CLStdFileHandle.h"
 #include "core/CLString.h"
 #include "core/CLZipFileInfo.h"
@@ -294,15 +295,9 @@ void CLZipFileWrapper::_readCatalog()
             zipdetail::raiseZip("invalid central catalog record");
         info->setLocalHeaderOffset(uint32_t(info->localHeaderOffset() + shift));
         CLString *name = zipdetail::entryName(nameBytes, nameLength, info->flags());
-        CLZipFileWrapper *entry
-            = CLZipFileWrapper::alloc()->initWithFileHandleZipInfo(_zipFileHandle, info);
-        try {
-            _addZipFileWithPath(entry, name);
-        } catch (...) {
-            entry->release();
-            throw;
-        }
-        entry->release();
+        const auto entry = CLRef<CLZipFileWrapper>::adopt(
+            CLZipFileWrapper::alloc()->initWithFileHandleZipInfo(_zipFileHandle, info));
+        _addZipFileWithPath(entry.get(), name);
     }
 }
 
@@ -330,10 +325,11 @@ void CLZipFileWrapper::_addZipFileWithPath(CLFileWrapper *item, cl_string path)
             continue;
         CLFileWrapper *next = childNamed(current, component);
         if (!next) {
-            next = CLFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
-            next->setFilename(component);
-            current->addFileWrapper(next);
-            next->release();
+            const auto folder = CLRef<CLFileWrapper>::adopt(
+                CLFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr));
+            folder->setFilename(component);
+            current->addFileWrapper(folder.get());
+            next = folder.get();
         } else if (!next->isDirectory()) {
             zipdetail::raiseZip("path component is not directory");
         }
@@ -568,18 +564,19 @@ bool CLZipFileWrapper::writeToFileAtomicallyUpdateFilenames(
         CLException::raiseFormat(
             CLFileHandleOperationException, "could not open file %s", target.c_str());
     }
-    CLStdFileHandle *handle
-        = CLStdFileHandle::alloc()->initWithNativeHandleCloseOnDealloc(stream, true);
-    try {
-        writeZipToFileHandle(handle);
-        handle->synchronizeFile();
-        fsync(fileno(stream));
-    } catch (...) {
-        handle->release();
-        unlink(temporary.c_str());
-        throw;
+    {
+        // Released (and so closed) before the rename, on every path.
+        const auto handle = CLRef<CLStdFileHandle>::adopt(
+            CLStdFileHandle::alloc()->initWithNativeHandleCloseOnDealloc(stream, true));
+        try {
+            writeZipToFileHandle(handle.get());
+            handle->synchronizeFile();
+            fsync(fileno(stream));
+        } catch (...) {
+            unlink(temporary.c_str());
+            throw;
+        }
     }
-    handle->release();
     // mkstemp makes the file private; the archive keeps the mode of the file
     // it replaces, or the usual mode of a new document.
     struct stat status

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 namespace fontlist {
@@ -39,15 +40,9 @@ namespace fontlist {
         Substitution { "Nunito Sans", "DejaVu Sans" },
         Substitution { "Quicksand", "DejaVu Sans" },
         Substitution { "Rubik", "DejaVu Sans" },
-        // The families the substitutes above stood for elsewhere, and the
-        // defaults of the style facades.
+        // The families the substitutes above stood for elsewhere (and see
+        // the pinned ones below).
         Substitution { "Helvetica Neue", "Liberation Sans" },
-        Substitution { "Helvetica", "Liberation Sans" },
-        Substitution { "Arial", "Liberation Sans" },
-        Substitution { "Times New Roman", "Liberation Serif" },
-        Substitution { "Times", "Liberation Serif" },
-        Substitution { "Courier New", "Liberation Mono" },
-        Substitution { "Courier", "Liberation Mono" },
         Substitution { "Charter", "DejaVu Serif" },
         Substitution { "Georgia", "DejaVu Serif" },
         Substitution { "Monaco", "DejaVu Sans Mono" },
@@ -58,6 +53,17 @@ namespace fontlist {
         Substitution { "DIN Alternate", "DejaVu Sans Condensed" },
         Substitution { "Avenir Next", "DejaVu Sans" },
         Substitution { "Avenir", "DejaVu Sans" },
+    };
+
+    // The families pinned whatever else is installed: those whose Liberation
+    // font has the same metrics, so a map laid out anywhere keeps its sizes.
+    constexpr std::array pinned {
+        Substitution { "Helvetica", "Liberation Sans" },
+        Substitution { "Arial", "Liberation Sans" },
+        Substitution { "Times", "Liberation Serif" },
+        Substitution { "Times New Roman", "Liberation Serif" },
+        Substitution { "Courier", "Liberation Mono" },
+        Substitution { "Courier New", "Liberation Mono" },
     };
 
     const QString &lastResort()
@@ -141,6 +147,10 @@ QStringList FontList::fontFacesForFamilyName(const QString &name)
 
 QString FontList::similarFamilyForName(const QString &name)
 {
+    for (const auto &entry : fontlist::pinned) {
+        if (name.compare(QLatin1String(entry.missing), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(entry.instead);
+    }
     const auto &store = namesStorage();
     if (store.contains(name))
         return name;
@@ -155,9 +165,12 @@ QString FontList::similarFamilyForName(const QString &name)
         if (name == QLatin1String(entry.missing))
             return QString::fromLatin1(entry.instead);
     }
-    for (const auto &entry : fontlist::substitutions) {
-        if (fontlist::beginsWith(name, QString::fromLatin1(entry.missing)))
-            return QString::fromLatin1(entry.instead);
+    for (const auto &table : { std::span<const fontlist::Substitution>(fontlist::substitutions),
+             std::span<const fontlist::Substitution>(fontlist::pinned) }) {
+        for (const auto &entry : table) {
+            if (fontlist::beginsWith(name, QString::fromLatin1(entry.missing)))
+                return QString::fromLatin1(entry.instead);
+        }
     }
     for (const QString &family : fontlist::sortedNames()) {
         if (fontlist::beginsWith(name, family))
@@ -169,6 +182,30 @@ QString FontList::similarFamilyForName(const QString &name)
 void FontList::loadFonts()
 {
     fontlist::sortedNames();
+}
+
+const QStringList &FontList::fallbackFamilies()
+{
+    static const QStringList families { QStringLiteral("Noto Color Emoji") };
+    return families;
+}
+
+QFont FontList::withFallbacks(QFont font)
+{
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    // Qt draws with the first listed family that is installed, so the family
+    // the font list picks for the name follows the name itself.
+    const QString similar = similarFamilyForName(families.first());
+    if (!families.contains(similar))
+        families.insert(1, similar);
+    for (const QString &family : fallbackFamilies()) {
+        if (!families.contains(family))
+            families << family;
+    }
+    font.setFamilies(families);
+    return font;
 }
 
 qint64 MacWinFontWeightConverting::windowsFontWieghtFromMac(qint64 weight)

@@ -32,16 +32,29 @@ QStringList availableFontFamilyNames();
 std::optional<Family> fontFamily(const QString &name);
 QStringList fontFacesForFamilyName(const QString &name);
 
-// The family to draw a font of that name with: the name itself when it is
-// installed (also with leading and trailing dots removed), else the
-// substitution table's family for the name or for the table's first name it
-// begins with, else the first installed family it begins with, else the
-// family that stands in for Helvetica. Names compare without regard to case
-// and leading blanks. Never empty.
+// The family to draw a font of that name with: for the families the style
+// defaults and most documents name (Helvetica, Arial, Times, Courier and
+// their "New" forms) the metric-compatible Liberation font the set-up
+// installs, whatever else is installed, so a map measures alike on every
+// machine; else the name itself when it is installed (also with leading and trailing dots removed),
+// else the substitution table's family for the name or for the table's first name it begins with,
+// else the first installed family it begins with, else the family that stands in for Helvetica.
+// Names compare without regard to case and leading blanks. Never empty.
 QString similarFamilyForName(const QString &name);
 
 // Builds the store now, so that the first menu does not wait for it.
 void loadFonts();
+
+// The families every text falls back on for characters its own family lacks,
+// before the system's choice: colour emoji. (Korean, Chinese and Japanese
+// come from the CJK fonts the system picks per language.)
+const QStringList &fallbackFamilies();
+// The font with, after its own family, the family the font list picks for it
+// and the fallback families. Qt draws with the first listed family that is
+// installed, so a name such as Helvetica, which other fonts may claim through
+// fontconfig on some machines, draws with the font list's choice everywhere,
+// while the font keeps its name.
+QFont withFallbacks(QFont font);
 
 } // namespace FontList
 

@@ -75,10 +75,18 @@ KPLayoutContext::KPLayoutContext(
     document->documentLayout();
     setLayoutTag(layoutTag);
     document->addToObservers(this);
+    // A document node that goes while the context still shows it tears the
+    // context down, so that no cell keeps naming one of its freed nodes.
+    connect(document, &QObject::destroyed, this, &KPLayoutContext::invalidate);
     if (view)
         _broadcaster->addObserver(view);
     postReloadBranches();
     _broadcaster->send(&KPLayoutContextObserving::DidInit::notifiedOfLayoutContextDidInit, this);
+}
+
+KPDocumentNode *KPLayoutContext::document() const
+{
+    return _document;
 }
 
 KPLayoutContext::~KPLayoutContext()
@@ -88,9 +96,12 @@ KPLayoutContext::~KPLayoutContext()
 
 void KPLayoutContext::invalidate()
 {
-    if (!_document)
+    if (_invalidated)
         return;
-    _document->removeFromObservers(this);
+    _invalidated = true;
+    if (_document)
+        _document->removeFromObservers(this);
+    setDocumentNode(nullptr);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     stopObservingSpelling();
     _reloadPosted = false;
@@ -271,6 +282,10 @@ void KPLayoutContext::postReloadSelection()
 
 void KPLayoutContext::invalidateAll()
 {
+    // A torn-down context keeps its cells for whoever still names them, but
+    // builds, lays out and draws nothing any more.
+    if (_invalidated)
+        return;
     _needsReloadBranches = _needsReloadFloatings = _needsReloadConnections = _needsReloadSelection
         = true;
     postReload();
@@ -372,7 +387,7 @@ bool KPLayoutContext::needsLayout() const
 
 void KPLayoutContext::performLayoutIfNeeded()
 {
-    if (needsLayout())
+    if (!_invalidated && needsLayout())
         performLayout();
 }
 
@@ -643,6 +658,8 @@ void KPLayoutContext::collectSubtreesMeeting(
 
 void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 {
+    if (_invalidated)
+        return;
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, rect);
     displayCellsMeeting(painter, rect);
@@ -651,6 +668,8 @@ void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 void KPLayoutContext::display(QPainter &painter, const QRectF &exposed)
 {
     ZT_ASSERT_PARAM(_view);
+    if (_invalidated)
+        return;
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, convertRectFromCell(_canvasBounds, nullptr).intersected(exposed));
     displayCellsMeeting(painter, transViewToCanvas().mapRect(exposed));

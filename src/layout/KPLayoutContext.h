@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QTransform>
@@ -161,11 +162,13 @@ public:
         KPScreenSource *screen = nullptr);
     ~KPLayoutContext() override;
 
+    // Lets go of the document and every cell; runs once, from the owner, the
+    // destructor, or when the document node itself goes.
     void invalidate();
-    bool isValid() const { return _document != nullptr; }
+    bool isValid() const { return !_invalidated; }
     void cellWillInvalidate(KPLayoutCell *cell);
 
-    KPDocumentNode *document() const { return _document; }
+    KPDocumentNode *document() const;
     QNBroadcastObserver *view() const { return _view; }
     KPDocumentViewing *documentView() const { return _documentView; }
     void addObserver(QNBroadcastObserver *observer);
@@ -414,7 +417,10 @@ private:
     QImage backgroundForName(const QString &name);
     std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
 
-    KPDocumentNode *_document;
+    // Weak: a context never keeps its document alive, and one whose document
+    // went finds it null rather than freed.
+    QPointer<KPDocumentNode> _document;
+    bool _invalidated = false;
     QNBroadcastObserver *_view;
     KPDocumentViewing *_documentView;
     KPScreenSource *_screen;

@@ -86,8 +86,10 @@ KPDocument::KPDocument(QObject *parent)
 
 KPDocument::~KPDocument()
 {
-    if (_documentNode)
-        _documentNode->destroy();
+    if (!_documentNode)
+        return;
+    Q_EMIT documentNodeWillChange(_documentNode.get(), nullptr);
+    _documentNode->destroy();
 }
 
 bool KPDocument::initWithType(const QString &type, platform::Error *outError)
@@ -109,12 +111,29 @@ void KPDocument::setDocumentNode(const std::shared_ptr<KPDocumentNode> &node)
 
 void KPDocument::installNode(const std::shared_ptr<KPDocumentNode> &node)
 {
-    if (_documentNode && _documentNode != node)
-        _documentNode->destroy();
+    // Kept until the new node is announced, so a receiver comparing pointers
+    // never meets a new node at the freed node's address.
+    const std::shared_ptr<KPDocumentNode> old = _documentNode;
+    const bool swapped = old != node;
+    if (old && swapped) {
+        Q_EMIT documentNodeWillChange(old.get(), node.get());
+        old->destroy();
+    }
     _documentNode = node;
     _undoManager->removeAllActions();
     _documentNode->setUndoManager(_undoManager);
     _undoManager->removeAllActions();
+    markUnedited();
+    if (swapped)
+        Q_EMIT documentNodeDidChange(node.get());
+}
+
+void KPDocument::markUnedited()
+{
+    // The step still being grouped is part of what was written.
+    if (_documentNode)
+        _documentNode->undoSaveState({});
+    _undoManager->markClean();
     _changeCount = 0;
 }
 
@@ -344,7 +363,7 @@ bool KPDocument::saveAs(const QString &path, platform::Error *outError)
     QFile::remove(previousAutosave);
     _fileName = path;
     _fileType = ZentalyDocumentType;
-    _changeCount = 0;
+    markUnedited();
     platform::UserDefaults::standard().setObject(
         QStringLiteral("KPLastDocumentFolder"), QFileInfo(path).absolutePath());
     return true;
@@ -393,6 +412,7 @@ QString KPDocument::displayName() const
 bool KPDocument::isDocumentEdited() const
 {
     // An unpacking is pending until the save that moves the files out.
-    return _changeCount != 0 || (_undoManager && _undoManager->canUndo())
-        || (_documentNode && _documentNode->saveOptions() == KPReferenceHost::SaveOptionExtractResources);
+    return _changeCount != 0 || !_undoManager->isClean()
+        || (_documentNode
+            && _documentNode->saveOptions() == KPReferenceHost::SaveOptionExtractResources);
 }

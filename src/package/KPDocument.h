@@ -30,7 +30,9 @@ class UndoManager;
 //
 // The window, its save panels and its printing belong to the window layer;
 // it connects to willSave() to finish in-place editing before the bytes are
-// made. Main thread only.
+// made, and to documentNodeWillChange()/documentNodeDidChange() to move its
+// views to a node read anew (a revert). Nothing outside the document keeps
+// the node past documentNodeWillChange(). Main thread only.
 class KPDocument : public QObject
 {
     Q_OBJECT
@@ -183,6 +185,9 @@ public:
     const QString &fileType() const { return _fileType; }
     void setFileType(const QString &fileType) { _fileType = fileType; }
     QString displayName() const;
+    // Whether the document differs from what was last read or saved: a
+    // change made since, undone changes included, unless undo and redo have
+    // come back to the saved step.
     bool isDocumentEdited() const;
     void updateChangeCount() { ++_changeCount; }
 
@@ -190,9 +195,18 @@ Q_SIGNALS:
     // Editors commit what they hold; window controllers store their state.
     void willSave();
     void didSave(const QString &path);
+    // The document node is about to be replaced (reverting, reading into an
+    // open document) or let go (the document closes: no new node). Told while
+    // the old node is still whole: whoever is bound to it lets go now, as the
+    // node is destroyed right after.
+    void documentNodeWillChange(KPDocumentNode *oldNode, KPDocumentNode *newNode);
+    // The new node is in place, with the document's undo manager: bind again.
+    void documentNodeDidChange(KPDocumentNode *newNode);
 
 private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);
+    // What the document holds now is what its file holds.
+    void markUnedited();
     // KPDocumentConversion.cpp: a type of the importer registry.
     bool readImportedData(const QByteArray &data, const QString &type, platform::Error *outError);
     std::shared_ptr<KPDocumentNode> importDocumentNode(

@@ -165,7 +165,7 @@ bool KPDocument::readImportedData(const QByteArray &data, const QString &type, p
         fixLayout();
     }
     _undoManager->removeAllActions();
-    _changeCount = 0;
+    markUnedited();
     return true;
 }
 

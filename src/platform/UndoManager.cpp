@@ -4,8 +4,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 
+#include <QDebug>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -29,6 +31,8 @@ const QString UndoManager::DidRedoChangeNotification
 namespace {
     namespace undodetail {
         const QString closeByEventKey = QStringLiteral("UndoManager.closeGroupByEvent");
+        // No step has it, so a manager marked with it is never clean again.
+        constexpr quint64 unreachableStepId = std::numeric_limits<quint64>::max();
     }
 } // namespace
 
@@ -44,6 +48,8 @@ struct UndoManager::Group
 
     QString actionName;
     std::vector<Item> items;
+    // Which step this is; the inverse a playback builds keeps the number.
+    quint64 id = 0;
 
     bool isEmpty() const { return items.empty(); }
 
@@ -145,6 +151,7 @@ void UndoManager::beginUndoGrouping()
 {
     post(CheckpointNotification);
     _open.push_back(std::make_unique<Group>());
+    _open.back()->id = ++_lastStepId;
     post(DidOpenUndoGroupNotification);
 }
 
@@ -206,6 +213,9 @@ void UndoManager::trimToLevels()
 {
     if (_levelsOfUndo <= 0)
         return;
+    // Undoing all that is left no longer reaches the empty stack's state.
+    if (int(_undoStack.size()) > _levelsOfUndo && _cleanStepId == 0)
+        _cleanStepId = undodetail::unreachableStepId;
     for (Stack *stack : { &_undoStack, &_redoStack }) {
         if (int(stack->size()) > _levelsOfUndo)
             stack->erase(stack->begin(), stack->end() - _levelsOfUndo);
@@ -224,29 +234,59 @@ bool UndoManager::canRedo() const
     return !_redoStack.empty();
 }
 
-void UndoManager::refuseWhilePlayingBack(const char *call) const
+// A menu item, a shortcut or an observer may ask while a step plays back;
+// an exception would end the program from the event loop, so the request is
+// turned down where it is made.
+bool UndoManager::refuseWhilePlayingBack(const char *call) const
 {
-    if (_state != State::Idle)
-        raiseInternalInconsistency(QStringLiteral("%1 called while an undo or redo is in progress")
-                                       .arg(QLatin1String(call)));
+    if (_state == State::Idle && !_announcingPlayBack)
+        return false;
+    qWarning().noquote() << "Undo manager:" << call
+                         << "asked while an undo or redo is in progress; refused";
+    return true;
 }
 
-void UndoManager::undo()
+bool UndoManager::undo()
 {
-    refuseWhilePlayingBack("undo");
+    if (refuseWhilePlayingBack("undo"))
+        return false;
     if (_open.size() > 1)
         raiseInternalInconsistency(QStringLiteral("undo called with too many nested undo groups"));
     if (_open.size() == 1)
         endUndoGrouping();
     playBack(_undoStack, State::Undoing, WillUndoChangeNotification, DidUndoChangeNotification);
+    return true;
 }
 
-void UndoManager::redo()
+bool UndoManager::redo()
 {
-    refuseWhilePlayingBack("redo");
+    if (refuseWhilePlayingBack("redo"))
+        return false;
     if (!_open.empty())
         raiseInternalInconsistency(QStringLiteral("redo called with an open undo group"));
     playBack(_redoStack, State::Redoing, WillRedoChangeNotification, DidRedoChangeNotification);
+    return true;
+}
+
+quint64 UndoManager::topStepId() const
+{
+    return _undoStack.empty() ? 0 : _undoStack.back()->id;
+}
+
+void UndoManager::markClean()
+{
+    if (_state == State::Idle && _open.size() == 1)
+        endUndoGrouping();
+    _cleanStepId = topStepId();
+}
+
+bool UndoManager::isClean() const
+{
+    if (_state != State::Idle)
+        return false;
+    const bool changeOpen = std::any_of(
+        _open.begin(), _open.end(), [](const auto &group) { return !group->isEmpty(); });
+    return !changeOpen && topStepId() == _cleanStepId;
 }
 
 void UndoManager::playBack(Stack &from, State state, const QString &will, const QString &did)
@@ -254,7 +294,10 @@ void UndoManager::playBack(Stack &from, State state, const QString &will, const 
     if (from.empty() || _state != State::Idle)
         return;
     post(CheckpointNotification);
-    post(will);
+    {
+        const QScopedValueRollback announcing(_announcingPlayBack, true);
+        post(will);
+    }
     // An observer may have emptied the stacks meanwhile.
     if (from.empty())
         return;
@@ -266,6 +309,7 @@ void UndoManager::playBack(Stack &from, State state, const QString &will, const 
     _state = state;
     _open.push_back(std::make_unique<Group>());
     _open.front()->actionName = step->actionName;
+    _open.front()->id = step->id;
     try {
         step->run();
     } catch (...) {
@@ -321,6 +365,7 @@ QString UndoManager::redoActionName() const
 void UndoManager::removeAllActions()
 {
     RunLoop::main().cancelPreviousPerformRequests(this);
+    _cleanStepId = isClean() ? 0 : undodetail::unreachableStepId;
     _undoStack.clear();
     _redoStack.clear();
     _disableCount = 0;
@@ -335,6 +380,8 @@ void UndoManager::removeAllActions()
 
 void UndoManager::removeAllActionsWithTarget(const void *target)
 {
+    // Dropping a target's actions changes no content: a clean manager stays clean.
+    const bool clean = isClean();
     for (Stack *stack : { &_undoStack, &_redoStack }) {
         for (auto &group : *stack)
             group->removeTarget(target);
@@ -342,6 +389,8 @@ void UndoManager::removeAllActionsWithTarget(const void *target)
     }
     for (auto &group : _open)
         group->removeTarget(target);
+    if (clean)
+        _cleanStepId = topStepId();
 }
 
 } // namespace platform

@@ -81,11 +81,13 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
-    // Closes the one open group first, if any. With more than one group open,
-    // or called by an action while an undo or redo plays back, it raises an
-    // internal inconsistency.
-    void undo();
-    void redo();
+    // Closes the one open group first, if any. With more than one group open
+    // it raises an internal inconsistency. Asked while an undo or redo plays
+    // back (by one of its actions, or by a menu or observer it set off), it
+    // logs the refusal and answers false: nothing changes, and the manager
+    // stays usable. Otherwise true, also with nothing to undo or redo.
+    bool undo();
+    bool redo();
     bool isUndoing() const { return _state == State::Undoing; }
     bool isRedoing() const { return _state == State::Redoing; }
 
@@ -96,7 +98,16 @@ public:
     QString undoActionName() const;
     QString redoActionName() const;
 
+    // The saved state: markClean remembers the step on top of the undo stack,
+    // closing the one open group first as undo does. isClean answers whether
+    // undoing and redoing have come back to that step with no new change
+    // open; a redone step counts as the step it redoes.
+    void markClean();
+    bool isClean() const;
+
     // Empties both stacks, drops any open group and turns registration on.
+    // A clean manager stays clean; an edited one can no longer become clean
+    // by undoing, since the steps back to its saved state are gone.
     void removeAllActions();
     // Drops every action of the target; steps left empty are dropped.
     void removeAllActionsWithTarget(const void *target);
@@ -114,7 +125,8 @@ private:
     void post(const QString &name);
     void playBack(Stack &from, State state, const QString &will, const QString &did);
     void finishPlayBack();
-    void refuseWhilePlayingBack(const char *call) const;
+    bool refuseWhilePlayingBack(const char *call) const;
+    quint64 topStepId() const;
 
     NotificationCenter &_center;
     Stack _undoStack;
@@ -125,8 +137,13 @@ private:
     bool _groupsByEvent = true;
     // Set while a group's closing is announced.
     bool _closing = false;
+    // Set while an undo or redo is announced, before it plays back.
+    bool _announcingPlayBack = false;
     int _disableCount = 0;
     int _levelsOfUndo = 0;
+    // Steps are numbered as they are opened; 0 stands for the empty stack.
+    quint64 _lastStepId = 0;
+    quint64 _cleanStepId = 0;
 };
 
 } // namespace platform

@@ -103,10 +103,16 @@ CKpBaseDocument::CKpBaseDocument(KPDocumentNode *document, KPEUpdater *updater)
     _document->addToObservers(this);
 }
 
+KPDocumentNode *CKpBaseDocument::documentNode() const
+{
+    return _document;
+}
+
 CKpBaseDocument::~CKpBaseDocument()
 {
     _destroying = true;
-    _document->removeFromObservers(this);
+    if (_document)
+        _document->removeFromObservers(this);
     _notifyWrapper->destroy();
     // The mirrors unregister their wrappers as they go, while the table lives.
     _timeType.reset();
@@ -519,7 +525,7 @@ void CKpBaseDocument::ClearDirtyFlag()
 
 CTimeType *CKpBaseDocument::GetTimeType()
 {
-    if (_timeType)
+    if (_timeType || !_document)
         return _timeType.get();
     switch (_document->timeScaleType()) {
     case 5:
@@ -594,7 +600,8 @@ QString CKpBaseDocument::titleOf(const CTaskTimeInfo *record) const
 
 void CKpBaseDocument::warn(const QString &message)
 {
-    _document->addWarning(KPWarning::warningWithMessage(message, _document, {}));
+    if (_document)
+        _document->addWarning(KPWarning::warningWithMessage(message, _document, {}));
 }
 
 void CKpBaseDocument::LinkRemoved(CTaskRelation *link, LinkRemoval reason)

@@ -6,6 +6,7 @@
 #include "scheduling/KPEngineNotifyWrappers.h"
 #include "model/KPNodeObserving.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -62,7 +63,7 @@ public:
         return false;
     }
 
-    KPDocumentNode *documentNode() const { return _document; }
+    KPDocumentNode *documentNode() const;
     // The project's mirror; null while the document has no project.
     CProjectBase *project() const { return _project.get(); }
 
@@ -127,7 +128,9 @@ private:
     void warn(const QString &message);
     QString titleOf(const CTaskTimeInfo *record) const;
 
-    KPDocumentNode *_document;
+    // Weak: the document owns its engine, and an engine a caller keeps past
+    // its document finds it null and leaves it alone.
+    QPointer<KPDocumentNode> _document;
     std::unique_ptr<CProjectBase> _project;
     std::unique_ptr<CTimeType> _timeType;
     KPEUpdater *_updater;

@@ -64,7 +64,8 @@ void KPBDNotifyWrapper::destroy()
     if (_isDeleted)
         return;
     _isDeleted = true;
-    _observers->removeObserver(_documentNode, this);
+    if (_documentNode)
+        _observers->removeObserver(_documentNode, this);
     _documentNode = nullptr;
 }
 

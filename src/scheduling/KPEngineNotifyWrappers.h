@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <unordered_map>
@@ -103,7 +104,8 @@ public:
 private:
     CKpBaseDocumentPrivateProxy *_pKpBaseDoc = nullptr;
     KPEngineObservers *_observers = nullptr;
-    KPDocumentNode *_documentNode = nullptr;
+    // Weak: a document already gone is no key to unregister.
+    QPointer<KPDocumentNode> _documentNode;
 };
 
 // A branch mirror's observer: the branch, its task resources and their calendars.

@@ -20,6 +20,7 @@ using namespace pmenginefacadedetail;
 
 KPPMEngine::KPPMEngine(KPDocumentNode *document)
     : _baseDocument(std::make_unique<CKpBaseDocument>(document, this))
+    , _validatorKey(document)
 {
     KPTaskLinkValidator::setForDocument(document, this);
     // Building the mirror asked for a first run; the owner decides when.
@@ -29,8 +30,8 @@ KPPMEngine::KPPMEngine(KPDocumentNode *document)
 KPPMEngine::~KPPMEngine()
 {
     platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext);
-    if (KPTaskLinkValidator::forDocument(document()) == this)
-        KPTaskLinkValidator::setForDocument(document(), nullptr);
+    if (KPTaskLinkValidator::forDocument(_validatorKey) == this)
+        KPTaskLinkValidator::setForDocument(_validatorKey, nullptr);
 }
 
 KPPMEngine *KPPMEngine::ofDocument(KPDocumentNode *document)
@@ -76,7 +77,7 @@ void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
     _requestToDispatch = true;
     platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext, deferredKey());
     KPDocumentNode *doc = document();
-    if (!doc->destroying()) {
+    if (doc && !doc->destroying()) {
         _baseDocument->SetNeedUpdate();
         if (doc->timeScaleType() == projectManagementScale) {
             platform::UndoManager *undo = doc->undoManager();

@@ -67,5 +67,8 @@ private:
     // Deferred recalculations are tied to this, so none outlives the engine.
     QObject _runLoopContext;
     std::unique_ptr<CKpBaseDocument> _baseDocument;
+    // Only the key of the validator registry, never followed: the registry
+    // entry goes with the engine even when the document went first.
+    const KPDocumentNode *_validatorKey;
     bool _requestToDispatch = false;
 };

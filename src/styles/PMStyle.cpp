@@ -52,7 +52,7 @@ namespace pmstyle {
         font.setPointSizeF(size);
         font.setBold(bold);
         font.setItalic(italic);
-        return font;
+        return FontList::withFallbacks(font);
     }
 
     // The code of an alignment read from a number, as an unsigned 32-bit code.

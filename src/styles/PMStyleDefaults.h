@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/FontList.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -36,13 +38,13 @@ inline QColor blue()
     return QColor(0, 0, 255);
 }
 
-// The default fonts of the facades: Helvetica, which the font list draws
-// with the closest installed family.
+// The default fonts of the facades: Helvetica, which the font list pins to
+// Liberation Sans, with the fallback families.
 inline QFont helvetica(qreal points)
 {
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(points);
-    return font;
+    return FontList::withFallbacks(font);
 }
 
 } // namespace PMStyleDefaults

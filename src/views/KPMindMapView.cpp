@@ -26,6 +26,7 @@ namespace mindmapview {
 const QString delayedDetachKey = QStringLiteral("delayedDetachFromController");
 const QString delayedSelectionKey = QStringLiteral("delayedSelectionChange");
 const QString delayedDisplayKey = QStringLiteral("delayedNeedsDisplay");
+const QString retiredContextKey = QStringLiteral("releaseRetiredContext");
 constexpr double detachDelay = 0.5;
 constexpr double selectionDelay = 0.1;
 } // namespace mindmapview
@@ -45,7 +46,7 @@ KPMindMapView::KPMindMapView(QWidget *parent)
 
 KPMindMapView::~KPMindMapView()
 {
-    detachFromController();
+    releaseLayoutContext();
 }
 
 KPScalingScrollView *KPMindMapView::scalingScrollView() const
@@ -84,12 +85,12 @@ void KPMindMapView::attachToController(KPWindowControlling *controller)
         platform::raiseInternalInconsistency(QStringLiteral("Cannot switch layout contexts"));
     _pageScale = 1.0f;
     _controller = controller;
-    _context = new KPLayoutContext(controller->documentNode(), _layoutTag, this);
+    _context = std::make_unique<KPLayoutContext>(controller->documentNode(), _layoutTag, this);
     _context->setFixAntialiasing(
         platform::UserDefaults::standard().boolValue(QStringLiteral("KPMindMapAntialiasing")));
     KPViewSelection::setSelection(
-        _context, KPSelection::selectionWithNode(controller->documentNode()));
-    _selectionWatch = KPViewSelection::observe(_context, this, [this](bool selection) {
+        _context.get(), KPSelection::selectionWithNode(controller->documentNode()));
+    _selectionWatch = KPViewSelection::observe(_context.get(), this, [this](bool selection) {
         update();
         if (!selection)
             return;
@@ -121,20 +122,28 @@ void KPMindMapView::attachToController(KPWindowControlling *controller)
 
 void KPMindMapView::detachFromController()
 {
+    releaseLayoutContext();
+}
+
+void KPMindMapView::releaseLayoutContext(bool duringItsTeardown)
+{
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     _detachPosted = false;
     disconnect(_selectionWatch);
-    if (_overviewContext) {
-        _overviewContext->invalidate();
-        _overviewContext.reset();
-    }
-    if (!_context)
-        return;
-    // Cleared first, so the context's own notice finds nothing to release.
-    std::unique_ptr<KPLayoutContext> context(_context);
-    _context = nullptr;
     _controller = nullptr;
-    context->invalidate();
+    _overviewContext.reset();
+    _retiredContext.reset();
+    // Taken out first, so the context's own notice finds nothing to release.
+    std::unique_ptr<KPLayoutContext> context = std::move(_context);
+    if (!context)
+        return;
+    if (!duringItsTeardown) {
+        context->invalidate();
+        return;
+    }
+    _retiredContext = std::move(context);
+    platform::RunLoop::main().perform(
+        this, mindmapview::retiredContextKey, [this] { _retiredContext.reset(); }, 0);
 }
 
 void KPMindMapView::delayedDetachFromController()
@@ -296,18 +305,13 @@ void KPMindMapView::continuousSpellCheckingChanged()
 
 void KPMindMapView::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context)
 {
-    if (context != _context)
-        return;
-    // The context is in the middle of tearing itself down.
-    disconnect(_selectionWatch);
-    _context->deleteLater();
-    _context = nullptr;
-    _controller = nullptr;
+    if (context == _context.get())
+        releaseLayoutContext(true);
 }
 
 void KPMindMapView::notifiedOfLayoutContextDidLayout(KPLayoutContext *context)
 {
-    if (context != _context)
+    if (context != _context.get())
         return;
     if (_context->canvasBounds() != _canvasFrame)
         adjustCanvas();
@@ -319,7 +323,7 @@ void KPMindMapView::delayedSelectionChange()
 {
     if (!_context)
         return;
-    const KPSelection::Ptr selection = KPViewSelection::selection(_context);
+    const KPSelection::Ptr selection = KPViewSelection::selection(_context.get());
     if (selection->isEmpty())
         return;
     // The change itself and any layout it needed have marked the view.
@@ -380,7 +384,7 @@ void KPMindMapView::selectAll(QObject *)
         nodes.append(picture.get());
     for (const auto &comment : document->comments())
         nodes.append(comment.get());
-    KPViewSelection::setSelection(_context, KPSelection::selectionWithArray(nodes));
+    KPViewSelection::setSelection(_context.get(), KPSelection::selectionWithArray(nodes));
 }
 
 bool KPMindMapView::validateUserInterfaceItem(QAction *item) const

@@ -54,7 +54,7 @@ public:
     // Attachment.
     void attachToController(KPWindowControlling *controller);
     void detachFromController();
-    KPLayoutContext *layoutContext() const { return _context; }
+    KPLayoutContext *layoutContext() const { return _context.get(); }
     KPWindowControlling *controller() const { return _controller; }
     void setLayoutTag(qint32 tag);
     qint32 layoutTag() const { return _layoutTag; }
@@ -129,6 +129,10 @@ private:
     void viewDidEnterWindow();
     void viewWillLeaveWindow();
     void delayedDetachFromController();
+    // The one way the canvas lets its contexts go, run by detaching, by the
+    // destructor and by the context's own teardown (its document left); in
+    // the last case the context is deleted once its teardown has returned.
+    void releaseLayoutContext(bool duringItsTeardown = false);
     void delayedSelectionChange();
     void drawPageBackground(QPainter &painter, const QRectF &area) const;
     // Mouse handling (KPMindMapViewEvents.cpp).
@@ -145,7 +149,10 @@ private:
     void panCanvas(QMouseEvent *event);
 
     qint32 _layoutTag = KPLayoutContext::MindMap;
-    KPLayoutContext *_context = nullptr;
+    // The canvas is the only owner of its contexts. A context that tore
+    // itself down waits in _retiredContext until its teardown has returned.
+    std::unique_ptr<KPLayoutContext> _context;
+    std::unique_ptr<KPLayoutContext> _retiredContext;
     std::unique_ptr<KPLayoutContext> _overviewContext;
     KPWindowControlling *_controller = nullptr;
     bool _detachPosted = false;

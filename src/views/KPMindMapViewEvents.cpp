@@ -86,9 +86,9 @@ bool KPMindMapView::trackFloatingPress(QMouseEvent *event, int clickCount)
         return true;
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const KPSelection::Ptr selection = KPViewSelection::selection(_context);
+    const KPSelection::Ptr selection = KPViewSelection::selection(_context.get());
     if (event->modifiers() & Qt::ShiftModifier) {
-        KPViewSelection::setSelection(_context,
+        KPViewSelection::setSelection(_context.get(),
             selection->isDocument() ? KPSelection::selectionWithNode(node)
                                     : selection->selectionByTriggeringNode(node));
         return true;
@@ -111,11 +111,11 @@ void KPMindMapView::dragFloatingObjects()
     _pressedFloating = nullptr;
     if (!node || !_context)
         return;
-    if (!KPViewSelection::selection(_context)->containsNode(node))
-        KPViewSelection::setSelection(_context, KPSelection::selectionWithNode(node));
+    if (!KPViewSelection::selection(_context.get())->containsNode(node))
+        KPViewSelection::setSelection(_context.get(), KPSelection::selectionWithNode(node));
     if (KPLayoutCell *cell = _context->cellForNode(node))
         _interaction->activateToolNamed(
-            QStringLiteral("KPDragFloatingTool"), node, cell, _context, &_floatingPress);
+            QStringLiteral("KPDragFloatingTool"), node, cell, _context.get(), &_floatingPress);
 }
 
 void KPMindMapView::releaseFloatingObject()
@@ -125,10 +125,10 @@ void KPMindMapView::releaseFloatingObject()
     _pressedFloating = nullptr;
     if (!node || !_context)
         return;
-    const KPSelection::Ptr selection = KPViewSelection::selection(_context);
+    const KPSelection::Ptr selection = KPViewSelection::selection(_context.get());
     if (selection->containsNode(node) && selection->count() == 1)
         return;
-    KPViewSelection::setSelection(_context, KPSelection::selectionWithNode(node));
+    KPViewSelection::setSelection(_context.get(), KPSelection::selectionWithNode(node));
 }
 
 void KPMindMapView::mousePressEvent(QMouseEvent *event)
@@ -141,14 +141,14 @@ void KPMindMapView::mousePressEvent(QMouseEvent *event)
     if (_controller && _controller->isPresentationMode()) {
         if (event->button() == Qt::LeftButton && trackPress(event, 1))
             _controller->presentationSelectBranch(
-                KPViewSelection::selection(_context)->topmostBranchNode());
+                KPViewSelection::selection(_context.get())->topmostBranchNode());
         else if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier))
             panCanvas(event);
         return;
     }
     if (event->button() == Qt::RightButton) {
-        KPViewSelection::setHighlights(_context, nullptr);
-        tools.activateToolNamed(QStringLiteral("KPContextMenuTool"), _context, event);
+        KPViewSelection::setHighlights(_context.get(), nullptr);
+        tools.activateToolNamed(QStringLiteral("KPContextMenuTool"), _context.get(), event);
         return;
     }
     if (event->button() == Qt::MiddleButton) {
@@ -159,9 +159,9 @@ void KPMindMapView::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    KPViewSelection::setHighlights(_context, nullptr);
+    KPViewSelection::setHighlights(_context.get(), nullptr);
     if (isControlClick(event)) {
-        tools.activateToolNamed(QStringLiteral("KPContextMenuTool"), _context, event);
+        tools.activateToolNamed(QStringLiteral("KPContextMenuTool"), _context.get(), event);
         return;
     }
     if (trackPress(event, 1))
@@ -173,7 +173,7 @@ void KPMindMapView::mousePressEvent(QMouseEvent *event)
     tools.activateToolNamed(_context->document()->isStyleTemplate()
             ? QStringLiteral("KPStyleSelectionTool")
             : QStringLiteral("KPSelectionTool"),
-        _context, event);
+        _context.get(), event);
 }
 
 void KPMindMapView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -183,7 +183,7 @@ void KPMindMapView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     if (trackPress(event, 2))
         return;
-    if (!KPViewSelection::selection(_context)->anyBranchNode() && _controller)
+    if (!KPViewSelection::selection(_context.get())->anyBranchNode() && _controller)
         _controller->addRootBranch();
 }
 
@@ -249,7 +249,7 @@ KPTool *KPMindMapView::dropTool(bool make)
     KPTool *current = tools.currentTool();
     if (current && QLatin1String(current->metaObject()->className()) == name)
         return current;
-    return make ? tools.activateToolNamed(name, _context, nullptr) : nullptr;
+    return make ? tools.activateToolNamed(name, _context.get(), nullptr) : nullptr;
 }
 
 void KPMindMapView::dragEnterEvent(QDragEnterEvent *event)

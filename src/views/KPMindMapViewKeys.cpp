@@ -143,21 +143,22 @@ void KPMindMapView::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const KPSelection::Ptr selection = KPViewSelection::selection(_context);
+    const KPSelection::Ptr selection = KPViewSelection::selection(_context.get());
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool presenting = _controller && _controller->isPresentationMode();
     if (isArrow(event->key())) {
         if (!(mods & Qt::AltModifier)) {
-            moveSelection(_context, event->key());
+            moveSelection(_context.get(), event->key());
         } else if (!presenting) {
             const QList<KPBranchNode *> branches = selection->allBranches();
             if (selection->count() == 1 && branches.size() == 1)
-                reorder(_context, branches.constFirst(), event->key());
+                reorder(_context.get(), branches.constFirst(), event->key());
             else if (selection->count() == 1 && !selection->isDocument())
                 nudge(selection->lastNode(), event->key(), mods & Qt::ShiftModifier);
         }
         if (presenting)
-            if (auto *branch = qobject_cast<KPBranchNode *>(KPViewSelection::selection(_context)->lastNode()))
+            if (auto *branch = qobject_cast<KPBranchNode *>(
+                    KPViewSelection::selection(_context.get())->lastNode()))
                 _controller->presentationSelectBranch(branch);
         event->accept();
         return;
@@ -165,7 +166,8 @@ void KPMindMapView::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         if (selection->count() > 1 || !selection->isDocument())
             if (KPDocumentNode *document = _context->document())
-                KPViewSelection::setSelection(_context, KPSelection::selectionWithNode(document));
+                KPViewSelection::setSelection(
+                    _context.get(), KPSelection::selectionWithNode(document));
         QWidget::keyPressEvent(event);
         return;
     }
@@ -178,5 +180,5 @@ void KPMindMapView::keyPressEvent(QKeyEvent *event)
         return;
     }
     KPToolManager::sharedManager().activateToolNamed(
-        QStringLiteral("KPBranchTitleTool"), branch, _context, event);
+        QStringLiteral("KPBranchTitleTool"), branch, _context.get(), event);
 }

@@ -220,8 +220,12 @@ void KPViewsLayoutManager::switchViewForLayout(qint32 tag)
     // A tag without a container leaves the canvas as it was.
     if (!container)
         return;
-    if (_canvas->indexOf(container) < 0)
+    // A new container takes the canvas's bounds at once, so that a view made
+    // while the window is on screen can be fitted to what the user sees.
+    if (_canvas->indexOf(container) < 0) {
+        container->setGeometry(_canvas->contentsRect());
         _canvas->addWidget(container);
+    }
     if (_canvas->currentWidget() != container) {
         _canvas->setCurrentWidget(container);
         const double scale = platform::UserDefaults::standard().doubleValue(

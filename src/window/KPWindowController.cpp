@@ -7,15 +7,19 @@
 #include "app/KPProfileManager.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPSpellCheckingController.h"
 #include "model/KPTextNode.h"
+#include "model/KPUndoPause.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "properties/PMReference.h"
+#include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
@@ -179,7 +183,7 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
         _shownOnce = true;
-        fitDocumentViewOnFirstShow();
+        fitDocumentView();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -187,8 +191,9 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 // The views were made before the window had its size: the first showing
 // fits the map into what the user actually sees. The window's show event
 // comes after its children were laid out and shown, and before anything is
-// painted, so a large map is drawn once, at the scale it stays at.
-void KPWindowController::fitDocumentViewOnFirstShow()
+// painted, so a large map is drawn once, at the scale it stays at. A view
+// made later, by a switch of layout, is fitted when it is made.
+void KPWindowController::fitDocumentView()
 {
     KPMindMapView *view = mapView();
     KPScalingScrollView *scroll = view ? view->scalingScrollView() : nullptr;
@@ -204,11 +209,11 @@ void KPWindowController::fitDocumentViewOnFirstShow()
 
 void KPWindowController::observeDocument()
 {
-    KPDocumentNode *node = documentNode();
-    if (!node)
-        return;
-    // Every change: a title is a change of a node inside the document.
-    node->addToObservers(this);
+    _documentConnections.append(connect(_document, &KPDocument::documentNodeWillChange, this,
+        &KPWindowController::documentNodeWillChange));
+    _documentConnections.append(connect(_document, &KPDocument::documentNodeDidChange, this,
+        &KPWindowController::documentNodeDidChange));
+    bindDocumentNode();
     _documentConnections.append(
         connect(_document, &KPDocument::willSave, this, &KPWindowController::documentWillSave));
     if (platform::UndoManager *undo = _document->undoManager()) {
@@ -225,13 +230,43 @@ void KPWindowController::observeDocument()
     synchronizeWindowTitleWithDocumentName();
 }
 
+void KPWindowController::bindDocumentNode()
+{
+    // Every change: a title is a change of a node inside the document.
+    if (KPDocumentNode *node = documentNode())
+        node->addToObservers(this);
+}
+
+void KPWindowController::unbindDocumentNode()
+{
+    if (KPDocumentNode *node = documentNode())
+        node->removeFromObservers(this);
+}
+
+void KPWindowController::documentNodeWillChange()
+{
+    unbindDocumentNode();
+    cleanup();
+    _pendingSelectionChange = false;
+}
+
+void KPWindowController::documentNodeDidChange()
+{
+    if (!documentNode())
+        return;
+    bindDocumentNode();
+    restoreUIState();
+    synchronizeWindowTitleWithDocumentName();
+    validateActions();
+}
+
 void KPWindowController::synchronizeWindowTitleWithDocumentName()
 {
     if (_window && _document)
         _window->setWindowTitle(_document->displayName() + QStringLiteral("[*]"));
 }
 
-void KPWindowController::upadateUIForCurrentProfile()
+void KPWindowController::updateUIForCurrentProfile()
 {
     validateActions();
 }
@@ -245,8 +280,7 @@ void KPWindowController::forgetDocument()
     _documentConnections.clear();
     if (!_document)
         return;
-    if (KPDocumentNode *node = documentNode())
-        node->removeFromObservers(this);
+    unbindDocumentNode();
     if (platform::UndoManager *undo = _document->undoManager())
         undo->notificationCenter().removeObserver(this);
 }
@@ -270,11 +304,17 @@ void KPWindowController::cleanup()
 void KPWindowController::restoreUIState()
 {
     KPDocumentNode *node = documentNode();
+    // Showing the document as it declares itself is no edit of the user's:
+    // it leaves no undo step and the document unedited.
+    const KPUndoPause restoring(node);
+    // Read as the document declares it, then written back in its normal form.
+    const qint32 declared = node->documentLayout();
     node->updateDocumentLayout();
-    qint32 tag = node->documentLayout();
-    if (documentViewsForLayout(tag).isEmpty())
-        tag = 0;
-    setDocumentLayout(tag);
+    // A layout without a view here opens in the map until it has one, and is
+    // not replaced in the document.
+    const qint32 viewed = viewedLayoutForTag(declared);
+    const qint32 shown = viewed < 0 ? qint32(KPDocumentLayoutMindmap) : viewed;
+    showDocumentLayout(shown, shown == declared);
     layoutDocumentViews(true);
 }
 
@@ -300,13 +340,20 @@ void KPWindowController::_documentOpenDelayed()
             node->setFocusedBranch(nullptr);
         }
     }
-    if (KPProfileManager::sharedManager().isDisabledFeaturesUsedForDocument(node)
-        && QNRunAlertPanel(bundle.localizedString(QStringLiteral("Consider changing your Skill Level.")),
-               bundle.localizedString(QStringLiteral("Some features used in this document are currently hidden.")),
-               bundle.localizedString(QStringLiteral("OK")),
-               bundle.localizedString(QStringLiteral("Skill Level")))
-            == 0)
-        KPActionRouter::shared().sendAction("chooseSkillLevel", nullptr, nullptr);
+    if (!KPProfileManager::sharedManager().isDisabledFeaturesUsedForDocument(node))
+        return;
+    // The skill-level chooser is offered once the application has one.
+    KPActionRouter &router = KPActionRouter::shared();
+    const bool canChoose = router.targetForAction("chooseSkillLevel");
+    if (QNRunAlertPanel(
+            bundle.localizedString(QStringLiteral("Consider changing your Skill Level.")),
+            bundle.localizedString(
+                QStringLiteral("Some features used in this document are currently hidden.")),
+            bundle.localizedString(QStringLiteral("OK")),
+            canChoose ? bundle.localizedString(QStringLiteral("Skill Level")) : QString())
+            == 0
+        && canChoose)
+        router.sendAction("chooseSkillLevel", nullptr, nullptr);
 }
 
 void KPWindowController::documentWillSave()
@@ -331,11 +378,8 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
 {
     if (document != documentNode() || !_document)
         return;
-    // The window follows the document's layout, also when it is undone.
     if (key == QStringLiteral("documentLayout")) {
-        const qint32 tag = document->documentLayout();
-        if (tag != _documentLayout && !documentViewsForLayout(tag).isEmpty())
-            switchToViewWithTag(tag);
+        followDocumentLayout();
         return;
     }
     if (key == QStringLiteral("rootBranches")) {
@@ -362,9 +406,23 @@ void KPWindowController::notifiedOfBranchNodeChange(KPBranchNode *branch, const 
         synchronizeWindowTitleWithDocumentName();
 }
 
-void KPWindowController::notifiedOfPropertyNodeDidChangeOldValue(
-    PMReference *, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
+// The window follows the document's layout, also when it is undone (which
+// tells of the document type alone); the document holds it already. A
+// layout without a view keeps the view shown.
+void KPWindowController::followDocumentLayout()
 {
+    const qint32 tag = viewedLayoutForTag(documentNode()->documentLayout());
+    if (tag >= 0 && tag != _documentLayout)
+        showDocumentLayout(tag, false);
+}
+
+void KPWindowController::notifiedOfPropertyNodeDidChangeOldValue(
+    PMReference *ref, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
+{
+    if (ref && *ref == PMDocumentStyle::p_documentType() && node == documentNode()) {
+        followDocumentLayout();
+        return;
+    }
     // A title is a text node under its branch.
     if (qobject_cast<KPTextNode *>(node)
         && windowcontrollerdetail::isFirstRootBranch(documentNode(), node->parentNode()))
@@ -402,6 +460,9 @@ void KPWindowController::buildActions()
         action->setShortcutContext(Qt::WindowShortcut);
         _actions.append(action);
     }
+    QMenu *viewMenu = buildViewMenu();
+    _window->menuBar()->insertMenu(menus.value(QStringLiteral("&Insert"))->menuAction(), viewMenu);
+    menus.insert(viewMenu->title(), viewMenu);
     // The router sends each command to whoever answers it first: the
     // title being edited takes copy and paste, the window the rest.
     KPActionRouter &router = KPActionRouter::shared();
@@ -443,6 +504,12 @@ QAction *KPWindowController::actionNamed(const QString &name) const
 
 bool KPWindowController::validateUserInterfaceItem(QAction *item) const
 {
+    if (item->objectName() == QStringLiteral("switchToView")) {
+        const qint32 tag = item->data().toInt();
+        item->setChecked(tag == _documentLayout);
+        item->setVisible(KPProfileManager::sharedManager().isLayoutTagAvailable(tag));
+        return _document != nullptr;
+    }
     return validateAction(item->objectName());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KPDocumentWindowing.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPSelection.h"
 #include "views/KPWindowControlling.h"
@@ -47,6 +48,7 @@ class QWidget;
 // controller tears everything down.
 // Main thread only.
 class KPWindowController : public QObject,
+                           public KPDocumentWindowing,
                            public KPWindowControlling,
                            public KPNodeObserving::DocumentNodeChange,
                            public KPNodeObserving::BranchNodeChange,
@@ -78,9 +80,20 @@ public:
     void documentWillSave();
 
     // Views and layouts.
-    qint32 documentLayout() const { return _documentLayout; }
+    qint32 documentLayout() const override { return _documentLayout; }
+    // Shows the layout of the tag and stores it in the document; a tag
+    // without a view here keeps the current view.
     void setDocumentLayout(qint32 tag);
-    Q_INVOKABLE void switchToViewWithTag(qint32 tag);
+    void switchToViewWithTag(qint32 tag);
+    // The View menu's command: the layout tag is the sending action's data.
+    // Choosing a layout type the window does not show returns to the
+    // layout last left in that type.
+    Q_INVOKABLE void switchToView(QObject *sender);
+    // The layout that shows a tag: the tag itself when this program has a
+    // view for it, else a layout of the same type that has one; -1 for the
+    // layouts without a view yet (outline, Gantt, kanban, year wheel,
+    // fishbone).
+    static qint32 viewedLayoutForTag(qint32 tag);
     // The document views of a tag, made on first use; empty for a tag this
     // program has no view for.
     QList<QWidget *> documentViewsForLayout(qint32 tag);
@@ -92,6 +105,8 @@ public:
     void performLayoutDocumentViews();
     const QHash<qint32, qint32> &lastSubLayout() const { return _lastSubLayout; }
     static QString layoutNameForTag(qint32 tag);
+    // The layout's name as menus show it.
+    static QString viewNameForTag(qint32 tag);
 
     // Selection.
     KPSelection::Ptr selection() const;
@@ -177,8 +192,10 @@ public:
         const std::shared_ptr<PMProperty> &property, const QVariant &oldValue) override;
 
     // What the application asks of its document windows.
-    Q_INVOKABLE void synchronizeWindowTitleWithDocumentName();
-    Q_INVOKABLE void upadateUIForCurrentProfile();
+    void synchronizeWindowTitleWithDocumentName() override;
+    void updateUIForCurrentProfile() override;
+    // No branch information menu is built yet.
+    QMenu *branchInfoMenu() const override { return nullptr; }
 
     // The beep of a command that does not apply; tests count it.
     static void beep();
@@ -189,12 +206,22 @@ protected:
 
 private:
     void reportSaveFailure(const platform::Error &error);
-    void fitDocumentViewOnFirstShow();
+    void fitDocumentView();
     void loadWindow();
     void buildActions();
+    QMenu *buildViewMenu();
+    void showDocumentLayout(qint32 tag, bool store);
+    void followDocumentLayout();
     void validateActions();
     void observeDocument();
     void forgetDocument();
+    // The window follows its document onto a node read anew (a revert): the
+    // views and their layout contexts let go of the old node before it is
+    // destroyed and are made again for the new one.
+    void bindDocumentNode();
+    void unbindDocumentNode();
+    void documentNodeWillChange();
+    void documentNodeDidChange();
     void undoDidOpenGroup();
     void _notifySelectionChange();
     void _documentOpenDelayed();

@@ -7,6 +7,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "styles/PMBranchStyle.h"
@@ -15,10 +16,12 @@
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
-#include <QTextEdit>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTextEdit>
 
 namespace windowviewsdetail {
 
@@ -94,21 +97,39 @@ KPLayoutContext *KPWindowController::layoutContext() const
     return view ? view->layoutContext() : nullptr;
 }
 
+qint32 KPWindowController::viewedLayoutForTag(qint32 tag)
+{
+    if (windowviewsdetail::isMapTag(tag))
+        return tag;
+    // The timeline map draws every timeline, also the web timeline that old
+    // timelines are read as, until that has a view of its own.
+    return KPDocumentLayoutTypeForTag(tag) == KPDocumentLayoutTypeTimeline
+        ? KPDocumentLayoutTimeline
+        : -1;
+}
+
 void KPWindowController::setDocumentLayout(qint32 tag)
 {
-    using namespace windowviewsdetail;
+    showDocumentLayout(tag, true);
+}
+
+void KPWindowController::showDocumentLayout(qint32 tag, bool store)
+{
+    const bool made = !_views.value(tag);
     const QList<QWidget *> views = documentViewsForLayout(tag);
     if (tag == _documentLayout || views.isEmpty())
         return;
     const qint32 previous = _documentLayout;
     _documentLayout = tag;
     layoutDocumentViews();
+    if (made && _shownOnce)
+        fitDocumentView();
     KPDocumentNode *node = documentNode();
     if (tag == 2 || tag == 6) {
         if (KPLayoutContext *context = layoutContext())
             context->documentStyle().setDocumentLayoutOrientation(tag == 2 ? 0 : 1);
     }
-    if (!layoutNameForTag(tag).isEmpty())
+    if (store && !layoutNameForTag(tag).isEmpty())
         node->setDocumentLayout(tag);
     if (KPDocumentLayoutTypeForTag(previous) != -1)
         _lastSubLayout.insert(KPDocumentLayoutTypeForTag(previous), previous);
@@ -124,6 +145,46 @@ void KPWindowController::setDocumentLayout(qint32 tag)
 void KPWindowController::switchToViewWithTag(qint32 tag)
 {
     setDocumentLayout(tag);
+}
+
+void KPWindowController::switchToView(QObject *sender)
+{
+    const auto *item = qobject_cast<const QAction *>(sender);
+    qint32 tag = item ? item->data().toInt() : 0;
+    const qint32 type = KPDocumentLayoutTypeForTag(tag);
+    if (type != KPDocumentLayoutTypeNone && type != KPDocumentLayoutTypeForTag(_documentLayout)
+        && tag == KPDocumentDefaultTagForType(type)) {
+        const qint32 last = _lastSubLayout.value(type, -1);
+        if (last > 0 && KPDocumentLayoutTypeForTag(last) == type)
+            tag = last;
+    }
+    switchToViewWithTag(tag);
+}
+
+QMenu *KPWindowController::buildViewMenu()
+{
+    // One command for every layout, the tag in the item's data, so that any
+    // other control choosing layouts sends the same command.
+    const auto item = [this](QMenu *menu, qint32 tag) {
+        QAction *action = menu->addAction(viewNameForTag(tag));
+        action->setObjectName(QStringLiteral("switchToView"));
+        action->setData(tag);
+        action->setCheckable(true);
+        _actions.append(action);
+    };
+    auto *menu = new QMenu(tr("&View"), _window);
+    QMenu *maps = menu->addMenu(viewNameForTag(KPDocumentLayoutMindmap));
+    for (const qint32 tag : KPDocumentTagsForType(KPDocumentLayoutTypeMap))
+        item(maps, tag);
+    // The outline, Gantt and the web-rendered layouts join once they have views.
+    item(menu, KPDocumentLayoutTimeline);
+    return menu;
+}
+
+QString KPWindowController::viewNameForTag(qint32 tag)
+{
+    return platform::Bundle::main().localizedString(
+        layoutNameForTag(tag) + QStringLiteral("_title"));
 }
 
 void KPWindowController::layoutDocumentViews(bool force)

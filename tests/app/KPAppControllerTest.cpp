@@ -1,5 +1,6 @@
-#include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "app/KPActionRouter.h"
+#include "app/KPDocumentWindowing.h"
 #include "app/KPInstanceChannel.h"
 #include "app/KPProfileManager.h"
 #include "model/KPBranchNode.h"
@@ -25,13 +26,17 @@
 namespace {
 
 // Stands in for a window controller: counts the application's requests.
-class WindowDelegate : public QObject
+class WindowDelegate : public QObject, public KPDocumentWindowing
 {
     Q_OBJECT
 
 public:
     int profileUpdates = 0;
-    Q_INVOKABLE void upadateUIForCurrentProfile() { ++profileUpdates; }
+    int titleUpdates = 0;
+    qint32 documentLayout() const override { return 0; }
+    QMenu *branchInfoMenu() const override { return nullptr; }
+    void synchronizeWindowTitleWithDocumentName() override { ++titleUpdates; }
+    void updateUIForCurrentProfile() override { ++profileUpdates; }
 };
 
 class WindowFactory : public KPDocumentWindowFactory
@@ -192,7 +197,7 @@ TEST_F(ControllerTest, ClosingAWindowAsksAndClosesItsDocument)
     EXPECT_EQ(alerts.size(), 2);
 }
 
-TEST_F(ControllerTest, ProfileChangeReachesEveryWindowController)
+TEST_F(ControllerTest, ProfileAndTitleRequestsReachEveryWindowController)
 {
     openedFixture();
     controller.newDocument(nullptr);
@@ -204,6 +209,9 @@ TEST_F(ControllerTest, ProfileChangeReachesEveryWindowController)
     ASSERT_EQ(delegates.size(), 2);
     for (WindowDelegate *delegate : delegates)
         EXPECT_EQ(delegate->profileUpdates, 2);
+    controller.updateDocumentWindowTitles();
+    for (WindowDelegate *delegate : delegates)
+        EXPECT_EQ(delegate->titleUpdates, 1);
 }
 
 TEST(MenuCleanup, ProductNameAndTag88)

@@ -1,5 +1,6 @@
-#include "app/KPActionRouter.h"
 #include "app/KPApplication.h"
+#include "app/KPActionRouter.h"
+#include "app/KPDocumentWindowing.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -78,15 +79,17 @@ TEST(RememberedPaths, UrlsRoundTripAndInvalidTextsAnswerNothing)
 }
 
 // Stands in for a window controller: its layout and branch information menu.
-class LayoutController : public QObject
+class LayoutController : public QObject, public KPDocumentWindowing
 {
     Q_OBJECT
 
 public:
     int layout = 0;
-    QMenu infoMenu;
-    Q_INVOKABLE int documentLayout() { return layout; }
-    Q_INVOKABLE QMenu *branchInfoMenu() { return &infoMenu; }
+    mutable QMenu infoMenu;
+    qint32 documentLayout() const override { return layout; }
+    QMenu *branchInfoMenu() const override { return &infoMenu; }
+    void synchronizeWindowTitleWithDocumentName() override { }
+    void updateUIForCurrentProfile() override { }
 };
 
 TEST(BranchInfoItem, FollowsTheMainWindowsLayout)

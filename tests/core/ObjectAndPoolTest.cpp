@@ -1,9 +1,11 @@
 #include "CoreTestSupport.h"
 
 #include "core/CLMutableArray.h"
+#include "core/CLRef.h"
 #include "core/CLThread.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -49,6 +51,43 @@ TEST(ObjectTest, CountsAndIdentity)
     copied->release();
     other->release();
     object->release();
+}
+
+// An owning reference pays its one retain back on every way out of its scope
+// and hands it on only when asked.
+TEST(ObjectRefTest, PaysItsRetainBackOnEveryWayOut)
+{
+    std::vector<int> freed;
+    try {
+        const auto thrownThrough = CLRef<Tracked>::adopt(Tracked::make(&freed, 1));
+        throw std::runtime_error("early way out");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(freed, std::vector<int>({ 1 }));
+    {
+        auto ref = CLRef<Tracked>::adopt(Tracked::make(&freed, 2));
+        auto copy = ref;
+        EXPECT_EQ(ref->retainCount(), 2);
+        const auto moved = std::move(copy);
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(ref->retainCount(), 2);
+        ref = CLRef<Tracked>::retaining(moved.get());
+        EXPECT_EQ(ref->retainCount(), 2);
+        ref.reset();
+        EXPECT_EQ(moved->retainCount(), 1);
+    }
+    EXPECT_EQ(freed, std::vector<int>({ 1, 2 }));
+
+    Tracked *taken = CLRef<Tracked>::adopt(Tracked::make(&freed, 3)).take();
+    EXPECT_EQ(taken->retainCount(), 1);
+    taken->release();
+    {
+        PoolScope pool;
+        Tracked *pooled = CLRef<Tracked>::adopt(Tracked::make(&freed, 4)).autorelease();
+        EXPECT_EQ(pooled->pendingAutoreleaseCount(), 1);
+        EXPECT_EQ(freed.size(), 3u);
+    }
+    EXPECT_EQ(freed, std::vector<int>({ 1, 2, 3, 4 }));
 }
 
 TEST(ObjectTest, DescriptionNamesClassAndAddress)

@@ -3,6 +3,9 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 
+#include <QImage>
+#include <QPainter>
+
 namespace {
 
 class DidLayoutCounter : public KPLayoutContextObserving::DidLayout,
@@ -111,6 +114,36 @@ TEST_F(LayoutContextTest, InvalidateCancelsThePendingReload)
     runLoop();
     EXPECT_EQ(counter.layouts, 0);
     EXPECT_EQ(counter.invalidations, 1);
+}
+
+// A document freed under a live context (nobody told the context's owner)
+// tears the context down: no cell names a freed node, and the context's own
+// teardown later leaves the freed document alone.
+TEST_F(LayoutContextTest, ADocumentFreedUnderItsContextTearsTheContextDown)
+{
+    KPBranchNode *root = addRoot(QStringLiteral("root"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::MindMap, &counter);
+    runLoop();
+    ASSERT_NE(context.cellForNode(root), nullptr);
+    const KPLayoutCell *branches = context.branchLayer();
+
+    document->destroy();
+    document.reset();
+    EXPECT_FALSE(context.isValid());
+    EXPECT_EQ(context.document(), nullptr);
+    EXPECT_EQ(context.documentNode(), nullptr);
+    EXPECT_EQ(counter.invalidations, 1);
+    EXPECT_EQ(context.cellForNode(root), nullptr);
+    EXPECT_EQ(branches->context(), nullptr);
+    // Asked again, it lays out and draws nothing.
+    context.invalidateAll();
+    context.performLayoutIfNeeded();
+    QImage image(64, 64, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    context.drawRect(painter, QRectF(0, 0, 64, 64));
+    context.invalidate();
+    EXPECT_EQ(counter.invalidations, 1);
+    document = std::make_shared<KPDocumentNode>();
 }
 
 TEST_F(LayoutContextTest, RegistryKeepsTheNewestCell)

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <optional>
 
 using platform::InternalInconsistency;
 using platform::Notification;
@@ -290,6 +291,8 @@ TEST_F(UndoManagerTest, ManualGroupClosedAfterAQuietPeriod)
 
 // Actions that drive the manager while it plays them back are refused, and
 // the manager stays usable: the step's other actions and its inverse survive.
+// Undo and redo, which menus, shortcuts and observers ask for, are turned
+// down quietly; closing the playback's own group is a programming error.
 TEST_F(UndoManagerTest, ReentrantCallsFromActionsAreRefused)
 {
     undo.setGroupsByEvent(false);
@@ -298,13 +301,16 @@ TEST_F(UndoManagerTest, ReentrantCallsFromActionsAreRefused)
         const char *name;
         std::function<void()> call;
     };
+    std::optional<bool> answer;
     const Case cases[] = {
-        { "undo", [&] { undo.undo(); } },
-        { "redo", [&] { undo.redo(); } },
+        { "undo", [&] { answer = undo.undo(); } },
+        { "redo", [&] { answer = undo.redo(); } },
         { "endUndoGrouping", [&] { undo.endUndoGrouping(); } },
     };
     for (const Case &c : cases) {
+        const bool quiet = QByteArray(c.name) != "endUndoGrouping";
         QString refusal;
+        answer.reset();
         inGroup([&] {
             a.set(1);
             undo.registerUndo(&b, [&] {
@@ -316,8 +322,9 @@ TEST_F(UndoManagerTest, ReentrantCallsFromActionsAreRefused)
             });
             a.set(2);
         });
-        undo.undo();
-        EXPECT_TRUE(refusal.contains(QLatin1String(c.name))) << c.name;
+        EXPECT_TRUE(undo.undo()) << c.name;
+        EXPECT_EQ(refusal.contains(QLatin1String(c.name)), !quiet) << c.name;
+        EXPECT_EQ(answer, quiet ? std::optional(false) : std::nullopt) << c.name;
         EXPECT_EQ(a.value, 0) << c.name;
         EXPECT_EQ(undo.groupingLevel(), 0) << c.name;
         undo.redo();
@@ -327,7 +334,20 @@ TEST_F(UndoManagerTest, ReentrantCallsFromActionsAreRefused)
         undo.removeAllActions();
     }
 
-    // Left unhandled, the refusal reaches the caller of undo; nothing breaks.
+    // Unhandled, a quiet refusal reaches nobody: undo goes on and finishes.
+    inGroup([&] {
+        a.set(5);
+        undo.registerUndo(&b, [&] { undo.undo(); });
+        undo.registerUndo(&b, [&] { undo.redo(); });
+    });
+    EXPECT_NO_THROW(undo.undo());
+    EXPECT_EQ(a.value, 0);
+    EXPECT_TRUE(undo.canRedo());
+    EXPECT_NO_THROW(undo.redo());
+    EXPECT_EQ(a.value, 5);
+    undo.removeAllActions();
+
+    // Left unhandled, a programming error reaches the caller of undo; nothing breaks.
     inGroup([&] {
         a.set(7);
         undo.registerUndo(&b, [&] { undo.endUndoGrouping(); });
@@ -352,6 +372,83 @@ TEST_F(UndoManagerTest, ReentrantCallsFromActionsAreRefused)
     EXPECT_EQ(a.value, 3);
     undo.redo();
     EXPECT_EQ(a.value, 7);
+}
+
+// An observer told that an undo or redo is coming cannot start another one
+// first: the step announced is the one played back, once.
+TEST_F(UndoManagerTest, AnnouncedPlaybacksCannotBeOvertaken)
+{
+    undo.setGroupsByEvent(false);
+    inGroup([&] { a.set(1); });
+    inGroup([&] { a.set(2); });
+    QList<bool> answers;
+    for (const QString &name :
+        { UndoManager::WillUndoChangeNotification, UndoManager::WillRedoChangeNotification }) {
+        center.addObserver(&undo, name, &undo, [&](const Notification &notice) {
+            answers << (notice.name == UndoManager::WillUndoChangeNotification ? undo.undo()
+                                                                               : undo.redo());
+        });
+    }
+    undo.undo();
+    EXPECT_EQ(a.value, 1);
+    undo.redo();
+    EXPECT_EQ(a.value, 2);
+    EXPECT_EQ(answers, QList<bool>({ false, false }));
+    EXPECT_TRUE(undo.canUndo());
+}
+
+// The saved state is a step of the undo stack: undoing away from it and
+// redoing back to it finds it again, whatever else happens to the stacks.
+TEST_F(UndoManagerTest, CleanStateFollowsUndoAndRedo)
+{
+    EXPECT_TRUE(undo.isClean());
+    a.set(1); // an event group, still open
+    EXPECT_FALSE(undo.isClean());
+    undo.markClean();
+    EXPECT_EQ(undo.groupingLevel(), 0) << "the open step is part of what was saved";
+    EXPECT_TRUE(undo.isClean());
+
+    undo.setGroupsByEvent(false);
+    inGroup([] {});
+    EXPECT_TRUE(undo.isClean()) << "an empty step changes nothing";
+    inGroup([&] { a.set(2); });
+    EXPECT_FALSE(undo.isClean());
+    undo.undo();
+    EXPECT_TRUE(undo.isClean());
+    undo.undo();
+    EXPECT_FALSE(undo.isClean());
+    undo.redo();
+    EXPECT_TRUE(undo.isClean());
+    undo.redo();
+    EXPECT_FALSE(undo.isClean());
+    undo.undo();
+    inGroup([&] { b.set(3); });
+    EXPECT_FALSE(undo.isClean()) << "a new change replaces what was undone";
+    undo.undo();
+    EXPECT_TRUE(undo.isClean());
+
+    // Dropping a target's actions or the stacks keeps a clean manager clean.
+    inGroup([&] { b.set(4); });
+    undo.markClean();
+    undo.removeAllActionsWithTarget(&b);
+    EXPECT_TRUE(undo.isClean());
+    undo.removeAllActions();
+    EXPECT_TRUE(undo.isClean());
+    // An edited one stays edited, even once its stacks are empty again.
+    inGroup([&] { a.set(5); });
+    undo.removeAllActions();
+    EXPECT_FALSE(undo.isClean());
+    inGroup([&] { a.set(6); });
+    undo.undo();
+    EXPECT_FALSE(undo.isClean());
+
+    // A saved step dropped for lack of levels is never reached again.
+    undo.markClean();
+    undo.setLevelsOfUndo(1);
+    inGroup([&] { a.set(7); });
+    inGroup([&] { a.set(8); });
+    undo.undo();
+    EXPECT_FALSE(undo.isClean());
 }
 
 TEST_F(UndoManagerTest, ClosingAnnouncementsCannotCloseAgain)

@@ -9,11 +9,12 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPProfileManager.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
-#include "views/KPMindMapView.h"
 #include "platform/AlertPresenter.h"
+#include "views/KPMindMapView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -304,6 +305,32 @@ TEST_F(EditingCommandsTest, AFocusOnASubtopicIsAskedAboutAndOneOnTheOnlyRootIsDr
     platform::RunLoop::runFor(0.2);
     EXPECT_EQ(secondButton.asked.size(), 1);
     EXPECT_FALSE(node()->focusedBranch());
+}
+
+// A document using what the skill level hides says so on opening; the
+// skill-level chooser is offered only when the application performs it, so
+// the alert has no button that does nothing.
+TEST_F(EditingCommandsTest, HiddenFeaturesAreToldWithoutADeadButton)
+{
+    controller->setDocument(nullptr);
+    node()->addLegendItemWithType(2, -1);
+    auto &profiles = KPProfileManager::sharedManager();
+    const int before = profiles.profile();
+    profiles.setProfile(KPProfileBeginner);
+    QStringList buttons;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        for (const auto &button : request.buttons)
+            buttons << button.title;
+        return 0;
+    });
+    {
+        KPWindowController window;
+        window.setDocument(&document);
+        platform::RunLoop::runFor(0.2);
+    }
+    platform::AlertPresenter::setScriptedResponder({});
+    profiles.setProfile(before);
+    EXPECT_EQ(buttons, QStringList { QStringLiteral("OK") });
 }
 
 TEST_F(EditingCommandsTest, AHandedOverWindowEndsItsController)

@@ -19,13 +19,6 @@ using namespace windowtest;
 
 namespace {
 
-// What a user does between two commands: the document closes its undo
-// group once the run loop has been idle for a moment.
-void pause()
-{
-    QTest::qWait(int(KPDocumentNode::undoGroupingDelay * 1000) + 50);
-}
-
 void typeIntoEditor(const QString &text)
 {
     QWidget *editor = QApplication::focusWidget();
@@ -87,35 +80,35 @@ TEST(EndToEnd, EditingAPackageInItsWindowAndReopeningIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     turnRunLoop();
     EXPECT_EQ(flights->title(), QStringLiteral("Flights to Porto"));
-    pause();
+    pauseBetweenEdits();
 
     controller.setSelection(KPSelection::selectionWithNode(flights));
     trigger(controller, "addSubbranch");
     turnRunLoop();
     ASSERT_EQ(flights->branches().size(), 1);
-    pause();
+    pauseBetweenEdits();
     controller.setSelection(KPSelection::selectionWithNode(flights));
     trigger(controller, "addBranch");
     KPBranchNode *trip = flights->parentBranch();
     ASSERT_EQ(trip->branches().size(), 3);
-    pause();
+    pauseBetweenEdits();
 
     trigger(controller, "undo");
     EXPECT_EQ(trip->branches().size(), 2);
     trigger(controller, "redo");
     EXPECT_EQ(trip->branches().size(), 3);
-    pause();
+    pauseBetweenEdits();
 
     KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
     KPBranchNode *ideas = branchTitledIn(node, QStringLiteral("Ideas"));
     ASSERT_TRUE(hotel && ideas);
     controller.setSelection(KPSelection::selectionWithNode(hotel));
     trigger(controller, "cut");
-    pause();
+    pauseBetweenEdits();
     controller.setSelection(KPSelection::selectionWithNode(ideas));
     trigger(controller, "paste");
     ASSERT_EQ(ideas->branches().size(), 1);
-    pause();
+    pauseBetweenEdits();
 
     // Saving while a title is being typed keeps what was typed.
     controller.setSelection(KPSelection::selectionWithNode(ideas));

@@ -105,9 +105,7 @@ TEST(RenderedPackage, ThePNGShowsWhatThePackageHolds)
     ASSERT_TRUE(showWindowOn(controller, document));
     turnRunLoop();
     // The window opens the map in the layout the document stores.
-    if (controller.documentLayout() != stored)
-        controller.setDocumentLayout(stored);
-    turnRunLoop();
+    EXPECT_EQ(controller.documentLayout(), stored);
     KPLayoutContext *context = controller.layoutContext();
     ASSERT_TRUE(context && controller.mapView());
     context->performLayoutIfNeeded();

@@ -6,9 +6,12 @@
 #include "views/KPMindMapView.h"
 #include "window/KPWindowSetup.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMainWindow>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -133,6 +136,38 @@ TEST(WindowSetup, AWideMapIsFittedBeforeItsFirstPaint)
     EXPECT_LT(map->scale(), 1.0);
     EXPECT_EQ(painted.scales, QList<double>({ map->scale() })) << "one paint, fitted";
     map->removeEventFilter(&painted);
+}
+
+} // namespace
+
+namespace {
+
+// Every command the window offers, its own and the application's, reaches a
+// performer through the router: a command nobody performs would be a dead
+// menu item or shortcut.
+TEST(WindowSetup, EveryCommandOfTheWindowHasAPerformer)
+{
+    KPActionRouter &router = KPActionRouter::shared();
+    QPointer<QObject> previousDelegate = router.applicationDelegate();
+    KPAppController application;
+    router.setApplicationDelegate(&application);
+    KPWindowSetup::install(application);
+    application.newDocument(nullptr);
+    ASSERT_EQ(application.documentWindows().size(), 1);
+    QWidget *window = application.documentWindows().first();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QSet<QString> commands;
+    const auto actions = window->findChildren<QAction *>();
+    for (const QAction *action : actions) {
+        if (!action->objectName().isEmpty())
+            commands.insert(action->objectName());
+    }
+    EXPECT_GT(commands.size(), 30);
+    for (const QString &command : std::as_const(commands))
+        EXPECT_TRUE(router.targetForAction(command.toUtf8())) << command.toStdString();
+    router.setApplicationDelegate(previousDelegate);
 }
 
 } // namespace

@@ -21,6 +21,14 @@ inline std::shared_ptr<KPBranchNode> branchTitled(const QString &title)
     return branch;
 }
 
+inline QStringList titles(const KPBranchNode::BranchList &branches)
+{
+    QStringList list;
+    for (const auto &branch : branches)
+        list << branch->title();
+    return list;
+}
+
 inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
 {
     for (KPBranchNode *branch : node->allBranches()) {
@@ -30,12 +38,11 @@ inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
     return nullptr;
 }
 
-inline QStringList titles(const KPBranchNode::BranchList &branches)
+// What a user does between two commands: the document closes its undo
+// group once the run loop has been idle for a moment.
+inline void pauseBetweenEdits()
 {
-    QStringList list;
-    for (const auto &branch : branches)
-        list << branch->title();
-    return list;
+    QTest::qWait(int(KPDocumentNode::undoGroupingDelay * 1000) + 50);
 }
 
 inline void turnRunLoop()

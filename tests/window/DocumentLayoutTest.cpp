@@ -1,0 +1,215 @@
+#include "WindowTestSupport.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
+#include "views/KPMindMapView.h"
+#include "window/KPWindowSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+using namespace windowtest;
+
+namespace {
+
+// The fixture package saved with its document declaring a layout, as the
+// program writes it (the layout's name in the document's style part).
+QString packageDeclaringLayout(const QTemporaryDir &folder, qint32 tag)
+{
+    KPDocument document;
+    if (!document.readFromFile(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"),
+            KPDocument::ZentalyDocumentType, nullptr))
+        return {};
+    document.documentNode()->setDocumentLayout(tag);
+    const QString path = folder.filePath(QStringLiteral("layout %1.ztdx").arg(tag));
+    return document.saveAs(path, nullptr) ? path : QString();
+}
+
+// Where the window draws a topic, in the map view's widget coordinates.
+QRectF drawnRect(KPWindowController &controller, KPBranchNode *branch)
+{
+    KPLayoutContext *context = controller.layoutContext();
+    context->performLayoutIfNeeded();
+    KPBranchCell *cell = context->branchCellForNode(branch);
+    if (!cell)
+        return {};
+    return controller.mapView()->widgetRectFromView(
+        context->convertRectFromCell(cell->bounds(), cell));
+}
+
+QList<QAction *> viewMenuItems(QMainWindow *window)
+{
+    return window->findChildren<QAction *>(QStringLiteral("switchToView"));
+}
+
+QAction *viewMenuItem(QMainWindow *window, qint32 tag)
+{
+    for (QAction *item : viewMenuItems(window)) {
+        if (item->data().toInt() == tag && !item->menu())
+            return item;
+    }
+    return nullptr;
+}
+
+// Where a subtopic sits against its central topic, as the user sees it.
+enum class Side { Any, Below, Right, Left };
+
+bool isOn(Side side, const QRectF &child, const QRectF &parent)
+{
+    switch (side) {
+    case Side::Below:
+        return child.top() >= parent.bottom();
+    case Side::Right:
+        return child.left() >= parent.right();
+    case Side::Left:
+        return child.right() <= parent.left();
+    case Side::Any:
+        break;
+    }
+    return true;
+}
+
+// A package opens in the layout its document declares, or, for a layout
+// without a view here, in the view that stands in for it; the document keeps
+// the layout it declares and is not edited by being opened.
+TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        qint32 declared;
+        qint32 shown;
+        qint32 stored;
+        Side subtopics;
+    };
+    const Case cases[] = {
+        { 0, 0, 0, Side::Any },
+        { 1, 1, 1, Side::Below },
+        { 2, 2, 2, Side::Right },
+        { 6, 6, 6, Side::Left },
+        { 5, 5, 5, Side::Below },
+        // The timeline is read as the web timeline, drawn here by the timeline map.
+        { 4, 4, 300, Side::Any },
+        { 100, 0, 100, Side::Any },
+    };
+    for (const Case &c : cases) {
+        const QString path = packageDeclaringLayout(folder, c.declared);
+        ASSERT_FALSE(path.isEmpty()) << c.declared;
+        KPAppController application;
+        KPWindowSetup::install(application);
+        KPDocument *document = application.openDocument(path);
+        ASSERT_TRUE(document) << c.declared;
+        auto *window = qobject_cast<QMainWindow *>(application.windowForDocument(document));
+        auto *controller
+            = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        ASSERT_TRUE(controller) << c.declared;
+        window->resize(900, 640);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        turnRunLoop();
+
+        EXPECT_EQ(controller->documentLayout(), c.shown) << c.declared;
+        ASSERT_TRUE(controller->mapView()) << c.declared;
+        EXPECT_EQ(controller->mapView()->layoutTag(), c.shown) << c.declared;
+        EXPECT_TRUE(controller->mapView()->isVisible()) << c.declared;
+        EXPECT_EQ(document->documentNode()->documentLayout(), c.stored) << c.declared;
+        EXPECT_FALSE(document->isDocumentEdited()) << c.declared;
+        EXPECT_FALSE(window->windowHandle()->title().endsWith(QLatin1Char('*'))) << c.declared;
+        QAction *item = viewMenuItem(window, c.shown);
+        ASSERT_TRUE(item) << c.declared;
+        KPActionRouter::shared().validateActions();
+        EXPECT_TRUE(item->isChecked()) << c.declared;
+        for (QAction *other : viewMenuItems(window))
+            EXPECT_TRUE(other->isEnabled() && other->isVisible()) << c.declared;
+
+        KPDocumentNode *node = document->documentNode();
+        KPBranchNode *central = branchTitledIn(node, QStringLiteral("Trip to Lisbon"));
+        KPBranchNode *flights = branchTitledIn(node, QStringLiteral("Flights"));
+        KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
+        ASSERT_TRUE(central && flights && hotel) << c.declared;
+        const QRectF parent = drawnRect(*controller, central);
+        EXPECT_TRUE(isOn(c.subtopics, drawnRect(*controller, flights), parent)) << c.declared;
+        EXPECT_TRUE(isOn(c.subtopics, drawnRect(*controller, hotel), parent)) << c.declared;
+    }
+}
+
+// The View menu offers the layouts that have views; choosing one shows it,
+// checks it, stores it in the document (an edit) and undoes like one.
+TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KPDocument document;
+    ASSERT_TRUE(document.readFromFile(
+        packageDeclaringLayout(folder, 0), KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController controller;
+    controller.setDocument(&document);
+    QMainWindow *window = controller.window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QStringList offered;
+    for (QAction *item : viewMenuItems(window)) {
+        if (!item->menu())
+            offered << QStringLiteral("%1 %2").arg(item->data().toInt()).arg(item->text());
+    }
+    EXPECT_EQ(offered,
+        QStringList(
+            { "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left", "4 Timeline" }));
+    const auto menus = window->menuBar()->actions();
+    const auto view = std::find_if(menus.begin(), menus.end(),
+        [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });
+    ASSERT_NE(view, menus.end());
+
+    for (const qint32 tag : { 1, 4, 6, 0 }) {
+        QAction *item = viewMenuItem(window, tag);
+        ASSERT_TRUE(item) << tag;
+        item->trigger();
+        EXPECT_EQ(controller.documentLayout(), tag);
+        EXPECT_EQ(controller.mapView()->layoutTag(), tag);
+        EXPECT_TRUE(controller.mapView()->isVisible()) << tag;
+        // A view made for the switch is fitted as the first one was: this
+        // small map at its own size.
+        EXPECT_EQ(controller.mapView()->scale(), 1.0) << tag;
+        // The document reads the timeline it stores as the web timeline.
+        EXPECT_EQ(document.documentNode()->documentLayout(), tag == 4 ? 300 : tag);
+        KPActionRouter::shared().validateActions();
+        for (QAction *other : viewMenuItems(window)) {
+            if (!other->menu())
+                EXPECT_EQ(other->isChecked(), other == item)
+                    << tag << " " << other->text().toStdString();
+        }
+        pauseBetweenEdits();
+    }
+    EXPECT_TRUE(document.isDocumentEdited());
+    // A layout type chosen anew returns to the layout last left in it; a
+    // layout of the type shown is taken as it is.
+    viewMenuItem(window, 5)->trigger();
+    pauseBetweenEdits();
+    viewMenuItem(window, 4)->trigger();
+    pauseBetweenEdits();
+    QAction mapType;
+    mapType.setData(0);
+    controller.switchToView(&mapType);
+    EXPECT_EQ(controller.documentLayout(), 5);
+    controller.switchToView(&mapType);
+    EXPECT_EQ(controller.documentLayout(), 0);
+
+    controller.undo(nullptr);
+    EXPECT_EQ(controller.documentLayout(), 4);
+    EXPECT_EQ(document.documentNode()->documentLayout(), 300);
+}
+
+} // namespace

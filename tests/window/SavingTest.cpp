@@ -1,0 +1,90 @@
+#include "WindowTestSupport.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "platform/AlertPresenter.h"
+#include "window/KPWindowSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+using namespace windowtest;
+
+namespace {
+
+// The title as the title bar shows it, the modified mark resolved.
+QString shownTitle(QWidget *window)
+{
+    return window->windowHandle() ? window->windowHandle()->title() : QString();
+}
+
+// Saving makes the document unedited: the title loses its mark and quitting
+// asks nothing; an edit after the save marks it again, and undoing back to
+// what was saved clears the mark.
+TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
+    KPWindowController::setSavePathChooser([&](KPDocument *, QWidget *) { return path; });
+    QStringList asked;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        asked << request.messageText;
+        return 1; // Cancel
+    });
+
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.newDocument(nullptr);
+    ASSERT_EQ(application.documentWindows().size(), 1);
+    auto *window = qobject_cast<QMainWindow *>(application.documentWindows().first());
+    auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+    ASSERT_TRUE(controller);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    KPDocument *document = controller->document();
+    KPBranchNode *central = document->documentNode()->rootBranches().first().get();
+    const auto trigger = [controller](const char *name) {
+        QAction *action = controller->actionNamed(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+        turnRunLoop();
+    };
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(shownTitle(window).endsWith(QLatin1Char('*')));
+
+    central->setTitle(QStringLiteral("Plan"));
+    pauseBetweenEdits();
+    EXPECT_EQ(shownTitle(window), QStringLiteral("Plan*"));
+
+    trigger("saveDocumentAs");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(shownTitle(window), QStringLiteral("plan"));
+
+    central->setTitle(QStringLiteral("Plan B"));
+    pauseBetweenEdits();
+    EXPECT_EQ(shownTitle(window), QStringLiteral("plan*"));
+    trigger("undo");
+    EXPECT_EQ(shownTitle(window), QStringLiteral("plan")) << "back to what was saved";
+    trigger("undo");
+    EXPECT_EQ(shownTitle(window), QStringLiteral("plan*")) << "before what was saved";
+    trigger("redo");
+    trigger("redo");
+    EXPECT_EQ(central->title(), QStringLiteral("Plan B"));
+    EXPECT_EQ(shownTitle(window), QStringLiteral("plan*"));
+
+    trigger("saveDocument");
+    EXPECT_EQ(shownTitle(window), QStringLiteral("plan"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(application.applicationShouldTerminate());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+
+    platform::AlertPresenter::setScriptedResponder({});
+    KPWindowController::setSavePathChooser(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Layer check: no library under src/ includes a header of a library above it.
+
+The layers are the zt_library() calls of the top-level CMakeLists.txt, lowest
+first; each names its folder and the libraries it links (DEPS). A file of a
+library may include headers of its own folder and of the libraries it links,
+directly or through them. An include of any other library's header fails the
+check with its file and line: one of a library registered later points up the
+layers, one of a library registered earlier that it does not link points
+sideways (its code would not link, or would link only by luck).
+
+Files in a folder with a CMakeLists.txt of its own (the program) stand above
+every layer and are not checked; tests are not checked either (a library's
+tests may use higher libraries to build their fixtures).
+
+Usage: layer_check.py [source-dir] [--list]
+  --list  print the layers, lowest first, with what each may include.
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def layers(root):
+    """[(name, folder, [deps])] in the order of the zt_library() calls."""
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
+        text = "\n".join(line.split("#", 1)[0] for line in f)
+    found = []
+    for match in re.finditer(r"\bzt_library\s*\(([^)]*)\)", text):
+        words = match.group(1).split()
+        if "FOLDER" not in words:
+            continue
+        name = words[0]
+        folder = words[words.index("FOLDER") + 1]
+        deps = []
+        if "DEPS" in words:
+            for word in words[words.index("DEPS") + 1:]:
+                if word in ("TEST_DEPS", "FOLDER"):
+                    break
+                if word.startswith("zt_"):
+                    deps.append(word[3:])
+        found.append((name, folder, deps))
+    return found
+
+
+def reachable(table):
+    """Each library's own name and every library it links, directly or not."""
+    deps = {name: set(d) for name, _, d in table}
+    closure = {}
+
+    def walk(name, seen):
+        for dep in deps.get(name, ()):
+            if dep not in seen:
+                seen.add(dep)
+                walk(dep, seen)
+        return seen
+
+    for name in deps:
+        closure[name] = walk(name, {name})
+    return closure
+
+
+def owner(path, folders):
+    """The library whose folder holds path (the longest folder that does)."""
+    best = None
+    for name, folder in folders:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best[1]):
+                best = (name, folder)
+    return best[0] if best else None
+
+
+def check(root):
+    table = layers(root)
+    if not table:
+        return ["no zt_library() calls found in CMakeLists.txt"]
+    order = {name: index for index, (name, _, _) in enumerate(table)}
+    folders = [(name, folder) for name, folder, _ in table]
+    allowed = reachable(table)
+    faults = []
+    src = os.path.join(root, "src")
+    for directory, subdirs, files in os.walk(src):
+        subdirs.sort()
+        if directory != src and os.path.exists(os.path.join(directory, "CMakeLists.txt")):
+            subdirs.clear()
+            continue
+        here = os.path.relpath(directory, root).replace(os.sep, "/")
+        library = owner(here, folders)
+        if library is None:
+            continue
+        for name in sorted(files):
+            if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                continue
+            path = os.path.join(directory, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    target = owner("src/" + os.path.dirname(match.group(1)), folders)
+                    if target is None or target in allowed[library]:
+                        continue
+                    way = "up to" if order[target] > order[library] else "sideways to"
+                    faults.append(f"{os.path.relpath(path, root)}:{number}: zt_{library} includes "
+                                  f"\"{match.group(1)}\", {way} zt_{target}, which it does not link")
+    return faults
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if "--list" in sys.argv:
+        allowed = reachable(layers(root))
+        for name, folder, _ in layers(root):
+            print(f"zt_{name} ({folder}): {' '.join(sorted(allowed[name] - {name}))}")
+        return 0
+    faults = check(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} include(s) cross the layers of CMakeLists.txt", file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
