@@ -312,4 +312,29 @@ QPainterPath arrowHeadForEnd(const QPainterPath &path, double length, double ang
     return arrowHeadForStart(reversed(path), length, angle, shift);
 }
 
+QPointF entryIntoShape(const QPainterPath &shape, QPointF from, QPointF to)
+{
+    // Steps of half a unit find the first point inside; halving the last
+    // step then closes in on the edge.
+    const double distance = QLineF(from, to).length();
+    if (!std::isfinite(distance) || shape.isEmpty())
+        return to;
+    const int steps = std::max(1, int(std::ceil(distance * 2)));
+    double outside = 0;
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        if (!shape.contains(from + (to - from) * t)) {
+            outside = t;
+            continue;
+        }
+        double inside = t;
+        while ((inside - outside) * distance > 0.01) {
+            const double middle = (inside + outside) / 2;
+            (shape.contains(from + (to - from) * middle) ? inside : outside) = middle;
+        }
+        return from + (to - from) * inside;
+    }
+    return to;
+}
+
 } // namespace KPBezierUtils

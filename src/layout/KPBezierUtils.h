@@ -31,6 +31,10 @@ bool isPathClosed(const QPainterPath &path);
 // Appends the other path, leaving out its first move.
 void appendRemovingInitialMove(QPainterPath &path, const QPainterPath &other);
 
+// Where the segment from `from` towards `to` first enters the filled shape,
+// within a hundredth of a unit; `to` itself when it never does.
+QPointF entryIntoShape(const QPainterPath &shape, QPointF from, QPointF to);
+
 // An arrow head whose barbs are the path's own first (last) stretch of
 // `length`, turned by ±angle degrees about the tip. Shift 0 leaves it open;
 // otherwise its back is closed through the point at length × shift (a

@@ -291,14 +291,28 @@ bool KPBranchCell::hitTest(QPointF point)
     return bounds().contains(point);
 }
 
+QRectF KPBranchCell::shapeFrame()
+{
+    return isPictureInsideBounds() ? bodyFrame() : boxFrame();
+}
+
+QPainterPath KPBranchCell::outline()
+{
+    const QRectF shape = shapeFrame();
+    if (auto path = KPShapeDrawer::clipPathForFrameRect(shape, appearance()))
+        return *path;
+    QPainterPath box;
+    box.addRect(shape);
+    return box;
+}
+
 void KPBranchCell::draw(QPainter &painter)
 {
     if (!node())
         return;
-    const QRectF shape = isPictureInsideBounds() ? bodyFrame() : boxFrame();
     KPShapeAttributes attributes;
     attributes.level = static_cast<KPBranchNode *>(node())->level();
-    KPShapeDrawer::drawShapeWithFrame(painter, shape, appearance(), attributes);
+    KPShapeDrawer::drawShapeWithFrame(painter, shapeFrame(), appearance(), attributes);
     if (isHighlighted()) {
         QColor tint = KPSelectionCell::alternateSelectedControlColor();
         tint.setAlphaF(0.3);

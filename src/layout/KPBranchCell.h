@@ -5,6 +5,7 @@
 #include "layout/KPMouseEvent.h"
 #include "layout/KPSelectionCell.h"
 
+#include <QPainterPath>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,9 @@ public:
     static const QImage &markImage(const QString &name);
     QRectF boxFrame();
     QRectF bodyFrame();
+    // The outline of the topic's shape as drawn (local, y-up): its frame's
+    // shape, or the rectangle it is drawn in when it has no frame.
+    QPainterPath outline();
     const std::shared_ptr<PMBranchStyle> &style();
     // The drawing values of the style, resolved once per layout.
     const KPBranchAppearance &appearance();
@@ -93,6 +97,7 @@ protected:
 
 private:
     bool isPictureInsideBounds() const;
+    QRectF shapeFrame();
     void dropPicture();
     // The icons, the marks and the task information (KPBranchCellMarks.cpp).
     void reloadMarks();

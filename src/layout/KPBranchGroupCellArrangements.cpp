@@ -63,25 +63,30 @@ void KPBranchGroupCell::layoutSubcellsVertical(
     const double B = stacking.packed ? 0 : lastBounds.y();
 
     QList<double> ys(n);
-    ys[n - 1] = B - std::ceil(S / 2) + (n == 1 ? std::floor(gapV / 2) : 0);
+    // A single child, too, sits level with the anchor, so its line runs
+    // straight out of the parent.
+    ys[n - 1] = B - std::ceil(S / 2);
     for (qsizetype i = n - 1; i > 0; --i)
         ys[i - 1] = ys[i] + double(offsets[i - 1] - offsets[i]) + gapV;
 
-    const QPointF topicOrigin = topicFrame.topLeft();
     for (qsizetype i = 0; i < n; ++i) {
         KPBranchGroupCell *cell = cells[i];
         const double w = cell->frame().width();
         double x = rightToLeft ? X - w : X;
         double y = ys[i];
         if (custom) {
+            // A free position runs from the parent's anchor to the child's
+            // near edge and anchor height: points that mean the same in the
+            // stored y-down geometry, unlike the corners of y-up frames.
+            const double anchorAbove = -cell->bounds().y();
             const auto childStyle = cell->branchStyle();
             const QPointF offset = childStyle->branchParentOffset();
             if (offset.isNull()) {
                 childStyle->setBranchParentOffset(
-                    QPointF(x + (rightToLeft ? w : 0) - topicOrigin.x(), y - topicOrigin.y()));
+                    QPointF(x + (rightToLeft ? w : 0), y + anchorAbove));
             } else {
-                x = offset.x() + topicOrigin.x() - (rightToLeft ? w : 0);
-                y = offset.y() + topicOrigin.y();
+                x = offset.x() - (rightToLeft ? w : 0);
+                y = offset.y() - anchorAbove;
             }
         }
         cell->setOrigin(QPointF(x, y));

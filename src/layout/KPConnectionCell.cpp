@@ -151,6 +151,18 @@ QRectF KPConnectionCell::boxOf(KPLayoutCell *cell) const
     return cell->transLocalToCanvas().mapRect(local);
 }
 
+KPConnectionCell::End KPConnectionCell::endOnOutline(KPLayoutCell *cell, QPointF offset) const
+{
+    // The box chooses the direction; the curve then reaches in to the shape
+    // the topic shows, so it touches a round or cut frame too.
+    const QRectF box = boxOf(cell);
+    End end = endForBox(box, offset);
+    if (auto *topic = dynamic_cast<KPBranchCell *>(cell))
+        end.point = KPBezierUtils::entryIntoShape(
+            topic->transLocalToCanvas().map(topic->outline()), end.point, box.center());
+    return end;
+}
+
 std::optional<std::array<QPointF, 4>> KPConnectionCell::points() const
 {
     KPLayoutCell *source = sourceCell();
@@ -177,8 +189,8 @@ const KPConnectionCell::Paths &KPConnectionCell::paths()
     Paths &p = *_paths;
     p.width = style->connectionLineWidth();
     p.dash = style->connectionLineDash();
-    const End from = endForBox(boxOf(source), style->connectionOffset1());
-    const End to = endForBox(boxOf(target), style->connectionOffset2());
+    const End from = endOnOutline(source, style->connectionOffset1());
+    const End to = endOnOutline(target, style->connectionOffset2());
     p.connection.moveTo(from.point);
     p.connection.cubicTo(from.control, to.control, to.point);
     p.start.path = decorationPath(

@@ -44,8 +44,12 @@ public:
         QPointF point;
         QPointF control;
     };
-    // The end for a box (canvas coordinates) and a control-point offset.
+    // The end for a box (canvas coordinates) and a control-point offset:
+    // the point lies on the box grown by 4.
     static End endForBox(const QRectF &box, QPointF offset);
+    // The end at a cell: a topic's end point moves in along the same ray to
+    // the outline of its shape.
+    End endOnOutline(KPLayoutCell *cell, QPointF offset) const;
 
     // P0 the source box's centre, P1 = P0 + offset 1, P2 = P3 + offset 2, P3
     // the target box's centre, in canvas coordinates; none while either end

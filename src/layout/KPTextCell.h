@@ -53,11 +53,11 @@ public:
 
     bool isConnection() const;
     bool isFloating() const;
-    // A floating text's size for its comment text width c (0: none), its
-    // unwrapped text width, the size its wrapped lines use and whether the
-    // icon shows: a margin of 14, 16 more for the icon, at least 20 high with
-    // the icon.
-    static QSizeF floatingSize(double c, double textWidth, QSizeF used, bool icon);
+    // A floating text's size for its unwrapped text width, the size its
+    // wrapped lines use and whether the icon shows: as wide as the text
+    // runs, a margin of 14, 16 more for the icon, at least 20 high with the
+    // icon.
+    static QSizeF floatingSize(double textWidth, QSizeF used, bool icon);
 
     // Floating texts: "targetOffset" and "textWidth".
     QVariantMap resizing_state() override;
@@ -111,7 +111,7 @@ private:
     void drawLabelPlate(QPainter &painter);
     // KPTextCellFloating.cpp.
     QSizeF floatingCellSize();
-    double floatingBoxWidth();
+    double floatingWrapWidth();
     QRectF floatingFrame();
     void drawFloating(QPainter &painter);
 

@@ -14,9 +14,8 @@
 #include <cmath>
 
 namespace textcellfloating_cpp {
-// No floating text is narrower, nor (without a width of its own) wider.
+// No floating text is narrower.
 constexpr double minimumWidth = 40;
-constexpr double widestUnsized = 210;
 constexpr double margin = 14;
 constexpr double iconWidth = 16;
 constexpr double heightWithIcon = 20;
@@ -24,37 +23,39 @@ constexpr double heightWithIcon = 20;
 
 using namespace textcellfloating_cpp;
 
-QSizeF KPTextCell::floatingSize(double c, double textWidth, QSizeF used, bool icon)
+QSizeF KPTextCell::floatingSize(double textWidth, QSizeF used, bool icon)
 {
-    const double w = c != 0 ? used.width() : std::min(textWidth, used.width());
-    const double width = std::max(c, w + margin) + (icon ? iconWidth : 0);
+    const double width = std::min(textWidth, used.width()) + margin + (icon ? iconWidth : 0);
     double height = used.height() + margin;
     if (icon)
         height = std::max(height, heightWithIcon);
     return { width, height };
 }
 
-double KPTextCell::floatingBoxWidth()
+double KPTextCell::floatingWrapWidth()
 {
-    const double c = floatingStyle()->commentTextWidth();
-    const double box = c != 0 ? c : std::min(cellTextSize().width(), widestUnsized);
-    return std::max(box, minimumWidth);
+    // The note keeps the width its lines wrap at; knobs change it. The
+    // style's comment text width is no measure: documents give every note
+    // the same narrow one, which would break words apart.
+    auto *note = qobject_cast<KPCommentNode *>(node());
+    const double wrap
+        = note && note->isPlainText() ? note->wrapwidth() : KPCommentNode::defaultWrapwidth;
+    return std::max(wrap, minimumWidth);
 }
 
 QSizeF KPTextCell::floatingCellSize()
 {
     const QSizeF measured = cellTextSize();
     const bool wraps = context() && context()->documentStyle().documentWordWrap();
-    const double box = _boxSize.width() > 0 ? _boxSize.width() : floatingBoxWidth();
+    const double box = _boxSize.width() > 0 ? _boxSize.width() : floatingWrapWidth();
     // The lines span the whole container, as wide as the text may run.
     const double width = wraps ? std::min(std::max(minimumWidth, box), KPTextLines::containerWidth)
                                : std::max(measured.width(), minimumWidth);
     _lines.setText(text(), font(), width, wraps);
-    const double height = _lines.usedSize().height() < 1 ? measured.height()
-                                                         : _lines.usedSize().height();
-    const auto style = floatingStyle();
-    return floatingSize(style->commentTextWidth(), measured.width(), QSizeF(width, height),
-        style->floatingTextIconShow());
+    const double height
+        = _lines.usedSize().height() < 1 ? measured.height() : _lines.usedSize().height();
+    return floatingSize(
+        measured.width(), QSizeF(width, height), floatingStyle()->floatingTextIconShow());
 }
 
 bool KPTextCell::isVisible() const
@@ -105,8 +106,8 @@ void KPTextCell::drawFloating(QPainter &painter)
         // A speech bubble with its tail at the lower left.
         const QPointF s(frame.x() + 4, top - 16.0 / 3);
         QPainterPath bubble(s);
-        for (const QPointF step : { QPointF(14, 0), QPointF(14, -8), QPointF(6, -8), QPointF(2, -12),
-                 QPointF(2, -8), QPointF(0, -8) })
+        for (const QPointF step : { QPointF(14, 0), QPointF(14, -8), QPointF(6, -8),
+                 QPointF(2, -12), QPointF(2, -8), QPointF(0, -8) })
             bubble.lineTo(s + step);
         bubble.closeSubpath();
         for (const double x : { 3.0, 6.5, 10.0 })

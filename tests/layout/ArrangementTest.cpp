@@ -106,7 +106,7 @@ TEST_F(ArrangementTest, VerticalChildrenAreCentredOnTheAnchor)
     const double gapV = context.documentStyle().documentGapVertical();
     const double gapH = context.documentStyle().documentGapHorizontal();
     KPBranchGroupCell *onlyCell = context.branchGroupCellForNode(only);
-    EXPECT_EQ(anchorOf(onlyCell).y(), std::floor(gapV / 2));
+    EXPECT_EQ(anchorOf(onlyCell).y(), 0);
     // The anchor of a right-hand subtree is the outer edge of its topic.
     EXPECT_EQ(onlyCell->frame().x(), gapH);
     EXPECT_EQ(onlyCell->branchCell()->frame().right(), 0);
@@ -204,9 +204,9 @@ TEST_F(ArrangementTest, CustomLayoutStoresThenUsesFreePositions)
     settle();
     KPBranchGroupCell *bCell = context.branchGroupCellForNode(b);
     EXPECT_EQ(styleOf(b)->branchLayoutType(), KPBranchGroupCell::VerticalLeft);
-    const QPointF topic = context.branchGroupCellForNode(root)->branchCell()->frame().topLeft();
-    EXPECT_EQ(bCell->frame().right(), -300 + topic.x());
-    EXPECT_EQ(bCell->frame().y(), 40 + topic.y());
+    // Measured from the root's anchor to the branch's near edge and anchor.
+    EXPECT_EQ(bCell->frame().right(), -300);
+    EXPECT_EQ(anchorOf(bCell).y(), 40);
 }
 
 } // namespace
@@ -275,6 +275,77 @@ TEST_F(ArrangementTest, BoundariesSurroundSubtreesButNeverARoot)
     settle();
     EXPECT_EQ(aCell->boundaryCell(), nullptr);
     EXPECT_EQ(aCell->frame().width(), plainWidth);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArrangementTest, ASingleChildSitsLevelWithItsParentsAnchorAndItsLineLeavesThere)
+{
+    KPBranchNode *only = addChild(root, QStringLiteral("only child"));
+    const QColor red(200, 0, 0);
+    for (const qint32 tag : { KPLayoutContext::MindMap, KPLayoutContext::LeftRight,
+             KPLayoutContext::RightLeft, KPLayoutContext::TopDown }) {
+        KPLayoutContext &context = makeContext(tag);
+        styleOf(only)->setBranchLineColor(red);
+        styleOf(only)->setBranchLineWidth(3);
+        settle();
+        KPBranchGroupCell *rootCell = context.branchGroupCellForNode(root);
+        KPBranchGroupCell *child = context.branchGroupCellForNode(only);
+        const QRectF parent = rootCell->branchCell()->frame();
+        // The child's topic in the root subtree's coordinates.
+        const QRectF topic = child->branchCell()->frame().translated(
+            child->frame().topLeft() - child->bounds().topLeft());
+        QPointF gap;
+        if (tag == KPLayoutContext::TopDown) {
+            EXPECT_NEAR(anchorOf(child).x(), 0, 1) << tag;
+            // y-up: the parent's lower edge is its top(), the child's upper
+            // edge its bottom().
+            gap = QPointF(anchorOf(child).x(), (parent.top() + topic.bottom()) / 2);
+        } else {
+            EXPECT_EQ(anchorOf(child).y(), 0) << tag;
+            gap = QPointF(tag == KPLayoutContext::RightLeft ? (parent.left() + topic.right()) / 2
+                                                            : (parent.right() + topic.left()) / 2,
+                0);
+        }
+        // The line crosses the gap there, level with (or straight below) the
+        // parent's anchor.
+        const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
+        const QColor seen = pixelAt(renderArea(context, area), area, rootCell, gap);
+        EXPECT_GT(seen.red(), 150) << tag;
+        EXPECT_LT(seen.green(), 100) << tag;
+        context.invalidate();
+    }
+}
+
+TEST_F(ArrangementTest, AFreeMainBranchSitsAtItsStoredOffsetFromTheAnchor)
+{
+    KPBranchNode *free = addChild(root, QStringLiteral("free"));
+    PMStyle::styleWithContext<PMDocumentStyle>(nullptr, document.get())
+        ->setDocumentLayoutCustom(true);
+    const struct
+    {
+        qint32 tag;
+        float storedX;
+    } cases[] = {
+        { KPLayoutContext::MindMap, 150 },
+        { KPLayoutContext::MindMap, -150 },
+        { KPLayoutContext::LeftRight, 150 },
+        { KPLayoutContext::RightLeft, -150 },
+    };
+    for (const auto &c : cases) {
+        KPLayoutContext &context = makeContext(c.tag);
+        // As a file stores it, y down: 150 aside and 30 below the anchor.
+        styleOf(free)->setValueForAttribute(c.storedX, QStringLiteral("branch.parentoffsetx"));
+        styleOf(free)->setValueForAttribute(30.0f, QStringLiteral("branch.parentoffsety"));
+        settle();
+        KPBranchGroupCell *cell = context.branchGroupCellForNode(free);
+        const double nearEdge = c.storedX > 0 ? cell->frame().left() : cell->frame().right();
+        EXPECT_EQ(nearEdge, c.storedX) << c.tag;
+        EXPECT_EQ(anchorOf(cell).y(), -30) << c.tag;
+        context.invalidate();
+    }
 }
 
 } // namespace

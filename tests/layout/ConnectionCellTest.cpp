@@ -6,6 +6,8 @@
 #include "layout/KPConnectionCell.h"
 #include "layout/KPTextCell.h"
 #include "model/KPConnectionNode.h"
+#include "styles/PMBorderStyle.h"
+#include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
 
 #include <QFont>
@@ -74,6 +76,20 @@ protected:
         KPBranchCell *topic = context.branchCellForNode(branch);
         return topic->transLocalToCanvas().mapRect(topic->boxFrame());
     }
+    // Whether a canvas point lies on the topic's outline, within a pixel:
+    // just inside it along the ray from the box's centre, outside beyond.
+    ::testing::AssertionResult onOutline(KPBranchNode *branch, QPointF point)
+    {
+        KPBranchCell *topic = context.branchCellForNode(branch);
+        const QPainterPath outline = topic->transLocalToCanvas().map(topic->outline());
+        const QLineF ray(canvasBox(branch).center(), point);
+        const QPointF step = ray.unitVector().p2() - ray.p1();
+        if (outline.contains(point - step) && !outline.contains(point + step))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "(" << point.x() << ", " << point.y() << ") is not on the outline of "
+            << branch->title().toStdString();
+    }
     bool drawn(KPLayoutCell *wanted)
     {
         const auto &stack = context.drawStack();
@@ -92,11 +108,9 @@ TEST_F(ConnectionCellTest, CurveRunsFromBoxToBoxAndIsHitAlongIt)
     const QPointF offset = c->connectionStyle()->connectionOffset1();
     EXPECT_EQ(offset, QPointF(50, -50));
     EXPECT_EQ(c->connectionStyle()->connectionOffset2(), offset);
-    const auto start = KPConnectionCell::endForBox(canvasBox(from), offset);
-    const auto end = KPConnectionCell::endForBox(canvasBox(to), offset);
     const QPainterPath &path = c->connectionPath();
-    EXPECT_EQ(KPBezierUtils::firstPoint(path), start.point);
-    EXPECT_EQ(KPBezierUtils::lastPoint(path), end.point);
+    EXPECT_TRUE(onOutline(from, KPBezierUtils::firstPoint(path)));
+    EXPECT_TRUE(onOutline(to, KPBezierUtils::lastPoint(path)));
     const auto points = c->points();
     ASSERT_TRUE(points);
     EXPECT_EQ((*points)[0], canvasBox(from).center());
@@ -112,6 +126,53 @@ TEST_F(ConnectionCellTest, CurveRunsFromBoxToBoxAndIsHitAlongIt)
     EXPECT_TRUE(c->hitTest(onCurve + QPointF(1.5, 0)));
     EXPECT_FALSE(c->hitTest(onCurve + QPointF(0, 20)));
     EXPECT_FALSE(c->hitTest(c->frame().bottomRight() + QPointF(5, 5)));
+}
+
+TEST_F(ConnectionCellTest, CurveEndsOnTheOutlinesOfBothTopics)
+{
+    const struct
+    {
+        qint64 border;
+        double corner;
+        QPointF offset;
+        // Frames that are their box: the ends lie on the box's edge too.
+        bool boxEdge;
+    } cases[] = {
+        { 0, 0, { 50, -50 }, true }, // rectangle
+        { 0, 8, { 0, 50 }, true }, // rounded, straight up: the flat top
+        { 0, 12, { 50, 50 }, false }, // rounded, into a corner
+        { 0, 8, { 150, 0 }, true }, // rounded, to the side
+        { 1, 8, { -50, 50 }, false }, // cut corners
+        { 13, 0, { -150, 0 }, false }, // cloud
+        { 21, 12, { 60, 30 }, false }, // capsule
+        { 14, 0, { 2, -100 }, true }, // no frame: the box
+    };
+    for (const auto &c : cases) {
+        for (KPBranchNode *branch : { from, to }) {
+            auto style = context.styleForBranch(branch);
+            style->setBranchBorderType(c.border);
+            style->branchshapeBorderStyle()->setBorderCornerWidth(float(c.corner));
+            style->branchshapeBorderStyle()->setBorderCornerHeight(float(c.corner));
+        }
+        cell()->connectionStyle()->setConnectionOffset1(c.offset);
+        cell()->connectionStyle()->setConnectionOffset2(c.offset);
+        settle();
+        const QPainterPath &path = cell()->connectionPath();
+        const QPointF first = KPBezierUtils::firstPoint(path);
+        const QPointF last = KPBezierUtils::lastPoint(path);
+        EXPECT_TRUE(onOutline(from, first))
+            << c.border << " " << c.offset.x() << "," << c.offset.y();
+        EXPECT_TRUE(onOutline(to, last)) << c.border << " " << c.offset.x() << "," << c.offset.y();
+        if (!c.boxEdge)
+            continue;
+        for (const auto &[branch, point] : { std::pair { from, first }, std::pair { to, last } }) {
+            const QRectF box = canvasBox(branch);
+            const double edge
+                = std::min({ std::abs(point.x() - box.left()), std::abs(point.x() - box.right()),
+                    std::abs(point.y() - box.top()), std::abs(point.y() - box.bottom()) });
+            EXPECT_LE(edge, 1) << c.border << " " << c.offset.x() << "," << c.offset.y();
+        }
+    }
 }
 
 TEST_F(ConnectionCellTest, DefaultEndsAreADiscAndAClosedHead)
@@ -190,8 +251,7 @@ TEST_F(ConnectionCellTest, ANewTargetOrANewConnectionIsLaidOutAgain)
 {
     connection->setTargetNode(third);
     settle();
-    EXPECT_EQ(KPBezierUtils::lastPoint(cell()->connectionPath()),
-        KPConnectionCell::endForBox(canvasBox(third), QPointF(50, -50)).point);
+    EXPECT_TRUE(onOutline(third, KPBezierUtils::lastPoint(cell()->connectionPath())));
     auto second = third->addConnection();
     second->setTargetNode(root);
     settle();

@@ -10,6 +10,7 @@
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 namespace {
@@ -18,25 +19,21 @@ TEST(FloatingTextSizeTest, MarginIconAndWidthMakeTheSize)
 {
     const struct
     {
-        double c;
         double textWidth;
         QSizeF used;
         bool icon;
         QSizeF size;
     } cases[] = {
         // With the icon at least 20 high: text 4 high gives 20, 12 high 26.
-        { 40, 30, { 40, 4 }, true, { 70, 20 } },
-        { 40, 30, { 40, 12 }, true, { 70, 26 } },
-        { 40, 30, { 40, 4 }, false, { 54, 18 } },
-        // Without a width of its own the text's width counts.
-        { 0, 30, { 40, 12 }, false, { 44, 26 } },
-        { 0, 300, { 210, 48 }, false, { 224, 62 } },
-        // A wide stored width wins over a narrow text.
-        { 150, 30, { 40, 12 }, false, { 150, 26 } },
+        { 30, { 40, 4 }, true, { 60, 20 } },
+        { 30, { 40, 12 }, true, { 60, 26 } },
+        { 30, { 40, 4 }, false, { 44, 18 } },
+        // A text wider than its lines' container runs as wide as they do.
+        { 300, { 210, 48 }, false, { 224, 62 } },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(KPTextCell::floatingSize(c.c, c.textWidth, c.used, c.icon), c.size)
-            << c.c << " " << c.used.height() << " " << c.icon;
+        EXPECT_EQ(KPTextCell::floatingSize(c.textWidth, c.used, c.icon), c.size)
+            << c.textWidth << " " << c.used.height() << " " << c.icon;
 }
 
 // A root with a child; a floating text and a floating picture linked to
@@ -89,10 +86,9 @@ TEST_F(FloatingCellTest, AFreeTextSitsAtItsOffset)
     EXPECT_EQ(text->frame().topLeft(), QPointF(300, 120));
     EXPECT_TRUE(text->hitTest(QPointF(5, 5)));
     EXPECT_TRUE(drawn(text));
-    // Wrapped at the default comment width of 40, with the margin and the
-    // icon: 70 wide, several lines high.
-    EXPECT_EQ(text->frame().width(), 40 + 14 + 16);
-    EXPECT_GT(text->frame().height(), 2 * text->cellTextSize().height());
+    // Shorter than the wrap width: one line, with the margin and the icon.
+    EXPECT_EQ(text->frame().width(), text->cellTextSize().width() + 14 + 16);
+    EXPECT_EQ(text->frame().height(), text->cellTextSize().height() + 14);
     context->documentStyle().setDocumentWordWrap(false);
     context->invalidateAll();
     settle();
@@ -103,6 +99,50 @@ TEST_F(FloatingCellTest, AFreeTextSitsAtItsOffset)
     context->setDrawMask(KPLayoutContext::DrawEverything & ~KPLayoutContext::DrawFloatingComments);
     settle();
     EXPECT_FALSE(drawn(cellOf<KPTextCell>(note.get())));
+}
+
+TEST_F(FloatingCellTest, AFloatingTextWrapsBetweenWordsAtItsWrapWidth)
+{
+    const QFont font(QStringLiteral("DejaVu Sans"), 10);
+    const QString words = QStringLiteral("Remember to book the rooms before the end of the month");
+    const QFontMetricsF metrics(font);
+    // The lines words fill one after the other up to the width.
+    const auto linesAt = [&](double width) {
+        int lines = 1;
+        double x = 0;
+        for (const QString &word : words.split(u' ')) {
+            const double w = metrics.horizontalAdvance(word);
+            EXPECT_LT(w, width) << "every word fits a line";
+            if (x > 0 && x + metrics.horizontalAdvance(u' ') + w > width) {
+                ++lines;
+                x = w;
+            } else {
+                x += (x > 0 ? metrics.horizontalAdvance(u' ') : 0) + w;
+            }
+        }
+        return lines;
+    };
+    note->setTextString(words);
+    auto style = PMStyle::styleWithContext<PMFloatingStyle>(context, note.get());
+    style->setFloatingTextFont(font);
+    style->setFloatingTextIconShow(false);
+    context->documentStyle().setDocumentWordWrap(true);
+    const struct
+    {
+        double stored; // 0: none stored
+        double width;
+    } cases[] = { { 0, 200 }, { 120, 120 }, { 260, 260 } };
+    for (const auto &c : cases) {
+        note->setWrapwidth(c.stored);
+        context->invalidateAll();
+        settle();
+        auto *text = cellOf<KPTextCell>(note.get());
+        ASSERT_NE(text, nullptr);
+        const double lineHeight = text->cellTextSize().height();
+        ASSERT_GT(text->cellTextSize().width(), c.width) << "the text is longer than a line";
+        EXPECT_EQ(text->frame().width(), c.width + 14) << c.stored;
+        EXPECT_NEAR(text->frame().height(), linesAt(c.width) * lineHeight + 14, 1) << c.stored;
+    }
 }
 
 TEST_F(FloatingCellTest, ALinkedPictureSitsAtItsTargetPlusTheOffsetWithAConnector)

@@ -111,13 +111,14 @@ TEST_F(SpellingTest, AFloatingTextAnswersAndTakesItsCorrectionInItsTitle)
     note->setPlainText(true);
     document->addComment(note);
     note->setTextString(QStringLiteral("Plain wrnog"));
+    note->setWrapwidth(40);
     settle();
     auto *cell = dynamic_cast<KPTextCell *>(context->cellForNode(note.get()));
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(cell->isFloating());
     EXPECT_EQ(cell->misspellRanges(), (QList<platform::TextRange> { { 6, 5 } }));
-    // Wrapped at the note's width, the word stands on the second line, right
-    // of the icon: the only place that answers it.
+    // Wrapped at the note's narrow width, the word stands on the second
+    // line, right of the icon: the only place that answers it.
     std::optional<QPointF> found;
     QStringList answered;
     for (double y = cell->bounds().top(); y < cell->bounds().bottom(); y += 1) {

@@ -54,11 +54,8 @@ TEST(EndToEnd, EditingAPackageInItsWindowAndReopeningIt)
     ASSERT_TRUE(document.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
     document.setFileName(path);
     KPWindowController controller;
-    controller.setDocument(&document);
+    ASSERT_TRUE(showWindowOn(controller, document));
     QMainWindow *window = controller.window();
-    window->resize(900, 640);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     KPDocumentNode *node = document.documentNode();
     KPLayoutContext *context = controller.layoutContext();
     ASSERT_TRUE(context);

@@ -8,6 +8,7 @@
 #include "window/KPWindowController.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,19 @@ inline void turnRunLoop()
     platform::RunLoop::runFor(0.01);
 }
 
+// Opens the controller's window on the document, as the application shows a
+// document it opened.
+inline ::testing::AssertionResult showWindowOn(KPWindowController &controller, KPDocument &document)
+{
+    controller.setDocument(&document);
+    QMainWindow *window = controller.window();
+    window->resize(900, 640);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return ::testing::AssertionFailure() << "the window never showed";
+    return ::testing::AssertionSuccess();
+}
+
 // A window on a document of one root topic "Root" with the sub-topics "A"
 // (holding "A1") and "B".
 class WindowTest : public ::testing::Test
@@ -75,10 +89,7 @@ protected:
         controller->setDocument(&document);
         ASSERT_TRUE(controller->layoutContext());
     }
-    void TearDown() override
-    {
-        controller.reset();
-    }
+    void TearDown() override { controller.reset(); }
     KPDocumentNode *node() const { return document.documentNode(); }
     void select(std::initializer_list<KPNode *> nodes)
     {
