@@ -18,6 +18,7 @@
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "views/KPViewsSetup.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -117,10 +118,11 @@ QList<QWidget *> KPAppController::documentWindows() const
 void KPAppController::applicationWillFinishLaunching()
 {
     // The model reaches task, package and bibliography nodes through what
-    // these install.
+    // these install; the style library its previews.
     KPSchedulingSetup::install();
     KPPackageSetup::install();
     KPBibliographySetup::install();
+    KPViewsSetup::install();
     _layoutMode = KPPreferences::applicationLayoutMode();
 }
 

@@ -2,6 +2,7 @@
 #include "converter/ZT3Packager.h"
 #include "converter/kp_style.h"
 #include "converter/zt3_export.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
 
 #include "core/CLString.h"
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace zt3exportstylesdetail {
-
-const char *const kTaskKinds[] = { "standard", "summery", "milestone" };
 
 class ExportRows
 {
@@ -69,12 +68,9 @@ private:
 
 const char *numberingScheme(CLString *code)
 {
-    static const char *const schemes[] = { "1.@1@.1@.1@.1@.1@.1@.1@.1@", "i.@i@.i@.i@.i@.i@.i@.i@.i@",
-        "I.@I@.I@.I@.I@.I@.I@.I@.I@", "a.@a@.a@.a@.a@.a@.a@.a@.a@", "A.@A@.A@.A@.A@.A@.A@.A@.A@",
-        "1.@a@.i@.1@.a@.i@.1@.a@.i@", "I.@A@.1@.a@.1@.I@.A@.1@.a@.1@" };
-    for (int i = 1; i <= 7; ++i) {
-        if (code->isEqualToString(std::to_string(i).c_str()))
-            return schemes[i - 1];
+    for (const zt3fields::Field &numbering : zt3fields::numberingCodes) {
+        if (code->isEqualToString(numbering.intermediate))
+            return numbering.native;
     }
     return nullptr;
 }
@@ -141,8 +137,9 @@ void zt3_export::exportStyleToStyle(kp_style &source, zt3_node &target)
     rows.points("floating.text.font.size", "floatingtext.font.size");
     rows.copy("floating.text.icon.show", "floatingtextshape.showicon");
     rows.fillType("floating.frame.fill.type", "floatingtextshape.filltype");
-    for (const char *kind : kTaskKinds)
-        rows.fillType(std::string("task.") + kind + ".fill.type", std::string("task.") + kind + ".filltype");
+    for (const char *kind : zt3fields::taskKinds)
+        rows.fillType(
+            std::string("task.") + kind + ".fill.type", std::string("task.") + kind + ".filltype");
     rows.hex("branch.text.fgcolor", "branchtext.font.color");
     rows.hex("branch.text.bgcolor", "branchtext.bgcolor");
     rows.flag("branch.text.font.bold", "branchtext.font.bold");

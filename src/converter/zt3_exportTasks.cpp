@@ -4,6 +4,7 @@
 #include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
 #include "converter/zt3_export.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
 
 #include "core/CLArray.h"
@@ -20,6 +21,29 @@ void copyPresent(XMLElement *from, const char *name, XMLElement *to, const char 
     cvtCopyAttribute(from, name, to, target, false);
 }
 
+// The attributes of one field set that from holds, under their native names.
+template <size_t N>
+void writeAttributes(XMLElement *from, const zt3fields::Field (&fields)[N], XMLElement *to)
+{
+    for (const zt3fields::Field &field : fields)
+        copyPresent(from, field.intermediate, to, field.native);
+}
+
+// The attributes of one field set that from holds, as native properties.
+template <size_t N>
+void writeProperties(XMLElement *from, const zt3fields::Field (&fields)[N], const zt3_node &to)
+{
+    for (const zt3fields::Field &field : fields) {
+        CLString *value = from->stringValueForAttributeName(field.intermediate);
+        if (!value)
+            continue;
+        if (field.form == zt3fields::Form::Flag)
+            to.setPropertyValue(field.native, value->isEqualToString("0") ? "0" : "-1");
+        else
+            to.setPropertyValue(field.native, value, field.nativeType);
+    }
+}
+
 // A day list ("weekdays.list" or "exceptiondays.list") from the source's days of one name.
 void exportDays(XMLElement *from, const char *dayName, XMLElement *to, const char *listName)
 {
@@ -30,19 +54,24 @@ void exportDays(XMLElement *from, const char *dayName, XMLElement *to, const cha
     for (size_t i = 0; i < days->count(); ++i) {
         auto *day = static_cast<XMLElement *>(days->objectAtIndex(i));
         XMLElement *made = cvtAppendChild(list, "weekday");
-        copyPresent(day, "daytype", made, "daytype");
-        copyPresent(day, "date", made, "weekdayxmldate");
+        writeAttributes(day, zt3fields::dayFields, made);
         CLArray *times = day->elementsForName("workingtime");
         if (times->count() == 0)
             continue;
         XMLElement *timeList = cvtAppendChild(made, "workingtimes.list");
         for (size_t j = 0; j < times->count(); ++j) {
             auto *time = static_cast<XMLElement *>(times->objectAtIndex(j));
-            XMLElement *copy = cvtAppendChild(timeList, "workingtime");
-            copyPresent(time, "starttime", copy, "starttime");
-            copyPresent(time, "endtime", copy, "endtime");
+            writeAttributes(
+                time, zt3fields::workingTimeFields, cvtAppendChild(timeList, "workingtime"));
         }
     }
+}
+
+// Both day lists of a calendar or of the project.
+void exportDayLists(XMLElement *from, XMLElement *to)
+{
+    for (const zt3fields::Field &list : zt3fields::dayLists)
+        exportDays(from, list.intermediate, to, list.native);
 }
 
 bool isKnownScale(CLString *identifier)
@@ -94,38 +123,13 @@ void zt3_export::exportTask(kp_branch &source, zt3_branch &target)
         if (CLString *uid = task->stringValueForAttributeName("uid")) {
             target.obj()->setStringValueForAttributeName(uid, "taskinfo.ref");
             nativeTask.setUid(uid);
-            struct Row
-            {
-                const char *from, *to, *type;
-            };
-            const Row rows[] = { { "duration", "task.duration", "dn" }, { "duration.format", "task.durationformat", nullptr },
-                { "deadline", "task.deadline", "d" }, { "constraint.type", "task.constrainttype", nullptr },
-                { "constraint.date", "task.constraintdate", "dt" }, { "createdate", "task.createdate", "d" },
-                { "effortdriven", "task.effortdriven", nullptr }, { "manual", "task.manual", nullptr },
-                { "hidden", "task.hidden", "flag" }, { "active", "task.active", "flag" },
-                { "schedulingmode", "task.schedulingmode", nullptr }, { "actualwork", "task.actualwork", "dn" },
-                { "remainingwork", "task.remainingwork", "dn" }, { "totalslack", "task.totalslack", "dn" },
-                { "work", "task.work", "dn" }, { "cost", "task.cost", nullptr },
-                { "remainingcost", "task.remainingcost", nullptr }, { "actualcost", "task.actualcost", nullptr } };
-            for (const Row &row : rows) {
-                CLString *value = task->stringValueForAttributeName(row.from);
-                if (!value)
-                    continue;
-                if (row.type && std::string(row.type) == "flag")
-                    nativeTask.setPropertyValue(row.to, value->isEqualToString("0") ? "0" : "-1");
-                else
-                    nativeTask.setPropertyValue(row.to, value, row.type);
-            }
+            writeProperties(task, zt3fields::taskFields, nativeTask);
             XMLElement *predecessors = XMLNode::elementWithName("predecessors.list");
             CLArray *relations = task->elementsForName("taskrelation");
             for (size_t i = 0; i < relations->count(); ++i) {
                 auto *relation = static_cast<XMLElement *>(relations->objectAtIndex(i));
-                XMLElement *made = cvtAppendChild(predecessors, "taskrelation");
-                copyPresent(relation, "uid", made, "OId");
-                copyPresent(relation, "predecessor.ref", made, "predecessor.ref");
-                copyPresent(relation, "link.type", made, "LinkType");
-                copyPresent(relation, "lag.format", made, "LagFormat");
-                copyPresent(relation, "link.lag", made, "LinkLag");
+                writeAttributes(relation, zt3fields::relationFields,
+                    cvtAppendChild(predecessors, "taskrelation"));
             }
             if (predecessors->childCount() > 0)
                 native->addChild(predecessors);
@@ -138,18 +142,8 @@ void zt3_export::exportTask(kp_branch &source, zt3_branch &target)
             for (size_t i = 0; i < sourceAssignments->count(); ++i) {
                 auto *assignment = static_cast<XMLElement *>(sourceAssignments->objectAtIndex(i));
                 XMLElement *made = cvtAppendChild(assignments, "assignment");
-                copyPresent(assignment, "uid", made, "OId");
-                copyPresent(assignment, "resource.ref", made, "resource.ref");
-                zt3_node node(made);
-                for (const Row &row : { Row { "actualcost", "assignment.actualcost", nullptr },
-                         Row { "cost", "assignment.cost", nullptr }, Row { "units", "assignment.units", nullptr },
-                         Row { "remainingcost", "assignment.remainingcost", nullptr },
-                         Row { "actualwork", "assignment.actualwork", "dn" },
-                         Row { "remainingwork", "assignment.remainingwork", "dn" },
-                         Row { "work", "assignment.work", "dn" } }) {
-                    if (CLString *value = assignment->stringValueForAttributeName(row.from))
-                        node.setPropertyValue(row.to, value, row.type);
-                }
+                writeAttributes(assignment, zt3fields::assignmentAttributes, made);
+                writeProperties(assignment, zt3fields::assignmentFields, zt3_node(made));
             }
             if (assignments->childCount() > 0)
                 native->addChild(assignments);
@@ -224,17 +218,8 @@ void zt3_export::exportTaskResources()
         XMLElement *made = uid ? _target->taskResource(uid, true) : nullptr;
         if (!made)
             continue;
-        copyPresent(resource, "type", made, "ResourceType");
-        copyPresent(resource, "name", made, "Name");
-        copyPresent(resource, "email", made, "Email");
-        copyPresent(resource, "calendar.ref", made, "resourcecalendar.ref");
-        zt3_node node(made);
-        for (const auto &[from, to] : { std::pair { "material.label", "resource.materiallabel" },
-                 { "standard.rate", "resource.standardrate" },
-                 { "standard.rate.format", "resource.standardrateformat" } }) {
-            if (CLString *value = resource->stringValueForAttributeName(from))
-                node.setPropertyValue(to, value);
-        }
+        writeAttributes(resource, zt3fields::resourceAttributes, made);
+        writeProperties(resource, zt3fields::resourceProperties, zt3_node(made));
     }
 }
 
@@ -247,11 +232,9 @@ void zt3_export::exportProject()
     XMLElement *project = _target->project(source->stringValueForAttributeName("uid"), true);
     if (!project)
         return;
-    for (const char *name : { "WeekStartDay", "DefaultDurationFormat", "DefaultSummaryDurationFormat",
-             "defaultstarttime", "startdate", "finishdate", "WorkingTimePerDay", "WorkingTimePerWeek",
-             "WorkingDaysPerMonth" })
+    for (const char *name : zt3fields::projectAttributes)
         copyPresent(source, name, project, name);
-    for (const char *name : { "ScheduleFromStart", "ShowCriticalPath" }) {
+    for (const char *name : zt3fields::projectSwitches) {
         if (CLString *value = source->stringValueForAttributeName(name))
             zt3_node(project).setIntForAttribute(value->intValue() != 0 ? -1 : 0, name);
     }
@@ -261,13 +244,9 @@ void zt3_export::exportProject()
         for (size_t i = 0; i < calendars->count(); ++i) {
             auto *calendar = static_cast<XMLElement *>(calendars->objectAtIndex(i));
             XMLElement *made = cvtAppendChild(list, "calendar");
-            copyPresent(calendar, "uid", made, "OId");
-            copyPresent(calendar, "basecalendar.ref", made, "basecalendar.ref");
-            copyPresent(calendar, "resource.ref", made, "resource.ref");
-            exportDays(calendar, "weekday", made, "weekdays.list");
-            exportDays(calendar, "exceptionday", made, "exceptiondays.list");
+            writeAttributes(calendar, zt3fields::calendarFields, made);
+            exportDayLists(calendar, made);
         }
     }
-    exportDays(source, "weekday", project, "weekdays.list");
-    exportDays(source, "exceptionday", project, "exceptiondays.list");
+    exportDayLists(source, project);
 }

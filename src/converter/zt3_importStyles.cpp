@@ -1,6 +1,7 @@
 #include "converter/MMDocument.h"
 #include "converter/ZT3Packager.h"
 #include "converter/kp_style.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_import.h"
 #include "converter/zt3_node.h"
 
@@ -14,8 +15,6 @@
 
 namespace zt3importstylesdetail {
 
-const char *const kTaskTypes[] = { "standard", "summery", "milestone" };
-
 std::vector<std::string> colourNames()
 {
     std::vector<std::string> names = { "document.gantt.todaycolor", "document.gantt.critpathcolor",
@@ -25,7 +24,7 @@ std::vector<std::string> colourNames()
         "document.gantt.tier2.work.fontcolor", "document.gantt.tier2.work.bgcolor1",
         "document.gantt.tier2.work.bgcolor2", "document.gantt.tier2.nowork.fontcolor",
         "document.gantt.tier2.nowork.bgcolor1", "document.gantt.tier2.nowork.bgcolor2" };
-    for (const char *kind : kTaskTypes) {
+    for (const char *kind : zt3fields::taskKinds) {
         for (const char *suffix : { "border.color", "fillcolor1", "fillcolor2", "innerborder.color", "completioncolor" })
             names.push_back(std::string("task.") + kind + "." + suffix);
     }
@@ -95,13 +94,9 @@ private:
 
 const char *numberingCode(CLString *scheme)
 {
-    const std::pair<const char *, const char *> codes[] = { { "1.@1@.1@.1@.1@.1@.1@.1@.1@", "1" },
-        { "i.@i@.i@.i@.i@.i@.i@.i@.i@", "2" }, { "I.@I@.I@.I@.I@.I@.I@.I@.I@", "3" },
-        { "a.@a@.a@.a@.a@.a@.a@.a@.a@", "4" }, { "A.@A@.A@.A@.A@.A@.A@.A@.A@", "5" },
-        { "1.@a@.i@.1@.a@.i@.1@.a@.i@", "6" }, { "I.@A@.1@.a@.1@.I@.A@.1@.a@.1@", "7" } };
-    for (const auto &[name, code] : codes) {
-        if (scheme->isEqualToString(name))
-            return code;
+    for (const zt3fields::Field &numbering : zt3fields::numberingCodes) {
+        if (scheme->isEqualToString(numbering.native))
+            return numbering.intermediate;
     }
     return nullptr;
 }
@@ -246,8 +241,9 @@ void zt3_import::importStyleToStyle(zt3_node &source, kp_style &target)
     rows.copy("floatingtextshape.fillmode", "floating.frame.fill.mode");
     rows.colour("floatingtextshape.fillcolor1", "floating.frame.bgcolor");
     rows.colour("floatingtextshape.fillcolor2", "floating.frame.bgcolor2");
-    for (const char *kind : kTaskTypes)
-        rows.fillType(std::string("task.") + kind + ".filltype", std::string("task.") + kind + ".fill.type");
+    for (const char *kind : zt3fields::taskKinds)
+        rows.fillType(
+            std::string("task.") + kind + ".filltype", std::string("task.") + kind + ".fill.type");
     rows.flag("branch.showboundary", "boundary.show");
     rows.colour("branchtext.font.color", "branch.text.fgcolor");
     rows.colour("branchtext.bgcolor", "branch.text.bgcolor");

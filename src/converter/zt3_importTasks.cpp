@@ -4,6 +4,7 @@
 #include "converter/MMDocument.h"
 #include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_import.h"
 #include "converter/zt3_node.h"
 
@@ -16,6 +17,8 @@
 #include "core/CLString.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+
+#include <string>
 
 namespace zt3importtasksdetail {
 
@@ -30,6 +33,15 @@ void copyNonEmpty(XMLElement *from, const char *name, XMLElement *to, const char
     cvtCopyAttribute(from, name, to, target, true);
 }
 
+// The non-empty attributes of one field set that from holds, under their
+// intermediate names.
+template <size_t N>
+void readAttributes(XMLElement *from, const zt3fields::Field (&fields)[N], XMLElement *to)
+{
+    for (const zt3fields::Field &field : fields)
+        copyNonEmpty(from, field.native, to, field.intermediate);
+}
+
 // Week days or exception days with their working times.
 void copyDays(XMLElement *from, const char *path, XMLElement *to, const char *dayName)
 {
@@ -37,16 +49,20 @@ void copyDays(XMLElement *from, const char *path, XMLElement *to, const char *da
     for (size_t i = 0; i < days->count(); ++i) {
         auto *day = static_cast<XMLElement *>(days->objectAtIndex(i));
         XMLElement *made = cvtAppendChild(to, dayName);
-        copyNonEmpty(day, "daytype", made, "daytype");
-        copyNonEmpty(day, "weekdayxmldate", made, "date");
+        readAttributes(day, zt3fields::dayFields, made);
         CLArray *times = zt3_childPath(day, "workingtimes.list/workingtime");
         for (size_t j = 0; j < times->count(); ++j) {
             auto *time = static_cast<XMLElement *>(times->objectAtIndex(j));
-            XMLElement *copy = cvtAppendChild(made, "workingtime");
-            copyNonEmpty(time, "starttime", copy, "starttime");
-            copyNonEmpty(time, "endtime", copy, "endtime");
+            readAttributes(time, zt3fields::workingTimeFields, cvtAppendChild(made, "workingtime"));
         }
     }
+}
+
+// Both day lists of a calendar or of the project.
+void copyDayLists(XMLElement *from, XMLElement *to)
+{
+    for (const zt3fields::Field &list : zt3fields::dayLists)
+        copyDays(from, (std::string(list.native) + "/weekday").c_str(), to, list.intermediate);
 }
 
 } // namespace zt3importtasksdetail
@@ -132,51 +148,27 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
     if (endText)
         task->setStringValueForAttributeName(endText, "end");
 
-    auto copyProperty = [&](const char *from, const char *to) {
-        if (CLString *value = native.propertyValue(from))
-            task->setStringValueForAttributeName(value, to);
-    };
-    auto copyDate = [&](const char *from, const char *to) {
-        CLString *value = native.propertyValue(from);
-        if (value && !value->hasPrefix("0001-01-01"))
-            task->setStringValueForAttributeName(value, to);
-    };
-    auto copyFlag = [&](const char *from, const char *to) {
-        if (CLString *value = native.propertyValue(from))
-            task->setStringValueForAttributeName(value->isEqualToString("0") ? "0" : "1", to);
-    };
-    copyProperty("task.duration", "duration");
-    copyProperty("task.durationformat", "duration.format");
-    copyDate("task.deadline", "deadline");
-    copyProperty("task.constrainttype", "constraint.type");
-    copyDate("task.constraintdate", "constraint.date");
-    copyProperty("task.createdate", "createdate");
-    copyProperty("task.effortdriven", "effortdriven");
-    copyProperty("task.manual", "manual");
-    copyFlag("task.hidden", "hidden");
-    copyFlag("task.active", "active");
-    for (const auto &[from, to] : { std::pair { "task.schedulingmode", "schedulingmode" },
-             { "task.actualwork", "actualwork" }, { "task.remainingwork", "remainingwork" },
-             { "task.totalslack", "totalslack" }, { "task.work", "work" }, { "task.cost", "cost" },
-             { "task.actualcost", "actualcost" }, { "task.remainingcost", "remainingcost" } })
-        copyProperty(from, to);
+    for (const zt3fields::Field &field : zt3fields::taskFields) {
+        CLString *value = native.propertyValue(field.native);
+        if (!value)
+            continue;
+        if (field.form == zt3fields::Form::OptionalDate && value->hasPrefix("0001-01-01"))
+            continue;
+        if (field.form == zt3fields::Form::Flag)
+            value = CLString::stringWithString(value->isEqualToString("0") ? "0" : "1");
+        task->setStringValueForAttributeName(value, field.intermediate);
+    }
     if (source.IsManualTask()) {
-        for (const auto &[from, to] : { std::pair { "task.manualstart", "manualstart" },
-                 { "task.manualend", "manualend" }, { "task.manualduration", "manualduration" },
-                 { "task.starttext", "starttext" }, { "task.endtext", "endtext" },
-                 { "task.durationtext", "durationtext" } })
-            copyProperty(from, to);
+        for (const zt3fields::Field &field : zt3fields::manualTaskFields) {
+            if (CLString *value = native.propertyValue(field.native))
+                task->setStringValueForAttributeName(value, field.intermediate);
+        }
     }
 
     CLArray *predecessors = zt3_childPath(nativeTask, "predecessors.list/taskrelation");
     for (size_t i = 0; i < predecessors->count(); ++i) {
         auto *relation = static_cast<XMLElement *>(predecessors->objectAtIndex(i));
-        XMLElement *made = cvtAppendChild(task, "taskrelation");
-        copyNonEmpty(relation, "OId", made, "uid");
-        copyNonEmpty(relation, "predecessor.ref", made, "predecessor.ref");
-        copyNonEmpty(relation, "LinkType", made, "link.type");
-        copyNonEmpty(relation, "LagFormat", made, "lag.format");
-        copyNonEmpty(relation, "LinkLag", made, "link.lag");
+        readAttributes(relation, zt3fields::relationFields, cvtAppendChild(task, "taskrelation"));
     }
     if (XMLElement *successors = nativeTask->firstElementForName("successors.list")) {
         if (CLString *value = successors->stringValueForAttributeName("successors"))
@@ -187,17 +179,14 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
         auto *assignment = static_cast<XMLElement *>(assignments->objectAtIndex(i));
         zt3_node nativeAssignment(assignment);
         XMLElement *made = cvtAppendChild(task, "assignment");
-        copyNonEmpty(assignment, "OId", made, "uid");
-        // Always written, also empty: the plain attribute setter accepts "".
-        CLString *resource = assignment->stringValueForAttributeName("resource.ref");
-        made->setStringValueForAttributeName(resource ? resource : CLString::string(), "resource.ref");
-        for (const auto &[from, to] : { std::pair { "assignment.actualcost", "actualcost" },
-                 { "assignment.actualwork", "actualwork" }, { "assignment.cost", "cost" },
-                 { "assignment.units", "units" }, { "assignment.remainingcost", "remainingcost" },
-                 { "assignment.remainingwork", "remainingwork" }, { "assignment.work", "work" } }) {
-            CLString *value = nativeAssignment.propertyValue(from);
+        readAttributes(assignment, zt3fields::assignmentAttributes, made);
+        // The resource is always written, also empty: the plain attribute setter accepts "".
+        if (!made->stringValueForAttributeName("resource.ref"))
+            made->setStringValueForAttributeName(CLString::string(), "resource.ref");
+        for (const zt3fields::Field &field : zt3fields::assignmentFields) {
+            CLString *value = nativeAssignment.propertyValue(field.native);
             if (hasText(value))
-                made->setStringValueForAttributeName(value, to);
+                made->setStringValueForAttributeName(value, field.intermediate);
         }
     }
 }
@@ -209,16 +198,13 @@ void zt3_import::importTaskResources()
         auto *resource = static_cast<XMLElement *>(resources->objectAtIndex(i));
         zt3_node native(resource);
         XMLElement *made = _target->taskResource(native.uid(), true);
-        for (const auto &[from, to] : { std::pair { "ResourceType", "type" }, { "Name", "name" },
-                 { "Email", "email" }, { "resourcecalendar.ref", "calendar.ref" } }) {
-            if (CLString *value = resource->stringValueForAttributeName(from))
-                made->setStringValueForAttributeName(value, to);
+        for (const zt3fields::Field &field : zt3fields::resourceAttributes) {
+            if (CLString *value = resource->stringValueForAttributeName(field.native))
+                made->setStringValueForAttributeName(value, field.intermediate);
         }
-        for (const auto &[from, to] : { std::pair { "resource.standardrate", "standard.rate" },
-                 { "resource.standardrateformat", "standard.rate.format" },
-                 { "resource.materiallabel", "material.label" } }) {
-            if (CLString *value = native.propertyValue(from))
-                made->setStringValueForAttributeName(value, to);
+        for (const zt3fields::Field &field : zt3fields::resourceProperties) {
+            if (CLString *value = native.propertyValue(field.native))
+                made->setStringValueForAttributeName(value, field.intermediate);
         }
     }
 }
@@ -231,25 +217,19 @@ void zt3_import::importProject()
     if (!native)
         return;
     XMLElement *project = _target->project(zt3_node(native).uid(), true);
-    for (const char *name : { "WeekStartDay", "DefaultDurationFormat", "DefaultSummaryDurationFormat",
-             "defaultstarttime", "startdate", "finishdate", "WorkingTimePerDay", "WorkingTimePerWeek",
-             "WorkingDaysPerMonth" })
+    for (const char *name : zt3fields::projectAttributes)
         copyNonEmpty(native, name, project, name);
-    for (const char *name : { "ScheduleFromStart", "ShowCriticalPath" }) {
+    for (const char *name : zt3fields::projectSwitches) {
         if (CLString *value = native->stringValueForAttributeName(name))
             project->setStringValueForAttributeName(value->intValue() != 0 ? "1" : "0", name);
     }
-    copyDays(native, "weekdays.list/weekday", project, "weekday");
-    copyDays(native, "exceptiondays.list/weekday", project, "exceptionday");
+    copyDayLists(native, project);
     CLArray *calendars = zt3_childPath(native, "calendars.list/calendar");
     for (size_t i = 0; i < calendars->count(); ++i) {
         auto *calendar = static_cast<XMLElement *>(calendars->objectAtIndex(i));
         XMLElement *made = cvtAppendChild(project, "calendar");
-        copyNonEmpty(calendar, "OId", made, "uid");
-        copyNonEmpty(calendar, "basecalendar.ref", made, "basecalendar.ref");
-        copyNonEmpty(calendar, "resource.ref", made, "resource.ref");
-        copyDays(calendar, "weekdays.list/weekday", made, "weekday");
-        copyDays(calendar, "exceptiondays.list/weekday", made, "exceptionday");
+        readAttributes(calendar, zt3fields::calendarFields, made);
+        copyDayLists(calendar, made);
     }
 }
 

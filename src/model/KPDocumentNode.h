@@ -46,7 +46,6 @@ class XMLDocument;
 //
 // Nodes attached to the document are found by id through an index kept by
 // attaching and detaching. Main thread only.
-class QImage;
 class ZTStyleDocument;
 class PMDocumentStyle;
 class PMInfoStyle;
@@ -490,13 +489,6 @@ public:
     // user edits and saves are what the next open shows.
     void _loadStyles();
     void _loadStyle(const QString &key, qint32 layoutTag);
-
-    // A schematic picture, 256 × 192, of the document's layout drawn in its
-    // styles; for the throw-away document of a style file, since drawing
-    // widens the line and frame widths of the styles it uses
-    // (KPDocumentNodeStylePreview.cpp).
-    QImage styleThumbnail();
-    QImage generateThumbnail();
 
     // Getters of the virtual and read-only document keys.
     Q_INVOKABLE QVariant documentTimetype() const;

@@ -2,8 +2,6 @@
 
 #include "model/KPDocumentPackageSupport.h"
 #include "package/KPDocumentPackage.h"
-#include "package/ZTStyleTemplateDocument.h"
-#include "styles/KPStylesStorage.h"
 
 namespace {
 namespace packagesetup {
@@ -31,7 +29,6 @@ namespace KPPackageSetup {
 void install()
 {
     KPDocumentPackageSupport::install(std::make_unique<packagesetup::Support>());
-    KPStylesStorage::sharedStorage().setThumbnailMaker(&ZTStyleTemplateDocument::thumbnailForStyleFile);
 }
 
 } // namespace KPPackageSetup

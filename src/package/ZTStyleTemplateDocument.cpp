@@ -81,7 +81,7 @@ bool ZTStyleTemplateDocument::initWithData(
     return readFromData(data, type, outError);
 }
 
-QImage ZTStyleTemplateDocument::thumbnailForStyleFile(const QString &path)
+QImage ZTStyleTemplateDocument::thumbnailForStyleFile(const QString &path, const Sketch &sketch)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -89,5 +89,5 @@ QImage ZTStyleTemplateDocument::thumbnailForStyleFile(const QString &path)
     ZTStyleTemplateDocument document;
     if (!document.initWithData(file.readAll(), ZentalyStyleType, nullptr) || !document.documentNode())
         return {};
-    return document.documentNode()->styleThumbnail();
+    return sketch(*document.documentNode());
 }

@@ -2,13 +2,15 @@
 
 #include "package/KPDocument.h"
 
+#include <functional>
+
 // A style file opened for editing in a window: the style applied to the
 // application's sample map, saved back as a style file. It keeps no versions
 // and never autosaves in place.
 //
 //     ZTStyleTemplateDocument document;
 //     if (document.initWithData(bytes, KPDocument::ZentalyStyleType, &error))
-//         ... document.documentNode()->styleThumbnail() ...
+//         ... document.documentNode() shows the style on the sample map ...
 class ZTStyleTemplateDocument : public KPDocument
 {
     Q_OBJECT
@@ -27,8 +29,9 @@ public:
     }
     bool shouldRunSavePanelWithAccessoryView() const override { return false; }
 
-    // The preview of a style file: its template document's thumbnail; none
-    // when the file cannot be read or the sample map is missing. The package
-    // setup hands it to the style library.
-    static QImage thumbnailForStyleFile(const QString &path);
+    // Draws a template document's preview; the drawing layer has the sketch.
+    using Sketch = std::function<QImage(KPDocumentNode &)>;
+    // The preview of a style file: the sketch of its template document; none
+    // when the file cannot be read or the sample map is missing.
+    static QImage thumbnailForStyleFile(const QString &path, const Sketch &sketch);
 };

@@ -188,8 +188,9 @@ void CKpBaseDocument::RelationCreated(CTaskRelation *link)
 
 void CKpBaseDocument::readTask(CTaskTimeInfo *record, KPTaskNode *task)
 {
+    const auto slack = task->totalSlack();
     record->LoadDates(secondsOf(task->beginDate()), secondsOf(task->endDate()),
-        task->totalSlack().value_or(QNTimeSpanTask()).duration());
+        slack ? std::optional<double>(slack->duration()) : std::nullopt);
     record->m_Duration = task->duration().value_or(QNTimeSpanTask()).duration();
     record->m_DurationFormat = task->durationFormat();
     record->m_ConstraintType = task->constraintType();

@@ -357,6 +357,34 @@ double CPmEngine::TaskStart(const CTaskTimeInfo &record, double finish) const
         [&] { return m_pProject->GetTaskStartDate(record, finish); });
 }
 
+double CPmEngine::LinkedFinishBound(const CTaskTimeInfo &record, bool early) const
+{
+    double bound = 0;
+    if (!record.m_bActive)
+        return bound;
+    for (const auto &link : record.GetPredecessors()) {
+        const int type = link->m_LinkType;
+        const CTaskTimeInfo *predecessor = link->GetPredecessorTask();
+        if (!TiesSuccessorFinish(type) || !predecessor || !predecessor->m_bActive)
+            continue;
+        const double read = TiesPredecessorFinish(type)
+            ? (early ? predecessor->m_EarlyFinish : predecessor->GetEndTime())
+            : (early ? predecessor->m_EarlyStart : predecessor->GetStartTime());
+        bound = std::max(bound, Lagged(*link, read, true));
+    }
+    return bound;
+}
+
+bool CPmEngine::HoldFinishBound(
+    const CTaskTimeInfo &record, double &start, double &finish, double bound) const
+{
+    if (bound == 0 || finish >= bound)
+        return false;
+    finish = m_pProject->GetTaskWorkingTimeFrom(record, bound);
+    start = TaskStart(record, finish);
+    return true;
+}
+
 double CPmEngine::LaggedDate(
     const CProjectBase &project, double date, double lag, bool elapsed, bool later)
 {
@@ -523,20 +551,26 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
         }
         const double constraint = record->m_ConstraintDate;
         bool isFinish = false;
+        // Whether the links still bound the task once its constraint is applied.
+        bool linksHold = true;
         switch (record->m_ConstraintType) {
         case CTaskTimeInfo::MustStartOn:
             date = constraint;
+            linksHold = false;
             break;
         case CTaskTimeInfo::MustFinishOn:
             date = constraint;
             isFinish = true;
+            linksHold = false;
             break;
         case CTaskTimeInfo::StartNoEarlierThan:
             date = std::max(date, constraint);
             break;
         case CTaskTimeInfo::StartNoLaterThan:
-            if (date > constraint)
+            if (date > constraint) {
                 date = constraint;
+                linksHold = false;
+            }
             break;
         case CTaskTimeInfo::FinishNoEarlierThan:
             if (constraint > TaskFinish(*record, date)) {
@@ -548,6 +582,7 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
             if (TaskFinish(*record, date) > constraint) {
                 date = constraint;
                 isFinish = true;
+                linksHold = false;
             }
             break;
         default:
@@ -557,6 +592,17 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
         if (date == 0) {
             date = m_pProject->GetProjectStartTime();
             isFinish = false;
+        }
+        // The start bound of a finish-tied link is the start that reaches its
+        // finish bound in working time; from a bound outside working time
+        // that start finishes too early, so the task is placed by its finish.
+        if (const double bound = linksHold ? LinkedFinishBound(*record, false) : 0) {
+            double start = isFinish ? 0 : AdjustStartToWorkingTime(*record, date);
+            double finish = isFinish ? date : TaskFinish(*record, start);
+            if (HoldFinishBound(*record, start, finish, bound)) {
+                date = finish;
+                isFinish = true;
+            }
         }
         if (isFinish) {
             const double start = TaskStart(*record, date);
@@ -890,6 +936,7 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo *record)
         }
         start = GetEarlyStartDate(record, start);
         finish = TaskFinish(*record, start);
+        HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
         break;
     }
     record->m_EarlyStart = start;
@@ -998,6 +1045,15 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
         const double acceptable = GetAcceptableStart(successor->GetOwner(), current);
         if (current < acceptable)
             MoveTaskRight(successor, std::min(acceptable - current, shift), true);
+        double start = successor->GetStartTime();
+        double finish = successor->GetEndTime();
+        if (!successor->IsSummary()
+            && HoldFinishBound(*successor, start, finish, LinkedFinishBound(*successor, false))) {
+            successor->m_LateStart = start;
+            successor->m_LateFinish = finish;
+            successor->SetStartTime(start);
+            successor->SetEndTime(finish);
+        }
     }
     CBaseNode *node = record->GetOwner();
     if (!node || !record->m_bActive)
@@ -1023,10 +1079,11 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade)
     if (!(slack > 0))
         return;
     const double shift = std::min(span, slack);
-    const double start = m_pProject->GetStartDate(record->GetStartTime(), shift, false);
+    double start = m_pProject->GetStartDate(record->GetStartTime(), shift, false);
+    double finish = TaskFinish(*record, start);
+    HoldFinishBound(*record, start, finish, LinkedFinishBound(*record, true));
     record->m_EarlyStart = start;
     record->SetStartTime(start);
-    const double finish = TaskFinish(*record, start);
     record->m_EarlyFinish = finish;
     record->SetEndTime(finish);
     record->SetTotalSlack(slack - shift);

@@ -161,6 +161,16 @@ private:
     // calendars follows calendars the engine does not watch.
     static bool KeepsAnswers(const CTaskTimeInfo &record) { return !record.m_bResourceCalendars; }
     double Lagged(const CTaskRelation &link, double date, bool later) const;
+    // The latest finish that the finish-to-finish and start-to-finish links
+    // into the task require, read from the predecessors' current dates or
+    // (early) their early dates; 0 for none.
+    double LinkedFinishBound(const CTaskTimeInfo &record, bool early) const;
+    // A task placed at start and finish that finishes before bound is placed
+    // to finish at its first working time at or after bound instead: a bound
+    // in a night or a weekend would otherwise leave it at the end of the
+    // working time before. Whether it moved.
+    bool HoldFinishBound(
+        const CTaskTimeInfo &record, double &start, double &finish, double bound) const;
 
     CProjectBase *m_pProject = nullptr;
     double m_ScheduleStart = 0;

@@ -11,6 +11,8 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
+#include <algorithm>
+
 namespace projectmirrordetail {
 
 constexpr int noFormat = 21;
@@ -193,4 +195,16 @@ double CProjectBase::GetTaskStartDate(const CTaskTimeInfo &record, double finish
     if (!record.m_bResourceCalendars || !record.taskNode())
         return GetStartDate(finish, record.m_Duration, record.IsElapsed());
     return record.TaskStartSeconds(finish, record.m_Duration, record.IsElapsed());
+}
+
+double CProjectBase::GetTaskWorkingTimeFrom(const CTaskTimeInfo &record, double date) const
+{
+    if (record.IsElapsed())
+        return date;
+    // Walks count whole seconds: the working second that one second of work
+    // from date fills is the first one at or after date.
+    const double filled = !record.m_bResourceCalendars || !record.taskNode()
+        ? GetFinishDate(date, 1, false)
+        : record.TaskFinishSeconds(date, 1, false);
+    return std::max(date, filled - 1);
 }

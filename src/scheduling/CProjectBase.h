@@ -61,6 +61,8 @@ public:
     // resources' calendars when it has any, else on the project calendar.
     double GetTaskFinishDate(const CTaskTimeInfo &record, double start) const;
     double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const;
+    // The first working time of the task, on the same calendars, at or after date.
+    double GetTaskWorkingTimeFrom(const CTaskTimeInfo &record, double date) const;
 
 private:
     std::shared_ptr<KPPNNotifyWrapper> m_pNotifyWrapper;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -302,14 +303,15 @@ public:
 
     double GetStartTime() const { return m_Start; }
     double GetEndTime() const { return m_End; }
-    double GetTotalSlack() const { return m_TotalSlack; }
+    // A task whose slack was never computed has none, which reads as 0.
+    double GetTotalSlack() const { return m_TotalSlack.value_or(0); }
     void SetStartTime(double date) { m_Start = date; }
     void SetEndTime(double date) { m_End = date; }
     void SetTotalSlack(double span) { m_TotalSlack = span; }
     void SetDuration(double span) { m_Duration = span; }
     void SetDurationFormat(int format) { m_DurationFormat = format; }
     void SetConstraintType(int type) { m_ConstraintType = type; }
-    void LoadDates(double start, double end, double slack)
+    void LoadDates(double start, double end, std::optional<double> slack)
     {
         m_Start = start;
         m_End = end;
@@ -426,12 +428,14 @@ private:
     bool m_bRelationUpdating = false;
     double m_Start = 0;
     double m_End = 0;
-    double m_TotalSlack = 0;
+    // None until computed or read: a computed 0 (a critical task) differs
+    // from a task that holds no slack at all, and is written.
+    std::optional<double> m_TotalSlack;
     struct Stored
     {
         double start = 0;
         double end = 0;
-        double slack = 0;
+        std::optional<double> slack;
         double duration = 0;
         int durationFormat = 7;
         int constraintType = AsSoonAsPossible;

@@ -1,6 +1,8 @@
 #include "ConverterTestSupport.h"
 
 #include "converter/kp_node.h"
+#include "converter/zt3_fields.h"
+#include "converter/zt3_node.h"
 
 #include "core/CLArray.h"
 #include "core/CLData.h"
@@ -9,6 +11,7 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
+#include <map>
 #include <sstream>
 
 namespace nativeimporttest {
@@ -83,9 +86,12 @@ TEST(RoundTrip, NativeToIntermediateAndBackKeepsTheMap)
     nativeimporttest::writeNativePackage(dir / "map.ztdx");
     std::string error;
     ASSERT_EQ(convert(dir / "map.ztdx", dir / "first.kpd", "", dir / "files", &error), 0) << error;
-    ASSERT_EQ(convert(dir / "first.kpd", dir / "back.ztdx", resourcesPath() + "/ztdx/blank.ztdx", dir / "files", &error), 0)
+    ASSERT_EQ(convert(dir / "first.kpd", dir / "back.ztdx", resourcesPath() + "/ztdx/blank.ztdx",
+                  dir / "files", &error),
+        0)
         << error;
-    ASSERT_EQ(convert(dir / "back.ztdx", dir / "second.kpd", "", dir / "files", &error), 0) << error;
+    ASSERT_EQ(convert(dir / "back.ztdx", dir / "second.kpd", "", dir / "files", &error), 0)
+        << error;
 
     const std::string first = describePackage(dir / "first.kpd");
     const std::string second = describePackage(dir / "second.kpd");
@@ -103,6 +109,191 @@ TEST(RoundTrip, NativeToIntermediateAndBackKeepsTheMap)
     ASSERT_NE(icons, std::string::npos);
     expectedSecond.replace(icons, 12, "iconitems 0\n");
     EXPECT_EQ(second, expectedSecond);
+}
+
+// A project whose task, link, assignment, resource, project and calendar
+// carry every field of the shared tables, each with a value of its own.
+class ProjectFields
+{
+public:
+    // The value a field gets: of its type, distinct from every other.
+    std::string valueOf(const zt3fields::Field &field)
+    {
+        const int n = ++_count;
+        const std::string type = field.nativeType ? field.nativeType : "";
+        if (field.form == zt3fields::Form::Flag)
+            return "-1";
+        if (type == "dn")
+            return "P" + std::to_string(n) + "D";
+        if (type == "d" || type == "dt")
+            return "2024-02-" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "T08:00:00";
+        return std::to_string(n);
+    }
+    template <size_t N> std::string properties(const zt3fields::Field (&fields)[N])
+    {
+        std::string out = "<properties.list>";
+        for (const zt3fields::Field &field : fields) {
+            const std::string value = valueOf(field);
+            expected[field.native] = value;
+            out += std::string("<p n=\"") + field.native + "\""
+                + (field.nativeType ? std::string(" t=\"") + field.nativeType + "\""
+                                    : std::string())
+                + " v=\"" + value + "\"/>";
+        }
+        return out + "</properties.list>";
+    }
+    template <size_t N>
+    std::string attributes(const char *owner, const zt3fields::Field (&fields)[N])
+    {
+        std::string out;
+        for (const zt3fields::Field &field : fields) {
+            const std::string value = valueOf(field);
+            expected[std::string(owner) + "@" + field.native] = value;
+            out += std::string(" ") + field.native + "=\"" + value + "\"";
+        }
+        return out;
+    }
+    std::string days(const char *owner)
+    {
+        std::string out;
+        for (const zt3fields::Field &list : zt3fields::dayLists) {
+            const std::string key = std::string(owner) + "/" + list.native;
+            out += std::string("<") + list.native + "><weekday"
+                + attributes((key + "/weekday").c_str(), zt3fields::dayFields)
+                + "><workingtimes.list><workingtime"
+                + attributes((key + "/workingtime").c_str(), zt3fields::workingTimeFields)
+                + "/></workingtimes.list></weekday></" + list.native + ">";
+        }
+        return out;
+    }
+
+    std::map<std::string, std::string> expected;
+
+private:
+    int _count = 0;
+};
+
+TEST(RoundTrip, EveryProjectFieldSurvivesBothWays)
+{
+    ProjectFields fields;
+    std::string project = " OId=\"{P}\"";
+    for (const char *name : zt3fields::projectAttributes) {
+        const std::string value = fields.valueOf({ name, name });
+        fields.expected[std::string("project@") + name] = value;
+        project += std::string(" ") + name + "=\"" + value + "\"";
+    }
+    for (const char *name : zt3fields::projectSwitches) {
+        fields.expected[std::string("project@") + name] = "-1";
+        project += std::string(" ") + name + "=\"-1\"";
+    }
+    const std::string main = "<TQDocument3><document OId=\"{D}\" timescale=\"projectmanagement\">"
+                             "<resources.list><resource OId=\"{R}\""
+        + fields.attributes("resource", zt3fields::resourceAttributes) + ">"
+        + fields.properties(zt3fields::resourceProperties)
+        + "</resource></resources.list>"
+          "<docnode><subbranches.list><branch "
+          "OId=\"{A}\"><branchcontent.list><branchtext><properties.list>"
+          "<p n=\"branchtext.text\" v=\"A\"/></properties.list></branchtext></branchcontent.list>"
+          "<task OId=\"{K}\">"
+        + fields.properties(zt3fields::taskFields) + "<predecessors.list><taskrelation"
+        + fields.attributes("relation", zt3fields::relationFields)
+        + "/></predecessors.list><assignments.list><assignment"
+        + fields.attributes("assignment", zt3fields::assignmentAttributes) + ">"
+        + fields.properties(zt3fields::assignmentFields)
+        + "</assignment></assignments.list></task></branch>"
+          "</subbranches.list></docnode><projectmanagement"
+        + project + ">" + fields.days("project") + "<calendars.list><calendar"
+        + fields.attributes("calendar", zt3fields::calendarFields) + ">" + fields.days("calendar")
+        + "</calendar></calendars.list></projectmanagement></document></TQDocument3>";
+
+    TempDirectory dir;
+    {
+        PoolScope pool;
+        auto write = [](const std::string &path, const std::map<std::string, CLData *> &parts) {
+            CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+            for (const auto &[name, bytes] : parts)
+                zip->addRegularFileWithContentsPreferredFilename(bytes, name.c_str());
+            zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, true);
+            zip->release();
+        };
+        write(dir / "plan.ztdx",
+            { { "ZentalyData", CLData::dataWithBytesLength(main.data(), main.size()) } });
+        // The blank template with a resource list, which the writer fills but never adds.
+        CLZipFileWrapper *blank = CLZipFileWrapper::alloc()->initWithPath(
+            (resourcesPath() + "/ztdx/blank.ztdx").c_str());
+        blank->autorelease();
+        const std::string document
+            = "<TQDocument3><document OId=\"{T}\" timescale=\"standard\"><properties.list/>"
+              "<resources.list/><docnode><subbranches.list/></docnode></document></TQDocument3>";
+        write(dir / "template.ztdx",
+            { { "ZentalyData", CLData::dataWithBytesLength(document.data(), document.size()) },
+                { "common.styles",
+                    blank->lookupFileWrapperAtPath("common.styles")->regularFileContents() },
+                { "mindmap.styles",
+                    blank->lookupFileWrapperAtPath("mindmap.styles")->regularFileContents() } });
+    }
+    std::string error;
+    ASSERT_EQ(convert(dir / "plan.ztdx", dir / "plan.kpd", "", dir / "files", &error), 0) << error;
+    ASSERT_EQ(
+        convert(dir / "plan.kpd", dir / "back.ztdx", dir / "template.ztdx", dir / "files", &error),
+        0)
+        << error;
+
+    PoolScope pool;
+    CLZipFileWrapper *back = CLZipFileWrapper::alloc()->initWithPath((dir / "back.ztdx").c_str());
+    back->autorelease();
+    CLFileWrapper *part = back->lookupFileWrapperAtPath("ZentalyData");
+    ASSERT_NE(part, nullptr);
+    XMLDocument *document
+        = XMLDocument::alloc()->initWithDataOptionsError(part->regularFileContents(), 0, nullptr);
+    document->autorelease();
+    XMLElement *root = document->rootElement()->firstElementForName("document");
+    ASSERT_NE(root, nullptr);
+    const auto only = [](XMLElement *from, const char *path) -> XMLElement * {
+        CLArray *found = from ? zt3_childPath(from, path) : nullptr;
+        return found && found->count() == 1 ? static_cast<XMLElement *>(found->objectAtIndex(0))
+                                            : nullptr;
+    };
+    XMLElement *task = only(root, "docnode/subbranches.list/branch/task");
+    XMLElement *projectElement = only(root, "projectmanagement");
+    XMLElement *calendar = only(projectElement, "calendars.list/calendar");
+    const std::map<std::string, XMLElement *> owners = {
+        { "resource", only(root, "resources.list/resource") },
+        { "relation", only(task, "predecessors.list/taskrelation") },
+        { "assignment", only(task, "assignments.list/assignment") },
+        { "project", projectElement },
+        { "calendar", calendar },
+        { "project/weekdays.list/weekday", only(projectElement, "weekdays.list/weekday") },
+        { "project/weekdays.list/workingtime",
+            only(projectElement, "weekdays.list/weekday/workingtimes.list/workingtime") },
+        { "project/exceptiondays.list/weekday",
+            only(projectElement, "exceptiondays.list/weekday") },
+        { "project/exceptiondays.list/workingtime",
+            only(projectElement, "exceptiondays.list/weekday/workingtimes.list/workingtime") },
+        { "calendar/weekdays.list/weekday", only(calendar, "weekdays.list/weekday") },
+        { "calendar/weekdays.list/workingtime",
+            only(calendar, "weekdays.list/weekday/workingtimes.list/workingtime") },
+        { "calendar/exceptiondays.list/weekday", only(calendar, "exceptiondays.list/weekday") },
+        { "calendar/exceptiondays.list/workingtime",
+            only(calendar, "exceptiondays.list/weekday/workingtimes.list/workingtime") },
+    };
+    ASSERT_NE(task, nullptr);
+    for (const auto &[key, value] : fields.expected) {
+        SCOPED_TRACE(key);
+        const size_t at = key.find('@');
+        if (at == std::string::npos) {
+            // A property of the task, of its assignment or of the resource.
+            XMLElement *holder = key.rfind("task.", 0) == 0 ? task
+                : key.rfind("assignment.", 0) == 0          ? owners.at("assignment")
+                                                            : owners.at("resource");
+            ASSERT_NE(holder, nullptr);
+            EXPECT_EQ(text(zt3_node(holder).propertyValue(key.c_str())), value);
+            continue;
+        }
+        XMLElement *holder = owners.at(key.substr(0, at));
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(text(holder->stringValueForAttributeName(key.substr(at + 1).c_str())), value);
+    }
 }
 
 } // namespace roundtriptest

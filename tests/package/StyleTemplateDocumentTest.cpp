@@ -6,13 +6,11 @@
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "properties/PMContext.h"
-#include "styles/KPStylesStorage.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,24 +76,20 @@ TEST(StyleTemplateDocument, RefusesWhatIsNoStyle)
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Unsupported document type"));
 }
 
-TEST(StyleTemplateDocument, PreviewsUserStylesThroughTheTemplate)
+TEST(StyleTemplateDocument, PreviewsAreSketchesOfTheTemplate)
 {
     KPPackageSetup::install();
-    const QImage preview = ZTStyleTemplateDocument::thumbnailForStyleFile(blueStyle());
-    ASSERT_EQ(preview.size(), QSize(256, 192));
-    // The blue central topic of that style is in the middle of the sketch.
-    EXPECT_EQ(preview.pixelColor(128, 96), QColor(0x2F, 0x55, 0x97));
-    EXPECT_TRUE(ZTStyleTemplateDocument::thumbnailForStyleFile(QStringLiteral("/no/such.styles")).isNull());
-
-    // The library's icon of a user style comes from it, kept beside the file.
-    QTemporaryDir folder;
-    const QString copy = QDir(folder.path()).filePath(QStringLiteral("mine.styles"));
-    ASSERT_TRUE(QFile::copy(blueStyle(), copy));
-    KPStyleItem item;
-    item.filePath = copy;
-    KPStylesStorage::sharedStorage().iconForItem(item);
-    EXPECT_EQ(item.icon.size(), QSize(256, 192));
-    KPStylesStorage::sharedStorage().setThumbnailMaker({});
+    QList<qsizetype> mainTopics;
+    const auto sketch = [&mainTopics](KPDocumentNode &node) {
+        mainTopics << node.rootBranches().constFirst()->branches().size();
+        return QImage(256, 192, QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(ZTStyleTemplateDocument::thumbnailForStyleFile(blueStyle(), sketch).size(),
+        QSize(256, 192));
+    EXPECT_TRUE(
+        ZTStyleTemplateDocument::thumbnailForStyleFile(QStringLiteral("/no/such.styles"), sketch)
+            .isNull());
+    EXPECT_EQ(mainTopics, QList<qsizetype> { 6 }) << "the sample map, sketched once";
 }
 
 TEST(StyleTemplateDocument, SampleMapOpensUntitled)

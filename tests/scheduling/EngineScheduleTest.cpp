@@ -150,6 +150,90 @@ TEST_F(EngineScheduleTest, ElapsedLagOfAForwardFinishToFinishLinkHolds)
     EXPECT_EQ(end(b), at(2024, 3, 6, 9));
 }
 
+// A is pinned to Monday 2024-03-04 08:00 to Friday 17:00; B lasts one day
+// and finishes at least some elapsed hours after A, as soon as it may.
+class FinishToFinishElapsedLagTest : public EngineScheduleTest
+{
+protected:
+    KPTaskNode *a = nullptr;
+    KPTaskNode *b = nullptr;
+
+    void scheduleWithLag(bool fromStart, double hours)
+    {
+        reset();
+        project->setScheduleFromStart(fromStart);
+        a = addTask(QStringLiteral("A"), 5);
+        a->setConstraintType(KPTaskNode::MustStartOn);
+        a->setConstraintDate(at(2024, 3, 4, 8));
+        b = addTask(QStringLiteral("B"), 1);
+        b->setConstraintType(KPTaskNode::AsSoonAsPossible);
+        link(a, b, KPTaskRelationNode::FinishToFinish, hours * 3600, 6);
+        schedule();
+    }
+};
+
+TEST_F(FinishToFinishElapsedLagTest, TheSuccessorFinishesAtTheFirstWorkingTimeFromItsBound)
+{
+    struct Case
+    {
+        const char *bound;
+        double hours;
+        QNDateTime start;
+        QNDateTime finish;
+    };
+    const Case cases[] = {
+        { "Saturday noon", 19, at(2024, 3, 8, 8), at(2024, 3, 11, 8) },
+        { "Sunday noon", 43, at(2024, 3, 8, 8), at(2024, 3, 11, 8) },
+        { "Monday at the start of work", 63, at(2024, 3, 8, 8), at(2024, 3, 11, 8) },
+        { "Monday within work", 64, at(2024, 3, 8, 9), at(2024, 3, 11, 9) },
+    };
+    for (const bool fromStart : { true, false }) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                << c.bound << (fromStart ? ", from the start" : ", from the finish"));
+            scheduleWithLag(fromStart, c.hours);
+            EXPECT_EQ(end(b), c.finish);
+            EXPECT_EQ(begin(b), c.start);
+        }
+    }
+}
+
+TEST_F(FinishToFinishElapsedLagTest, TheSuccessorNeverFinishesBeforeItsBound)
+{
+    // Bounds in every hour of a week: nights, a weekend, lunch breaks.
+    for (const bool fromStart : { true, false }) {
+        for (int hours = 1; hours <= 7 * 24; hours += 5) {
+            SCOPED_TRACE(::testing::Message()
+                << hours << " hours" << (fromStart ? ", from the start" : ", from the finish"));
+            scheduleWithLag(fromStart, hours);
+            const double bound = seconds(end(a)) + hours * 3600;
+            ASSERT_GE(seconds(end(b)), bound);
+            // Nor later than the first working time from it.
+            if (seconds(end(b)) > bound)
+                EXPECT_EQ(project->workingTimeIn(qint64(bound), seconds(end(b)) - bound), 0.0);
+        }
+    }
+}
+
+TEST_F(EngineScheduleTest, ALatePredecessorMovesItsFinishToFinishSuccessorPastTheWeekend)
+{
+    // S is pinned to Monday 2024-03-11 08:00, so Q must finish by then and P
+    // by 19 hours earlier: P moves to Friday 17:00 and drags Q along, whose
+    // bound is then Saturday noon.
+    KPTaskNode *p = addTask(QStringLiteral("P"), 1);
+    KPTaskNode *q = addTask(QStringLiteral("Q"), 1);
+    KPTaskNode *s = addTask(QStringLiteral("S"), 1);
+    p->setConstraintType(KPTaskNode::AsLateAsPossible);
+    s->setConstraintType(KPTaskNode::MustStartOn);
+    s->setConstraintDate(at(2024, 3, 11, 8));
+    link(p, q, KPTaskRelationNode::FinishToFinish, 19 * 3600, 6);
+    link(q, s);
+    schedule();
+    EXPECT_EQ(end(p), at(2024, 3, 8, 17));
+    EXPECT_EQ(begin(q), at(2024, 3, 8, 8));
+    EXPECT_EQ(end(q), at(2024, 3, 11, 8));
+}
+
 TEST_F(EngineScheduleTest, ElapsedLagOfABackwardFinishToStartLinkHolds)
 {
     project->setScheduleFromStart(false);
@@ -227,6 +311,21 @@ TEST_F(EngineScheduleTest, SlackAndCriticalPath)
     // C ends one working day before B.
     EXPECT_EQ(slack(c), workingDay);
     EXPECT_FALSE(c->isCritical());
+}
+
+TEST_F(EngineScheduleTest, ZeroSlackIsWrittenAsAValue)
+{
+    // A task without slack, and one whose stored slack the schedule takes away.
+    KPTaskNode *fresh = addTask(QStringLiteral("Fresh"), 2);
+    KPTaskNode *stale = addTask(QStringLiteral("Stale"), 2);
+    stale->setTotalSlack(QNTimeSpanTask::initWithDuration(5 * workingDay));
+    ASSERT_FALSE(fresh->totalSlack().has_value());
+    schedule();
+    for (KPTaskNode *task : { fresh, stale }) {
+        ASSERT_TRUE(task->totalSlack().has_value()) << qPrintable(task->parentBranch()->title());
+        EXPECT_EQ(task->totalSlack()->duration(), 0);
+        EXPECT_TRUE(task->isCritical());
+    }
 }
 
 TEST_F(EngineScheduleTest, AsLateAsPossibleTasksUseTheirSlack)

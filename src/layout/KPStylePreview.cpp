@@ -1,5 +1,5 @@
-// The picture of a style in the style gallery: a sketch of the layout, not a
-// rendering of the map.
+#include "layout/KPStylePreview.h"
+
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "properties/PMContext.h"
@@ -129,12 +129,7 @@ namespace stylepreview {
 } // namespace stylepreview
 } // namespace
 
-QImage KPDocumentNode::styleThumbnail()
-{
-    return generateThumbnail();
-}
-
-QImage KPDocumentNode::generateThumbnail()
+QImage KPStylePreview::styleThumbnail(KPDocumentNode &document, qint32 layoutTag)
 {
     QImage image(256, 192, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -144,13 +139,13 @@ QImage KPDocumentNode::generateThumbnail()
     painter.translate(0, image.height());
     painter.scale(1, -1);
     const QRectF rect(0, 0, 256, 192);
-    switch (_documentLayout) {
+    switch (layoutTag) {
     case 0:
     case 1:
     case 2:
     case 5:
     case 6:
-        stylepreview::mindMap(painter, rect, *this);
+        stylepreview::mindMap(painter, rect, document);
         break;
     case 200:
         painter.setRenderHint(QPainter::Antialiasing, false);

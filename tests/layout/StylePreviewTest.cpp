@@ -1,5 +1,6 @@
-#include "ChangeRecorder.h"
+#include "LayoutTestSupport.h"
 
+#include "layout/KPStylePreview.h"
 #include "properties/PMContext.h"
 #include "styles/PMBranchStyle.h"
 
@@ -8,24 +9,17 @@
 namespace {
 namespace stylepreviewtest {
 
-    // A document whose layout the test chooses.
-    class LayoutDocument : public KPDocumentNode
-    {
-    public:
-        void setLayout(qint32 tag) { _documentLayout = tag; }
-    };
-
     class StylePreviewTest : public ::testing::Test
     {
     protected:
-        std::shared_ptr<LayoutDocument> document = std::make_shared<LayoutDocument>();
+        std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
 
         void TearDown() override { document->destroy(); }
 
         QImage thumbnailFor(qint32 tag)
         {
-            document->setLayout(tag);
-            return document->styleThumbnail().convertToFormat(QImage::Format_ARGB32);
+            return KPStylePreview::styleThumbnail(*document, tag)
+                .convertToFormat(QImage::Format_ARGB32);
         }
 
         void addMap(int children)

@@ -1,0 +1,144 @@
+#pragma once
+
+// The fields that the native package and the intermediate document both
+// hold, one table per field set: the reader walks a table from native to
+// intermediate names, the writer the same table back, so a field added on one
+// side is never missing on the other. Only the manual task values go one way.
+
+namespace zt3fields {
+
+// How a value changes between the two sides.
+enum class Form {
+    Plain,
+    // Native "0" or "-1", intermediate "0" or "1".
+    Flag,
+    // A date that a native "0001-01-01…" leaves out of the intermediate document.
+    OptionalDate,
+};
+
+struct Field
+{
+    const char *intermediate;
+    const char *native;
+    // The native property's type token; null for none.
+    const char *nativeType = nullptr;
+    Form form = Form::Plain;
+};
+
+// Task data: intermediate attributes of "task", native properties of "task".
+inline constexpr Field taskFields[] = {
+    { "duration", "task.duration", "dn" },
+    { "duration.format", "task.durationformat" },
+    { "deadline", "task.deadline", "d", Form::OptionalDate },
+    { "constraint.type", "task.constrainttype" },
+    { "constraint.date", "task.constraintdate", "dt", Form::OptionalDate },
+    { "createdate", "task.createdate", "d" },
+    { "effortdriven", "task.effortdriven" },
+    { "manual", "task.manual" },
+    { "hidden", "task.hidden", nullptr, Form::Flag },
+    { "active", "task.active", nullptr, Form::Flag },
+    { "schedulingmode", "task.schedulingmode" },
+    { "actualwork", "task.actualwork", "dn" },
+    { "remainingwork", "task.remainingwork", "dn" },
+    { "totalslack", "task.totalslack", "dn" },
+    { "work", "task.work", "dn" },
+    { "cost", "task.cost" },
+    { "remainingcost", "task.remainingcost" },
+    { "actualcost", "task.actualcost" },
+};
+
+// A manual task's own values: read for manual tasks only, and never written
+// to the native package, whose writer leaves them out.
+inline constexpr Field manualTaskFields[] = {
+    { "manualstart", "task.manualstart" },
+    { "manualend", "task.manualend" },
+    { "manualduration", "task.manualduration" },
+    { "starttext", "task.starttext" },
+    { "endtext", "task.endtext" },
+    { "durationtext", "task.durationtext" },
+};
+
+// Resource assignments: intermediate attributes of "assignment", native
+// properties of "assignment".
+inline constexpr Field assignmentFields[] = {
+    { "actualcost", "assignment.actualcost" },
+    { "actualwork", "assignment.actualwork", "dn" },
+    { "cost", "assignment.cost" },
+    { "units", "assignment.units" },
+    { "remainingcost", "assignment.remainingcost" },
+    { "remainingwork", "assignment.remainingwork", "dn" },
+    { "work", "assignment.work", "dn" },
+};
+
+// The identity of an assignment: attributes on both sides.
+inline constexpr Field assignmentAttributes[] = {
+    { "uid", "OId" },
+    { "resource.ref", "resource.ref" },
+};
+
+// Links: attributes of "taskrelation" on both sides.
+inline constexpr Field relationFields[] = {
+    { "uid", "OId" },
+    { "predecessor.ref", "predecessor.ref" },
+    { "link.type", "LinkType" },
+    { "lag.format", "LagFormat" },
+    { "link.lag", "LinkLag" },
+};
+
+// Task resources: attributes of the intermediate "taskresource" and of the
+// native "resource"; then the native resource's properties.
+inline constexpr Field resourceAttributes[] = {
+    { "type", "ResourceType" },
+    { "name", "Name" },
+    { "email", "Email" },
+    { "calendar.ref", "resourcecalendar.ref" },
+};
+inline constexpr Field resourceProperties[] = {
+    { "material.label", "resource.materiallabel" },
+    { "standard.rate", "resource.standardrate" },
+    { "standard.rate.format", "resource.standardrateformat" },
+};
+
+// The project: attributes that keep their names, and the switches (native
+// "0" or "-1", intermediate "0" or "1").
+inline constexpr const char *projectAttributes[] = { "WeekStartDay", "DefaultDurationFormat",
+    "DefaultSummaryDurationFormat", "defaultstarttime", "startdate", "finishdate",
+    "WorkingTimePerDay", "WorkingTimePerWeek", "WorkingDaysPerMonth" };
+inline constexpr const char *projectSwitches[] = { "ScheduleFromStart", "ShowCriticalPath" };
+
+// Calendars: attributes of a calendar, of its days and of their working times.
+inline constexpr Field calendarFields[] = {
+    { "uid", "OId" },
+    { "basecalendar.ref", "basecalendar.ref" },
+    { "resource.ref", "resource.ref" },
+};
+inline constexpr Field dayFields[] = {
+    { "daytype", "daytype" },
+    { "date", "weekdayxmldate" },
+};
+inline constexpr Field workingTimeFields[] = {
+    { "starttime", "starttime" },
+    { "endtime", "endtime" },
+};
+// Day lists: the intermediate element name of each day, the native list
+// that holds them (as "weekday" elements).
+inline constexpr Field dayLists[] = {
+    { "weekday", "weekdays.list" },
+    { "exceptionday", "exceptiondays.list" },
+};
+
+// The task kinds that name task styles ("task.<kind>.…") on both sides.
+inline constexpr const char *taskKinds[] = { "standard", "summery", "milestone" };
+
+// Outline numbering: the intermediate code and the native scheme.
+inline constexpr Field numberingCodes[] = {
+    { "1", "1.@1@.1@.1@.1@.1@.1@.1@.1@" },
+    { "2", "i.@i@.i@.i@.i@.i@.i@.i@.i@" },
+    { "3", "I.@I@.I@.I@.I@.I@.I@.I@.I@" },
+    { "4", "a.@a@.a@.a@.a@.a@.a@.a@.a@" },
+    { "5", "A.@A@.A@.A@.A@.A@.A@.A@.A@" },
+    { "6", "1.@a@.i@.1@.a@.i@.1@.a@.i@" },
+    { "7", "I.@A@.1@.a@.1@.I@.A@.1@.a@.1@" },
+};
+
+} // namespace zt3fields

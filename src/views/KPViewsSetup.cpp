@@ -1,0 +1,21 @@
+#include "views/KPViewsSetup.h"
+
+#include "layout/KPStylePreview.h"
+#include "model/KPDocumentNode.h"
+#include "package/ZTStyleTemplateDocument.h"
+#include "styles/KPStylesStorage.h"
+
+#include <QImage>
+
+namespace KPViewsSetup {
+
+void install()
+{
+    KPStylesStorage::sharedStorage().setThumbnailMaker([](const QString &path) {
+        return ZTStyleTemplateDocument::thumbnailForStyleFile(path, [](KPDocumentNode &document) {
+            return KPStylePreview::styleThumbnail(document, document.documentLayout());
+        });
+    });
+}
+
+} // namespace KPViewsSetup
