@@ -1,7 +1,6 @@
 #include "layout/KPLayoutCell.h"
 
 #include "layout/KPLayoutContext.h"
-#include "model/KPDocumentNode.h"
 #include "model/KPNode.h"
 #include "model/KPUndoPause.h"
 #include "platform/Assertion.h"

@@ -2,7 +2,6 @@
 
 // What the files implementing KPBranchNode share; no other class includes it.
 
-#include "model/KPDocumentNode.h"
 #include "model/KPUndoPause.h"
 #include "platform/Bundle.h"
 

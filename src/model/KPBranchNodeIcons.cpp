@@ -1,7 +1,6 @@
 #include "model/KPBranchNode.h"
 
 #include "model/KPBranchNodeDetail.h"
-#include "model/KPDocumentNode.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
 #include "properties/PMStorage.h"

@@ -1,6 +1,5 @@
 #include "model/KPBranchNode.h"
 #include "model/KPConnectionNode.h"
-#include "model/KPDocumentNode.h"
 
 namespace {
 namespace connectionnavigationdetail {

@@ -5,6 +5,7 @@
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCustomPropertyManager.h"
+#include "model/KPDocumentKeys.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPReferenceHost.h"

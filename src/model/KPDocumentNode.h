@@ -32,25 +32,6 @@ class NotificationCenter;
 class XMLDocument;
 } // namespace platform
 
-// The document's own keys, registered by the first document node.
-extern PMReference *p_documentTimetype;
-extern PMReference *p_documentUndostatechanged;
-extern PMReference *p_documentCreateddate;
-extern PMReference *p_documentEditingtime;
-extern PMReference *p_documentLastsaved;
-extern PMReference *p_documentLastaccessed;
-extern PMReference *p_documentRevision;
-extern PMReference *p_documentLastprinted;
-extern PMReference *p_documentCompany;
-extern PMReference *p_documentComments;
-extern PMReference *p_documentCategory;
-extern PMReference *p_documentAuthor;
-extern PMReference *p_documentLastauthor;
-extern PMReference *p_documentKeywords;
-extern PMReference *p_documentManager;
-extern PMReference *p_documentSubject;
-extern PMReference *p_documentTitle;
-
 // The root node and owner of one document: its node collections, style
 // parts, property context, undo manager link and change broadcaster.
 //
@@ -286,7 +267,8 @@ public:
     void resetShowBranchData();
     void clearStyleAttributesForNode(KPNode *node);
     void clearAllCastomStyleAttributes();
-    static qsizetype colorsForProperties(const QList<std::shared_ptr<PMProperty>> &properties, QList<QColor> &colors);
+    static qsizetype colorsForProperties(
+        const QList<std::shared_ptr<PMProperty>> &properties, QList<QColor> &colors);
     static qsizetype appendUsedColorsToList(QList<QColor> &colors, const PMStorage &storage);
     QList<QColor> documentColors();
 
@@ -425,7 +407,8 @@ public:
     qint64 indexForCitation(const KPNode *citation) const;
     KPNode *citationsForId(const QString &uniqueId) const;
     // None for no source and no owner, and when nothing matches.
-    std::optional<NodeList> citationsForSourceAndOwner(const QString &sourceId, const QString &ownerId);
+    std::optional<NodeList> citationsForSourceAndOwner(
+        const QString &sourceId, const QString &ownerId);
     std::optional<NodeList> citationsForSource(const QString &sourceId);
     std::optional<NodeList> citationsForOwner(const QString &ownerId);
     QStringList allCitationOwners();
@@ -471,7 +454,10 @@ public:
     qint64 branchesLosingDates(qint32 type);
     // Changes the scale as an undoable edit, leaving the branches alone.
     void setTimeScaleTypeWithoutCreatingPMEngine(qint32 type);
-    static QNDateTime applyEndTimeDefinitionsForDate(const QNDateTime &date, qint32) { return date; }
+    static QNDateTime applyEndTimeDefinitionsForDate(const QNDateTime &date, qint32)
+    {
+        return date;
+    }
     // None outside project management.
     KPNode *project();
     KPTaskSupport::Engine *pmEngine();

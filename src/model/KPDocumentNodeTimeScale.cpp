@@ -3,6 +3,7 @@
 #include "dates/QNDateTimeFormatter.h"
 #include "foundation/QNLogger.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentKeys.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"

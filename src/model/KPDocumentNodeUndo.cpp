@@ -1,6 +1,7 @@
 #include "model/KPDocumentNode.h"
 
 #include "foundation/QNLogger.h"
+#include "model/KPDocumentKeys.h"
 #include "platform/Assertion.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"

@@ -1,6 +1,5 @@
 #include "model/KPIconNode.h"
 
-#include "model/KPDocumentNode.h"
 #include "platform/XMLElement.h"
 
 namespace {

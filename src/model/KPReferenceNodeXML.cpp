@@ -3,7 +3,6 @@
 #include "foundation/HTML.h"
 #include "foundation/KPCustomXMLAttributes.h"
 #include "foundation/NSStingUUID.h"
-#include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNodeDetail.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/KPDocumentNode.h"
-
 #include <QPointer>
+
+class KPDocumentNode;
 
 // Undo registration of a document off for one scope, for writes that are no
 // edit of the user's (reading, stamps, what a view mirrors into the model).
@@ -12,17 +12,8 @@
 class KPUndoPause
 {
 public:
-    explicit KPUndoPause(KPDocumentNode *document)
-        : _document(document)
-    {
-        if (_document)
-            _document->disableUndo();
-    }
-    ~KPUndoPause()
-    {
-        if (_document)
-            _document->enableUndo();
-    }
+    explicit KPUndoPause(KPDocumentNode *document);
+    ~KPUndoPause();
     Q_DISABLE_COPY_MOVE(KPUndoPause)
 
 private:

@@ -4,6 +4,7 @@
 #include "foundation/KPErrors.h"
 #include "foundation/NSStingUUID.h"
 #include "foundation/QNZipArchive.h"
+#include "model/KPDocumentKeys.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentImporter.h"

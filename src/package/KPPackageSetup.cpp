@@ -1,6 +1,5 @@
 #include "package/KPPackageSetup.h"
 
-#include "model/KPDocumentNode.h"
 #include "model/KPDocumentPackageSupport.h"
 #include "package/KPDocumentPackage.h"
 

@@ -5,7 +5,6 @@
 #include "foundation/KPCustomXMLAttributes.h"
 #include "foundation/NumberScanning.h"
 #include "foundation/QNBroadcaster.h"
-#include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPReferenceNode.h"
 #include "properties/PMReference.h"

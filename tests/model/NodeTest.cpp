@@ -1,5 +1,6 @@
 #include "foundation/QNZipArchive.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentKeys.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPNode.h"

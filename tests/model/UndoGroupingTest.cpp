@@ -1,5 +1,6 @@
 #include "ChangeRecorder.h"
 
+#include "model/KPDocumentKeys.h"
 #include "platform/RunLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
