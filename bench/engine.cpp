@@ -10,11 +10,11 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UndoManager.h"
-#include "scheduling/CKpBaseDocument.h"
-#include "scheduling/KPPMEngine.h"
-#include "scheduling/KPProjectNode.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/engine/CKpBaseDocument.h"
+#include "scheduling/engine/KPPMEngine.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <QCoreApplication>
 #include <QDir>

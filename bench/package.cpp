@@ -4,7 +4,7 @@
 #include "BenchMain.h"
 #include "LargePackage.h"
 
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>

@@ -7,9 +7,9 @@
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
-#include "scheduling/KPProjectNode.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // working week with three years of holidays, as the scheduler asks for them
 // when it places every task of a large project.
 #include "BenchMain.h"
-#include "scheduling/KPProjectNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNTimeSpanTask.h"
 

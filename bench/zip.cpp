@@ -1,7 +1,7 @@
 // Reading and rewriting a package-sized zip: 2,000 deflated entries, about
 // 50 MB on disk. The data is made once in the temporary folder and kept, so
 // other tools can be timed on the same files.
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 
 #include <QDir>
 #include <QFile>

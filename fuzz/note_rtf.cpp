@@ -1,8 +1,8 @@
 // Reads bytes as a text note (Word RTF with citation fields and pictures),
 // writes the text back and reads that again; reads them as a picture's
 // EXIF block too.
-#include "foundation/NSImageEXIF.h"
-#include "foundation/WordRTFConverter.h"
+#include "foundation/graphics/NSImageEXIF.h"
+#include "foundation/text/WordRTFConverter.h"
 
 #include <QCoreApplication>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // checksums turn away most mutations of a whole package, so bytes that are
 // no zip become the main part of a package and reach the XML readers.
 #include "foundation/QNLogger.h"
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Error.h"

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a zip container, decodes every entry, lists, writes
 // the archive out and reads the result again.
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "platform/Error.h"
 
 #include <QtGlobal>

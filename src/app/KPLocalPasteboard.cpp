@@ -7,8 +7,8 @@
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceNode.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 
 namespace localpasteboarddetail {
 

@@ -4,7 +4,7 @@
 #include "bibliography/KPBibliographyFilm.h"
 #include "bibliography/KPBibliographyInternetSite.h"
 #include "bibliography/KPBibliographyJournalArticle.h"
-#include "foundation/NSStingUUID.h"
+#include "foundation/text/NSStringUUID.h"
 #include "foundation/QNBroadcaster.h"
 #include "model/KPNodeObserving.h"
 #include "platform/Bundle.h"
@@ -286,7 +286,7 @@ QString KPBibliographySourceNode::sourceId()
         if (value.typeId() == QMetaType::QString)
             buffer += value.toString();
     }
-    const QString id = buffer.isEmpty() ? NSStingUUID::uniqueId() : NSStingUUID::md5hex(buffer);
+    const QString id = buffer.isEmpty() ? NSStringUUID::uniqueId() : NSStringUUID::md5hex(buffer);
     // Made on first request, as a getter would answer it: no edit of the user's.
     propertyStorage()->suspendNotify();
     setValueForPropertyName(id, sourceIdKey);

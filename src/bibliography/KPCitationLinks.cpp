@@ -2,7 +2,7 @@
 
 #include "bibliography/KPBibliographyHost.h"
 #include "bibliography/KPCitationNode.h"
-#include "foundation/KPCitationURL.h"
+#include "foundation/text/KPCitationURL.h"
 
 #include <QUrl>
 #include <algorithm>

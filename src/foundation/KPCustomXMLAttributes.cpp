@@ -1,7 +1,7 @@
 #include "foundation/KPCustomXMLAttributes.h"
 
-#include "foundation/ColorStrings.h"
-#include "foundation/NumberScanning.h"
+#include "foundation/graphics/ColorStrings.h"
+#include "foundation/text/NumberScanning.h"
 
 #include "platform/Assertion.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/NSNumberEx.h"
 
-#include "foundation/NumberScanning.h"
+#include "foundation/text/NumberScanning.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "foundation/QNValueTransformer.h"
 
-#include "foundation/ColorStrings.h"
+#include "foundation/graphics/ColorStrings.h"
 #include "foundation/NSNumberEx.h"
-#include "foundation/QNFontAttributes.h"
+#include "foundation/text/QNFontAttributes.h"
 
 #include <QColor>
 #include <QHash>

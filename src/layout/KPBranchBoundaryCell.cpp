@@ -1,7 +1,7 @@
 #include "layout/KPBranchBoundaryCell.h"
 
-#include "foundation/Hatch.h"
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/Hatch.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPShapeDrawer.h"

@@ -1,4 +1,4 @@
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPBranchLineDrawer.h"

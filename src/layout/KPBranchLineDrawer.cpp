@@ -1,6 +1,6 @@
 #include "layout/KPBranchLineDrawer.h"
 
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "layout/KPBezierUtils.h"
 #include "layout/KPBranchAppearance.h"
 

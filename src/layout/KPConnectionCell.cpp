@@ -1,6 +1,6 @@
 #include "layout/KPConnectionCell.h"
 
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "layout/KPBezierUtils.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"

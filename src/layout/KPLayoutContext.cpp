@@ -1,6 +1,6 @@
 #include "layout/KPLayoutContext.h"
 
-#include "foundation/NSImageEx.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"

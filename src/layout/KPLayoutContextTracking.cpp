@@ -1,4 +1,4 @@
-#include "foundation/FoundationFunctions.h"
+#include "foundation/graphics/FoundationFunctions.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"

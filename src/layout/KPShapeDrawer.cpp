@@ -1,9 +1,9 @@
 #include "layout/KPShapeDrawer.h"
 
-#include "foundation/Hatch.h"
-#include "foundation/KPColorComparing.h"
-#include "foundation/NSBezierPathAdditions.h"
-#include "foundation/ShadowEx.h"
+#include "foundation/graphics/Hatch.h"
+#include "foundation/graphics/KPColorComparing.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
+#include "foundation/graphics/ShadowEx.h"
 #include "layout/KPBranchAppearance.h"
 #include "styles/PMBranchStyle.h"
 

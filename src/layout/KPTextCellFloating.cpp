@@ -1,7 +1,7 @@
 // Floating text notes: their size, frame, fill, icon and resizing.
 #include "layout/KPTextCell.h"
 
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPShapeDrawer.h"

@@ -1,11 +1,11 @@
 #include "model/KPCommentNode.h"
 
 #include "foundation/KPErrors.h"
-#include "foundation/KPStringPathExtension.h"
-#include "foundation/NSStingUUID.h"
+#include "foundation/system/KPStringPathExtension.h"
+#include "foundation/text/NSStringUUID.h"
 #include "foundation/QNBroadcaster.h"
-#include "foundation/QNZipArchive.h"
-#include "foundation/WordRTFConverter.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "foundation/text/WordRTFConverter.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
@@ -210,7 +210,7 @@ void KPCommentNode::initWithNode(const KPNode &node)
         ? commentdetail::localPrefix
         : source->_targetRef.left(source->_targetRef.indexOf(QLatin1Char(':')) + 1);
     _targetRef = (prefix.isEmpty() ? commentdetail::localPrefix : prefix) + QStringLiteral("text/")
-        + NSStingUUID::bracketedUUID() + QStringLiteral(".rtf");
+        + NSStringUUID::bracketedUUID() + QStringLiteral(".rtf");
     updateLocation();
     _isDataDirty = true;
 }

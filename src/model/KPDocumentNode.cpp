@@ -2,7 +2,7 @@
 
 #include "dates/QNDateTimeFormatter.h"
 #include "foundation/QNLogger.h"
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCustomPropertyManager.h"
 #include "model/KPDocumentKeys.h"

@@ -266,7 +266,7 @@ public:
     void setShowAllBranchData(bool show);
     void resetShowBranchData();
     void clearStyleAttributesForNode(KPNode *node);
-    void clearAllCastomStyleAttributes();
+    void clearAllCustomStyleAttributes();
     static qsizetype colorsForProperties(
         const QList<std::shared_ptr<PMProperty>> &properties, QList<QColor> &colors);
     static qsizetype appendUsedColorsToList(QList<QColor> &colors, const PMStorage &storage);
@@ -300,7 +300,7 @@ public:
     qint64 documentRevision();
     void setDocumentRevision(qint64 revision);
     std::optional<QNDateTime> documentLastAccessed();
-    void setDocumenLastAccessed(const std::optional<QNDateTime> &date);
+    void setDocumentLastAccessed(const std::optional<QNDateTime> &date);
     std::shared_ptr<QNDateTime> createDate();
     void setCreateDate(const std::shared_ptr<QNDateTime> &date);
     std::shared_ptr<QNDateTime> saveDate();

@@ -1,6 +1,6 @@
 #include "model/KPDocumentNode.h"
 
-#include "foundation/KPColorComparing.h"
+#include "foundation/graphics/KPColorComparing.h"
 #include "model/KPBibliographySupport.h"
 #include "model/KPLegendNode.h"
 #include "platform/Assertion.h"

@@ -37,7 +37,7 @@ void KPDocumentNode::clearStyleAttributesForNode(KPNode *node)
     defaultContext()->clearStyleForNode(node);
 }
 
-void KPDocumentNode::clearAllCastomStyleAttributes()
+void KPDocumentNode::clearAllCustomStyleAttributes()
 {
     defaultContext()->clearStyleForAllNodes();
 }

@@ -159,7 +159,7 @@ std::optional<QNDateTime> KPDocumentNode::documentLastAccessed()
     return datePropertyOr("document.lastaccessed", std::nullopt);
 }
 
-void KPDocumentNode::setDocumenLastAccessed(const std::optional<QNDateTime> &date)
+void KPDocumentNode::setDocumentLastAccessed(const std::optional<QNDateTime> &date)
 {
     disableUndo();
     setValueForPropertyName(summary::dateVariant(date), QStringLiteral("document.lastaccessed"));

@@ -1,9 +1,9 @@
 #include "model/KPReferenceHost.h"
 
-#include "foundation/KPStringPathExtension.h"
-#include "foundation/NSStingUUID.h"
-#include "foundation/QNZipArchive.h"
-#include "foundation/QNZipArchiveItem.h"
+#include "foundation/system/KPStringPathExtension.h"
+#include "foundation/text/NSStringUUID.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "foundation/zip/QNZipArchiveItem.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 
@@ -28,7 +28,7 @@ namespace referencehostdetail {
     {
         QString name = KPStringPathExtension::sanitizeFilename(preferedName);
         if (!isPlainFileName(name))
-            name = NSStingUUID::uniqueId();
+            name = NSStringUUID::uniqueId();
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         QString base = dot > 0 ? name.left(dot) : name;
         QString extension = dot > 0 ? name.mid(dot + 1).left(140) : QString();

@@ -1,6 +1,6 @@
 #include "model/KPReferenceNode.h"
 
-#include "foundation/KPStringPathExtension.h"
+#include "foundation/system/KPStringPathExtension.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"

@@ -1,8 +1,8 @@
 #include "model/KPReferenceNode.h"
 
-#include "foundation/HTML.h"
+#include "foundation/text/HTML.h"
 #include "foundation/KPCustomXMLAttributes.h"
-#include "foundation/NSStingUUID.h"
+#include "foundation/text/NSStringUUID.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNodeDetail.h"
@@ -173,7 +173,7 @@ QString KPReferenceNode::filehandleRelativePath(const QString &value) const
 
 QString KPReferenceNode::filehandleId()
 {
-    return NSStingUUID::bracketedUUID();
+    return NSStringUUID::bracketedUUID();
 }
 
 std::shared_ptr<platform::XMLElement> KPReferenceNode::XMLElement()

@@ -1,6 +1,6 @@
 #include "model/KPStatistic.h"
 
-#include "foundation/Statistic.h"
+#include "foundation/text/Statistic.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"

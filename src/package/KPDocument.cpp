@@ -2,8 +2,8 @@
 
 #include "dates/QNDateTime.h"
 #include "foundation/KPErrors.h"
-#include "foundation/NSStingUUID.h"
-#include "foundation/QNZipArchive.h"
+#include "foundation/text/NSStringUUID.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentKeys.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"

@@ -1,10 +1,10 @@
 #include "package/KPDocumentPackage.h"
 
 #include "foundation/KPErrors.h"
-#include "foundation/KPStringPathExtension.h"
-#include "foundation/NSStingUUID.h"
+#include "foundation/system/KPStringPathExtension.h"
+#include "foundation/text/NSStringUUID.h"
 #include "foundation/QNLogger.h"
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
@@ -545,7 +545,7 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::styleXMLDocumentForSty
     };
     fillIn(QStringLiteral("n"), name);
     fillIn(QStringLiteral("Owner.ref"), mainStyleId);
-    fillIn(QStringLiteral("OId"), NSStingUUID::bracketedUUID());
+    fillIn(QStringLiteral("OId"), NSStringUUID::bracketedUUID());
     document->rootElement()->addChild(group);
     return document;
 }

@@ -2,7 +2,7 @@
 #include "package/KPDocumentPackage.h"
 
 #include "foundation/QNLogger.h"
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentIconsStorage.h"

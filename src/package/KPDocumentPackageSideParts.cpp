@@ -3,7 +3,7 @@
 
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
-#include "foundation/NSStingUUID.h"
+#include "foundation/text/NSStringUUID.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPLegendNode.h"
 #include "platform/Error.h"
@@ -140,14 +140,14 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::legendXML(KPDocumentNo
 std::shared_ptr<platform::XMLDocument> KPDocumentPackage::citationsXML(KPDocumentNode &node)
 {
     return sidepartsdetail::partDocument(sidepartsdetail::citationsPart,
-        NSStingUUID::bracketedUUID(), node.uniqueId(), node._citationItems);
+        NSStringUUID::bracketedUUID(), node.uniqueId(), node._citationItems);
 }
 
 std::shared_ptr<platform::XMLDocument> KPDocumentPackage::bibliographySourcesXML(
     KPDocumentNode &node)
 {
     return sidepartsdetail::partDocument(sidepartsdetail::sourcesPart,
-        NSStingUUID::bracketedUUID(), node.uniqueId(), node._bibliographyItems);
+        NSStringUUID::bracketedUUID(), node.uniqueId(), node._bibliographyItems);
 }
 
 void KPDocumentPackage::saveSideParts(KPDocumentNode &node, platform::Error *outError)

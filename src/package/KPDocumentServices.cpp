@@ -2,8 +2,8 @@
 #include "package/KPDocument.h"
 
 #include "foundation/KPErrors.h"
-#include "foundation/KPStringPathExtension.h"
-#include "foundation/QNZipArchive.h"
+#include "foundation/system/KPStringPathExtension.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"

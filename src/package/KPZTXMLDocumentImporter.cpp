@@ -1,6 +1,6 @@
 #include "package/KPZTXMLDocumentImporter.h"
 
-#include "foundation/ColorStrings.h"
+#include "foundation/graphics/ColorStrings.h"
 #include "foundation/KPErrors.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -13,7 +13,7 @@
 #include "platform/Bundle.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
-#include "scheduling/KPProjectNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"

@@ -1,6 +1,6 @@
 #include "package/KPZentalyExporter.h"
 
-#include "foundation/ColorStrings.h"
+#include "foundation/graphics/ColorStrings.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
@@ -11,7 +11,7 @@
 #include "platform/RichTextRTF.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
-#include "scheduling/KPProjectNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"

@@ -2,7 +2,7 @@
 
 #include "platform/VariantNumber.h"
 
-#include "foundation/ColorStrings.h"
+#include "foundation/graphics/ColorStrings.h"
 #include "foundation/NSNumberEx.h"
 #include "foundation/QNLogger.h"
 #include "properties/PMDefinition.h"

@@ -2,7 +2,7 @@
 
 #include "model/KPBranchNode.h"
 #include "scheduling/KPSchedulingTaskSupport.h"
-#include "scheduling/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
 
 namespace KPSchedulingSetup {
 

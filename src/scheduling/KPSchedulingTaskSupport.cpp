@@ -3,12 +3,12 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
 #include "platform/Assertion.h"
-#include "scheduling/KPPMEngine.h"
-#include "scheduling/KPProjectNode.h"
-#include "scheduling/KPResourceAssignmentNode.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/engine/KPPMEngine.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 namespace schedulingtasksupportdetail {
 

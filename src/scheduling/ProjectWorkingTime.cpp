@@ -1,6 +1,6 @@
 #include "scheduling/ProjectWorkingTime.h"
 
-#include "scheduling/KPProjectNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
 
 namespace {
 namespace projectworkingtimedetail {

@@ -2,7 +2,7 @@
 
 #include "styles/PMStyleNode.h"
 
-#include "foundation/FontList.h"
+#include "foundation/text/FontList.h"
 #include "foundation/QNLogger.h"
 #include "platform/Assertion.h"
 #include "platform/UserDefaults.h"

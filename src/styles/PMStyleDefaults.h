@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/FontList.h"
+#include "foundation/text/FontList.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "widgets/DragDropImageView.h"
 
-#include "foundation/NSPasteboardFilePath.h"
+#include "foundation/system/NSPasteboardFilePath.h"
 #include "platform/Bundle.h"
 
 #include <QDir>

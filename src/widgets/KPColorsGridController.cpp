@@ -1,7 +1,7 @@
 #include "widgets/KPColorsGridController.h"
 
-#include "foundation/ColorStrings.h"
-#include "foundation/KPColorComparing.h"
+#include "foundation/graphics/ColorStrings.h"
+#include "foundation/graphics/KPColorComparing.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 

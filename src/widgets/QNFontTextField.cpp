@@ -1,6 +1,6 @@
 #include "widgets/QNFontTextField.h"
 
-#include "foundation/QNFontAttributes.h"
+#include "foundation/text/QNFontAttributes.h"
 #include "foundation/QNValueTransformer.h"
 
 #include <QApplication>

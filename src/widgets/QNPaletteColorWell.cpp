@@ -1,6 +1,6 @@
 #include "widgets/QNPaletteColorWell.h"
 
-#include "foundation/KPColorComparing.h"
+#include "foundation/graphics/KPColorComparing.h"
 #include "platform/Bundle.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "model/KPReferenceHost.h"
 #include "package/KPDocument.h"
 #include "scheduling/KPSchedulingSetup.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationLinks.h"
 #include "bibliography/KPCitationNode.h"
-#include "foundation/KPCitationURL.h"
+#include "foundation/text/KPCitationURL.h"
 #include "platform/Error.h"
 #include "platform/XMLElement.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 
 #include <QImage>
 #include <QPainter>

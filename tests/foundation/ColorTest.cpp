@@ -1,7 +1,7 @@
-#include "foundation/CSSName.h"
-#include "foundation/ColorStrings.h"
-#include "foundation/KPColorComparing.h"
-#include "foundation/RawRepresentation.h"
+#include "foundation/graphics/CSSName.h"
+#include "foundation/graphics/ColorStrings.h"
+#include "foundation/graphics/KPColorComparing.h"
+#include "foundation/graphics/RawRepresentation.h"
 
 #include <gtest/gtest.h>
 

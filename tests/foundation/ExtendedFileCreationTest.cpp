@@ -1,4 +1,4 @@
-#include "foundation/ExtendedFileCreation.h"
+#include "foundation/system/ExtendedFileCreation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "foundation/FontList.h"
+#include "foundation/text/FontList.h"
 
 #include <QImage>
 #include <QPainter>

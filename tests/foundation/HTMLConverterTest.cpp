@@ -1,4 +1,4 @@
-#include "foundation/HTMLConverter.h"
+#include "foundation/text/HTMLConverter.h"
 #include "platform/AttributedString.h"
 
 #include <QColor>

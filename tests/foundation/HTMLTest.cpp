@@ -1,4 +1,4 @@
-#include "foundation/HTML.h"
+#include "foundation/text/HTML.h"
 #include "foundation/KPErrors.h"
 
 #include <gtest/gtest.h>

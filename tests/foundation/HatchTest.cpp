@@ -1,4 +1,4 @@
-#include "foundation/Hatch.h"
+#include "foundation/graphics/Hatch.h"
 
 #include <QTransform>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/NSImageICO.h"
+#include "foundation/graphics/NSImageICO.h"
 
 #include <QBuffer>
 #include <QImageReader>

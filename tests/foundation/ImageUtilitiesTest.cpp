@@ -1,7 +1,7 @@
-#include "foundation/NSImageColorPane.h"
-#include "foundation/NSImageConvenientSaving.h"
-#include "foundation/NSImageEXIF.h"
-#include "foundation/NSImageEx.h"
+#include "foundation/graphics/NSImageColorPane.h"
+#include "foundation/graphics/NSImageConvenientSaving.h"
+#include "foundation/graphics/NSImageEXIF.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "platform/Error.h"
 
 #include <QColor>

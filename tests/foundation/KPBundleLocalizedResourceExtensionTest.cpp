@@ -1,4 +1,4 @@
-#include "foundation/KPBundleLocalizedResourceExtension.h"
+#include "foundation/system/KPBundleLocalizedResourceExtension.h"
 #include "platform/Bundle.h"
 #include "support/DefaultLocaleTest.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/NSEventEx.h"
-#include "foundation/NSPasteboardFilePath.h"
-#include "foundation/NSScreenExtension.h"
+#include "foundation/system/NSEventEx.h"
+#include "foundation/system/NSPasteboardFilePath.h"
+#include "foundation/graphics/NSScreenExtension.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/NSDateHelper.h"
+#include "foundation/system/NSDateHelper.h"
 #include "support/DefaultLocaleTest.h"
 
 #include <gtest/gtest.h>

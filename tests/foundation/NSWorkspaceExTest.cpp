@@ -1,5 +1,5 @@
-#include "foundation/NSWorkspaceEx.h"
-#include "foundation/JXCodeSigningInfo.h"
+#include "foundation/system/NSWorkspaceEx.h"
+#include "foundation/system/JXCodeSigningInfo.h"
 
 #include <QHash>
 #include <QStringList>

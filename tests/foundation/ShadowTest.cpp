@@ -1,4 +1,4 @@
-#include "foundation/ShadowEx.h"
+#include "foundation/graphics/ShadowEx.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "foundation/Statistic.h"
+#include "foundation/text/Statistic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "foundation/CSV.h"
-#include "foundation/Emoji.h"
-#include "foundation/Encoder.h"
-#include "foundation/FoundationFunctions.h"
+#include "foundation/text/CSV.h"
+#include "foundation/text/Emoji.h"
+#include "foundation/text/Encoder.h"
+#include "foundation/graphics/FoundationFunctions.h"
 #include "foundation/KPDynamicCast.h"
-#include "foundation/KPStringPathExtension.h"
+#include "foundation/system/KPStringPathExtension.h"
 #include "foundation/NSNumberEx.h"
-#include "foundation/NSStingUUID.h"
-#include "foundation/STDString.h"
-#include "foundation/XQueryComponents.h"
+#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/STDString.h"
+#include "foundation/text/XQueryComponents.h"
 #include "platform/Assertion.h"
 
 #include <QRegularExpression>
@@ -71,13 +71,13 @@ TEST(StringUtilities, Identifiers)
 {
     EXPECT_TRUE(
         QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")
-            .match(NSStingUUID::bracketedUUID())
+            .match(NSStringUUID::bracketedUUID())
             .hasMatch());
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
-                    .match(NSStingUUID::UUID())
+                    .match(NSStringUUID::UUID())
                     .hasMatch());
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(NSStingUUID::uniqueId()).hasMatch());
-    EXPECT_NE(NSStingUUID::uniqueId(), NSStingUUID::uniqueId());
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(NSStringUUID::uniqueId()).hasMatch());
+    EXPECT_NE(NSStringUUID::uniqueId(), NSStringUUID::uniqueId());
 }
 
 TEST(StringUtilities, Numbers)

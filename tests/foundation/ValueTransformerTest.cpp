@@ -1,5 +1,5 @@
 #include "foundation/QNBinding.h"
-#include "foundation/QNFontAttributes.h"
+#include "foundation/text/QNFontAttributes.h"
 #include "foundation/QNValueTransformer.h"
 #include "platform/Assertion.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/KPCitationURL.h"
-#include "foundation/WordRTFConverter.h"
+#include "foundation/text/KPCitationURL.h"
+#include "foundation/text/WordRTFConverter.h"
 #include "platform/Assertion.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "foundation/ColorStrings.h"
+#include "foundation/graphics/ColorStrings.h"
 #include "foundation/KPCustomXMLAttributes.h"
 #include "foundation/LIBXML.h"
 #include "platform/Assertion.h"

@@ -1,5 +1,5 @@
-#include "foundation/QNZipArchive.h"
-#include "foundation/QNZipArchiveCopyFiles.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "foundation/zip/QNZipArchiveCopyFiles.h"
 #include "platform/Assertion.h"
 #include "platform/Error.h"
 

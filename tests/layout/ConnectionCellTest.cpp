@@ -1,6 +1,6 @@
 #include "LayoutTestSupport.h"
 
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "layout/KPBezierUtils.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPConnectionCell.h"

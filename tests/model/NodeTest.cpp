@@ -1,4 +1,4 @@
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentKeys.h"
 #include "model/KPDocumentNode.h"

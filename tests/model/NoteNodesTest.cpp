@@ -1,6 +1,6 @@
 #include "ChangeRecorder.h"
 
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPPictureNode.h"

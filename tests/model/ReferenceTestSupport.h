@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
 #include "platform/NotificationCenter.h"

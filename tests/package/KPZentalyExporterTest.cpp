@@ -2,10 +2,10 @@
 
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
-#include "scheduling/KPProjectNode.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 

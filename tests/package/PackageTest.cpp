@@ -20,7 +20,7 @@
 #include "platform/XMLElement.h"
 #include "package/KPPackageSetup.h"
 #include "scheduling/KPSchedulingSetup.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 #include "support/RotatedJPEG.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "scheduling/KPCostFormatter.h"
+#include "scheduling/formatters/KPCostFormatter.h"
 #include "support/DefaultLocaleTest.h"
 
 #include <QLocale>

@@ -2,8 +2,8 @@
 
 #include "model/KPDocumentLayout.h"
 #include "model/KPReferenceNode.h"
-#include "scheduling/KPPMEngine.h"
-#include "scheduling/KPProjectNode.h"
+#include "scheduling/engine/KPPMEngine.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/KPSchedulingSetup.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // observers that mark them dirty, and the time types that start new records.
 #include "EngineTestSupport.h"
 
-#include "scheduling/CCalendar.h"
-#include "scheduling/CProjectBase.h"
-#include "scheduling/CTimeTask.h"
-#include "scheduling/CTimeType.h"
+#include "scheduling/engine/CCalendar.h"
+#include "scheduling/engine/CProjectBase.h"
+#include "scheduling/engine/CTimeTask.h"
+#include "scheduling/engine/CTimeType.h"
 
 #include <gtest/gtest.h>
 

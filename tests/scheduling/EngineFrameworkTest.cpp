@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "scheduling/CPersistentObject.h"
+#include "scheduling/engine/CPersistentObject.h"
 
 #include <gtest/gtest.h>
 

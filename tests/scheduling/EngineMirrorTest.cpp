@@ -2,7 +2,7 @@
 
 #include "foundation/QNBroadcaster.h"
 #include "model/KPNodeObserving.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "TaskTestSupport.h"
 
 #include "platform/XMLDocument.h"
-#include "scheduling/CKpBaseDocument.h"
-#include "scheduling/KPPMEngine.h"
+#include "scheduling/engine/CKpBaseDocument.h"
+#include "scheduling/engine/KPPMEngine.h"
 
 namespace schedulingtest {
 

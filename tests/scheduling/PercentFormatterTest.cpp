@@ -1,4 +1,4 @@
-#include "scheduling/QNPercentFormatter.h"
+#include "scheduling/formatters/QNPercentFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "scheduling/KPPredecessorsFormatter.h"
+#include "scheduling/formatters/KPPredecessorsFormatter.h"
 
 using namespace schedulingtest;
 

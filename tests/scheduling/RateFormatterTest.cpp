@@ -1,4 +1,4 @@
-#include "scheduling/KPRateFormatter.h"
+#include "scheduling/formatters/KPRateFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ResourceTestSupport.h"
 
 #include "model/KPReferenceNode.h"
-#include "scheduling/KPResourceAssignmentNode.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 using namespace schedulingtest;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduling/KPProjectNode.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "dates/QNDateTime.h"
 #include "dates/QNTimeSpanTask.h"
 

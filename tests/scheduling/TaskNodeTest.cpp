@@ -5,9 +5,9 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "scheduling/KPOnlineAccount.h"
-#include "scheduling/KPResourceAssignmentNode.h"
-#include "scheduling/KPTaskLinkValidator.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
+#include "scheduling/engine/KPTaskLinkValidator.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 using namespace schedulingtest;
 

@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ResourceTestSupport.h"
 
 #include "model/KPReferenceNode.h"
-#include "scheduling/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 using namespace schedulingtest;
 

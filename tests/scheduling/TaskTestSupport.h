@@ -6,8 +6,8 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "platform/UndoManager.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

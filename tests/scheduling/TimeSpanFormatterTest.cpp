@@ -1,8 +1,8 @@
 #include "SchedulingTestSupport.h"
 
 #include "model/KPDocumentNode.h"
-#include "scheduling/FormatterException.h"
-#include "scheduling/KPTimeSpanFormatter.h"
+#include "scheduling/formatters/FormatterException.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "support/DefaultLocaleTest.h"
 
 #include <QLocale>

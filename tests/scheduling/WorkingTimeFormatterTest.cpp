@@ -1,7 +1,7 @@
 #include "SchedulingTestSupport.h"
 
-#include "scheduling/KPWorkingTimeFormatter.h"
-#include "scheduling/KPWorkingTimeNode.h"
+#include "scheduling/formatters/KPWorkingTimeFormatter.h"
+#include "scheduling/nodes/KPWorkingTimeNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The layout tests' helpers: pictures made, embedded and looked at.
 #include "../layout/LayoutTestSupport.h"
 
-#include "foundation/QNZipArchive.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPPictureCell.h"
 #include "package/KPDocumentPackage.h"

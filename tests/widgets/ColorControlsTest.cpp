@@ -1,4 +1,4 @@
-#include "foundation/QNFontAttributes.h"
+#include "foundation/text/QNFontAttributes.h"
 #include "widgets/QNColorWell.h"
 #include "widgets/QNColoredView.h"
 #include "widgets/QNFontTextField.h"

@@ -5,8 +5,8 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
-#include "scheduling/KPTaskNode.h"
-#include "scheduling/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMFloatingStyle.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "foundation/NSBezierPathAdditions.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPConnectionCell.h"
 #include "layout/KPLayoutContext.h"

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "scheduling/engine/CPOM.h"
+#include "scheduling/engine/CProjectBase.h"
+#include "scheduling/engine/CTaskCacheManager.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// The critical-path scheduler. One recalculation orders the tasks by their
+// dependencies (Boost Graph: parents before children, predecessors before
+// successors, the sub-tasks of a predecessor summary before its successor),
+// drops links that cannot hold and breaks cycles, runs the forward pass from
+// the project start or the backward pass from its finish, rolls up summary
+// tasks, computes late or early dates, total slack, and shifts
+// as-late-as-possible (or as-soon-as-possible) tasks within their slack.
+// Results go into the records; the host writes them back to the tasks.
+class CPmEngine : public CTaskCacheManager, public CPOM
+{
+public:
+    using CTaskCacheManager::GetValidStartTime;
+    enum LinkError : unsigned long {
+        LinkValid = 0,
+        LinkNotFound = 20002,
+        LinkToItself = 20003,
+        LinkExists = 20004,
+        LinkCycle = 20005,
+        LinkSummaryToSubtask = 20006,
+        LinkStartBeforeProject = 20007,
+    };
+    // Why the scheduler dropped a link.
+    enum class LinkRemoval { MissingEnd, IntoOwnSummary, ClosesCycle, ByUser };
+    // What to do with an FF or SF link into a summary task.
+    enum class SummaryLinkRepair { Remove, ConvertToFS, ConvertToSS };
+
+    explicit CPmEngine(KPNode *documentNode = nullptr) : CPOM(documentNode) { }
+
+    void SetProject(CProjectBase *project) { m_pProject = project; }
+    CProjectBase *GetProject() const { return m_pProject; }
+
+    // One recalculation when an update is needed.
+    void UpdateTaskDependencies();
+    void SetNeedUpdate() { m_bNeedUpdate = true; }
+    bool NeedUpdate() const { return m_bNeedUpdate; }
+
+    // Checks of a proposed link.
+    unsigned long ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskTimeInfo *successor);
+    bool IsValidLink(CTaskTimeInfo *predecessor, CTaskTimeInfo *successor)
+    {
+        return ValidateTaskRelation(predecessor, successor) == LinkValid;
+    }
+    // The message of a refusal code; empty for codes without one.
+    static std::string GetErrorDescription(unsigned long code);
+
+    // The execution order (parents before children, predecessors before
+    // successors); invalid links are deleted and cycles broken first.
+    std::vector<CTaskTimeInfo *> CreateExecutionOrderList();
+
+    // The passes, exposed for the tests of their parts.
+    double GetAcceptableStart(CBaseNode *node, double date);
+    double GetAcceptableFinish(CBaseNode *node, double date);
+    void ReCalculateSummeryTask(CTaskTimeInfo *record);
+    void MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade);
+    void MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade);
+    // The earliest start of the link's successor (usePredecessor) or latest
+    // start of its predecessor; 0 when the link ties nothing.
+    double GetValidStartTime(const CTaskRelation &link, bool usePredecessor) const;
+
+    // A date moved later or earlier by a lag (working time on the project
+    // calendar unless elapsed); 0 stays 0 (no date).
+    static double LaggedDate(
+        const CProjectBase &project, double date, double lag, bool elapsed, bool later);
+    // Which end of each task a link of the type ties.
+    static bool TiesPredecessorFinish(int type)
+    {
+        return type == CTaskRelation::FinishToFinish || type == CTaskRelation::FinishToStart;
+    }
+    static bool TiesSuccessorFinish(int type)
+    {
+        return type == CTaskRelation::FinishToFinish || type == CTaskRelation::StartToFinish;
+    }
+    // The bound a link sets, from the start and finish of the task read (the
+    // predecessor when usePredecessor, else the successor): the lag is applied
+    // at the end the link ties (lagged(date, later)), before the other task's
+    // duration is counted back from it (startBefore(finish)), so the link
+    // holds in both directions. 0 stays 0 (no date).
+    template <class Lagged, class StartBefore>
+    static double LinkBound(int type, bool usePredecessor, double readStart, double readFinish,
+        const Lagged &lagged, const StartBefore &startBefore)
+    {
+        const bool readsFinish
+            = usePredecessor ? TiesPredecessorFinish(type) : TiesSuccessorFinish(type);
+        const bool boundsFinish
+            = usePredecessor ? TiesSuccessorFinish(type) : TiesPredecessorFinish(type);
+        const double date = lagged(readsFinish ? readFinish : readStart, usePredecessor);
+        return boundsFinish && date ? startBefore(date) : date;
+    }
+
+    // A calendar changed: every kept calendar answer is stale.
+    void ForgetCalendarAnswers() { ++m_CalendarEpoch; }
+
+    double ScheduleStart() const { return m_ScheduleStart; }
+    double ScheduleFinish() const { return m_ScheduleFinish; }
+
+protected:
+    // The host's hooks: a task never initialised, a link dropped, a link of
+    // type FF or SF into a summary task.
+    virtual void InitializeTask(CTaskTimeInfo *) { }
+    virtual void LinkRemoved(CTaskRelation *, LinkRemoval) { }
+    virtual SummaryLinkRepair ResolveInvalidPredecessorLinkToSummary(CTaskRelation *)
+    {
+        return SummaryLinkRepair::Remove;
+    }
+    virtual void Log(const char *) { }
+
+private:
+    void RemoveLink(CTaskRelation *link, LinkRemoval reason);
+    bool ResolveGraph();
+    void PlanFromStart();
+    void PlanFromEnd();
+    void UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force);
+    void UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force);
+    void UpdateSummaryEndTime(CTaskTimeInfo *record);
+    void UpdateSummaryTasks(const std::vector<CTaskTimeInfo *> &list);
+    void EvaluateSummaryConstraint(CTaskTimeInfo *record);
+    void GetTaskCompletion(CBaseNode *node, double &total, double &done) const;
+    // The dates a constraint fixes for the slack calculation: must-start and
+    // must-finish tasks keep theirs, no-later-than tasks are bounded.
+    enum class ConstraintBound { Pinned, Bounded, Free };
+    ConstraintBound ConstrainedDates(const CTaskTimeInfo &record, double &start, double &finish) const;
+    void CalculateLateTimes(CTaskTimeInfo *record);
+    void CalculateEarlyTimes(CTaskTimeInfo *record);
+    double GetLateFinishDate(CTaskTimeInfo *record, double limit);
+    // What the links of a branch and its ancestors require of its start, and
+    // allow of its finish (infinity without bound). Within one pass the
+    // neighbours they read are final, so each branch's bound is kept for the
+    // pass instead of being found again for every descendant.
+    double StartBound(CBaseNode *node);
+    double FinishBound(CTaskTimeInfo *record);
+    void BeginCachedBounds()
+    {
+        ++m_BoundStamp;
+        m_bCacheBounds = true;
+    }
+    double GetEarlyStartDate(CTaskTimeInfo *record, double limit) const;
+    bool IsSuccessor(CTaskTimeInfo *record) const;
+    void SetSlack(CTaskTimeInfo *record, double earlyFinish, double lateFinish);
+    double AdjustStartToWorkingTime(const CTaskTimeInfo &record, double date) const;
+    // The record's kept answer for date, or ask()'s, kept when it may be.
+    template <class Ask>
+    double TaskAnswer(
+        const CTaskTimeInfo &record, CCalendarAnswer &kept, double date, const Ask &ask) const;
+    // The working time from date over span, kept in kept.
+    double KeptWorkingTime(CCalendarAnswer &kept, double date, double span) const;
+    double TaskFinish(const CTaskTimeInfo &record, double start) const;
+    double TaskStart(const CTaskTimeInfo &record, double finish) const;
+    // Whether the record's answers may be kept: a task on its resources'
+    // calendars follows calendars the engine does not watch.
+    static bool KeepsAnswers(const CTaskTimeInfo &record) { return !record.m_bResourceCalendars; }
+    double Lagged(const CTaskRelation &link, double date, bool later) const;
+    // The latest finish that the finish-to-finish and start-to-finish links
+    // into the task require, read from the predecessors' current dates or
+    // (early) their early dates; 0 for none.
+    double LinkedFinishBound(const CTaskTimeInfo &record, bool early) const;
+    // A task placed at start and finish that finishes before bound is placed
+    // to finish at its first working time at or after bound instead: a bound
+    // in a night or a weekend would otherwise leave it at the end of the
+    // working time before. Whether it moved.
+    bool HoldFinishBound(
+        const CTaskTimeInfo &record, double &start, double &finish, double bound) const;
+
+    CProjectBase *m_pProject = nullptr;
+    double m_ScheduleStart = 0;
+    double m_ScheduleFinish = 0;
+    std::unordered_set<const CTaskTimeInfo *> m_RolledUpSummaries;
+    std::vector<CTaskTimeInfo *> m_Order;
+    bool m_bNeedUpdate = true;
+    bool m_bCacheBounds = false;
+    unsigned m_CalendarEpoch = 1;
+    unsigned m_BoundStamp = 0;
+};

@@ -1,0 +1,105 @@
+#include "scheduling/engine/KPPMEngine.h"
+
+#include "model/KPDocumentNode.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "scheduling/engine/CKpBaseDocument.h"
+
+namespace pmenginefacadedetail {
+
+constexpr qint32 projectManagementScale = 6;
+
+QString deferredKey()
+{
+    return QStringLiteral("dispatchAsyncUpdateTaskDependenciesWait");
+}
+
+} // namespace pmenginefacadedetail
+
+using namespace pmenginefacadedetail;
+
+KPPMEngine::KPPMEngine(KPDocumentNode *document)
+    : _baseDocument(std::make_unique<CKpBaseDocument>(document, this))
+    , _validatorKey(document)
+{
+    KPTaskLinkValidator::setForDocument(document, this);
+    // Building the mirror asked for a first run; the owner decides when.
+    platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext);
+}
+
+KPPMEngine::~KPPMEngine()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext);
+    if (KPTaskLinkValidator::forDocument(_validatorKey) == this)
+        KPTaskLinkValidator::setForDocument(_validatorKey, nullptr);
+}
+
+KPPMEngine *KPPMEngine::ofDocument(KPDocumentNode *document)
+{
+    return document ? dynamic_cast<KPPMEngine *>(document->pmEngine()) : nullptr;
+}
+
+KPDocumentNode *KPPMEngine::document() const
+{
+    return _baseDocument->documentNode();
+}
+
+void KPPMEngine::updateTaskDependencies()
+{
+    _baseDocument->UpdateTaskDependencies();
+    _baseDocument->writeBack();
+    _baseDocument->ClearDirtyFlag();
+}
+
+void KPPMEngine::objectStateIsChanged(KPNode *)
+{
+    dispatchAsyncUpdateTaskDependencies();
+}
+
+void KPPMEngine::dispatchAsyncUpdateTaskDependencies()
+{
+    if (_requestToDispatch)
+        return;
+    platform::RunLoop::main().perform(&_runLoopContext, deferredKey(),
+        [this] { dispatchAsyncUpdateTaskDependenciesWait(); }, 0, {},
+        platform::RunLoop::Coalescing::KeepPending);
+}
+
+bool KPPMEngine::isRecalculationPending() const
+{
+    return platform::RunLoop::main().hasPendingRequest(&_runLoopContext, deferredKey());
+}
+
+void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
+{
+    if (_requestToDispatch)
+        return;
+    _requestToDispatch = true;
+    platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext, deferredKey());
+    KPDocumentNode *doc = document();
+    if (doc && !doc->destroying()) {
+        _baseDocument->SetNeedUpdate();
+        if (doc->timeScaleType() == projectManagementScale) {
+            platform::UndoManager *undo = doc->undoManager();
+            const bool registering = undo && undo->isUndoRegistrationEnabled();
+            if (registering)
+                undo->disableUndoRegistration();
+            updateTaskDependencies();
+            doc->updateCosts();
+            if (registering)
+                undo->enableUndoRegistration();
+        }
+    }
+    _requestToDispatch = false;
+}
+
+bool KPPMEngine::isValidLinkSucessor(KPTaskNode *predecessor, KPTaskNode *successor)
+{
+    return validateTaskRelationSucessor(predecessor, successor) == CPmEngine::LinkValid;
+}
+
+int KPPMEngine::validateTaskRelationSucessor(KPTaskNode *predecessor, KPTaskNode *successor)
+{
+    return int(_baseDocument->ValidateTaskRelation(
+        _baseDocument->recordOf(predecessor), _baseDocument->recordOf(successor)));
+}

@@ -1,0 +1,100 @@
+#include "scheduling/formatters/KPPredecessorsFormatter.h"
+
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/Assertion.h"
+#include "platform/Bundle.h"
+#include "scheduling/formatters/FormatterException.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
+
+#include <QStringList>
+
+namespace predecessorsdetail {
+
+constexpr qint32 noFormat = 21;
+constexpr int percentBit = 16;
+
+} // namespace predecessorsdetail
+
+const QString KPPredecessorsFormatter::KPEntryItem = QStringLiteral("entry");
+const QString KPPredecessorsFormatter::KPTypeItem = QStringLiteral("type");
+const QString KPPredecessorsFormatter::KPValueItem = QStringLiteral("value");
+const QString KPPredecessorsFormatter::KPFormatItem = QStringLiteral("format");
+
+QString KPPredecessorsFormatter::stringForObjectValue(KPTaskNode *task) const
+{
+    KPDocumentNode *document = task ? task->documentNode() : nullptr;
+    if (!document)
+        return {};
+    const KPProjectNode *project = KPProjectNode::projectOfDocument(document);
+    QStringList items;
+    for (const auto &relation : task->relations()) {
+        KPTaskNode *predecessor = relation->predecessorTask();
+        const qint64 entry
+            = predecessor ? document->entryForBranch(predecessor->parentBranch()) : 0;
+        const qint32 type = relation->linkType();
+        const double lag = relation->duration();
+        if (lag == 0) {
+            items << QString::number(entry)
+                    + (type == KPTaskRelationNode::FinishToStart
+                            ? QString()
+                            : KPTaskRelationNode::stringFromLinkType(type, true));
+            continue;
+        }
+        const qint32 format = relation->durationFormat();
+        QString lagText = KPTimeSpanFormatter::stringForDuration(
+            KPTimeSpanFormatter::valueForDuration(lag, format, project), format);
+        if (!lagText.startsWith(QLatin1Char('-')))
+            lagText.prepend(QLatin1Char('+'));
+        items << QString::number(entry) + KPTaskRelationNode::stringFromLinkType(type, true)
+                + lagText;
+    }
+    return items.join(QLatin1Char(';'));
+}
+
+bool KPPredecessorsFormatter::getObjectValue(
+    QList<QVariantMap> *outLinks, const QString &text, QString *errorDescription) const
+{
+    ZT_ASSERT_PARAM(_branch);
+    const KPProjectNode *project = KPProjectNode::projectOfDocument(_branch->documentNode());
+    QList<QVariantMap> links;
+    for (const QString &raw : text.split(QLatin1Char(';'))) {
+        const QString item = raw.trimmed();
+        qsizetype digits = 0;
+        while (digits < item.size() && item[digits].isDigit())
+            ++digits;
+        if (digits == 0)
+            continue;
+        QVariantMap link { { KPEntryItem, item.left(digits).toLongLong() },
+            { KPTypeItem, uint(KPTaskRelationNode::FinishToStart) }, { KPValueItem, 0.0 },
+            { KPFormatItem, predecessorsdetail::noFormat } };
+        const QString code = item.mid(digits, 2).toUpper();
+        if (code.size() == 2 && KPTaskRelationNode::isValidLinkTypeForString(code)) {
+            link[KPTypeItem] = uint(KPTaskRelationNode::linkTypeFromString(code));
+            const QString lagText = item.mid(digits + 2).trimmed();
+            if (!lagText.isEmpty()) {
+                double value = 0;
+                int format = predecessorsdetail::noFormat;
+                try {
+                    format = KPTimeSpanFormatter::formatForString(lagText, &value, true);
+                } catch (const FormatterException &) {
+                    if (errorDescription)
+                        *errorDescription = platform::Bundle::main().localizedString(
+                            QStringLiteral("Wrong duration format"), {}, {});
+                    return false;
+                }
+                if ((format & predecessorsdetail::percentBit) == 0)
+                    value = KPTimeSpanFormatter::durationForValue(value, format, project);
+                link[KPValueItem] = value;
+                link[KPFormatItem] = format;
+            }
+        }
+        links << link;
+    }
+    if (outLinks)
+        *outLinks = links;
+    return true;
+}
