@@ -1,4 +1,4 @@
-#include "foundation/CSV.h"
+#include "foundation/text/CSV.h"
 
 namespace CSV {
 
