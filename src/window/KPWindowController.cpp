@@ -465,7 +465,7 @@ void KPWindowController::buildActions()
         _actions.append(action);
     }
     QMenu *viewMenu = buildViewMenu();
-    _window->menuBar()->insertMenu(menus.value(QStringLiteral("&Insert"))->menuAction(), viewMenu);
+    window()->menuBar()->insertMenu(menus.value(QStringLiteral("&Insert"))->menuAction(), viewMenu);
     menus.insert(viewMenu->title(), viewMenu);
     // The router sends each command to whoever answers it first: the
     // title being edited takes copy and paste, the window the rest.
