@@ -25,12 +25,12 @@
 
 namespace windowviewsdetail {
 
-// The layouts this program has a document view for: the map layouts and the
-// timeline map. The layout context draws each of them.
+// The layouts this program has a document view for: the map layouts, which
+// the layout context arranges. The timeline joins them with its cells.
 bool isMapTag(qint32 tag)
 {
     switch (tag) {
-    case 0: case 1: case 2: case 4: case 5: case 6:
+    case 0: case 1: case 2: case 5: case 6:
         return true;
     default:
         return false;
@@ -100,13 +100,7 @@ KPLayoutContext *KPWindowController::layoutContext() const
 
 qint32 KPWindowController::viewedLayoutForTag(qint32 tag)
 {
-    if (windowviewsdetail::isMapTag(tag))
-        return tag;
-    // The timeline map draws every timeline, also the web timeline that old
-    // timelines are read as, until that has a view of its own.
-    return KPDocumentLayoutTypeForTag(tag) == KPDocumentLayoutTypeTimeline
-        ? KPDocumentLayoutTimeline
-        : -1;
+    return windowviewsdetail::isMapTag(tag) ? tag : -1;
 }
 
 void KPWindowController::setDocumentLayout(qint32 tag)
@@ -177,8 +171,8 @@ QMenu *KPWindowController::buildViewMenu()
     QMenu *maps = menu->addMenu(viewNameForTag(KPDocumentLayoutMindmap));
     for (const qint32 tag : KPDocumentTagsForType(KPDocumentLayoutTypeMap))
         item(maps, tag);
-    // The outline, Gantt and the web-rendered layouts join once they have views.
-    item(menu, KPDocumentLayoutTimeline);
+    // The timeline, outline, Gantt and the web-rendered layouts join once
+    // they have views.
     return menu;
 }
 

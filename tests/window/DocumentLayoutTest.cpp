@@ -98,8 +98,9 @@ TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
         { 2, 2, 2, Side::Right },
         { 6, 6, 6, Side::Left },
         { 5, 5, 5, Side::Below },
-        // The timeline is read as the web timeline, drawn here by the timeline map.
-        { 4, 4, 300, Side::Any },
+        // The timeline (read as the web timeline) has no view yet: the map
+        // stands in, and the document keeps its layout.
+        { 4, 0, 300, Side::Any },
         { 100, 0, 100, Side::Any },
     };
     for (const Case &c : cases) {
@@ -167,13 +168,13 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     }
     EXPECT_EQ(offered,
         QStringList(
-            { "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left", "4 Timeline" }));
+            { "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left" }));
     const auto menus = window->menuBar()->actions();
     const auto view = std::find_if(menus.begin(), menus.end(),
         [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });
     ASSERT_NE(view, menus.end());
 
-    for (const qint32 tag : { 1, 4, 6, 0 }) {
+    for (const qint32 tag : { 1, 6, 0 }) {
         QAction *item = viewMenuItem(window, tag);
         ASSERT_TRUE(item) << tag;
         item->trigger();
@@ -183,8 +184,7 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         // A view made for the switch is fitted as the first one was: this
         // small map at its own size.
         EXPECT_EQ(controller.mapView()->scale(), 1.0) << tag;
-        // The document reads the timeline it stores as the web timeline.
-        EXPECT_EQ(document.documentNode()->documentLayout(), tag == 4 ? 300 : tag);
+        EXPECT_EQ(document.documentNode()->documentLayout(), tag);
         KPActionRouter::shared().validateActions();
         for (QAction *other : viewMenuItems(window)) {
             if (!other->menu())
@@ -194,22 +194,17 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         pauseBetweenEdits();
     }
     EXPECT_TRUE(document.isDocumentEdited());
-    // A layout type chosen anew returns to the layout last left in it; a
-    // layout of the type shown is taken as it is.
+    // A layout of the type shown is taken as it is, and undoes like an edit.
     viewMenuItem(window, 5)->trigger();
-    pauseBetweenEdits();
-    viewMenuItem(window, 4)->trigger();
     pauseBetweenEdits();
     QAction mapType;
     mapType.setData(0);
     controller.switchToView(&mapType);
-    EXPECT_EQ(controller.documentLayout(), 5);
-    controller.switchToView(&mapType);
     EXPECT_EQ(controller.documentLayout(), 0);
 
     controller.undo(nullptr);
-    EXPECT_EQ(controller.documentLayout(), 4);
-    EXPECT_EQ(document.documentNode()->documentLayout(), 300);
+    EXPECT_EQ(controller.documentLayout(), 5);
+    EXPECT_EQ(document.documentNode()->documentLayout(), 5);
 }
 
 } // namespace
