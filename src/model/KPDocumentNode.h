@@ -522,6 +522,8 @@ protected:
     qint64 _spellDocumentTag = 0;
     qint32 _documentGenerator = 0;
     quint64 _generatorVersion = 0;
+    // The parts the package reader could not read, in package order.
+    QStringList _damagedParts;
     QPointer<platform::UndoManager> _undo;
     // Where the manager posts; known while the manager lives.
     platform::NotificationCenter *_undoCenter = nullptr;

@@ -1,9 +1,9 @@
 #include "package/KPDocumentPackage.h"
 
 #include "foundation/KPErrors.h"
+#include "foundation/QNLogger.h"
 #include "foundation/system/KPStringPathExtension.h"
 #include "foundation/text/NSStringUUID.h"
-#include "foundation/QNLogger.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentIconsStorage.h"
@@ -59,19 +59,6 @@ namespace packagedetail {
         return platform::Bundle::main().localizedString(QString::fromLatin1(key));
     }
 
-    // What opening found it could not read, kept on the node for
-    // KPDocumentPackage::damage.
-    const char *const damagedPartsProperty = "_zt_damagedParts";
-
-    void noteDamagedPart(KPDocumentNode &node, const QString &name)
-    {
-        QStringList parts = node.QObject::property(damagedPartsProperty).toStringList();
-        if (!parts.contains(name)) {
-            parts.append(name);
-            node.QObject::setProperty(damagedPartsProperty, parts);
-        }
-    }
-
     QString reasonOf(const platform::Error &error)
     {
         return error.localizedFailureReason.isEmpty() ? error.localizedDescription
@@ -80,8 +67,8 @@ namespace packagedetail {
 
     void warnContents(KPDocumentNode &node, const QString &message, const QVariantMap &info = {})
     {
-        node.addWarning(KPWarning::warningWithTitle(
-            QStringLiteral("Contents"), message, &node, info));
+        node.addWarning(
+            KPWarning::warningWithTitle(QStringLiteral("Contents"), message, &node, info));
     }
 
     // Side parts that the package reads as XML, so opening can tell the user
@@ -90,8 +77,7 @@ namespace packagedetail {
     {
         const QString lower = name.toLower();
         return lower.endsWith(QLatin1String(".styles")) || lower == QLatin1String("legend")
-            || lower == QLatin1String("citations")
-            || lower == QLatin1String("bibliographysources")
+            || lower == QLatin1String("citations") || lower == QLatin1String("bibliographysources")
             || lower.startsWith(QLatin1String("ztsettings/"));
     }
 
@@ -173,7 +159,8 @@ void KPDocumentPackage::removeDataNamed(KPDocumentNode &node, const QString &nam
         node._zipArchive->removeFilePath(name);
 }
 
-void KPDocumentPackage::setDataNamed(KPDocumentNode &node, const QByteArray &data, const QString &name)
+void KPDocumentPackage::setDataNamed(
+    KPDocumentNode &node, const QByteArray &data, const QString &name)
 {
     ZT_ASSERT_PARAM(!name.isEmpty());
     if (data.isNull()) {
@@ -220,8 +207,8 @@ QVariantMap KPDocumentPackage::plistNamed(
     return value.toMap();
 }
 
-bool KPDocumentPackage::setPlistNamed(KPDocumentNode &node, const QVariantMap &plist,
-    const QString &name, platform::Error *outError)
+bool KPDocumentPackage::setPlistNamed(
+    KPDocumentNode &node, const QVariantMap &plist, const QString &name, platform::Error *outError)
 {
     const QByteArray data = platform::PropertyList::write(plist);
     if (data.isEmpty()) {
@@ -284,9 +271,9 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
         return nullptr;
     }
     const auto root = document->rootElement();
-    const auto documentElement
-        = root->name() == rootElementName ? root->firstElementForName(QStringLiteral("document"))
-                                          : nullptr;
+    const auto documentElement = root->name() == rootElementName
+        ? root->firstElementForName(QStringLiteral("document"))
+        : nullptr;
     if (!documentElement) {
         packagedetail::fail(outError,
             QStringLiteral("the main part \"%1\" holds no document of this program")
@@ -306,7 +293,7 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
     node->_zipArchive = std::move(archive);
     node->setLoading(true);
     if (!xmlError.isNull()) {
-        packagedetail::noteDamagedPart(*node, mainPartName);
+        noteDamagedPart(*node, mainPartName);
         packagedetail::warnContents(*node,
             QStringLiteral("The main part was damaged and has been repaired; some content may be "
                            "missing. %1")
@@ -365,10 +352,16 @@ void KPDocumentPackage::reportUnusedResources(KPDocumentNode &node)
     }
 }
 
+void KPDocumentPackage::noteDamagedPart(KPDocumentNode &node, const QString &name)
+{
+    if (!node._damagedParts.contains(name))
+        node._damagedParts.append(name);
+}
+
 KPDocumentPackage::Damage KPDocumentPackage::damage(const KPDocumentNode &node)
 {
     Damage damage;
-    damage.parts = node.QObject::property(packagedetail::damagedPartsProperty).toStringList();
+    damage.parts = node._damagedParts;
     damage.truncated = node._zipArchive && node._zipArchive->isTruncated();
     return damage;
 }
@@ -379,7 +372,7 @@ void KPDocumentPackage::reportDamagedParts(KPDocumentNode &node)
     if (archive.isTruncated()) {
         const QString cut = archive.truncatedEntryName();
         if (!cut.isEmpty())
-            packagedetail::noteDamagedPart(node, cut);
+            noteDamagedPart(node, cut);
         packagedetail::warnContents(node,
             cut.isEmpty() ? KPWarningMessage(QStringLiteral("TruncatedPackageWarning"))
                           : KPWarningMessage(QStringLiteral("TruncatedPartWarning"))
@@ -391,13 +384,14 @@ void KPDocumentPackage::reportDamagedParts(KPDocumentNode &node)
     QStringList unreadable;
     for (const QNZipArchiveItem &item : archive.items()) {
         const QString name = item.name();
-        if (item.isDeleted() || item.isFolder() || name.compare(mainPartName, Qt::CaseInsensitive) == 0)
+        if (item.isDeleted() || item.isFolder()
+            || name.compare(mainPartName, Qt::CaseInsensitive) == 0)
             continue;
         platform::Error error;
         const QByteArray data = archive.dataByPath(name, &error);
         if (data.isNull() && !error.isNull()) {
             unreadable.append(name);
-            packagedetail::noteDamagedPart(node, name);
+            noteDamagedPart(node, name);
             packagedetail::warnContents(node,
                 QStringLiteral("The part \"%1\" is damaged and could not be read: %2")
                     .arg(name, packagedetail::reasonOf(error)),
@@ -409,7 +403,7 @@ void KPDocumentPackage::reportDamagedParts(KPDocumentNode &node)
         platform::Error xmlError;
         if (platform::XMLDocument::fromData(data, platform::XMLDocument::Strict, &xmlError))
             continue;
-        packagedetail::noteDamagedPart(node, name);
+        noteDamagedPart(node, name);
         packagedetail::warnContents(node,
             QStringLiteral("The part \"%1\" is damaged; what could be read of it is used: %2")
                 .arg(name, packagedetail::reasonOf(xmlError)),
@@ -500,8 +494,7 @@ void KPDocumentPackage::loadZTSettings(KPDocumentNode &node)
     }
 }
 
-std::shared_ptr<KPNode> KPDocumentPackage::readZTSettings(
-    KPDocumentNode &node, const QString &name)
+std::shared_ptr<KPNode> KPDocumentPackage::readZTSettings(KPDocumentNode &node, const QString &name)
 {
     // A damaged or foreign part is dropped: the views fall back on their
     // defaults and the container is made anew when asked for.

@@ -36,10 +36,10 @@ class KPDocumentPackage
 {
 public:
     // Part and element names of the format.
-    static const QString mainPartName;     // "ZentalyData"
-    static const QString rootElementName;  // "TQDocument3"
-    static const QString resourcesFolder;  // "Resources"
-    static const QString settingsFolder;   // "ztsettings"
+    static const QString mainPartName; // "ZentalyData"
+    static const QString rootElementName; // "TQDocument3"
+    static const QString resourcesFolder; // "Resources"
+    static const QString settingsFolder; // "ztsettings"
     // The fixed object ids, written and compared in this exact form.
     static const QString mainLegendId;
     static const QString mainStyleId;
@@ -66,6 +66,8 @@ public:
         bool isEmpty() const { return parts.isEmpty() && !truncated; }
     };
     static Damage damage(const KPDocumentNode &node);
+    // Records a part that could not be read, once.
+    static void noteDamagedPart(KPDocumentNode &node, const QString &name);
     // Saving: the package bytes after writing every part the node owns; empty
     // with outError filled when a part cannot be made.
     static QByteArray zipData(KPDocumentNode &node, platform::Error *outError);
@@ -118,8 +120,8 @@ public:
     // The entry paths of the folder "Resources" as the package was opened.
     static const QSet<QString> &embeddedResources(KPDocumentNode &node);
     static QByteArray internalResourceForName(KPDocumentNode &node, const QString &name);
-    static void setInternalResource(KPDocumentNode &node, const QByteArray &data,
-        const QString &name);
+    static void setInternalResource(
+        KPDocumentNode &node, const QByteArray &data, const QString &name);
     static void removeInternalResourceForName(KPDocumentNode &node, const QString &name);
     // Stores the bytes under a free name made from the preferred one and
     // answers its reference.
