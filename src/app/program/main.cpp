@@ -4,6 +4,7 @@
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
 #include "widgets/MessageBoxAlertPresenter.h"
+#include "inspectors/KPInspectorsSetup.h"
 #include "window/KPWindowSetup.h"
 
 #include <QCommandLineParser>
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     KPAppController controller;
     KPActionRouter::shared().setApplicationDelegate(&controller);
     KPWindowSetup::install(controller);
+    KPInspectorsSetup::install();
 
     KPInstanceChannel channel;
     if (!rendering) {

@@ -1,0 +1,9 @@
+#include "inspectors/KPInspectorsSetup.h"
+
+namespace KPInspectorsSetup {
+
+void install()
+{
+}
+
+} // namespace KPInspectorsSetup

@@ -1,0 +1,13 @@
+#pragma once
+
+// Installs the inspector layer into the document window layer: the sidebar's
+// panes, the text-note editor and the galleries reach every window through
+// what this installs, since the window library may not include this one.
+//
+//     KPWindowSetup::install(controller);
+//     KPInspectorsSetup::install();
+//
+// Main thread only; installing twice changes nothing.
+namespace KPInspectorsSetup {
+void install();
+} // namespace KPInspectorsSetup
