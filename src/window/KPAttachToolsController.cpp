@@ -1,0 +1,111 @@
+#include "window/KPAttachToolsController.h"
+
+#include "app/KPActionRouter.h"
+#include "window/KPWindowController.h"
+#include "window/QNToolbarTable.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+struct Tool
+{
+    const char *action;
+    const char *command; // of the document window
+    const char *title;
+    const char *image;
+};
+
+constexpr Tool tools[] = {
+    { "attachAudioNote", "addSoundNote", "Sound Note", "KPAttachAudioNote" },
+    { "attachFile", "attachFile", "File", "KPAttachFile" },
+    { "attachHyperlink", "attachHyperlink", "Hyperlink", "KPAttachHyperlink" },
+};
+
+} // namespace
+
+KPAttachToolsController::KPAttachToolsController(QObject *parent)
+    : KPPopoverController(parent)
+{
+}
+
+KPAttachToolsController::~KPAttachToolsController() = default;
+
+QWidget *KPAttachToolsController::loadView()
+{
+    auto *view = new QWidget;
+    auto *row = new QHBoxLayout(view);
+    row->setContentsMargins(6, 6, 6, 6);
+    for (const Tool &tool : tools) {
+        auto *button = new QToolButton(view);
+        button->setObjectName(QString::fromLatin1(tool.action));
+        button->setText(tr(tool.title));
+        button->setIcon(QNToolbarTable::imageNamed(QString::fromLatin1(tool.image)));
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFocusPolicy(Qt::StrongFocus);
+        const QByteArray action = tool.action;
+        connect(button, &QToolButton::clicked, this, [this, action, button] {
+            QMetaObject::invokeMethod(
+                this, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, button));
+        });
+        row->addWidget(button);
+    }
+    view->adjustSize();
+    return view;
+}
+
+QToolButton *KPAttachToolsController::buttonForAction(const QByteArray &action)
+{
+    return view()->findChild<QToolButton *>(QString::fromLatin1(action));
+}
+
+KPWindowController *KPAttachToolsController::documentWindowController()
+{
+    QWidget *window = KPActionRouter::shared().mainWindow();
+    return window ? qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window))
+                  : nullptr;
+}
+
+void KPAttachToolsController::popoverDidShow()
+{
+    validateButtons();
+    KPPopoverController::popoverDidShow();
+}
+
+void KPAttachToolsController::validateButtons()
+{
+    KPWindowController *controller = documentWindowController();
+    for (const Tool &tool : tools) {
+        buttonForAction(tool.action)
+            ->setEnabled(KPActionRouter::respondsToAction(controller, tool.command));
+    }
+}
+
+void KPAttachToolsController::performInDocumentWindow(const QByteArray &command)
+{
+    if (KPWindowController *controller = documentWindowController()) {
+        QTimer::singleShot(0, controller, [controller, command] {
+            KPActionRouter::shared().sendAction(command, controller, nullptr);
+        });
+    }
+    close(this);
+}
+
+void KPAttachToolsController::attachAudioNote(QObject *)
+{
+    performInDocumentWindow("addSoundNote");
+}
+
+void KPAttachToolsController::attachFile(QObject *)
+{
+    performInDocumentWindow("attachFile");
+}
+
+void KPAttachToolsController::attachHyperlink(QObject *)
+{
+    performInDocumentWindow("attachHyperlink");
+}
