@@ -13,6 +13,7 @@
 //   100,000-branch map, until the editor has painted it; TypeCharacter_Floor
 //   is the same keystroke in a bare text view. The goal: well under 16 ms.
 #include "BenchMain.h"
+#include "LargeMap.h"
 #include "LargePackage.h"
 
 #include "layout/KPBranchCell.h"
@@ -36,53 +37,12 @@
 
 namespace {
 
+using largemap::applyDefaultStyle;
+using largemap::largeMap;
+using largemap::PaintWatch;
 using largepackage::packageBytes;
 
 const QSize screen(1440, 900);
-
-void applyDefaultStyle(KPDocumentNode *document)
-{
-    static const std::shared_ptr<ZTStyleDocument> style = [] {
-        platform::Error error;
-        return std::make_shared<ZTStyleDocument>(
-            KPStylesStorage::sharedStorage().pathToDefaultStyleForLayout(0),
-            ZTStyleDocument::type(), &error);
-    }();
-    // As a styled document read from its file: no undo step, nothing edited.
-    document->disableUndo();
-    document->applyDocumentStyle(style.get(), 0);
-    document->enableUndo();
-}
-
-// Tells whether a widget has painted since it was last asked.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *widget)
-        : _widget(widget)
-    {
-        widget->installEventFilter(this);
-    }
-    ~PaintWatch() override { _widget->removeEventFilter(this); }
-    Q_DISABLE_COPY_MOVE(PaintWatch)
-
-    // Turns the event loop until the widget has painted.
-    void waitForPaint()
-    {
-        while (!_painted)
-            QCoreApplication::processEvents();
-        _painted = false;
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        _painted = _painted || event->type() == QEvent::Paint;
-        return false;
-    }
-
-private:
-    QWidget *_widget;
-    bool _painted = false;
-};
 
 // A document window reduced to what the map view asks of it.
 class Window : public KPWindowControlling
@@ -148,7 +108,11 @@ void BM_OpenPackage_Floor(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenPackage_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenPackage_Floor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same read and style with one full layout and no view: what the map
 // costs before the window adds anything.
@@ -164,7 +128,11 @@ void BM_OpenAndLayOut(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAndLayOut)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The document window the program opens a document in, until its map view
 // has painted.
@@ -188,7 +156,11 @@ void BM_OpenInWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenInWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Scrolls down by a step at a time, back to the top at the end.
 class Scroller
@@ -224,7 +196,8 @@ void scrollAndRepaint(benchmark::State &state, bool wholeScreen)
     const auto window = scrollingWindow();
     Scroller scroller(window->scroll);
     // One notch of a mouse wheel: three lines.
-    const int step = wholeScreen ? scroller.page() : 3 * window->scroll->verticalScrollBar()->singleStep();
+    const int step
+        = wholeScreen ? scroller.page() : 3 * window->scroll->verticalScrollBar()->singleStep();
     PaintWatch watch(window->map);
     for (auto _ : state) {
         scroller.next(step);
@@ -236,13 +209,21 @@ void BM_ScrollFullScreen(benchmark::State &state)
 {
     scrollAndRepaint(state, true);
 }
-BENCHMARK(BM_ScrollFullScreen)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFullScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ScrollWheelStep(benchmark::State &state)
 {
     scrollAndRepaint(state, false);
 }
-BENCHMARK(BM_ScrollWheelStep)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollWheelStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ScrollFullScreen_Floor(benchmark::State &state)
 {
@@ -266,31 +247,11 @@ void BM_ScrollFullScreen_Floor(benchmark::State &state)
         context->display(painter, visible);
     }
 }
-BENCHMARK(BM_ScrollFullScreen_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// A map of 100,000 branches, fan-out 8, built through the model.
-std::unique_ptr<KPDocument> largeMap()
-{
-    auto document = std::make_unique<KPDocument>();
-    document->initWithType(KPDocument::ZentalyDocumentType, nullptr);
-    KPDocumentNode *node = document->documentNode();
-    node->setLoading(true);
-    QList<KPBranchNode *> branches;
-    auto root = std::make_shared<KPBranchNode>();
-    root->setTitle(QStringLiteral("Central topic"));
-    node->addRootBranch(root);
-    branches << root.get();
-    for (qsizetype i = 1; i < 100000; ++i) {
-        auto branch = std::make_shared<KPBranchNode>();
-        branch->setTitle(QStringLiteral("Topic %1 with a few words").arg(i));
-        branches[(i - 1) / 8]->insertBranch(branch, -1);
-        branches << branch.get();
-    }
-    node->setLoading(false);
-    applyDefaultStyle(node);
-    document->undoManager()->removeAllActions();
-    return document;
-}
+BENCHMARK(BM_ScrollFullScreen_Floor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_TypeCharacter(benchmark::State &state)
 {
@@ -312,7 +273,11 @@ void BM_TypeCharacter(benchmark::State &state)
         benchmark::DoNotOptimize(editor->viewport()->grab());
     }
 }
-BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypeCharacter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_TypeCharacter_Floor(benchmark::State &state)
 {
@@ -326,7 +291,11 @@ void BM_TypeCharacter_Floor(benchmark::State &state)
         benchmark::DoNotOptimize(editor.viewport()->grab());
     }
 }
-BENCHMARK(BM_TypeCharacter_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypeCharacter_Floor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
