@@ -108,11 +108,7 @@ void BM_OpenPackage_Floor(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenPackage_Floor)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenPackage_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same read and style with one full layout and no view: what the map
 // costs before the window adds anything.
@@ -128,11 +124,7 @@ void BM_OpenAndLayOut(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenAndLayOut)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The document window the program opens a document in, until its map view
 // has painted.
@@ -156,11 +148,7 @@ void BM_OpenInWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenInWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Scrolls down by a step at a time, back to the top at the end.
 class Scroller
@@ -196,8 +184,7 @@ void scrollAndRepaint(benchmark::State &state, bool wholeScreen)
     const auto window = scrollingWindow();
     Scroller scroller(window->scroll);
     // One notch of a mouse wheel: three lines.
-    const int step
-        = wholeScreen ? scroller.page() : 3 * window->scroll->verticalScrollBar()->singleStep();
+    const int step = wholeScreen ? scroller.page() : 3 * window->scroll->verticalScrollBar()->singleStep();
     PaintWatch watch(window->map);
     for (auto _ : state) {
         scroller.next(step);
@@ -209,21 +196,13 @@ void BM_ScrollFullScreen(benchmark::State &state)
 {
     scrollAndRepaint(state, true);
 }
-BENCHMARK(BM_ScrollFullScreen)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFullScreen)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScrollWheelStep(benchmark::State &state)
 {
     scrollAndRepaint(state, false);
 }
-BENCHMARK(BM_ScrollWheelStep)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollWheelStep)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScrollFullScreen_Floor(benchmark::State &state)
 {
@@ -247,11 +226,7 @@ void BM_ScrollFullScreen_Floor(benchmark::State &state)
         context->display(painter, visible);
     }
 }
-BENCHMARK(BM_ScrollFullScreen_Floor)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFullScreen_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_TypeCharacter(benchmark::State &state)
 {
@@ -273,11 +248,7 @@ void BM_TypeCharacter(benchmark::State &state)
         benchmark::DoNotOptimize(editor->viewport()->grab());
     }
 }
-BENCHMARK(BM_TypeCharacter)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_TypeCharacter_Floor(benchmark::State &state)
 {
@@ -291,11 +262,7 @@ void BM_TypeCharacter_Floor(benchmark::State &state)
         benchmark::DoNotOptimize(editor.viewport()->grab());
     }
 }
-BENCHMARK(BM_TypeCharacter_Floor)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypeCharacter_Floor)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
