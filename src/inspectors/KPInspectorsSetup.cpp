@@ -1,9 +1,12 @@
 #include "inspectors/KPInspectorsSetup.h"
 
+#include "inspectors/KPWindowGalleryCache.h"
+
 namespace KPInspectorsSetup {
 
 void install()
 {
+    KPWindowGalleryCache::install();
 }
 
 } // namespace KPInspectorsSetup

@@ -110,10 +110,14 @@ void KPGridController::sendAction(
 {
     if (!target || action.isEmpty())
         return;
-    KPCollectionViewItem item(view, index, view->itemAt(index));
-    if (!QMetaObject::invokeMethod(
-            target, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, &item)))
+    const QByteArray signature = action + "(QObject*)";
+    if (target->metaObject()->indexOfMethod(signature.constData()) < 0) {
         qWarning().noquote() << QStringLiteral("%1 has no action %2; the choice is ignored")
                                     .arg(QString::fromLatin1(target->metaObject()->className()),
                                         QString::fromLatin1(action));
+        return;
+    }
+    KPCollectionViewItem item(view, index, view->itemAt(index));
+    QMetaObject::invokeMethod(
+        target, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, &item));
 }
