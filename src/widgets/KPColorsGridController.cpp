@@ -54,6 +54,15 @@ KPColorsGridController::KPColorsGridController(QObject *parent)
     setAction("colorItemAction");
 }
 
+KPColorsGridController::~KPColorsGridController()
+{
+    // The pop-up takes the view with it; it reports to nobody on the way.
+    if (_popover)
+        _popover->removeEventFilter(this);
+    _open = false;
+    _popover.reset();
+}
+
 KPColorsGridController *KPColorsGridController::sharedColorController()
 {
     static QPointer<KPColorsGridController> shared;
@@ -77,7 +86,7 @@ KPGridLayout KPColorsGridController::paletteLayout()
 
 void KPColorsGridController::close(QObject *)
 {
-    if (_popover)
+    if (_open)
         _popover->close();
 }
 
@@ -234,11 +243,10 @@ void KPColorsGridController::adjustUI()
 void KPColorsGridController::editColorWithPositioningView(const QColor &, QWidget *view)
 {
     if (!_popover) {
-        _popover = new QWidget(nullptr, Qt::Popup);
-        auto *layout = new QVBoxLayout(_popover);
+        _popover = std::make_unique<QWidget>(nullptr, Qt::Popup);
+        auto *layout = new QVBoxLayout(_popover.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(this->view());
-        this->view()->show();
         _popover->installEventFilter(this);
     }
     if (items().isEmpty())
@@ -250,28 +258,25 @@ void KPColorsGridController::editColorWithPositioningView(const QColor &, QWidge
     _popover->adjustSize();
     if (view)
         _popover->move(view->mapToGlobal(QPoint(0, view->height())));
+    _open = true;
     _popover->show();
+    // The keyboard works the swatches at once.
+    if (!_sections.isEmpty())
+        _sections.first()->setFocus();
 }
 
 bool KPColorsGridController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _popover && event->type() == QEvent::Hide)
+    if (_popover && watched == _popover.get() && event->type() == QEvent::Hide)
         popoverDidClose();
     return KPGridController::eventFilter(watched, event);
 }
 
 void KPColorsGridController::popoverDidClose()
 {
-    // The view outlives the pop-up, which is deleted once closed.
-    if (_view) {
-        _view->hide();
-        _view->setParent(nullptr);
-    }
-    if (_popover) {
-        _popover->removeEventFilter(this);
-        _popover->deleteLater();
-    }
-    _popover = nullptr;
+    if (!_open)
+        return;
+    _open = false;
     setItems({});
     _delegate = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
+#include <memory>
 
 class KPColorsGridController;
 class QLabel;
@@ -44,10 +45,13 @@ public:
     // Height of the header over every section but the first.
     static constexpr int headerHeight = 18;
 
-    // Whether the pop-up exists (shown or closing).
-    bool isActive() const { return !_popover.isNull(); }
+    ~KPColorsGridController() override;
+
+    // Whether the pop-up is open.
+    bool isActive() const { return _open; }
     void close(QObject *sender = nullptr);
-    QWidget *popover() const { return _popover; }
+    // The pop-up while it is open, else null.
+    QWidget *popover() const { return _open ? _popover.get() : nullptr; }
 
     QObject *delegate() const { return _delegate; }
     // The delegate must implement KPColorsGridControllerDelegate to hear choices.
@@ -98,7 +102,9 @@ private:
     void rebuildSections();
     void popoverDidClose();
 
-    QPointer<QWidget> _popover;
+    // Made on the first opening and kept, the view inside it.
+    std::unique_ptr<QWidget> _popover;
+    bool _open = false;
     QPointer<QObject> _delegate;
     QWidget *_sectionsView = nullptr;
     QList<KPCollectionView *> _sections;
