@@ -1,6 +1,7 @@
 #include "window/KPWindowController.h"
 
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowGalleries.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
@@ -303,6 +304,14 @@ void KPWindowController::cleanup()
     }
     _views.clear();
     _lastSubLayout.clear();
+    _galleries.reset();
+}
+
+KPWindowGalleries *KPWindowController::galleries()
+{
+    if (!_galleries)
+        _galleries = KPWindowGalleries::makeForWindow(*this);
+    return _galleries.get();
 }
 
 void KPWindowController::restoreUIState()

@@ -25,6 +25,7 @@ class KPMindMapView;
 class KPNode;
 class KPReferenceNode;
 class KPViewsLayoutManager;
+class KPWindowGalleries;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -102,6 +103,9 @@ public:
     KPMindMapView *mapView() const;
     KPLayoutContext *layoutContext() const override;
     KPViewsLayoutManager *viewsManager();
+    // The window's galleries, made on first use and kept until the clean-up;
+    // null while no gallery layer is installed.
+    KPWindowGalleries *galleries();
     void layoutDocumentViews(bool force = false);
     void performLayoutDocumentViews();
     const QHash<qint32, qint32> &lastSubLayout() const { return _lastSubLayout; }
@@ -255,6 +259,7 @@ private:
     // destructor still unregisters it under this key.
     QPointer<QWidget> _window;
     QPointer<KPViewsLayoutManager> _viewsManager;
+    std::unique_ptr<KPWindowGalleries> _galleries;
     QHash<qint32, QPointer<KPMindMapView>> _views;
     QHash<qint32, qint32> _lastSubLayout;
     qint32 _documentLayout = -1;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "window/KPWindowGalleries.h"
+
+#include "styles/KPStylesStorage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <optional>
+
+namespace platform {
+class Bundle;
+}
+struct KPGridLayout;
+class KPCollectionListInspector;
+class KPCollectionPageInspector;
+class KPGridController;
+
+Q_DECLARE_METATYPE(std::shared_ptr<KPStyleItem>)
+
+// The galleries of one document window, kept by key:
+//
+// | gallery              | key                       | items from            | action | | document
+// styles      | style name of the layout  | the style storage     | switchDocumentStyle  | | layout
+// subtypes      | as above                  | "document_subtypes"   | none                 | | root
+// topic shapes    | "root"                    | "rootshapes"          | switchRootShape      | |
+// topic shapes         | "branch"                  | "branchshapes"        | switchBranchShape    |
+// | summary task bars    | "summary"                 | "sumshapes"           | switchSumTaskShape |
+// | standard task bars   | "standard"                | "stdshapes"           | switchTaskShape | |
+// connection styles    | "connection"              | "connectionStyles"    | switchConnectionStyle|
+// | layouts              | "layouts"                 | "document_layouts"    | none |
+//
+// The lists are property lists in the resources' "Galleries" folder, arrays
+// of item dictionaries ("Title", "Tooltip", "ImageName", and "ZTFile",
+// "File" or "LayoutTag"); "document_subtypes" maps a style name to such an
+// array. A list that is missing or unreadable (a damaged installation) is
+// logged and gives a gallery without items. A change of the style storage
+// drops the style gallery of the current layout, so the next request shows
+// the new styles. Main thread only.
+class KPWindowGalleryCache : public KPWindowGalleries
+{
+public:
+    // The lists are read from the bundle's "Galleries" folder.
+    explicit KPWindowGalleryCache(KPWindowController &window, const platform::Bundle &bundle);
+    ~KPWindowGalleryCache() override;
+
+    // Makes every window's gallery cache one of these.
+    static void install();
+
+    QObject *stylesControllerForKey(const QString &key = {}, const QString &title = {}) override;
+    QObject *subtypeControllerForKey(const QString &key = {}) override;
+    QObject *branchStylesControllerForRoot(bool root, const QString &title = {}) override;
+    QObject *taskShapesControllerForSum(bool summary, const QString &title = {}) override;
+    QObject *connectionStylesController() override;
+    QObject *documentTypesController() override;
+
+    const QHash<QString, QPointer<KPCollectionPageInspector>> &pageViewControllers() const
+    {
+        return _pageViewControllers;
+    }
+    const QHash<QString, QPointer<KPCollectionListInspector>> &subtypesViewControllers() const
+    {
+        return _subtypesViewControllers;
+    }
+    QHash<QString, QPointer<KPGridController>> &stylesViewGridControllers()
+    {
+        return _stylesViewGridControllers;
+    }
+
+    QString keyForDocumentLayout(qint32 tag) const;
+    // The application's styles of the layout, then, for the layouts that
+    // have them, the user's.
+    static KPStylesStorage::StyleItems stylesList(qint32 tag);
+    // One item per style: title and tool tip, icon, icon name, the style.
+    static QVariantList itemsForStyles(const KPStylesStorage::StyleItems &styles);
+    // The root shapes, read on the first call that finds them.
+    std::optional<QVariantList> rootShapesList();
+    // A gallery list of the resources; nothing (and a log line) when it is
+    // missing or no list.
+    std::optional<QVariantList> galleryList(const QString &name) const;
+    std::optional<QVariantMap> galleryDictionary(const QString &name) const;
+
+    // The colour-style gallery's grid: at most 7 columns of 60 x 44 items,
+    // as many rows as the styles fill; none for no styles.
+    static std::optional<KPGridLayout> colorStylesLayout(int count);
+
+private:
+    KPCollectionPageInspector *pageGallery(const QString &key, const QVariantList &items,
+        const QByteArray &action, const QString &label, const QString &title);
+    void dropStylesGallery();
+    std::optional<QVariant> readGalleryResource(const QString &name, QMetaType::Type type) const;
+
+    KPWindowController &_window;
+    const platform::Bundle &_bundle;
+    // Parent of every gallery, so they end with the cache.
+    QObject _owner;
+    QHash<QString, QPointer<KPCollectionPageInspector>> _pageViewControllers;
+    QHash<QString, QPointer<KPCollectionListInspector>> _subtypesViewControllers;
+    QHash<QString, QPointer<KPGridController>> _stylesViewGridControllers;
+    std::optional<QVariantList> _rootShapesList;
+};

@@ -1,0 +1,382 @@
+#include "inspectors/KPCollectionPageInspector.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPWindowGalleryCache.h"
+
+#include "app/KPProfileManager.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+#include "widgets/KPCollectionView.h"
+#include "window/WindowTestSupport.h"
+
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+
+namespace galleriestest {
+
+using windowtest::WindowTest;
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QVariantMap> chosen;
+    Q_INVOKABLE void pick(QObject *sender)
+    {
+        if (auto *item = qobject_cast<KPCollectionViewItem *>(sender))
+            chosen.append(item->representedObject());
+    }
+};
+
+QVariantList thumbnails(int count)
+{
+    QVariantList items;
+    for (int i = 0; i < count; ++i) {
+        QImage image(64, 48, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        items.append(QVariantMap {
+            { QStringLiteral("Icon"), image }, { QStringLiteral("Tooltip"), QString::number(i) } });
+    }
+    return items;
+}
+
+QVariantList bundleList(const QString &name)
+{
+    return platform::PropertyList::readFile(
+        platform::Bundle::main().pathForResource(
+            name, QStringLiteral("plist"), QStringLiteral("Galleries")))
+        .toList();
+}
+
+QList<int> layoutTags(QObject *gallery)
+{
+    QList<int> tags;
+    for (const QVariant &item : qobject_cast<KPCollectionPageInspector *>(gallery)->items())
+        tags.append(item.toMap().value(QStringLiteral("LayoutTag")).toInt());
+    return tags;
+}
+
+// Counts the warnings logged while it lives.
+class WarningCounter
+{
+public:
+    WarningCounter()
+    {
+        count = 0;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &) {
+                if (type == QtWarningMsg)
+                    ++count;
+            });
+    }
+    ~WarningCounter() { qInstallMessageHandler(previous); }
+    static inline int count = 0;
+
+private:
+    QtMessageHandler previous;
+};
+
+class GalleriesTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        KPInspectorsSetup::install();
+    }
+    KPWindowGalleries *galleries() { return controller->galleries(); }
+};
+
+} // namespace galleriestest
+
+using namespace galleriestest;
+
+TEST(GalleryPagingTest, SlidesByAVisibleWidthAndTellsWhereItCanGo)
+{
+    struct Case
+    {
+        QRect visible;
+        bool back;
+        int target;
+    };
+    const Case slides[] = {
+        { { 100, 0, 300, 50 }, true, 0 },
+        { { 700, 0, 300, 50 }, true, 400 },
+        { { 0, 0, 300, 50 }, false, 300 },
+        { { 0, 0, 0, 0 }, true, 0 },
+    };
+    for (const Case &c : slides)
+        EXPECT_EQ(KPCollectionPageInspector::slideTarget(c.visible, c.back), c.target);
+
+    EXPECT_FALSE(KPCollectionPageInspector::canMoveBack(QRect(0, 0, 300, 50), true));
+    EXPECT_TRUE(KPCollectionPageInspector::canMoveBack(QRect(1, 0, 300, 50), true));
+    EXPECT_FALSE(KPCollectionPageInspector::canMoveBack(QRect(100, 0, 300, 50), false));
+    // Forward while one more item fits after the visible part.
+    EXPECT_TRUE(KPCollectionPageInspector::canMoveForward(QRect(0, 0, 300, 50), 364, 64));
+    EXPECT_FALSE(KPCollectionPageInspector::canMoveForward(QRect(0, 0, 300, 50), 363, 64));
+    EXPECT_FALSE(KPCollectionPageInspector::canMoveForward(QRect(0, 0, 300, 50), 300, 64));
+}
+
+TEST(GalleryPagingTest, TheStripSlidesPageByPage)
+{
+    KPCollectionPageInspector gallery;
+    gallery.setItems(thumbnails(20));
+    QWidget *view = gallery.view();
+    view->resize(320, 100);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    windowtest::turnRunLoop();
+    EXPECT_FALSE(gallery.backButton()->isEnabled());
+    EXPECT_TRUE(gallery.forwardButton()->isEnabled());
+
+    const int page = gallery.visibleRect().width();
+    ASSERT_GT(page, 0);
+    QTest::mouseClick(gallery.forwardButton(), Qt::LeftButton);
+    QTest::qWait(KPCollectionPageInspector::slideMilliseconds + 100);
+    EXPECT_EQ(gallery.visibleRect().x(), page);
+    EXPECT_TRUE(gallery.backButton()->isEnabled());
+
+    for (int i = 0; i < 10 && gallery.forwardButton()->isEnabled(); ++i) {
+        gallery.forwardAction(nullptr);
+        QTest::qWait(KPCollectionPageInspector::slideMilliseconds + 100);
+    }
+    // At the end no whole item is left to slide to.
+    EXPECT_FALSE(gallery.forwardButton()->isEnabled());
+    EXPECT_LT(gallery.documentWidth() - gallery.visibleRect().right() - 1,
+        KPCollectionPageInspector::itemSize.width());
+    EXPECT_GT(gallery.visibleRect().x(), page);
+}
+
+TEST(GalleryPagingTest, SameListChangesNothingAndAChoiceArrivesAfterTheClick)
+{
+    platform::RunLoop::ManualTime time;
+    KPCollectionPageInspector gallery;
+    int reloads = 0;
+    QObject::connect(gallery.collectionView(), &KPCollectionView::didReload, [&] { ++reloads; });
+    QVariantList items = thumbnails(3);
+    gallery.setItems(items);
+    gallery.setItems(gallery.items());
+    EXPECT_EQ(reloads, 1);
+    gallery.setItems(thumbnails(3));
+    EXPECT_EQ(reloads, 2);
+
+    Receiver receiver;
+    gallery.setTarget(&receiver);
+    gallery.setAction("pick");
+    KPCollectionView *strip = gallery.collectionView();
+    gallery.view()->show();
+    const QPoint third = strip->visualRect(strip->model()->index(2, 0)).center();
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, third);
+    time.advance(0.09);
+    EXPECT_TRUE(receiver.chosen.isEmpty());
+    time.advance(0.02);
+    ASSERT_EQ(receiver.chosen.size(), 1);
+    EXPECT_EQ(receiver.chosen[0].value(QStringLiteral("Tooltip")), QStringLiteral("2"));
+
+    strip->setSelectable(true);
+    gallery.setSelectionIndexes({ 2, 0 });
+    EXPECT_EQ(gallery.selectedItems().size(), strip->selectionIndexes().size());
+    EXPECT_EQ(gallery.selectedItems().last().toMap().value(QStringLiteral("Tooltip")),
+        QString::number(strip->selectionIndexes().last()));
+}
+
+TEST_F(GalleriesTest, ListGalleriesAreMadeOnceFromTheirBundleLists)
+{
+    struct Case
+    {
+        std::function<QObject *()> make;
+        QString key, list;
+        QByteArray action;
+        QString label, title;
+    };
+    const Case cases[] = {
+        { [this] { return galleries()->branchStylesControllerForRoot(true); },
+            QStringLiteral("root"), QStringLiteral("rootshapes"), "switchRootShape",
+            QStringLiteral("Central Topic Shapes"), QStringLiteral("Central Topic Shapes") },
+        { [this] { return galleries()->branchStylesControllerForRoot(false, QStringLiteral("T")); },
+            QStringLiteral("branch"), QStringLiteral("branchshapes"), "switchBranchShape",
+            QStringLiteral("Topic Shapes"), QStringLiteral("T") },
+        { [this] { return galleries()->taskShapesControllerForSum(true); },
+            QStringLiteral("summary"), QStringLiteral("sumshapes"), "switchSumTaskShape",
+            QStringLiteral("Summary Task Bar Shapes"), QStringLiteral("Summary Shapes") },
+        { [this] { return galleries()->taskShapesControllerForSum(false); },
+            QStringLiteral("standard"), QStringLiteral("stdshapes"), "switchTaskShape",
+            QStringLiteral("Standard Task Bar Shapes"), QStringLiteral("Standard Shapes") },
+        { [this] { return galleries()->connectionStylesController(); },
+            QStringLiteral("connection"), QStringLiteral("connectionStyles"),
+            "switchConnectionStyle", QStringLiteral("Connection Styles"),
+            QStringLiteral("Connection Styles") },
+    };
+    ASSERT_NE(galleries(), nullptr);
+    auto *cache = static_cast<KPWindowGalleryCache *>(galleries());
+    for (const Case &c : cases) {
+        auto *gallery = qobject_cast<KPCollectionPageInspector *>(c.make());
+        ASSERT_NE(gallery, nullptr) << c.list.toStdString();
+        EXPECT_EQ(c.make(), gallery) << "asked again";
+        EXPECT_EQ(cache->pageViewControllers().value(c.key), gallery);
+        const QVariantList list = bundleList(c.list);
+        EXPECT_GE(list.size(), 3) << c.list.toStdString();
+        EXPECT_EQ(gallery->items(), list) << c.list.toStdString();
+        EXPECT_EQ(gallery->target(), controller.get());
+        EXPECT_EQ(gallery->action(), c.action);
+        EXPECT_EQ(gallery->titleInspector(), c.title);
+        EXPECT_EQ(gallery->collectionView()->accessibleName(), c.label);
+        EXPECT_FALSE(gallery->collectionView()->isSelectable());
+        // Every thumbnail the list names is there.
+        for (const QVariant &item : list)
+            EXPECT_FALSE(KPCollectionView::imageForItem(item.toMap()).isNull())
+                << item.toMap().value(QStringLiteral("ImageName")).toString().toStdString();
+    }
+    // The window's clean-up lets the galleries go.
+    QPointer<QObject> roots = galleries()->branchStylesControllerForRoot(true);
+    controller->cleanup();
+    EXPECT_TRUE(roots.isNull());
+}
+
+TEST_F(GalleriesTest, AWindowWithoutTheGalleryLayerHasNoCache)
+{
+    KPWindowGalleries::setFactory({});
+    KPWindowController bare;
+    EXPECT_EQ(bare.galleries(), nullptr);
+    KPInspectorsSetup::install();
+    EXPECT_NE(bare.galleries(), nullptr);
+    EXPECT_EQ(bare.galleries(), bare.galleries());
+}
+
+TEST_F(GalleriesTest, ADamagedInstallationGivesEmptyGalleriesAndIgnoredPicks)
+{
+    QTemporaryDir resources;
+    ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("Galleries")));
+    const QString folder = resources.filePath(QStringLiteral("Galleries"));
+    QFile garbage(folder + QStringLiteral("/branchshapes.plist"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a property list <");
+    garbage.close();
+    ASSERT_TRUE(platform::PropertyList::writeFile(
+        QVariantMap { { QStringLiteral("x"), 1 } }, folder + QStringLiteral("/sumshapes.plist")));
+    const platform::Bundle damaged(resources.path());
+    KPWindowGalleryCache cache(*controller, damaged);
+
+    WarningCounter warnings;
+    const QList<QObject *> made { cache.branchStylesControllerForRoot(true),
+        cache.branchStylesControllerForRoot(false), cache.taskShapesControllerForSum(true),
+        cache.taskShapesControllerForSum(false), cache.connectionStylesController(),
+        cache.documentTypesController() };
+    for (QObject *gallery : made) {
+        ASSERT_NE(gallery, nullptr);
+        EXPECT_TRUE(qobject_cast<KPCollectionPageInspector *>(gallery)->items().isEmpty());
+    }
+    EXPECT_EQ(cache.subtypeControllerForKey(QStringLiteral("mindmap")), nullptr);
+    EXPECT_GE(warnings.count, 7);
+    EXPECT_FALSE(cache.rootShapesList().has_value());
+
+    // The root shapes are looked for again until found.
+    ASSERT_TRUE(QFile::copy(platform::Bundle::main().pathForResource(QStringLiteral("rootshapes"),
+                                QStringLiteral("plist"), QStringLiteral("Galleries")),
+        folder + QStringLiteral("/rootshapes.plist")));
+    ASSERT_TRUE(cache.rootShapesList().has_value());
+    EXPECT_EQ(*cache.rootShapesList(), bundleList(QStringLiteral("rootshapes")));
+
+    // A pick the window cannot apply is logged and ignored.
+    platform::RunLoop::ManualTime time;
+    auto *roots = qobject_cast<KPCollectionPageInspector *>(
+        galleries()->branchStylesControllerForRoot(true));
+    const int before = warnings.count;
+    roots->collectionView()->itemClicked(0);
+    time.advance(0.2);
+    EXPECT_EQ(warnings.count, before + 1);
+}
+
+TEST_F(GalleriesTest, LayoutsFollowTheProfileAndTheStyleTemplate)
+{
+    QObject *layouts = galleries()->documentTypesController();
+    const QList<int> all = layoutTags(layouts);
+    EXPECT_TRUE(all.contains(200));
+    EXPECT_TRUE(all.contains(600));
+    EXPECT_EQ(all.size(), bundleList(QStringLiteral("document_layouts")).size());
+    EXPECT_TRUE(
+        qobject_cast<KPCollectionPageInspector *>(layouts)->collectionView()->isSelectable());
+
+    auto &profiles = KPProfileManager::sharedManager();
+    const int before = profiles.profile();
+    profiles.setProfile(KPProfileBeginner);
+    ASSERT_FALSE(profiles.isLayoutTagAvailable(200));
+    controller->cleanup();
+    const QList<int> beginner = layoutTags(galleries()->documentTypesController());
+    profiles.setProfile(before);
+    EXPECT_FALSE(beginner.contains(200));
+    EXPECT_TRUE(beginner.contains(0));
+
+    node()->setStyleTemplate(true);
+    controller->cleanup();
+    const QList<int> template_ = layoutTags(galleries()->documentTypesController());
+    node()->setStyleTemplate(false);
+    EXPECT_FALSE(template_.contains(600));
+    EXPECT_TRUE(template_.contains(200));
+}
+
+TEST_F(GalleriesTest, StyleGalleryIsMadeAgainAfterAStyleChange)
+{
+    auto *styles = qobject_cast<KPCollectionPageInspector *>(galleries()->stylesControllerForKey());
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->titleInspector(), QStringLiteral("Styles"));
+    EXPECT_EQ(styles->action(), QByteArray("switchDocumentStyle"));
+    const KPStylesStorage::StyleItems list = KPWindowGalleryCache::stylesList(0);
+    ASSERT_FALSE(list.isEmpty());
+    ASSERT_EQ(styles->items().size(), list.size());
+    const QVariantMap first = styles->items().first().toMap();
+    EXPECT_EQ(first.value(QStringLiteral("StyleObject")).value<std::shared_ptr<KPStyleItem>>(),
+        list.first());
+    EXPECT_FALSE(first.value(QStringLiteral("Icon")).value<QImage>().isNull());
+    EXPECT_EQ(galleries()->stylesControllerForKey(QStringLiteral("mindmap")), styles);
+
+    QObject *roots = galleries()->branchStylesControllerForRoot(true);
+    platform::NotificationCenter::defaultCenter().post(KPStylesStorage::ChangedNotification);
+    EXPECT_NE(galleries()->stylesControllerForKey(), styles);
+    EXPECT_EQ(galleries()->branchStylesControllerForRoot(true), roots);
+
+    // A style without a title shows neither title nor tool tip.
+    const QVariantMap untitled
+        = KPWindowGalleryCache::itemsForStyles({ std::make_shared<KPStyleItem>() }).first().toMap();
+    EXPECT_FALSE(untitled.contains(QStringLiteral("Title")));
+    EXPECT_FALSE(untitled.contains(QStringLiteral("Tooltip")));
+}
+
+TEST_F(GalleriesTest, SubtypesComeFromTheirStylesEntry)
+{
+    auto *maps = qobject_cast<KPCollectionListInspector *>(
+        galleries()->subtypeControllerForKey(QStringLiteral("mindmap")));
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(galleries()->subtypeControllerForKey(), maps);
+    EXPECT_EQ(maps->titleInspector(), QStringLiteral("Layouts"));
+    EXPECT_EQ(maps->collectionView()->accessibleName(), QStringLiteral("View Layouts"));
+    EXPECT_EQ(layoutTags(maps), (QList<int> { 0, 1, 5, 2, 6 }));
+    EXPECT_EQ(galleries()->subtypeControllerForKey(QStringLiteral("gantt")), nullptr);
+}
+
+TEST(ColorStylesLayoutTest, EveryStyleHasARowAndNoStylesNoGallery)
+{
+    struct Case
+    {
+        int count, columns, rows;
+    };
+    const Case cases[]
+        = { { 10, 7, 2 }, { 3, 3, 1 }, { 7, 7, 1 }, { 8, 7, 2 }, { 1, 1, 1 }, { 15, 7, 3 } };
+    for (const Case &c : cases) {
+        const auto layout = KPWindowGalleryCache::colorStylesLayout(c.count);
+        ASSERT_TRUE(layout.has_value()) << c.count;
+        EXPECT_EQ(layout->maximumNumberOfColumns, c.columns) << c.count;
+        EXPECT_EQ(layout->maximumNumberOfRows, c.rows) << c.count;
+        EXPECT_EQ(layout->rowsForItemCount(c.count), c.rows) << c.count;
+        EXPECT_EQ(
+            layout->contentSizeForItemCount(c.count), QSize(c.columns * 62 + 4, c.rows * 46 + 4))
+            << c.count;
+    }
+    EXPECT_FALSE(KPWindowGalleryCache::colorStylesLayout(0).has_value());
+    EXPECT_FALSE(KPWindowGalleryCache::colorStylesLayout(-1).has_value());
+}
+
+#include "GalleriesTest.moc"
