@@ -6,6 +6,7 @@
 #include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
 #include "foundation/QNAlertPanel.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -167,6 +168,7 @@ void KPWindowController::setDocument(KPDocument *document)
     loadWindow();
     observeDocument();
     restoreUIState();
+    updateToolbarForDocument();
     platform::RunLoop::main().perform(this, documentOpenKey, [this] { _documentOpenDelayed(); }, 0.1);
 }
 
@@ -260,6 +262,7 @@ void KPWindowController::documentNodeDidChange()
         return;
     bindDocumentNode();
     restoreUIState();
+    updateToolbarForDocument();
     synchronizeWindowTitleWithDocumentName();
     validateActions();
 }
@@ -272,6 +275,8 @@ void KPWindowController::synchronizeWindowTitleWithDocumentName()
 
 void KPWindowController::updateUIForCurrentProfile()
 {
+    resetToolbarCache();
+    setupToolbar();
     validateActions();
 }
 
@@ -388,6 +393,11 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
     }
     if (key == QStringLiteral("rootBranches")) {
         synchronizeWindowTitleWithDocumentName();
+        return;
+    }
+    if (key == QStringLiteral("activefilter")) {
+        if (KPLayoutContext *context = layoutContext())
+            context->performFilter();
         return;
     }
     if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
@@ -508,12 +518,8 @@ QAction *KPWindowController::actionNamed(const QString &name) const
 
 bool KPWindowController::validateUserInterfaceItem(QAction *item) const
 {
-    if (item->objectName() == QStringLiteral("switchToView")) {
-        const qint32 tag = item->data().toInt();
-        item->setChecked(tag == _documentLayout);
-        item->setVisible(KPProfileManager::sharedManager().isLayoutTagAvailable(tag));
-        return _document != nullptr;
-    }
+    if (const std::optional<bool> verdict = validateWindowStateItem(item))
+        return *verdict;
     return validateAction(item->objectName());
 }
 
