@@ -79,6 +79,7 @@ const QList<ActionSpec> &actionSpecs()
         { "addPrebranch", "New &Parent Topic", QKeySequence(QStringLiteral("Shift+Return")), "&Insert" },
         { "addRootBranch", "New &Floating Topic", QKeySequence(QStringLiteral("Ctrl+Shift+Return")), "&Insert" },
         { "addPicture", "Picture from &File...", QKeySequence(), "&Insert" },
+        { "toggleBrainStorm", "&Brainstorm", QKeySequence(QStringLiteral("Ctrl+Shift+B")), "&Insert" },
         { "editTitle", "&Edit Title", QKeySequence(Qt::Key_F2), "&Topic" },
         { "toggleCollapser", "&Collapse or Expand", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic" },
         { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
@@ -308,6 +309,8 @@ void KPWindowController::cleanup()
     }
     _views.clear();
     _lastSubLayout.clear();
+    _brainStorm = false;
+    _brainStormActiveBranch.reset();
 }
 
 void KPWindowController::restoreUIState()
@@ -377,8 +380,8 @@ void KPWindowController::documentWillSave()
 
 void KPWindowController::currentToolDiscardedWithKeyCode(int key)
 {
-    Q_UNUSED(key)
     validateActions();
+    brainStormAfterKey(key);
 }
 
 // Model notices ------------------------------------------------------------------------------

@@ -252,6 +252,20 @@ public:
     Q_INVOKABLE void toggleLegendFilter(QObject *sender);
     Q_INVOKABLE void toggleFilter(QObject *sender);
 
+    // Brainstorm (KPWindowControllerBrainStorm.cpp): topic after topic under
+    // one parent, each typed in its title editor; Return keeps it and starts
+    // the next, Escape ends. A topic with a title is never dropped, also
+    // when the brainstorm ends or moves elsewhere; an empty one is.
+    Q_INVOKABLE void toggleBrainStorm(QObject *sender);
+    bool isBrainStormMode() const { return _brainStorm; }
+    KPBranchNode *brainStormActiveBranch() const { return _brainStormActiveBranch.get(); }
+    void beginBrainStorm();
+    void nextBrainStorm() { nextBrainStormAndApplyLastChange(false); }
+    void nextBrainStormAndApplyLastChange(bool apply = true);
+    void endBrainStorm() { endBrainStormAndApplyLastChange(false); }
+    void endBrainStormAndApplyLastChange(bool apply = true);
+    void activateBranchTitleEditing(KPBranchNode *branch);
+
     // The beep of a command that does not apply; tests count it.
     static void beep();
     static int beepCount();
@@ -265,9 +279,15 @@ private:
     void observeToolbarSettings();
     KPToolbarValidation::State toolbarValidationState() const;
     // The verdict on items that follow the window's state (layouts,
-    // numbering, levels, focus, filters); none for others.
+    // numbering, levels, focus, filters, brainstorm); none for others.
     std::optional<bool> validateWindowStateItem(QAction *item) const;
     void addFilterItems(QMenu *viewMenu);
+    // Drops the topic in progress unless told to keep it or it has a title.
+    void dropBrainStormTopic(bool apply);
+    void brainStormFollowSelection();
+    // Return in the title editor keeps the topic and starts the next;
+    // Escape ends the brainstorm.
+    void brainStormAfterKey(int key);
     void reportSaveFailure(const platform::Error &error);
     void fitDocumentView();
     void loadWindow();
@@ -324,4 +344,6 @@ private:
     KPWindowController_Toolbar::ItemListCache _toolbarItemLists;
     bool _observesToolbarSettings = false;
     QPointer<QToolButton> _toolbarFocusModePopUpButton;
+    bool _brainStorm = false;
+    std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
 };

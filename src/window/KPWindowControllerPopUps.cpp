@@ -329,6 +329,11 @@ std::optional<bool> KPWindowController::validateWindowStateItem(QAction *item) c
         item->setChecked(tag < 0 ? !focusMode : focusMode && context->focusModeScale() == tag);
         return offered && context && !printView && _documentLayout != 4;
     }
+    if (name == QLatin1String("toggleBrainStorm")) {
+        item->setCheckable(true);
+        item->setChecked(_brainStorm);
+        return node && !printView;
+    }
     if (name == QLatin1String("toggleLegendFilter")) {
         item->setChecked(node && node->isFilterActive()
             && node->documentStyle()->documentFilterID() == item->data().toString());

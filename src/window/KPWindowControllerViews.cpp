@@ -247,6 +247,7 @@ void KPWindowController::notifiedOfLayoutContextDidChangeSelection(KPLayoutConte
 void KPWindowController::_notifySelectionChange()
 {
     _pendingSelectionChange = false;
+    brainStormFollowSelection();
     validateActions();
     platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
 }
