@@ -98,6 +98,22 @@ TEST_F(FilterCommands, MenuFollowsTheDocument)
         QStringList({ "[Built-in Filters]", "Legend Filter>1", "Icons Filter>1", "-",
             "Reset Built-in Filter", "-", "[Custom Filters]", "Has A", "-", "Delete Filter>1",
             "Manage Filters..." }));
+
+    // The View menu's submenu is the same menu, made again each time it opens.
+    QMenu *filters = nullptr;
+    for (QMenu *candidate : controller->window()->findChildren<QMenu *>()) {
+        if (candidate->title() == QStringLiteral("Fi&lters"))
+            filters = candidate;
+    }
+    ASSERT_TRUE(filters);
+    for (int opening = 0; opening < 2; ++opening) {
+        Q_EMIT filters->aboutToShow();
+        EXPECT_EQ(outline(*filters), outline(*menu()));
+    }
+    EXPECT_FALSE(entryNamed(
+        *filters, QStringLiteral("managePowerFilters"), QStringLiteral("Manage Filters..."))
+                     ->isEnabled())
+        << "the filter pane is not built yet";
 }
 
 TEST_F(FilterCommands, PowerFiltersApplyToggleAndGo)
