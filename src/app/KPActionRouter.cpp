@@ -331,4 +331,5 @@ void KPActionRouter::validateActions()
         if (action)
             validateAction(action);
     }
+    Q_EMIT didValidateActions();
 }

@@ -102,6 +102,11 @@ public:
     void setNeedsValidation();
     void validateActions();
 
+Q_SIGNALS:
+    // After every validation pass, so controls that are no actions (a
+    // window's toolbar items) follow the same moments.
+    void didValidateActions();
+
 private:
     QObject *platformTargetForAction(const QByteArray &action) const;
     QObject *searchResponders(const QByteArray &action, QObject *first) const;

@@ -7,6 +7,7 @@
 #include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
 #include "foundation/QNAlertPanel.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -79,6 +80,7 @@ const QList<ActionSpec> &actionSpecs()
         { "addPrebranch", "New &Parent Topic", QKeySequence(QStringLiteral("Shift+Return")), "&Insert" },
         { "addRootBranch", "New &Floating Topic", QKeySequence(QStringLiteral("Ctrl+Shift+Return")), "&Insert" },
         { "addPicture", "Picture from &File...", QKeySequence(), "&Insert" },
+        { "toggleBrainStorm", "&Brainstorm", QKeySequence(QStringLiteral("Ctrl+Shift+B")), "&Insert" },
         { "editTitle", "&Edit Title", QKeySequence(Qt::Key_F2), "&Topic" },
         { "toggleCollapser", "&Collapse or Expand", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic" },
         { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
@@ -168,6 +170,7 @@ void KPWindowController::setDocument(KPDocument *document)
     loadWindow();
     observeDocument();
     restoreUIState();
+    updateToolbarForDocument();
     platform::RunLoop::main().perform(this, documentOpenKey, [this] { _documentOpenDelayed(); }, 0.1);
 }
 
@@ -261,6 +264,7 @@ void KPWindowController::documentNodeDidChange()
         return;
     bindDocumentNode();
     restoreUIState();
+    updateToolbarForDocument();
     synchronizeWindowTitleWithDocumentName();
     validateActions();
 }
@@ -273,6 +277,8 @@ void KPWindowController::synchronizeWindowTitleWithDocumentName()
 
 void KPWindowController::updateUIForCurrentProfile()
 {
+    resetToolbarCache();
+    setupToolbar();
     validateActions();
 }
 
@@ -305,6 +311,8 @@ void KPWindowController::cleanup()
     _views.clear();
     _lastSubLayout.clear();
     _galleries.reset();
+    _brainStorm = false;
+    _brainStormActiveBranch.reset();
 }
 
 KPWindowGalleries *KPWindowController::galleries()
@@ -381,8 +389,8 @@ void KPWindowController::documentWillSave()
 
 void KPWindowController::currentToolDiscardedWithKeyCode(int key)
 {
-    Q_UNUSED(key)
     validateActions();
+    brainStormAfterKey(key);
 }
 
 // Model notices ------------------------------------------------------------------------------
@@ -397,6 +405,11 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
     }
     if (key == QStringLiteral("rootBranches")) {
         synchronizeWindowTitleWithDocumentName();
+        return;
+    }
+    if (key == QStringLiteral("activefilter")) {
+        if (KPLayoutContext *context = layoutContext())
+            context->performFilter();
         return;
     }
     if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")
@@ -517,14 +530,10 @@ QAction *KPWindowController::actionNamed(const QString &name) const
 
 bool KPWindowController::validateUserInterfaceItem(QAction *item) const
 {
-    if (item->objectName() == QStringLiteral("switchToView")) {
-        const qint32 tag = item->data().toInt();
-        item->setChecked(tag == _documentLayout);
-        item->setVisible(KPProfileManager::sharedManager().isLayoutTagAvailable(tag));
-        return _document != nullptr;
-    }
     if (item->objectName() == QStringLiteral("toggleInspector"))
         return validateInspectorItem(item);
+    if (const std::optional<bool> verdict = validateWindowStateItem(item))
+        return *verdict;
     return validateAction(item->objectName());
 }
 

@@ -4,6 +4,8 @@
 #include "model/KPNodeObserving.h"
 #include "model/KPSelection.h"
 #include "views/KPWindowControlling.h"
+#include "window/KPToolbar.h"
+#include "window/KPWindowControllerToolbar.h"
 
 #include <QHash>
 #include <QMenu>
@@ -13,22 +15,29 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 struct Error;
 }
+namespace KPToolbarValidation {
+struct State;
+}
 class KPBranchNode;
 class KPDocument;
 class KPDocumentNode;
+class KPFilterNode;
 class KPLayoutContext;
 class KPMindMapView;
 class KPNode;
 class KPReferenceNode;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
+class QNToolbarItem;
 class QAction;
 class QMainWindow;
 class QMenu;
+class QToolButton;
 class QWidget;
 
 // The controller of one document window: it binds a QMainWindow to a
@@ -53,7 +62,8 @@ class KPWindowController : public QObject,
                            public KPWindowControlling,
                            public KPNodeObserving::DocumentNodeChange,
                            public KPNodeObserving::BranchNodeChange,
-                           public KPNodeObserving::PropertyNodeDidChange
+                           public KPNodeObserving::PropertyNodeDidChange,
+                           public KPToolbarDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KPWindowController)
@@ -208,6 +218,64 @@ public:
     // No branch information menu is built yet.
     QMenu *branchInfoMenu() const override { return nullptr; }
 
+    // Toolbar (KPWindowControllerToolbarItems.cpp): made for the document's
+    // kind, again when the skill level or the simplified interface changes;
+    // its items are vetted with the window's commands.
+    QString toolbarIdentifierForCurrentState() const;
+    void setupToolbar();
+    // The window's toolbar; a window without one sets it up and answers null.
+    KPToolbar *toolbar();
+    void toolbarAdapt();
+    void resetToolbarCache();
+    QStringList toolbarDefaultItemIdentifiers(KPToolbar *toolbar) override;
+    QStringList toolbarAllowedItemIdentifiers(KPToolbar *toolbar) override;
+    QNToolbarItem *toolbarItemForIdentifier(
+        KPToolbar *toolbar, const QString &identifier, bool willBeInserted) override;
+    Q_INVOKABLE bool validateToolbarItem(QNToolbarItem *item);
+    // Opens the dialog that chooses the toolbar's items.
+    Q_INVOKABLE void runToolbarCustomizationPalette(QObject *sender);
+    KPWindowController_Toolbar::Conditions toolbarConditions() const;
+
+    // Pull-downs of the toolbar and the filters menu (KPWindowControllerPopUps.cpp).
+    void _setupToolbarMapViewPopUp(QNToolbarItem *item);
+    void _setupToolbarLevelsPopUp(QNToolbarItem *item);
+    void _setupToolbarNumberingPopUp(QNToolbarItem *item);
+    void _setupToolbarFocusModePopUp(QNToolbarItem *item);
+    void _notifyFocusModeChange();
+    // A new menu of the document's built-in and custom filters, made from
+    // the document as it is now; the caller owns it.
+    QMenu *filtersMenu();
+    Q_INVOKABLE void switchDocumentNumbering(QObject *sender);
+    // The level of detail and focus mode, by the sender's tag: a level; a
+    // focus scale in percent, negative to leave focus mode, 0 (or no
+    // sender) to toggle it. Every focus-mode command posts "KPFocusModeChanged".
+    Q_INVOKABLE void changeLevel(QObject *sender);
+    Q_INVOKABLE void toggleFocusMode(QObject *sender);
+
+    // Filters and topic focus (KPWindowControllerFilters.cpp). A menu item
+    // names its filter, legend entry or icon in its data.
+    Q_INVOKABLE void togglePowerFilter(QObject *sender);
+    void setFilter(KPFilterNode *filter);
+    Q_INVOKABLE void clearFilter(QObject *sender);
+    Q_INVOKABLE void deletePowerFilter(QObject *sender);
+    Q_INVOKABLE void toggleIconsFilter(QObject *sender);
+    Q_INVOKABLE void toggleLegendFilter(QObject *sender);
+    Q_INVOKABLE void toggleFilter(QObject *sender);
+
+    // Brainstorm (KPWindowControllerBrainStorm.cpp): topic after topic under
+    // one parent, each typed in its title editor; Return keeps it and starts
+    // the next, Escape ends. A topic with a title is never dropped, also
+    // when the brainstorm ends or moves elsewhere; an empty one is.
+    Q_INVOKABLE void toggleBrainStorm(QObject *sender);
+    bool isBrainStormMode() const { return _brainStorm; }
+    KPBranchNode *brainStormActiveBranch() const { return _brainStormActiveBranch.get(); }
+    void beginBrainStorm();
+    void nextBrainStorm() { nextBrainStormAndApplyLastChange(false); }
+    void nextBrainStormAndApplyLastChange(bool apply = true);
+    void endBrainStorm() { endBrainStormAndApplyLastChange(false); }
+    void endBrainStormAndApplyLastChange(bool apply = true);
+    void activateBranchTitleEditing(KPBranchNode *branch);
+
     // The beep of a command that does not apply; tests count it.
     static void beep();
     static int beepCount();
@@ -216,6 +284,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The toolbar follows the document's kind (a style template has its own).
+    void updateToolbarForDocument();
+    void observeToolbarSettings();
+    KPToolbarValidation::State toolbarValidationState() const;
+    // The verdict on items that follow the window's state (layouts,
+    // numbering, levels, focus, filters, brainstorm); none for others.
+    std::optional<bool> validateWindowStateItem(QAction *item) const;
+    void addFilterItems(QMenu *viewMenu);
+    // Drops the topic in progress unless told to keep it or it has a title.
+    void dropBrainStormTopic(bool apply);
+    void brainStormFollowSelection();
+    // Return in the title editor keeps the topic and starts the next;
+    // Escape ends the brainstorm.
+    void brainStormAfterKey(int key);
     void reportSaveFailure(const platform::Error &error);
     void fitDocumentView();
     void loadWindow();
@@ -271,4 +353,10 @@ private:
     QPointer<QMenu> _branchMenu;
     QPointer<QMenu> _documentMenu;
     QPointer<QMenu> _attachmentMenu;
+    QPointer<KPToolbar> _toolbar;
+    KPWindowController_Toolbar::ItemListCache _toolbarItemLists;
+    bool _observesToolbarSettings = false;
+    QPointer<QToolButton> _toolbarFocusModePopUpButton;
+    bool _brainStorm = false;
+    std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
 };

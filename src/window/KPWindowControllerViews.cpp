@@ -174,6 +174,7 @@ QMenu *KPWindowController::buildViewMenu()
     // The timeline, outline, Gantt and the web-rendered layouts join once
     // they have views.
     addInspectorItems(menu);
+    addFilterItems(menu);
     return menu;
 }
 
@@ -247,6 +248,7 @@ void KPWindowController::notifiedOfLayoutContextDidChangeSelection(KPLayoutConte
 void KPWindowController::_notifySelectionChange()
 {
     _pendingSelectionChange = false;
+    brainStormFollowSelection();
     validateActions();
     platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
 }

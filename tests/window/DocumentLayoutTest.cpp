@@ -5,6 +5,7 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "views/KPMindMapView.h"
+#include "window/KPToolbar.h"
 #include "window/KPWindowSetup.h"
 
 #include <QAction>
@@ -45,9 +46,18 @@ QRectF drawnRect(KPWindowController &controller, KPBranchNode *branch)
         context->convertRectFromCell(cell->bounds(), cell));
 }
 
+// The View menu's items; the toolbar's layout pull-down sends the same command.
 QList<QAction *> viewMenuItems(QMainWindow *window)
 {
-    return window->findChildren<QAction *>(QStringLiteral("switchToView"));
+    QList<QAction *> items = window->findChildren<QAction *>(QStringLiteral("switchToView"));
+    items.removeIf([](const QAction *item) {
+        for (const QObject *above = item; above; above = above->parent()) {
+            if (qobject_cast<const KPToolbar *>(above))
+                return true;
+        }
+        return false;
+    });
+    return items;
 }
 
 QAction *viewMenuItem(QMainWindow *window, qint32 tag)

@@ -1,0 +1,345 @@
+// The toolbar's pull-downs (layouts, detail levels, numbering, focus mode)
+// and the menu of the document's filters.
+#include "window/KPWindowController.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPProfileManager.h"
+#include "app/QNProfileManager.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPFilterSetNode.h"
+#include "model/KPLegendNode.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "styles/PMDocumentStyle.h"
+#include "window/QNToolbarItem.h"
+#include "window/QNToolbarTable.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace windowpopupsdetail {
+
+const QString focusModeChangedNotification = QStringLiteral("KPFocusModeChanged");
+constexpr QSize menuImageSize(16, 16);
+
+QString localized(const QString &key)
+{
+    return platform::Bundle::main().localizedString(key);
+}
+
+QAction *addEntry(QMenu *menu, const QString &title, const char *command, const QVariant &data)
+{
+    QAction *entry = menu->addAction(title);
+    entry->setObjectName(QString::fromLatin1(command));
+    entry->setData(data);
+    return entry;
+}
+
+// The layout types the views pull-down offers, in its order.
+QList<qint32> viewsTypes(bool styleTemplate)
+{
+    if (styleTemplate)
+        return { KPDocumentLayoutTypeMap };
+    return { KPDocumentLayoutTypeMap, KPDocumentLayoutTypeOutline, KPDocumentLayoutTypeTimeline,
+        KPDocumentLayoutTypeKanban, KPDocumentLayoutTypeYearwheel, KPDocumentLayoutTypeGantt };
+}
+
+QString viewNameForType(qint32 type)
+{
+    static const QHash<qint32, QString> names { { KPDocumentLayoutTypeMap,
+                                                    QStringLiteral("mindmap") },
+        { KPDocumentLayoutTypeOutline, QStringLiteral("outline") },
+        { KPDocumentLayoutTypeGantt, QStringLiteral("gantt") },
+        { KPDocumentLayoutTypeTimeline, QStringLiteral("timelineweb") },
+        { KPDocumentLayoutTypeKanban, QStringLiteral("kanban") },
+        { KPDocumentLayoutTypeYearwheel, QStringLiteral("yearwheel") },
+        { KPDocumentLayoutTypeFishbone, QStringLiteral("fishbone") } };
+    return localized(names.value(type) + QStringLiteral("_title"));
+}
+
+QIcon swatch(const QColor &color)
+{
+    QPixmap pixmap(menuImageSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(color);
+    painter.drawRect(QRect(QPoint(0, 0), menuImageSize).adjusted(1, 1, -2, -2));
+    return QIcon(pixmap);
+}
+
+QIcon iconImage(KPDocumentNode *node, const QString &name)
+{
+    const QImage image = node->iconImageForId(name);
+    return image.isNull() ? QIcon()
+                          : QIcon(QPixmap::fromImage(image.scaled(
+                              menuImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+// The pull-down's entries are routed and vetted as the window's menus are.
+QMenu *preparedMenu(QNToolbarItem *item)
+{
+    QMenu *menu = item->popUpMenu();
+    if (menu)
+        menu->clear();
+    return menu;
+}
+
+// A menu entry's or a toolbar item's tag; none for other senders.
+int senderTag(const QObject *sender)
+{
+    if (const auto *item = qobject_cast<const QNToolbarItem *>(sender))
+        return item->tag();
+    return sender ? sender->property("tag").toInt() : 0;
+}
+
+} // namespace windowpopupsdetail
+
+using namespace windowpopupsdetail;
+
+void KPWindowController::_setupToolbarMapViewPopUp(QNToolbarItem *item)
+{
+    QMenu *menu = preparedMenu(item);
+    if (!menu)
+        return;
+    const KPDocumentNode *node = documentNode();
+    for (const qint32 type : viewsTypes(node && node->isStyleTemplate())) {
+        const QList<qint32> tags = KPDocumentTagsForType(type);
+        if (tags.size() <= 1) {
+            addEntry(menu, viewNameForType(type), "switchToView", KPDocumentDefaultTagForType(type))
+                ->setCheckable(true);
+            continue;
+        }
+        QMenu *submenu = menu->addMenu(viewNameForType(type));
+        submenu->menuAction()->setData(KPDocumentDefaultTagForType(type));
+        for (const qint32 tag : tags)
+            addEntry(submenu, viewNameForTag(tag), "switchToView", tag)->setCheckable(true);
+    }
+    KPActionRouter::shared().addMenu(menu);
+}
+
+void KPWindowController::_setupToolbarLevelsPopUp(QNToolbarItem *item)
+{
+    QMenu *menu = preparedMenu(item);
+    if (!menu)
+        return;
+    const QNToolbarTable &table = QNToolbarTable::shared();
+    // The last entry repeats "all levels", so it is at hand at both ends.
+    for (const int level : { 0, 1, 2, 3, 4, 0 })
+        addEntry(menu, table.caption(QStringLiteral("KPLevel%1").arg(level)), "changeLevel", level)
+            ->setProperty("tag", level);
+    KPActionRouter::shared().addMenu(menu);
+}
+
+void KPWindowController::_setupToolbarNumberingPopUp(QNToolbarItem *item)
+{
+    QMenu *menu = preparedMenu(item);
+    if (!menu)
+        return;
+    static const char *const schemes[] = { "No numbering scheme", "1, 1.1, 1.1.1, ...",
+        "i, i.i, i.i.i, ...", "I, I.I, I.I.I, ...", "a, a.a, a.a.a, ...", "A, A.A, A.A.A, ...",
+        "1, 1.a, 1.a.i, 1.a.i.1, ...", "I, I.A, I.A.1, I.A.1.a, I.A.1.a.1, ..." };
+    int scheme = 0;
+    for (const char *title : schemes) {
+        QAction *entry = addEntry(
+            menu, localized(QString::fromLatin1(title)), "switchDocumentNumbering", scheme);
+        entry->setProperty("tag", scheme++);
+        entry->setCheckable(true);
+    }
+    KPActionRouter::shared().addMenu(menu);
+}
+
+void KPWindowController::_setupToolbarFocusModePopUp(QNToolbarItem *item)
+{
+    QMenu *menu = preparedMenu(item);
+    if (!menu)
+        return;
+    for (const int step : { -1, 100, 200, 400 }) {
+        QAction *entry = addEntry(menu,
+            step < 0 ? localized(QStringLiteral("Off")) : QStringLiteral("%1%").arg(step),
+            "toggleFocusMode", step);
+        entry->setProperty("tag", step);
+        entry->setCheckable(true);
+    }
+    KPActionRouter::shared().addMenu(menu);
+    _toolbarFocusModePopUpButton = item->button();
+    platform::NotificationCenter::defaultCenter().removeObserver(
+        this, focusModeChangedNotification, nullptr);
+    platform::NotificationCenter::defaultCenter().addObserver(this, focusModeChangedNotification,
+        nullptr, [this](const platform::Notification &) { _notifyFocusModeChange(); });
+}
+
+void KPWindowController::_notifyFocusModeChange()
+{
+    if (!_toolbarFocusModePopUpButton)
+        return;
+    KPLayoutContext *context = layoutContext();
+    const QIcon image = QNToolbarTable::shared().imageForName(context && context->focusMode()
+            ? QStringLiteral("KPFocusModeImage_On")
+            : QStringLiteral("KPFocusModeImage_Off"));
+    if (!image.isNull())
+        _toolbarFocusModePopUpButton->setIcon(image);
+}
+
+void KPWindowController::switchDocumentNumbering(QObject *sender)
+{
+    KPDocumentNode *node = documentNode();
+    if (!node || !sender)
+        return;
+    node->setDocumentNumbering(sender->property("tag").toInt());
+}
+
+void KPWindowController::changeLevel(QObject *sender)
+{
+    if (KPLayoutContext *context = layoutContext())
+        context->setDetailLevel(senderTag(sender));
+}
+
+void KPWindowController::toggleFocusMode(QObject *sender)
+{
+    KPLayoutContext *context = layoutContext();
+    if (!context)
+        return;
+    const int tag = senderTag(sender);
+    if (tag < 0 || (tag == 0 && context->focusMode()))
+        context->leaveFocusMode();
+    else
+        context->setFocusModeWithScale(tag);
+    platform::NotificationCenter::defaultCenter().post(focusModeChangedNotification, this);
+}
+
+QMenu *KPWindowController::filtersMenu()
+{
+    auto *menu = new QMenu;
+    KPDocumentNode *node = documentNode();
+    if (!node)
+        return menu;
+    menu->addSection(localized(QStringLiteral("Built-in Filters")));
+    if (!node->legend().isEmpty()) {
+        QMenu *legend = menu->addMenu(localized(QStringLiteral("Legend Filter")));
+        for (const auto &entry : node->legend()) {
+            auto *item = qobject_cast<KPLegendNode *>(entry.get());
+            if (!item)
+                continue;
+            QAction *action
+                = addEntry(legend, item->label(), "toggleLegendFilter", item->uniqueId());
+            action->setCheckable(true);
+            action->setIcon(item->type() == KPLegendNode::IconItem ? iconImage(node, item->icon())
+                                                                   : swatch(item->color()));
+        }
+    }
+    const QStringList icons = node->allIcons();
+    if (!icons.isEmpty()) {
+        QMenu *iconsMenu = menu->addMenu(localized(QStringLiteral("Icons Filter")));
+        for (const QString &name : icons)
+            addEntry(iconsMenu, name, "toggleIconsFilter", name)->setIcon(iconImage(node, name));
+        menu->addSeparator();
+        addEntry(menu, localized(QStringLiteral("Reset Built-in Filter")), "clearFilter", {});
+        menu->addSeparator();
+    }
+    menu->addSection(localized(QStringLiteral("Custom Filters")));
+    const auto filters = node->filterSet()->filters();
+    for (const auto &filter : filters)
+        addEntry(menu, localized(filter->name()), "togglePowerFilter", filter->uniqueId())
+            ->setCheckable(true);
+    menu->addSeparator();
+    QMenu *deleting = menu->addMenu(localized(QStringLiteral("Delete Filter")));
+    for (const auto &filter : filters)
+        addEntry(deleting, localized(filter->name()), "deletePowerFilter", filter->uniqueId());
+    addEntry(menu, localized(QStringLiteral("Manage Filters...")), "managePowerFilters", {});
+    KPActionRouter::shared().addMenu(menu);
+    return menu;
+}
+
+void KPWindowController::addFilterItems(QMenu *viewMenu)
+{
+    viewMenu->addSeparator();
+    QAction *focus = addEntry(viewMenu, tr("Topic &Focus"), "toggleFilter", {});
+    focus->setCheckable(true);
+    focus->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    _actions.append(focus);
+    // Made anew each time it opens, so it always shows the document's
+    // filters as they are.
+    QMenu *filters = viewMenu->addMenu(tr("Fi&lters"));
+    connect(filters, &QMenu::aboutToShow, this, [this, filters] {
+        filters->clear();
+        std::unique_ptr<QMenu> fresh(filtersMenu());
+        for (QAction *action : fresh->actions()) {
+            action->setParent(filters);
+            if (QMenu *submenu = action->menu())
+                submenu->setParent(filters, submenu->windowFlags());
+            filters->addAction(action);
+        }
+    });
+    // After the filling above, so the fresh items are vetted before they show.
+    KPActionRouter::shared().addMenu(filters);
+    viewMenu->addSeparator();
+    viewMenu->addAction(
+        tr("Customize &Toolbar..."), this, [this] { runToolbarCustomizationPalette(nullptr); });
+}
+
+std::optional<bool> KPWindowController::validateWindowStateItem(QAction *item) const
+{
+    const QString name = item->objectName();
+    KPDocumentNode *node = documentNode();
+    KPLayoutContext *context = layoutContext();
+    const bool printView = _documentLayout == 1000;
+    const bool filterFeature
+        = QNProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("Filter"));
+    if (name == QLatin1String("switchToView")) {
+        const qint32 tag = item->data().toInt();
+        item->setChecked(tag == _documentLayout);
+        item->setVisible(KPProfileManager::sharedManager().isLayoutTagAvailable(tag));
+        // A layout without a view here is offered but cannot be chosen yet.
+        return node && viewedLayoutForTag(tag) == tag;
+    }
+    if (name == QLatin1String("switchDocumentNumbering")) {
+        item->setChecked(node && node->documentNumbering() == item->property("tag").toInt());
+        return node != nullptr;
+    }
+    if (name == QLatin1String("toggleFilter")) {
+        item->setVisible(filterFeature);
+        item->setChecked(context && context->focusedBranch());
+        return filterFeature && !printView && context
+            && (context->focusedBranch() || selectedBranch());
+    }
+    if (name == QLatin1String("togglePowerFilter")) {
+        item->setVisible(filterFeature);
+        item->setChecked(context && context->filter()
+            && context->filter()->uniqueId() == item->data().toString());
+        return filterFeature && !printView;
+    }
+    if (name == QLatin1String("changeLevel")) {
+        const bool offered
+            = QNProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("DetailLevel"));
+        item->setVisible(offered);
+        return offered && context && !printView;
+    }
+    if (name == QLatin1String("toggleFocusMode")) {
+        const bool offered
+            = QNProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("FocusMode"));
+        item->setVisible(offered);
+        const int tag = item->property("tag").toInt();
+        const bool focusMode = context && context->focusMode();
+        item->setChecked(tag < 0 ? !focusMode : focusMode && context->focusModeScale() == tag);
+        return offered && context && !printView && _documentLayout != 4;
+    }
+    if (name == QLatin1String("toggleBrainStorm")) {
+        item->setCheckable(true);
+        item->setChecked(_brainStorm);
+        return node && !printView;
+    }
+    if (name == QLatin1String("toggleLegendFilter")) {
+        item->setChecked(node && node->isFilterActive()
+            && node->documentStyle()->documentFilterID() == item->data().toString());
+        return node && !node->legend().isEmpty();
+    }
+    if (name == QLatin1String("toggleIconsFilter"))
+        return node && !node->allIcons().isEmpty();
+    return std::nullopt;
+}

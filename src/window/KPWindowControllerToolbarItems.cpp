@@ -1,0 +1,281 @@
+// The document window's toolbar: which one, what it holds, its items and
+// how they look for the window's state.
+#include "window/KPWindowController.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPPreferences.h"
+#include "app/QNProfileManager.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "views/KPToolManager.h"
+#include "window/KPToolbarCustomizationDialog.h"
+#include "window/KPToolbarValidation.h"
+#include "window/KPViewsLayoutManager.h"
+#include "window/QNToolbarItem.h"
+#include "window/QNToolbarTable.h"
+
+#include <QButtonGroup>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolButton>
+
+namespace windowtoolbardetail {
+
+enum class Target { Controller, Responders };
+// Fills a pull-down's menu.
+using PopUpBuilder = void (KPWindowController::*)(QNToolbarItem *item);
+
+struct ItemSpec
+{
+    const char *action;
+    int tag = 0;
+    Target target = Target::Controller;
+    PopUpBuilder popUp = nullptr;
+};
+
+// What each item sends. The numbering entries send their command
+// themselves; the item carries it so that it is vetted with the others.
+const QHash<QString, ItemSpec> &itemSpecs()
+{
+    static const QHash<QString, ItemSpec> specs {
+        { QStringLiteral("KPInspector"), { "toggleInspector" } },
+        { QStringLiteral("KPAddBranch"), { "addBranch" } },
+        { QStringLiteral("KPAddRootBranch"), { "addRootBranch", 1 } },
+        { QStringLiteral("KPAddPreBranch"), { "addPrebranch" } },
+        { QStringLiteral("KPAddSubBranch"), { "addSubbranch" } },
+        { QStringLiteral("KPOverview"), { "toggleOverview" } },
+        { QStringLiteral("KPTextEditor"), { "toggleTextEditor" } },
+        { QStringLiteral("KPLevels"),
+            { "changeLevel", 0, Target::Controller,
+                &KPWindowController::_setupToolbarLevelsPopUp } },
+        { QStringLiteral("KPFilter"), { "toggleFilter" } },
+        { QStringLiteral("KPNumbering"),
+            { "switchDocumentNumbering", 0, Target::Controller,
+                &KPWindowController::_setupToolbarNumberingPopUp } },
+        { QStringLiteral("KPCaptureItem"), { "showCaptureTools" } },
+        { QStringLiteral("KPAttachItem"), { "showAttachTools" } },
+        { QStringLiteral("KPSuggestions"), { "toggleSuggestions" } },
+        { QStringLiteral("KPViews"),
+            { "switchToView", 0, Target::Controller,
+                &KPWindowController::_setupToolbarMapViewPopUp } },
+        { QStringLiteral("KPFitToScreen"), { "fitToScreen" } },
+        { QStringLiteral("KPCompactMap"), { "toggleCompactMap" } },
+        { QStringLiteral("KPFocusMode"),
+            { "toggleFocusMode", 0, Target::Controller,
+                &KPWindowController::_setupToolbarFocusModePopUp } },
+        { QStringLiteral("KPPresentationMode"),
+            { "togglePresentationMode", 0, Target::Responders } },
+        { QStringLiteral("KPPrintPreview"), { "togglePrintView", 1000 } },
+        { QStringLiteral("KPRootShapes"), { "showRootShape" } },
+        { QStringLiteral("KPStyles"), { "showDocumentStyles", -1 } },
+        { QStringLiteral("KPBranchCnct"), { "makeBranchConnection" } },
+        { QStringLiteral("KPBackgrounds"), { "fillBackgroundPattern" } },
+        { QStringLiteral("KPIcons"), { "showIcons" } },
+        { QStringLiteral("KPColorStyles"), { "showColorStyles" } },
+        { QStringLiteral("KPBranchShape"), { "showBranchShapes" } },
+        { QStringLiteral("KPNarration"), { "startSpeaking" } },
+        { QStringLiteral("KPLegend"), { "toggleLegend" } },
+        { QStringLiteral("KPBibliography"), { "showBibliography" } },
+        { QStringLiteral("KPIndentItem"), { "indentItem" } },
+        { QStringLiteral("KPOutdentItem"), { "outdentItem" } },
+        { QStringLiteral("KPMoveupItem"), { "moveItemUp" } },
+        { QStringLiteral("KPMovedownItem"), { "moveItemDown" } },
+        { QStringLiteral("KPAddPicture"), { "addPicture", 1 } },
+        // The application controller chooses the skill level: the router
+        // reaches it after the window.
+        { QStringLiteral("KPSkill"), { "chooseSkillLevel", 1, Target::Responders } },
+    };
+    return specs;
+}
+
+QString localized(const QString &key)
+{
+    return platform::Bundle::main().localizedString(key);
+}
+
+} // namespace windowtoolbardetail
+
+using namespace windowtoolbardetail;
+
+QString KPWindowController::toolbarIdentifierForCurrentState() const
+{
+    const KPDocumentNode *node = documentNode();
+    return KPWindowController_Toolbar::toolbarIdentifierForState(node && node->isStyleTemplate());
+}
+
+KPWindowController_Toolbar::Conditions KPWindowController::toolbarConditions() const
+{
+    return KPWindowController_Toolbar::Conditions::current(documentNode(), _window);
+}
+
+void KPWindowController::setupToolbar()
+{
+    QMainWindow *main = window();
+    if (!main)
+        return;
+    observeToolbarSettings();
+    delete _toolbar;
+    _toolbar = new KPToolbar(toolbarIdentifierForCurrentState(), main);
+    _toolbar->setAllowsUserCustomization(true);
+    _toolbar->setAutosavesConfiguration(true);
+    _toolbar->setDelegate(this);
+    _toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_toolbar, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu;
+        menu.addAction(
+            tr("Customize Toolbar..."), this, [this] { runToolbarCustomizationPalette(nullptr); });
+        menu.exec(_toolbar->mapToGlobal(at));
+    });
+    main->addToolBar(Qt::TopToolBarArea, _toolbar);
+    _toolbar->loadConfiguration();
+    toolbarAdapt();
+    _toolbar->validateVisibleItems();
+}
+
+void KPWindowController::updateToolbarForDocument()
+{
+    if (!_toolbar || _toolbar->identifier() != toolbarIdentifierForCurrentState())
+        setupToolbar();
+    else
+        _toolbar->validateVisibleItems();
+}
+
+void KPWindowController::observeToolbarSettings()
+{
+    if (_observesToolbarSettings)
+        return;
+    _observesToolbarSettings = true;
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPPreferences::KPSimpleUIChangedNotification, nullptr,
+        [this](const platform::Notification &) {
+            resetToolbarCache();
+            setupToolbar();
+        });
+    // The items are vetted whenever the window's commands are: after a
+    // change of selection, focus or undo, and after a command.
+    connect(&KPActionRouter::shared(), &KPActionRouter::didValidateActions, this, [this] {
+        if (_toolbar && _document)
+            _toolbar->validateVisibleItems();
+    });
+}
+
+KPToolbar *KPWindowController::toolbar()
+{
+    if (!_toolbar) {
+        setupToolbar();
+        return nullptr;
+    }
+    return _toolbar;
+}
+
+void KPWindowController::toolbarAdapt()
+{
+    // A saved choice may name items the skill level has taken away since.
+    if (_toolbar)
+        _toolbar->removeDisallowedItems();
+}
+
+void KPWindowController::resetToolbarCache()
+{
+    _toolbarItemLists.reset();
+}
+
+QStringList KPWindowController::toolbarDefaultItemIdentifiers(KPToolbar *toolbar)
+{
+    if (!toolbar || toolbar->identifier() != toolbarIdentifierForCurrentState())
+        return {};
+    return _toolbarItemLists.defaultItems(toolbarConditions());
+}
+
+QStringList KPWindowController::toolbarAllowedItemIdentifiers(KPToolbar *toolbar)
+{
+    if (!toolbar || toolbar->identifier() != toolbarIdentifierForCurrentState())
+        return {};
+    return _toolbarItemLists.allowedItems(toolbarConditions());
+}
+
+QNToolbarItem *KPWindowController::toolbarItemForIdentifier(
+    KPToolbar *toolbar, const QString &identifier, bool willBeInserted)
+{
+    if (!toolbar || toolbar->identifier() != toolbarIdentifierForCurrentState())
+        return nullptr;
+    // The assistant needs the online account, which this program has not.
+    if (identifier == QLatin1String("KPAI")) {
+        if (willBeInserted)
+            beep();
+        return nullptr;
+    }
+    // Sharing is not offered: no desktop here has share services.
+    const auto spec = itemSpecs().constFind(identifier);
+    if (spec == itemSpecs().cend())
+        return nullptr;
+    QNToolbarItem *item = QNToolbarItem::kpToolbarItemWithIdentifier(
+        identifier, spec->target == Target::Controller ? this : nullptr, spec->action);
+    item->setTag(spec->tag);
+    // An item made only to be listed among the choices needs no menu.
+    if (willBeInserted && spec->popUp)
+        (this->*(spec->popUp))(item);
+    return item;
+}
+
+KPToolbarValidation::State KPWindowController::toolbarValidationState() const
+{
+    KPToolbarValidation::State state;
+    state.layout = _documentLayout;
+    const KPSelection::Ptr selected = selection();
+    const QList<KPBranchNode *> branches = selected->allBranches();
+    state.hasBranches = !branches.isEmpty();
+    state.hasSelectedBranch = selectedBranch() != nullptr;
+    state.firstBranchHasSubbranches
+        = !branches.isEmpty() && !branches.first()->branches().isEmpty();
+    state.textNoteVisible = _viewsManager && _viewsManager->isTextNoteVisible();
+    if (KPLayoutContext *context = layoutContext()) {
+        state.hasFocusedBranch = context->focusedBranch() != nullptr;
+        state.compactLayout = context->isCompactLayout();
+        state.focusMode = context->focusMode();
+    }
+    state.suggestionsFeature = QNProfileManager::sharedManager().isFeatureEnabled(
+        QStringLiteral("PredictiveSuggestion"));
+    state.suggestionsActive
+        = platform::UserDefaults::standard().boolValue(QStringLiteral("KPActiveSuggestions"));
+    const KPTool *tool = KPToolManager::sharedManager().currentTool();
+    state.connectionToolActive
+        = tool && tool->metaObject()->className() == QByteArrayLiteral("KPConnectionTool");
+    state.hasSpeechNodes = !selected->speechNodes().isEmpty();
+    if (KPDocumentNode *node = documentNode())
+        state.hasLegendItems = !node->legend().isEmpty();
+    return state;
+}
+
+bool KPWindowController::validateToolbarItem(QNToolbarItem *item)
+{
+    if (!item || !_document)
+        return false;
+    const KPToolbarValidation::Verdict verdict = KPToolbarValidation::validate(
+        item->itemIdentifier(), QString::fromLatin1(item->action()), toolbarValidationState());
+    if (verdict.label)
+        item->setLabel(windowtoolbardetail::localized(*verdict.label));
+    if (verdict.toolTip)
+        item->setToolTip(windowtoolbardetail::localized(*verdict.toolTip));
+    if (verdict.imageKey) {
+        const QIcon image = QNToolbarTable::shared().imageForName(*verdict.imageKey);
+        if (!image.isNull())
+            item->setImage(image);
+    }
+    if (verdict.state)
+        item->setState(*verdict.state);
+    return verdict.enabled;
+}
+
+void KPWindowController::runToolbarCustomizationPalette(QObject *)
+{
+    if (!_toolbar || !_window)
+        return;
+    auto *dialog = new KPToolbarCustomizationDialog(_toolbar, _window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}

@@ -1,0 +1,242 @@
+#include "WindowTestSupport.h"
+
+#include "app/KPActionRouter.h"
+#include "layout/KPLayoutContext.h"
+#include "platform/UserDefaults.h"
+#include "window/KPToolbar.h"
+#include "window/KPToolbarCustomizationDialog.h"
+#include "window/KPToolbarValidation.h"
+#include "window/KPWindowControllerToolbar.h"
+#include "window/QNToolbarItem.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace windowtest;
+
+namespace {
+
+void forgetSavedToolbars()
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.removeObject(
+        KPToolbar::configurationKey(KPWindowController_Toolbar::toolbarIdentifier));
+    defaults.removeObject(
+        KPToolbar::configurationKey(KPWindowController_Toolbar::styleToolbarIdentifier));
+}
+
+// The defaults less what this program does not offer (sharing).
+QStringList shownDefaults(const KPWindowController &controller)
+{
+    QStringList list
+        = KPWindowController_Toolbar::defaultItemIdentifiers(controller.toolbarConditions());
+    list.removeAll(QStringLiteral("KPShareDocument"));
+    return list;
+}
+
+class DocumentToolbar : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        forgetSavedToolbars();
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        forgetSavedToolbars();
+    }
+    QNToolbarItem *item(const char *identifier) const
+    {
+        return controller->toolbar()->itemWithIdentifier(QString::fromLatin1(identifier));
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentToolbar, ShowsTheDefaultItemsAndVetsThemForTheSelection)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPToolbar *toolbar = controller->toolbar();
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ(toolbar->parentWidget(), controller->window());
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(toolbar->identifier(), "KPToolbar");
+    EXPECT_EQ(toolbar->itemIdentifiers(), shownDefaults(*controller));
+
+    // Each case: the selection, then which items are enabled. Items whose
+    // panes or tools are not built are listed and stay disabled.
+    const QStringList notBuilt = { QStringLiteral("KPTextEditor"), QStringLiteral("KPIcons"),
+        QStringLiteral("KPBranchCnct"), QStringLiteral("KPCaptureItem"),
+        QStringLiteral("KPFitToScreen"), QStringLiteral("KPSkill"), QStringLiteral("KPInspector"),
+        QStringLiteral("KPSuggestions"), QStringLiteral("KPNarration") };
+    struct Case
+    {
+        std::initializer_list<KPNode *> selection;
+        bool branchItems;
+    };
+    for (const Case &c :
+        { Case { { node() }, false }, Case { { a.get() }, true }, Case { { node() }, false } }) {
+        select(c.selection);
+        turnRunLoop();
+        for (const QString &identifier : toolbar->itemIdentifiers()) {
+            QNToolbarItem *shown = toolbar->itemWithIdentifier(identifier);
+            if (!shown)
+                continue;
+            bool expected = true;
+            if (notBuilt.contains(identifier))
+                expected = false;
+            else if (identifier == "KPAddPicture" || identifier == "KPFilter")
+                expected = c.branchItems;
+            EXPECT_EQ(shown->isEnabled(), expected)
+                << identifier.toStdString() << (c.branchItems ? " with a topic" : " with the map");
+        }
+    }
+    EXPECT_EQ(item("KPFilter")->toolTip(), "Apply Topic Focus");
+    EXPECT_EQ(item("KPAddBranch")->label(), "Topic");
+    toolbar->grab().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/document-toolbar.png"));
+
+    // Focusing retitles the focus item at once, through the command's own validation.
+    select({ a.get() });
+    turnRunLoop();
+    ASSERT_TRUE(item("KPFilter")->sendAction());
+    turnRunLoop();
+    EXPECT_EQ(controller->layoutContext()->focusedBranch(), a.get());
+    EXPECT_EQ(item("KPFilter")->toolTip(), "Clear Topic Focus");
+}
+
+TEST_F(DocumentToolbar, StyleTemplatesHaveTheirOwnToolbar)
+{
+    KPDocument style;
+    ASSERT_TRUE(style.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    style.documentNode()->setStyleTemplate(true);
+    style.documentNode()->addRootBranch(branchTitled(QStringLiteral("Central")));
+    KPWindowController styleWindow;
+    styleWindow.setDocument(&style);
+    ASSERT_TRUE(styleWindow.toolbar());
+    EXPECT_EQ(styleWindow.toolbar()->identifier(), "KPToolbarStyle");
+    EXPECT_EQ(styleWindow.toolbar()->itemIdentifiers(), shownDefaults(styleWindow));
+    EXPECT_FALSE(styleWindow.toolbar()->itemWithIdentifier(QStringLiteral("KPAddBranch")));
+}
+
+TEST_F(DocumentToolbar, CustomisingKeepsTheChoicePerToolbar)
+{
+    KPToolbar *toolbar = controller->toolbar();
+    ASSERT_TRUE(toolbar);
+    KPToolbarCustomizationDialog dialog(toolbar, controller->window());
+    // Sharing and the assistant are never offered; separators and spaces always.
+    EXPECT_FALSE(dialog.availableIdentifiers().contains(QStringLiteral("KPShareDocument")));
+    EXPECT_FALSE(dialog.availableIdentifiers().contains(QStringLiteral("KPAI")));
+    EXPECT_TRUE(dialog.availableIdentifiers().contains(QStringLiteral("KPCompactMap")));
+    EXPECT_TRUE(dialog.availableIdentifiers().contains(KPToolbar::SeparatorItemIdentifier));
+    EXPECT_FALSE(dialog.availableIdentifiers().contains(QStringLiteral("KPAddBranch")))
+        << "an item on the toolbar is not offered twice";
+    EXPECT_FALSE(dialog.addItem(QStringLiteral("KPAddBranch")));
+    EXPECT_FALSE(dialog.addItem(QStringLiteral("KPShareDocument")));
+
+    EXPECT_TRUE(dialog.addItem(QStringLiteral("KPCompactMap"), 0));
+    EXPECT_TRUE(dialog.addItem(KPToolbar::SeparatorItemIdentifier, 1));
+    EXPECT_TRUE(dialog.addItem(KPToolbar::SeparatorItemIdentifier, 1));
+    dialog.removeItemAt(int(dialog.chosenIdentifiers().indexOf(QStringLiteral("KPAddBranch"))));
+    dialog.moveItem(0, 3);
+    const QStringList chosen = dialog.chosenIdentifiers();
+    EXPECT_EQ(chosen.indexOf(QStringLiteral("KPCompactMap")), 3);
+    EXPECT_TRUE(dialog.availableIdentifiers().contains(QStringLiteral("KPAddBranch")));
+    dialog.accept();
+    EXPECT_EQ(toolbar->itemIdentifiers(), chosen);
+    ASSERT_TRUE(toolbar->itemWithIdentifier(QStringLiteral("KPCompactMap")));
+
+    // Another window of a map document shows the choice; the style
+    // template's toolbar keeps its defaults.
+    KPDocument other;
+    ASSERT_TRUE(other.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController second;
+    second.setDocument(&other);
+    EXPECT_EQ(second.toolbar()->itemIdentifiers(), chosen);
+    KPDocument style;
+    ASSERT_TRUE(style.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    style.documentNode()->setStyleTemplate(true);
+    KPWindowController third;
+    third.setDocument(&style);
+    EXPECT_EQ(third.toolbar()->itemIdentifiers(), shownDefaults(third));
+
+    KPToolbarCustomizationDialog again(toolbar, controller->window());
+    again.useDefaultSet();
+    again.accept();
+    EXPECT_EQ(toolbar->itemIdentifiers(), shownDefaults(*controller));
+}
+
+TEST(ToolbarValidation, RulesByLayoutAndSelection)
+{
+    using KPToolbarValidation::State;
+    State map;
+    map.hasBranches = map.hasSelectedBranch = true;
+    State print = map;
+    print.layout = 1000;
+    State gantt = map;
+    gantt.layout = 200;
+    State summary = gantt;
+    summary.firstBranchHasSubbranches = true;
+    State outline = map;
+    outline.layout = 100;
+    struct Case
+    {
+        const char *identifier;
+        const char *action;
+        const State &state;
+        bool enabled;
+        const char *label = nullptr;
+        const char *toolTip = nullptr;
+    };
+    const Case cases[] = {
+        { "KPAddBranch", "addBranch", print, false },
+        { "KPAddSubBranch", "addSubbranch", print, false },
+        { "KPRootShapes", "showRootShape", print, false, "Central Shape" },
+        { "KPLevels", "changeLevel", print, false },
+        { "KPTextEditor", "toggleTextEditor", print, false },
+        { "KPBranchCnct", "makeBranchConnection", print, false },
+        { "KPInspector", "toggleInspector", print, true },
+        { "KPPrintPreview", "togglePrintView", print, true },
+        { "KPShareDocument", "anything", print, false },
+        { "KPAddBranch", "addBranch", gantt, true, "Task", "Add Task" },
+        { "KPAddPreBranch", "addPrebranch", gantt, true, "Summary-Task", "Add Summary-Task" },
+        { "KPAddSubBranch", "addSubbranch", map, true, "Sub-Topic", "Add Sub-Topic" },
+        { "KPRootShapes", "showRootShape", summary, true, "Summary Shape", "Summary Shape" },
+        { "KPBranchShape", "showBranchShapes", summary, false, "Standard", "Standard Shape" },
+        { "KPRootShapes", "showRootShape", gantt, false, "Summary Shape" },
+        { "KPBranchShape", "showBranchShapes", gantt, true, "Standard" },
+        { "KPBranchShape", "showBranchShapes", outline, false, "Topic", "Topic Shape" },
+        { "KPFitToScreen", "fitToScreen", outline, false },
+        { "KPAddPicture", "addPicture", gantt, false },
+        { "KPAddPicture", "addPicture", map, true },
+        { "KPFocusMode", "toggleFocusMode", gantt, false },
+        { "KPMoveupItem", "moveItemUp", outline, false },
+        { "KPAI", "performAISuggestion", map, false },
+    };
+    for (const Case &c : cases) {
+        const auto verdict = KPToolbarValidation::validate(
+            QString::fromLatin1(c.identifier), QString::fromLatin1(c.action), c.state);
+        const std::string where
+            = std::string(c.action) + " in layout " + std::to_string(c.state.layout);
+        EXPECT_EQ(verdict.enabled, c.enabled) << where;
+        if (c.label)
+            EXPECT_EQ(verdict.label.value_or(QString()), c.label) << where;
+        if (c.toolTip)
+            EXPECT_EQ(verdict.toolTip.value_or(QString()), c.toolTip) << where;
+    }
+    // The print view's own item shows that it is on.
+    EXPECT_EQ(KPToolbarValidation::validate(
+                  QStringLiteral("KPPrintPreview"), QStringLiteral("togglePrintView"), print)
+                  .state,
+        true);
+    // Clearing a focus needs no selection outside the print view.
+    State focused;
+    focused.hasFocusedBranch = true;
+    const auto clear = KPToolbarValidation::validate(
+        QStringLiteral("KPFilter"), QStringLiteral("toggleFilter"), focused);
+    EXPECT_TRUE(clear.enabled);
+    EXPECT_EQ(clear.imageKey.value_or(QString()), "KPFilterImage_Off");
+}
