@@ -44,8 +44,6 @@ QString localized(const QString &key)
 
 } // namespace documentattributesdetail
 
-using namespace documentattributesdetail;
-
 qint32 KPValidatedActionState(const char *action)
 {
     QAction probe;
@@ -248,8 +246,8 @@ QColor KPDocumentAttributes::documentTextColor() const
     }
     if (!part)
         return none;
-    const QColor color
-        = PMStyle::styleWithStorage<PMBranchStyle>(part)->colorAttribute(textColorKey, none);
+    const QColor color = PMStyle::styleWithStorage<PMBranchStyle>(part)->colorAttribute(
+        documentattributesdetail::textColorKey, none);
     return color.isValid() ? color : none;
 }
 
@@ -258,7 +256,7 @@ void KPDocumentAttributes::setDocumentTextColor(const QColor &color)
     KPDocumentNode *node = documentNode();
     if (!node)
         return;
-    const QColor stored = isNoColor(color) ? QColor() : color;
+    const QColor stored = documentattributesdetail::isNoColor(color) ? QColor() : color;
     switch (layoutType()) {
     case KPDocumentLayoutTypeTimeline:
     case KPDocumentLayoutTypeKanban:
@@ -269,7 +267,7 @@ void KPDocumentAttributes::setDocumentTextColor(const QColor &color)
     case KPDocumentLayoutTypeMap:
         // One colour for the whole map: no level or group keeps its own.
         if (const auto part = node->sharedStyle()) {
-            PMReference *ref = PMReference::referenceByName(textColorKey);
+            PMReference *ref = PMReference::referenceByName(documentattributesdetail::textColorKey);
             for (const QString &group : part->groups())
                 part->clearProperty(ref, group);
             part->makeProperty(ref)->setValue(stored.isValid() ? QVariant(stored) : QVariant());
@@ -291,41 +289,41 @@ std::shared_ptr<PMBranchStyle> branchStyleOver(PMDocumentStyle *style)
 
 std::optional<QColor> KPDocumentAttributes::documentBranchFgColor() const
 {
-    if (const auto branch = branchStyleOver(style()))
+    if (const auto branch = documentattributesdetail::branchStyleOver(style()))
         return branch->branchLineColor();
     return std::nullopt;
 }
 
 void KPDocumentAttributes::setDocumentBranchFgColor(const QColor &color)
 {
-    if (const auto branch = branchStyleOver(style()))
+    if (const auto branch = documentattributesdetail::branchStyleOver(style()))
         branch->setBranchLineColor(color);
 }
 
 std::optional<QColor> KPDocumentAttributes::documentBranchBgColor() const
 {
-    if (const auto branch = branchStyleOver(style()))
+    if (const auto branch = documentattributesdetail::branchStyleOver(style()))
         return branch->branchFrameFillColor();
     return std::nullopt;
 }
 
 void KPDocumentAttributes::setDocumentBranchBgColor(const QColor &color)
 {
-    if (const auto branch = branchStyleOver(style()))
-        branch->setBranchFrameFillColor(opaque(color));
+    if (const auto branch = documentattributesdetail::branchStyleOver(style()))
+        branch->setBranchFrameFillColor(documentattributesdetail::opaque(color));
 }
 
 std::optional<QColor> KPDocumentAttributes::documentBranchBgColor2() const
 {
-    if (const auto branch = branchStyleOver(style()))
+    if (const auto branch = documentattributesdetail::branchStyleOver(style()))
         return branch->branchFrameFillAltColor();
     return std::nullopt;
 }
 
 void KPDocumentAttributes::setDocumentBranchBgColor2(const QColor &color)
 {
-    if (const auto branch = branchStyleOver(style()))
-        branch->setBranchFrameFillAltColor(opaque(color));
+    if (const auto branch = documentattributesdetail::branchStyleOver(style()))
+        branch->setBranchFrameFillAltColor(documentattributesdetail::opaque(color));
 }
 
 // Outline, timeline, kanban and year wheel -----------------------------------------------
@@ -514,9 +512,9 @@ bool isPageLayoutType(qint32 type)
 
 qint32 KPDocumentAttributes::outlineFontSize() const
 {
-    if (isPageLayoutType(layoutType())) {
+    if (documentattributesdetail::isPageLayoutType(layoutType())) {
         for (qint32 index = 0; index < 3; ++index) {
-            if (KPValidatedActionState(pageTextSizeActions[index]) > 0)
+            if (KPValidatedActionState(documentattributesdetail::pageTextSizeActions[index]) > 0)
                 return index;
         }
         return 0;
@@ -531,10 +529,11 @@ qint32 KPDocumentAttributes::outlineFontSize() const
 
 void KPDocumentAttributes::setOutlineFontSize(qint32 value)
 {
-    if (isPageLayoutType(layoutType())) {
+    if (documentattributesdetail::isPageLayoutType(layoutType())) {
         if (value >= 0 && value < 3) {
             QAction sender;
-            KPActionRouter::shared().sendAction(pageTextSizeActions[value], nullptr, &sender);
+            KPActionRouter::shared().sendAction(
+                documentattributesdetail::pageTextSizeActions[value], nullptr, &sender);
         }
         return;
     }
@@ -583,12 +582,14 @@ std::optional<QString> KPDocumentAttributes::documentTypeName() const
     KPDocumentNode *node = documentNode();
     if (!node)
         return std::nullopt;
-    return localized(KPDocumentTimeScaleNameFromType(node->timeScaleType()));
+    return documentattributesdetail::localized(
+        KPDocumentTimeScaleNameFromType(node->timeScaleType()));
 }
 
 QString KPDocumentAttributes::documentTypeDescription() const
 {
-    return localized(QStringLiteral("Description time scale %1").arg(documentTimeScale()));
+    return documentattributesdetail::localized(
+        QStringLiteral("Description time scale %1").arg(documentTimeScale()));
 }
 
 qint32 KPDocumentAttributes::documentTimeScale() const
@@ -675,27 +676,27 @@ std::shared_ptr<PMTaskStyle> taskStyleOver(PMDocumentStyle *style)
 
 std::optional<bool> KPDocumentAttributes::showTaskName() const
 {
-    if (const auto task = taskStyleOver(style()))
+    if (const auto task = documentattributesdetail::taskStyleOver(style()))
         return task->taskShowTaskName();
     return std::nullopt;
 }
 
 void KPDocumentAttributes::setShowTaskName(bool value)
 {
-    if (const auto task = taskStyleOver(style()))
+    if (const auto task = documentattributesdetail::taskStyleOver(style()))
         task->setTaskShowTaskName(value);
 }
 
 std::optional<bool> KPDocumentAttributes::showTaskResources() const
 {
-    if (const auto task = taskStyleOver(style()))
+    if (const auto task = documentattributesdetail::taskStyleOver(style()))
         return task->taskShowResources();
     return std::nullopt;
 }
 
 void KPDocumentAttributes::setShowTaskResources(bool value)
 {
-    if (const auto task = taskStyleOver(style()))
+    if (const auto task = documentattributesdetail::taskStyleOver(style()))
         task->setTaskShowResources(value);
 }
 

@@ -53,12 +53,10 @@ QImage pictureAt(const QString &path)
 
 } // namespace printsettingsdetail
 
-using namespace printsettingsdetail;
-
 KPPrintSettings::KPPrintSettings(KPWindowController *controller)
     : _controller(controller)
     , _printerName(QPrinterInfo::defaultPrinterName())
-    , _pageSize(defaultPageSize(_printerName))
+    , _pageSize(printsettingsdetail::defaultPageSize(_printerName))
 {
 }
 
@@ -82,14 +80,14 @@ void KPPrintSettings::setCurrentPrinterName(const QString &name)
     _printerName = name;
     // The paper stays when the new printer has it.
     const QString paper = currentPaperName();
-    _pageSize = defaultPageSize(name);
+    _pageSize = printsettingsdetail::defaultPageSize(name);
     setCurrentPaperName(paper);
 }
 
 QStringList KPPrintSettings::papers() const
 {
     QStringList names;
-    for (const QPageSize &size : pageSizesOfPrinter(_printerName))
+    for (const QPageSize &size : printsettingsdetail::pageSizesOfPrinter(_printerName))
         names << size.name();
     return names;
 }
@@ -97,7 +95,7 @@ QStringList KPPrintSettings::papers() const
 void KPPrintSettings::setCurrentPaperName(const QString &name)
 {
     std::optional<QPageSize> chosen;
-    for (const QPageSize &size : pageSizesOfPrinter(_printerName)) {
+    for (const QPageSize &size : printsettingsdetail::pageSizesOfPrinter(_printerName)) {
         if (size.name() == name)
             chosen = size;
     }
@@ -324,14 +322,14 @@ QImage KPPrintSettings::loadPrintLogo()
         _logoLoaded = true;
         const QString path = platform::UserDefaults::standard().string(PrintLogoPathKey);
         if (!path.isEmpty())
-            _imageLogo = pictureAt(path);
+            _imageLogo = printsettingsdetail::pictureAt(path);
     }
     return _imageLogo;
 }
 
 bool KPPrintSettings::takeLogo(const QString &path)
 {
-    const QImage picture = pictureAt(path);
+    const QImage picture = printsettingsdetail::pictureAt(path);
     if (picture.isNull())
         return false;
     _imageLogo = picture;
