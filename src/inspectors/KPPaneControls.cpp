@@ -1,5 +1,6 @@
 #include "inspectors/KPPaneControls.h"
 
+#include "inspectors/KPInspectorController.h"
 #include "widgets/QNColorWell.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@ template <class T> bool showsState(QWidget *control, const Mixed<T> &value)
 
 using panecontrolsdetail::showsState;
 
-KPPaneSection::KPPaneSection(const QString &title, QWidget *parent)
+KPPaneSection::KPPaneSection(QWidget *parent, const QString &title)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -195,4 +196,21 @@ void KPPaneControls::refresh() const
 {
     for (const auto &refresher : _refreshers)
         refresher();
+}
+
+void KPPaneControls::fillContainer(
+    QWidget *container, QWidget *holder, const QList<QWidget *> &sections)
+{
+    const QList<QWidget *> held
+        = container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *section : held) {
+        section->hide();
+        section->setParent(holder);
+    }
+    for (QWidget *section : sections) {
+        section->setParent(container);
+        section->resize(sectionWidth, section->sizeHint().height());
+        section->show();
+    }
+    KPInspectorController::arrangeSubviewsInContainerView(container);
 }

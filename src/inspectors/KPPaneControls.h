@@ -25,7 +25,7 @@ class QSpinBox;
 class KPPaneSection : public QWidget
 {
 public:
-    explicit KPPaneSection(const QString &title, QWidget *parent = nullptr);
+    KPPaneSection(QWidget *parent, const QString &title);
     QFormLayout *form() const { return _form; }
 
 private:
@@ -79,6 +79,13 @@ public:
     void onRefresh(std::function<void()> refresh) { _refreshers << std::move(refresh); }
 
     void refresh() const;
+
+    // Puts the sections, in order, into the container at its width and
+    // parks every other section the container held in the holder, hidden,
+    // so the container stacks exactly what it shows.
+    static void fillContainer(
+        QWidget *container, QWidget *holder, const QList<QWidget *> &sections);
+    static constexpr int sectionWidth = 272;
 
 private:
     QList<std::function<void()>> _refreshers;

@@ -252,8 +252,9 @@ void KPPictureInspector::loadInterface()
     if (_pictureViewNEW)
         return;
     _loading = true;
-    _pictureViewNEW
-        = new KPPaneSection(pictureinspectordetail::localized(QStringLiteral("Picture")));
+    _holder = std::make_unique<QWidget>();
+    _pictureViewNEW = new KPPaneSection(
+        _holder.get(), pictureinspectordetail::localized(QStringLiteral("Picture")));
     _controls.text(
         _pictureViewNEW, pictureinspectordetail::localized(QStringLiteral("Name")),
         [this] { return pictureName(); }, [this](const QString &name) { setPictureName(name); });
@@ -262,21 +263,21 @@ void KPPictureInspector::loadInterface()
         [this] { return includeInExport(); }, [this](bool on) { setIncludeInExport(on); });
     _controls.onRefresh([this] { _inExportButton->setEnabled(includeInExportEnabled()); });
 
-    _bibliographyView
-        = new KPPaneSection(pictureinspectordetail::localized(QStringLiteral("Citations")));
+    _bibliographyView = new KPPaneSection(
+        _holder.get(), pictureinspectordetail::localized(QStringLiteral("Citations")));
     // The citations sheet comes later.
     QPushButton *citations = _controls.button(_bibliographyView, citationButtonTitle(), {});
     _controls.onRefresh([this, citations] { citations->setText(citationButtonTitle()); });
 
-    _filePathViewNEW
-        = new KPPaneSection(pictureinspectordetail::localized(QStringLiteral("Linked File")));
+    _filePathViewNEW = new KPPaneSection(
+        _holder.get(), pictureinspectordetail::localized(QStringLiteral("Linked File")));
     _controls.text(_filePathViewNEW, {}, [this] { return pictureTargetRef(); });
     _controls.button(
         _filePathViewNEW, pictureinspectordetail::localized(QStringLiteral("Choose...")),
         [this] { browseForPictureFile(); }, [this] { return !_pictures.isEmpty(); });
 
     const auto sizeSection = [this](const QString &title) {
-        auto *section = new KPPaneSection(title);
+        auto *section = new KPPaneSection(_holder.get(), title);
         _controls.number(
             section, pictureinspectordetail::localized(QStringLiteral("Width")), 0, 10000,
             [this] { return pictureSizeWidth(); },
@@ -294,12 +295,14 @@ void KPPictureInspector::loadInterface()
     _size1ViewNEW = sizeSection(pictureinspectordetail::localized(QStringLiteral("Size")));
     _size2ViewNEW = sizeSection(pictureinspectordetail::localized(QStringLiteral("Size")));
 
-    _opacityView = new KPPaneSection(pictureinspectordetail::localized(QStringLiteral("Opacity")));
+    _opacityView = new KPPaneSection(
+        _holder.get(), pictureinspectordetail::localized(QStringLiteral("Opacity")));
     _controls.number(
         _opacityView, {}, 0, 1, [this] { return pictureOpacity(); },
         [this](double opacity) { setPictureOpacity(opacity); });
 
-    _rotateView = new KPPaneSection(pictureinspectordetail::localized(QStringLiteral("Rotation")));
+    _rotateView = new KPPaneSection(
+        _holder.get(), pictureinspectordetail::localized(QStringLiteral("Rotation")));
     _controls.choice(
         _rotateView, pictureinspectordetail::localized(QStringLiteral("Rotate")),
         { QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"),
@@ -313,8 +316,8 @@ void KPPictureInspector::loadInterface()
         _rotateView, pictureinspectordetail::localized(QStringLiteral("Flip")),
         [this] { return pictureFlip(); }, [this](bool flip) { setPictureFlip(flip); });
 
-    _connLineViewNEW
-        = new KPPaneSection(pictureinspectordetail::localized(QStringLiteral("Connection Line")));
+    _connLineViewNEW = new KPPaneSection(
+        _holder.get(), pictureinspectordetail::localized(QStringLiteral("Connection Line")));
     _controls.color(
         _connLineViewNEW, pictureinspectordetail::localized(QStringLiteral("Colour")),
         [this] { return connectionLineColor(); },
@@ -331,14 +334,8 @@ QWidget *KPPictureInspector::inspectorView()
     loadInterface();
     if (!_containerView)
         _containerView = new QWidget;
-    for (QWidget *section :
-        { static_cast<QWidget *>(_pictureViewNEW), static_cast<QWidget *>(_bibliographyView),
-            static_cast<QWidget *>(_filePathViewNEW), static_cast<QWidget *>(_size1ViewNEW),
-            static_cast<QWidget *>(_size2ViewNEW), static_cast<QWidget *>(_opacityView),
-            static_cast<QWidget *>(_rotateView), static_cast<QWidget *>(_connLineViewNEW) }) {
-        section->hide();
-        section->setParent(_containerView);
-    }
+    if (!_holder)
+        _holder = std::make_unique<QWidget>();
     _shown.clear();
     const qint32 type = activeInspectorType(controller());
     KPDocumentNode *node = controller() ? controller()->documentNode() : nullptr;
@@ -368,17 +365,7 @@ QWidget *KPPictureInspector::inspectorView()
         if (location.isValue() && location.value() == KPReferenceNode::LocationFile)
             _shown << _filePathViewNEW;
     }
-    // The stacking order is the order of the children.
-    for (QWidget *section : std::as_const(_shown)) {
-        section->raise();
-        section->show();
-    }
-    for (QWidget *section :
-        _containerView->findChildren<KPPaneSection *>(Qt::FindDirectChildrenOnly)) {
-        if (!_shown.contains(section))
-            section->setParent(nullptr);
-    }
-    arrangeSubviewsInContainerView(_containerView);
+    KPPaneControls::fillContainer(_containerView, _holder.get(), _shown);
     _detailed = true;
     updateControls();
     return _containerView;
@@ -398,13 +385,9 @@ void KPPictureInspector::updateControls()
 void KPPictureInspector::invalidate()
 {
     selectionWillChange();
-    const QList<KPPaneSection *> sections = { _pictureViewNEW, _bibliographyView, _filePathViewNEW,
-        _size1ViewNEW, _size2ViewNEW, _opacityView, _rotateView, _connLineViewNEW };
-    for (KPPaneSection *section : sections) {
-        if (section && section->parent() != _containerView)
-            delete section;
-    }
+    // The container may hold sections: it goes first, then whatever is parked.
     delete _containerView;
+    _holder.reset();
     _pictureViewNEW = nullptr;
 }
 

@@ -114,6 +114,7 @@ private:
     bool _detailed = true;
 
     QPointer<QWidget> _containerView;
+    std::unique_ptr<QWidget> _holder;
     KPPaneControls _controls;
     KPPaneSection *_pictureViewNEW = nullptr;
     KPPaneSection *_bibliographyView = nullptr;
