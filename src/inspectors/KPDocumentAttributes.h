@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KPSelection.h"
+#include "window/KPWindowController.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,12 +1,18 @@
 #include "inspectors/KPInspectorsSetup.h"
 
 #include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPMindMapInspector.h"
+#include "inspectors/KPPictureInspector.h"
 
 namespace KPInspectorsSetup {
 
 void install()
 {
     KPInspectorManager::install();
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; });
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
 }
 
 } // namespace KPInspectorsSetup

@@ -1,12 +1,18 @@
 #include "inspectors/KPPaneControls.h"
 
 #include "inspectors/KPInspectorController.h"
+#include "inspectors/KPInspectorView.h"
+#include "platform/UserDefaults.h"
 #include "widgets/QNColorWell.h"
+#include "window/KPInspectorManaging.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,5 +218,27 @@ void KPPaneControls::fillContainer(
         section->resize(sectionWidth, section->sizeHint().height());
         section->show();
     }
-    KPInspectorController::arrangeSubviewsInContainerView(container);
+    if (auto *view = qobject_cast<KPInspectorView *>(container))
+        view->tile();
+    else
+        KPInspectorController::arrangeSubviewsInContainerView(container);
+}
+
+QString KPPaneControls::choosePictureFile(const QString &message, const QString &typesName)
+{
+    const QString folder
+        = platform::UserDefaults::standard().string(QStringLiteral("KPLastPictureFolder"));
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QFileDialog::getOpenFileName(nullptr, message,
+        QDir(folder).exists() ? folder : QString(),
+        typesName + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+}
+
+qint32 KPPaneControls::activeInspectorType(KPWindowController *controller)
+{
+    const KPInspectorManaging *manager
+        = controller ? KPInspectorManaging::existingInspectorManager(controller) : nullptr;
+    return manager ? manager->activeInspectorType() : 0;
 }

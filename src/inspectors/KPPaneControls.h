@@ -20,6 +20,7 @@ class QLineEdit;
 class QNColorWell;
 class QPushButton;
 class QSpinBox;
+class KPWindowController;
 
 // A titled block of controls that a pane stacks into its containers.
 class KPPaneSection : public QWidget
@@ -86,6 +87,14 @@ public:
     static void fillContainer(
         QWidget *container, QWidget *holder, const QList<QWidget *> &sections);
     static constexpr int sectionWidth = 272;
+
+    // Asks for one picture file, starting in the folder last used for
+    // pictures ("KPLastPictureFolder") when it still exists; empty when the
+    // user cancels.
+    static QString choosePictureFile(const QString &message, const QString &typesName);
+    // The inspector type the window's sidebar shows; 0 ("Mind Map") for a
+    // window without a sidebar yet.
+    static qint32 activeInspectorType(KPWindowController *controller);
 
 private:
     QList<std::function<void()>> _refreshers;

@@ -1,5 +1,6 @@
 #include "inspectors/KPPictureInspector.h"
 
+#include "inspectors/KPInspectorView.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
@@ -8,12 +9,11 @@
 #include "platform/UserDefaults.h"
 #include "properties/PMProperty.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPInspectorManaging.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QImageReader>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace pictureinspectordetail {
@@ -41,11 +41,6 @@ KPPictureInspector::KPPictureInspector(QObject *parent)
 KPPictureInspector::~KPPictureInspector()
 {
     invalidate();
-}
-
-qint32 KPPictureInspector::activeInspectorType(KPWindowController *)
-{
-    return 0;
 }
 
 // Attributes ----------------------------------------------------------------------------
@@ -236,7 +231,7 @@ bool KPPictureInspector::isApplicable() const
     const KPSelection::Ptr selected = selection();
     if (selected && selected->isBranches())
         return false;
-    const qint32 type = activeInspectorType(controller());
+    const qint32 type = KPPaneControls::activeInspectorType(controller());
     if (type != 0 && type != 2 && type != 100)
         return false;
     return !_pictures.isEmpty();
@@ -332,12 +327,16 @@ void KPPictureInspector::loadInterface()
 QWidget *KPPictureInspector::inspectorView()
 {
     loadInterface();
-    if (!_containerView)
-        _containerView = new QWidget;
+    if (!_containerView) {
+        auto *view = new KPInspectorView;
+        view->setGeometry(0, 0, 100, 100);
+        view->setNewLook(true);
+        _containerView = view;
+    }
     if (!_holder)
         _holder = std::make_unique<QWidget>();
     _shown.clear();
-    const qint32 type = activeInspectorType(controller());
+    const qint32 type = KPPaneControls::activeInspectorType(controller());
     KPDocumentNode *node = controller() ? controller()->documentNode() : nullptr;
     const bool isTemplate = node && node->isStyleTemplate();
     const qint32 tag = controller() ? controller()->documentLayout() : -1;
@@ -393,19 +392,13 @@ void KPPictureInspector::invalidate()
 
 void KPPictureInspector::browseForPictureFile()
 {
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    const QString lastFolder = defaults.string(QStringLiteral("KPLastPictureFolder"));
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString path = QFileDialog::getOpenFileName(nullptr,
+    const QString path = KPPaneControls::choosePictureFile(
         pictureinspectordetail::localized(QStringLiteral("Select Picture File")),
-        QDir(lastFolder).exists() ? lastFolder : QString(),
-        pictureinspectordetail::localized(QStringLiteral("Pictures")) + QStringLiteral(" (")
-            + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        pictureinspectordetail::localized(QStringLiteral("Pictures")));
     if (path.isEmpty())
         return;
-    defaults.setString(QStringLiteral("KPLastPictureFolder"), QFileInfo(path).absolutePath());
+    platform::UserDefaults::standard().setString(
+        QStringLiteral("KPLastPictureFolder"), QFileInfo(path).absolutePath());
     setPictureFilePath(path);
     updateControls();
 }

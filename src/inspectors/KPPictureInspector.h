@@ -93,10 +93,6 @@ public:
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfNodeDetach(KPNode *node) override;
 
-    // The inspector type the window's sidebar shows (0 "Mind Map", 2
-    // "Format", 100 "Debug"), as the pane decides what applies.
-    static qint32 activeInspectorType(KPWindowController *controller);
-
 protected:
     void selectionWillChange() override;
     void selectionDidChange() override;

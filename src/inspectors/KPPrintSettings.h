@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/KPWindowController.h"
+
 #include <QImage>
 #include <QPageSize>
 #include <QPointer>

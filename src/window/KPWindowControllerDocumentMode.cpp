@@ -1,5 +1,7 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPInspectorManaging.h"
+
 #include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
@@ -45,8 +47,12 @@ bool KPWindowController::setDocumentMode(qint32 type)
         QStringLiteral("DocumentMode"));
     if (QNRunCriticalAlertPanel(title, message, bundle.localizedString(QStringLiteral("OK")),
             bundle.localizedString(QStringLiteral("Cancel")))
-        != 1)
+        != 1) {
+        // The panes show the type the document kept.
+        if (KPInspectorManaging *manager = KPInspectorManaging::existingInspectorManager(this))
+            manager->reloadSelection();
         return false;
+    }
 
     node->disableUndo();
     // The Gantt chart needs project data: leave it before the data goes.
