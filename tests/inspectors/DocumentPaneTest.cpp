@@ -7,10 +7,12 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPPictureNode.h"
 #include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMFloatingStyle.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 
 namespace {
@@ -156,6 +158,36 @@ TEST_F(DocumentPaneTest, PicturePaneSectionsFollowTheTabAndTheAspectLock)
     show(0, { floating.get() });
     pictures->inspectorView();
     EXPECT_EQ(pictures->shownSections().size(), 2);
+}
+
+TEST_F(DocumentPaneTest, TurningTwoPicturesWithThePanesControlIsOneUndoStep)
+{
+    auto first = a->addPicture();
+    auto second = b->addPicture();
+    show(2, { first.get(), second.get() });
+    QWidget *view = pictures->inspectorView();
+    ASSERT_TRUE(view);
+    const QList<QComboBox *> choices = view->findChildren<QComboBox *>();
+    ASSERT_EQ(choices.size(), 1);
+    QComboBox *rotate = choices.first();
+    EXPECT_EQ(rotate->currentIndex(), 0);
+    windowtest::pauseBetweenEdits();
+    node()->undoManager()->removeAllActions();
+
+    rotate->setCurrentIndex(1);
+    Q_EMIT rotate->activated(1);
+    for (const auto &picture : { first, second })
+        EXPECT_EQ(picture->pictureStyle()->pictureRotateFlip(), 1);
+    windowtest::pauseBetweenEdits();
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    EXPECT_EQ(rotate->currentIndex(), 1);
+
+    ASSERT_TRUE(node()->undoManager()->undo());
+    for (const auto &picture : { first, second })
+        EXPECT_EQ(picture->pictureStyle()->pictureRotateFlip(), 0);
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    EXPECT_EQ(rotate->currentIndex(), 0);
 }
 
 } // namespace
