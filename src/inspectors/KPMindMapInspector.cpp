@@ -317,7 +317,29 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
         = [&c](KPPaneSection *s, const QString &title, std::function<Mixed<bool>()> get,
               std::function<void(bool)> set) { return c.check(s, text(title), get, set); };
     const auto plain = [](bool value) { return Mixed<bool>(value); };
-    auto *s = new KPPaneSection(container.holder.get(), {});
+    static const QHash<int, QString> titles = { { LayoutSection, QStringLiteral("Layout") },
+        { DocumentTypeSection, QStringLiteral("Document Type") },
+        { NumberingSection, QStringLiteral("Numbering") },
+        { DocumentInfoSection, QStringLiteral("Document Information") },
+        { BibliographySection, QStringLiteral("Citations") },
+        { SchemesSection, QStringLiteral("Colours") },
+        { DisplaySection, QStringLiteral("Display") },
+        { SpacingSection, QStringLiteral("Spacing") },
+        { OutlineSizeSection, QStringLiteral("Text") },
+        { OutlineTextNoteSection, QStringLiteral("Text Notes") },
+        { TimelineSection, QStringLiteral("Timeline") },
+        { TimelineColorsSection, QStringLiteral("Colours") },
+        { KanbanSizeSection, QStringLiteral("Kanban") },
+        { YearwheelSizeSection, QStringLiteral("Year Wheel") },
+        { GanttItemsSection, QStringLiteral("Gantt Chart") },
+        { GanttGridSection, QStringLiteral("Grid") },
+        { GanttColorsSection, QStringLiteral("Colours") },
+        { BranchDataTMSection, QStringLiteral("Branch Data") },
+        { BranchDataPMSection, QStringLiteral("Branch Data") },
+        { BranchDataTMTLSection, QStringLiteral("Branch Data") },
+        { BranchDataPMTLSection, QStringLiteral("Branch Data") },
+        { PrintOptionsSection, QStringLiteral("Print") } };
+    auto *s = new KPPaneSection(container.holder.get(), text(titles.value(kind)));
 
     switch (kind) {
     case LayoutSection: {
@@ -349,7 +371,7 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
         break;
     case NumberingSection:
         c.choice(
-            s, text(QStringLiteral("Numbering")),
+            s, text(QStringLiteral("Scheme")),
             { text(QStringLiteral("None")), QStringLiteral("1, 2, 3"), QStringLiteral("1.1, 1.2"),
                 QStringLiteral("I, II, III"), QStringLiteral("A, B, C"), QStringLiteral("a, b, c"),
                 QStringLiteral("i, ii, iii"), QStringLiteral("A.1, A.2") },
