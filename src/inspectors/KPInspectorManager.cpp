@@ -383,7 +383,9 @@ void KPInspectorManager::layoutTargetView()
 
 bool KPInspectorManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _targetView && event->type() == QEvent::Resize)
+    // The type first: the target view's own destruction sends events, and
+    // reading the guarded pointer then casts a half-destroyed widget.
+    if (event->type() == QEvent::Resize && watched == _targetView)
         layoutTargetView();
     return KPInspectorController::eventFilter(watched, event);
 }

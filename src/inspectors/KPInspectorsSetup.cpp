@@ -1,6 +1,8 @@
 #include "inspectors/KPInspectorsSetup.h"
 
 #include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPMindMapInspector.h"
+#include "inspectors/KPPictureInspector.h"
 #include "inspectors/KPWindowGalleryCache.h"
 
 namespace KPInspectorsSetup {
@@ -9,6 +11,10 @@ void install()
 {
     KPInspectorManager::install();
     KPWindowGalleryCache::install();
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; });
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
 }
 
 } // namespace KPInspectorsSetup

@@ -97,6 +97,10 @@ public:
     // without a view here keeps the current view.
     void setDocumentLayout(qint32 tag);
     void switchToViewWithTag(qint32 tag);
+    // Converts the document to the time-scale type (3 historic, 5 task
+    // management, 6 project management; others are refused) once the user
+    // confirms; the conversion is not undoable. False when nothing changed.
+    bool setDocumentMode(qint32 type);
     // The View menu's command: the layout tag is the sending action's data.
     // Choosing a layout type the window does not show returns to the
     // layout last left in that type.

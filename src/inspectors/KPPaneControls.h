@@ -1,0 +1,101 @@
+#pragma once
+
+#include "inspectors/Mixed.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QNColorWell;
+class QPushButton;
+class QSpinBox;
+class KPWindowController;
+
+// A titled block of controls that a pane stacks into its containers.
+class KPPaneSection : public QWidget
+{
+public:
+    KPPaneSection(QWidget *parent, const QString &title);
+    QFormLayout *form() const { return _form; }
+
+private:
+    QFormLayout *_form;
+};
+
+// The wiring between a pane's attributes and its controls, which stands in
+// for bindings: every control reads its attribute through a getter whenever
+// the pane refreshes, and writes through a setter when the user changes it.
+// A getter answering no value shows the control empty and disabled; multiple
+// values show as a mixed state (a partly checked box, a blank field):
+//
+//     KPPaneControls controls;
+//     controls.check(section, tr("Word wrap"),
+//         [this] { return mixed(attributes.documentWordWrap()); },
+//         [this](bool on) { attributes.setDocumentWordWrap(on); });
+//     controls.refresh();   // from the pane's updateControls
+//
+// Refreshing blocks the controls' signals, so reading writes nothing back.
+class KPPaneControls
+{
+public:
+    template <class T> static Mixed<T> mixed(const std::optional<T> &value)
+    {
+        return value ? Mixed<T>(*value) : Mixed<T>::noSelection();
+    }
+
+    QCheckBox *check(KPPaneSection *section, const QString &title, std::function<Mixed<bool>()> get,
+        std::function<void(bool)> set);
+    QSpinBox *integer(KPPaneSection *section, const QString &title, int minimum, int maximum,
+        std::function<Mixed<qint64>()> get, std::function<void(qint64)> set);
+    QDoubleSpinBox *number(KPPaneSection *section, const QString &title, double minimum,
+        double maximum, std::function<Mixed<double>()> get, std::function<void(double)> set);
+    QComboBox *choice(KPPaneSection *section, const QString &title, const QStringList &items,
+        std::function<Mixed<qint64>()> get, std::function<void(qint64)> set);
+    // A choice among texts that change (printers, papers): the list is read
+    // again at each refresh.
+    QComboBox *textChoice(KPPaneSection *section, const QString &title,
+        std::function<QStringList()> items, std::function<Mixed<QString>()> get,
+        std::function<void(const QString &)> set);
+    // Without a setter the field is read only.
+    QLineEdit *text(KPPaneSection *section, const QString &title,
+        std::function<Mixed<QString>()> get, std::function<void(const QString &)> set = {});
+    QNColorWell *color(KPPaneSection *section, const QString &title,
+        std::function<Mixed<QColor>()> get, std::function<void(const QColor &)> set);
+    // A button whose enabled state follows a test at every refresh; no test
+    // keeps it disabled (what it opens comes later).
+    QPushButton *button(KPPaneSection *section, const QString &title, std::function<void()> action,
+        std::function<bool()> enabled = {});
+    // Anything else a refresh must do.
+    void onRefresh(std::function<void()> refresh) { _refreshers << std::move(refresh); }
+
+    void refresh() const;
+
+    // Puts the sections, in order, into the container at its width and
+    // parks every other section the container held in the holder, hidden,
+    // so the container stacks exactly what it shows.
+    static void fillContainer(
+        QWidget *container, QWidget *holder, const QList<QWidget *> &sections);
+    static constexpr int sectionWidth = 272;
+
+    // Asks for one picture file, starting in the folder last used for
+    // pictures ("KPLastPictureFolder") when it still exists; empty when the
+    // user cancels.
+    static QString choosePictureFile(const QString &message, const QString &typesName);
+    // The inspector type the window's sidebar shows; 0 ("Mind Map") for a
+    // window without a sidebar yet.
+    static qint32 activeInspectorType(KPWindowController *controller);
+
+private:
+    QList<std::function<void()>> _refreshers;
+};

@@ -1,0 +1,193 @@
+#include "window/WindowTestSupport.h"
+
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPMindMapInspector.h"
+#include "inspectors/KPPictureInspector.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPPictureNode.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+namespace {
+
+using windowtest::WindowTest;
+using S = KPMindMapInspector::Section;
+
+// The window's own sidebar panes, made by its manager from the registry.
+class DocumentPaneTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        WindowTest::SetUp();
+        manager = KPInspectorManager::forController(controller.get());
+        ASSERT_TRUE(manager);
+        manager->setController(controller.get());
+        pane = manager->inspectorOfClass<KPMindMapInspector>();
+        pictures = manager->inspectorOfClass<KPPictureInspector>();
+        ASSERT_TRUE(pane && pictures);
+    }
+    void show(qint32 type, const QList<KPNode *> &nodes)
+    {
+        manager->setActiveInspectorType(type);
+        controller->setSelection(KPSelection::selectionWithArray(nodes));
+        windowtest::turnRunLoop();
+    }
+    // The titles the pane offers and the sections of each, as the sidebar
+    // would ask for them.
+    QString shown()
+    {
+        if (!pane->isApplicable())
+            return QStringLiteral("not applicable");
+        QStringList parts;
+        for (const QString &title : pane->inspectorTitles()) {
+            pane->inspectorViewForTitle(title);
+            QStringList sections;
+            for (const S section : pane->sectionsForTitle(title))
+                sections << QString::number(section);
+            parts << title + QStringLiteral(": ") + sections.join(QLatin1Char(' '));
+        }
+        return parts.join(QStringLiteral("; "));
+    }
+    static QString list(const QString &title, std::initializer_list<S> sections)
+    {
+        QStringList numbers;
+        for (const S section : sections)
+            numbers << QString::number(section);
+        return title + QStringLiteral(": ") + numbers.join(QLatin1Char(' '));
+    }
+
+    KPInspectorManager *manager = nullptr;
+    KPMindMapInspector *pane = nullptr;
+    KPPictureInspector *pictures = nullptr;
+};
+
+TEST_F(DocumentPaneTest, TitlesAndSectionsFollowTabSelectionAndDocument)
+{
+    const QString document = QStringLiteral("Document");
+    show(0, { node() });
+    EXPECT_EQ(shown(),
+        list(document,
+            { S::LayoutSection, S::NumberingSection, S::DocumentInfoSection, S::BibliographySection,
+                S::BranchDataTMSection }));
+    show(0, { a.get() });
+    EXPECT_EQ(shown(), list(QStringLiteral("Topic"), { S::BranchDataTMSection }));
+
+    show(2, { node() });
+    EXPECT_EQ(shown(),
+        list(QStringLiteral("Mind Map View"),
+            { S::SchemesSection, S::DisplaySection, S::SpacingSection }));
+    show(2, { a.get() });
+    EXPECT_EQ(shown(), QStringLiteral("not applicable"));
+    show(1, { node() });
+    EXPECT_EQ(shown(), QStringLiteral("not applicable"));
+
+    // A project: its type section and the project's branch data.
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    show(0, { node() });
+    EXPECT_EQ(shown(),
+        list(document,
+            { S::LayoutSection, S::DocumentTypeSection, S::NumberingSection, S::DocumentInfoSection,
+                S::BibliographySection, S::BranchDataPMSection }));
+    QWidget *branchData = pane->sectionWidget(document, S::BranchDataPMSection);
+    ASSERT_TRUE(branchData);
+    int tagged = 0;
+    for (QCheckBox *box : branchData->findChildren<QCheckBox *>()) {
+        if (box->property("tag").toInt() != 0) {
+            ++tagged;
+            EXPECT_TRUE(box->isEnabled());
+        }
+    }
+    EXPECT_EQ(tagged, 2);
+
+    // A style template shows neither document block nor branch data.
+    node()->setStyleTemplate(true);
+    show(0, { node() });
+    EXPECT_EQ(shown(), list(document, {}));
+    show(2, { node() });
+    EXPECT_EQ(
+        shown(), list(QStringLiteral("Mind Map View"), { S::SchemesSection, S::SpacingSection }));
+}
+
+TEST_F(DocumentPaneTest, ControlsShowTheStoredValueAndWriteTheirs)
+{
+    show(2, { node() });
+    node()->documentStyle()->setDocumentGapVertical(24.9f);
+    QWidget *view = pane->inspectorViewForTitle(QStringLiteral("Mind Map View"));
+    ASSERT_TRUE(view);
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    QWidget *spacing = pane->sectionWidget(QStringLiteral("Mind Map View"), S::SpacingSection);
+    ASSERT_TRUE(spacing);
+    const QList<QSpinBox *> gaps = spacing->findChildren<QSpinBox *>();
+    ASSERT_EQ(gaps.size(), 3);
+    EXPECT_EQ(gaps[0]->value(), 24);
+    gaps[0]->setValue(30);
+    EXPECT_EQ(controller->layoutContext()->documentStyle().documentGapVertical(), 30.0f);
+}
+
+TEST_F(DocumentPaneTest, PicturePaneSectionsFollowTheTabAndTheAspectLock)
+{
+    auto first = a->addPicture();
+    auto second = b->addPicture();
+    show(2, { first.get(), second.get() });
+    ASSERT_TRUE(pictures->isApplicable());
+    pictures->inspectorView();
+    EXPECT_EQ(pictures->shownSections().size(), 3);
+    const QWidget *locked = pictures->shownSections().value(0);
+    second->pictureStyle()->setPictureKeepAspect(false);
+    pictures->inspectorView();
+    ASSERT_EQ(pictures->shownSections().size(), 3);
+    EXPECT_NE(pictures->shownSections().value(0), locked);
+
+    // A floating picture linked to a topic adds its connection line.
+    auto floating = std::make_shared<KPPictureNode>();
+    node()->addPicture(floating);
+    floating->setFloatingTargetNode(a.get());
+    show(2, { floating.get() });
+    pictures->inspectorView();
+    EXPECT_EQ(pictures->shownSections().size(), 4);
+
+    show(0, { floating.get() });
+    pictures->inspectorView();
+    EXPECT_EQ(pictures->shownSections().size(), 2);
+}
+
+TEST_F(DocumentPaneTest, TurningTwoPicturesWithThePanesControlIsOneUndoStep)
+{
+    auto first = a->addPicture();
+    auto second = b->addPicture();
+    show(2, { first.get(), second.get() });
+    QWidget *view = pictures->inspectorView();
+    ASSERT_TRUE(view);
+    const QList<QComboBox *> choices = view->findChildren<QComboBox *>();
+    ASSERT_EQ(choices.size(), 1);
+    QComboBox *rotate = choices.first();
+    EXPECT_EQ(rotate->currentIndex(), 0);
+    windowtest::pauseBetweenEdits();
+    node()->undoManager()->removeAllActions();
+
+    rotate->setCurrentIndex(1);
+    Q_EMIT rotate->activated(1);
+    for (const auto &picture : { first, second })
+        EXPECT_EQ(picture->pictureStyle()->pictureRotateFlip(), 1);
+    windowtest::pauseBetweenEdits();
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    EXPECT_EQ(rotate->currentIndex(), 1);
+
+    ASSERT_TRUE(node()->undoManager()->undo());
+    for (const auto &picture : { first, second })
+        EXPECT_EQ(picture->pictureStyle()->pictureRotateFlip(), 0);
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    EXPECT_EQ(rotate->currentIndex(), 0);
+}
+
+} // namespace
