@@ -70,8 +70,8 @@ TEST_F(DocumentToolbar, ShowsTheDefaultItemsAndVetsThemForTheSelection)
     // panes or tools are not built are listed and stay disabled.
     const QStringList notBuilt = { QStringLiteral("KPTextEditor"), QStringLiteral("KPIcons"),
         QStringLiteral("KPBranchCnct"), QStringLiteral("KPCaptureItem"),
-        QStringLiteral("KPFitToScreen"), QStringLiteral("KPSkill"), QStringLiteral("KPInspector"),
-        QStringLiteral("KPSuggestions"), QStringLiteral("KPNarration") };
+        QStringLiteral("KPFitToScreen"), QStringLiteral("KPSkill"), QStringLiteral("KPSuggestions"),
+        QStringLiteral("KPNarration") };
     struct Case
     {
         std::initializer_list<KPNode *> selection;
