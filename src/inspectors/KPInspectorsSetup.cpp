@@ -1,9 +1,12 @@
 #include "inspectors/KPInspectorsSetup.h"
 
+#include "inspectors/KPInspectorManager.h"
+
 namespace KPInspectorsSetup {
 
 void install()
 {
+    KPInspectorManager::install();
 }
 
 } // namespace KPInspectorsSetup
