@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -33,10 +35,13 @@ KPObjectItemCellView::KPObjectItemCellView(QWidget *parent)
     _imageView->setScaledContents(true);
     _textField->setPlaceholderText(localized("(Title)"));
     _grid->addWidget(_imageView, 0, 0);
-    _grid->addWidget(_textField, 0, 1, 1, 3);
-    _grid->addWidget(_exportButton, 1, 1);
-    _grid->addWidget(_citationsTitle, 1, 2, Qt::AlignRight);
-    _grid->addWidget(_citationsButton, 1, 3);
+    _grid->addWidget(_textField, 0, 1, 1, 2);
+    _grid->addWidget(_exportButton, 1, 1, 1, 2);
+    auto *citations = new QHBoxLayout;
+    citations->addWidget(_citationsTitle);
+    citations->addWidget(_citationsButton);
+    citations->addStretch(1);
+    _grid->addLayout(citations, 2, 1, 1, 2);
     _grid->setColumnStretch(1, 1);
     _menu->addAction(localized("Delete Object"))->setObjectName(QStringLiteral("deleteObject"));
     _menu->addSeparator();
@@ -50,6 +55,12 @@ int KPObjectItemCellView::rowHeight()
         return prototype.sizeHint().height();
     }();
     return height;
+}
+
+void KPObjectItemCellView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), palette().color(QPalette::Midlight));
 }
 
 void KPObjectItemCellView::contextMenuEvent(QContextMenuEvent *event)
@@ -71,10 +82,12 @@ KPFileItemCellView::KPFileItemCellView(QWidget *parent)
     _exportAsButton->addItem(
         localized("Link in new window"), int(KPReferenceNode::ExportNewWindow));
     _exportAsButton->addItem(localized("Button"), int(KPReferenceNode::ExportButton));
-    grid()->addWidget(_pathField, 2, 1, 1, 2);
-    grid()->addWidget(_pathButton, 2, 3);
-    grid()->addWidget(_exportAsTitle, 3, 1, Qt::AlignRight);
-    grid()->addWidget(_exportAsButton, 3, 2, 1, 2);
+    grid()->addWidget(_pathField, 3, 1);
+    grid()->addWidget(_pathButton, 3, 2);
+    auto *exportAs = new QHBoxLayout;
+    exportAs->addWidget(_exportAsTitle);
+    exportAs->addWidget(_exportAsButton, 1);
+    grid()->addLayout(exportAs, 4, 1, 1, 2);
 }
 
 int KPFileItemCellView::rowHeight()

@@ -39,6 +39,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // A rule under each row keeps stacked rows apart.
+    void paintEvent(QPaintEvent *event) override;
     // The file row adds its controls under the common ones.
     class QGridLayout *grid() const { return _grid; }
 

@@ -1,5 +1,7 @@
 #include "inspectors/KPObjectListInspector.h"
 
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorView.h"
 #include "inspectors/KPListView.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectPanels.h"
@@ -11,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "properties/PMProperty.h"
 #include "widgets/QNHyperlinkPanel.h"
+#include "window/KPInspectorManaging.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
@@ -77,6 +80,24 @@ void setAccessibility(KPObjectItemCellView *row, const char *image, const char *
 
 const QString KPObjectListInspector::name = QStringLiteral("KPObjectListInspector");
 
+void KPObjectListInspector::install()
+{
+    KPInspectorManager::registerInspectorClass(name, [] { return new KPObjectListInspector; });
+    // Choosing an attachment's file asks through the same open panel.
+    KPReferenceTypeManager::setFileChooser(
+        [](const KPReferenceTypeManager::ChooserRequest &asked)
+            -> std::optional<KPReferenceTypeManager::ChooserAnswer> {
+            KPObjectPanels::OpenRequest request;
+            request.message = asked.message;
+            request.allowedTypes = asked.allowedTypes;
+            request.startFolder = asked.startFolder;
+            const QString path = KPObjectPanels::runOpenPanel(request);
+            if (path.isEmpty())
+                return std::nullopt;
+            return KPReferenceTypeManager::ChooserAnswer { path, QFileInfo(path).path() };
+        });
+}
+
 KPObjectListInspector::KPObjectListInspector(QObject *parent)
     : KPInspectorController(parent)
 {
@@ -126,7 +147,10 @@ bool KPObjectListInspector::isApplicable() const
 
 qint32 KPObjectListInspector::activeInspectorType() const
 {
-    return 0;
+    // A window whose manager is not made yet shows its first type, 0.
+    const KPInspectorManaging *manager
+        = KPInspectorManaging::existingInspectorManager(controller());
+    return manager ? manager->activeInspectorType() : 0;
 }
 
 QString KPObjectListInspector::inspectorTitle() const
@@ -170,7 +194,7 @@ void KPObjectListInspector::reconstruct()
     _constructed = false;
     updateControls();
     if (_containerView)
-        arrangeSubviewsInContainerView(_containerView);
+        _containerView->tile();
     notifyInspectorViewUpdate();
 }
 
@@ -209,7 +233,7 @@ void KPObjectListInspector::updateControls()
 
 void KPObjectListInspector::makeSections()
 {
-    _containerView = new QWidget;
+    _containerView = new KPInspectorView;
     _containerView->setObjectName(QStringLiteral("ObjectListInspector"));
     _containerView->resize(containerWidth, 100);
 
@@ -226,7 +250,7 @@ void KPObjectListInspector::makeSections()
     _rowsView->resize(containerWidth, 0);
     connect(_rowsView, &KPListView::tiled, this, [this] {
         if (_containerView && _rowsView->parentWidget() == _containerView)
-            arrangeSubviewsInContainerView(_containerView);
+            _containerView->tile();
     });
 
     _exportView = new QWidget;
@@ -277,7 +301,7 @@ QWidget *KPObjectListInspector::inspectorView()
         _exportView->setParent(_containerView);
         _exportView->show();
     }
-    arrangeSubviewsInContainerView(_containerView);
+    _containerView->tile();
     _constructed = true;
     _loading = false;
     return _containerView;

@@ -36,6 +36,10 @@ class KPObjectListInspector : public KPInspectorController,
 public:
     static const QString name; // "KPObjectListInspector"
 
+    // Registers the pane with the sidebar and makes attachments' file
+    // choices ask through the objects' open panel.
+    static void install();
+
     explicit KPObjectListInspector(QObject *parent = nullptr);
     ~KPObjectListInspector() override;
 
@@ -103,7 +107,7 @@ private:
     KPBranchNode::ReferenceList _references;
     bool _referencesValid = false;
     QHash<QString, QPointer<KPObjectItemCellView>> _propertyViews;
-    QPointer<QWidget> _containerView;
+    QPointer<KPInspectorView> _containerView;
     QPointer<QWidget> _attachView;
     QPointer<KPListView> _rowsView;
     QPointer<QWidget> _exportView;

@@ -1,6 +1,9 @@
 #include "ObjectTestSupport.h"
 #include "window/WindowTestSupport.h"
 
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorSegmented.h"
+#include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPListView.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectListInspector.h"
@@ -111,6 +114,7 @@ TEST_F(ObjectListTest, ObjectsListInBranchOrderWithRowsByKind)
     auto web = attachment(*b, KPReferenceNode::SubtypeWeb, QStringLiteral("https://example.com"));
     auto connection = b->addConnection();
     connection->setSubtype(KPReferenceNode::SubtypeConnection);
+    area.resize(290, 800);
     selectAndShow({ a.get(), b.get() });
 
     QList<KPReferenceNode *> listed;
@@ -322,6 +326,48 @@ TEST_F(ObjectListTest, TitlesEditedInARowOrElsewhereMeet)
     title->clearFocus();
     link->setTitle(QStringLiteral("Renamed"));
     EXPECT_EQ(title->text(), QStringLiteral("Renamed"));
+}
+
+} // namespace
+
+namespace {
+
+// In the window's sidebar: the pane's tab shows the rows of the selection
+// and follows the active type.
+using ObjectsSidebarTest = windowtest::WindowTest;
+
+TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
+{
+    KPInspectorsSetup::install();
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setSubtype(KPReferenceNode::SubtypeWeb);
+    link->setTargetRef(QStringLiteral("https://example.com"));
+    a->addReference(link);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    manager->setController(controller.get());
+    manager->setActiveInspectorType(0, QStringLiteral("Objects"));
+    select({ a.get() });
+    for (int i = 0; i < 5; ++i)
+        turnRunLoop();
+
+    auto *pane = qobject_cast<KPObjectListInspector *>(
+        manager->inspectorForName(KPObjectListInspector::name));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(manager->tabBar(), nullptr);
+    EXPECT_TRUE(manager->tabBar()->labels().contains(QStringLiteral("Objects")));
+    EXPECT_EQ(manager->tabBar()->selectedLabel(), QStringLiteral("Objects"));
+    auto *row = pane->inspectorView()->findChild<KPObjectItemCellView *>(link->uniqueId());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isVisible());
+
+    manager->setActiveInspectorType(5);
+    EXPECT_FALSE(pane->isApplicable());
+    manager->setActiveInspectorType(0);
+    EXPECT_TRUE(pane->isApplicable());
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
 }
 
 } // namespace
