@@ -55,6 +55,7 @@ KPInspectorManaging *KPInspectorManaging::inspectorManager(KPWindowController *c
     // The manager is a child of the controller and dies after this signal.
     QObject::connect(
         controller, &QObject::destroyed, [controller] { managers().remove(controller); });
+    manager->setController(controller);
     return manager;
 }
 

@@ -27,6 +27,9 @@ public:
 
     virtual ~KPInspectorManaging();
 
+    // Binds the manager to its window; the window does it once the manager
+    // is known as the window's, so that panes made meanwhile find it.
+    virtual void setController(KPWindowController *controller) = 0;
     // The sidebar's root view, which the window places beside its views.
     virtual QWidget *targetView() = 0;
     virtual qint32 activeInspectorType() const = 0;
@@ -37,8 +40,8 @@ public:
     // Hands the window's selection to every pane again and rebuilds the sidebar.
     virtual void reloadSelection() = 0;
 
-    // Makes the manager of a controller; the manager must be a QObject child
-    // of the controller, so that it goes with it.
+    // Makes the manager of a controller, not yet bound to it; the manager
+    // must be a QObject child of the controller, so that it goes with it.
     using Factory = std::function<KPInspectorManaging *(KPWindowController *controller)>;
     static void setFactory(Factory factory);
     // The controller's manager, made on first use; null without a factory.
