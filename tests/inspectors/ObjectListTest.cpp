@@ -334,11 +334,19 @@ namespace {
 
 // In the window's sidebar: the pane's tab shows the rows of the selection
 // and follows the active type.
-using ObjectsSidebarTest = windowtest::WindowTest;
+class ObjectsSidebarTest : public windowtest::WindowTest
+{
+protected:
+    // Panes are made with the window's manager, so they register first.
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        windowtest::WindowTest::SetUp();
+    }
+};
 
 TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
 {
-    KPInspectorsSetup::install();
     auto link = std::make_shared<KPReferenceNode>();
     link->setSubtype(KPReferenceNode::SubtypeWeb);
     link->setTargetRef(QStringLiteral("https://example.com"));
@@ -346,7 +354,6 @@ TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
     ASSERT_NE(manager, nullptr);
-    manager->setController(controller.get());
     manager->setActiveInspectorType(0, QStringLiteral("Objects"));
     select({ a.get() });
     for (int i = 0; i < 5; ++i)
