@@ -145,6 +145,14 @@ TEST_F(ObjectListTest, ObjectsListInBranchOrderWithRowsByKind)
         QStringLiteral("https://example.com"));
     EXPECT_EQ(qobject_cast<KPFileItemCellView *>(rowOf(file.get()))->pathField()->text(),
         QStringLiteral("/tmp/plan.pdf"));
+
+    // Rows are kept by object across selections.
+    KPObjectItemCellView *kept = rowOf(note.get());
+    selectAndShow({ b.get() });
+    EXPECT_FALSE(kept->isVisible());
+    selectAndShow({ a.get() });
+    EXPECT_EQ(rowOf(note.get()), kept);
+    EXPECT_TRUE(kept->isVisible());
 }
 
 TEST_F(ObjectListTest, IncludeAllShowsMixedAndIncludesEveryObject)
