@@ -132,6 +132,8 @@ KPInspectorManager::~KPInspectorManager()
 {
     for (KPInspectorController *pane : std::as_const(_controllers))
         pane->invalidate();
+    dropPanels();
+    qDeleteAll(std::exchange(_panelViews, {}));
     clearTargetView();
     returnBorrowedSections();
     qDeleteAll(std::exchange(_controllers, {}));
@@ -146,8 +148,7 @@ QList<KPInspectorController *> KPInspectorManager::subcontrollers()
     _madeControllers = true;
     const auto &registry = inspectormanagerdetail::registry();
     for (const QString &name : inspectorClassNames() + registry.extraNames) {
-        const PaneFactory factory = registry.factories.value(name);
-        KPInspectorController *pane = factory ? factory() : nullptr;
+        KPInspectorController *pane = makeInspector(name);
         if (!pane)
             continue;
         pane->setParent(this);
@@ -155,6 +156,23 @@ QList<KPInspectorController *> KPInspectorManager::subcontrollers()
         _controllerNames.append(name);
     }
     return _controllers;
+}
+
+KPInspectorManager::PaneFactory KPInspectorManager::inspectorFactory(const QString &className)
+{
+    return inspectormanagerdetail::registry().factories.value(className);
+}
+
+KPInspectorController *KPInspectorManager::makeInspector(const QString &className)
+{
+    const PaneFactory factory = inspectorFactory(className);
+    return factory ? factory() : nullptr;
+}
+
+QString KPInspectorManager::registryNameOf(const KPInspectorController *pane) const
+{
+    const qsizetype index = _controllers.indexOf(const_cast<KPInspectorController *>(pane));
+    return index < 0 ? QString() : _controllerNames.at(index);
 }
 
 KPInspectorController *KPInspectorManager::inspectorForName(const QString &className)
