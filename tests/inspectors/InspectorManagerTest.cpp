@@ -215,6 +215,16 @@ TEST_F(InspectorManagerTest, SidebarDocksLeftOrRightAndHides)
     EXPECT_FALSE(toggle->isChecked());
 }
 
+TEST_F(InspectorManagerTest, PicturesFillTheWindowsHeightBelowTheTabBar)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    pane(0)->type = 1;
+    manager->setActiveInspectorType(1);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(shownView(), pane(0)->view.get());
+    EXPECT_EQ(shownView()->height(), controller->window()->centralWidget()->height() - 29);
+}
+
 TEST_F(InspectorManagerTest, TabBarPaintsTheChosenTabInTheAccentColour)
 {
     auto &defaults = platform::UserDefaults::standard();
