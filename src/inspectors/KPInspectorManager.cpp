@@ -6,6 +6,7 @@
 #include "platform/Bundle.h"
 #include "window/KPWindowController.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -94,6 +95,22 @@ void KPInspectorManager::install()
 KPInspectorManager *KPInspectorManager::forController(KPWindowController *controller)
 {
     return dynamic_cast<KPInspectorManager *>(KPInspectorManaging::inspectorManager(controller));
+}
+
+KPInspectorManager *KPInspectorManager::sharedInspectorManager()
+{
+    static QPointer<KPInspectorManager> shared;
+    if (!shared) {
+        shared = new KPInspectorManager(qApp);
+        shared->setTracksActiveController(true);
+    }
+    return shared;
+}
+
+KPInspectorManager *KPInspectorManager::currentInspectorManager()
+{
+    auto *controller = dynamic_cast<KPWindowController *>(KPWindowControlling::activeController());
+    return controller ? forController(controller) : nullptr;
 }
 
 bool KPInspectorManager::isValidInspectorFor(

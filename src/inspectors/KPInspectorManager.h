@@ -49,6 +49,11 @@ public:
     static QString titleForInspectorType(qint32 type);
     // Gives every document window a manager, made on first use.
     static void install();
+    // A process-wide manager following the current document window, for the
+    // floating panels; made on first use.
+    static KPInspectorManager *sharedInspectorManager();
+    // The manager of the active window's controller; null for another window.
+    static KPInspectorManager *currentInspectorManager();
     // The window's manager (made on first use); null before install().
     static KPInspectorManager *forController(KPWindowController *controller);
     // Whether a type may be chosen for a document and layout (1000: print).

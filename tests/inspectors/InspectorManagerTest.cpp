@@ -188,6 +188,9 @@ TEST_F(InspectorManagerTest, SidebarDocksLeftOrRightAndHides)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     windowtest::turnRunLoop();
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    EXPECT_EQ(KPInspectorManager::currentInspectorManager(), manager);
     KPViewsLayoutManager *layout = controller->viewsManager();
     QWidget *placeholder = layout->inspectorPlaceholder();
     EXPECT_TRUE(layout->isInspectorVisible());
