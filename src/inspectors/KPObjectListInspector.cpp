@@ -109,7 +109,10 @@ KPObjectListInspector::~KPObjectListInspector()
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     stopObserving();
     delete _containerView;
-    // Rows not placed in the container are parentless.
+    // Sections and rows not placed in the container are parentless.
+    for (QWidget *section :
+        { _attachView.data(), static_cast<QWidget *>(_rowsView.data()), _exportView.data() })
+        delete section;
     for (const auto &row : std::as_const(_propertyViews))
         delete row.data();
 }
