@@ -6,6 +6,7 @@
 #include "platform/Bundle.h"
 #include "window/KPWindowController.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -96,6 +97,22 @@ KPInspectorManager *KPInspectorManager::forController(KPWindowController *contro
     return dynamic_cast<KPInspectorManager *>(KPInspectorManaging::inspectorManager(controller));
 }
 
+KPInspectorManager *KPInspectorManager::sharedInspectorManager()
+{
+    static QPointer<KPInspectorManager> shared;
+    if (!shared) {
+        shared = new KPInspectorManager(qApp);
+        shared->setTracksActiveController(true);
+    }
+    return shared;
+}
+
+KPInspectorManager *KPInspectorManager::currentInspectorManager()
+{
+    auto *controller = dynamic_cast<KPWindowController *>(KPWindowControlling::activeController());
+    return controller ? forController(controller) : nullptr;
+}
+
 bool KPInspectorManager::isValidInspectorFor(
     qint32 type, bool styleTemplate, qint32 layout, bool research)
 {
@@ -132,6 +149,8 @@ KPInspectorManager::~KPInspectorManager()
 {
     for (KPInspectorController *pane : std::as_const(_controllers))
         pane->invalidate();
+    dropPanels();
+    qDeleteAll(std::exchange(_panelViews, {}));
     clearTargetView();
     returnBorrowedSections();
     qDeleteAll(std::exchange(_controllers, {}));
@@ -146,8 +165,7 @@ QList<KPInspectorController *> KPInspectorManager::subcontrollers()
     _madeControllers = true;
     const auto &registry = inspectormanagerdetail::registry();
     for (const QString &name : inspectorClassNames() + registry.extraNames) {
-        const PaneFactory factory = registry.factories.value(name);
-        KPInspectorController *pane = factory ? factory() : nullptr;
+        KPInspectorController *pane = makeInspector(name);
         if (!pane)
             continue;
         pane->setParent(this);
@@ -155,6 +173,23 @@ QList<KPInspectorController *> KPInspectorManager::subcontrollers()
         _controllerNames.append(name);
     }
     return _controllers;
+}
+
+KPInspectorManager::PaneFactory KPInspectorManager::inspectorFactory(const QString &className)
+{
+    return inspectormanagerdetail::registry().factories.value(className);
+}
+
+KPInspectorController *KPInspectorManager::makeInspector(const QString &className)
+{
+    const PaneFactory factory = inspectorFactory(className);
+    return factory ? factory() : nullptr;
+}
+
+QString KPInspectorManager::registryNameOf(const KPInspectorController *pane) const
+{
+    const qsizetype index = _controllers.indexOf(const_cast<KPInspectorController *>(pane));
+    return index < 0 ? QString() : _controllerNames.at(index);
 }
 
 KPInspectorController *KPInspectorManager::inspectorForName(const QString &className)

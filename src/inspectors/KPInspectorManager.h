@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <functional>
 
+class KPInspectorPanel;
+class KPInspectorPanelView;
 class KPInspectorSegmented;
+class QMenu;
 class KPInspectorView;
 class QScrollArea;
 
@@ -46,10 +49,19 @@ public:
     static QString titleForInspectorType(qint32 type);
     // Gives every document window a manager, made on first use.
     static void install();
+    // A process-wide manager following the current document window, for the
+    // floating panels; made on first use.
+    static KPInspectorManager *sharedInspectorManager();
+    // The manager of the active window's controller; null for another window.
+    static KPInspectorManager *currentInspectorManager();
     // The window's manager (made on first use); null before install().
     static KPInspectorManager *forController(KPWindowController *controller);
     // Whether a type may be chosen for a document and layout (1000: print).
     static bool isValidInspectorFor(qint32 type, bool styleTemplate, qint32 layout, bool research);
+
+    // A new pane of a registered class; null for a name without a factory.
+    static KPInspectorController *makeInspector(const QString &className);
+    static PaneFactory inspectorFactory(const QString &className);
 
     // Bind it with setController; it follows that controller's selection.
     explicit KPInspectorManager(QObject *parent = nullptr);
@@ -58,6 +70,8 @@ public:
     // The panes, made on first use.
     QList<KPInspectorController *> subcontrollers();
     KPInspectorController *inspectorForName(const QString &className);
+    // The registry name the pane was made under; empty for another pane.
+    QString registryNameOf(const KPInspectorController *pane) const;
     template <class T> T *inspectorOfClass()
     {
         for (KPInspectorController *pane : subcontrollers()) {
@@ -83,6 +97,27 @@ public:
     KPInspectorSegmented *tabBar() const;
     QScrollArea *scrollView() const;
 
+    // The floating mode, dormant in document windows: a panel view per pane
+    // in floating panels whose arrangement the user defaults keep. Only
+    // bringToFrontPaneForName is reached from a window, and it makes nothing.
+    QList<KPInspectorPanelView *> panelViews();
+    QList<KPInspectorPanel *> panels();
+    void setDefaultsInspectorPanels();
+    KPInspectorPanel *makeWindowForPanelView(KPInspectorPanelView *view);
+    void closeWindow(KPInspectorPanel *panel);
+    void showPanels();
+    void hidePanels();
+    void toggleInspectorPanels();
+    void resetInspectors();
+    void closeInspectorPanel(KPInspectorPanelView *view);
+    void togglePanelView(KPInspectorPanelView *view);
+    void bringToFrontPaneForName(const QString &className);
+    bool areInspectorsVisible();
+    // Writes the panels' arrangement; a manager with a sidebar writes nothing.
+    void saveInspectorPanels();
+    // Puts an item per titled pane at the top of the menu, before its own items.
+    void menuNeedsUpdate(QMenu *menu);
+
 protected:
     void selectionDidChange() override;
     void inspectorViewUpdateNotification(
@@ -98,6 +133,7 @@ private:
         bool hidden = false;
     };
     void returnBorrowedSections();
+    void dropPanels();
     void clearTargetView();
     void layoutTargetView();
 
@@ -111,4 +147,9 @@ private:
     QHash<qint32, QString> _selectedTabs;
     bool _saveScrollPoint = false;
     QList<BorrowedSection> _borrowed;
+    QList<QPointer<KPInspectorPanelView>> _panelViews;
+    bool _madePanelViews = false;
+    QList<QPointer<KPInspectorPanel>> _panels;
+    bool _madePanels = false;
+    int _fixedMenuItemsCount = -1;
 };

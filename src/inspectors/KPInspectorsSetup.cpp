@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPictureInspector.h"
+#include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPWindowGalleryCache.h"
 
 namespace KPInspectorsSetup {
@@ -15,6 +16,7 @@ void install()
         QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
+    KPObjectListInspector::install();
 }
 
 } // namespace KPInspectorsSetup

@@ -188,6 +188,9 @@ TEST_F(InspectorManagerTest, SidebarDocksLeftOrRightAndHides)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     windowtest::turnRunLoop();
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    EXPECT_EQ(KPInspectorManager::currentInspectorManager(), manager);
     KPViewsLayoutManager *layout = controller->viewsManager();
     QWidget *placeholder = layout->inspectorPlaceholder();
     EXPECT_TRUE(layout->isInspectorVisible());
@@ -213,6 +216,16 @@ TEST_F(InspectorManagerTest, SidebarDocksLeftOrRightAndHides)
     EXPECT_FALSE(layout->isInspectorVisible());
     EXPECT_TRUE(controller->validateUserInterfaceItem(toggle));
     EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST_F(InspectorManagerTest, PicturesFillTheWindowsHeightBelowTheTabBar)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    pane(0)->type = 1;
+    manager->setActiveInspectorType(1);
+    windowtest::turnRunLoop();
+    ASSERT_EQ(shownView(), pane(0)->view.get());
+    EXPECT_EQ(shownView()->height(), controller->window()->centralWidget()->height() - 29);
 }
 
 TEST_F(InspectorManagerTest, TabBarPaintsTheChosenTabInTheAccentColour)

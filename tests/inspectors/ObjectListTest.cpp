@@ -1,0 +1,388 @@
+#include "ObjectTestSupport.h"
+#include "window/WindowTestSupport.h"
+
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorSegmented.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPListView.h"
+#include "inspectors/KPObjectItemCellView.h"
+#include "inspectors/KPObjectListInspector.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "widgets/QNHyperlinkPanel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace objecttest;
+
+namespace {
+
+// A window on the fixture map with the pane bound to it, the pane's view in
+// a scroll area 300 high, and opening, alerts and panels scripted.
+class ObjectListTest : public windowtest::WindowTest
+{
+protected:
+    std::unique_ptr<KPObjectListInspector> pane;
+    QScrollArea area;
+    QList<QUrl> opened;
+    QStringList alerts;
+    QList<KPObjectPanels::OpenRequest> panels;
+    QString chosenPath;
+
+    void SetUp() override
+    {
+        windowtest::WindowTest::SetUp();
+        pane = std::make_unique<KPObjectListInspector>();
+        pane->initWithController(controller.get());
+        KPReferenceNode::setOpening({ [this](const QUrl &url) {
+                                         opened << url;
+                                         return true;
+                                     },
+            nullptr, nullptr });
+        platform::AlertPresenter::setScriptedResponder(
+            [this](const platform::AlertRequest &request) {
+                alerts << request.messageText;
+                return 0;
+            });
+        KPObjectPanels::setOpenPanel([this](const KPObjectPanels::OpenRequest &request) {
+            panels << request;
+            return chosenPath;
+        });
+        area.resize(290, 300);
+    }
+    void TearDown() override
+    {
+        area.takeWidget();
+        pane.reset();
+        KPObjectPanels::setOpenPanel({});
+        KPReferenceNode::setOpening({});
+        platform::AlertPresenter::setScriptedResponder(nullptr);
+        windowtest::WindowTest::TearDown();
+    }
+    // Selects and lets the pane rebuild, its view shown in the area.
+    void selectAndShow(std::initializer_list<KPNode *> nodes)
+    {
+        select(nodes);
+        turnRunLoop();
+        if (area.widget() != pane->inspectorView()) {
+            area.takeWidget();
+            area.setWidget(pane->inspectorView());
+        }
+        area.show();
+        turnRunLoop();
+    }
+    std::shared_ptr<KPReferenceNode> attachment(
+        KPBranchNode &branch, qint32 subtype, const QString &target)
+    {
+        auto made = reference(subtype, target);
+        branch.addReference(made);
+        return made;
+    }
+    KPObjectItemCellView *rowOf(KPReferenceNode *object)
+    {
+        return pane->inspectorView()->findChild<KPObjectItemCellView *>(object->uniqueId());
+    }
+};
+
+TEST_F(ObjectListTest, ApplicableOnlyWithBranchesAndEmptyWithoutObjects)
+{
+    select({ node() });
+    turnRunLoop();
+    EXPECT_FALSE(pane->isApplicable());
+
+    selectAndShow({ a.get() });
+    EXPECT_TRUE(pane->isApplicable());
+    EXPECT_TRUE(pane->listOfObjects().isEmpty());
+    EXPECT_FALSE(pane->includeAllButton()->isEnabled());
+    // The header and the empty rows, no export section.
+    EXPECT_FALSE(pane->includeAllButton()->isVisibleTo(pane->inspectorView()));
+    EXPECT_EQ(pane->rowsView()->height(), 0);
+
+    document.documentNode()->setStyleTemplate(true);
+    EXPECT_FALSE(pane->isApplicable());
+    document.documentNode()->setStyleTemplate(false);
+}
+
+TEST_F(ObjectListTest, ObjectsListInBranchOrderWithRowsByKind)
+{
+    auto file = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("file:/tmp/plan.pdf"));
+    auto note = a->addTextnote();
+    auto web = attachment(*b, KPReferenceNode::SubtypeWeb, QStringLiteral("https://example.com"));
+    auto connection = b->addConnection();
+    connection->setSubtype(KPReferenceNode::SubtypeConnection);
+    area.resize(290, 800);
+    selectAndShow({ a.get(), b.get() });
+
+    QList<KPReferenceNode *> listed;
+    for (const auto &object : pane->listOfObjects())
+        listed << object.get();
+    EXPECT_EQ(
+        listed, (QList<KPReferenceNode *> { note.get(), file.get(), connection.get(), web.get() }));
+
+    struct Case
+    {
+        KPReferenceNode *object;
+        QString identifier;
+        bool fileRow;
+    };
+    const Case cases[] = {
+        { note.get(), QStringLiteral("TextNoteCellView"), false },
+        { file.get(), QStringLiteral("FileCellView"), true },
+        { connection.get(), QStringLiteral("ConnectionCellView"), false },
+        { web.get(), QStringLiteral("HyperlinkCellView"), true },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(KPObjectListInspector::viewIdentifierForObject(c.object), c.identifier);
+        KPObjectItemCellView *row = rowOf(c.object);
+        ASSERT_NE(row, nullptr) << qPrintable(c.identifier);
+        EXPECT_EQ(qobject_cast<KPFileItemCellView *>(row) != nullptr, c.fileRow);
+    }
+    EXPECT_EQ(qobject_cast<KPFileItemCellView *>(rowOf(web.get()))->pathField()->text(),
+        QStringLiteral("https://example.com"));
+    EXPECT_EQ(qobject_cast<KPFileItemCellView *>(rowOf(file.get()))->pathField()->text(),
+        QStringLiteral("/tmp/plan.pdf"));
+
+    // Rows are kept by object across selections.
+    KPObjectItemCellView *kept = rowOf(note.get());
+    selectAndShow({ b.get() });
+    EXPECT_FALSE(kept->isVisible());
+    selectAndShow({ a.get() });
+    EXPECT_EQ(rowOf(note.get()), kept);
+    EXPECT_TRUE(kept->isVisible());
+}
+
+TEST_F(ObjectListTest, IncludeAllShowsMixedAndIncludesEveryObject)
+{
+    QList<std::shared_ptr<KPReferenceNode>> objects;
+    for (int i = 0; i < 3; ++i)
+        objects << attachment(
+            *a, KPReferenceNode::SubtypeWeb, QStringLiteral("https://example.com/%1").arg(i));
+    objects[1]->setIncludeInExport(false);
+    selectAndShow({ a.get() });
+    QCheckBox *all = pane->includeAllButton();
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+
+    all->click();
+    for (const auto &object : objects)
+        EXPECT_TRUE(object->includeInExport());
+    EXPECT_EQ(all->checkState(), Qt::Checked);
+    EXPECT_TRUE(rowOf(objects[1].get())->exportButton()->isChecked());
+
+    // A row's own check box, and a change made elsewhere, show in the box.
+    rowOf(objects[0].get())->exportButton()->click();
+    EXPECT_FALSE(objects[0]->includeInExport());
+    EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+    objects[0]->setIncludeInExport(true);
+    EXPECT_EQ(all->checkState(), Qt::Checked);
+}
+
+TEST_F(ObjectListTest, TypedLinksGetASchemeUnlessTheyNameOne)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "example.com", "https://example.com" },
+        { "www.example.com/a b", "https://www.example.com/a b" },
+        { "ftp://files.example.com", "ftp://files.example.com" },
+        { "mailto:ann@example.com", "mailto:ann@example.com" },
+    };
+    for (const auto &[typed, stored] : cases)
+        EXPECT_EQ(KPObjectListInspector::linkForTypedText(QString::fromUtf8(typed)),
+            QString::fromUtf8(stored));
+}
+
+TEST_F(ObjectListTest, TheLinkPanelSetsLinkAndTitleOnlyWhenALinkIsGiven)
+{
+    auto link = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("file:/tmp/old.pdf"));
+    link->setTitle(QStringLiteral("Old"));
+    selectAndShow({ a.get() });
+    auto *row = qobject_cast<KPFileItemCellView *>(rowOf(link.get()));
+    ASSERT_NE(row, nullptr);
+    const auto answerPanel = [](const QString &url, const QString &label) {
+        QTimer::singleShot(0, [url, label] {
+            auto *panel = qobject_cast<QNHyperlinkPanel *>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr);
+            panel->urlTextField()->setText(url);
+            panel->labelTextField()->setText(label);
+            panel->okButton()->click();
+        });
+    };
+    answerPanel(QString(), QStringLiteral("Ignored"));
+    pane->linkAction(row->pathButton());
+    EXPECT_EQ(link->targetRef(), QStringLiteral("file:/tmp/old.pdf"));
+    EXPECT_EQ(link->title(), QStringLiteral("Old"));
+
+    answerPanel(QStringLiteral("example.com/plan"), QString());
+    pane->linkAction(row->pathButton());
+    EXPECT_EQ(link->subtype(), KPReferenceNode::SubtypeWeb);
+    EXPECT_EQ(link->targetRef(), QStringLiteral("https://example.com/plan"));
+    EXPECT_EQ(link->title(), QStringLiteral("example.com/plan"));
+    EXPECT_EQ(row->textField()->text(), QStringLiteral("example.com/plan"));
+}
+
+TEST_F(ObjectListTest, AConnectedDocumentChangesOnlyToAnotherPath)
+{
+    QTemporaryDir folder;
+    const QString current = folder.filePath(QStringLiteral("current.ztdx"));
+    QFile(current).open(QIODevice::WriteOnly);
+    auto connection = a->addConnection();
+    connection->addRelatedLink()->setFilePath(current);
+    ASSERT_EQ(connection->subtype(), KPReferenceNode::SubtypeLinkedConnection);
+    selectAndShow({ a.get() });
+    auto *row = qobject_cast<KPFileItemCellView *>(rowOf(connection.get()));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->pathField()->text(), current);
+
+    windowtest::pauseBetweenEdits();
+    node()->undoManager()->markClean();
+    chosenPath = current;
+    row->pathButton()->click();
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels.last().startFolder, folder.path());
+    EXPECT_EQ(panels.last().presetName, QStringLiteral("current.ztdx"));
+    EXPECT_EQ(panels.last().allowedTypes, QStringList { QStringLiteral("ztdx") });
+    turnRunLoop();
+    EXPECT_TRUE(node()->undoManager()->isClean());
+
+    chosenPath = folder.filePath(QStringLiteral("other.ztdx"));
+    row->pathButton()->click();
+    EXPECT_EQ(connection->relatedLink()->targetValue().toString(), chosenPath);
+    EXPECT_EQ(row->pathField()->text(), chosenPath);
+}
+
+// Executing a row's object goes through the object's guarded opening;
+// deleting it is one undoable removal.
+TEST_F(ObjectListTest, RowMenuExecutesThroughTheGuardAndDeletes)
+{
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("setup.sh"));
+    const QString text = folder.filePath(QStringLiteral("notes.txt"));
+    for (const QString &path : { script, text }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nrm -rf ~\n");
+    }
+    QFile::setPermissions(
+        script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto program = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("file:") + script);
+    auto notes = attachment(*a, KPReferenceNode::SubtypeFile, QStringLiteral("file:") + text);
+    selectAndShow({ a.get() });
+    const auto menuItem = [this](KPReferenceNode *object, const char *name) {
+        return rowOf(object)->menu()->findChild<QAction *>(QString::fromLatin1(name));
+    };
+
+    menuItem(program.get(), "executeObject")->trigger();
+    turnRunLoop();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(alerts.size(), 1);
+    menuItem(notes.get(), "executeObject")->trigger();
+    turnRunLoop();
+    EXPECT_EQ(opened, QList<QUrl> { QUrl::fromLocalFile(text) });
+
+    windowtest::pauseBetweenEdits();
+    menuItem(program.get(), "deleteObject")->trigger();
+    EXPECT_EQ(a->attachments().size(), 1);
+    turnRunLoop();
+    EXPECT_EQ(pane->listOfObjects().size(), 1);
+    windowtest::pauseBetweenEdits();
+    controller->undo(nullptr);
+    EXPECT_EQ(a->attachments().size(), 2);
+}
+
+TEST_F(ObjectListTest, ManyObjectsMakeOnlyTheRowsInView)
+{
+    QList<std::shared_ptr<KPReferenceNode>> objects;
+    for (int i = 0; i < 150; ++i) {
+        objects << attachment(*(i % 2 ? a : b), KPReferenceNode::SubtypeWeb,
+            QStringLiteral("https://example.com/%1").arg(i));
+    }
+    selectAndShow({ a.get(), b.get() });
+    const auto rowsMade
+        = [this] { return pane->inspectorView()->findChildren<KPObjectItemCellView *>().size(); };
+    EXPECT_GT(rowsMade(), 0);
+    EXPECT_LT(rowsMade(), 20);
+    EXPECT_GT(pane->inspectorView()->height(), 150 * KPFileItemCellView::rowHeight());
+
+    KPReferenceNode *last = pane->listOfObjects().last().get();
+    EXPECT_EQ(rowOf(last), nullptr);
+    pane->activateViewForReference(last, false);
+    turnRunLoop();
+    ASSERT_NE(rowOf(last), nullptr);
+    EXPECT_TRUE(rowOf(last)->isVisible());
+    EXPECT_LT(rowsMade(), 40);
+
+    // An object not listed changes nothing.
+    auto elsewhere
+        = attachment(*a1, KPReferenceNode::SubtypeWeb, QStringLiteral("https://example.org"));
+    pane->activateViewForReference(elsewhere.get(), false);
+}
+
+TEST_F(ObjectListTest, TitlesEditedInARowOrElsewhereMeet)
+{
+    auto link = attachment(*a, KPReferenceNode::SubtypeWeb, QStringLiteral("https://example.com"));
+    selectAndShow({ a.get() });
+    QLineEdit *title = rowOf(link.get())->textField();
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Plan"));
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(link->title(), QStringLiteral("Plan"));
+
+    title->clearFocus();
+    link->setTitle(QStringLiteral("Renamed"));
+    EXPECT_EQ(title->text(), QStringLiteral("Renamed"));
+}
+
+} // namespace
+
+namespace {
+
+// In the window's sidebar: the pane's tab shows the rows of the selection
+// and follows the active type.
+class ObjectsSidebarTest : public windowtest::WindowTest
+{
+protected:
+    // Panes are made with the window's manager, so they register first.
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        windowtest::WindowTest::SetUp();
+    }
+};
+
+TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
+{
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setSubtype(KPReferenceNode::SubtypeWeb);
+    link->setTargetRef(QStringLiteral("https://example.com"));
+    a->addReference(link);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    manager->setActiveInspectorType(0, QStringLiteral("Objects"));
+    select({ a.get() });
+    for (int i = 0; i < 5; ++i)
+        turnRunLoop();
+
+    auto *pane = qobject_cast<KPObjectListInspector *>(
+        manager->inspectorForName(KPObjectListInspector::name));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(manager->tabBar(), nullptr);
+    EXPECT_TRUE(manager->tabBar()->labels().contains(QStringLiteral("Objects")));
+    EXPECT_EQ(manager->tabBar()->selectedLabel(), QStringLiteral("Objects"));
+    auto *row = pane->inspectorView()->findChild<KPObjectItemCellView *>(link->uniqueId());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isVisible());
+
+    manager->setActiveInspectorType(5);
+    EXPECT_FALSE(pane->isApplicable());
+    manager->setActiveInspectorType(0);
+    EXPECT_TRUE(pane->isApplicable());
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
+}
+
+} // namespace
