@@ -418,7 +418,7 @@ void KPInspectorManager::layoutTargetView()
 
 bool KPInspectorManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _targetView && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == _targetView)
         layoutTargetView();
     return KPInspectorController::eventFilter(watched, event);
 }
