@@ -1,6 +1,7 @@
 #include "window/KPWindowController.h"
 
 #include "window/KPInspectorManaging.h"
+#include "window/QNToolbarItem.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -31,8 +32,12 @@ void KPWindowController::toggleInspector(QObject *sender)
     KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(this);
     if (!manager)
         return;
-    auto *action = qobject_cast<QAction *>(sender);
-    const qint32 type = action ? action->data().toInt() : KPInspectorManaging::hiddenInspectorType;
+    // A menu item names its type; the toolbar's segments the one chosen.
+    qint32 type = KPInspectorManaging::hiddenInspectorType;
+    if (auto *action = qobject_cast<QAction *>(sender))
+        type = action->data().toInt();
+    else if (auto *item = qobject_cast<QNToolbarItem *>(sender); item && item->segments())
+        type = item->selectedSegmentTag();
     activateInspector(
         type == manager->activeInspectorType() ? KPInspectorManaging::hiddenInspectorType : type);
 }

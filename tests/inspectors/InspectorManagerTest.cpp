@@ -4,8 +4,12 @@
 #include "inspectors/KPInspectorSegmented.h"
 #include "inspectors/KPInspectorView.h"
 #include "platform/UserDefaults.h"
+#include "window/KPToolbar.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/QNToolbarItem.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -216,6 +220,19 @@ TEST_F(InspectorManagerTest, SidebarDocksLeftOrRightAndHides)
     EXPECT_FALSE(layout->isInspectorVisible());
     EXPECT_TRUE(controller->validateUserInterfaceItem(toggle));
     EXPECT_FALSE(toggle->isChecked());
+
+    // The toolbar's segments choose the type they stand for; the chosen one
+    // again hides the sidebar.
+    QNToolbarItem *segments
+        = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPInspector"));
+    ASSERT_TRUE(segments && segments->segments());
+    QAbstractButton *format = segments->segments()->button(2);
+    ASSERT_TRUE(format);
+    format->click();
+    EXPECT_EQ(manager->activeInspectorType(), 2);
+    EXPECT_TRUE(layout->isInspectorVisible());
+    format->click();
+    EXPECT_EQ(manager->activeInspectorType(), -1);
 }
 
 TEST_F(InspectorManagerTest, PicturesFillTheWindowsHeightBelowTheTabBar)
