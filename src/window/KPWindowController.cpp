@@ -28,17 +28,21 @@
 #include "views/KPViewSelection.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 
-const QString KPWindowController::DocumentWillChangeNotification = QStringLiteral("KPDocumentWillChange");
-const QString KPWindowController::DocumentDidChangeNotification = QStringLiteral("KPDocumentDidChange");
-const QString KPWindowController::SelectionChangedNotification = QStringLiteral("KPSelectionChanged");
+const QString KPWindowController::DocumentWillChangeNotification
+    = QStringLiteral("KPDocumentWillChange");
+const QString KPWindowController::DocumentDidChangeNotification
+    = QStringLiteral("KPDocumentDidChange");
+const QString KPWindowController::SelectionChangedNotification
+    = QStringLiteral("KPSelectionChanged");
 
 namespace windowcontrollerdetail {
 
@@ -71,18 +75,23 @@ const QList<ActionSpec> &actionSpecs()
         { "cut", "Cu&t", QKeySequence::Cut, "&Edit" },
         { "copy", "&Copy", QKeySequence::Copy, "&Edit" },
         { "paste", "&Paste", QKeySequence::Paste, "&Edit" },
-        { "pasteWithoutStyles", "Paste Without Styles", QKeySequence(QStringLiteral("Ctrl+Shift+V")), "&Edit" },
+        { "pasteWithoutStyles", "Paste Without Styles",
+            QKeySequence(QStringLiteral("Ctrl+Shift+V")), "&Edit" },
         { "copyStyles", "Copy Style", QKeySequence(QStringLiteral("Ctrl+Alt+C")), "&Edit" },
         { "pasteStyles", "Paste Style", QKeySequence(QStringLiteral("Ctrl+Alt+V")), "&Edit" },
         { "deleteSelection", "&Delete", QKeySequence::Delete, "&Edit" },
         { "addBranch", "New &Topic", QKeySequence(Qt::Key_Return), "&Insert" },
         { "addSubbranch", "New &Subtopic", QKeySequence(Qt::Key_Tab), "&Insert" },
-        { "addPrebranch", "New &Parent Topic", QKeySequence(QStringLiteral("Shift+Return")), "&Insert" },
-        { "addRootBranch", "New &Floating Topic", QKeySequence(QStringLiteral("Ctrl+Shift+Return")), "&Insert" },
+        { "addPrebranch", "New &Parent Topic", QKeySequence(QStringLiteral("Shift+Return")),
+            "&Insert" },
+        { "addRootBranch", "New &Floating Topic", QKeySequence(QStringLiteral("Ctrl+Shift+Return")),
+            "&Insert" },
         { "addPicture", "Picture from &File...", QKeySequence(), "&Insert" },
-        { "toggleBrainStorm", "&Brainstorm", QKeySequence(QStringLiteral("Ctrl+Shift+B")), "&Insert" },
+        { "toggleBrainStorm", "&Brainstorm", QKeySequence(QStringLiteral("Ctrl+Shift+B")),
+            "&Insert" },
         { "editTitle", "&Edit Title", QKeySequence(Qt::Key_F2), "&Topic" },
-        { "toggleCollapser", "&Collapse or Expand", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic" },
+        { "toggleCollapser", "&Collapse or Expand", QKeySequence(QStringLiteral("Ctrl+.")),
+            "&Topic" },
         { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
         { "removePicture", "Remove Picture", QKeySequence(), "&Topic" },
         { "removeComment", "Remove Comment", QKeySequence(), "&Topic" },
@@ -171,7 +180,8 @@ void KPWindowController::setDocument(KPDocument *document)
     observeDocument();
     restoreUIState();
     updateToolbarForDocument();
-    platform::RunLoop::main().perform(this, documentOpenKey, [this] { _documentOpenDelayed(); }, 0.1);
+    platform::RunLoop::main().perform(
+        this, documentOpenKey, [this] { _documentOpenDelayed(); }, 0.1);
 }
 
 void KPWindowController::loadWindow()
@@ -184,16 +194,42 @@ void KPWindowController::loadWindow()
     _window->resize(1024, 720);
     KPWindowControlling::registerWindow(_window, this);
     _window->installEventFilter(this);
+    // Shortcut overrides go to the focused widget, which may be any control
+    // of the window: watched application-wide.
+    qApp->installEventFilter(this);
     buildActions();
 }
 
 bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && isBareKeyForControl(watched, event)) {
+        event->accept();
+        return true;
+    }
     if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
         _shownOnce = true;
         fitDocumentView();
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The map's commands on keys without Ctrl, Alt or Meta (Return, Tab, Delete,
+// F2) are the map's only: a control beside it (the sidebar's fields and
+// lists, the note editor, the footer) takes such a key as typing, as it
+// would in any other window.
+bool KPWindowController::isBareKeyForControl(QObject *watched, QEvent *event) const
+{
+    // The override travels up from the focused widget: only its own counts.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget != QApplication::focusWidget() || widget == _window
+        || widget->window() != _window)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const KPMindMapView *view = mapView();
+    const QWidget *map = view ? view->scalingScrollView() : nullptr;
+    return !map || !(widget == map || map->isAncestorOf(widget));
 }
 
 // The views were made before the window had its size: the first showing
@@ -511,12 +547,12 @@ void KPWindowController::buildActions()
         QStringLiteral("removeBranchSection"), QStringLiteral("detachBranch") });
     _rootMenu = contextMenu({ QStringLiteral("addSubbranch"), QStringLiteral("editTitle"),
         QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("deleteSelection") });
-    _documentMenu = contextMenu({ QStringLiteral("addRootBranch"), QStringLiteral("paste"),
-        QStringLiteral("addPicture") });
-    _attachmentMenu = contextMenu({ QStringLiteral("cut"), QStringLiteral("copy"),
-        QStringLiteral("deleteSelection"), QStringLiteral("detachFloatingNode"),
-        QStringLiteral("pictureRotateRight"), QStringLiteral("pictureRotateLeft"),
-        QStringLiteral("pictureFlip") });
+    _documentMenu = contextMenu(
+        { QStringLiteral("addRootBranch"), QStringLiteral("paste"), QStringLiteral("addPicture") });
+    _attachmentMenu = contextMenu(
+        { QStringLiteral("cut"), QStringLiteral("copy"), QStringLiteral("deleteSelection"),
+            QStringLiteral("detachFloatingNode"), QStringLiteral("pictureRotateRight"),
+            QStringLiteral("pictureRotateLeft"), QStringLiteral("pictureFlip") });
 }
 
 QAction *KPWindowController::actionNamed(const QString &name) const
@@ -628,12 +664,12 @@ void KPWindowController::saveDocumentAs(QObject *)
 void KPWindowController::reportSaveFailure(const platform::Error &error)
 {
     if (!error.isNull() && _window)
-        QMessageBox::warning(_window, tr("The document could not be saved"),
-            error.localizedFailureReason);
+        QMessageBox::warning(
+            _window, tr("The document could not be saved"), error.localizedFailureReason);
 }
 
 void KPWindowController::setSavePathChooser(SavePathChooser chooser)
 {
-    windowcontrollerdetail::savePathChooser() = chooser ? std::move(chooser)
-                                                        : KPAppController::askForSavePath;
+    windowcontrollerdetail::savePathChooser()
+        = chooser ? std::move(chooser) : KPAppController::askForSavePath;
 }

@@ -286,6 +286,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool isBareKeyForControl(QObject *watched, QEvent *event) const;
 
 private:
     // The toolbar follows the document's kind (a style template has its own).

@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPPictureNode.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
 #include "window/KPViewsLayoutManager.h"
@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QWidget>
@@ -35,7 +36,8 @@ TEST_F(EditingCommandsTest, BindingTheSameDocumentTwiceDoesNothingAndUnbindingDr
     auto &center = platform::NotificationCenter::defaultCenter();
     for (const QString &name : { KPWindowController::DocumentWillChangeNotification,
              KPWindowController::DocumentDidChangeNotification })
-        center.addObserver(&context, name, controller.get(), [&notices](const platform::Notification &) { ++notices; });
+        center.addObserver(&context, name, controller.get(),
+            [&notices](const platform::Notification &) { ++notices; });
     controller->setDocument(&document);
     EXPECT_EQ(notices, 0);
     EXPECT_EQ(controller->documentLayout(), 0);
@@ -370,7 +372,8 @@ TEST_F(EditingCommandsTest, ANewRootTopicLandsBesideTheMapNotOnIt)
     context->performLayoutIfNeeded();
     KPLayoutCell *cell = context->cellForNode(root.get());
     ASSERT_TRUE(cell);
-    const QRectF bounds = cell->convertRectToCell(cell->bounds(), nullptr).adjusted(-20, -20, 20, 20);
+    const QRectF bounds
+        = cell->convertRectToCell(cell->bounds(), nullptr).adjusted(-20, -20, 20, 20);
     controller->addRootBranch(nullptr);
     ASSERT_EQ(node()->rootBranches().size(), 2);
     const auto added = node()->rootBranches()[1];
@@ -420,6 +423,40 @@ TEST_F(EditingCommandsTest, ADoubleClickOnATopicAddsASubbranchThroughTheWindow)
     QTest::mouseDClick(view, Qt::LeftButton, {}, at);
     turnRunLoop();
     EXPECT_EQ(b->branches().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Keys without Ctrl or Alt are the map's commands (Return adds a topic, Tab a
+// subtopic, Delete removes) only while the map has the focus: typed into a
+// control beside the map they edit that control.
+TEST_F(EditingCommandsTest, BareKeysInAControlBesideTheMapStayInIt)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    auto *field = new QLineEdit(controller->viewsManager()->inspectorPlaceholder());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    select({ a.get() });
+    turnRunLoop();
+    const qsizetype before = root->branches().size();
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Tab, Qt::Key_Delete })
+        QTest::keyClick(field, key);
+    turnRunLoop();
+    EXPECT_EQ(root->branches().size(), before);
+    EXPECT_TRUE(a->branches().size() == 1 && a->parentBranch() == root.get());
+
+    // With the map focused, Return is still the map's.
+    controller->mapView()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), controller->mapView());
+    select({ a.get() });
+    QTest::keyClick(controller->mapView(), Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(root->branches().size(), before + 1);
 }
 
 } // namespace
