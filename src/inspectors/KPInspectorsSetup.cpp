@@ -1,9 +1,14 @@
 #include "inspectors/KPInspectorsSetup.h"
 
+#include "inspectors/KPTextNoteInspector.h"
+
 namespace KPInspectorsSetup {
 
 void install()
 {
+    KPTextNoteEditing::setFactory([](KPWindowController *controller) {
+        return std::make_unique<KPTextNoteInspector>(controller);
+    });
 }
 
 } // namespace KPInspectorsSetup

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -99,8 +100,14 @@ namespace {
                 result.insert(AttributedString::Superscript, 1);
             else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
                 result.insert(AttributedString::Superscript, -1);
-            if (format.isAnchor() && !format.anchorHref().isEmpty())
-                result.insert(AttributedString::Link, QUrl(format.anchorHref()));
+            // Citation links stay text, as their source id is no host name.
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                const QString href = format.anchorHref();
+                result.insert(AttributedString::Link,
+                    href.startsWith(QLatin1String("citation:"), Qt::CaseInsensitive)
+                        ? QVariant(href)
+                        : QVariant(QUrl(href)));
+            }
             return result;
         }
 
@@ -134,8 +141,8 @@ namespace {
         // its file name and bytes come back as they went in.
         constexpr int attachmentProperty = QTextFormat::UserProperty + 0x4B50;
 
-        QTextImageFormat imageFormat(const AttributedString::Attributes &attributes,
-            QTextDocument &document, int &pictureCount)
+        QTextImageFormat imageFormat(
+            const AttributedString::Attributes &attributes, QTextDocument &document)
         {
             QTextImageFormat format;
             format.merge(charFormat(attributes));
@@ -143,8 +150,12 @@ namespace {
                 = attributes.value(AttributedString::Attachment).value<TextAttachment>();
             QImage image;
             image.loadFromData(attachment.contents);
+            // Named by its bytes, so that pictures put together from several
+            // texts never share a name.
+            const QString digest = QString::fromLatin1(
+                QCryptographicHash::hash(attachment.contents, QCryptographicHash::Md5).toHex());
             const QString name
-                = QStringLiteral("attachment:%1/%2").arg(++pictureCount).arg(attachment.fileName);
+                = QStringLiteral("attachment:%1/%2").arg(digest, attachment.fileName);
             format.setName(name);
             document.addResource(QTextDocument::ImageResource, QUrl(name), image);
             if (!attachment.twips.isEmpty()) {
@@ -323,10 +334,15 @@ void AttributedString::removeAttribute(const QString &name, qsizetype location, 
 
 std::unique_ptr<QTextDocument> AttributedString::toTextDocument() const
 {
-    using namespace attributeddetail;
     auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
-    int pictureCount = 0;
+    fillTextDocument(*document);
+    return document;
+}
+
+void AttributedString::fillTextDocument(QTextDocument &document) const
+{
+    using namespace attributeddetail;
+    QTextCursor cursor(&document);
     QTextTable *table = nullptr;
     int tableNumber = 0;
     QSet<int> startedCells;
@@ -411,7 +427,7 @@ std::unique_ptr<QTextDocument> AttributedString::toTextDocument() const
                     || !run.attributes.value(Attachment).canConvert<TextAttachment>())
                     continue;
                 cursor.insertText(_string.mid(piece, i - piece), format);
-                cursor.insertImage(imageFormat(run.attributes, *document, pictureCount));
+                cursor.insertImage(imageFormat(run.attributes, document));
                 piece = i + 1;
             }
             cursor.insertText(_string.mid(piece, to - piece), format);
@@ -421,7 +437,6 @@ std::unique_ptr<QTextDocument> AttributedString::toTextDocument() const
         breakFormat = charFormat(attributesAtIndex(end));
         start = end + 1;
     }
-    return document;
 }
 
 AttributedString AttributedString::fromTextDocument(const QTextDocument &document)

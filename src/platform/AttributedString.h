@@ -128,6 +128,8 @@ public:
     // lists, table paragraphs table cells and attachments pictures, held as
     // the document's image resources.
     std::unique_ptr<QTextDocument> toTextDocument() const;
+    // The same into an empty document of the caller's.
+    void fillTextDocument(QTextDocument &document) const;
     static AttributedString fromTextDocument(const QTextDocument &document);
 
     friend bool operator==(const AttributedString &, const AttributedString &) = default;

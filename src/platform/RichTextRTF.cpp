@@ -419,9 +419,11 @@ namespace {
                         = QStringLiteral("HYPERLINK ") + RichTextRTF::quotedFieldArgument(target);
                 }
                 _writer->push(
-                    field.locked ? "{\\field\\fldlock{\\*\\fldinst " : "{\\field{\\*\\fldinst ");
+                    field.locked ? "{\\field\\fldlock{\\*\\fldinst {" : "{\\field{\\*\\fldinst {");
                 _writer->typeText(field.instruction.toStdString());
-                _writer->push("}{\\fldrslt ");
+                // The instruction in a group of its own, as word processors write it
+                // and some readers require.
+                _writer->push("}}{\\fldrslt ");
                 _fieldLink = link;
                 _fieldOpen = true;
             }

@@ -1,5 +1,6 @@
 #include "window/KPViewsLayoutManager.h"
 
+#include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
 
 #include "platform/UserDefaults.h"
@@ -204,6 +205,7 @@ void KPViewsLayoutManager::switchTextNote(bool show)
         if (_textNoteLastHeight < viewslayoutdetail::smallestReopenedNoteHeight)
             _textNoteLastHeight = defaultTextNoteHeight;
         const int note = int(_textNoteLastHeight);
+        KPTextNoteEditing::placeEditor(_controller, _textNotePlaceholder);
         _textNotePlaceholder->show();
         _docArea->setSizes({ qMax(0, total - note), note });
     } else {

@@ -24,6 +24,7 @@ class KPLayoutContext;
 class KPMindMapView;
 class KPNode;
 class KPReferenceNode;
+class KPTextNoteEditing;
 class KPViewsLayoutManager;
 class QAction;
 class QMainWindow;
@@ -79,6 +80,13 @@ public:
     void cleanup();
     // Commits the editing in progress before the document is written.
     void documentWillSave();
+
+    // The text-note editor (KPTextNoteEditing.cpp), made on first use; none
+    // when no inspector layer is installed.
+    KPTextNoteEditing *textNoteEditor();
+    bool isTextNoteVisible() const;
+    // Edits the note (when it is one of the editor's) and shows the editor.
+    Q_INVOKABLE void openTextNoteEditorWithReference(KPReferenceNode *reference);
 
     // Views and layouts.
     qint32 documentLayout() const override { return _documentLayout; }
@@ -239,6 +247,8 @@ private:
     void removeBranchesOf(const KPSelection &selection);
     void removeBranchPicturesOf(const KPSelection &selection);
     void removeFloatingOf(const KPSelection &selection);
+    void commitTextNote();
+    void releaseTextNoteEditor();
 
     QPointer<KPDocument> _document;
     std::unique_ptr<QMainWindow> _ownedWindow;
@@ -258,4 +268,5 @@ private:
     QPointer<QMenu> _branchMenu;
     QPointer<QMenu> _documentMenu;
     QPointer<QMenu> _attachmentMenu;
+    std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
 };

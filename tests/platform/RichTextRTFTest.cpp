@@ -209,7 +209,8 @@ TEST(RichTextRTFTest, FieldsOfOtherKindsGoThroughTheCodec)
         { { AttributedString::Link, QString(QStringLiteral("note:") + id) } });
 
     const QByteArray rtf = RichTextRTF::rtfFromAttributedString(text, codec);
-    EXPECT_TRUE(rtf.contains("{\\field\\fldlock{\\*\\fldinst NOTE \"Ann's \\\\\"book\\\\\" v1.2 "));
+    EXPECT_TRUE(
+        rtf.contains("{\\field\\fldlock{\\*\\fldinst {NOTE \"Ann's \\\\\"book\\\\\" v1.2 "));
     expectSameText(RichTextRTF::attributedStringFromRTF(rtf, codec), text);
 
     // Without the codec the field is only its visible text.
