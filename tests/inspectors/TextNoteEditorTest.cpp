@@ -20,6 +20,7 @@
 #include "platform/Error.h"
 #include "platform/UndoManager.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowSetup.h"
 
 #include <QApplication>
@@ -677,6 +678,68 @@ TEST_F(TextNoteEditorTest, ARichNoteSurvivesThePackage)
     for (const char *word :
         { "Trip plan", "urgent", "passports", "tickets", "map", "day", "town", "end" })
         EXPECT_TRUE(plain.contains(QLatin1String(word))) << word << "\n" << plain.toStdString();
+}
+
+// Opening a note from the window shows the editor under the map, on that
+// note; Escape in the text goes back to the map.
+TEST_F(TextNoteEditorTest, TheWindowOpensTheEditorOnANote)
+{
+    noteOf(*a, QStringLiteral("first"));
+    auto second = noteOf(*a, QStringLiteral("second"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    selectNow({ a.get() });
+    EXPECT_FALSE(controller->isTextNoteVisible());
+    controller->openTextNoteEditorWithReference(second.get());
+    turnRunLoop();
+    EXPECT_TRUE(controller->isTextNoteVisible());
+    EXPECT_TRUE(controller->viewsManager()->textNotePlaceholder()->isAncestorOf(view()));
+    EXPECT_EQ(editor()->currentNote(), second.get());
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("second"));
+
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(view()->hasFocus()) << "Escape with a modifier is the text's own";
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_TRUE(controller->documentView()->isAncestorOf(QApplication::focusWidget())
+        || controller->documentView() == QApplication::focusWidget());
+}
+
+// The panels and the ruler edit the paragraphs of the selection.
+TEST(NoteEditorPanels, TablesListsLinksSpacingAndTabStops)
+{
+    KPNoteTextView view;
+    view.setPlainText(QStringLiteral("one\ntwo"));
+    QTextCursor all(view.document());
+    all.select(QTextCursor::Document);
+    view.setTextCursor(all);
+
+    KPListPanel::setList(view.textCursor(), QTextListFormat::ListDecimal, 2);
+    EXPECT_EQ(view.document()->lastBlock().textList()->format().indent(), 2);
+    KPSpacingPanel::setSpacing(view.textCursor(), 3, 6, 150);
+    EXPECT_EQ(view.document()->firstBlock().blockFormat().bottomMargin(), 6);
+    KPNoteRuler::setMargins(&view, 18, 9);
+    KPNoteRuler::setTabStops(&view, { 144, 36 });
+    const auto style = view.attributedString()
+                           .attributesAtIndex(0)
+                           .value(AttributedString::Paragraph)
+                           .value<platform::ParagraphStyle>();
+    EXPECT_EQ(style.tabStops, (QList<qreal> { 36, 144 }));
+    EXPECT_EQ(style.listStyle, int(QTextListFormat::ListDecimal));
+    KPListPanel::setList(view.textCursor(), QTextListFormat::ListStyleUndefined);
+    EXPECT_EQ(view.document()->firstBlock().textList(), nullptr);
+
+    QTextCursor end = view.textCursor();
+    end.movePosition(QTextCursor::End);
+    KPLinkPanel::setLink(end, QStringLiteral("https://example.com"), QStringLiteral("site"));
+    KPTablePanel::insertTable(end, 2, 3);
+    const AttributedString text = view.attributedString();
+    const qsizetype site = text.string().indexOf(QStringLiteral("site"));
+    EXPECT_EQ(text.attributesAtIndex(site).value(AttributedString::Link).toUrl(),
+        QUrl(QStringLiteral("https://example.com")));
+    const auto cell = text.attributesAtIndex(text.length() - 1)
+                          .value(AttributedString::Paragraph)
+                          .value<platform::ParagraphStyle>();
+    EXPECT_EQ(std::pair(cell.tableRows, cell.tableColumns), std::pair(2, 3));
 }
 
 } // namespace
