@@ -360,6 +360,18 @@ TEST(NoteTextView, PastedRichTextLoadsNothingItNames)
     view.paste();
     EXPECT_EQ(attachments(view.attributedString()).size(), 1);
     EXPECT_FALSE(view.citationsDirty());
+
+    // A citation link pasted marks the citations for merging.
+    AttributedString cited(QStringLiteral("(Ann)"),
+        { { AttributedString::Link,
+            KPCitations::citationURLForSourceUIDCitationUIDInfo(
+                QStringLiteral("S1"), {}, QStringLiteral("p. 2")) } });
+    auto *citing = new QMimeData;
+    citing->setData(
+        QStringLiteral("text/rtf"), WordRTFConverter::wordRTFWithDocumentAttributes(cited));
+    QApplication::clipboard()->setMimeData(citing);
+    view.paste();
+    EXPECT_TRUE(view.citationsDirty());
 }
 
 TEST(NoteTextView, AdjustedImageFitsTheBoundWithEvenSides)
