@@ -2,7 +2,9 @@
 
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
 #include "platform/RunLoop.h"
 #include "window/KPWindowController.h"
 
@@ -316,6 +318,27 @@ void KPInspectorController::arrangeSubviewsInContainerView(QWidget *container)
         y += subview->height();
     }
     container->resize(width, y);
+}
+
+QStringList KPInspectorController::hatchPatternNames(const QStringList &keys)
+{
+    constexpr qsizetype patternCount = 52;
+    QStringList names;
+    for (const QString &key : keys.mid(0, patternCount))
+        names << platform::Bundle::main().localizedString(
+            key, QStringLiteral(""), QStringLiteral("hatch"));
+    return names;
+}
+
+QStringList KPInspectorController::hatchPatternList()
+{
+    static const QStringList list = [] {
+        const platform::Bundle &bundle = platform::Bundle::main();
+        const QVariant keys = platform::PropertyList::read(
+            bundle.dataForResource(QStringLiteral("hatch"), QStringLiteral("plist")));
+        return hatchPatternNames(keys.toStringList());
+    }();
+    return list;
 }
 
 platform::UndoManager *KPInspectorController::undoManager() const

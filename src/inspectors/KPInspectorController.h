@@ -94,6 +94,12 @@ public:
     // sizes the container to them.
     static void arrangeSubviewsInContainerView(QWidget *container);
 
+    // The localized names of the fill hatch patterns, for controls to list;
+    // read once from the "hatch" resource.
+    static QStringList hatchPatternList();
+    // At most the first 52 keys, each translated in the "hatch" table.
+    static QStringList hatchPatternNames(const QStringList &keys);
+
     // Where the pane's edits are undone: the bound document's undo manager.
     platform::UndoManager *undoManager() const;
 

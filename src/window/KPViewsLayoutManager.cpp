@@ -1,5 +1,6 @@
 #include "window/KPViewsLayoutManager.h"
 
+#include "window/KPInspectorManaging.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
 
@@ -82,8 +83,7 @@ bool KPViewsLayoutManager::isInspectorVisible() const
 
 bool KPViewsLayoutManager::isTextNoteVisible() const
 {
-    return _showTextNotes && !_textNotePlaceholder->isHidden()
-        && _docArea->sizes().value(1) > 30;
+    return _showTextNotes && !_textNotePlaceholder->isHidden() && _docArea->sizes().value(1) > 30;
 }
 
 bool KPViewsLayoutManager::isFooterVisible() const
@@ -108,7 +108,8 @@ void KPViewsLayoutManager::setScaleFactor(double factor)
         return;
     for (qint32 tag : { 0, 1, 2, 4, 5, 6 }) {
         const QList<QWidget *> views = _controller->documentViewsForLayout(tag);
-        if (KPScalingScrollView *scroll = views.isEmpty() ? nullptr : viewslayoutdetail::scrollViewOf(views.first()))
+        if (KPScalingScrollView *scroll
+            = views.isEmpty() ? nullptr : viewslayoutdetail::scrollViewOf(views.first()))
             scroll->setScaleFactor(factor, false);
     }
 }
@@ -155,8 +156,10 @@ void KPViewsLayoutManager::runPass(bool force)
         switchViewForLayout(_controller->documentLayout());
     if (force || _wantsTextNote != isTextNoteVisible())
         switchTextNote(_wantsTextNote);
-    if (force || _wantsInspector != isInspectorVisible() || leftSide != _leftSideInspector)
-        switchInspector(_wantsInspector, leftSide);
+    const bool wantsInspector = KPInspectorManaging::wantsSidebar(_controller, _wantsInspector);
+    if (force || wantsInspector != isInspectorVisible() || leftSide != _leftSideInspector)
+        switchInspector(wantsInspector, leftSide);
+    KPInspectorManaging::fillSidebar(_controller, _inspectorPlaceholder, leftSide);
     if (force || _wantsFooter != isFooterVisible())
         switchFooter(_wantsFooter);
     else
@@ -172,9 +175,8 @@ void KPViewsLayoutManager::switchFooter(bool show)
 void KPViewsLayoutManager::fillFooter()
 {
     auto *layout = static_cast<QHBoxLayout *>(_footerPlaceholder->layout());
-    KPScalingScrollView *scroll = _controller
-        ? viewslayoutdetail::scrollViewOf(_controller->documentView())
-        : nullptr;
+    KPScalingScrollView *scroll
+        = _controller ? viewslayoutdetail::scrollViewOf(_controller->documentView()) : nullptr;
     QWidget *zoom = scroll ? scroll->zoomViewController() : nullptr;
     for (int i = layout->count() - 1; i >= 0; --i) {
         QWidget *item = layout->itemAt(i)->widget();

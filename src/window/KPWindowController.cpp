@@ -523,6 +523,8 @@ bool KPWindowController::validateUserInterfaceItem(QAction *item) const
         item->setVisible(KPProfileManager::sharedManager().isLayoutTagAvailable(tag));
         return _document != nullptr;
     }
+    if (item->objectName() == QStringLiteral("toggleInspector"))
+        return validateInspectorItem(item);
     return validateAction(item->objectName());
 }
 

@@ -6,9 +6,9 @@
 #include "views/KPWindowControlling.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QObject>
 #include <QPointF>
-#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -60,8 +60,8 @@ class KPWindowController : public QObject,
 
 public:
     static const QString DocumentWillChangeNotification; // "KPDocumentWillChange"
-    static const QString DocumentDidChangeNotification;  // "KPDocumentDidChange"
-    static const QString SelectionChangedNotification;   // "KPSelectionChanged"
+    static const QString DocumentDidChangeNotification; // "KPDocumentDidChange"
+    static const QString SelectionChangedNotification; // "KPSelectionChanged"
 
     explicit KPWindowController(QObject *parent = nullptr);
     ~KPWindowController() override;
@@ -179,6 +179,12 @@ public:
     Q_INVOKABLE void detachBranch(QObject *sender);
     Q_INVOKABLE void detachFloatingNode(QObject *sender);
 
+    // The inspector sidebar: the type in the sending action's data (0 for
+    // another sender); the type shown already, or another sender, hides it.
+    Q_INVOKABLE void toggleInspector(QObject *sender);
+    // Shows the type's panes in the sidebar; -1 hides it.
+    void activateInspector(qint32 type);
+
     // Undo and redo through the document's undo manager.
     Q_INVOKABLE void undo(QObject *sender);
     Q_INVOKABLE void redo(QObject *sender);
@@ -219,6 +225,8 @@ private:
     void loadWindow();
     void buildActions();
     QMenu *buildViewMenu();
+    void addInspectorItems(QMenu *menu);
+    bool validateInspectorItem(QAction *item) const;
     void showDocumentLayout(qint32 tag, bool store);
     void followDocumentLayout();
     void validateActions();

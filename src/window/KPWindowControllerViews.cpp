@@ -173,6 +173,7 @@ QMenu *KPWindowController::buildViewMenu()
         item(maps, tag);
     // The timeline, outline, Gantt and the web-rendered layouts join once
     // they have views.
+    addInspectorItems(menu);
     return menu;
 }
 

@@ -204,6 +204,18 @@ TEST_F(InspectorBindingTest, ActiveControllerIgnoresOtherWindowsAndClearsOnClose
     EXPECT_EQ(KPInspectorController::activeController(), nullptr);
 }
 
+TEST(InspectorHatch, AtMost52TranslatedNames)
+{
+    QStringList keys;
+    for (int i = 0; i < 60; ++i)
+        keys << QStringLiteral("hatch_unknown_%1").arg(i);
+    EXPECT_EQ(KPInspectorController::hatchPatternNames(keys).size(), 52);
+    EXPECT_EQ(KPInspectorController::hatchPatternNames(keys.mid(0, 10)).size(), 10);
+    const QStringList list = KPInspectorController::hatchPatternList();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.first(), QStringLiteral("None"));
+}
+
 TEST(InspectorLayout, ArrangeStacksSubviewsTopDownAtTheWidestWidth)
 {
     QWidget container;

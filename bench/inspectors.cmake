@@ -1,0 +1,1 @@
+zt_bench(inspectors zt_inspectors Qt6::Test)

@@ -1,0 +1,94 @@
+// Selecting all of the 100,000-branch map in a document window, until the
+// window has caught up: the selection notice delivered, the panes' refresh
+// run (the clock is moved past its delay rather than waited for) and the
+// map repainted. SelectAll_PanesShown has the inspector sidebar shown,
+// SelectAll_PanesHidden the same window without it. The goal: shown within
+// 2x of hidden.
+#include "BenchMain.h"
+#include "LargeMap.h"
+#include "LargePackage.h"
+
+#include "inspectors/KPInspectorController.h"
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "platform/RunLoop.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "window/KPWindowController.h"
+
+#include <QMainWindow>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void showPanes(KPWindowController *controller, bool shown)
+{
+    KPInspectorManager::forController(controller)
+        ->setActiveInspectorType(shown ? 0 : KPInspectorManaging::hiddenInspectorType);
+}
+
+// Turns the loop until the window has taken in a selection change.
+void catchUp(KPWindowController *controller, platform::RunLoop::ManualTime &time)
+{
+    largemap::PaintWatch watch(controller->mapView());
+    do
+        QCoreApplication::processEvents();
+    while (controller->isSelectionNoticePending());
+    time.advance(KPInspectorController::updateControlsDelay);
+    watch.waitForPaint();
+}
+
+void selectAll(benchmark::State &state, bool panesShown)
+{
+    KPScalingScrollView::setAnimationDuration(0);
+    auto document = largemap::largeMap();
+    auto controller = std::make_unique<KPWindowController>();
+    controller->setDocument(document.get());
+    showPanes(controller.get(), panesShown);
+    controller->window()->resize(1440, 900);
+    {
+        largemap::PaintWatch watch(controller->mapView());
+        controller->window()->show();
+        watch.waitForPaint();
+    }
+    platform::RunLoop::ManualTime time;
+    KPBranchNode *root = document->documentNode()->branches().front().get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller->selectNode(root);
+        catchUp(controller.get(), time);
+        state.ResumeTiming();
+        controller->mapView()->selectAll(nullptr);
+        catchUp(controller.get(), time);
+    }
+    state.counters["selected"] = double(controller->selection()->count());
+}
+
+void BM_SelectAll_PanesShown(benchmark::State &state)
+{
+    selectAll(state, true);
+}
+BENCHMARK(BM_SelectAll_PanesShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_SelectAll_PanesHidden(benchmark::State &state)
+{
+    selectAll(state, false);
+}
+BENCHMARK(BM_SelectAll_PanesHidden)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    largepackage::Application app(argc, argv);
+    KPInspectorsSetup::install();
+    return benchmain::runRegistered(argc, argv);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class KPWindowController;
+class QWidget;
+
+// What a document window asks of its inspector manager, the keeper of the
+// sidebar's panes. The inspector layer installs the factory at start-up; the
+// window makes its manager on first use and the manager goes with the
+// window's controller:
+//
+//     KPInspectorManaging::setFactory([](KPWindowController *controller) {
+//         return new KPInspectorManager(controller);    // a child of the controller
+//     });
+//     KPInspectorManaging::inspectorManager(controller)->setActiveInspectorType(0);
+//
+// Without a factory a window has no manager and no sidebar. Inspector types:
+// 0 "Mind Map", 1 "Pictures", 2 "Format", 3 "Document", 4 "Research",
+// 5 "Filter", 100 "Debug"; -1 hides the sidebar. Main thread only.
+class KPInspectorManaging
+{
+public:
+    static constexpr qint32 hiddenInspectorType = -1;
+
+    virtual ~KPInspectorManaging();
+
+    // Binds the manager to its window; the window does it once the manager
+    // is known as the window's, so that panes made meanwhile find it.
+    virtual void setController(KPWindowController *controller) = 0;
+    // The sidebar's root view, which the window places beside its views.
+    virtual QWidget *targetView() = 0;
+    virtual qint32 activeInspectorType() const = 0;
+    // Shows the type's panes (its tab `tabSelection` when given), or hides
+    // the sidebar for -1, and lays the window out again.
+    virtual void setActiveInspectorType(qint32 type, const QString &tabSelection = QString()) = 0;
+    virtual bool isValidInspector(qint32 type) const = 0;
+    // Hands the window's selection to every pane again and rebuilds the sidebar.
+    virtual void reloadSelection() = 0;
+
+    // Makes the manager of a controller, not yet bound to it; the manager
+    // must be a QObject child of the controller, so that it goes with it.
+    using Factory = std::function<KPInspectorManaging *(KPWindowController *controller)>;
+    static void setFactory(Factory factory);
+    // The controller's manager, made on first use; null without a factory.
+    static KPInspectorManaging *inspectorManager(KPWindowController *controller);
+    // The manager made so far; null before the first use.
+    static KPInspectorManaging *existingInspectorManager(const KPWindowController *controller);
+
+    // What the window's layout pass asks: whether the sidebar is wanted (the
+    // manager's type is not -1; without a manager, `fallback`), and, once the
+    // sidebar is shown or hidden, to put the manager's view in its place
+    // (docked at the left or right edge) and rebuild the sidebar on the next
+    // turn of the run loop.
+    static bool wantsSidebar(KPWindowController *controller, bool fallback);
+    static void fillSidebar(KPWindowController *controller, QWidget *placeholder, bool leftSide);
+};
