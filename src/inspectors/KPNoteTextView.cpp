@@ -7,18 +7,21 @@
 #include "foundation/text/KPCitationURL.h"
 #include "foundation/text/WordRTFConverter.h"
 #include "model/KPPictureNode.h"
+#include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPWindowControlling.h"
 #include "window/KPWindowController.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QUrl>
 #include <cmath>
 
@@ -436,6 +439,27 @@ void KPNoteTextView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// A link shows where it goes; a citation link says what a click does.
+bool KPNoteTextView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTextEdit::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString anchor = anchorAt(help->pos());
+    if (anchor.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const bool citation
+        = KPCitations::getSourceUIDCitationUIDInfo(anchor, nullptr, nullptr, nullptr);
+    QToolTip::showText(help->globalPos(),
+        citation ? platform::Bundle::main().localizedString(QStringLiteral("Manage citations"))
+                 : anchor,
+        viewport());
+    return true;
 }
 
 void KPNoteTextView::mousePressEvent(QMouseEvent *event)

@@ -91,6 +91,7 @@ Q_SIGNALS:
     void contextMenuAboutToShow(QMenu *menu);
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QVariant loadResource(int type, const QUrl &name) override;

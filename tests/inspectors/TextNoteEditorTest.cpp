@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,6 +36,7 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
+#include <QToolTip>
 
 using namespace windowtest;
 using platform::AttributedString;
@@ -752,6 +754,63 @@ TEST(NoteEditorPanels, TablesListsLinksSpacingAndTabStops)
                           .value(AttributedString::Paragraph)
                           .value<platform::ParagraphStyle>();
     EXPECT_EQ(std::pair(cell.tableRows, cell.tableColumns), std::pair(2, 3));
+}
+
+// Citations need a note and a bibliography: an empty editor gets a note
+// holding a line break, and a document without sources says so.
+TEST_F(TextNoteEditorTest, CitationsInAnEmptyEditorMakeTheNoteFirst)
+{
+    int sheets = 0;
+    KPTextNoteInspector::setCitationsSheet(
+        [&](KPWindowController *, KPCommentNode *, const QString &, std::function<void()> closed) {
+            ++sheets;
+            closed();
+        });
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText;
+        return 0;
+    });
+    selectNow({ b.get() });
+    KPTextNoteInspector *pane = editor();
+    pane->managedCitations();
+    ASSERT_EQ(b->textnotes().size(), 1);
+    EXPECT_EQ(qobject_cast<KPCommentNode *>(b->textnotes().first().get())->textString(),
+        QStringLiteral("\n"));
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_EQ(sheets, 0);
+
+    KPBibliographySetup::install();
+    node()->addBibliographySource(KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { QStringLiteral("title"), QStringLiteral("Atlas") } }));
+    pane->managedCitations();
+    EXPECT_EQ(sheets, 1);
+    EXPECT_FALSE(pane->isCitationEditing());
+}
+
+TEST(NoteTextView, CitationLinksSayTheyManageCitations)
+{
+    KPNoteTextView view;
+    view.resize(400, 200);
+    view.show();
+    AttributedString text(QStringLiteral("see "));
+    text.append(QStringLiteral("(Ann)"),
+        { { AttributedString::Link,
+            KPCitations::citationURLForSourceUIDCitationUIDInfo(QStringLiteral("S1"), {}, {}) } });
+    text.append(QStringLiteral(" or "));
+    text.append(QStringLiteral("site"),
+        { { AttributedString::Link, QUrl(QStringLiteral("https://example.com")) } });
+    view.setAttributedString(text);
+    const auto tipAt = [&view](int position) {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(position);
+        const QPoint point = view.cursorRect(cursor).center() + QPoint(2, 0);
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(5), QStringLiteral("Manage citations"));
+    EXPECT_EQ(tipAt(15), QStringLiteral("https://example.com"));
 }
 
 } // namespace
