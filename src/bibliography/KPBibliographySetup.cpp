@@ -1,8 +1,11 @@
 #include "bibliography/KPBibliographySetup.h"
 
+#include "bibliography/KPBibliographyHost.h"
 #include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationLinks.h"
 #include "bibliography/KPCitationNode.h"
 #include "model/KPBibliographySupport.h"
+#include "model/KPCommentNode.h"
 #include "platform/Assertion.h"
 
 namespace bibliographysetupdetail {
@@ -56,6 +59,18 @@ namespace KPBibliographySetup {
 void install()
 {
     KPBibliographySupport::install(std::make_unique<bibliographysetupdetail::Support>());
+    // A note read back binds its citation links to the citations it owns
+    // again, as RTF keeps no citation ids.
+    KPNoteTextCodec codec = KPCommentNode::textCodec();
+    codec.mergeCitations = [](const platform::AttributedString &text, KPNode *note,
+                               qint64 insertPosition) {
+        KPBibliographyHost *host = note ? KPBibliographyHost::of(note->documentNode()) : nullptr;
+        if (!host)
+            return text;
+        return KPCitations::attributedStringMergeCitationsFromReference(text, *note, *host,
+            insertPosition < 0 ? KPCitations::EndPosition : qsizetype(insertPosition));
+    };
+    KPCommentNode::setTextCodec(codec);
 }
 
 } // namespace KPBibliographySetup

@@ -59,6 +59,8 @@ namespace rtfreaderdetail {
         propStrike,
         propTabStop,
         propDefaultTab,
+        propListNumber,
+        propListLevel,
         propSectd,
         propPageNumberFormat,
         propPaperWidth,
@@ -167,6 +169,8 @@ namespace rtfreaderdetail {
         { "strike", 1, false, Kind::Property, propStrike },
         { "tx", 0, false, Kind::Property, propTabStop },
         { "pardeftab", 400, false, Kind::Property, propDefaultTab },
+        { "ls", 0, false, Kind::Property, propListNumber },
+        { "ilvl", 0, false, Kind::Property, propListLevel },
         { "sectd", 0, false, Kind::Property, propSectd },
         { "pgnucltr", 3, true, Kind::Property, propPageNumberFormat },
         { "pgnlcltr", 4, true, Kind::Property, propPageNumberFormat },
@@ -219,6 +223,9 @@ namespace rtfreaderdetail {
         { "fldinst", 0, false, Kind::Destination, destFieldInst },
         { "pict", 0, false, Kind::Destination, destPict },
         { "author", 0, false, Kind::Destination, destSkip },
+        // The marker a list paragraph shows, for readers without lists.
+        { "listtext", 0, false, Kind::Destination, destSkip },
+        { "pntext", 0, false, Kind::Destination, destSkip },
         { "buptim", 0, false, Kind::Destination, destSkip },
         { "comment", 0, false, Kind::Destination, destSkip },
         { "creatim", 0, false, Kind::Destination, destSkip },
@@ -327,6 +334,10 @@ namespace rtfreaderdetail {
             return { Action::Paragraph, offsetof(para_prop, spaceAfter), 2 };
         case propStrike:
             return { Action::Character, offsetof(char_prop, strike), 1 };
+        case propListNumber:
+            return { Action::Paragraph, offsetof(para_prop, listNumber), 2 };
+        case propListLevel:
+            return { Action::Paragraph, offsetof(para_prop, listLevel), 1 };
         case propDefaultTab:
             return { Action::Paragraph, offsetof(para_prop, defaultTabWidth), 2 };
         case propPageNumberFormat:
@@ -1075,12 +1086,14 @@ int RTFReader::_parseCharacter(long c, bool isCodePoint)
 {
     if (_inputState == rtfreaderdetail::inputBinary && _binaryCount-- <= 1)
         _inputState = rtfreaderdetail::inputNormal;
-    if (_destination == rdsSkip)
-        return 0;
+    // The fallback of a \u in a skipped group is skipped there too, not
+    // taken from the text after the group.
     if (_unicodeSkipLeft > 0) {
         --_unicodeSkipLeft;
         return 0;
     }
+    if (_destination == rdsSkip)
+        return 0;
     if (_highSurrogate) {
         _highSurrogate = 0;
         std::string replacement;

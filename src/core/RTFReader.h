@@ -54,6 +54,8 @@ struct para_prop
     uint8_t tabCount;
     int16_t leftIndent;
     int16_t firstLineIndent;
+    int16_t listNumber; // \ls, 0 outside lists
+    uint8_t listLevel; // \ilvl
 
     bool operator==(const para_prop &) const = default;
 };

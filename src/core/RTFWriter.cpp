@@ -44,6 +44,13 @@ void RTFWriter::push(cl_string code)
     _body += code.clString()->UTF8String();
 }
 
+void RTFWriter::pushHeader(cl_string code)
+{
+    if (code.isNull())
+        return;
+    _header += code.clString()->UTF8String();
+}
+
 void RTFWriter::typeText(cl_string text)
 {
     if (text.isNull())
@@ -117,6 +124,7 @@ CLData *RTFWriter::rtfData()
             append(color + ";");
         append("}");
     }
+    append(_header);
     if (!_body.empty()) {
         // Characters 1252 lacks can only come from pushed text (typeText
         // escapes them); they degrade to look-alikes rather than vanish.
@@ -137,6 +145,7 @@ void RTFWriter::clearAll()
 {
     _fontTable.clear();
     _colorTable.clear();
+    _header.clear();
     _body.clear();
 }
 

@@ -23,6 +23,8 @@ public:
     RTFWriter *autorelease() override;
 
     void push(cl_string code);
+    // Groups written once after the colour table (a list table).
+    void pushHeader(cl_string code);
     void typeText(cl_string text);
     int fontNumber(cl_string name);
     int colorNumber(int red, int green, int blue);
@@ -37,6 +39,7 @@ protected:
 private:
     std::vector<std::string> _fontTable;
     std::vector<std::string> _colorTable;
+    std::string _header;
     std::string _body; // UTF-8
     std::vector<char> _scratch;
 };

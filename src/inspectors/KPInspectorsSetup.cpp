@@ -2,8 +2,9 @@
 
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPMindMapInspector.h"
-#include "inspectors/KPPictureInspector.h"
 #include "inspectors/KPObjectListInspector.h"
+#include "inspectors/KPPictureInspector.h"
+#include "inspectors/KPTextNoteInspector.h"
 #include "inspectors/KPWindowGalleryCache.h"
 
 namespace KPInspectorsSetup {
@@ -17,6 +18,9 @@ void install()
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
     KPObjectListInspector::install();
+    KPTextNoteEditing::setFactory([](KPWindowController *controller) {
+        return std::make_unique<KPTextNoteInspector>(controller);
+    });
 }
 
 } // namespace KPInspectorsSetup

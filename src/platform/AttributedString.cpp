@@ -2,13 +2,21 @@
 
 #include "platform/Assertion.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -17,6 +25,7 @@ const QString AttributedString::ForegroundColor = QStringLiteral("ForegroundColo
 const QString AttributedString::BackgroundColor = QStringLiteral("BackgroundColor");
 const QString AttributedString::Underline = QStringLiteral("Underline");
 const QString AttributedString::Strikethrough = QStringLiteral("Strikethrough");
+const QString AttributedString::Superscript = QStringLiteral("Superscript");
 const QString AttributedString::Link = QStringLiteral("Link");
 const QString AttributedString::Paragraph = QStringLiteral("Paragraph");
 const QString AttributedString::Attachment = QStringLiteral("Attachment");
@@ -50,6 +59,9 @@ namespace {
                 format.setFontUnderline(true);
             if (attributes.value(AttributedString::Strikethrough).toInt() != 0)
                 format.setFontStrikeOut(true);
+            if (const int script = attributes.value(AttributedString::Superscript).toInt())
+                format.setVerticalAlignment(script > 0 ? QTextCharFormat::AlignSuperScript
+                                                       : QTextCharFormat::AlignSubScript);
             if (const QVariant link = attributes.value(AttributedString::Link); link.isValid()) {
                 format.setAnchor(true);
                 format.setAnchorHref(link.typeId() == QMetaType::QUrl
@@ -84,8 +96,18 @@ namespace {
                 result.insert(AttributedString::Underline, 1);
             if (format.fontStrikeOut())
                 result.insert(AttributedString::Strikethrough, 1);
-            if (format.isAnchor() && !format.anchorHref().isEmpty())
-                result.insert(AttributedString::Link, QUrl(format.anchorHref()));
+            if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+                result.insert(AttributedString::Superscript, 1);
+            else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                result.insert(AttributedString::Superscript, -1);
+            // Citation links stay text, as their source id is no host name.
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                const QString href = format.anchorHref();
+                result.insert(AttributedString::Link,
+                    href.startsWith(QLatin1String("citation:"), Qt::CaseInsensitive)
+                        ? QVariant(href)
+                        : QVariant(QUrl(href)));
+            }
             return result;
         }
 
@@ -101,7 +123,76 @@ namespace {
             format.setTextIndent(style.firstLineHeadIndent - style.headIndent);
             format.setTopMargin(style.paragraphSpacingBefore);
             format.setBottomMargin(style.paragraphSpacing);
+            if (!style.tabStops.isEmpty()) {
+                QList<QTextOption::Tab> tabs;
+                for (const qreal stop : style.tabStops)
+                    tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+                format.setTabPositions(tabs);
+            }
             return format;
+        }
+
+        ParagraphStyle paragraphStyle(const AttributedString::Attributes &attributes)
+        {
+            return attributes.value(AttributedString::Paragraph).value<ParagraphStyle>();
+        }
+
+        // The attachment of a picture is kept on its image format, so that
+        // its file name and bytes come back as they went in.
+        constexpr int attachmentProperty = QTextFormat::UserProperty + 0x4B50;
+
+        QTextImageFormat imageFormat(
+            const AttributedString::Attributes &attributes, QTextDocument &document)
+        {
+            QTextImageFormat format;
+            format.merge(charFormat(attributes));
+            const auto attachment
+                = attributes.value(AttributedString::Attachment).value<TextAttachment>();
+            QImage image;
+            image.loadFromData(attachment.contents);
+            // Named by its bytes, so that pictures put together from several
+            // texts never share a name.
+            const QString digest = QString::fromLatin1(
+                QCryptographicHash::hash(attachment.contents, QCryptographicHash::Md5).toHex());
+            const QString name
+                = QStringLiteral("attachment:%1/%2").arg(digest, attachment.fileName);
+            format.setName(name);
+            document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            if (!attachment.twips.isEmpty()) {
+                format.setWidth(attachment.twips.width() / 20.0);
+                format.setHeight(attachment.twips.height() / 20.0);
+            }
+            format.setProperty(attachmentProperty, QVariant::fromValue(attachment));
+            return format;
+        }
+
+        // The picture of an image format: the attachment it came with, else the
+        // image the document holds under its name (never loaded from outside:
+        // the document's own resource loading decides that).
+        std::optional<TextAttachment> attachmentOf(
+            const QTextImageFormat &format, const QTextDocument &document)
+        {
+            const QVariant kept = format.property(attachmentProperty);
+            if (kept.canConvert<TextAttachment>())
+                return kept.value<TextAttachment>();
+            const QVariant resource
+                = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+            QImage image = resource.value<QImage>();
+            if (image.isNull() && resource.typeId() == QMetaType::QByteArray)
+                image.loadFromData(resource.toByteArray());
+            if (image.isNull())
+                return std::nullopt;
+            TextAttachment attachment;
+            QBuffer buffer(&attachment.contents);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            QString fileName = QUrl(format.name()).fileName();
+            if (fileName.isEmpty())
+                fileName = QStringLiteral("Picture.png");
+            attachment.fileName = fileName;
+            if (format.width() > 0 && format.height() > 0)
+                attachment.twips = QSize(qRound(format.width() * 20), qRound(format.height() * 20));
+            return attachment;
         }
 
         void insertParagraphStyle(
@@ -114,6 +205,8 @@ namespace {
             style.firstLineHeadIndent = format.leftMargin() + format.textIndent();
             style.paragraphSpacingBefore = format.topMargin();
             style.paragraphSpacing = format.bottomMargin();
+            for (const QTextOption::Tab &tab : format.tabPositions())
+                style.tabStops.append(tab.position);
             if (style != ParagraphStyle {})
                 attributes.insert(AttributedString::Paragraph, QVariant::fromValue(style));
         }
@@ -241,42 +334,168 @@ void AttributedString::removeAttribute(const QString &name, qsizetype location, 
 
 std::unique_ptr<QTextDocument> AttributedString::toTextDocument() const
 {
-    using namespace attributeddetail;
     auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
-    if (!_string.isEmpty())
-        cursor.setBlockFormat(blockFormat(attributesAtIndex(0)));
-    for (const Run &run : _runs) {
-        const QTextCharFormat format = charFormat(run.attributes);
-        qsizetype start = run.location;
-        const qsizetype end = run.location + run.length;
-        for (qsizetype i = start; i < end; ++i) {
-            if (!isParagraphBreak(_string.at(i)))
-                continue;
-            cursor.insertText(_string.mid(start, i - start), format);
-            const Attributes next = i + 1 < length() ? attributesAtIndex(i + 1) : Attributes {};
-            cursor.insertBlock(blockFormat(next), format);
-            start = i + 1;
-        }
-        cursor.insertText(_string.mid(start, end - start), format);
-    }
+    fillTextDocument(*document);
     return document;
+}
+
+void AttributedString::fillTextDocument(QTextDocument &document) const
+{
+    using namespace attributeddetail;
+    QTextCursor cursor(&document);
+    QTextTable *table = nullptr;
+    int tableNumber = 0;
+    QSet<int> startedCells;
+    // The lists of the list paragraphs just written, by level.
+    QHash<int, QTextList *> lists;
+    bool firstParagraph = true;
+    QTextCharFormat breakFormat;
+
+    qsizetype start = 0;
+    while (start <= length()) {
+        qsizetype end = start;
+        while (end < length() && !isParagraphBreak(_string.at(end)))
+            ++end;
+        const bool hasBreak = end < length();
+        const Attributes first = start < length() ? attributesAtIndex(start) : Attributes {};
+        const ParagraphStyle style = paragraphStyle(first);
+        const bool inTable = style.isInTable() && style.tableRows > 0 && style.tableColumns > 0
+            && style.tableRow < style.tableRows && style.tableColumn < style.tableColumns;
+
+        // Where the paragraph goes.
+        if (inTable) {
+            if (!table || style.table != tableNumber) {
+                // A table goes after the paragraph before it, whose break it
+                // takes.
+                if (table) {
+                    cursor = table->lastCursorPosition();
+                    cursor.movePosition(QTextCursor::NextBlock);
+                }
+                table = cursor.insertTable(style.tableRows, style.tableColumns);
+                tableNumber = style.table;
+                startedCells.clear();
+            }
+            const QTextTableCell cell = table->cellAt(style.tableRow, style.tableColumn);
+            const int key = style.tableRow * style.tableColumns + style.tableColumn;
+            if (startedCells.contains(key)) {
+                cursor = cell.lastCursorPosition();
+                cursor.insertBlock(blockFormat(first), breakFormat);
+            } else {
+                startedCells.insert(key);
+                cursor = cell.firstCursorPosition();
+                cursor.setBlockFormat(blockFormat(first));
+            }
+        } else if (table) {
+            cursor = table->lastCursorPosition();
+            cursor.movePosition(QTextCursor::NextBlock);
+            cursor.setBlockFormat(blockFormat(first));
+            table = nullptr;
+        } else if (firstParagraph) {
+            cursor.setBlockFormat(blockFormat(first));
+        } else {
+            cursor.insertBlock(blockFormat(first), breakFormat);
+        }
+        firstParagraph = false;
+
+        if (style.isListItem()) {
+            const int level = std::max(1, style.listLevel);
+            for (auto it = lists.begin(); it != lists.end();)
+                it = it.key() > level ? lists.erase(it) : std::next(it);
+            QTextList *list = lists.value(level);
+            if (list && list->format().style() == QTextListFormat::Style(style.listStyle)) {
+                list->add(cursor.block());
+            } else {
+                QTextListFormat format;
+                format.setStyle(QTextListFormat::Style(style.listStyle));
+                format.setIndent(level);
+                lists.insert(level, cursor.createList(format));
+            }
+        } else {
+            lists.clear();
+        }
+
+        // The paragraph's text, run by run, pictures as images.
+        for (const Run &run : _runs) {
+            const qsizetype from = std::max(run.location, start);
+            const qsizetype to = std::min(run.location + run.length, end);
+            if (from >= to)
+                continue;
+            const QTextCharFormat format = charFormat(run.attributes);
+            qsizetype piece = from;
+            for (qsizetype i = from; i < to; ++i) {
+                if (_string.at(i) != AttachmentCharacter
+                    || !run.attributes.value(Attachment).canConvert<TextAttachment>())
+                    continue;
+                cursor.insertText(_string.mid(piece, i - piece), format);
+                cursor.insertImage(imageFormat(run.attributes, document));
+                piece = i + 1;
+            }
+            cursor.insertText(_string.mid(piece, to - piece), format);
+        }
+        if (!hasBreak)
+            break;
+        breakFormat = charFormat(attributesAtIndex(end));
+        start = end + 1;
+    }
 }
 
 AttributedString AttributedString::fromTextDocument(const QTextDocument &document)
 {
     using namespace attributeddetail;
     AttributedString result;
+    QHash<const QTextTable *, int> tables;
+    const auto paragraphOf = [&tables](const QTextBlock &block) {
+        Attributes attributes;
+        insertParagraphStyle(attributes, block.blockFormat());
+        ParagraphStyle style = paragraphStyle(attributes);
+        if (const QTextList *list = block.textList()) {
+            style.listStyle = int(list->format().style());
+            style.listLevel = std::max(1, list->format().indent());
+            // The list's indent is the list's, not the paragraph's.
+            style.headIndent = style.firstLineHeadIndent = 0;
+        }
+        if (const QTextTable *table = QTextCursor(block).currentTable()) {
+            const QTextTableCell cell = table->cellAt(block.position());
+            if (cell.isValid()) {
+                if (!tables.contains(table))
+                    tables.insert(table, int(tables.size()) + 1);
+                style.table = tables.value(table);
+                style.tableRow = cell.row();
+                style.tableColumn = cell.column();
+                style.tableRows = table->rows();
+                style.tableColumns = table->columns();
+            }
+        }
+        if (style != ParagraphStyle {})
+            attributes.insert(Paragraph, QVariant::fromValue(style));
+        else
+            attributes.remove(Paragraph);
+        return attributes.value(Paragraph);
+    };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QVariant paragraph = paragraphOf(block);
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            Attributes run = attributes(fragment.fragment().charFormat());
-            insertParagraphStyle(run, block.blockFormat());
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            Attributes run = attributes(format);
+            if (paragraph.isValid())
+                run.insert(Paragraph, paragraph);
+            if (format.isImageFormat()) {
+                // A picture that cannot be had is left out.
+                const auto attachment = attachmentOf(format.toImageFormat(), document);
+                if (!attachment)
+                    continue;
+                run.insert(Attachment, QVariant::fromValue(*attachment));
+                for (qsizetype i = 0; i < fragment.fragment().length(); ++i)
+                    result.append(QString(AttachmentCharacter), run);
+                continue;
+            }
             result.append(fragment.fragment().text(), run);
         }
         // A paragraph break's own format is kept as the next block's format.
         if (const QTextBlock next = block.next(); next.isValid()) {
             Attributes paragraphBreak = attributes(next.charFormat());
-            insertParagraphStyle(paragraphBreak, block.blockFormat());
+            if (paragraph.isValid())
+                paragraphBreak.insert(Paragraph, paragraph);
             result.append(QStringLiteral("\n"), paragraphBreak);
         }
     }

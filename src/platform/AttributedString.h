@@ -22,6 +22,23 @@ struct ParagraphStyle
     qreal tailIndent = 0;
     qreal paragraphSpacingBefore = 0;
     qreal paragraphSpacing = 0;
+    // Tab stops from the paragraph's start, in points, ascending.
+    QList<qreal> tabStops;
+    // A list item: the marker (a QTextListFormat::Style, 0 for none) and the
+    // nesting level from 1.
+    int listStyle = 0;
+    int listLevel = 0;
+    // A paragraph in a table cell: the table's number in the text from 1 (0
+    // outside tables), the cell's row and column from 0 and the table's size.
+    // Paragraphs of one cell follow each other, cells go row by row.
+    int table = 0;
+    int tableRow = 0;
+    int tableColumn = 0;
+    int tableRows = 0;
+    int tableColumns = 0;
+
+    bool isInTable() const { return table > 0; }
+    bool isListItem() const { return listStyle != 0; }
 
     friend bool operator==(const ParagraphStyle &, const ParagraphStyle &) = default;
 };
@@ -49,6 +66,7 @@ struct TextAttachment
 //     Underline         int, 0 none, 1 single
 //     Strikethrough     int, 0 none, 1 single
 //     Link              QUrl or QString
+//     Superscript       int, above 0 raised, below 0 lowered
 //     Paragraph         ParagraphStyle (read from a paragraph's first character)
 //     Attachment        TextAttachment, on an AttachmentCharacter
 //
@@ -64,6 +82,7 @@ public:
     static const QString BackgroundColor;
     static const QString Underline;
     static const QString Strikethrough;
+    static const QString Superscript;
     static const QString Link;
     static const QString Paragraph;
     static const QString Attachment;
@@ -105,8 +124,12 @@ public:
         const QString &name, const QVariant &value, qsizetype location, qsizetype length);
     void removeAttribute(const QString &name, qsizetype location, qsizetype length);
 
-    // A document of the text, one block per paragraph.
+    // A document of the text, one block per paragraph; lists become text
+    // lists, table paragraphs table cells and attachments pictures, held as
+    // the document's image resources.
     std::unique_ptr<QTextDocument> toTextDocument() const;
+    // The same into an empty document of the caller's.
+    void fillTextDocument(QTextDocument &document) const;
     static AttributedString fromTextDocument(const QTextDocument &document);
 
     friend bool operator==(const AttributedString &, const AttributedString &) = default;

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <limits>
@@ -49,6 +50,80 @@ namespace {
         bool isParagraphBreak(QChar c)
         {
             return c == u'\n' || c == QChar::ParagraphSeparator;
+        }
+
+        // The lists of our RTF: one list definition per marker style, numbered
+        // from 1 in this order (the values of QTextListFormat::Style).
+        constexpr int listStyles[] = { -1, -2, -3, -4, -5, -6, -7, -8 };
+        constexpr int listStyleCount = int(std::size(listStyles));
+
+        int listStyleForNumber(int number)
+        {
+            return number >= 1 && number <= listStyleCount ? listStyles[number - 1] : 0;
+        }
+
+        int listNumberForStyle(int style)
+        {
+            for (int i = 0; i < listStyleCount; ++i) {
+                if (listStyles[i] == style)
+                    return i + 1;
+            }
+            return 0;
+        }
+
+        // Word's level format (\\levelnfc) and the marker text of a style.
+        struct ListMarker
+        {
+            int numberFormat; // 23 bullet, 0 decimal, 4 lower letter ...
+            const char *levelText; // the \\leveltext group's contents
+            const char *plainText; // what readers without lists show
+        };
+
+        ListMarker listMarker(int style)
+        {
+            switch (style) {
+            case -2:
+                return { 23, "\\'01o", "o" };
+            case -3:
+                return { 23, "\\'01\\u9642 ?", "\\u9642 ?" };
+            case -4:
+                return { 0, "\\'02\\'00.", "" };
+            case -5:
+                return { 4, "\\'02\\'00.", "" };
+            case -6:
+                return { 3, "\\'02\\'00.", "" };
+            case -7:
+                return { 2, "\\'02\\'00.", "" };
+            case -8:
+                return { 1, "\\'02\\'00.", "" };
+            default:
+                return { 23, "\\'01\\u8226 ?", "\\u8226 ?" };
+            }
+        }
+
+        // The definitions of the lists used, numbers from 1.
+        std::string listTable(const QSet<int> &used)
+        {
+            std::string table = "{\\*\\listtable";
+            for (int i = 0; i < listStyleCount; ++i) {
+                if (!used.contains(i + 1))
+                    continue;
+                const ListMarker marker = listMarker(listStyles[i]);
+                table += "{\\list\\listtemplateid" + std::to_string(i + 1) + "\\listsimple";
+                for (int level = 0; level < 9; ++level) {
+                    table += "{\\listlevel\\levelnfc" + std::to_string(marker.numberFormat)
+                        + "\\leveljc0\\levelstartat1{\\leveltext " + marker.levelText
+                        + ";}{\\levelnumbers" + (marker.numberFormat == 23 ? "" : "\\'01")
+                        + ";}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
+                }
+                table += "\\listid" + std::to_string(i + 1) + "}";
+            }
+            table += "}{\\*\\listoverridetable";
+            for (int i = 0; i < listStyleCount; ++i)
+                if (used.contains(i + 1))
+                    table += "{\\listoverride\\listid" + std::to_string(i + 1)
+                        + "\\listoverridecount0\\ls" + std::to_string(i + 1) + "}";
+            return table + "}";
         }
 
         // PNG bytes of any picture the decoders read; empty otherwise.
@@ -94,11 +169,15 @@ namespace {
                     result.insert(AttributedString::Underline, 1);
                 if (run.chp.strike)
                     result.insert(AttributedString::Strikethrough, 1);
+                if (run.chp.superscript)
+                    result.insert(AttributedString::Superscript, 1);
+                else if (run.chp.subscript)
+                    result.insert(AttributedString::Superscript, -1);
                 if (run.tbl.fieldId != 0) {
                     if (const QVariant link = linkForField(run.tbl.fieldId); link.isValid())
                         result.insert(AttributedString::Link, link);
                 }
-                addParagraph(result, run.pap);
+                addParagraph(result, run.pap, run.tbl);
                 return result;
             }
 
@@ -123,12 +202,13 @@ namespace {
                 color_def entry {};
                 if (index <= 0 || !_reader->colorByIndex(static_cast<unsigned long>(index), entry))
                     return;
-                result.insert(name, QColor(std::clamp<int>(entry.red, 0, 255),
-                                        std::clamp<int>(entry.green, 0, 255),
-                                        std::clamp<int>(entry.blue, 0, 255)));
+                result.insert(name,
+                    QColor(std::clamp<int>(entry.red, 0, 255), std::clamp<int>(entry.green, 0, 255),
+                        std::clamp<int>(entry.blue, 0, 255)));
             }
 
-            static void addParagraph(AttributedString::Attributes &result, const para_prop &pap)
+            static void addParagraph(
+                AttributedString::Attributes &result, const para_prop &pap, const table_state &tbl)
             {
                 ParagraphStyle style;
                 switch (pap.justification) {
@@ -150,6 +230,17 @@ namespace {
                 style.tailIndent = -pap.rightIndent / qreal(twipsPerPoint);
                 style.paragraphSpacingBefore = pap.spaceBefore / qreal(twipsPerPoint);
                 style.paragraphSpacing = pap.spaceAfter / qreal(twipsPerPoint);
+                for (int i = 0; i < std::min<int>(pap.tabCount, RTFMaxTabStops); ++i)
+                    style.tabStops.append(pap.tabStops[i] / qreal(twipsPerPoint));
+                if (const auto list = listStyleForNumber(pap.listNumber)) {
+                    style.listStyle = list;
+                    style.listLevel = pap.listLevel + 1;
+                    // The list's own indent is the list's, not the paragraph's.
+                    style.headIndent = style.firstLineHeadIndent = 0;
+                }
+                // Cells are numbered once the whole text is read.
+                if (tbl.inTable)
+                    style.table = -1;
                 if (style != ParagraphStyle {})
                     result.insert(AttributedString::Paragraph, QVariant::fromValue(style));
             }
@@ -199,6 +290,66 @@ namespace {
             QHash<int, QVariant> _links;
         };
 
+        // Numbers the table paragraphs read (marked by a table number of -1)
+        // with their table, row and column, and the tables with their size
+        // once each is complete.
+        class TableNumbering
+        {
+        public:
+            void place(AttributedString::Attributes &attributes)
+            {
+                ParagraphStyle style
+                    = attributes.value(AttributedString::Paragraph).value<ParagraphStyle>();
+                if (style.table != -1) {
+                    finishTable();
+                    return;
+                }
+                if (!_inTable) {
+                    _inTable = true;
+                    _sizes.append({ 0, 0 });
+                    _row = _column = 0;
+                }
+                style.table = int(_sizes.size());
+                style.tableRow = _row;
+                style.tableColumn = _column;
+                attributes.insert(AttributedString::Paragraph, QVariant::fromValue(style));
+                QSize &size = _sizes.last();
+                size
+                    = QSize(std::max(size.width(), _column + 1), std::max(size.height(), _row + 1));
+            }
+
+            void endCell() { ++_column; }
+            void endRow()
+            {
+                ++_row;
+                _column = 0;
+            }
+
+            void applySizes(AttributedString &text) const
+            {
+                const QList<AttributedString::Run> runs = text.runs();
+                for (const AttributedString::Run &run : runs) {
+                    auto style
+                        = run.attributes.value(AttributedString::Paragraph).value<ParagraphStyle>();
+                    if (style.table <= 0 || style.table > _sizes.size())
+                        continue;
+                    const QSize size = _sizes.at(style.table - 1);
+                    style.tableRows = size.height();
+                    style.tableColumns = size.width();
+                    text.addAttribute(AttributedString::Paragraph, QVariant::fromValue(style),
+                        run.location, run.length);
+                }
+            }
+
+        private:
+            void finishTable() { _inTable = false; }
+
+            QList<QSize> _sizes; // columns by rows, per table
+            bool _inTable = false;
+            int _row = 0;
+            int _column = 0;
+        };
+
         // Writing.
         class Writer
         {
@@ -234,7 +385,11 @@ namespace {
                         }
                         if (hasBreak) {
                             closeField();
-                            writePiece(QStringLiteral("\n"), run.attributes);
+                            const ParagraphStyle next = end + 1 < text.length()
+                                ? styleOf(text.attributesAtIndex(end + 1))
+                                : ParagraphStyle {};
+                            if (!endCell(next))
+                                writePiece(QStringLiteral("\n"), run.attributes);
                             paragraphStart = true;
                             ++end;
                         }
@@ -242,6 +397,9 @@ namespace {
                     }
                 }
                 closeField();
+                endCell(ParagraphStyle {});
+                if (!_lists.isEmpty())
+                    _writer->pushHeader(listTable(_lists));
             }
 
         private:
@@ -257,12 +415,15 @@ namespace {
                     const QString target = link.typeId() == QMetaType::QUrl
                         ? link.toUrl().toString(QUrl::FullyEncoded)
                         : link.toString();
-                    field.instruction = QStringLiteral("HYPERLINK ")
-                        + RichTextRTF::quotedFieldArgument(target);
+                    field.instruction
+                        = QStringLiteral("HYPERLINK ") + RichTextRTF::quotedFieldArgument(target);
                 }
-                _writer->push(field.locked ? "{\\field\\fldlock{\\*\\fldinst " : "{\\field{\\*\\fldinst ");
+                _writer->push(
+                    field.locked ? "{\\field\\fldlock{\\*\\fldinst {" : "{\\field{\\*\\fldinst {");
                 _writer->typeText(field.instruction.toStdString());
-                _writer->push("}{\\fldrslt ");
+                // The instruction in a group of its own, as word processors write it
+                // and some readers require.
+                _writer->push("}}{\\fldrslt ");
                 _fieldLink = link;
                 _fieldOpen = true;
             }
@@ -275,9 +436,62 @@ namespace {
                 _fieldLink = QVariant();
             }
 
+            static ParagraphStyle styleOf(const AttributedString::Attributes &attributes)
+            {
+                return attributes.value(AttributedString::Paragraph).value<ParagraphStyle>();
+            }
+
+            static bool sameCell(const ParagraphStyle &a, const ParagraphStyle &b)
+            {
+                return a.table == b.table && a.tableRow == b.tableRow
+                    && a.tableColumn == b.tableColumn;
+            }
+
+            // Ends the cell of the paragraph just written when the next
+            // paragraph lies elsewhere, and its row with it; true when it did.
+            bool endCell(const ParagraphStyle &next)
+            {
+                if (!_cell.isInTable() || (next.isInTable() && sameCell(_cell, next)))
+                    return false;
+                _writer->push("\\cell ");
+                if (!next.isInTable() || next.table != _cell.table
+                    || next.tableRow != _cell.tableRow)
+                    _writer->push("\\row ");
+                _cell = {};
+                return true;
+            }
+
+            void writeRowDefinition(const ParagraphStyle &style)
+            {
+                std::string code = "\\trowd\\trgaph108";
+                const int columns = std::max(1, style.tableColumns);
+                const int width = 8640 / columns;
+                for (int column = 1; column <= columns; ++column)
+                    code += "\\cellx" + std::to_string(width * column);
+                _writer->push(code);
+            }
+
             void writeParagraphStart(const AttributedString::Attributes &attributes)
             {
+                const ParagraphStyle paragraph = styleOf(attributes);
+                if (paragraph.isInTable()
+                    && (paragraph.table != _row.table || paragraph.tableRow != _row.tableRow
+                        || !_row.isInTable()))
+                    writeRowDefinition(paragraph);
+                _row = paragraph;
+                _cell = paragraph;
                 std::string code = "\\pard";
+                if (paragraph.isInTable())
+                    code += "\\intbl";
+                std::string marker;
+                if (const int number = listNumberForStyle(paragraph.listStyle)) {
+                    _lists.insert(number);
+                    const int level = std::clamp(paragraph.listLevel, 1, 9);
+                    code += "\\ls" + std::to_string(number) + "\\ilvl" + std::to_string(level - 1)
+                        + "\\fi-360\\li" + std::to_string(720 * level);
+                    marker = std::string("{\\listtext ") + listMarker(paragraph.listStyle).plainText
+                        + "\\tab}";
+                }
                 const QVariant value = attributes.value(AttributedString::Paragraph);
                 if (value.canConvert<ParagraphStyle>()) {
                     const auto style = value.value<ParagraphStyle>();
@@ -291,13 +505,17 @@ namespace {
                         if (value != 0)
                             code += std::string("\\") + word + std::to_string(value);
                     };
-                    number("li", twips(style.headIndent));
-                    number("fi", twips(style.firstLineHeadIndent - style.headIndent));
+                    if (!style.isListItem()) {
+                        number("li", twips(style.headIndent));
+                        number("fi", twips(style.firstLineHeadIndent - style.headIndent));
+                    }
                     number("ri", twips(style.tailIndent < 0 ? -style.tailIndent : 0));
                     number("sb", twips(style.paragraphSpacingBefore));
                     number("sa", twips(style.paragraphSpacing));
+                    for (const qreal stop : style.tabStops)
+                        number("tx", twips(stop));
                 }
-                _writer->push(code + " ");
+                _writer->push(code + " " + marker);
             }
 
             void writePiece(const QString &piece, const AttributedString::Attributes &attributes)
@@ -306,7 +524,8 @@ namespace {
                 if (const QVariant value = attributes.value(AttributedString::Font);
                     value.isValid()) {
                     const QFont font = value.value<QFont>();
-                    code += "\\f" + std::to_string(_writer->fontNumber(font.family().toStdString()));
+                    code
+                        += "\\f" + std::to_string(_writer->fontNumber(font.family().toStdString()));
                     const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
                     code += "\\fs" + std::to_string(qRound(size * 2));
                     if (font.bold())
@@ -328,6 +547,8 @@ namespace {
                     code += "\\ul";
                 if (attributes.value(AttributedString::Strikethrough).toInt() != 0)
                     code += "\\strike";
+                if (const int script = attributes.value(AttributedString::Superscript).toInt())
+                    code += script > 0 ? "\\super" : "\\sub";
                 // The space ends the last control word; after a bare brace it
                 // would be text.
                 _writer->push(code.size() > 1 ? code + " " : code);
@@ -357,6 +578,10 @@ namespace {
             const RTFFieldCodec &_codec;
             QVariant _fieldLink;
             bool _fieldOpen = false;
+            QSet<int> _lists;
+            // The paragraph style of the table row and cell being written.
+            ParagraphStyle _row;
+            ParagraphStyle _cell;
         };
 
     } // namespace richtextrtfdetail
@@ -385,6 +610,7 @@ AttributedString RichTextRTF::attributedStringFromRTF(
 
     RunReader runReader(reader, codec);
     AttributedString result;
+    TableNumbering tables;
     int pictureIndex = 0;
     qsizetype position = 0;
     for (size_t i = 0; i < runCount && position < text.size(); ++i) {
@@ -394,13 +620,20 @@ AttributedString RichTextRTF::attributedStringFromRTF(
         for (int64_t left = run.count; left > 0 && end < text.size(); --left)
             end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
         AttributedString::Attributes attributes = runReader.attributes(run);
+        // The break that ends a table row is no paragraph of the text.
+        if (run.tbl.rowEnd) {
+            tables.endRow();
+            position = end;
+            continue;
+        }
+        tables.place(attributes);
         if (run.picture) {
             // The picture stands on one character of its own.
             const pict_def &picture = *run.picture;
             QByteArray bytes;
             if (picture.data)
-                bytes = QByteArray(
-                    static_cast<const char *>(picture.data->bytes()), qsizetype(picture.data->length()));
+                bytes = QByteArray(static_cast<const char *>(picture.data->bytes()),
+                    qsizetype(picture.data->length()));
             const QByteArray png = pngData(bytes, nullptr);
             if (!png.isEmpty()) {
                 attributes.insert(AttributedString::Attachment,
@@ -412,8 +645,11 @@ AttributedString RichTextRTF::attributedStringFromRTF(
         } else {
             result.append(text.mid(position, end - position), attributes);
         }
+        if (run.tbl.cellEnd)
+            tables.endCell();
         position = end;
     }
+    tables.applySizes(result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "window/KPViewsLayoutManager.h"
 
 #include "window/KPInspectorManaging.h"
+#include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
 
 #include "platform/UserDefaults.h"
@@ -206,6 +207,7 @@ void KPViewsLayoutManager::switchTextNote(bool show)
         if (_textNoteLastHeight < viewslayoutdetail::smallestReopenedNoteHeight)
             _textNoteLastHeight = defaultTextNoteHeight;
         const int note = int(_textNoteLastHeight);
+        KPTextNoteEditing::placeEditor(_controller, _textNotePlaceholder);
         _textNotePlaceholder->show();
         _docArea->setSizes({ qMax(0, total - note), note });
     } else {

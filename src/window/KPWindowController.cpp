@@ -121,8 +121,11 @@ KPWindowController::KPWindowController(QObject *parent)
 KPWindowController::~KPWindowController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (_textNoteEditor)
+        _textNoteEditor->invalidate();
     forgetDocument();
     cleanup();
+    _textNoteEditor.reset();
     if (_window)
         KPWindowControlling::registerWindow(_window, nullptr);
 }
@@ -168,6 +171,8 @@ void KPWindowController::setDocument(KPDocument *document)
     using namespace windowcontrollerdetail;
     if (document == _document)
         return;
+    // The note being typed belongs to the document the window leaves.
+    commitTextNote();
     forgetDocument();
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(DocumentWillChangeNotification, this);
@@ -289,6 +294,7 @@ void KPWindowController::unbindDocumentNode()
 
 void KPWindowController::documentNodeWillChange()
 {
+    commitTextNote();
     unbindDocumentNode();
     cleanup();
     _pendingSelectionChange = false;
@@ -340,6 +346,7 @@ void KPWindowController::cleanup()
         if (view)
             view->detachFromController();
     }
+    releaseTextNoteEditor();
     if (_viewsManager) {
         _viewsManager->invalidate();
         delete _viewsManager;
@@ -415,8 +422,10 @@ void KPWindowController::_documentOpenDelayed()
 
 void KPWindowController::documentWillSave()
 {
-    // A title being typed is part of what the user wants saved.
+    // A title or a note being typed is part of what the user wants saved.
     KPToolManager::sharedManager().finalizeCurrentTool();
+    if (_textNoteEditor)
+        _textNoteEditor->documentWillSave();
     if (KPDocumentNode *node = documentNode()) {
         KPSpellCheckingController::sharedController().flushIgnoredWords(node);
         node->saveIgnoredWords();

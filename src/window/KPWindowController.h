@@ -31,6 +31,7 @@ class KPLayoutContext;
 class KPMindMapView;
 class KPNode;
 class KPReferenceNode;
+class KPTextNoteEditing;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
 class QNToolbarItem;
@@ -90,6 +91,13 @@ public:
     void cleanup();
     // Commits the editing in progress before the document is written.
     void documentWillSave();
+
+    // The text-note editor (KPTextNoteEditing.cpp), made on first use; none
+    // when no inspector layer is installed.
+    KPTextNoteEditing *textNoteEditor();
+    bool isTextNoteVisible() const;
+    // Edits the note (when it is one of the editor's) and shows the editor.
+    Q_INVOKABLE void openTextNoteEditorWithReference(KPReferenceNode *reference);
 
     // Views and layouts.
     qint32 documentLayout() const override { return _documentLayout; }
@@ -338,6 +346,8 @@ private:
     void removeBranchesOf(const KPSelection &selection);
     void removeBranchPicturesOf(const KPSelection &selection);
     void removeFloatingOf(const KPSelection &selection);
+    void commitTextNote();
+    void releaseTextNoteEditor();
 
     QPointer<KPDocument> _document;
     std::unique_ptr<QMainWindow> _ownedWindow;
@@ -364,4 +374,5 @@ private:
     QPointer<QToolButton> _toolbarFocusModePopUpButton;
     bool _brainStorm = false;
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
+    std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
 };

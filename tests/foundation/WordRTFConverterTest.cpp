@@ -72,7 +72,7 @@ TEST(WordRTFConverterTest, CitationsBecomeLockedWordFieldsAndComeBack)
     note.append(QStringLiteral("."));
 
     const QByteArray rtf = WordRTFConverter::wordRTFWithDocumentAttributes(note);
-    EXPECT_TRUE(rtf.contains("{\\field\\fldlock{\\*\\fldinst CITATION S1 \\\\p 12}{\\fldrslt "
+    EXPECT_TRUE(rtf.contains("{\\field\\fldlock{\\*\\fldinst {CITATION S1 \\\\p 12}}{\\fldrslt "
                              "{(Smith 2020)}}}"))
         << rtf.toStdString();
 

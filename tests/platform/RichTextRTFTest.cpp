@@ -5,8 +5,13 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using platform::AttributedString;
 using platform::RichTextRTF;
@@ -138,22 +143,24 @@ TEST(RichTextRTFTest, PicturesTravelAsPNGPictureGroups)
 TEST(RichTextRTFTest, ReadsWhatAWordProcessorWrites)
 {
     const QByteArray jpeg = imageBytes("JPEG");
-    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}"
-                           "{\\f1\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                           "{\\*\\generator Word;}\\pard\\plain\\f0\\fs24 Caf\\'e9 "
-                           "{\\field{\\*\\fldinst {HYPERLINK \"https://example.com/\"}}"
-                           "{\\fldrslt {\\cf1\\ul site}}} "
-                           "{\\*\\shppict{\\pict\\jpegblip\\picw10\\pich10 "
-                           + jpeg.toHex()
-                           + "}}{\\nonshppict{\\pict\\wmetafile8 0102}} "
-                             "{\\pict\\wmetafile8 01020304} "
-                             "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}\\par\n"
-                             "\\pard\\qr\\li720\\fi-360{\\f1\\fs20\\b bold\\b0  \\u8364?}\\par}";
+    const QByteArray rtf
+        = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}"
+          "{\\f1\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+          "{\\*\\generator Word;}\\pard\\plain\\f0\\fs24 Caf\\'e9 "
+          "{\\field{\\*\\fldinst {HYPERLINK \"https://example.com/\"}}"
+          "{\\fldrslt {\\cf1\\ul site}}} "
+          "{\\*\\shppict{\\pict\\jpegblip\\picw10\\pich10 "
+        + jpeg.toHex()
+        + "}}{\\nonshppict{\\pict\\wmetafile8 0102}} "
+          "{\\pict\\wmetafile8 01020304} "
+          "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}\\par\n"
+          "\\pard\\qr\\li720\\fi-360{\\f1\\fs20\\b bold\\b0  \\u8364?}\\par}";
     const AttributedString text = RichTextRTF::attributedStringFromRTF(rtf);
     EXPECT_EQ(text.string(), QStringLiteral("Café site \uFFFC  7\nbold €\n"));
 
     const auto link = text.attributesAtIndex(5);
-    EXPECT_EQ(link.value(AttributedString::Link).toUrl(), QUrl(QStringLiteral("https://example.com/")));
+    EXPECT_EQ(
+        link.value(AttributedString::Link).toUrl(), QUrl(QStringLiteral("https://example.com/")));
     EXPECT_EQ(link.value(AttributedString::ForegroundColor).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(link.value(AttributedString::Underline), 1);
     EXPECT_EQ(link.value(AttributedString::Font).value<QFont>().family(), "Times New Roman");
@@ -198,15 +205,17 @@ TEST(RichTextRTFTest, FieldsOfOtherKindsGoThroughTheCodec)
     };
     const QString id = QStringLiteral("Ann's \"book\" v1.2 Ünïcode \\x");
     AttributedString text(QStringLiteral("see "));
-    text.append(QStringLiteral("(Ann)"), { { AttributedString::Link, QString(QStringLiteral("note:") + id) } });
+    text.append(QStringLiteral("(Ann)"),
+        { { AttributedString::Link, QString(QStringLiteral("note:") + id) } });
 
     const QByteArray rtf = RichTextRTF::rtfFromAttributedString(text, codec);
-    EXPECT_TRUE(rtf.contains("{\\field\\fldlock{\\*\\fldinst NOTE \"Ann's \\\\\"book\\\\\" v1.2 "));
+    EXPECT_TRUE(
+        rtf.contains("{\\field\\fldlock{\\*\\fldinst {NOTE \"Ann's \\\\\"book\\\\\" v1.2 "));
     expectSameText(RichTextRTF::attributedStringFromRTF(rtf, codec), text);
 
     // Without the codec the field is only its visible text.
-    EXPECT_EQ(RichTextRTF::attributedStringFromRTF(rtf),
-        AttributedString(QStringLiteral("see (Ann)")));
+    EXPECT_EQ(
+        RichTextRTF::attributedStringFromRTF(rtf), AttributedString(QStringLiteral("see (Ann)")));
 }
 
 TEST(RichTextRTFTest, BadDataGivesAnErrorOrWhatCanBeRead)
@@ -220,7 +229,8 @@ TEST(RichTextRTFTest, BadDataGivesAnErrorOrWhatCanBeRead)
              QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt t}}}"),
              QByteArray("{\\rtf1 \\u-10179?\\u56832? \\bin99999 x}") })
         RichTextRTF::attributedStringFromRTF(data);
-    EXPECT_EQ(RichTextRTF::attributedStringFromRTF("{\\rtf1{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt t}}}")
+    EXPECT_EQ(RichTextRTF::attributedStringFromRTF(
+                  "{\\rtf1{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt t}}}")
                   .string(),
         QStringLiteral("t"));
 }
@@ -231,4 +241,87 @@ TEST(RichTextRTFTest, FieldArgumentsQuoteWhatNeedsIt)
     EXPECT_EQ(RichTextRTF::quotedFieldArgument(QStringLiteral("a \"b\"")), "\"a \\\"b\\\"\"");
     EXPECT_EQ(RichTextRTF::fieldArguments(QStringLiteral(" CITATION  \"a \\\"b\\\"\" \\p 12 ")),
         (QStringList { "CITATION", "a \"b\"", "\\p", "12" }));
+}
+
+namespace {
+
+// A note as an editor makes it: a heading with a tab stop, a nested list,
+// a two-by-two table with a two-paragraph cell, raised and lowered text and a
+// picture, read out of a text document.
+AttributedString structuredNote()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextBlockFormat heading;
+    heading.setTabPositions({ QTextOption::Tab(72, QTextOption::LeftTab) });
+    cursor.setBlockFormat(heading);
+    cursor.insertText(QStringLiteral("Plan\tnow"));
+    cursor.insertBlock(QTextBlockFormat());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    cursor.createList(bullets);
+    cursor.insertText(QStringLiteral("first"));
+    cursor.insertBlock();
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setIndent(2);
+    cursor.createList(numbers);
+    cursor.insertText(QStringLiteral("nested"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("after"));
+    QTextTable *table = cursor.insertTable(2, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+    QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+    cell.insertText(QStringLiteral("b1"));
+    cell.insertBlock();
+    cell.insertText(QStringLiteral("b2"));
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("z9"));
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+    QTextCharFormat raised;
+    raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    cursor.insertText(QStringLiteral("x"));
+    cursor.insertText(QStringLiteral("2"), raised);
+    QTextCharFormat lowered;
+    lowered.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    cursor.insertText(QStringLiteral("n"), lowered);
+    AttributedString text = AttributedString::fromTextDocument(document);
+    text.append(QString(AttributedString::AttachmentCharacter),
+        { { AttributedString::Attachment,
+            QVariant::fromValue(platform::TextAttachment {
+                QStringLiteral("Picture0.png"), imageBytes("PNG"), QSize(120, 80) }) } });
+    return text;
+}
+
+platform::ParagraphStyle paragraphAt(const AttributedString &text, const QString &word)
+{
+    return text.attributesAtIndex(text.string().indexOf(word))
+        .value(AttributedString::Paragraph)
+        .value<platform::ParagraphStyle>();
+}
+
+} // namespace
+
+// Lists, tables, tab stops, scripts and pictures survive a text document and
+// RTF alike, and the RTF is what word processors read as lists and tables.
+TEST(RichTextRTFTest, ListsTablesAndScriptsTravel)
+{
+    const AttributedString note = structuredNote();
+    ASSERT_EQ(paragraphAt(note, QStringLiteral("nested")).listLevel, 2);
+    const platform::ParagraphStyle b2 = paragraphAt(note, QStringLiteral("b2"));
+    EXPECT_EQ(std::tuple(b2.table, b2.tableRow, b2.tableColumn, b2.tableRows, b2.tableColumns),
+        std::tuple(1, 0, 1, 2, 2));
+
+    const auto document = note.toTextDocument();
+    EXPECT_EQ(AttributedString::fromTextDocument(*document).string(), note.string());
+    EXPECT_EQ(AttributedString::fromTextDocument(*document), note);
+
+    const QByteArray rtf = RichTextRTF::rtfFromAttributedString(note);
+    for (const char *word : { "\\ls1", "\\ls4\\ilvl1", "\\trowd", "\\intbl", "\\cell", "\\row",
+             "\\super", "\\sub", "\\tx1440", "\\listtable" })
+        EXPECT_TRUE(rtf.contains(word)) << word;
+    const AttributedString read = RichTextRTF::attributedStringFromRTF(rtf);
+    expectSameText(read, note);
+    EXPECT_EQ(paragraphAt(read, QStringLiteral("first")).listStyle, int(QTextListFormat::ListDisc));
+    EXPECT_EQ(paragraphAt(read, QStringLiteral("z9")).tableRow, 1);
 }

@@ -1,0 +1,682 @@
+#include "inspectors/KPTextNoteInspector.h"
+
+#include "inspectors/KPNoteEditorPanels.h"
+#include "inspectors/KPNoteTextView.h"
+#include "inspectors/KPSpeechController.h"
+
+#include "bibliography/KPBibliographyHost.h"
+#include "bibliography/KPCitationLinks.h"
+#include "foundation/QNAlertPanel.h"
+#include "foundation/graphics/ColorStrings.h"
+#include "foundation/text/KPCitationURL.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/Bundle.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "window/KPWindowController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTextCursor>
+#include <QTextList>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace textnoteinspectordetail {
+
+QString noteEditorString(const char *key)
+{
+    return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+}
+
+KPTextNoteInspector::CitationsSheet &citationsSheet()
+{
+    static KPTextNoteInspector::CitationsSheet sheet;
+    return sheet;
+}
+
+const QString rulerVisibleKey = QStringLiteral("KPTextEditorRulerVisible");
+const QString lastPictureFolderKey = QStringLiteral("KPLastPictureFolder");
+
+// The text an empty note starts with: the user's font and colour.
+QTextCharFormat emptyNoteFormat()
+{
+    const platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    QTextCharFormat format;
+    const QVariantMap font = defaults.dictionary(QStringLiteral("KPTextNoteEditorFontAttributes"));
+    if (!font.isEmpty()) {
+        const QString family = font.value(QStringLiteral("NSFontNameAttribute")).toString();
+        const int size = font.value(QStringLiteral("NSFontSizeAttribute")).toInt();
+        QFont chosen(family, size > 0 ? size : 12);
+        if (!QFontInfo(chosen).exactMatch() && QFontInfo(chosen).family() != family)
+            chosen = QFont(QFont().family(), 12);
+        format.setFont(chosen);
+    }
+    const QColor color
+        = NSColorFromString(defaults.string(QStringLiteral("KPTextNoteEditorFontColor")));
+    format.setForeground(color.isValid() ? color : QColor(Qt::black));
+    return format;
+}
+
+} // namespace textnoteinspectordetail
+
+using textnoteinspectordetail::citationsSheet;
+using textnoteinspectordetail::emptyNoteFormat;
+using textnoteinspectordetail::noteEditorString;
+using textnoteinspectordetail::rulerVisibleKey;
+
+void KPTextNoteInspector::setCitationsSheet(CitationsSheet sheet)
+{
+    citationsSheet() = std::move(sheet);
+}
+
+KPTextNoteInspector::KPTextNoteInspector(KPWindowController *controller)
+{
+    initWithController(controller);
+}
+
+KPTextNoteInspector::~KPTextNoteInspector()
+{
+    invalidate();
+    delete _containerView;
+}
+
+void KPTextNoteInspector::invalidate()
+{
+    if (_invalidatedController)
+        return;
+    stopObservingDocument();
+    if (_textView)
+        disconnect(_textView, nullptr, this, nullptr);
+    setController(nullptr);
+    _invalidatedController = true;
+}
+
+void KPTextNoteInspector::setController(KPWindowController *controller)
+{
+    if (controller != this->controller())
+        _textSelections.clear();
+    KPInspectorController::setController(controller);
+}
+
+QString KPTextNoteInspector::inspectorTitle() const
+{
+    return noteEditorString("Text Notes");
+}
+
+bool KPTextNoteInspector::isVisible() const
+{
+    return controller() && controller()->isTextNoteVisible();
+}
+
+QTextEdit *KPTextNoteInspector::textView()
+{
+    loadInterface();
+    return _textView;
+}
+
+QWidget *KPTextNoteInspector::inspectorView()
+{
+    loadInterface();
+    return _containerView;
+}
+
+// The interface ------------------------------------------------------------------------------
+
+QToolButton *KPTextNoteInspector::addTool(QWidget *bar, int tag, const QString &text)
+{
+    auto *button = new QToolButton(bar);
+    button->setText(text);
+    button->setToolTip(tooltipForTag(tag));
+    button->setAutoRaise(true);
+    button->setProperty("tag", tag);
+    bar->layout()->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, tag] { toolbarAction(tag); });
+    _tools.insert(tag, button);
+    return button;
+}
+
+void KPTextNoteInspector::loadInterface()
+{
+    if (_loaded)
+        return;
+    _loaded = true;
+    _loading = true;
+    _containerView = new QWidget;
+    _containerView->setObjectName(QStringLiteral("TextNoteInspector"));
+    auto *column = new QVBoxLayout(_containerView);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _captionView = new QWidget(_containerView);
+    _captionView->setAutoFillBackground(true);
+    _captionView->setBackgroundRole(QPalette::Window);
+    auto *caption = new QHBoxLayout(_captionView);
+    caption->setContentsMargins(4, 2, 4, 2);
+    caption->setSpacing(2);
+
+    auto *toolbar = new QWidget(_captionView);
+    toolbar->setObjectName(QStringLiteral("toolbarItemsView"));
+    auto *tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(0);
+    addTool(toolbar, ToolFont, QStringLiteral("A"));
+    addTool(toolbar, ToolBold, QStringLiteral("B"))->setCheckable(true);
+    addTool(toolbar, ToolItalic, QStringLiteral("I"))->setCheckable(true);
+    addTool(toolbar, ToolUnderline, QStringLiteral("U"))->setCheckable(true);
+    addTool(toolbar, ToolSuperscript, QStringLiteral("x²"))->setCheckable(true);
+    addTool(toolbar, ToolSubscript, QStringLiteral("x₂"))->setCheckable(true);
+    addTool(toolbar, ToolTextColor, QStringLiteral("■"));
+    addTool(toolbar, ToolBackgroundColor, QStringLiteral("□"));
+    addTool(toolbar, ToolTable, QStringLiteral("▦"));
+    addTool(toolbar, ToolPicture, QStringLiteral("▣"));
+    addTool(toolbar, ToolLink, QStringLiteral("🔗"));
+    addTool(toolbar, ToolCitations, QStringLiteral("❝"));
+    addTool(toolbar, ToolSpelling, QStringLiteral("✓"));
+    caption->addWidget(toolbar);
+
+    auto *titleView = new QWidget(_captionView);
+    titleView->setObjectName(QStringLiteral("captionTitleView"));
+    auto *titles = new QHBoxLayout(titleView);
+    titles->setContentsMargins(6, 0, 6, 0);
+    titles->setSpacing(0);
+    _branchTitleField = new QLabel(titleView);
+    _noteNameField = new QLabel(titleView);
+    _noteNameField->setTextInteractionFlags(Qt::NoTextInteraction);
+    titles->addWidget(_branchTitleField);
+    titles->addWidget(_noteNameField, 1);
+    caption->addWidget(titleView, 1);
+
+    _captionNavigationView = new QWidget(_captionView);
+    _captionNavigationView->setObjectName(QStringLiteral("captionNavigationView"));
+    auto *navigation = new QHBoxLayout(_captionNavigationView);
+    navigation->setContentsMargins(0, 0, 0, 0);
+    _prevNoteButton = new QToolButton(_captionNavigationView);
+    _prevNoteButton->setArrowType(Qt::LeftArrow);
+    _noteCountField = new QLabel(_captionNavigationView);
+    _nextNoteButton = new QToolButton(_captionNavigationView);
+    _nextNoteButton->setArrowType(Qt::RightArrow);
+    navigation->addWidget(_prevNoteButton);
+    navigation->addWidget(_noteCountField);
+    navigation->addWidget(_nextNoteButton);
+    caption->addWidget(_captionNavigationView);
+    connect(_prevNoteButton, &QToolButton::clicked, this, [this] { prevNoteAction(); });
+    connect(_nextNoteButton, &QToolButton::clicked, this, [this] { nextNoteAction(); });
+
+    _addNoteButton = new QToolButton(_captionView);
+    _addNoteButton->setText(QStringLiteral("+"));
+    _addNoteButton->setToolTip(noteEditorString("Add Note"));
+    _removeNoteButton = new QToolButton(_captionView);
+    _removeNoteButton->setText(QStringLiteral("−"));
+    _removeNoteButton->setToolTip(noteEditorString("Remove Note"));
+    _showRulerButton = new QToolButton(_captionView);
+    _showRulerButton->setText(QStringLiteral("⊢"));
+    _showRulerButton->setCheckable(true);
+    _showRulerButton->setToolTip(tooltipForTag(ToolRuler));
+    caption->addWidget(_addNoteButton);
+    caption->addWidget(_removeNoteButton);
+    caption->addWidget(_showRulerButton);
+    connect(_addNoteButton, &QToolButton::clicked, this, [this] { addNoteAction(); });
+    connect(_removeNoteButton, &QToolButton::clicked, this, [this] { removeNoteAction(); });
+    connect(_showRulerButton, &QToolButton::toggled, this, [this] { showRulerAction(); });
+    column->addWidget(_captionView);
+
+    _textView = new KPNoteTextView(_containerView);
+    _textView->setObjectName(QStringLiteral("noteTextView"));
+    _ruler = new KPNoteRuler(_textView, _containerView);
+    column->addWidget(_ruler);
+    column->addWidget(_textView, 1);
+    connect(_textView, &QTextEdit::textChanged, this, &KPTextNoteInspector::textDidChange);
+    connect(_textView, &QTextEdit::cursorPositionChanged, this,
+        &KPTextNoteInspector::updateFontControls);
+    connect(_textView, &QTextEdit::currentCharFormatChanged, this,
+        &KPTextNoteInspector::updateFontControls);
+    connect(_textView, &KPNoteTextView::linkClicked, this, &KPTextNoteInspector::linkClicked);
+    connect(_textView, &KPNoteTextView::contextMenuAboutToShow, this,
+        &KPTextNoteInspector::addContextMenuItems);
+
+    _showRulerButton->setChecked(platform::UserDefaults::standard().boolValue(rulerVisibleKey));
+    _ruler->setVisible(_showRulerButton->isChecked());
+    _loading = false;
+}
+
+// Selection and loading ----------------------------------------------------------------------
+
+void KPTextNoteInspector::selectionWillChange()
+{
+    save();
+    KPSpeechController &speech = KPSpeechController::shared();
+    if (speech.isSpeaking())
+        speech.stopSpeaking();
+    stopObservingDocument();
+}
+
+void KPTextNoteInspector::selectionDidChange()
+{
+    _referenceIndex = NotFound;
+    _branchIndex = NotFound;
+    updateSelection();
+    updateControls();
+}
+
+void KPTextNoteInspector::observeDocument()
+{
+    if (KPDocumentNode *document = controller() ? controller()->documentNode() : nullptr) {
+        document->removeFromObservers(this);
+        document->addToObservers(this);
+    }
+}
+
+void KPTextNoteInspector::stopObservingDocument()
+{
+    if (KPDocumentNode *document = controller() ? controller()->documentNode() : nullptr)
+        document->removeFromObservers(this);
+}
+
+void KPTextNoteInspector::updateSelection()
+{
+    _references.clear();
+    _branches.clear();
+    if (const KPSelection::Ptr current = selection()) {
+        for (KPBranchNode *branch : current->allBranches())
+            _branches << branch;
+        for (KPReferenceNode *reference :
+            current->allReferencesForType(KPReferenceNode::KindComment)) {
+            auto *note = qobject_cast<KPCommentNode *>(reference);
+            if (note && !note->isPlainText())
+                _references << note;
+        }
+    }
+    const qsizetype count = _references.size();
+    if (count > 0) {
+        if (_referenceIndex == NotFound)
+            _referenceIndex = 0;
+        else if (_referenceIndex >= count)
+            _referenceIndex = count - 1;
+        KPCommentNode *note = _references.at(_referenceIndex);
+        _branchIndex = NotFound;
+        for (qsizetype i = 0; i < _branches.size(); ++i) {
+            if (note && _branches.at(i) == note->parentNode())
+                _branchIndex = i;
+        }
+    } else {
+        _referenceIndex = NotFound;
+        if (_branches.isEmpty())
+            _branchIndex = NotFound;
+        else if (_branchIndex == NotFound)
+            _branchIndex = 0;
+        else if (_branchIndex >= _branches.size())
+            _branchIndex = _branches.size() - 1;
+    }
+    observeDocument();
+}
+
+QList<KPCommentNode *> KPTextNoteInspector::notes() const
+{
+    QList<KPCommentNode *> list;
+    for (const auto &note : _references)
+        list << note.data();
+    return list;
+}
+
+KPCommentNode *KPTextNoteInspector::currentNote() const
+{
+    return _referenceIndex >= 0 && _referenceIndex < _references.size()
+        ? _references.at(_referenceIndex).data()
+        : nullptr;
+}
+
+KPBranchNode *KPTextNoteInspector::currentBranch() const
+{
+    return _branchIndex >= 0 && _branchIndex < _branches.size() ? _branches.at(_branchIndex).data()
+                                                                : nullptr;
+}
+
+QString KPTextNoteInspector::noteCountText() const
+{
+    if (_references.size() < 2 || _referenceIndex == NotFound)
+        return {};
+    QString format = noteEditorString("%lu of %lu");
+    format.replace(format.indexOf(QStringLiteral("%lu")), 3, QStringLiteral("%1"));
+    format.replace(format.indexOf(QStringLiteral("%lu")), 3, QStringLiteral("%2"));
+    return format.arg(_referenceIndex + 1).arg(_references.size());
+}
+
+QString KPTextNoteInspector::branchTitleText() const
+{
+    KPBranchNode *branch = currentBranch();
+    const QString title = branch ? branch->title() : QString();
+    return title.isEmpty() ? QString() : title + QStringLiteral(": ");
+}
+
+QString KPTextNoteInspector::noteNameText() const
+{
+    KPCommentNode *note = currentNote();
+    if (!currentBranch())
+        return {};
+    const QString title = note ? note->title() : QString();
+    return title.isEmpty() ? noteEditorString("(untitled)") : title;
+}
+
+void KPTextNoteInspector::updateControls()
+{
+    loadInterface();
+    if (_citationEditing)
+        return;
+    if (_textViewDirty)
+        save();
+    KPBranchNode *branch = currentBranch();
+    KPCommentNode *note = currentNote();
+
+    _loadingText = true;
+    const std::optional<platform::AttributedString> text
+        = note ? note->text() : std::optional<platform::AttributedString>();
+    if (text && !text->isEmpty()) {
+        _textView->setAttributedString(*text);
+    } else {
+        _textView->setAttributedString({});
+        _textView->setCurrentCharFormat(emptyNoteFormat());
+    }
+    const QColor background = NSColorFromString(platform::UserDefaults::standard().string(
+        QStringLiteral("KPTextNoteEditorBackgroundColor")));
+    QPalette palette = _textView->palette();
+    palette.setColor(QPalette::Base, background.isValid() ? background : QColor(Qt::white));
+    _textView->setPalette(palette);
+
+    // The selection left in this note, when it still lies in the text.
+    QTextCursor cursor(_textView->document());
+    const int length = _textView->document()->characterCount() - 1;
+    if (note && _textSelections.contains(note->uniqueId())) {
+        const auto [anchor, position] = _textSelections.value(note->uniqueId());
+        if (std::max(anchor, position) <= length) {
+            cursor.setPosition(anchor);
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
+        }
+    }
+    _textView->setTextCursor(cursor);
+    _loadingText = false;
+
+    const qsizetype count = _references.size();
+    _captionNavigationView->setVisible(count >= 2);
+    _noteCountField->setText(noteCountText());
+    _branchTitleField->setText(branchTitleText());
+    _noteNameField->setText(noteNameText());
+    for (auto it = _tools.cbegin(); it != _tools.cend(); ++it)
+        it.value()->setEnabled(isToolEnabled(it.key()));
+    _textView->setReadOnly(!branch);
+    _textView->setTextInteractionFlags(branch ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
+    _addNoteButton->setEnabled(branch);
+    _removeNoteButton->setEnabled(branch);
+    _nextNoteButton->setEnabled(_referenceIndex != NotFound && _referenceIndex < count - 1);
+    _prevNoteButton->setEnabled(count > 0 && _referenceIndex != 0);
+    updateFontControls();
+    _ruler->update();
+}
+
+bool KPTextNoteInspector::isToolEnabled(int tag) const
+{
+    if (!currentBranch())
+        return false;
+    switch (tag) {
+    case ToolCitations:
+        // The citations sheet comes with the bibliography's windows.
+        return bool(citationsSheet());
+    case ToolSpelling:
+        return false;
+    default:
+        return !tooltipForTag(tag).isEmpty();
+    }
+}
+
+void KPTextNoteInspector::updateFontControls()
+{
+    if (!_textView)
+        return;
+    const QTextCharFormat format = _textView->currentCharFormat();
+    const auto check = [this](int tag, bool on) {
+        if (QToolButton *button = _tools.value(tag))
+            button->setChecked(on);
+    };
+    check(ToolBold, format.fontWeight() >= QFont::DemiBold);
+    check(ToolItalic, format.fontItalic());
+    check(ToolUnderline, format.fontUnderline());
+    check(ToolSuperscript, format.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+    check(ToolSubscript, format.verticalAlignment() == QTextCharFormat::AlignSubScript);
+}
+
+// Saving -------------------------------------------------------------------------------------
+
+void KPTextNoteInspector::textDidChange()
+{
+    if (_loadingText || !_textView)
+        return;
+    KPBranchNode *branch = currentBranch();
+    // The first keystroke in an empty editor makes the note it goes into.
+    if (branch && !currentNote()) {
+        const QSignalBlocker quiet(_textView);
+        stopObservingDocument();
+        branch->addTextnote();
+        updateSelection();
+        _referenceIndex = _references.isEmpty() ? NotFound : _references.size() - 1;
+        for (qsizetype i = 0; i < _references.size(); ++i) {
+            if (_references.at(i) && _references.at(i)->parentNode() == branch)
+                _referenceIndex = i;
+        }
+    }
+    if (!_textViewDirty) {
+        _textViewDirty = true;
+        // Unsaved typing is an edit: closing or quitting asks, and saving stores it.
+        if (KPDocument *document = controller() ? controller()->document() : nullptr)
+            document->updateChangeCount();
+    }
+    KPCommentNode *note = currentNote();
+    if (_textView->citationsDirty() && note) {
+        if (KPBibliographyHost *host = KPBibliographyHost::of(note->documentNode())) {
+            const QSignalBlocker quiet(_textView);
+            KPDocumentNode *document = note->documentNode();
+            const bool wasLoading = document->loading();
+            document->setLoading(true);
+            const QTextCursor cursor = _textView->textCursor();
+            _loadingText = true;
+            _textView->setAttributedString(KPCitations::attributedStringMergeCitationsToReference(
+                _textView->attributedString(), *note, *host));
+            _textView->setTextCursor(cursor);
+            _loadingText = false;
+            document->setLoading(wasLoading);
+        }
+        _textView->setCitationsDirty(false);
+    }
+}
+
+void KPTextNoteInspector::save()
+{
+    if (!_textView || _branches.isEmpty())
+        return;
+    // The view's own typing steps never outlive a save, and the model's
+    // notices of this save do not come back here.
+    _textView->document()->clearUndoRedoStacks();
+    stopObservingDocument();
+    KPCommentNode *note = currentNote();
+    KPBranchNode *branch = currentBranch();
+    bool stored = false;
+    if (!note) {
+        const platform::AttributedString text = _textView->attributedString();
+        if (branch && !text.isEmpty()) {
+            const auto made = branch->addTextnote();
+            made->setText(text);
+            made->setTitle(KPCommentNode::titleFromString(
+                text.string().isEmpty() ? noteEditorString("Text Note") : text.string()));
+            note = made.get();
+            stored = true;
+        }
+    } else {
+        platform::AttributedString text = _textView->attributedString();
+        KPBibliographyHost *host = KPBibliographyHost::of(note->documentNode());
+        if (_textViewDirty && host)
+            text = KPCitations::attributedStringMergeCitationsToReference(text, *note, *host);
+        // An unchanged text records nothing.
+        if (_textViewDirty || note->text() != text)
+            note->setText(text);
+        stored = true;
+    }
+    platform::UserDefaults::standard().setBool(rulerVisibleKey, _showRulerButton->isChecked());
+    if (stored && note) {
+        const QTextCursor cursor = _textView->textCursor();
+        _textSelections.insert(note->uniqueId(), { cursor.anchor(), cursor.position() });
+    }
+    _textViewDirty = false;
+    updateSelection();
+}
+
+void KPTextNoteInspector::documentWillSave()
+{
+    save();
+    updateControls();
+}
+
+void KPTextNoteInspector::remove()
+{
+    if (!_textView)
+        return;
+    _textView->document()->clearUndoRedoStacks();
+    stopObservingDocument();
+    KPBranchNode *branch = currentBranch();
+    KPCommentNode *note = currentNote();
+    // The removed note's unsaved text goes with it, to no other note.
+    _textViewDirty = false;
+    if (branch && note) {
+        for (const auto &reference : branch->textnotes()) {
+            if (reference.get() == note) {
+                branch->removeReference(reference);
+                break;
+            }
+        }
+    }
+    updateSelection();
+}
+
+// Navigation ---------------------------------------------------------------------------------
+
+void KPTextNoteInspector::moveToNote(qsizetype index)
+{
+    _referenceIndex = index;
+    KPCommentNode *note = currentNote();
+    for (qsizetype i = 0; i < _branches.size(); ++i) {
+        if (note && _branches.at(i) == note->parentNode())
+            _branchIndex = i;
+    }
+    updateControls();
+}
+
+void KPTextNoteInspector::firstNoteAction(QObject *)
+{
+    if (_references.isEmpty())
+        return;
+    save();
+    moveToNote(_references.isEmpty() ? NotFound : 0);
+}
+
+void KPTextNoteInspector::lastNoteAction(QObject *)
+{
+    if (_references.isEmpty())
+        return;
+    save();
+    moveToNote(_references.isEmpty() ? NotFound : _references.size() - 1);
+}
+
+void KPTextNoteInspector::nextNoteAction(QObject *)
+{
+    save();
+    const qsizetype count = _references.size();
+    if (_referenceIndex == NotFound)
+        moveToNote(count - 1 >= 0 ? count - 1 : NotFound);
+    else
+        moveToNote(_referenceIndex < count - 1 ? _referenceIndex + 1 : _referenceIndex);
+}
+
+void KPTextNoteInspector::prevNoteAction(QObject *)
+{
+    save();
+    const qsizetype count = _references.size();
+    if (_referenceIndex == NotFound)
+        moveToNote(count > 0 ? count - 1 : NotFound);
+    else
+        moveToNote(_referenceIndex == 0 ? 0 : _referenceIndex - 1);
+}
+
+void KPTextNoteInspector::editNoteAtIndex(qsizetype index)
+{
+    if (index < 0 || index >= _references.size())
+        return;
+    save();
+    moveToNote(index);
+}
+
+void KPTextNoteInspector::addNoteAction(QObject *)
+{
+    save();
+    if (KPBranchNode *branch = currentBranch()) {
+        stopObservingDocument();
+        branch->addTextnote();
+        updateSelection();
+        lastNoteAction(nullptr);
+    }
+}
+
+void KPTextNoteInspector::removeNoteAction(QObject *)
+{
+    remove();
+    updateSelection();
+    updateControls();
+}
+
+void KPTextNoteInspector::showRulerAction(QObject *)
+{
+    if (_ruler && _showRulerButton)
+        _ruler->setVisible(_showRulerButton->isChecked());
+}
+
+// Model notices ------------------------------------------------------------------------------
+
+void KPTextNoteInspector::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
+{
+    if (!_branches.contains(branch))
+        return;
+    if (key == QStringLiteral("references")) {
+        updateSelection();
+        updateControls();
+    } else if (key == QStringLiteral("title") && branch == currentBranch()) {
+        _branchTitleField->setText(branchTitleText());
+    }
+}
+
+void KPTextNoteInspector::notifiedOfReferenceNodeChange(
+    KPReferenceNode *reference, const QString &key)
+{
+    if (!reference || reference != currentNote())
+        return;
+    if (key == QStringLiteral("text")) {
+        // Changed elsewhere (an undo, another window, a replacement): the
+        // note as it is now wins over text typed here and not yet saved.
+        _textViewDirty = false;
+        updateControls();
+    } else if (key == QStringLiteral("title")) {
+        _noteNameField->setText(noteNameText());
+    }
+}
+
+void KPTextNoteInspector::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
+{
+    if (key != QStringLiteral("citations") || _citationEditing)
+        return;
+    if (KPCommentNode *note = currentNote()) {
+        const int position = _textView ? _textView->textCursor().position() : 0;
+        note->validateCitationsWithInsertPosition(position == 0 ? -1 : position, true);
+        updateSelection();
+    }
+}

@@ -1,0 +1,105 @@
+#include "window/KPTextNoteEditing.h"
+
+#include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowController.h"
+
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/RunLoop.h"
+
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace textnoteeditingdetail {
+
+KPTextNoteEditing::Factory &factory()
+{
+    static KPTextNoteEditing::Factory installed;
+    return installed;
+}
+
+} // namespace textnoteeditingdetail
+
+void KPTextNoteEditing::setFactory(Factory factory)
+{
+    textnoteeditingdetail::factory() = std::move(factory);
+}
+
+std::unique_ptr<KPTextNoteEditing> KPTextNoteEditing::make(KPWindowController *controller)
+{
+    const Factory &make = textnoteeditingdetail::factory();
+    return make ? make(controller) : nullptr;
+}
+
+void KPTextNoteEditing::placeEditor(KPWindowController *controller, QWidget *placeholder)
+{
+    KPTextNoteEditing *editor = controller ? controller->textNoteEditor() : nullptr;
+    if (!editor || !placeholder)
+        return;
+    QWidget *view = editor->editorView();
+    if (view->parentWidget() != placeholder) {
+        auto *layout = qobject_cast<QVBoxLayout *>(placeholder->layout());
+        if (!layout) {
+            layout = new QVBoxLayout(placeholder);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(view);
+        view->show();
+    }
+    editor->updateControls();
+}
+
+// The window's side ---------------------------------------------------------------------------
+
+KPTextNoteEditing *KPWindowController::textNoteEditor()
+{
+    if (!_textNoteEditor)
+        _textNoteEditor = KPTextNoteEditing::make(this);
+    return _textNoteEditor.get();
+}
+
+void KPWindowController::commitTextNote()
+{
+    if (_textNoteEditor)
+        _textNoteEditor->commitEditing();
+}
+
+void KPWindowController::releaseTextNoteEditor()
+{
+    if (!_textNoteEditor)
+        return;
+    // The editor outlives the views manager, whose placeholder holds its view.
+    if (QWidget *view = _textNoteEditor->editorView(); view && view->parentWidget()) {
+        view->hide();
+        view->setParent(nullptr);
+    }
+}
+
+bool KPWindowController::isTextNoteVisible() const
+{
+    return _viewsManager && _viewsManager->isTextNoteVisible();
+}
+
+void KPWindowController::openTextNoteEditorWithReference(KPReferenceNode *reference)
+{
+    auto *note = qobject_cast<KPCommentNode *>(reference);
+    KPTextNoteEditing *editor = textNoteEditor();
+    if (!note || note->type() != KPReferenceNode::KindComment || note->isPlainText() || !editor)
+        return;
+    const qsizetype index = editor->notes().indexOf(note);
+    if (index >= 0)
+        editor->editNoteAtIndex(index);
+    if (!isTextNoteVisible()) {
+        viewsManager()->setWantsTextNote(true);
+        performLayoutDocumentViews();
+        return;
+    }
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("focusTextNote"),
+        [this] {
+            if (_textNoteEditor && _textNoteEditor->textView())
+                _textNoteEditor->textView()->setFocus(Qt::OtherFocusReason);
+        },
+        0);
+}

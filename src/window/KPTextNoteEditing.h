@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+class KPCommentNode;
+class KPWindowController;
+class QObject;
+class QTextEdit;
+class QWidget;
+
+// What the document window asks of its text-note editor, which lives in
+// the inspector layer above the window: the layer installs a factory, and
+// each window makes its editor through it on first use:
+//
+//     KPTextNoteEditing::setFactory([](KPWindowController *controller) {
+//         return std::make_unique<KPTextNoteInspector>(controller);
+//     });
+//     if (KPTextNoteEditing *editor = controller->textNoteEditor())
+//         editor->commitEditing();
+//
+// Without a factory a window has no editor. Main thread only.
+class KPTextNoteEditing
+{
+public:
+    using Factory = std::function<std::unique_ptr<KPTextNoteEditing>(KPWindowController *)>;
+
+    virtual ~KPTextNoteEditing() = default;
+
+    static void setFactory(Factory factory);
+    static std::unique_ptr<KPTextNoteEditing> make(KPWindowController *controller);
+    // Puts the window's editor into the text-note placeholder (once) and
+    // loads the current note; nothing without an editor.
+    static void placeEditor(KPWindowController *controller, QWidget *placeholder);
+
+    // The pane's whole view and its text view.
+    virtual QWidget *editorView() = 0;
+    virtual QTextEdit *textView() = 0;
+    // Loads the current note into the text view and updates every control.
+    virtual void updateControls() = 0;
+    // The text notes of the selected topics, in the order the pane shows them.
+    virtual QList<KPCommentNode *> notes() const = 0;
+    virtual void editNoteAtIndex(qsizetype index) = 0;
+    virtual void firstNoteAction(QObject *sender) = 0;
+    virtual void lastNoteAction(QObject *sender) = 0;
+    // Stores the text being edited in its note: before the document is
+    // saved, closed or replaced.
+    virtual void commitEditing() = 0;
+    virtual void documentWillSave() = 0;
+    // Lets go of the window before it goes.
+    virtual void invalidate() = 0;
+
+protected:
+    KPTextNoteEditing() = default;
+    KPTextNoteEditing(const KPTextNoteEditing &) = delete;
+    KPTextNoteEditing &operator=(const KPTextNoteEditing &) = delete;
+};

@@ -1,0 +1,816 @@
+#include "window/WindowTestSupport.h"
+
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPNoteEditorPanels.h"
+#include "inspectors/KPNoteTextView.h"
+#include "inspectors/KPSpeechController.h"
+#include "inspectors/KPTextNoteInspector.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "bibliography/KPBibliographyHost.h"
+#include "bibliography/KPBibliographySetup.h"
+#include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationNode.h"
+#include "foundation/text/KPCitationURL.h"
+#include "foundation/text/WordRTFConverter.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "model/KPCommentNode.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Error.h"
+#include "platform/UndoManager.h"
+#include "window/KPTextNoteEditing.h"
+#include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowSetup.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QTextTable>
+#include <QToolTip>
+
+using namespace windowtest;
+using platform::AttributedString;
+
+namespace {
+
+QByteArray imageBytes(QSize size, const char *format = "PNG")
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QList<platform::TextAttachment> attachments(const AttributedString &text)
+{
+    QList<platform::TextAttachment> found;
+    for (const auto &run : text.runs()) {
+        const QVariant value = run.attributes.value(AttributedString::Attachment);
+        if (value.canConvert<platform::TextAttachment>())
+            found << value.value<platform::TextAttachment>();
+    }
+    return found;
+}
+
+// The text with its citation links naming source and pages only.
+AttributedString withoutCitationIds(AttributedString text)
+{
+    const QList<AttributedString::Run> runs = text.runs();
+    for (const auto &run : runs) {
+        QString source;
+        QString info;
+        if (KPCitations::getSourceUIDCitationUIDInfo(
+                run.attributes.value(AttributedString::Link), &source, nullptr, &info))
+            text.addAttribute(AttributedString::Link,
+                KPCitations::citationURLForSourceUIDCitationUIDInfo(source, {}, info), run.location,
+                run.length);
+    }
+    return text;
+}
+
+// Where two texts of one string first differ, for failure messages.
+std::string firstDifference(const AttributedString &a, const AttributedString &b)
+{
+    for (qsizetype i = 0; i < std::min(a.length(), b.length()); ++i) {
+        if (a.attributesAtIndex(i) != b.attributesAtIndex(i)) {
+            QString text;
+            QDebug(&text) << i << a.attributesAtIndex(i) << "\n" << b.attributesAtIndex(i);
+            return text.toStdString();
+        }
+    }
+    return {};
+}
+
+// Counts the "text" notices of one note.
+struct TextNotices : KPNodeObserving::ReferenceNodeChange
+{
+    int count = 0;
+    void notifiedOfReferenceNodeChange(KPReferenceNode *, const QString &key) override
+    {
+        count += key == QStringLiteral("text");
+    }
+};
+
+// A window on the test map with the inspector layer installed.
+class TextNoteEditorTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        platform::AlertPresenter::setScriptedResponder({});
+        KPTextNoteInspector::setCitationsSheet({});
+        WindowTest::TearDown();
+    }
+    KPTextNoteInspector *editor()
+    {
+        auto *pane = dynamic_cast<KPTextNoteInspector *>(controller->textNoteEditor());
+        pane->inspectorView();
+        return pane;
+    }
+    KPNoteTextView *view() { return editor()->noteTextView(); }
+    static std::shared_ptr<KPCommentNode> noteOf(KPBranchNode &branch, const QString &text)
+    {
+        auto note = branch.addTextnote();
+        note->setTextString(text);
+        return note;
+    }
+    void selectNow(std::initializer_list<KPNode *> nodes)
+    {
+        select(nodes);
+        turnRunLoop();
+    }
+    void typeAtEnd(const QString &text)
+    {
+        view()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(view(), text);
+    }
+};
+
+TEST_F(TextNoteEditorTest, NotesOfTheSelectedTopicsAreNavigatedAsOneList)
+{
+    noteOf(*a, QStringLiteral("a one"));
+    noteOf(*a, QStringLiteral("a two"));
+    noteOf(*b, QStringLiteral("b one"));
+    noteOf(*b, QStringLiteral("b two"));
+    selectNow({ a.get(), b.get() });
+    KPTextNoteInspector *pane = editor();
+    EXPECT_EQ(pane->notes().size(), 4);
+    EXPECT_EQ(pane->noteCountText(), QStringLiteral("1 of 4"));
+    EXPECT_EQ(pane->branchTitleText(), QStringLiteral("A: "));
+    for (int i = 0; i < 3; ++i)
+        pane->nextNoteAction();
+    EXPECT_EQ(pane->noteCountText(), QStringLiteral("4 of 4"));
+    EXPECT_EQ(pane->branchTitleText(), QStringLiteral("B: "));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("b two"));
+    pane->nextNoteAction();
+    EXPECT_EQ(pane->referenceIndex(), 3) << "next stops at the last note";
+    pane->prevNoteAction();
+    EXPECT_EQ(pane->noteCountText(), QStringLiteral("3 of 4"));
+    pane->editNoteAtIndex(9);
+    EXPECT_EQ(pane->referenceIndex(), 2) << "an index beyond the list is ignored";
+    pane->firstNoteAction(nullptr);
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("a one"));
+
+    selectNow({ b.get() });
+    EXPECT_EQ(pane->noteCountText(), QStringLiteral("1 of 2"));
+    selectNow({ a1.get() });
+    EXPECT_TRUE(pane->notes().isEmpty());
+    EXPECT_EQ(pane->noteCountText(), QString());
+    EXPECT_TRUE(view()->toPlainText().isEmpty());
+}
+
+// Typing stays in the view until the editor is left; then the note takes
+// the text once, as one undoable "Note Text" step, and the view's own typing
+// undo is gone. Coming back restores where the caret was.
+TEST_F(TextNoteEditorTest, ANoteTypedAndLeftIsStoredOnceAsOneStep)
+{
+    auto note = noteOf(*a, QStringLiteral("Start"));
+    pauseBetweenEdits();
+    TextNotices notices;
+    note->addObserver(&notices);
+    selectNow({ a.get() });
+    typeAtEnd(QStringLiteral(" more"));
+    EXPECT_EQ(note->textString(), QStringLiteral("Start"));
+    EXPECT_TRUE(editor()->isTextDirty());
+
+    selectNow({ b.get() });
+    EXPECT_EQ(note->textString(), QStringLiteral("Start more"));
+    EXPECT_EQ(notices.count, 1);
+    EXPECT_FALSE(view()->document()->isUndoAvailable());
+    pauseBetweenEdits();
+    platform::UndoManager *undo = document.undoManager();
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Note Text"));
+    undo->undo();
+    EXPECT_EQ(note->textString(), QStringLiteral("Start"));
+    undo->redo();
+
+    selectNow({ a.get() });
+    EXPECT_EQ(view()->textCursor().position(), 10) << "the caret comes back where it was";
+    selectNow({ b.get() });
+    EXPECT_EQ(notices.count, 3) << "undo and redo only: leaving unedited stores nothing";
+    note->removeObserver(&notices);
+}
+
+TEST_F(TextNoteEditorTest, TheFirstKeystrokeInAnEmptyEditorMakesTheNote)
+{
+    selectNow({ b.get() });
+    EXPECT_EQ(editor()->currentNote(), nullptr);
+    typeAtEnd(QStringLiteral("Call Ann tomorrow"));
+    ASSERT_EQ(b->textnotes().size(), 1);
+    selectNow({ a.get() });
+    auto *note = qobject_cast<KPCommentNode *>(b->textnotes().first().get());
+    EXPECT_EQ(note->textString(), QStringLiteral("Call Ann tomorrow"));
+    EXPECT_EQ(note->title(), QStringLiteral("Call Ann tomorrow"));
+}
+
+// A change of the open note made elsewhere reloads the view, and the text
+// typed there before never overwrites it.
+TEST_F(TextNoteEditorTest, AnOutsideChangeOfTheOpenNoteWins)
+{
+    auto note = noteOf(*a, QStringLiteral("Start"));
+    selectNow({ a.get() });
+    typeAtEnd(QStringLiteral(" typed"));
+    note->setTextString(QStringLiteral("Replaced elsewhere"));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Replaced elsewhere"));
+    selectNow({ b.get() });
+    EXPECT_EQ(note->textString(), QStringLiteral("Replaced elsewhere"));
+}
+
+TEST_F(TextNoteEditorTest, RemovingANoteRightAfterEditingLeavesTheOthersAlone)
+{
+    auto first = noteOf(*a, QStringLiteral("first"));
+    auto second = noteOf(*a, QStringLiteral("second"));
+    selectNow({ a.get() });
+    typeAtEnd(QStringLiteral(" edited"));
+    editor()->removeNoteAction();
+    ASSERT_EQ(a->textnotes().size(), 1);
+    EXPECT_EQ(second->textString(), QStringLiteral("second"));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("second"));
+    editor()->addNoteAction();
+    EXPECT_EQ(a->textnotes().size(), 2);
+    EXPECT_EQ(editor()->noteCountText(), QStringLiteral("2 of 2"));
+}
+
+// Saving the document stores the text being typed; a window that moves to
+// another document stores it in the one it leaves.
+TEST_F(TextNoteEditorTest, SavingAndSwitchingDocumentsCommitTheNote)
+{
+    auto note = noteOf(*a, QStringLiteral("Start"));
+    selectNow({ a.get() });
+    typeAtEnd(QStringLiteral(" saved"));
+    controller->documentWillSave();
+    EXPECT_EQ(note->textString(), QStringLiteral("Start saved"));
+
+    typeAtEnd(QStringLiteral(" switched"));
+    KPDocument other;
+    ASSERT_TRUE(other.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    controller->setDocument(&other);
+    EXPECT_EQ(note->textString(), QStringLiteral("Start saved switched"));
+    controller->setDocument(nullptr);
+}
+
+// Text typed into a note makes the document edited, so closing the window
+// asks, and saving from that question stores the text.
+TEST(TextNoteUnsavedTyping, ClosingAsksAndSavesTheTypedText)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("notes.ztdx"));
+    QStringList asked;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        asked << request.messageText;
+        return 0; // Save
+    });
+    KPInspectorsSetup::install();
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.newDocument(nullptr);
+    QWidget *window = application.documentWindows().first();
+    auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+    ASSERT_TRUE(controller);
+    KPDocument *document = controller->document();
+    KPBranchNode *central = document->documentNode()->rootBranches().first().get();
+    central->addTextnote()->setTextString(QStringLiteral("Milk"));
+    platform::Error error;
+    ASSERT_TRUE(document->saveAs(path, &error)) << error.localizedDescription.toStdString();
+    ASSERT_FALSE(document->isDocumentEdited());
+
+    controller->setSelection(KPSelection::selectionWithNode(central));
+    turnRunLoop();
+    auto *editor = dynamic_cast<KPTextNoteInspector *>(controller->textNoteEditor());
+    ASSERT_TRUE(editor);
+    editor->inspectorView();
+    editor->noteTextView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->noteTextView(), QStringLiteral(" and bread"));
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    window->close();
+    turnRunLoop();
+    EXPECT_EQ(asked.size(), 1) << "closing asks about the typed text";
+    platform::AlertPresenter::setScriptedResponder({});
+
+    KPDocument reopened;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+    auto *note = qobject_cast<KPCommentNode *>(
+        reopened.documentNode()->rootBranches().first()->textnotes().first().get());
+    EXPECT_EQ(note->text().value_or(AttributedString()).string(), QStringLiteral("Milk and bread"));
+}
+
+// Pasted rich text brings only the pictures it carries: a picture it names
+// by a path, a file address or a symbolic link stays out.
+TEST(NoteTextView, PastedRichTextLoadsNothingItNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("secret.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(imageBytes({ 8, 8 }));
+    file.close();
+    const QString link = folder.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(picture, link));
+    const QByteArray carried = imageBytes({ 4, 4 });
+
+    KPNoteTextView view;
+    view.document()->setBaseUrl(QUrl::fromLocalFile(folder.path() + QLatin1Char('/')));
+    auto *html = new QMimeData;
+    html->setHtml(QStringLiteral("<p>a<img src=\"%1\">b<img src=\"%2\">c<img src=\"secret.png\">"
+                                 "d<img src=\"data:image/png;base64,%3\"></p>")
+                      .arg(QUrl::fromLocalFile(picture).toString(), link,
+                          QString::fromLatin1(carried.toBase64())));
+    QApplication::clipboard()->setMimeData(html);
+    view.paste();
+    const AttributedString pasted = view.attributedString();
+    EXPECT_TRUE(pasted.string().startsWith(QStringLiteral("abcd")))
+        << pasted.string().toStdString();
+    ASSERT_EQ(attachments(pasted).size(), 1) << "only the picture the data carries";
+    EXPECT_EQ(QImage::fromData(attachments(pasted).first().contents).size(), QSize(4, 4));
+
+    // RTF: the embedded picture comes along, one linked by a field does not.
+    AttributedString withPicture(QStringLiteral("x"));
+    withPicture.append(QString(AttributedString::AttachmentCharacter),
+        { { AttributedString::Attachment,
+            QVariant::fromValue(
+                platform::TextAttachment { QStringLiteral("p.png"), carried, {} }) } });
+    QByteArray rtf = WordRTFConverter::wordRTFWithDocumentAttributes(withPicture);
+    rtf.insert(rtf.lastIndexOf('}'),
+        QStringLiteral("{\\field{\\*\\fldinst INCLUDEPICTURE \"%1\" \\\\d}{\\fldrslt y}}")
+            .arg(picture)
+            .toUtf8());
+    auto *rich = new QMimeData;
+    rich->setData(QStringLiteral("text/rtf"), rtf);
+    QApplication::clipboard()->setMimeData(rich);
+    view.clear();
+    view.paste();
+    EXPECT_EQ(attachments(view.attributedString()).size(), 1);
+    EXPECT_FALSE(view.citationsDirty());
+
+    // A citation link pasted marks the citations for merging.
+    AttributedString cited(QStringLiteral("(Ann)"),
+        { { AttributedString::Link,
+            KPCitations::citationURLForSourceUIDCitationUIDInfo(
+                QStringLiteral("S1"), {}, QStringLiteral("p. 2")) } });
+    auto *citing = new QMimeData;
+    citing->setData(
+        QStringLiteral("text/rtf"), WordRTFConverter::wordRTFWithDocumentAttributes(cited));
+    QApplication::clipboard()->setMimeData(citing);
+    view.paste();
+    EXPECT_TRUE(view.citationsDirty());
+}
+
+TEST(NoteTextView, AdjustedImageFitsTheBoundWithEvenSides)
+{
+    const struct
+    {
+        QSize size;
+        QSize expected;
+    } cases[] = {
+        { { 2000, 1000 }, { 512, 256 } },
+        { { 1000, 689 }, { 512, 352 } },
+        { { 689, 1000 }, { 352, 512 } },
+        { { 300, 500 }, { 300, 500 } },
+        { { 512, 512 }, { 512, 512 } },
+    };
+    for (const auto &c : cases) {
+        QImage image(c.size, QImage::Format_RGB32);
+        EXPECT_EQ(KPNoteTextView::adjustedImage(image, { 512, 512 }).size(), c.expected)
+            << c.size.width();
+    }
+    EXPECT_TRUE(KPNoteTextView::adjustedImage(QImage(), { 512, 512 }).isNull());
+    EXPECT_EQ(KPNoteTextView::adjustedImage(QImage(900, 900, QImage::Format_RGB32), {}).size(),
+        QSize(900, 900));
+
+    // A large picture put into the text is stored scaled, under its name.
+    KPNoteTextView view;
+    view.insertPicture(imageBytes({ 2000, 1000 }), QStringLiteral("wide.png"));
+    const auto stored = attachments(view.attributedString());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().fileName, QStringLiteral("wide.png"));
+    EXPECT_EQ(QImage::fromData(stored.first().contents).size(), QSize(512, 256));
+}
+
+TEST(NoteTextView, ScriptsToggleAndFaintColoursRemove)
+{
+    KPNoteTextView view;
+    view.setPlainText(QStringLiteral("H2O"));
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    view.subscript();
+    EXPECT_EQ(view.valueForSelectedAttribute(AttributedString::Superscript).toInt(), -1);
+    view.subscript();
+    EXPECT_EQ(view.valueForSelectedAttribute(AttributedString::Superscript).toInt(), 0);
+    view.superscript();
+    view.superscript();
+    EXPECT_EQ(view.valueForSelectedAttribute(AttributedString::Superscript).toInt(), 0);
+
+    view.selectAll();
+    view.setActiveColorWell(KPNoteTextView::ColorWell::Foreground);
+    view.changeColor(QColor(Qt::red));
+    EXPECT_EQ(view.color(), QColor(Qt::red));
+    QColor faint(Qt::blue);
+    faint.setAlphaF(0.1);
+    view.changeColor(faint);
+    EXPECT_FALSE(view.valueForSelectedAttribute(AttributedString::ForegroundColor).isValid());
+    view.setActiveColorWell(KPNoteTextView::ColorWell::None);
+    view.changeColor(faint);
+    EXPECT_FALSE(view.valueForSelectedAttribute(AttributedString::ForegroundColor).isValid());
+}
+
+// Reading aloud goes to the speech controller: the selection, else the
+// whole text; a second press stops it.
+TEST(NoteTextView, ReadsAloudTheSelectionOrEverything)
+{
+    struct Recorder : KPSpeechController
+    {
+        QStringList *spoken;
+        bool speaking = false;
+        explicit Recorder(QStringList *list)
+            : spoken(list)
+        {
+        }
+        bool isAvailable() const override { return true; }
+        bool isSpeaking() const override { return speaking; }
+        void startSpeakingString(const QString &text) override
+        {
+            *spoken << text;
+            speaking = true;
+        }
+        void stopSpeaking() override { speaking = false; }
+    };
+    EXPECT_FALSE(KPSpeechController::shared().isAvailable()) << "no engine here: disabled";
+    QStringList spoken;
+    KPSpeechController::setShared(std::make_unique<Recorder>(&spoken));
+    KPNoteTextView view;
+    view.setPlainText(QStringLiteral("one two"));
+    view.startSpeaking();
+    view.startSpeaking();
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    view.startSpeaking();
+    EXPECT_EQ(spoken, (QStringList { QStringLiteral("one two"), QStringLiteral("two") }));
+    KPSpeechController::setShared(nullptr);
+}
+
+TEST_F(TextNoteEditorTest, ToolsFormatTheSelectionAndInsertPictures)
+{
+    EXPECT_TRUE(KPTextNoteInspector::tooltipForTag(112).isEmpty());
+    EXPECT_EQ(KPTextNoteInspector::tooltipForTag(101), QStringLiteral("Bold"));
+    noteOf(*a, QStringLiteral("x"));
+    selectNow({ a.get() });
+    KPTextNoteInspector *pane = editor();
+    EXPECT_FALSE(pane->isToolEnabled(KPTextNoteInspector::ToolCitations))
+        << "no citations sheet yet";
+
+    // Bold follows the first selected character and leaves colours alone.
+    QTextCursor cursor(view()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    QTextCharFormat boldRed;
+    boldRed.setFontWeight(QFont::Bold);
+    boldRed.setForeground(QColor(Qt::red));
+    cursor.insertText(QStringLiteral("bold"), boldRed);
+    cursor.insertText(QStringLiteral(" plain"), QTextCharFormat());
+    cursor.select(QTextCursor::Document);
+    view()->setTextCursor(cursor);
+    pane->toolbarAction(KPTextNoteInspector::ToolBold);
+    const AttributedString unbolded = view()->attributedString();
+    EXPECT_FALSE(unbolded.attributesAtIndex(0).value(AttributedString::Font).value<QFont>().bold());
+    EXPECT_FALSE(unbolded.attributesAtIndex(6).value(AttributedString::Font).value<QFont>().bold());
+    EXPECT_EQ(
+        unbolded.attributesAtIndex(0).value(AttributedString::ForegroundColor).value<QColor>(),
+        QColor(Qt::red));
+    pane->toolbarAction(KPTextNoteInspector::ToolBold);
+    EXPECT_TRUE(view()
+                    ->attributedString()
+                    .attributesAtIndex(6)
+                    .value(AttributedString::Font)
+                    .value<QFont>()
+                    .bold());
+
+    // Pictures: a GIF becomes PNG under a ".png" name; a JPEG keeps its bytes.
+    QTemporaryDir folder;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QByteArray jpeg = imageBytes({ 6, 6 }, "JPEG");
+    view()->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(pane->insertPictureFromFile(
+        write(QStringLiteral("anim.bmp"), imageBytes({ 5, 5 }, "BMP"))));
+    ASSERT_TRUE(pane->insertPictureFromFile(write(QStringLiteral("PHOTO.JPG"), jpeg)));
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText;
+        return 0;
+    });
+    EXPECT_FALSE(pane->insertPictureFromFile(write(QStringLiteral("broken.png"), "not a picture")));
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("Picture cannot be insert.") });
+    const auto pictures = attachments(view()->attributedString());
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures.at(0).fileName, QStringLiteral("anim.png"));
+    EXPECT_TRUE(pictures.at(0).contents.startsWith("\x89PNG"));
+    EXPECT_EQ(pictures.at(1).fileName, QStringLiteral("PHOTO.JPG"));
+    EXPECT_EQ(pictures.at(1).contents, jpeg);
+}
+
+// Links open through the model's guarded opening: web addresses go out,
+// programs and scripts never run, other schemes are not followed. A citation
+// link opens the citations sheet, and the citation guard holds until the
+// sheet closes.
+TEST_F(TextNoteEditorTest, LinksOpenGuardedAndCitationsHoldTheGuardWhileTheSheetIsOpen)
+{
+    QList<QUrl> opened;
+    QStringList alerts;
+    KPReferenceNode::setOpening({ [&](const QUrl &url) {
+                                     opened << url;
+                                     return true;
+                                 },
+        {}, {} });
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText;
+        return 0;
+    });
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("run.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho hi\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    auto note = noteOf(*a, QStringLiteral("x"));
+    selectNow({ a.get() });
+    KPTextNoteInspector *pane = editor();
+    pane->linkClicked(QUrl(QStringLiteral("https://example.com/a")));
+    pane->linkClicked(QUrl::fromLocalFile(script));
+    pane->linkClicked(QUrl(QStringLiteral("file:///usr/share/applications/x.desktop")));
+    pane->linkClicked(QUrl(QStringLiteral("smb://host/share")));
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(QStringLiteral("https://example.com/a")) });
+    EXPECT_FALSE(alerts.isEmpty()) << "the refused program is reported";
+    KPReferenceNode::setOpening({});
+
+    KPBibliographySetup::install();
+    auto source = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { QStringLiteral("title"), QStringLiteral("Atlas") } });
+    node()->addBibliographySource(source);
+    std::function<void()> closeSheet;
+    QString shownCitation;
+    KPTextNoteInspector::setCitationsSheet(
+        [&](KPWindowController *, KPCommentNode *shown, const QString &citation,
+            std::function<void()> closed) {
+            EXPECT_EQ(shown, note.get());
+            shownCitation = citation;
+            closeSheet = std::move(closed);
+        });
+    pane->updateControls();
+    EXPECT_TRUE(pane->isToolEnabled(KPTextNoteInspector::ToolCitations));
+    const QString sourceId = static_cast<KPBibliographySourceNode *>(source.get())->sourceId();
+    pane->linkClicked(QUrl(KPCitations::citationURLForSourceUIDCitationUIDInfo(
+        sourceId, QStringLiteral("c7"), QStringLiteral("p. 4"))));
+    EXPECT_EQ(shownCitation, QStringLiteral("c7"));
+    ASSERT_TRUE(closeSheet);
+    turnRunLoop();
+    EXPECT_TRUE(pane->isCitationEditing()) << "the guard lasts while the sheet is open";
+    closeSheet();
+    EXPECT_FALSE(pane->isCitationEditing());
+}
+
+// A note with bold, colours, a list, a table, a link, a citation and a
+// picture goes into the package as Word RTF and comes back unchanged; pandoc
+// reads its text.
+TEST_F(TextNoteEditorTest, ARichNoteSurvivesThePackage)
+{
+    KPBibliographySetup::install();
+    auto source = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { QStringLiteral("title"), QStringLiteral("Atlas") } });
+    node()->addBibliographySource(source);
+    const QString sourceId = static_cast<KPBibliographySourceNode *>(source.get())->sourceId();
+    auto note = noteOf(*a, QStringLiteral("x"));
+    selectNow({ a.get() });
+
+    QTextCursor cursor(view()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Trip plan"), bold);
+    QTextCharFormat colours;
+    colours.setForeground(QColor(200, 0, 0));
+    colours.setBackground(QColor(255, 255, 0));
+    cursor.insertText(QStringLiteral(" urgent"), colours);
+    cursor.insertBlock();
+    KPListPanel::setList(cursor, QTextListFormat::ListDisc);
+    cursor.insertText(QStringLiteral("passports"), QTextCharFormat());
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("tickets"));
+    cursor.insertBlock();
+    KPListPanel::setList(cursor, QTextListFormat::ListStyleUndefined);
+    KPLinkPanel::setLink(cursor, QStringLiteral("https://example.com/map"), QStringLiteral("map"));
+    cursor.insertText(QStringLiteral(" see "), QTextCharFormat());
+    QTextCharFormat citation;
+    citation.setAnchor(true);
+    citation.setAnchorHref(
+        KPCitations::citationURLForSourceUIDCitationUIDInfo(sourceId, {}, QStringLiteral("p. 4")));
+    cursor.insertText(QStringLiteral("(Atlas)"), citation);
+    KPTablePanel::insertTable(cursor, 2, 2);
+    cursor.insertText(QStringLiteral("day"), QTextCharFormat());
+    cursor.movePosition(QTextCursor::NextCell);
+    cursor.insertText(QStringLiteral("town"));
+    view()->setTextCursor(cursor);
+    view()->moveCursor(QTextCursor::End);
+    view()->insertPicture(imageBytes({ 10, 6 }), QStringLiteral("Picture0.png"));
+    QTest::keyClicks(view(), QStringLiteral(" end"));
+
+    selectNow({ b.get() });
+    const AttributedString stored = note->text().value_or(AttributedString());
+    ASSERT_EQ(attachments(stored).size(), 1);
+    ASSERT_FALSE(KPBibliographyHost::of(node())->citationsForOwner(note->uniqueId()).isEmpty())
+        << "the citation link became a citation of the note";
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("trip.ztdx"));
+    platform::Error error;
+    ASSERT_TRUE(document.saveAs(path, &error)) << error.localizedDescription.toStdString();
+    KPDocument reopened;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+    KPBranchNode *again = branchTitledIn(reopened.documentNode(), QStringLiteral("A"));
+    auto *reread = qobject_cast<KPCommentNode *>(again->textnotes().first().get());
+    const AttributedString back = reread->text().value_or(AttributedString());
+    EXPECT_EQ(back.string(), stored.string());
+    // Citation links are bound anew, by source and pages, to the citations
+    // read with the document.
+    EXPECT_EQ(withoutCitationIds(back), withoutCitationIds(stored))
+        << firstDifference(withoutCitationIds(back), withoutCitationIds(stored));
+    const auto citations
+        = KPBibliographyHost::of(reopened.documentNode())->citationsForOwner(reread->uniqueId());
+    ASSERT_EQ(citations.size(), 1);
+    QString boundId;
+    KPCitations::getSourceUIDCitationUIDInfo(
+        back.attributesAtIndex(back.string().indexOf(u'(')).value(AttributedString::Link), nullptr,
+        &boundId, nullptr);
+    EXPECT_EQ(boundId, citations.first()->uniqueId());
+
+    const auto archive = QNZipArchive::initWithFilePath(path);
+    ASSERT_TRUE(archive);
+    const QByteArray rtf = archive->dataByPath(reread->RTFRepresentationName());
+    ASSERT_FALSE(rtf.isEmpty());
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    ASSERT_FALSE(pandoc.isEmpty()) << "pandoc is installed by tools/setup.sh";
+    QProcess process;
+    process.start(pandoc,
+        { QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
+            QStringLiteral("plain") });
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(rtf);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString plain = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char *word :
+        { "Trip plan", "urgent", "passports", "tickets", "map", "day", "town", "end" })
+        EXPECT_TRUE(plain.contains(QLatin1String(word))) << word << "\n" << plain.toStdString();
+}
+
+// Opening a note from the window shows the editor under the map, on that
+// note; Escape in the text goes back to the map.
+TEST_F(TextNoteEditorTest, TheWindowOpensTheEditorOnANote)
+{
+    noteOf(*a, QStringLiteral("first"));
+    auto second = noteOf(*a, QStringLiteral("second"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    selectNow({ a.get() });
+    EXPECT_FALSE(controller->isTextNoteVisible());
+    controller->openTextNoteEditorWithReference(second.get());
+    turnRunLoop();
+    EXPECT_TRUE(controller->isTextNoteVisible());
+    EXPECT_TRUE(controller->viewsManager()->textNotePlaceholder()->isAncestorOf(view()));
+    EXPECT_EQ(editor()->currentNote(), second.get());
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("second"));
+
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(view()->hasFocus()) << "Escape with a modifier is the text's own";
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_TRUE(controller->documentView()->isAncestorOf(QApplication::focusWidget())
+        || controller->documentView() == QApplication::focusWidget());
+}
+
+// The panels and the ruler edit the paragraphs of the selection.
+TEST(NoteEditorPanels, TablesListsLinksSpacingAndTabStops)
+{
+    KPNoteTextView view;
+    view.setPlainText(QStringLiteral("one\ntwo"));
+    QTextCursor all(view.document());
+    all.select(QTextCursor::Document);
+    view.setTextCursor(all);
+
+    KPListPanel::setList(view.textCursor(), QTextListFormat::ListDecimal, 2);
+    EXPECT_EQ(view.document()->lastBlock().textList()->format().indent(), 2);
+    KPSpacingPanel::setSpacing(view.textCursor(), 3, 6, 150);
+    EXPECT_EQ(view.document()->firstBlock().blockFormat().bottomMargin(), 6);
+    KPNoteRuler::setMargins(&view, 18, 9);
+    KPNoteRuler::setTabStops(&view, { 144, 36 });
+    const auto style = view.attributedString()
+                           .attributesAtIndex(0)
+                           .value(AttributedString::Paragraph)
+                           .value<platform::ParagraphStyle>();
+    EXPECT_EQ(style.tabStops, (QList<qreal> { 36, 144 }));
+    EXPECT_EQ(style.listStyle, int(QTextListFormat::ListDecimal));
+    KPListPanel::setList(view.textCursor(), QTextListFormat::ListStyleUndefined);
+    EXPECT_EQ(view.document()->firstBlock().textList(), nullptr);
+
+    QTextCursor end = view.textCursor();
+    end.movePosition(QTextCursor::End);
+    KPLinkPanel::setLink(end, QStringLiteral("https://example.com"), QStringLiteral("site"));
+    KPTablePanel::insertTable(end, 2, 3);
+    const AttributedString text = view.attributedString();
+    const qsizetype site = text.string().indexOf(QStringLiteral("site"));
+    EXPECT_EQ(text.attributesAtIndex(site).value(AttributedString::Link).toUrl(),
+        QUrl(QStringLiteral("https://example.com")));
+    const auto cell = text.attributesAtIndex(text.length() - 1)
+                          .value(AttributedString::Paragraph)
+                          .value<platform::ParagraphStyle>();
+    EXPECT_EQ(std::pair(cell.tableRows, cell.tableColumns), std::pair(2, 3));
+}
+
+// Citations need a note and a bibliography: an empty editor gets a note
+// holding a line break, and a document without sources says so.
+TEST_F(TextNoteEditorTest, CitationsInAnEmptyEditorMakeTheNoteFirst)
+{
+    int sheets = 0;
+    KPTextNoteInspector::setCitationsSheet(
+        [&](KPWindowController *, KPCommentNode *, const QString &, std::function<void()> closed) {
+            ++sheets;
+            closed();
+        });
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText;
+        return 0;
+    });
+    selectNow({ b.get() });
+    KPTextNoteInspector *pane = editor();
+    pane->managedCitations();
+    ASSERT_EQ(b->textnotes().size(), 1);
+    EXPECT_EQ(qobject_cast<KPCommentNode *>(b->textnotes().first().get())->textString(),
+        QStringLiteral("\n"));
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_EQ(sheets, 0);
+
+    KPBibliographySetup::install();
+    node()->addBibliographySource(KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { QStringLiteral("title"), QStringLiteral("Atlas") } }));
+    pane->managedCitations();
+    EXPECT_EQ(sheets, 1);
+    EXPECT_FALSE(pane->isCitationEditing());
+}
+
+TEST(NoteTextView, CitationLinksSayTheyManageCitations)
+{
+    KPNoteTextView view;
+    view.resize(400, 200);
+    view.show();
+    AttributedString text(QStringLiteral("see "));
+    text.append(QStringLiteral("(Ann)"),
+        { { AttributedString::Link,
+            KPCitations::citationURLForSourceUIDCitationUIDInfo(QStringLiteral("S1"), {}, {}) } });
+    text.append(QStringLiteral(" or "));
+    text.append(QStringLiteral("site"),
+        { { AttributedString::Link, QUrl(QStringLiteral("https://example.com")) } });
+    view.setAttributedString(text);
+    const auto tipAt = [&view](int position) {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(position);
+        const QPoint point = view.cursorRect(cursor).center() + QPoint(2, 0);
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(5), QStringLiteral("Manage citations"));
+    EXPECT_EQ(tipAt(15), QStringLiteral("https://example.com"));
+}
+
+} // namespace
