@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "window/WindowTestSupport.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -35,12 +36,7 @@ inline std::shared_ptr<KPReferenceNode> addRelatedLink(KPReferenceNode &node, qi
     return link;
 }
 
-inline void turnRunLoop()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    platform::RunLoop::runFor(0.01);
-}
+using windowtest::turnRunLoop;
 
 // A document of one branch, with opening, alerts and the open panel
 // scripted: what would open is written down, alerts answer `answer` and
