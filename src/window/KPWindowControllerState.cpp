@@ -128,7 +128,9 @@ void KPWindowController::addFullScreenItem(QMenu *viewMenu)
     QAction *action = viewMenu->addAction(tr("Enter &Full Screen"));
     action->setObjectName(windowstatedetail::fullScreenAction);
     action->setCheckable(true);
-    action->setShortcut(QKeySequence::FullScreen);
+    // Not the platform's full-screen keys: on some desktops they include the
+    // focus mode's Ctrl+Shift+F.
+    action->setShortcut(QKeySequence(Qt::Key_F11));
     action->setShortcutContext(Qt::WindowShortcut);
     _actions.append(action);
 }
