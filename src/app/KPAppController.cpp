@@ -242,6 +242,11 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     if (open == _windows.end())
         return false;
     KPDocument *document = open->document;
+    KPDocumentWindowing *delegate = KPDocumentWindowing::ofWindow(open->window);
+    if (delegate && !delegate->windowShouldClose()) {
+        event->ignore();
+        return true;
+    }
     if (document && document->isDocumentEdited() && !reviewUnsavedDocument(document)) {
         event->ignore();
         return true;

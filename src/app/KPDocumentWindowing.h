@@ -32,6 +32,9 @@ public:
     virtual void synchronizeWindowTitleWithDocumentName() = 0;
     // After a change of the skill-level profile.
     virtual void updateUIForCurrentProfile() = 0;
+    // Asked when the user closes the window, before any question about
+    // unsaved changes; false keeps the window open. Base: true.
+    virtual bool windowShouldClose() { return true; }
 
 protected:
     KPDocumentWindowing() = default;

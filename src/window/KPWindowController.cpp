@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <utility>
 
 const QString KPWindowController::DocumentWillChangeNotification
     = QStringLiteral("KPDocumentWillChange");
@@ -214,6 +215,14 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
     if (watched == _window && event->type() == QEvent::Show && !_shownOnce) {
         _shownOnce = true;
         fitDocumentView();
+        restoreWindowState();
+    }
+    if (watched == _window && event->type() == QEvent::Close) {
+        if (!std::exchange(_closeAgreed, false) && !windowShouldClose()) {
+            event->ignore();
+            return true;
+        }
+        windowWillClose();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -309,12 +318,6 @@ void KPWindowController::documentNodeDidChange()
     updateToolbarForDocument();
     synchronizeWindowTitleWithDocumentName();
     validateActions();
-}
-
-void KPWindowController::synchronizeWindowTitleWithDocumentName()
-{
-    if (_window && _document)
-        _window->setWindowTitle(_document->displayName() + QStringLiteral("[*]"));
 }
 
 void KPWindowController::updateUIForCurrentProfile()
@@ -578,6 +581,8 @@ bool KPWindowController::validateUserInterfaceItem(QAction *item) const
     if (item->objectName() == QStringLiteral("toggleInspector"))
         return validateInspectorItem(item);
     if (const std::optional<bool> verdict = validateWindowStateItem(item))
+        return *verdict;
+    if (const std::optional<bool> verdict = validateWindowModeItem(item))
         return *verdict;
     return validateAction(item->objectName());
 }

@@ -226,6 +226,22 @@ public:
 
     // What the application asks of its document windows.
     void synchronizeWindowTitleWithDocumentName() override;
+    // Window state (KPWindowControllerState.cpp). The title: the display
+    // name, then " [Style Designer]" for a style template or " [Packed]" for
+    // a packed document; the name alone while the application duplicates.
+    static QString windowTitleForDocumentDisplayName(
+        const QString &displayName, bool styleTemplate, bool packed, bool duplicating);
+    // Closing leaves full screen and commits a title being typed.
+    bool windowShouldClose() override;
+    void windowWillClose();
+    // The window fills the screen, or leaves it for its former frame.
+    Q_INVOKABLE void toggleFullScreenMode(QObject *sender);
+    bool isFullScreenMode() const;
+    // The sidebar's pane, the toolbar and the scale, kept in the user
+    // defaults under the document's path; an untitled document keeps none.
+    static const QString windowStatesDefaultsKey; // "KPWindowStates"
+    void saveWindowState();
+    void restoreWindowState();
     void updateUIForCurrentProfile() override;
     // No branch information menu is built yet.
     QMenu *branchInfoMenu() const override { return nullptr; }
@@ -305,6 +321,8 @@ private:
     // numbering, levels, focus, filters, brainstorm); none for others.
     std::optional<bool> validateWindowStateItem(QAction *item) const;
     void addFilterItems(QMenu *viewMenu);
+    void addFullScreenItem(QMenu *viewMenu);
+    std::optional<bool> validateWindowModeItem(QAction *item) const;
     // Drops the topic in progress unless told to keep it or it has a title.
     void dropBrainStormTopic(bool apply);
     void brainStormFollowSelection();
@@ -372,6 +390,8 @@ private:
     KPWindowController_Toolbar::ItemListCache _toolbarItemLists;
     bool _observesToolbarSettings = false;
     QPointer<QToolButton> _toolbarFocusModePopUpButton;
+    // Set once the window agreed to close, so the close is asked once.
+    bool _closeAgreed = false;
     bool _brainStorm = false;
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;

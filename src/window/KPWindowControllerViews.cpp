@@ -175,6 +175,7 @@ QMenu *KPWindowController::buildViewMenu()
     // they have views.
     addInspectorItems(menu);
     addFilterItems(menu);
+    addFullScreenItem(menu);
     return menu;
 }
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -37,6 +38,8 @@ public:
     QMenu *branchInfoMenu() const override { return nullptr; }
     void synchronizeWindowTitleWithDocumentName() override { ++titleUpdates; }
     void updateUIForCurrentProfile() override { ++profileUpdates; }
+    std::function<bool()> shouldClose;
+    bool windowShouldClose() override { return shouldClose ? shouldClose() : true; }
 };
 
 class WindowFactory : public KPDocumentWindowFactory
@@ -195,6 +198,34 @@ TEST_F(ControllerTest, ClosingAWindowAsksAndClosesItsDocument)
     EXPECT_TRUE(controller.documentController().documents().isEmpty());
     EXPECT_TRUE(controller.documentWindows().isEmpty());
     EXPECT_EQ(alerts.size(), 2);
+}
+
+// The window has its say before anyone is asked about unsaved changes:
+// what it commits then is part of what the question is about.
+TEST_F(ControllerTest, TheWindowIsAskedBeforeTheUnsavedChangesQuestion)
+{
+    KPDocument *document = openedFixture();
+    ASSERT_TRUE(document);
+    ASSERT_EQ(delegates.size(), 1);
+    QPointer<QWidget> window = controller.windowForDocument(document);
+    window->show();
+    document->updateChangeCount();
+    bool allow = false;
+    QList<qsizetype> alertsWhenAsked;
+    delegates.first()->shouldClose = [&] {
+        alertsWhenAsked.append(alerts.size());
+        return allow;
+    };
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(controller.documentController().documents().size(), 1);
+
+    allow = true;
+    answer = 2; // Don't Save
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(alertsWhenAsked, (QList<qsizetype> { 0, 0 }));
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window; }));
 }
 
 TEST_F(ControllerTest, ProfileAndTitleRequestsReachEveryWindowController)

@@ -1,0 +1,262 @@
+#include "WindowTestSupport.h"
+
+#include "app/KPAppController.h"
+#include "platform/UserDefaults.h"
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
+#include "window/KPInspectorManaging.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cmath>
+
+using namespace windowtest;
+
+namespace {
+
+TEST(WindowTitleRuleTest, SuffixesFollowTheDocumentsKind)
+{
+    struct Case
+    {
+        bool styleTemplate;
+        bool packed;
+        bool duplicating;
+        const char *title;
+    };
+    const Case cases[] = {
+        { false, false, false, "Plan" },
+        { false, true, false, "Plan [Packed]" },
+        { true, false, false, "Plan [Style Designer]" },
+        // A style template names itself as one, packed or not.
+        { true, true, false, "Plan [Style Designer]" },
+        // While the application duplicates, the copy's name stands alone.
+        { true, false, true, "Plan" },
+        { false, true, true, "Plan" },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(KPWindowController::windowTitleForDocumentDisplayName(
+                      QStringLiteral("Plan"), c.styleTemplate, c.packed, c.duplicating),
+            QString::fromUtf8(c.title))
+            << c.styleTemplate << c.packed << c.duplicating;
+    }
+}
+
+using WindowStateTest = WindowTest;
+
+TEST_F(WindowStateTest, TheWindowTitleShowsAPackedDocumentAndAStyleTemplate)
+{
+    node()->setDocumentPacked(true);
+    controller->synchronizeWindowTitleWithDocumentName();
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Root [Packed][*]"));
+    node()->setStyleTemplate(true);
+    controller->synchronizeWindowTitleWithDocumentName();
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Root [Style Designer][*]"));
+
+    KPAppController::sharedController().setDuplicating(true);
+    controller->synchronizeWindowTitleWithDocumentName();
+    KPAppController::sharedController().setDuplicating(false);
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Root[*]"));
+}
+
+TEST_F(WindowStateTest, FullScreenTogglesAndClosingLeavesIt)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QMainWindow *window = controller->window();
+    QAction *item = controller->actionNamed(QStringLiteral("toggleFullScreenMode"));
+    ASSERT_TRUE(item);
+
+    controller->toggleFullScreenMode(item);
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(controller->validateUserInterfaceItem(item));
+    EXPECT_TRUE(item->isChecked());
+    controller->toggleFullScreenMode(item);
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(controller->validateUserInterfaceItem(item));
+    EXPECT_FALSE(item->isChecked());
+
+    // Leaving full screen gives back a maximised window as it was.
+    window->showMaximized();
+    controller->toggleFullScreenMode(nullptr);
+    controller->toggleFullScreenMode(nullptr);
+    EXPECT_TRUE(window->isMaximized());
+
+    controller->toggleFullScreenMode(nullptr);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isFullScreen());
+}
+
+TEST_F(WindowStateTest, ClosingKeepsATitleBeingTyped)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    select({ b.get() });
+    controller->editTitle(nullptr);
+    turnRunLoop();
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("Typed"));
+    ASSERT_FALSE(b->title().contains(QStringLiteral("Typed")));
+    EXPECT_TRUE(controller->window()->close());
+    EXPECT_TRUE(b->title().contains(QStringLiteral("Typed"))) << b->title().toStdString();
+}
+
+// A saved document, so that the window has a path to keep its state under.
+class SavedWindowStateTest : public WindowTest
+{
+protected:
+    QTemporaryDir folder;
+    QString path;
+
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("state.ztdx"));
+        ASSERT_TRUE(document.saveAs(path, nullptr));
+        platform::UserDefaults::standard().removeObject(
+            KPWindowController::windowStatesDefaultsKey);
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        platform::UserDefaults::standard().removeObject(
+            KPWindowController::windowStatesDefaultsKey);
+    }
+
+    static QVariantMap savedStates()
+    {
+        return platform::UserDefaults::standard().dictionary(
+            KPWindowController::windowStatesDefaultsKey);
+    }
+    static double scaleOf(KPWindowController &window)
+    {
+        return window.mapView()->scalingScrollView()->scaleFactor();
+    }
+    // A window opened afresh on the document, as a later start opens it.
+    std::unique_ptr<KPWindowController> reopen()
+    {
+        controller.reset();
+        auto reopened = std::make_unique<KPWindowController>();
+        EXPECT_TRUE(showWindowOn(*reopened, document));
+        return reopened;
+    }
+};
+
+TEST_F(SavedWindowStateTest, ClosingKeepsTheScaleAndToolbarUnderThePathAndReopeningRestoresIt)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    const double fitted = scaleOf(*controller);
+    const double chosen = fitted > 1.5 ? 1.0 : 2.0;
+    controller->mapView()->scalingScrollView()->setScaleFactor(chosen, false);
+    EXPECT_TRUE(controller->window()->close());
+
+    const QVariantMap state = savedStates().value(path).toMap();
+    EXPECT_DOUBLE_EQ(state.value(QStringLiteral("documentScale")).toDouble(), chosen);
+    EXPECT_EQ(state.value(QStringLiteral("toolbarIdentifier")).toString(),
+        controller->toolbarIdentifierForCurrentState());
+    EXPECT_EQ(state.value(QStringLiteral("selectedInspector")).toInt(), 0);
+
+    auto reopened = reopen();
+    EXPECT_DOUBLE_EQ(scaleOf(*reopened), chosen);
+}
+
+TEST_F(SavedWindowStateTest, AnUntitledDocumentKeepsNothingAndAnotherPathRestoresNothing)
+{
+    KPDocument untitled;
+    ASSERT_TRUE(untitled.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    untitled.documentNode()->addRootBranch(branchTitled(QStringLiteral("Loose")));
+    KPWindowController window;
+    ASSERT_TRUE(showWindowOn(window, untitled));
+    EXPECT_TRUE(window.window()->close());
+    EXPECT_TRUE(savedStates().isEmpty());
+
+    QVariantMap states;
+    states.insert(folder.filePath(QStringLiteral("other.ztdx")),
+        QVariantMap { { QStringLiteral("documentScale"), 3.0 } });
+    platform::UserDefaults::standard().setObject(
+        KPWindowController::windowStatesDefaultsKey, states);
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    EXPECT_NE(scaleOf(*controller), 3.0);
+}
+
+TEST_F(SavedWindowStateTest, DamagedStoredValuesAreIgnored)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant scale;
+    };
+    const Case cases[] = {
+        { "text", QStringLiteral("large") },
+        { "zero", 0.0 },
+        { "negative", -2.0 },
+        { "not a number", std::nan("") },
+        { "a list", QVariantList { 2.0 } },
+    };
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    const double fitted = scaleOf(*controller);
+    for (const Case &c : cases) {
+        QVariantMap states;
+        states.insert(path,
+            QVariantMap { { QStringLiteral("documentScale"), c.scale },
+                { QStringLiteral("selectedInspector"), QStringLiteral("x") },
+                { QStringLiteral("toolbarIdentifier"), 7 } });
+        platform::UserDefaults::standard().setObject(
+            KPWindowController::windowStatesDefaultsKey, states);
+        auto reopened = reopen();
+        EXPECT_DOUBLE_EQ(scaleOf(*reopened), fitted) << c.name;
+        EXPECT_TRUE(reopened->toolbar()) << c.name;
+        controller = std::move(reopened);
+    }
+}
+
+// Enough of a sidebar to see which pane the window asks for.
+class RecordingInspectors : public QObject, public KPInspectorManaging
+{
+public:
+    using QObject::QObject;
+    void setController(KPWindowController *) override { }
+    ~RecordingInspectors() override
+    {
+        if (_view && !_view->parent())
+            delete _view;
+    }
+    QWidget *targetView() override { return _view; }
+    qint32 activeInspectorType() const override { return _type; }
+    void setActiveInspectorType(qint32 type, const QString &) override { _type = type; }
+    bool isValidInspector(qint32 type) const override { return type >= 0 && type <= 5; }
+    void reloadSelection() override { }
+
+private:
+    // The window's sidebar takes it over once shown.
+    QPointer<QWidget> _view = new QWidget;
+    qint32 _type = 0;
+};
+
+TEST_F(SavedWindowStateTest, TheSidebarsPaneIsRestoredAndAnUnknownPaneIsNot)
+{
+    KPInspectorManaging::setFactory(
+        [](KPWindowController *window) { return new RecordingInspectors(window); });
+    const auto noFactory = qScopeGuard([] { KPInspectorManaging::setFactory({}); });
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->activateInspector(3);
+    EXPECT_TRUE(controller->window()->close());
+    EXPECT_EQ(
+        savedStates().value(path).toMap().value(QStringLiteral("selectedInspector")).toInt(), 3);
+    auto reopened = reopen();
+    EXPECT_EQ(
+        KPInspectorManaging::existingInspectorManager(reopened.get())->activeInspectorType(), 3);
+
+    platform::UserDefaults::standard().setObject(KPWindowController::windowStatesDefaultsKey,
+        QVariantMap { { path, QVariantMap { { QStringLiteral("selectedInspector"), 42 } } } });
+    controller = std::move(reopened);
+    reopened = reopen();
+    EXPECT_EQ(
+        KPInspectorManaging::existingInspectorManager(reopened.get())->activeInspectorType(), 0);
+}
+
+} // namespace
