@@ -7,6 +7,9 @@
 #include "model/KPDocumentNode.h"
 #include "platform/RunLoop.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -24,6 +27,11 @@ KPTextNoteEditing::Factory &factory()
 void KPTextNoteEditing::setFactory(Factory factory)
 {
     textnoteeditingdetail::factory() = std::move(factory);
+}
+
+bool KPTextNoteEditing::isInstalled()
+{
+    return bool(textnoteeditingdetail::factory());
 }
 
 std::unique_ptr<KPTextNoteEditing> KPTextNoteEditing::make(KPWindowController *controller)
@@ -102,4 +110,68 @@ void KPWindowController::openTextNoteEditorWithReference(KPReferenceNode *refere
                 _textNoteEditor->textView()->setFocus(Qt::OtherFocusReason);
         },
         0);
+}
+
+void KPWindowController::setTextNoteVisible(bool visible)
+{
+    if (!_viewsManager || !textNoteEditor())
+        return;
+    _viewsManager->setWantsTextNote(visible);
+    performLayoutDocumentViews();
+}
+
+void KPWindowController::toggleTextEditor(QObject *)
+{
+    setTextNoteVisible(!isTextNoteVisible());
+}
+
+void KPWindowController::showTextEditor(QObject *sender)
+{
+    if (!isTextNoteVisible())
+        toggleTextEditor(sender);
+}
+
+void KPWindowController::hideTextEditor(QObject *sender)
+{
+    if (isTextNoteVisible())
+        toggleTextEditor(sender);
+}
+
+void KPWindowController::switchTextEditor(QObject *sender)
+{
+    if (!isTextNoteVisible()) {
+        toggleTextEditor(sender);
+        return;
+    }
+    QTextEdit *text = _textNoteEditor ? _textNoteEditor->textView() : nullptr;
+    QWidget *map = documentView();
+    if (text && text->hasFocus()) {
+        if (map)
+            map->setFocus(Qt::OtherFocusReason);
+    } else if (text) {
+        text->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void KPWindowController::addTextEditorItems(QMenu *viewMenu)
+{
+    QAction *toggle = viewMenu->addAction(tr("&Notes Editor"));
+    toggle->setObjectName(QStringLiteral("toggleTextEditor"));
+    toggle->setCheckable(true);
+    toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+    toggle->setShortcutContext(Qt::WindowShortcut);
+    _actions.append(toggle);
+    QAction *focus = viewMenu->addAction(tr("Move Between Map and &Notes"));
+    focus->setObjectName(QStringLiteral("switchTextEditor"));
+    focus->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+M")));
+    focus->setShortcutContext(Qt::WindowShortcut);
+    _actions.append(focus);
+}
+
+bool KPWindowController::validateTextEditorItem(QAction *item) const
+{
+    if (item->objectName() == QLatin1String("toggleTextEditor"))
+        item->setChecked(isTextNoteVisible());
+    // The print view has no notes to edit.
+    return _document && _documentLayout != 1000 && KPTextNoteEditing::isInstalled();
 }

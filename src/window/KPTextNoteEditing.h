@@ -29,6 +29,8 @@ public:
     virtual ~KPTextNoteEditing() = default;
 
     static void setFactory(Factory factory);
+    // Whether a factory is installed: without one a window has no editor.
+    static bool isInstalled();
     static std::unique_ptr<KPTextNoteEditing> make(KPWindowController *controller);
     // Puts the window's editor into the text-note placeholder (once) and
     // loads the current note; nothing without an editor.

@@ -580,6 +580,9 @@ bool KPWindowController::validateUserInterfaceItem(QAction *item) const
 {
     if (item->objectName() == QStringLiteral("toggleInspector"))
         return validateInspectorItem(item);
+    if (item->objectName() == QLatin1String("toggleTextEditor")
+        || item->objectName() == QLatin1String("switchTextEditor"))
+        return validateTextEditorItem(item);
     if (const std::optional<bool> verdict = validateWindowStateItem(item))
         return *verdict;
     if (const std::optional<bool> verdict = validateWindowModeItem(item))

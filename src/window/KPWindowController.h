@@ -98,6 +98,15 @@ public:
     bool isTextNoteVisible() const;
     // Edits the note (when it is one of the editor's) and shows the editor.
     Q_INVOKABLE void openTextNoteEditorWithReference(KPReferenceNode *reference);
+    // The editor under the map shown or hidden; switching shows it, or moves
+    // the keyboard between it and the map while it is shown.
+    void setTextNoteVisible(bool visible);
+    Q_INVOKABLE void toggleTextEditor(QObject *sender);
+    Q_INVOKABLE void showTextEditor(QObject *sender);
+    Q_INVOKABLE void hideTextEditor(QObject *sender);
+    Q_INVOKABLE void switchTextEditor(QObject *sender);
+    void addTextEditorItems(QMenu *viewMenu);
+    bool validateTextEditorItem(QAction *item) const;
 
     // Views and layouts.
     qint32 documentLayout() const override { return _documentLayout; }

@@ -174,6 +174,7 @@ QMenu *KPWindowController::buildViewMenu()
     // The timeline, outline, Gantt and the web-rendered layouts join once
     // they have views.
     addInspectorItems(menu);
+    addTextEditorItems(menu);
     addFilterItems(menu);
     addFullScreenItem(menu);
     return menu;

@@ -3,6 +3,9 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPAppController.h"
+#include "model/KPBranchNode.h"
+#include "model/KPReferenceNode.h"
+#include "views/KPWindowControlling.h"
 
 #include <QMainWindow>
 
@@ -23,9 +26,31 @@ public:
     }
 };
 
+// The active document window, when it shows the node's document.
+KPWindowController *windowOfNode(const KPNode *node)
+{
+    auto *controller = dynamic_cast<KPWindowController *>(KPWindowControlling::activeController());
+    if (!node || !controller || !controller->documentNode()
+        || controller->documentNode() != node->documentNode())
+        return nullptr;
+    return controller;
+}
+
 } // namespace windowsetupdetail
 
 void KPWindowSetup::install(KPAppController &controller)
 {
     controller.setDocumentWindowFactory(std::make_unique<windowsetupdetail::WindowFactory>());
+    // Opening a note object opens the note editor on it; a topic link
+    // selects its topic. Files and addresses keep the guarded system opener.
+    KPReferenceNode::Opening opening;
+    opening.openTextNoteEditor = [](KPReferenceNode *note) {
+        if (KPWindowController *window = windowsetupdetail::windowOfNode(note))
+            window->openTextNoteEditorWithReference(note);
+    };
+    opening.selectBranch = [](KPNode *branch) {
+        if (KPWindowController *window = windowsetupdetail::windowOfNode(branch))
+            window->selectNode(branch);
+    };
+    KPReferenceNode::setOpening(std::move(opening));
 }

@@ -718,6 +718,39 @@ TEST_F(TextNoteEditorTest, TheWindowOpensTheEditorOnANote)
         || controller->documentView() == QApplication::focusWidget());
 }
 
+// The View menu shows and hides the editor and moves the keyboard between it
+// and the map.
+TEST_F(TextNoteEditorTest, TheViewMenuShowsHidesAndFocusesTheEditor)
+{
+    noteOf(*a, QStringLiteral("first"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    selectNow({ a.get() });
+    QAction *toggle = controller->actionNamed(QStringLiteral("toggleTextEditor"));
+    QAction *move = controller->actionNamed(QStringLiteral("switchTextEditor"));
+    ASSERT_TRUE(toggle && move);
+    EXPECT_TRUE(controller->validateUserInterfaceItem(toggle));
+    EXPECT_FALSE(toggle->isChecked());
+
+    toggle->trigger();
+    turnRunLoop();
+    EXPECT_TRUE(controller->isTextNoteVisible());
+    EXPECT_TRUE(controller->viewsManager()->textNotePlaceholder()->isAncestorOf(view()));
+    controller->validateUserInterfaceItem(toggle);
+    EXPECT_TRUE(toggle->isChecked());
+
+    controller->documentView()->setFocus();
+    move->trigger();
+    EXPECT_TRUE(view()->hasFocus());
+    move->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
+
+    toggle->trigger();
+    turnRunLoop();
+    EXPECT_FALSE(controller->isTextNoteVisible());
+}
+
 // The panels and the ruler edit the paragraphs of the selection.
 TEST(NoteEditorPanels, TablesListsLinksSpacingAndTabStops)
 {
