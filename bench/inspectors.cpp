@@ -1,9 +1,9 @@
 // Selecting all of the 100,000-branch map in a document window, until the
 // window has caught up: the selection notice delivered, the panes' refresh
 // run (the clock is moved past its delay rather than waited for) and the
-// map repainted. SelectAll_PanesShown has the inspector sidebar shown,
-// SelectAll_PanesHidden the same window without it. The goal: shown within
-// 2x of hidden.
+// map repainted. SelectAll_PanesShown has the inspector sidebar and the
+// notes editor shown, SelectAll_PanesHidden the same window without them.
+// The goal: shown within 2x of hidden.
 #include "BenchMain.h"
 #include "LargeMap.h"
 #include "LargePackage.h"
@@ -25,6 +25,7 @@ void showPanes(KPWindowController *controller, bool shown)
 {
     KPInspectorManager::forController(controller)
         ->setActiveInspectorType(shown ? 0 : KPInspectorManaging::hiddenInspectorType);
+    controller->setTextNoteVisible(shown);
 }
 
 // Turns the loop until the window has taken in a selection change.

@@ -779,7 +779,7 @@ bool KPDocumentAttributes::branchDataProperty(const QString &key) const
 {
     const QList<KPBranchNode *> branches = selectedBranches();
     if (!branches.isEmpty())
-        return branches.first()->infoStyle()->showInfoForProperty(key) != 0;
+        return branches.constFirst()->infoStyle()->showInfoForProperty(key) != 0;
     KPDocumentNode *node = documentNode();
     return node && node->infoStyle()->showInfoForProperty(key) != 0;
 }

@@ -176,12 +176,15 @@ template <class Test> QList<KPNode *> KPSelection::nodesWhere(Test test) const
 
 QList<KPBranchNode *> KPSelection::allBranches() const
 {
-    QList<KPBranchNode *> branches;
-    for (const auto &entry : _nodes) {
-        if (auto *branch = qobject_cast<KPBranchNode *>(entry.get()))
-            branches.append(branch);
+    if (!_branches) {
+        QList<KPBranchNode *> branches;
+        for (const auto &entry : _nodes) {
+            if (auto *branch = qobject_cast<KPBranchNode *>(entry.get()))
+                branches.append(branch);
+        }
+        _branches = std::move(branches);
     }
-    return branches;
+    return *_branches;
 }
 
 KPBranchNode *KPSelection::topmostBranchNode() const

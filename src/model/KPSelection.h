@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KPBranchNode;
 class KPDocumentNode;
@@ -98,4 +99,8 @@ private:
     template <class Test> QList<KPNode *> nodesWhere(Test test) const;
 
     NodeList _nodes;
+    // A selection never changes its nodes, and a node never its kind: the
+    // branches are found once, since panes ask for them many times over
+    // selections of a whole large map.
+    mutable std::optional<QList<KPBranchNode *>> _branches;
 };
