@@ -472,7 +472,10 @@ void PMStorage::addPropertyElements(platform::XMLElement &list, const PropertyLi
 std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &group, bool PSE) const
 {
     auto element = pmstorage::propertyGroupElement(group);
-    if (auto list = XMLElementForPropeties(propertiesInGroup(group), PSE))
+    // A group whose values were all cleared again is written as an empty
+    // one never filled, so undoing a change restores the part.
+    auto list = XMLElementForPropeties(propertiesInGroup(group), PSE);
+    if (list && list->childCount() > 0)
         element->addChild(list);
     return element;
 }
@@ -533,8 +536,12 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
     auto list = XMLElementForPropeties(properties(), PSE);
     if (!list)
         list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
-    for (const QString &group : std::as_const(otherGroups))
-        list->addChild(groupElement(group, PSE));
+    for (const QString &group : std::as_const(otherGroups)) {
+        auto element = groupElement(group, PSE);
+        // Nor do the cleared entries of one node leave a group behind.
+        if (!group.startsWith(u'{') || element->childCount() > 0)
+            list->addChild(element);
+    }
     if (list->childCount() > 0)
         stylegroup->addChild(list);
     return stylegroup;
