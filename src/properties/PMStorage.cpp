@@ -472,10 +472,7 @@ void PMStorage::addPropertyElements(platform::XMLElement &list, const PropertyLi
 std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &group, bool PSE) const
 {
     auto element = pmstorage::propertyGroupElement(group);
-    // A group whose values were all cleared again is written as an empty
-    // one never filled, so undoing a change restores the part.
-    auto list = XMLElementForPropeties(propertiesInGroup(group), PSE);
-    if (list && list->childCount() > 0)
+    if (auto list = XMLElementForPropeties(propertiesInGroup(group), PSE))
         element->addChild(list);
     return element;
 }
@@ -514,6 +511,16 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
     for (auto it = _attrs.cbegin(); it != _attrs.cend(); ++it)
         stylegroup->setAttribute(it.key(), it.value());
 
+    // In a style part a group whose values were all cleared again is written
+    // as one never filled, and a node's not at all, so undoing a change
+    // restores the part.
+    const auto partGroup = [this, PSE](const QString &group) {
+        auto element = pmstorage::propertyGroupElement(group);
+        auto list = XMLElementForPropeties(propertiesInGroup(group), PSE);
+        if (list && list->childCount() > 0)
+            element->addChild(list);
+        return element;
+    };
     QStringList otherGroups;
     qsizetype levelGroups = 0;
     for (const auto &entry : _groups) {
@@ -527,7 +534,7 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
         const qsizetype count = std::max<qsizetype>(6, levelGroups);
         for (qsizetype i = 0; i < count; ++i) {
             const QString name = pmstorage::levelPrefix + QString::number(i);
-            levels->addChild(_groups.count(name) ? groupElement(name, PSE)
+            levels->addChild(_groups.count(name) ? partGroup(name)
                                                  : pmstorage::propertyGroupElement(name));
         }
         stylegroup->addChild(levels);
@@ -537,8 +544,7 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
     if (!list)
         list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
     for (const QString &group : std::as_const(otherGroups)) {
-        auto element = groupElement(group, PSE);
-        // Nor do the cleared entries of one node leave a group behind.
+        auto element = partGroup(group);
         if (!group.startsWith(u'{') || element->childCount() > 0)
             list->addChild(element);
     }
