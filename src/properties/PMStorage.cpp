@@ -532,12 +532,16 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
     if (levelGroups > 0) {
         auto levels = pmstorage::listElement(pmstorage::ListKind::LevelStyles, PSE);
         const qsizetype count = std::max<qsizetype>(6, levelGroups);
+        bool filled = false;
         for (qsizetype i = 0; i < count; ++i) {
             const QString name = pmstorage::levelPrefix + QString::number(i);
-            levels->addChild(_groups.count(name) ? partGroup(name)
-                                                 : pmstorage::propertyGroupElement(name));
+            auto level = _groups.count(name) ? partGroup(name)
+                                             : pmstorage::propertyGroupElement(name);
+            filled = filled || level->childCount() > 0;
+            levels->addChild(level);
         }
-        stylegroup->addChild(levels);
+        if (filled)
+            stylegroup->addChild(levels);
     }
 
     auto list = XMLElementForPropeties(properties(), PSE);

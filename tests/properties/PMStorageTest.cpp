@@ -147,6 +147,11 @@ TEST(PMStorage, WritesStylegroupsWithAllLevelGroups)
     storage->clearProperty(storeRef("branch.x"), QStringLiteral("Level2"));
     storage->clearProperty(storeRef("branch.x"), QStringLiteral("{M}"));
     EXPECT_EQ(markup(storage->stylegroupXMLElement()), before);
+    auto unfilled = std::make_shared<PMStorage>();
+    unfilled->setName(QStringLiteral("stylegroup"));
+    unfilled->makeProperty(storeRef("branch.x"), QStringLiteral("Level1"))->setValue(1);
+    unfilled->clearProperty(storeRef("branch.x"), QStringLiteral("Level1"));
+    EXPECT_EQ(markup(unfilled->stylegroupXMLElement()), QStringLiteral("<stylegroup/>"));
 
     const QString pse = markup(storage->stylegroupXMLElementPSE(true));
     EXPECT_TRUE(

@@ -6,6 +6,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 #include "properties/PMProperty.h"
@@ -367,6 +368,24 @@ TEST_F(StylesCommandsTest, AColourStyleMergesIntoTheSharedStyle)
     item.setData(names.size());
     controller->switchColorStyle(&item);
     EXPECT_EQ(savedXML(*node()), before);
+}
+
+// A picked document style applies in one step and is remembered as the
+// last style of the layout family.
+TEST_F(StylesCommandsTest, ADocumentStyleAppliesAndIsRememberedForItsLayout)
+{
+    const QString key = QStringLiteral("LastZTStyle_mindmap");
+    auto &defaults = platform::UserDefaults::standard();
+    const QVariant kept = defaults.object(key);
+    auto style = std::make_shared<KPStyleItem>();
+    style->title = QStringLiteral("Blue");
+    style->filePath = platform::Bundle::main().pathForResource(
+        QStringLiteral("style43"), QStringLiteral("styles"), QStringLiteral("Styles/mindmap"));
+    ASSERT_FALSE(style->filePath.isEmpty());
+    const auto item = pick({ { QStringLiteral("StyleObject"), QVariant::fromValue(style) } });
+    EXPECT_TRUE(changesInOneUndoStep([&] { controller->switchDocumentStyle(item.get()); }));
+    EXPECT_EQ(defaults.string(key), QStringLiteral("style43.styles"));
+    defaults.setObject(key, kept);
 }
 
 // A style file that cannot be read is reported, and nothing changes.
