@@ -19,8 +19,6 @@ class KPCollectionListInspector;
 class KPCollectionPageInspector;
 class KPGridController;
 
-Q_DECLARE_METATYPE(std::shared_ptr<KPStyleItem>)
-
 // The galleries of one document window, kept by key:
 //
 // | gallery              | key                       | items from            | action | | document

@@ -511,6 +511,16 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
     for (auto it = _attrs.cbegin(); it != _attrs.cend(); ++it)
         stylegroup->setAttribute(it.key(), it.value());
 
+    // In a style part a group whose values were all cleared again is written
+    // as one never filled, and a node's not at all, so undoing a change
+    // restores the part.
+    const auto partGroup = [this, PSE](const QString &group) {
+        auto element = pmstorage::propertyGroupElement(group);
+        auto list = XMLElementForPropeties(propertiesInGroup(group), PSE);
+        if (list && list->childCount() > 0)
+            element->addChild(list);
+        return element;
+    };
     QStringList otherGroups;
     qsizetype levelGroups = 0;
     for (const auto &entry : _groups) {
@@ -522,19 +532,26 @@ std::shared_ptr<platform::XMLElement> PMStorage::stylegroupXMLElementPSE(bool PS
     if (levelGroups > 0) {
         auto levels = pmstorage::listElement(pmstorage::ListKind::LevelStyles, PSE);
         const qsizetype count = std::max<qsizetype>(6, levelGroups);
+        bool filled = false;
         for (qsizetype i = 0; i < count; ++i) {
             const QString name = pmstorage::levelPrefix + QString::number(i);
-            levels->addChild(_groups.count(name) ? groupElement(name, PSE)
-                                                 : pmstorage::propertyGroupElement(name));
+            auto level = _groups.count(name) ? partGroup(name)
+                                             : pmstorage::propertyGroupElement(name);
+            filled = filled || level->childCount() > 0;
+            levels->addChild(level);
         }
-        stylegroup->addChild(levels);
+        if (filled)
+            stylegroup->addChild(levels);
     }
 
     auto list = XMLElementForPropeties(properties(), PSE);
     if (!list)
         list = pmstorage::listElement(pmstorage::ListKind::Properties, PSE);
-    for (const QString &group : std::as_const(otherGroups))
-        list->addChild(groupElement(group, PSE));
+    for (const QString &group : std::as_const(otherGroups)) {
+        auto element = partGroup(group);
+        if (!group.startsWith(u'{') || element->childCount() > 0)
+            list->addChild(element);
+    }
     if (list->childCount() > 0)
         stylegroup->addChild(list);
     return stylegroup;

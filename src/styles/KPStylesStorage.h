@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -31,6 +32,9 @@ public:
     // The style document of the item's file.
     std::shared_ptr<ZTStyleDocument> style() const;
 };
+
+// Gallery items carry their style.
+Q_DECLARE_METATYPE(std::shared_ptr<KPStyleItem>)
 
 // The catalogue of the styles a user can apply: the application's own, by
 // layout family (folders "Styles/<family>" of the resources, listed by their

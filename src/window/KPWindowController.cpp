@@ -608,6 +608,8 @@ bool KPWindowController::validateAction(const QString &action) const
         return undo && undo->canRedo();
     if (!_document)
         return false;
+    if (const auto verdict = validateStyleAction(action))
+        return *verdict;
     if (action == QStringLiteral("copy") || action == QStringLiteral("cut")
         || action == QStringLiteral("copyStyles"))
         return !selected->isEmpty() && !selected->isDocument();

@@ -34,6 +34,7 @@ class KPReferenceNode;
 class KPTextNoteEditing;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
+class PMStorage;
 class QNToolbarItem;
 class QAction;
 class QMainWindow;
@@ -205,6 +206,38 @@ public:
     Q_INVOKABLE void detachPicture(QObject *sender);
     Q_INVOKABLE void detachBranch(QObject *sender);
     Q_INVOKABLE void detachFloatingNode(QObject *sender);
+
+    // Looks: shapes, connection and task-bar styles, branch data, styles
+    // (KPWindowControllerStyles.cpp). A look comes as a gallery item naming
+    // its resource file, or as a storage in the sender's "representedObject"
+    // (a QAction's data). A look whose file is missing (a damaged
+    // installation) is logged and ignored.
+    Q_INVOKABLE void switchRootShape(QObject *sender);
+    Q_INVOKABLE void switchBranchShape(QObject *sender);
+    Q_INVOKABLE void switchConnectionStyle(QObject *sender);
+    Q_INVOKABLE void switchSumTaskShape(QObject *sender);
+    Q_INVOKABLE void switchTaskShape(QObject *sender);
+    void applyConnectionAttributes(const PMStorage &storage);
+    void applyTaskShapeAttributes(const PMStorage &storage, bool summary);
+    Q_INVOKABLE void showAllBranchData(QObject *sender);
+    Q_INVOKABLE void hideAllBranchData(QObject *sender);
+    Q_INVOKABLE void resetBranchData(QObject *sender);
+    // The property is the sender's "representedObject" (a QAction's data).
+    Q_INVOKABLE void toggleBranchDataProperty(QObject *sender);
+    bool branchDataProperty(const QString &property) const;
+    void setBranchData(bool show, const QString &property);
+    Q_INVOKABLE void clearStyles(QObject *sender);
+    Q_INVOKABLE void clearAllStyles(QObject *sender);
+    Q_INVOKABLE void switchDocumentStyle(QObject *sender);
+    Q_INVOKABLE void switchColorStyle(QObject *sender);
+    // False, after telling the user, when the file is no readable style.
+    bool applyColorStyleWithPath(const QString &path);
+    static QStringList colorStylesList();
+    // Their panes come later: offered, but disabled.
+    Q_INVOKABLE void fillBackgroundPattern(QObject *sender);
+    Q_INVOKABLE void showIcons(QObject *sender);
+    // The verdict on the commands above; none for other commands.
+    std::optional<bool> validateStyleAction(const QString &action) const;
 
     // The inspector sidebar: the type in the sending action's data (0 for
     // another sender); the type shown already, or another sender, hides it.

@@ -6,6 +6,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "properties/PMProperty.h"
 #include "widgets/KPCollectionView.h"
 #include "window/WindowTestSupport.h"
 
@@ -16,6 +17,7 @@
 
 namespace galleriestest {
 
+using windowtest::WarningCounter;
 using windowtest::WindowTest;
 
 class Receiver : public QObject
@@ -60,25 +62,6 @@ QList<int> layoutTags(QObject *gallery)
 }
 
 // Counts the warnings logged while it lives.
-class WarningCounter
-{
-public:
-    WarningCounter()
-    {
-        count = 0;
-        previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &) {
-                if (type == QtWarningMsg)
-                    ++count;
-            });
-    }
-    ~WarningCounter() { qInstallMessageHandler(previous); }
-    static inline int count = 0;
-
-private:
-    QtMessageHandler previous;
-};
-
 class GalleriesTest : public WindowTest
 {
 protected:
@@ -280,14 +263,17 @@ TEST_F(GalleriesTest, ADamagedInstallationGivesEmptyGalleriesAndIgnoredPicks)
     ASSERT_TRUE(cache.rootShapesList().has_value());
     EXPECT_EQ(*cache.rootShapesList(), bundleList(QStringLiteral("rootshapes")));
 
-    // A pick the window cannot apply is logged and ignored.
+    // A pick of the installed gallery reaches the window, which applies it.
     platform::RunLoop::ManualTime time;
     auto *roots = qobject_cast<KPCollectionPageInspector *>(
         galleries()->branchStylesControllerForRoot(true));
     const int before = warnings.count;
     roots->collectionView()->itemClicked(0);
     time.advance(0.2);
-    EXPECT_EQ(warnings.count, before + 1);
+    EXPECT_EQ(warnings.count, before);
+    const auto border = root->propertyByName(QStringLiteral("branchshape.border.type"));
+    ASSERT_TRUE(border);
+    EXPECT_EQ(border->value().toInt(), 1);
 }
 
 TEST_F(GalleriesTest, LayoutsFollowTheProfileAndTheStyleTemplate)

@@ -139,6 +139,20 @@ TEST(PMStorage, WritesStylegroupsWithAllLevelGroups)
                              "<p n=\"branch.title\" v=\"node\"/></properties.list>"
                              "</propertygroup></properties.list></stylegroup>"));
 
+
+    // Values cleared again write the part as it was before they were set.
+    const QString before = markup(storage->stylegroupXMLElement());
+    storage->makeProperty(storeRef("branch.x"), QStringLiteral("Level2"))->setValue(1);
+    storage->makeProperty(storeRef("branch.x"), QStringLiteral("{M}"))->setValue(1);
+    storage->clearProperty(storeRef("branch.x"), QStringLiteral("Level2"));
+    storage->clearProperty(storeRef("branch.x"), QStringLiteral("{M}"));
+    EXPECT_EQ(markup(storage->stylegroupXMLElement()), before);
+    auto unfilled = std::make_shared<PMStorage>();
+    unfilled->setName(QStringLiteral("stylegroup"));
+    unfilled->makeProperty(storeRef("branch.x"), QStringLiteral("Level1"))->setValue(1);
+    unfilled->clearProperty(storeRef("branch.x"), QStringLiteral("Level1"));
+    EXPECT_EQ(markup(unfilled->stylegroupXMLElement()), QStringLiteral("<stylegroup/>"));
+
     const QString pse = markup(storage->stylegroupXMLElementPSE(true));
     EXPECT_TRUE(
         pse.contains(QStringLiteral("<PSElist type=\"LevelStyles\"><propertygroup n=\"Level0\"/>")))

@@ -65,6 +65,26 @@ inline ::testing::AssertionResult showWindowOn(KPWindowController &controller, K
     return ::testing::AssertionSuccess();
 }
 
+// Counts the warnings logged while it lives.
+class WarningCounter
+{
+public:
+    WarningCounter()
+    {
+        count = 0;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &) {
+                if (type == QtWarningMsg)
+                    ++count;
+            });
+    }
+    ~WarningCounter() { qInstallMessageHandler(previous); }
+    static inline int count = 0;
+
+private:
+    QtMessageHandler previous;
+};
+
 // A window on a document of one root topic "Root" with the sub-topics "A"
 // (holding "A1") and "B".
 class WindowTest : public ::testing::Test
