@@ -233,9 +233,6 @@ public:
     // False, after telling the user, when the file is no readable style.
     bool applyColorStyleWithPath(const QString &path);
     static QStringList colorStylesList();
-    // Their panes come later: offered, but disabled.
-    Q_INVOKABLE void fillBackgroundPattern(QObject *sender);
-    Q_INVOKABLE void showIcons(QObject *sender);
     // The verdict on the commands above; none for other commands.
     std::optional<bool> validateStyleAction(const QString &action) const;
 

@@ -379,24 +379,8 @@ bool KPWindowController::applyColorStyleWithPath(const QString &path)
     return true;
 }
 
-// Panes still to come ------------------------------------------------------------------------
-
-void KPWindowController::fillBackgroundPattern(QObject *)
-{
-    beep();
-}
-
-void KPWindowController::showIcons(QObject *)
-{
-    beep();
-}
-
 std::optional<bool> KPWindowController::validateStyleAction(const QString &action) const
 {
-    static const QStringList waitingForPanes { QStringLiteral("fillBackgroundPattern"),
-        QStringLiteral("showIcons") };
-    if (waitingForPanes.contains(action))
-        return false;
     if (action == QStringLiteral("switchBranchShape"))
         return !selection()->allBranches().isEmpty();
     if (action == QStringLiteral("switchConnectionStyle"))

@@ -419,11 +419,9 @@ TEST_F(StylesCommandsTest, AnUnreadableStyleFileIsReportedAndChangesNothing)
 
 // The icon and background pickers have no pane yet: their commands are
 // offered greyed.
-TEST_F(StylesCommandsTest, PickersWithoutTheirPanesAreDisabled)
+TEST_F(StylesCommandsTest, StyleCommandsFollowTheSelection)
 {
     select({ a.get() });
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("showIcons")));
-    EXPECT_FALSE(controller->validateAction(QStringLiteral("fillBackgroundPattern")));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("switchBranchShape")));
     EXPECT_FALSE(controller->validateAction(QStringLiteral("switchConnectionStyle")));
     select({ node() });
