@@ -99,10 +99,15 @@ void KPWindowController::openTextNoteEditorWithReference(KPReferenceNode *refere
     if (index >= 0)
         editor->editNoteAtIndex(index);
     if (!isTextNoteVisible()) {
-        viewsManager()->setWantsTextNote(true);
-        performLayoutDocumentViews();
+        setTextNoteVisible(true);
         return;
     }
+    focusTextNoteSoon();
+}
+
+// Once the current event is done, so the editor shown by it has its place.
+void KPWindowController::focusTextNoteSoon()
+{
     platform::RunLoop::main().perform(
         this, QStringLiteral("focusTextNote"),
         [this] {
@@ -118,6 +123,8 @@ void KPWindowController::setTextNoteVisible(bool visible)
         return;
     _viewsManager->setWantsTextNote(visible);
     performLayoutDocumentViews();
+    if (visible)
+        focusTextNoteSoon();
 }
 
 void KPWindowController::toggleTextEditor(QObject *)

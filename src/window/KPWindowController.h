@@ -405,6 +405,7 @@ private:
     void removeFloatingOf(const KPSelection &selection);
     void commitTextNote();
     void releaseTextNoteEditor();
+    void focusTextNoteSoon();
 
     QPointer<KPDocument> _document;
     std::unique_ptr<QMainWindow> _ownedWindow;

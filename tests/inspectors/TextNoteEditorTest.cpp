@@ -1,3 +1,5 @@
+#include "views/KPMindMapView.h"
+#include "views/KPScalingScrollView.h"
 #include "window/WindowTestSupport.h"
 
 #include "inspectors/KPInspectorsSetup.h"
@@ -739,8 +741,23 @@ TEST_F(TextNoteEditorTest, TheViewMenuShowsHidesAndFocusesTheEditor)
     EXPECT_TRUE(controller->viewsManager()->textNotePlaceholder()->isAncestorOf(view()));
     controller->validateUserInterfaceItem(toggle);
     EXPECT_TRUE(toggle->isChecked());
+    // What the user sees: the map above the note, the sidebar beside both.
+    const QImage window = controller->window()->grab().toImage();
+    window.save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/window-sidebar-notes.png"));
+    QWidget *scroll = controller->mapView()->scalingScrollView();
+    const QRect map = scroll->rect().translated(scroll->mapTo(controller->window(), QPoint()));
+    const QRect note = view()->rect().translated(view()->mapTo(controller->window(), QPoint()));
+    QWidget *sidebar = controller->viewsManager()->inspectorPlaceholder();
+    const QRect side = sidebar->rect().translated(sidebar->mapTo(controller->window(), QPoint()));
+    EXPECT_TRUE(view()->isVisible() && sidebar->isVisible());
+    EXPECT_LE(map.bottom(), note.top());
+    EXPECT_LE(note.right(), side.left());
+    EXPECT_EQ(window.size(), controller->window()->size() * window.devicePixelRatio());
 
-    controller->documentView()->setFocus();
+    EXPECT_TRUE(view()->hasFocus()) << "shown to be typed into";
+    move->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
     move->trigger();
     EXPECT_TRUE(view()->hasFocus());
     move->trigger();
