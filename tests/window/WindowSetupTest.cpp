@@ -2,6 +2,9 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPDocumentController.h"
 #include "views/KPMindMapView.h"
 #include "window/KPWindowSetup.h"
@@ -15,14 +18,23 @@
 
 namespace {
 
+// A copy of the small sample package in the folder, for a test to open and
+// change; empty when it cannot be made.
+QString lisbonCopy(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
+    return folder.isValid() && QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path)
+        ? path
+        : QString();
+}
+
 // The application opens documents in windows the window layer makes; each
 // window's delegate is its controller, which goes with the window.
 TEST(WindowSetup, OpenedDocumentsGetTheirDocumentWindow)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
+    const QString path = lisbonCopy(folder);
+    ASSERT_FALSE(path.isEmpty());
     QPointer<KPWindowController> controller;
     {
         KPAppController application;
@@ -65,7 +77,8 @@ TEST(WindowSetup, FileMenuSavesUntitledDocumentsAndOpensThemAgain)
         ASSERT_EQ(application.documentWindows().size(), 1);
         auto *window = qobject_cast<QMainWindow *>(application.documentWindows().first());
         ASSERT_TRUE(window);
-        auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        auto *controller
+            = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
         ASSERT_TRUE(controller);
         for (const char *name : { "newDocument", "openDocument", "saveDocument", "saveDocumentAs",
                  "performClose", "terminate" })
@@ -108,8 +121,8 @@ TEST(WindowSetup, AWideMapIsFittedBeforeItsFirstPaint)
     auto root = windowtest::branchTitled(QStringLiteral("Centre"));
     document.documentNode()->addRootBranch(root);
     for (int i = 0; i < 40; ++i)
-        root->insertBranch(windowtest::branchTitled(
-                               QStringLiteral("A topic with a long title, number %1").arg(i)),
+        root->insertBranch(
+            windowtest::branchTitled(QStringLiteral("A topic with a long title, number %1").arg(i)),
             -1);
     KPWindowController controller;
     controller.setDocument(&document);
@@ -168,6 +181,36 @@ TEST(WindowSetup, EveryCommandOfTheWindowHasAPerformer)
     for (const QString &command : std::as_const(commands))
         EXPECT_TRUE(router.targetForAction(command.toUtf8())) << command.toStdString();
     router.setApplicationDelegate(previousDelegate);
+}
+
+} // namespace
+
+namespace {
+
+// A topic link opened in a document's window selects the topic it names.
+TEST(WindowSetup, ATopicLinkSelectsItsTopicInTheWindow)
+{
+    QTemporaryDir folder;
+    const QString path = lisbonCopy(folder);
+    ASSERT_FALSE(path.isEmpty());
+    KPAppController application;
+    KPWindowSetup::install(application);
+    KPDocument *document = application.openDocument(path);
+    ASSERT_TRUE(document);
+    auto *controller = qobject_cast<KPWindowController *>(
+        KPActionRouter::windowDelegate(application.windowForDocument(document)));
+    ASSERT_TRUE(controller);
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    KPBranchNode *root = document->documentNode()->branches().constFirst().get();
+    auto target = windowtest::branchTitled(QStringLiteral("Target"));
+    root->insertBranch(target, -1);
+    std::shared_ptr<KPReferenceNode> link = root->addAttachment();
+    link->setTargetRef(QStringLiteral("branch:") + target->uniqueId());
+    controller->selectNode(root);
+    link->execute();
+    windowtest::turnRunLoop();
+    EXPECT_EQ(controller->selectedBranch(), target.get());
 }
 
 } // namespace
