@@ -318,6 +318,8 @@ public:
     // sender) to toggle it. Every focus-mode command posts "KPFocusModeChanged".
     Q_INVOKABLE void changeLevel(QObject *sender);
     Q_INVOKABLE void toggleFocusMode(QObject *sender);
+    // Packs the map's topics closer, or lets them spread again.
+    Q_INVOKABLE void toggleCompactMap(QObject *sender);
 
     // Filters and topic focus (KPWindowControllerFilters.cpp). A menu item
     // names its filter, legend entry or icon in its data.

@@ -200,6 +200,12 @@ void KPWindowController::changeLevel(QObject *sender)
         context->setDetailLevel(senderTag(sender));
 }
 
+void KPWindowController::toggleCompactMap(QObject *)
+{
+    if (KPLayoutContext *context = layoutContext())
+        context->setCompactLayout(!context->isCompactLayout());
+}
+
 void KPWindowController::toggleFocusMode(QObject *sender)
 {
     KPLayoutContext *context = layoutContext();
@@ -278,6 +284,9 @@ void KPWindowController::addFilterItems(QMenu *viewMenu)
     });
     // After the filling above, so the fresh items are vetted before they show.
     KPActionRouter::shared().addMenu(filters);
+    QAction *compact = addEntry(viewMenu, tr("&Compact Map"), "toggleCompactMap", {});
+    compact->setCheckable(true);
+    _actions.append(compact);
     viewMenu->addSeparator();
     viewMenu->addAction(
         tr("Customize &Toolbar..."), this, [this] { runToolbarCustomizationPalette(nullptr); });
@@ -297,6 +306,10 @@ std::optional<bool> KPWindowController::validateWindowStateItem(QAction *item) c
         item->setVisible(KPProfileManager::sharedManager().isLayoutTagAvailable(tag));
         // A layout without a view here is offered but cannot be chosen yet.
         return node && viewedLayoutForTag(tag) == tag;
+    }
+    if (name == QLatin1String("toggleCompactMap")) {
+        item->setChecked(context && context->isCompactLayout());
+        return context && !printView;
     }
     if (name == QLatin1String("switchDocumentNumbering")) {
         item->setChecked(node && node->documentNumbering() == item->property("tag").toInt());

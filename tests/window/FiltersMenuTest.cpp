@@ -4,6 +4,7 @@
 #include "model/KPFilterNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
+#include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "window/KPToolbar.h"
@@ -214,6 +215,22 @@ TEST_F(FilterCommands, TopicFocusNeedsATopicOrAFocus)
     select({ node() });
     controller->toggleFilter(nullptr);
     EXPECT_FALSE(context()->focusedBranch());
+}
+
+// The View menu's compact map packs the topics and is checked while it does;
+// undo brings the spread map back.
+TEST_F(FilterCommands, CompactMapTogglesFromTheViewMenu)
+{
+    QAction *compact = controller->actionNamed(QStringLiteral("toggleCompactMap"));
+    ASSERT_TRUE(compact);
+    EXPECT_TRUE(controller->validateUserInterfaceItem(compact));
+    EXPECT_FALSE(compact->isChecked());
+    controller->toggleCompactMap(compact);
+    EXPECT_TRUE(context()->isCompactLayout());
+    controller->validateUserInterfaceItem(compact);
+    EXPECT_TRUE(compact->isChecked());
+    node()->undoManager()->undo();
+    EXPECT_FALSE(context()->isCompactLayout());
 }
 
 TEST_F(FilterCommands, ToolbarPullDowns)
