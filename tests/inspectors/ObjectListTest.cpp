@@ -23,44 +23,25 @@ namespace {
 
 // A window on the fixture map with the pane bound to it, the pane's view in
 // a scroll area 300 high, and opening, alerts and panels scripted.
-class ObjectListTest : public windowtest::WindowTest
+class ObjectListTest : public windowtest::WindowTest, protected ScriptedOutside
 {
 protected:
     std::unique_ptr<KPObjectListInspector> pane;
     QScrollArea area;
-    QList<QUrl> opened;
-    QStringList alerts;
-    QList<KPObjectPanels::OpenRequest> panels;
-    QString chosenPath;
 
     void SetUp() override
     {
         windowtest::WindowTest::SetUp();
         pane = std::make_unique<KPObjectListInspector>();
         pane->initWithController(controller.get());
-        KPReferenceNode::setOpening({ [this](const QUrl &url) {
-                                         opened << url;
-                                         return true;
-                                     },
-            nullptr, nullptr });
-        platform::AlertPresenter::setScriptedResponder(
-            [this](const platform::AlertRequest &request) {
-                alerts << request.messageText;
-                return 0;
-            });
-        KPObjectPanels::setOpenPanel([this](const KPObjectPanels::OpenRequest &request) {
-            panels << request;
-            return chosenPath;
-        });
+        scriptOutside();
         area.resize(290, 300);
     }
     void TearDown() override
     {
         area.takeWidget();
         pane.reset();
-        KPObjectPanels::setOpenPanel({});
-        KPReferenceNode::setOpening({});
-        platform::AlertPresenter::setScriptedResponder(nullptr);
+        unscriptOutside();
         windowtest::WindowTest::TearDown();
     }
     // Selects and lets the pane rebuild, its view shown in the area.

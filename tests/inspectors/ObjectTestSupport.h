@@ -38,26 +38,19 @@ inline std::shared_ptr<KPReferenceNode> addRelatedLink(KPReferenceNode &node, qi
 
 using windowtest::turnRunLoop;
 
-// A document of one branch, with opening, alerts and the open panel
-// scripted: what would open is written down, alerts answer `answer` and
-// the panel answers `chosenPath`.
-class ObjectFixture : public ::testing::Test
+// What leaves the program, scripted: what would open is written down,
+// alerts answer `answer` and the open panel answers `chosenPath`.
+class ScriptedOutside
 {
 protected:
-    platform::NotificationCenter center;
-    platform::UndoManager undo { center };
-    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
-    std::shared_ptr<KPBranchNode> branch = std::make_shared<KPBranchNode>();
     QList<QUrl> opened;
     QStringList alerts;
     long answer = 0;
     QList<KPObjectPanels::OpenRequest> panels;
     QString chosenPath;
 
-    void SetUp() override
+    void scriptOutside()
     {
-        document->setUndoManager(&undo);
-        document->addRootBranch(branch);
         KPReferenceNode::setOpening({ [this](const QUrl &url) {
                                          opened << url;
                                          return true;
@@ -73,11 +66,32 @@ protected:
             return chosenPath;
         });
     }
-    void TearDown() override
+    static void unscriptOutside()
     {
         KPObjectPanels::setOpenPanel({});
         KPReferenceNode::setOpening({});
         platform::AlertPresenter::setScriptedResponder(nullptr);
+    }
+};
+
+// A document of one branch, with what leaves the program scripted.
+class ObjectFixture : public ::testing::Test, protected ScriptedOutside
+{
+protected:
+    platform::NotificationCenter center;
+    platform::UndoManager undo { center };
+    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
+    std::shared_ptr<KPBranchNode> branch = std::make_shared<KPBranchNode>();
+
+    void SetUp() override
+    {
+        document->setUndoManager(&undo);
+        document->addRootBranch(branch);
+        scriptOutside();
+    }
+    void TearDown() override
+    {
+        unscriptOutside();
         document->destroy();
     }
     std::shared_ptr<KPReferenceNode> attach(std::shared_ptr<KPReferenceNode> made)
