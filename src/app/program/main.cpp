@@ -5,6 +5,7 @@
 #include "app/KPInstanceChannel.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "media/KPMediaSetup.h"
 #include "window/KPWindowSetup.h"
 
 #include <QCommandLineParser>
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     KPActionRouter::shared().setApplicationDelegate(&controller);
     KPWindowSetup::install(controller);
     KPInspectorsSetup::install();
+    KPMediaSetup::install();
 
     KPInstanceChannel channel;
     if (!rendering) {
