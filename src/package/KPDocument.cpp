@@ -169,8 +169,12 @@ bool KPDocument::askOldTimeScale() const
     return platform::AlertPresenter::run(request) == 1;
 }
 
-bool KPDocument::readFromData(const QByteArray &data, const QString &type, platform::Error *outError)
+bool KPDocument::readFromData(
+    const QByteArray &data, const QString &type, platform::Error *outError)
 {
+    // Linked files beside the document are found relative to where it was
+    // read from, also when it opens as an untitled copy.
+    const QString workingPath = _fileName;
     if (type == ZentalyStyleType)
         return readStyleData(data, outError);
     QString readType = type;
@@ -187,9 +191,10 @@ bool KPDocument::readFromData(const QByteArray &data, const QString &type, platf
             request.style = platform::AlertRequest::Style::Critical;
             request.messageText = QStringLiteral("Unrecognized_format_message");
             request.informativeText = QStringLiteral("Unrecognized_format_description")
-                + QStringLiteral(" (%1, %2)").arg(
-                    type == ZentalyMacDocumentType ? QStringLiteral("ztd") : QStringLiteral("ztdx"),
-                    recognized);
+                + QStringLiteral(" (%1, %2)")
+                      .arg(type == ZentalyMacDocumentType ? QStringLiteral("ztd")
+                                                          : QStringLiteral("ztdx"),
+                          recognized);
             request.buttons
                 = { { QStringLiteral("Try to open"), 1 }, { QStringLiteral("Cancel"), 0 } };
             if (platform::AlertPresenter::run(request) != 1)
@@ -221,7 +226,9 @@ bool KPDocument::readFromData(const QByteArray &data, const QString &type, platf
         && timeScale != KPDocumentTimeScaleProjectManagement;
     // The question comes before the new node replaces the open one, so that
     // "Cancel" keeps what was open.
-    if (oldTimeScale && KPDocumentLayoutTypeForTag(KPDocumentPackage::documentLayoutTag(*node)) == KPDocumentLayoutTypeTimeline
+    if (oldTimeScale
+        && KPDocumentLayoutTypeForTag(KPDocumentPackage::documentLayoutTag(*node))
+            == KPDocumentLayoutTypeTimeline
         && !askOldTimeScale()) {
         node->destroy();
         return false;
@@ -242,6 +249,7 @@ bool KPDocument::readFromData(const QByteArray &data, const QString &type, platf
             damage, _fileName.isEmpty() ? displayName() : QFileInfo(_fileName).fileName());
         _fileName.clear();
     }
+    node->setWorkingPath(workingPath);
     setDocumentNode(node);
     if (oldTimeScale)
         convertTimeScale();
@@ -305,7 +313,8 @@ QByteArray KPDocument::dataOfType(const QString &type, platform::Error *outError
     }
     commitAllEditing();
     platform::Error error;
-    QByteArray bytes = _documentNode ? KPDocumentPackage::zipData(*_documentNode, &error) : QByteArray();
+    QByteArray bytes
+        = _documentNode ? KPDocumentPackage::zipData(*_documentNode, &error) : QByteArray();
     if (bytes.isEmpty()) {
         if (outError)
             *outError = error.isNull()
@@ -398,7 +407,8 @@ QString KPDocument::newerAutosavedCopy(const QString &filePath)
     if (!copyInfo.exists())
         return {};
     const QFileInfo fileInfo(filePath);
-    return !fileInfo.exists() || copyInfo.lastModified() > fileInfo.lastModified() ? copy : QString();
+    return !fileInfo.exists() || copyInfo.lastModified() > fileInfo.lastModified() ? copy
+                                                                                   : QString();
 }
 
 QString KPDocument::displayName() const

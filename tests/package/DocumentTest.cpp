@@ -2,6 +2,7 @@
 
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "package/KPDocumentPackage.h"
@@ -9,11 +10,11 @@
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "model/KPReferenceNode.h"
-#include "styles/PMBranchStyle.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "styles/PMBranchStyle.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,10 +60,11 @@ struct ScriptedAlerts
 {
     explicit ScriptedAlerts(int button)
     {
-        platform::AlertPresenter::setScriptedResponder([this, button](const platform::AlertRequest &request) {
-            asked.append(request.messageText);
-            return button;
-        });
+        platform::AlertPresenter::setScriptedResponder(
+            [this, button](const platform::AlertRequest &request) {
+                asked.append(request.messageText);
+                return button;
+            });
     }
     ~ScriptedAlerts() { platform::AlertPresenter::setScriptedResponder({}); }
     QStringList asked;
@@ -193,7 +195,8 @@ TEST(DocumentSaving, AutosaveIsOfferedWhenNewer)
     });
     ASSERT_TRUE(reopened) << error.localizedFailureReason.toStdString();
     EXPECT_EQ(offered, document.autosavePath());
-    EXPECT_EQ(reopened->documentNode()->rootBranches().first()->title(), QStringLiteral("Autosaved"));
+    EXPECT_EQ(
+        reopened->documentNode()->rootBranches().first()->title(), QStringLiteral("Autosaved"));
     EXPECT_EQ(reopened->fileName(), QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(reopened->isDocumentEdited());
     // A save removes the copy.
@@ -218,8 +221,11 @@ TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
         KPDocument::ZentalyDocumentType);
     EXPECT_EQ(KPDocument::recognizeTypeForData(olderBytes, KPDocument::ZentalyDocumentType, &error),
         KPDocument::ZentalyMacDocumentType);
-    EXPECT_TRUE(KPDocument::recognizeTypeForData(lisbon, KPDocument::ZentalyStyleType, &error).isEmpty());
-    EXPECT_TRUE(KPDocument::recognizeTypeForData(QByteArray(), KPDocument::ZentalyDocumentType, &error).isEmpty());
+    EXPECT_TRUE(
+        KPDocument::recognizeTypeForData(lisbon, KPDocument::ZentalyStyleType, &error).isEmpty());
+    EXPECT_TRUE(
+        KPDocument::recognizeTypeForData(QByteArray(), KPDocument::ZentalyDocumentType, &error)
+            .isEmpty());
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("The file is empty."));
 
     // An older package behind a current extension: asked, and "Cancel"
@@ -349,6 +355,34 @@ TEST(DocumentReading, DamagedPackagesOpenAsUntitledCopies)
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("The file is empty."));
 }
 
+TEST(DocumentReading, LinkedFilesMoveWithTheirDocument)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("before/plan")));
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("before/plan/notes.txt")), "beside it"));
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Trip"), 0);
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setSubtype(2);
+    link->setTargetRef(
+        QStringLiteral("file:") + folder.filePath(QStringLiteral("before/plan/notes.txt")));
+    document.documentNode()->rootBranches().first()->addReference(link);
+    platform::Error error;
+    ASSERT_TRUE(document.saveAs(folder.filePath(QStringLiteral("before/map.ztdx")), &error));
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("before"), QStringLiteral("after")));
+
+    KPDocument moved;
+    const QString path = folder.filePath(QStringLiteral("after/map.ztdx"));
+    ASSERT_TRUE(moved.readFromFile(path, KPDocument::ZentalyDocumentType, &error));
+    EXPECT_EQ(moved.documentNode()->workingPath(), path);
+    // Without a title the document is named after its file.
+    EXPECT_EQ(moved.documentNode()->documentName(), QStringLiteral("map"));
+    const auto branch = moved.documentNode()->rootBranches().first();
+    ASSERT_EQ(branch->attachments().size(), 1);
+    EXPECT_EQ(branch->attachments().first()->targetData(), QByteArray("beside it"));
+}
+
 TEST(DocumentController, RecentListsAndOpenDocuments)
 {
     KPSchedulingSetup::install();
@@ -413,7 +447,8 @@ TEST(DocumentServices, TemplatesAndUnpackingNeverOverwrite)
     fillDocument(document, QStringLiteral("Packed"), 0);
     KPDocumentNode &node = *document.documentNode();
     auto picture = std::make_shared<KPPictureNode>();
-    picture->setTargetRef(KPDocumentPackage::addInternalResource(node, "used", QStringLiteral("photo.png")));
+    picture->setTargetRef(
+        KPDocumentPackage::addInternalResource(node, "used", QStringLiteral("photo.png")));
     node.addPicture(picture);
     KPDocumentPackage::setDataNamed(node, "unused", QStringLiteral("Resources/photo.png_"));
     KPDocumentPackage::setDataNamed(node, "evil", QStringLiteral("Resources/../../escape.png"));
@@ -428,19 +463,22 @@ TEST(DocumentServices, TemplatesAndUnpackingNeverOverwrite)
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), QByteArray("the user's own photo"));
     mine.close();
-    EXPECT_EQ(KPDocument::freeFilePathInFolder(folder.path(), QStringLiteral("Resources/../../escape.png")),
+    EXPECT_EQ(KPDocument::freeFilePathInFolder(
+                  folder.path(), QStringLiteral("Resources/../../escape.png")),
         folder.filePath(QStringLiteral("escape.png")));
 
     // Unpacking writes the unused entries out and drops them from the package.
     ASSERT_TRUE(document.unpackDocumentWithFolder(folder.path(), &error));
     EXPECT_FALSE(document.isDocumentPacked());
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("escape.png"))));
-    EXPECT_FALSE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/../../escape.png")));
+    EXPECT_FALSE(
+        KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/../../escape.png")));
     EXPECT_TRUE(KPDocumentPackage::hasDataNamed(node, QStringLiteral("Resources/photo.png")));
     EXPECT_TRUE(document.isDocumentEdited());
     EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("../escape.png"))));
 
-    EXPECT_TRUE(document.unpackResourcesToFolder(folder.filePath(QStringLiteral("none")), &error).isEmpty());
+    EXPECT_TRUE(document.unpackResourcesToFolder(folder.filePath(QStringLiteral("none")), &error)
+                    .isEmpty());
     EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Resource folder not found."));
 }
 
@@ -468,8 +506,8 @@ TEST(DocumentServices, LastStyleFallsBackOnTheDefaultStyle)
 {
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     const QString layout = KPDocumentLayoutNameForTag(200);
-    const QStringList keys { QStringLiteral("KPApplyLastStyle"), QStringLiteral("LastZTStyle_") + layout,
-        QStringLiteral("DefaultZTStyle_") + layout };
+    const QStringList keys { QStringLiteral("KPApplyLastStyle"),
+        QStringLiteral("LastZTStyle_") + layout, QStringLiteral("DefaultZTStyle_") + layout };
     QVariantList kept;
     for (const QString &key : keys)
         kept.append(defaults.object(key));
