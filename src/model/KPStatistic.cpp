@@ -5,6 +5,8 @@
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 
+#include <algorithm>
+
 KPStatisticCounts &KPStatisticCounts::operator+=(const KPStatisticCounts &other)
 {
     branches += other.branches;
@@ -32,8 +34,11 @@ KPStatisticCounts KPStatistic::countsOfText(const QString &text)
 {
     KPStatisticCounts counts;
     counts.words = Statistic::countOfWords(text);
-    counts.chars = Statistic::countOfChars(text);
-    counts.charsNoSpaces = Statistic::countOfCharsNoSpaces(text);
+    // The rows are titled "characters" and "characters without spaces":
+    // every character but line breaks, and of those every one but white space.
+    counts.chars = Statistic::countOfCharsNoSpaces(text);
+    counts.charsNoSpaces
+        = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
     return counts;
 }
 

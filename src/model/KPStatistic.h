@@ -11,9 +11,9 @@ struct KPStatisticCounts
 {
     qint64 branches = 0;
     qint64 words = 0;
-    // The letters of the words, spaces and punctuation left out.
-    qint64 chars = 0;
     // Every character but line breaks.
+    qint64 chars = 0;
+    // Every character but line breaks and other white space.
     qint64 charsNoSpaces = 0;
 
     KPStatisticCounts &operator+=(const KPStatisticCounts &other);

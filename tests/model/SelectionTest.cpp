@@ -142,15 +142,33 @@ TEST_F(SelectionTest, StatisticsCountOwnTitlesAndNotes)
 {
     root->setTitle(QStringLiteral("Hello world"));
     a->setTitle(QStringLiteral("One"));
-    aa->setTitle(QStringLiteral("a, b"));
+    aa->setTitle(QStringLiteral("a,\tb"));
     b->setTitle(QStringLiteral("Two"));
     const auto linked = floatingNote(QStringLiteral("linked note"), a.get());
     const auto loose = floatingNote(QStringLiteral("loose"), nullptr);
 
     const KPStatisticCounts title = KPStatistic::countsOfNode(aa.get());
     EXPECT_EQ(title.words, 2);
-    EXPECT_EQ(title.chars, 2);
-    EXPECT_EQ(title.charsNoSpaces, 4);
+    // Punctuation counts in both; the tab only where spaces do.
+    EXPECT_EQ(title.chars, 4);
+    EXPECT_EQ(title.charsNoSpaces, 3);
+    const struct
+    {
+        const char *text;
+        qint64 words, chars, charsNoSpaces;
+    } texts[] = {
+        { "Hello, world", 2, 12, 11 },
+        { "ab\ncd", 2, 4, 4 },
+        { "  \r\n ", 0, 3, 0 },
+        { "", 0, 0, 0 },
+    };
+    for (const auto &text : texts) {
+        SCOPED_TRACE(text.text);
+        const KPStatisticCounts counts = KPStatistic::countsOfText(QString::fromUtf8(text.text));
+        EXPECT_EQ(counts.words, text.words);
+        EXPECT_EQ(counts.chars, text.chars);
+        EXPECT_EQ(counts.charsNoSpaces, text.charsNoSpaces);
+    }
 
     // Every branch and the notes linked to them; the loose note counts nowhere.
     const KPStatisticCounts total = KPStatistic::countsOfNode(document.get());
