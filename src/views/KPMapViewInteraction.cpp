@@ -7,6 +7,7 @@
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 #include "views/KPWindowControlling.h"
+#include "widgets/KPQuickViewController.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -88,4 +89,18 @@ void KPMapViewInteraction::dragPicture(KPNode *picture, const QImage &image, QPo
     const QPointF topLeft = _view->widgetRectFromView(QRectF(origin, QSizeF())).topLeft();
     drag->setHotSpot((_view->mapFromGlobal(QCursor::pos()) - topLeft).toPoint());
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+}
+
+void KPMapViewInteraction::showQuickView(
+    const QString &path, const QImage &image, const QRectF &rect)
+{
+    if (!_view)
+        return;
+    KPLayoutContext *context = _view->layoutContext();
+    const QRectF inView = context ? context->transCanvasToView().mapRect(rect) : rect;
+    const QRect anchor = _view->widgetRectFromView(inView).toAlignedRect();
+    KPQuickViewController *quickView = KPQuickViewController::sharedController();
+    // The file, when it still reads, so the user can find it; else what is drawn.
+    if (path.isEmpty() || !quickView->showWithPath(path, _view, anchor))
+        quickView->showWithImage(image, _view, anchor);
 }

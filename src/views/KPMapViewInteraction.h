@@ -23,6 +23,7 @@ public:
     void discardCurrentTool() override;
     void addSubbranch() override;
     void dragPicture(KPNode *picture, const QImage &image, QPointF origin) override;
+    void showQuickView(const QString &path, const QImage &image, const QRectF &rect) override;
 
     // A widget mouse event of the view at a point in view coordinates (y up),
     // for tools that start from a cell's remembered press.
