@@ -1,5 +1,7 @@
 #include "window/KPViewsLayoutManager.h"
 
+#include "window/KPDocumentFooterController.h"
+
 #include "window/KPInspectorManaging.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
@@ -56,7 +58,8 @@ KPViewsLayoutManager::KPViewsLayoutManager(KPWindowController *controller, QWidg
     _footerPlaceholder->setObjectName(QStringLiteral("footerPlaceholder"));
     auto *footer = new QHBoxLayout(_footerPlaceholder);
     footer->setContentsMargins(4, 0, 4, 0);
-    footer->addStretch(1);
+    _footer = new KPDocumentFooterController(controller, this);
+    footer->addWidget(_footer->view());
     _footerPlaceholder->hide();
     column->addWidget(_footerPlaceholder);
 
@@ -174,21 +177,17 @@ void KPViewsLayoutManager::switchFooter(bool show)
 
 void KPViewsLayoutManager::fillFooter()
 {
-    auto *layout = static_cast<QHBoxLayout *>(_footerPlaceholder->layout());
     KPScalingScrollView *scroll
         = _controller ? viewslayoutdetail::scrollViewOf(_controller->documentView()) : nullptr;
     QWidget *zoom = scroll ? scroll->zoomViewController() : nullptr;
-    for (int i = layout->count() - 1; i >= 0; --i) {
-        QWidget *item = layout->itemAt(i)->widget();
-        if (item && item != zoom) {
-            layout->removeWidget(item);
-            item->hide();
-        }
+    // Another layout's zoom control goes back to its own view.
+    for (QWidget *item : _footer->allSubControllers()) {
+        if (item != zoom)
+            _footer->removeSubController(item);
     }
-    if (zoom && layout->indexOf(zoom) < 0) {
-        layout->insertWidget(0, zoom);
-        zoom->show();
-    }
+    if (zoom)
+        _footer->addSubController(zoom, KPDocumentFooterController::Left);
+    _footer->updateUI();
 }
 
 void KPViewsLayoutManager::switchInspector(bool show, bool leftSide)

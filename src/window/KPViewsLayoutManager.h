@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class KPDocumentFooterController;
 class KPWindowController;
 class QSplitter;
 class QStackedWidget;
@@ -61,6 +62,7 @@ public:
     QWidget *inspectorPlaceholder() const { return _inspectorPlaceholder; }
     QWidget *textNotePlaceholder() const { return _textNotePlaceholder; }
     QWidget *footerPlaceholder() const { return _footerPlaceholder; }
+    KPDocumentFooterController *footerController() const { return _footer; }
 
 private:
     void runPass(bool force);
@@ -78,6 +80,7 @@ private:
     QWidget *_inspectorPlaceholder = nullptr;
     QWidget *_textNotePlaceholder = nullptr;
     QWidget *_footerPlaceholder = nullptr;
+    KPDocumentFooterController *_footer = nullptr;
     QPointer<QWidget> _lastFirstResponder;
     qint32 _currentLayout = -1;
     double _textNoteLastHeight = defaultTextNoteHeight;

@@ -1,0 +1,97 @@
+#include "WindowTestSupport.h"
+
+#include "window/KPDocumentFooterController.h"
+#include "window/KPViewsLayoutManager.h"
+
+#include <QImage>
+#include <QLabel>
+
+using namespace windowtest;
+
+namespace {
+
+TEST(FooterTest, GroupsKeepEachControlOnceAndRemoveFromTheFirst)
+{
+    KPDocumentFooterController footer(nullptr);
+    QWidget home;
+    auto *zoom = new QLabel(QStringLiteral("zoom"), &home);
+    auto *status = new QLabel(QStringLiteral("status"), &home);
+    footer.addSubController(zoom, KPDocumentFooterController::Right);
+    footer.addSubController(zoom, KPDocumentFooterController::Right);
+    footer.addSubController(zoom, KPDocumentFooterController::Left);
+    footer.addSubController(status, 7);
+    EXPECT_EQ(footer.controllersForAlignment(KPDocumentFooterController::Right)->size(), 1);
+    EXPECT_EQ(footer.allSubControllers(), (QList<QWidget *> { zoom, zoom }));
+    EXPECT_EQ(footer.controllersForAlignment(7), nullptr);
+
+    EXPECT_FALSE(footer.removeSubController(status));
+    EXPECT_TRUE(footer.removeSubController(zoom));
+    EXPECT_TRUE(footer.controllersForAlignment(KPDocumentFooterController::Left)->isEmpty());
+    EXPECT_EQ(footer.allSubControllers(), (QList<QWidget *> { zoom }));
+    EXPECT_TRUE(footer.removeSubController(zoom));
+    // Out of the bar, a control goes back to the widget that owns it.
+    EXPECT_EQ(zoom->parentWidget(), &home);
+    EXPECT_TRUE(footer.allSubControllers().isEmpty());
+}
+
+TEST(FooterTest, TheCentreGroupStaysCentredWhateverItsNeighbours)
+{
+    KPDocumentFooterController footer(nullptr);
+    const auto control = [](int width) {
+        auto *widget = new QWidget;
+        widget->resize(width, 20);
+        return widget;
+    };
+    footer.addSubController(control(200), KPDocumentFooterController::Left);
+    footer.addSubController(control(100), KPDocumentFooterController::Center);
+    footer.addSubController(control(30), KPDocumentFooterController::Right);
+    footer.addSubController(control(20), KPDocumentFooterController::Right);
+    footer.view()->resize(600, 24);
+    footer.updateUI();
+    EXPECT_EQ(footer.stackForAlignment(KPDocumentFooterController::Left)->geometry(),
+        QRect(0, 2, 200, 20));
+    EXPECT_EQ(footer.stackForAlignment(KPDocumentFooterController::Center)->geometry(),
+        QRect(250, 2, 100, 20));
+    // Two controls and the spacing between them, against the right edge.
+    EXPECT_EQ(footer.stackForAlignment(KPDocumentFooterController::Right)->geometry(),
+        QRect(546, 2, 54, 20));
+}
+
+TEST(FooterTest, PagingDotsMarkTheSelectedPage)
+{
+    KPPagingControl paging;
+    paging.setSegmentCount(3);
+    paging.setSelectedSegment(1);
+    paging.resize(paging.sizeHint());
+    QImage image(paging.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    paging.render(&image, {}, {}, QWidget::DrawChildren);
+    const QColor selected = paging.palette().color(QPalette::Highlight);
+    const QColor other = paging.palette().color(QPalette::Button);
+    for (int segment = 0; segment < 3; ++segment) {
+        const QRectF dot = paging.dotRectForSegment(segment);
+        EXPECT_EQ(dot.size(), QSizeF(6, 6));
+        EXPECT_EQ(image.pixelColor(dot.center().toPoint()), segment == 1 ? selected : other)
+            << segment;
+        // Nothing outside the dots.
+        EXPECT_EQ(image.pixelColor(QPoint(int(dot.left()) - 2, int(dot.center().y()))).alpha(), 0);
+    }
+    paging.setSegmentCount(0);
+    EXPECT_EQ(paging.sizeHint().width(), 0);
+}
+
+using FooterWindowTest = WindowTest;
+
+TEST_F(FooterWindowTest, TheFooterCarriesTheZoomOfTheCurrentLayout)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPViewsLayoutManager *manager = controller->viewsManager();
+    turnRunLoop();
+    ASSERT_TRUE(manager->isFooterVisible());
+    const QList<QWidget *> controls = manager->footerController()->allSubControllers();
+    ASSERT_EQ(controls.size(), 1);
+    EXPECT_TRUE(controls.first()->isVisible());
+    EXPECT_EQ(controls.first()->window(), controller->window());
+}
+
+} // namespace
