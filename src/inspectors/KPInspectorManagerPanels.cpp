@@ -1,6 +1,7 @@
 #include "inspectors/KPInspectorManager.h"
 
 #include "inspectors/KPInspectorPanel.h"
+#include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPInspectorPanelGeometry.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
@@ -310,4 +311,12 @@ void KPInspectorManager::menuNeedsUpdate(QMenu *menu)
     }
     if (added > 0)
         menu->insertSeparator(before);
+}
+
+void KPInspectorManager::revealReference(KPReferenceNode *reference)
+{
+    const QString name = QStringLiteral("KPObjectListInspector");
+    bringToFrontPaneForName(name);
+    if (auto *objects = qobject_cast<KPObjectListInspector *>(inspectorForName(name)))
+        objects->activateViewForReference(reference, false);
 }

@@ -54,6 +54,7 @@ public:
     QObject *taskShapesControllerForSum(bool summary, const QString &title = {}) override;
     QObject *connectionStylesController() override;
     QObject *documentTypesController() override;
+    std::optional<QVariantList> popoverItems(const QString &key) override;
 
     const QHash<QString, QPointer<KPCollectionPageInspector>> &pageViewControllers() const
     {
