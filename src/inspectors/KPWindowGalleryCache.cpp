@@ -96,11 +96,6 @@ std::optional<QVariantMap> KPWindowGalleryCache::galleryDictionary(const QString
     return value ? std::optional(value->toMap()) : std::nullopt;
 }
 
-std::optional<KPGridLayout> KPWindowGalleryCache::colorStylesLayout(int count)
-{
-    return KPWindowController::colorStylesGridLayout(count);
-}
-
 QString KPWindowGalleryCache::keyForDocumentLayout(qint32 tag) const
 {
     return KPStylesStorage::styleNameForLayoutTag(tag);
@@ -244,7 +239,8 @@ QObject *KPWindowGalleryCache::documentTypesController()
 
 std::optional<QVariantList> KPWindowGalleryCache::popoverItems(const QString &key)
 {
-    for (const ListGallery *list : { &RootShapes, &BranchShapes, &SummaryShapes, &StandardShapes }) {
+    for (const ListGallery *list :
+        { &RootShapes, &BranchShapes, &SummaryShapes, &StandardShapes }) {
         if (key == list->key)
             return list == &RootShapes ? rootShapesList() : galleryList(list->list);
     }

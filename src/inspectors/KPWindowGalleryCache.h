@@ -82,10 +82,6 @@ public:
     std::optional<QVariantList> galleryList(const QString &name) const;
     std::optional<QVariantMap> galleryDictionary(const QString &name) const;
 
-    // The colour-style gallery's grid: at most 7 columns of 60 x 44 items,
-    // as many rows as the styles fill; none for no styles.
-    static std::optional<KPGridLayout> colorStylesLayout(int count);
-
 private:
     KPCollectionPageInspector *pageGallery(const QString &key, const QVariantList &items,
         const QByteArray &action, const QString &label, const QString &title);
