@@ -1,8 +1,8 @@
 #include "inspectors/KPInspectorManager.h"
 
 #include "inspectors/KPInspectorPanel.h"
-#include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPInspectorPanelGeometry.h"
+#include "inspectors/KPObjectListInspector.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
@@ -316,6 +316,7 @@ void KPInspectorManager::menuNeedsUpdate(QMenu *menu)
 void KPInspectorManager::revealReference(KPReferenceNode *reference)
 {
     const QString name = QStringLiteral("KPObjectListInspector");
+    setActiveInspectorType(0, platform::Bundle::main().localizedString(QStringLiteral("Objects")));
     bringToFrontPaneForName(name);
     if (auto *objects = qobject_cast<KPObjectListInspector *>(inspectorForName(name)))
         objects->activateViewForReference(reference, false);

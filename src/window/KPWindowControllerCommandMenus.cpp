@@ -34,8 +34,10 @@ Entry submenu(const char *text)
 
 const Entry endOfSubmenu { submenuEnd, nullptr };
 
-// The commands whose tool, pane or view comes later stay in their menus,
-// disabled, since nothing in the window answers them yet.
+// Only commands the window performs have items: capturing, the print view,
+// the footer, the legend, statistics, outline rows and the Gantt chart's
+// sheets and commands join as their tools, panes and views are built (their
+// toolbar items stay greyed meanwhile).
 const QList<Entry> &insertEntries()
 {
     static const QList<Entry> entries {
@@ -51,15 +53,6 @@ const QList<Entry> &insertEntries()
         { "attachVideoFile", "&Video File..." },
         { "attachFlashFile", "F&lash File..." },
         endOfSubmenu,
-        submenu("Ca&pture"),
-        { "captureScreenRegion", "Screen &Region" },
-        { "captureScreen", "&Screen" },
-        { "captureScreenshotRegionAndHide", "Screen Region, Window &Hidden" },
-        { "captureScreenshotAndHide", "Screen, &Window Hidden" },
-        { "addPhoto", "&Photo..." },
-        { "capturePasteboard", "&Clipboard" },
-        { "addSoundNote", "Sound &Note..." },
-        endOfSubmenu,
         { "makeBranchConnection", "Co&nnect Topics" },
     };
     return entries;
@@ -74,23 +67,6 @@ const QList<Entry> &viewEntries()
         { "actualSize", "Actual Si&ze", QKeySequence(QStringLiteral("Ctrl+0")) },
         { "fitToScreen", "Fit to &Window", QKeySequence(QStringLiteral("Ctrl+9")) },
         { "centerDocument", "Cen&ter Map" },
-        separator,
-        { "togglePrintView", "Show &Print View" },
-        { "toggleFooter", "F&ooter" },
-        { "toggleLegend", "&Legend" },
-        { "showStatistic", "&Statistics..." },
-    };
-    return entries;
-}
-
-const QList<Entry> &topicEntries()
-{
-    static const QList<Entry> entries {
-        separator,
-        { "indentItem", "&Indent Row", QKeySequence(QStringLiteral("Ctrl+]")) },
-        { "outdentItem", "&Outdent Row", QKeySequence(QStringLiteral("Ctrl+[")) },
-        { "moveItemUp", "Move Row &Up", QKeySequence(QStringLiteral("Ctrl+Alt+Up")) },
-        { "moveItemDown", "Move Row &Down", QKeySequence(QStringLiteral("Ctrl+Alt+Down")) },
     };
     return entries;
 }
@@ -119,22 +95,6 @@ const QList<Entry> &taskEntries()
         { "linkSelectedTask", "&Link Tasks" },
         { "unlinkSelectedTask", "&Unlink Tasks" },
         { "activeTask", "&Active Task" },
-        separator,
-        { "showTaskInfo", "Task &Info..." },
-        { "showTaskResourcesList", "Task &Resources..." },
-        { "showPredecessorsInfo", "&Predecessors..." },
-        { "showProjectSettings", "Project &Settings..." },
-        { "showProjectCalendars", "Project &Calendars..." },
-        { "showProjectResources", "Project Res&ources..." },
-        separator,
-        { "gotoSelectedTask", "&Go to Selected Task" },
-        { "gotoToday", "Go to &Today" },
-        { "toggleCriticalPath", "Critical Pat&h" },
-        { "toggleToday", "Today &Marker" },
-        { "toggleTaskName", "Task &Names" },
-        { "toggleResourceName", "R&esource Names" },
-        { "toggleGanttHorizontalLine", "Hori&zontal Lines" },
-        { "toggleGanttVerticalLine", "&Vertical Lines" },
     };
     return entries;
 }
@@ -175,7 +135,6 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     };
     fill(menuTitled(QStringLiteral("&Insert")), insertEntries());
     fill(menuTitled(QStringLiteral("&View")), viewEntries());
-    fill(menuTitled(QStringLiteral("&Topic")), topicEntries());
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
     actionNamed(QStringLiteral("activeTask"))->setCheckable(true);

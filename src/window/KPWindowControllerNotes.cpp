@@ -50,17 +50,6 @@ QString &externalImagesFolderOverride()
     return folder;
 }
 
-// The tool's editor, when the tool has one.
-QWidget *textViewOfTool(KPTool *tool)
-{
-    if (!tool || tool->metaObject()->indexOfMethod("textView()") < 0)
-        return nullptr;
-    QWidget *view = nullptr;
-    QMetaObject::invokeMethod(
-        tool, "textView", Qt::DirectConnection, Q_RETURN_ARG(QWidget *, view));
-    return view;
-}
-
 // The file name's stem and a number that makes it unused.
 QString numberedName(const QString &stem, int attempt)
 {
@@ -127,7 +116,7 @@ void KPWindowController::addComment(QObject *)
     KPTool *tool
         = KPToolManager::sharedManager().activateToolNamed(windownotesdetail::yellowNoteTool,
             static_cast<KPNode *>(comment.get()), layoutContext(), nullptr);
-    QWidget *textView = windownotesdetail::textViewOfTool(tool);
+    QWidget *textView = tool ? tool->textView() : nullptr;
     if (auto *rich = qobject_cast<QTextEdit *>(textView))
         rich->selectAll();
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(textView))
