@@ -381,6 +381,12 @@ TEST_F(GalleriesTest, PopUpGalleriesAreMadeOnceAndAMissingListShowsNone)
     ASSERT_EQ(colours->items().size(), KPWindowController::colorStylesList().size());
     for (const QVariant &item : colours->items())
         EXPECT_TRUE(QFile::exists(item.toMap().value(QStringLiteral("ObjectPath")).toString()));
+    const qint32 layout = controller->documentLayout();
+    KPGridController *styles = controller->galleryGrid(
+        QStringLiteral("styles/") + KPStylesStorage::styleNameForLayoutTag(layout));
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->action(), QByteArray("switchDocumentStyle"));
+    EXPECT_EQ(styles->items().size(), KPWindowGalleryCache::stylesList(layout).size());
 
     // A pick in the pop-up reaches the window, which applies it.
     platform::RunLoop::ManualTime time;
