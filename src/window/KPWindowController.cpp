@@ -565,6 +565,7 @@ void KPWindowController::buildActions()
         { QStringLiteral("cut"), QStringLiteral("copy"), QStringLiteral("deleteSelection"),
             QStringLiteral("detachFloatingNode"), QStringLiteral("pictureRotateRight"),
             QStringLiteral("pictureRotateLeft"), QStringLiteral("pictureFlip") });
+    addCommandItems(menus);
 }
 
 QAction *KPWindowController::actionNamed(const QString &name) const
@@ -586,6 +587,8 @@ bool KPWindowController::validateUserInterfaceItem(QAction *item) const
     if (const std::optional<bool> verdict = validateWindowStateItem(item))
         return *verdict;
     if (const std::optional<bool> verdict = validateWindowModeItem(item))
+        return *verdict;
+    if (const std::optional<bool> verdict = validateCommandItem(item))
         return *verdict;
     return validateAction(item->objectName());
 }
@@ -609,6 +612,8 @@ bool KPWindowController::validateAction(const QString &action) const
     if (!_document)
         return false;
     if (const auto verdict = validateStyleAction(action))
+        return *verdict;
+    if (const auto verdict = validateCommandAction(action))
         return *verdict;
     if (action == QStringLiteral("copy") || action == QStringLiteral("cut")
         || action == QStringLiteral("copyStyles"))

@@ -268,7 +268,10 @@ bool KPWindowController::validateToolbarItem(QNToolbarItem *item)
     }
     if (verdict.state)
         item->setState(*verdict.state);
-    return verdict.enabled;
+    // The window's own verdict also counts: a tool or gallery that is not
+    // installed, or a layout without a scale.
+    const auto own = validateCommandAction(QString::fromLatin1(item->action()));
+    return verdict.enabled && own.value_or(true);
 }
 
 void KPWindowController::runToolbarCustomizationPalette(QObject *)
