@@ -66,6 +66,7 @@ class QWidget;
 // The controller owns its window unless it hands it over; destroying the
 // controller tears everything down.
 // Main thread only.
+class KPStatisticPopoverController;
 class KPWindowController : public QObject,
                            public KPDocumentWindowing,
                            public KPWindowControlling,
@@ -265,6 +266,11 @@ public:
     Q_INVOKABLE void attachVideoFile(QObject *sender);
     Q_INVOKABLE void attachFlashFile(QObject *sender);
     Q_INVOKABLE void showAttachTools(QObject *sender);
+    // The counts of the document and the selection, in a popover over the
+    // document view; the footer bar shown or hidden (KPWindowControllerPanels.cpp).
+    Q_INVOKABLE void showStatistic(QObject *sender);
+    Q_INVOKABLE void toggleFooter(QObject *sender);
+    KPStatisticPopoverController *statisticController() const;
     Q_INVOKABLE void changeDocumentMode(QObject *sender);
     // The image written as a TIFF file into the external images folder and
     // attached to the topic. The name (outside input: a clipboard item, an
@@ -285,6 +291,7 @@ public:
     // size (an invalid size: no cell).
     static QPointF floatingCommentOffset(QSizeF targetCellSize);
     std::optional<bool> validateNotesAction(const QString &action) const;
+    std::optional<bool> validatePanelsAction(const QString &action) const;
 
     // Outline rows, tasks, the view's scale, custom styles and the connection
     // tool (KPWindowControllerTasks.cpp).
@@ -539,6 +546,7 @@ private:
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
     QPointer<KPPopoverController> _attachPopoverController;
+    QPointer<KPStatisticPopoverController> _statisticController;
     QHash<QString, QPointer<KPGridController>> _galleryGrids;
     QHash<QString, QPointer<KPPopoverController>> _galleryPopovers;
 };

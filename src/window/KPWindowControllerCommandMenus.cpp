@@ -5,6 +5,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "window/KPViewsLayoutManager.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -35,9 +36,9 @@ Entry submenu(const char *text)
 const Entry endOfSubmenu { submenuEnd, nullptr };
 
 // Only commands the window performs have items: capturing, the print view,
-// the footer, the legend, statistics, outline rows and the Gantt chart's
-// sheets and commands join as their tools, panes and views are built (their
-// toolbar items stay greyed meanwhile).
+// the legend, outline rows and the Gantt chart's sheets and commands join as
+// their tools, panes and views are built (their toolbar items stay greyed
+// meanwhile).
 const QList<Entry> &insertEntries()
 {
     static const QList<Entry> entries {
@@ -67,6 +68,9 @@ const QList<Entry> &viewEntries()
         { "actualSize", "Actual Si&ze", QKeySequence(QStringLiteral("Ctrl+0")) },
         { "fitToScreen", "Fit to &Window", QKeySequence(QStringLiteral("Ctrl+9")) },
         { "centerDocument", "Cen&ter Map" },
+        separator,
+        { "toggleFooter", "&Footer" },
+        { "showStatistic", "Stat&istics...", QKeySequence(QStringLiteral("Ctrl+Shift+I")) },
     };
     return entries;
 }
@@ -138,6 +142,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
     actionNamed(QStringLiteral("activeTask"))->setCheckable(true);
+    actionNamed(QStringLiteral("toggleFooter"))->setCheckable(true);
 
     // The context menus offer what applies to what was clicked.
     if (_branchMenu) {
@@ -167,6 +172,8 @@ std::optional<bool> KPWindowController::validateCommandAction(const QString &act
         return verdict;
     if (auto verdict = validateTaskAction(action))
         return verdict;
+    if (auto verdict = validatePanelsAction(action))
+        return verdict;
     return validateGalleryAction(action);
 }
 
@@ -176,6 +183,8 @@ std::optional<bool> KPWindowController::validateCommandItem(QAction *item) const
     if (name == QLatin1String("changeDocumentMode")) {
         KPDocumentNode *node = documentNode();
         item->setChecked(node && node->timeScaleType() == item->property("tag").toInt());
+    } else if (name == QLatin1String("toggleFooter")) {
+        item->setChecked(_viewsManager && _viewsManager->isFooterVisible());
     } else if (name == QLatin1String("activeTask")) {
         KPBranchNode *branch = selectedBranch();
         const auto &task = branch ? branch->taskNode() : nullptr;

@@ -3,6 +3,7 @@
 #include "window/KPDocumentFooterController.h"
 #include "window/KPViewsLayoutManager.h"
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 
@@ -92,6 +93,20 @@ TEST_F(FooterWindowTest, TheFooterCarriesTheZoomOfTheCurrentLayout)
     ASSERT_EQ(controls.size(), 1);
     EXPECT_TRUE(controls.first()->isVisible());
     EXPECT_EQ(controls.first()->window(), controller->window());
+
+    // View ▸ Footer hides and shows it, and is checked while it shows.
+    QAction *item = controller->actionNamed(QStringLiteral("toggleFooter"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(controller->validateUserInterfaceItem(item));
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    turnRunLoop();
+    EXPECT_FALSE(manager->isFooterVisible());
+    controller->validateUserInterfaceItem(item);
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    turnRunLoop();
+    EXPECT_TRUE(manager->isFooterVisible());
 }
 
 } // namespace

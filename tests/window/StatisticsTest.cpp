@@ -103,4 +103,23 @@ TEST_F(StatisticsTest, GroupsCannotBePickedAndARowTellsWhatItCounts)
     EXPECT_TRUE(list.info()->text().isEmpty());
 }
 
+TEST_F(StatisticsTest, TheWindowShowsTheCountsOfTheMomentInAPopover)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    select({ a.get() });
+    controller->showStatistic(nullptr);
+    KPStatisticPopoverController *popover = controller->statisticController();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isActive());
+    EXPECT_EQ(shown(*popover->statisticInspector()).value(QStringLiteral("document.branches")), 4);
+    popover->close(nullptr);
+
+    // Opening again counts again, and keeps the one popover.
+    a1->insertBranch(branchTitled(QStringLiteral("A2")), -1);
+    controller->showStatistic(nullptr);
+    EXPECT_EQ(controller->statisticController(), popover);
+    EXPECT_EQ(shown(*popover->statisticInspector()).value(QStringLiteral("document.branches")), 5);
+    popover->close(nullptr);
+}
+
 } // namespace
