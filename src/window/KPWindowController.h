@@ -2,6 +2,7 @@
 
 #include "app/KPDocumentWindowing.h"
 #include "model/KPNodeObserving.h"
+#include "window/KPCaptureClientInterface.h"
 #include "model/KPSelection.h"
 #include "views/KPWindowControlling.h"
 #include "window/KPToolbar.h"
@@ -68,6 +69,7 @@ class QWidget;
 // Main thread only.
 class KPStatisticPopoverController;
 class KPWindowController : public QObject,
+                           public KPCaptureClientInterface,
                            public KPDocumentWindowing,
                            public KPWindowControlling,
                            public KPNodeObserving::DocumentNodeChange,
@@ -270,6 +272,24 @@ public:
     // document view; the footer bar shown or hidden (KPWindowControllerPanels.cpp).
     Q_INVOKABLE void showStatistic(QObject *sender);
     Q_INVOKABLE void toggleFooter(QObject *sender);
+
+    // Captured pictures and texts become nodes of the document, cited when
+    // the capture tells where it came from (KPWindowControllerCapture.cpp).
+    std::optional<QList<int>> allowTargetsForType(int resourceType) const override;
+    int targetType() const override;
+    QString targetName() const override;
+    bool addCapturedResource(const KPCaptureSourceItem &item, int targetType) override;
+    // A captured picture's size on the map: large ones fitted into 100 points,
+    // ones small both ways into 16, the rest as they are.
+    static QSizeF capturedPictureSize(QSizeF image);
+    // Where a captured floating object stands from a topic whose cell has that
+    // size, in a subtree growing that way.
+    static QPointF capturedOffsetBesideCell(QSizeF cellSize, int subtreeLayoutType);
+    // Online tasks flip each selected task; synchronising and the assistant
+    // need an online account and beep without one.
+    Q_INVOKABLE void toggleOnlineTasks(QObject *sender);
+    Q_INVOKABLE void updateOnlineTasks(QObject *sender);
+    Q_INVOKABLE void performAISuggestion(QObject *sender);
     KPStatisticPopoverController *statisticController() const;
     Q_INVOKABLE void changeDocumentMode(QObject *sender);
     // The image written as a TIFF file into the external images folder and
@@ -292,6 +312,8 @@ public:
     static QPointF floatingCommentOffset(QSizeF targetCellSize);
     std::optional<bool> validateNotesAction(const QString &action) const;
     std::optional<bool> validatePanelsAction(const QString &action) const;
+    QPointF capturedOffset(KPBranchNode *target) const;
+    void citeCapture(KPNode *made, const QVariantMap &metadata);
 
     // Outline rows, tasks, the view's scale, custom styles and the connection
     // tool (KPWindowControllerTasks.cpp).
