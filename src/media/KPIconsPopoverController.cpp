@@ -41,6 +41,18 @@ KPIconsPopoverController::~KPIconsPopoverController()
     _iconsInspector->setController(nullptr);
 }
 
+void KPIconsPopoverController::showIconsForView(
+    QWidget *view, const QRect &rect, KPSelection::Ptr selection, bool skipExclusive)
+{
+    if (selection)
+        _iconsInspector->setSelection(std::move(selection));
+    _iconsInspector->setSkipExclusive(skipExclusive);
+    if (rect.isEmpty())
+        showWithPositioningView(view);
+    else
+        showWithPositioningView(view, rect);
+}
+
 QWidget *KPIconsPopoverController::loadView()
 {
     QWidget *content = _iconsInspector->popoverView();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/KPIconsPicking.h"
 #include "window/KPPopoverController.h"
 
 #include <QPointer>
@@ -16,7 +17,7 @@ class KPWindowController;
 //     icons->showWithPositioningView(view, rect);
 //
 // Main thread only.
-class KPIconsPopoverController : public KPPopoverController
+class KPIconsPopoverController : public KPPopoverController, public KPIconsPicking
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KPIconsPopoverController)
@@ -31,6 +32,8 @@ public:
     ~KPIconsPopoverController() override;
 
     KPIconsInspector *iconsInspector() const { return _iconsInspector; }
+    void showIconsForView(
+        QWidget *view, const QRect &rect, KPSelection::Ptr selection, bool skipExclusive) override;
 
 protected:
     QWidget *loadView() override;

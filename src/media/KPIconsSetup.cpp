@@ -2,6 +2,7 @@
 
 #include "inspectors/KPInspectorManager.h"
 #include "media/KPIconsInspector.h"
+#include "media/KPIconsPopoverController.h"
 #include "media/KPIconsStorage.h"
 #include "model/KPBranchNode.h"
 #include "model/KPLegendNode.h"
@@ -23,6 +24,9 @@ void install()
         [&library](const QString &name) { return library.iconForName(name); });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPIconsInspector"), [] { return new KPIconsInspector; });
+    KPIconsPicking::setFactory([](KPWindowController *controller) -> QObject * {
+        return new KPIconsPopoverController(controller, controller);
+    });
 }
 
 } // namespace KPIconsSetup

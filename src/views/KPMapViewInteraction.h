@@ -22,6 +22,7 @@ public:
         KPLayoutContext *context, const KPMouseEvent *event) override;
     void discardCurrentTool() override;
     void addSubbranch() override;
+    void showIcons(const QRectF &rect) override;
     void dragPicture(KPNode *picture, const QImage &image, QPointF origin) override;
 
     // A widget mouse event of the view at a point in view coordinates (y up),

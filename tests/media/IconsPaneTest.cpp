@@ -9,6 +9,8 @@
 #include "model/KPFilterNode.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "window/KPToolbar.h"
+#include "window/QNToolbarItem.h"
 
 #include <QImageWriter>
 #include <QLabel>
@@ -177,11 +179,18 @@ TEST_F(IconsPaneTest, TheSidebarAndThePopoverShowThePane)
         platform::NotificationCenter::defaultCenter().addObserver(&context, name, nullptr,
             [&notices](const platform::Notification &notice) { notices << notice.name; });
     }
-    KPIconsPopoverController popover(controller.get());
+    // The window's command shows its popover next to the selected topic.
     select({ a.get() });
     windowtest::turnRunLoop();
-    popover.showWithPositioningView(controller->window(), QRect(100, 100, 20, 20));
+    QNToolbarItem *toolbarItem
+        = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPIcons"));
+    ASSERT_TRUE(toolbarItem);
+    EXPECT_TRUE(toolbarItem->isEnabled());
+    controller->showIcons(nullptr);
     windowtest::turnRunLoop();
+    auto *shown = controller->findChild<KPIconsPopoverController *>();
+    ASSERT_TRUE(shown);
+    KPIconsPopoverController &popover = *shown;
     ASSERT_TRUE(popover.isActive());
     popover.iconsInspector()->collectionView()->itemView(smileys, QStringLiteral("happy"))->click();
     EXPECT_EQ(a->icons(), QStringList({ "happy" }));
