@@ -316,6 +316,19 @@ TEST_F(IconsPaneTest, EditorGroupsRemovalAndDrops)
         QStringList({ "ROCKET", "symbol 167" }));
     EXPECT_FALSE(editor.dropText(QStringLiteral("y"), QStringLiteral("group.signs"), -1))
         << "pool groups take nothing";
+
+    // Dropped files are not held to the icon size, but a picture too large
+    // to decode safely is never read.
+    QTemporaryDir files;
+    const QString wide = files.filePath(QStringLiteral("wide.png"));
+    const QString banner = files.filePath(QStringLiteral("banner.png"));
+    QImage huge(KPIconsStorageManager::maximumPictureSide + 1, 2, QImage::Format_ARGB32);
+    huge.fill(Qt::red);
+    ASSERT_TRUE(huge.save(wide));
+    ASSERT_TRUE(solid(Qt::red, 600).save(banner));
+    EXPECT_TRUE(editor.dropFiles({ wide, banner }, QStringLiteral("New Icon Group1"), -1));
+    EXPECT_EQ(editor.proxyStorage()->customGroupIcons(QStringLiteral("New Icon Group1")),
+        QStringList({ "banner" }));
 }
 
 } // namespace
