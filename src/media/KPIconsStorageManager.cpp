@@ -293,7 +293,10 @@ QTreeWidgetItem *KPIconsStorageManager::iconRow(const QString &group, const QStr
 
 void KPIconsStorageManager::storageDidChange()
 {
-    reloadOutline();
+    // Not now: the edit may come from a row's own signal (a check box, a
+    // name typed), and reloading replaces every row.
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("reload"), [this] { reloadOutline(); }, 0);
 }
 
 void KPIconsStorageManager::reloadOutline()
@@ -450,6 +453,7 @@ void KPIconsStorageManager::addPictureFiles(const QStringList &files)
         if (_proxyStorage->addImage(image, name, group, position).isEmpty())
             qWarning().noquote() << QStringLiteral("%1 wasn't added").arg(file);
     }
+    reloadOutline();
     if (groupSelected) {
         if (QTreeWidgetItem *row = groupRow(group))
             row->setExpanded(true);
@@ -523,7 +527,7 @@ void KPIconsStorageManager::refuseName(const QString &format, const QString &tit
         localized(QStringLiteral("Names must not be repeated in the library.")),
         localized(QStringLiteral("OK")));
     // The row shows the name it keeps.
-    reloadOutline();
+    storageDidChange();
 }
 
 // --- Drops -----------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QImageWriter>
 #include <QLabel>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -329,6 +330,33 @@ TEST_F(IconsPaneTest, EditorGroupsRemovalAndDrops)
     EXPECT_TRUE(editor.dropFiles({ wide, banner }, QStringLiteral("New Icon Group1"), -1));
     EXPECT_EQ(editor.proxyStorage()->customGroupIcons(QStringLiteral("New Icon Group1")),
         QStringList({ "banner" }));
+}
+
+// Text dropped on a group's row in the outline becomes icons; the rows
+// follow on the next turn.
+TEST_F(IconsPaneTest, TextDroppedOnTheOutline)
+{
+    KPIconsStorageManager editor;
+    editor.prepare(custom);
+    editor.resize(400, 400);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QWidget *viewport = editor.outline()->viewport();
+    const QPoint at = editor.outline()->visualItemRect(editor.groupRow(custom)).center();
+    QMimeData data;
+    data.setText(QStringLiteral("\U0001F680"));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(editor.proxyStorage()->customGroupIcons(custom), QStringList({ "ROCKET" }));
+    windowtest::turnRunLoop();
+    EXPECT_TRUE(editor.iconRow(custom, QStringLiteral("ROCKET")));
+    editor.done(KPIconsStorageManager::CancelTag);
 }
 
 } // namespace
