@@ -248,7 +248,10 @@ void KPIconsInspector::makeViews()
     _collectionView = new KPIconsGridView(_inspectorView);
     _collectionView->setObjectName(QStringLiteral("iconsCollectionView"));
     connect(_collectionView, &KPIconsGridView::iconClicked, this, &KPIconsInspector::toggleIcon);
-    connect(_collectionView, &KPIconsGridView::settingsClicked, this, &KPIconsInspector::editGroup);
+    // The editor runs modally: not inside the click of a button that a
+    // rebuild of the grid may replace.
+    connect(_collectionView, &KPIconsGridView::settingsClicked, this, &KPIconsInspector::editGroup,
+        Qt::QueuedConnection);
 }
 
 void KPIconsInspector::reconstruct()

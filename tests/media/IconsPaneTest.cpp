@@ -250,8 +250,8 @@ TEST_F(IconsPaneTest, TheEditorsEditsReachThePickers)
         editor.done(KPIconsStorageManager::DoneTag);
     });
     pane->collectionView()->headerViews().last()->settingsButton()->click();
-    KPIconsInspector::setGroupEditor({});
     windowtest::turnRunLoop();
+    KPIconsInspector::setGroupEditor({});
     QTest::qWait(150);
     EXPECT_EQ(shown({ custom }), QStringLiteral("groupcustom: red lime green blue"));
     KPIconCollectionItemView *lime
