@@ -1,6 +1,7 @@
 #include "layout/KPIconsCell.h"
 
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
 
 #include <QPainter>
 #include <cmath>
@@ -56,6 +57,7 @@ bool KPIconsCell::hitTest(QPointF point)
 void KPIconsCell::draw(QPainter &painter)
 {
     const IconStorage &store = iconStorage();
+    KPDocumentNode *document = node() ? node()->documentNode() : nullptr;
     const QRectF bounds = storedBounds();
     const double iw = store.iconSize.width();
     const double ih = store.iconSize.height();
@@ -69,7 +71,9 @@ void KPIconsCell::draw(QPainter &painter)
             x = bounds.x();
             y -= ih + 1;
         }
-        const QImage image = store.iconForName ? store.iconForName(name) : QImage();
+        const QImage image = store.iconForName ? store.iconForName(name)
+            : document                         ? document->iconImageForId(name)
+                                               : QImage();
         if (!image.isNull()) {
             painter.save();
             // Images run downwards: upright within their square.

@@ -13,10 +13,9 @@ class KPIconsCell : public KPLayoutCell
 public:
     static constexpr double maximumRowWidth = 1000;
 
-    // Where icons come from: the document's icon storage gives a size for
-    // every icon and an image by name. Until the media library installs it,
-    // icons are 16 by 16 and have no images, so they keep their places
-    // empty.
+    // The size of every icon, and where pictures come from: by default the
+    // document's (KPDocumentNode::iconImageForId: its embedded pictures,
+    // then the installed icon library); a function set here answers instead.
     struct IconStorage
     {
         QSize iconSize { 16, 16 };

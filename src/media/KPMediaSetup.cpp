@@ -1,5 +1,7 @@
 #include "media/KPMediaSetup.h"
 
+#include "media/KPIconsSetup.h"
+
 namespace KPMediaSetup {
 
 void install()
@@ -8,6 +10,7 @@ void install()
     if (installed)
         return;
     installed = true;
+    KPIconsSetup::install();
 }
 
 } // namespace KPMediaSetup

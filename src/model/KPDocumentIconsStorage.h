@@ -22,6 +22,7 @@ public:
     virtual bool hasIconForName(const QString &name) = 0;
     // The icon's file bytes and their extension ("png"); empty when none.
     virtual QByteArray loadDataIconForFileName(const QString &name, QString *type) = 0;
-    // The icon's picture; null when none. By default its bytes decoded.
+    // The icon's picture; null when none, or a stand-in picture when the
+    // library has one for names it lacks. By default its bytes decoded.
     virtual QImage iconForName(const QString &name);
 };

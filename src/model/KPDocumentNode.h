@@ -209,8 +209,9 @@ public:
     // A new icon item holding the installed library's bytes of the icon;
     // none when there is no library or it has no bytes for the icon.
     KPNode *embedLibraryIcon(const QString &iconId);
-    // The icon's picture: the installed library's, else the document's own
-    // item's; null when neither has one.
+    // The icon's picture: the document's own item's, else the installed
+    // library's (which may give a stand-in for an icon it lacks); null when
+    // neither has one.
     QImage iconImageForId(const QString &iconId);
 
     // Task resources.

@@ -66,11 +66,13 @@ KPNode *KPDocumentNode::embedLibraryIcon(const QString &iconId)
 
 QImage KPDocumentNode::iconImageForId(const QString &iconId)
 {
-    if (KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed()) {
-        const QImage image = library->iconForName(iconId);
+    // The document's own picture first: a package shows the icons it was
+    // saved with, also those of another user's library.
+    if (auto *item = qobject_cast<KPIconNode *>(iconItemForId(iconId))) {
+        const QImage image = item->image();
         if (!image.isNull())
             return image;
     }
-    auto *item = qobject_cast<KPIconNode *>(iconItemForId(iconId));
-    return item ? item->image() : QImage();
+    KPDocumentIconsStorage *library = KPDocumentIconsStorage::installed();
+    return library ? library->iconForName(iconId) : QImage();
 }

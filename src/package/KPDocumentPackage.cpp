@@ -16,6 +16,7 @@
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 #include "properties/PMProperty.h"
@@ -432,12 +433,29 @@ QString KPDocumentPackage::storedDocumentType(KPDocumentNode &node)
 
 // Saving --------------------------------------------------------------------------------
 
+void KPDocumentPackage::embedIconsInUse(KPDocumentNode &node)
+{
+    // The package carries the pictures of the icons it uses, so that it
+    // shows them where the icon library lacks them (another user's custom
+    // icons). Saving is no edit: nothing of it can be undone.
+    platform::UndoManager *undo = node.undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    for (const QString &icon : node.allIcons()) {
+        if (!node.iconItemForId(icon))
+            node.embedLibraryIcon(icon);
+    }
+    if (undo)
+        undo->enableUndoRegistration();
+}
+
 QByteArray KPDocumentPackage::zipData(KPDocumentNode &node, platform::Error *outError)
 {
     // Parts are compressed as they are stored. Saving (and autosaving)
     // large maps is bound by it: the fastest level costs a tenth more bytes
     // for twice the speed.
     node.resourceArchive().setDeflateLevel(1);
+    embedIconsInUse(node);
     platform::Error error;
     if (const auto main = XMLDocument(node)) {
         if (!setXmlNamed(node, *main, mainPartName, &error) && error.isNull())

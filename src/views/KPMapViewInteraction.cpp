@@ -75,6 +75,16 @@ void KPMapViewInteraction::addSubbranch()
             target, "addSubbranch", Qt::DirectConnection, Q_ARG(QObject *, nullptr));
 }
 
+void KPMapViewInteraction::showIcons(const QRectF &rect)
+{
+    auto *target = _view ? dynamic_cast<QObject *>(_view->controller()) : nullptr;
+    if (!target)
+        return;
+    const QRectF inView = _view->layoutContext()->convertRectFromCell(rect, nullptr);
+    QMetaObject::invokeMethod(target, "showIconsForView", Qt::DirectConnection,
+        Q_ARG(QWidget *, _view), Q_ARG(QRect, _view->widgetRectFromView(inView).toAlignedRect()));
+}
+
 void KPMapViewInteraction::dragPicture(KPNode *picture, const QImage &image, QPointF origin)
 {
     if (!_view || !picture)

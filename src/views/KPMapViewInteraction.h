@@ -22,6 +22,7 @@ public:
         KPLayoutContext *context, const KPMouseEvent *event) override;
     void discardCurrentTool() override;
     void addSubbranch() override;
+    void showIcons(const QRectF &rect) override;
     void dragPicture(KPNode *picture, const QImage &image, QPointF origin) override;
     void showQuickView(const QString &path, const QImage &image, const QRectF &rect) override;
 

@@ -1,6 +1,7 @@
 #include "window/KPToolbarValidation.h"
 
 #include "model/KPDocumentLayout.h"
+#include "window/KPIconsPicking.h"
 
 #include <QHash>
 
@@ -182,8 +183,11 @@ namespace {
             { QStringLiteral("togglePrintView"), printView },
             { QStringLiteral("toggleSuggestions"), suggestions },
             { QStringLiteral("makeBranchConnection"), connection },
+            // The popover comes from the media layer; without it, nothing to show.
             { QStringLiteral("showIcons"),
-                [](const State &s) { return enabledWhen(s.hasBranches); } },
+                [](const State &s) {
+                    return enabledWhen(s.hasBranches && bool(KPIconsPicking::factory()));
+                } },
             { QStringLiteral("showBranchShapes"), branchShape },
             { QStringLiteral("showColorStyles"),
                 [](const State &s) {

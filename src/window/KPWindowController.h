@@ -208,6 +208,12 @@ public:
     Q_INVOKABLE void removeBranchSection(QObject *sender);
     Q_INVOKABLE void removePicture(QObject *sender);
     Q_INVOKABLE void removeIcon(QObject *sender);
+
+    // The icons popover (KPWindowControllerIcons.cpp; see KPIconsPicking).
+    Q_INVOKABLE void showIcons(QObject *sender);
+    Q_INVOKABLE void showIconsForView(QWidget *view, const QRect &rect);
+    void showIconsForView(
+        QWidget *view, const QRect &rect, KPSelection::Ptr selection, bool skipExclusive);
     Q_INVOKABLE void removeBranchPictures(QObject *sender);
     Q_INVOKABLE void removeFloating(QObject *sender);
     Q_INVOKABLE void removeSelectedNodes(QObject *sender);

@@ -179,8 +179,9 @@ TEST_F(IconLegendTest, EmbeddedIconsFollowTheIconsInUse)
     auto *star = qobject_cast<KPIconNode *>(document->iconItemForId(QStringLiteral("star")));
     ASSERT_TRUE(star);
     EXPECT_EQ(star->image().pixelColor(0, 0), QColor(Qt::yellow));
-    EXPECT_EQ(document->iconImageForId(QStringLiteral("flag")).pixelColor(0, 0), QColor(Qt::red))
-        << "the library comes first";
+    EXPECT_EQ(document->iconImageForId(QStringLiteral("flag")).pixelColor(0, 0), QColor(Qt::blue))
+        << "the document's own item comes first";
+    EXPECT_EQ(document->iconImageForId(QStringLiteral("sun")).pixelColor(0, 0), QColor(Qt::green));
     EXPECT_TRUE(document->iconImageForId(QStringLiteral("ghost")).isNull());
 
     // Icons no longer in use lose their items.

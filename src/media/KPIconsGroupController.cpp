@@ -1,0 +1,67 @@
+#include "media/KPIconsGroupController.h"
+
+#include "media/KPIconsGridView.h"
+#include "media/KPIconsStorage.h"
+#include "model/KPDocumentNode.h"
+
+KPIconsGroupController::KPIconsGroupController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KPIconsGroupController::~KPIconsGroupController()
+{
+    delete _collectionView;
+}
+
+void KPIconsGroupController::setIconStorage(KPIconsStorage *storage, KPDocumentNode *document)
+{
+    _iconStorage = storage;
+    _document = document;
+}
+
+QStringList KPIconsGroupController::names() const
+{
+    if (_document)
+        return _document->allIcons();
+    return _iconStorage ? _iconStorage->names() : QStringList();
+}
+
+KPIconsGridView *KPIconsGroupController::collectionView()
+{
+    if (!_collectionView) {
+        _collectionView = new KPIconsGridView;
+        connect(_collectionView, &KPIconsGridView::iconClicked, this,
+            [this](const QString &name) { iconItemAction(name); });
+    }
+    return _collectionView;
+}
+
+void KPIconsGroupController::updateControls()
+{
+    KPIconsGridView::Section section;
+    QStringList seen;
+    for (const QString &name : names()) {
+        // The pool may list an icon in two groups; the picker shows it once.
+        if (seen.contains(name))
+            continue;
+        seen.append(name);
+        const QImage image = _document ? _document->iconImageForId(name)
+            : _iconStorage             ? _iconStorage->iconForName(name)
+                                       : QImage();
+        section.items.append({ name, image,
+            _iconStorage ? _iconStorage->toolTipForName(name) : QString(), name == _selectedIcon });
+    }
+    collectionView()->setSections({ section });
+}
+
+void KPIconsGroupController::iconItemAction(const QString &name)
+{
+    _selectedIcon = name;
+    if (_collectionView) {
+        for (KPIconCollectionItemView *item : _collectionView->itemViews())
+            item->setSelected(item->iconName() == name);
+    }
+    if (_action)
+        _action(name);
+}

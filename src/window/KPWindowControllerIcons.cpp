@@ -1,0 +1,77 @@
+#include "window/KPWindowController.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "views/KPMindMapView.h"
+#include "window/KPIconsPicking.h"
+#include "window/KPPopoverController.h"
+#include "window/QNToolbarItem.h"
+
+#include <QCursor>
+#include <QMainWindow>
+
+namespace windowicons_cpp {
+
+KPIconsPicking::Factory &installedFactory()
+{
+    static KPIconsPicking::Factory factory;
+    return factory;
+}
+
+const char *const popoverName = "KPIconsPopoverController";
+
+} // namespace windowicons_cpp
+
+void KPIconsPicking::setFactory(Factory factory)
+{
+    windowicons_cpp::installedFactory() = std::move(factory);
+}
+
+const KPIconsPicking::Factory &KPIconsPicking::factory()
+{
+    return windowicons_cpp::installedFactory();
+}
+
+void KPWindowController::showIconsForView(
+    QWidget *view, const QRect &rect, KPSelection::Ptr selection, bool skipExclusive)
+{
+    QObject *popover = findChild<QObject *>(
+        QLatin1String(windowicons_cpp::popoverName), Qt::FindDirectChildrenOnly);
+    if (!popover && KPIconsPicking::factory()) {
+        popover = KPIconsPicking::factory()(this);
+        if (popover)
+            popover->setObjectName(QLatin1String(windowicons_cpp::popoverName));
+    }
+    if (auto *picking = dynamic_cast<KPIconsPicking *>(popover); picking && view)
+        picking->showIconsForView(view, rect, std::move(selection), skipExclusive);
+}
+
+void KPWindowController::showIconsForView(QWidget *view, const QRect &rect)
+{
+    showIconsForView(view, rect, nullptr, false);
+}
+
+void KPWindowController::showIcons(QObject *sender)
+{
+    QMainWindow *frame = window();
+    if (!frame)
+        return;
+    // A toolbar item has no view of its own: the popover points at the click.
+    if (qobject_cast<QNToolbarItem *>(sender) || !mapView() || !layoutContext()) {
+        showIconsForView(
+            frame, KPPopoverController::anchorRectForClick(frame->mapFromGlobal(QCursor::pos())));
+        return;
+    }
+    const QList<KPBranchNode *> branches = selection()->allBranches();
+    if (branches.isEmpty())
+        return;
+    KPBranchCell *cell = layoutContext()->branchCellForNode(branches.last());
+    if (!cell) {
+        showIconsForView(
+            frame, KPPopoverController::anchorRectForClick(frame->mapFromGlobal(QCursor::pos())));
+        return;
+    }
+    const QRectF inView = layoutContext()->convertRectFromCell(cell->bounds(), cell);
+    showIconsForView(mapView(), mapView()->widgetRectFromView(inView).toAlignedRect());
+}
