@@ -163,6 +163,9 @@ public:
 
     void addRootBranch() override { addRootBranch(nullptr); }
     void currentToolDiscardedWithKeyCode(int key) override;
+    bool performWindowCommand(const QString &name) override;
+    // What the map's tools need of the window layer, installed once at start-up.
+    static void installMapToolServices();
 
     // Adding.
     Q_INVOKABLE void addRootBranch(QObject *sender);
