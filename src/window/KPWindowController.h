@@ -29,6 +29,7 @@ class KPDocumentNode;
 class KPFilterNode;
 class KPLayoutContext;
 class KPMindMapView;
+class KPOverviewInspector;
 class KPNode;
 class KPReferenceNode;
 class KPTextNoteEditing;
@@ -164,6 +165,13 @@ public:
     void addRootBranch() override { addRootBranch(nullptr); }
     void currentToolDiscardedWithKeyCode(int key) override;
     bool performWindowCommand(const QString &name) override;
+    // The miniature of the map that steers it: attached to this window, or
+    // the one floating overview of the application (KPWindowControllerOverview.cpp).
+    Q_INVOKABLE void toggleOverview(QObject *sender);
+    KPOverviewInspector *overviewInspector();
+    void addOverviewItem(QMenu *viewMenu);
+    // The overview item's state and title; none for other items.
+    std::optional<bool> validateOverviewItem(QAction *item) const;
     // What the map's tools need of the window layer, installed once at start-up.
     static void installMapToolServices();
 
