@@ -22,7 +22,7 @@ namespace connectiontool {
 constexpr qint32 connectionSubtype = 12;
 constexpr qint32 fileLinkSubtype = 2;
 
-QString localized(const char *text)
+QString connectionText(const char *text)
 {
     return QCoreApplication::translate("KPConnectionTool", text);
 }
@@ -151,16 +151,16 @@ bool KPConnectionTool::canLinkToDocument(KPDocument *document)
     const QString type = document ? document->fileType() : QString();
     if (type != KPDocument::ZentalyDocumentType
         && type != KPDocument::ZentalyTemplateDocumentType) {
-        QNRunAlertPanel(localized("The connection cannot be created"),
-            localized("Documents of the type %1 cannot hold connections from other maps.")
+        QNRunAlertPanel(connectionText("The connection cannot be created"),
+            connectionText("Documents of the type %1 cannot hold connections from other maps.")
                 .arg(type),
-            localized("OK"));
+            connectionText("OK"));
         return false;
     }
     if (document->fileName().isEmpty()) {
-        QNRunAlertPanel(localized("The connection cannot be created"),
-            localized("Save the other document first: a connection names its file."),
-            localized("OK"));
+        QNRunAlertPanel(connectionText("The connection cannot be created"),
+            connectionText("Save the other document first: a connection names its file."),
+            connectionText("OK"));
         return false;
     }
     return true;
