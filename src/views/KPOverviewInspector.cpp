@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -432,6 +433,11 @@ KPOverviewInspector::~KPOverviewInspector()
 QWidget *KPOverviewInspector::hostWidget() const
 {
     QWidget *view = _documentView;
+    // The work area: the stack the window shows its layouts' views in.
+    for (QWidget *up = view ? view->parentWidget() : nullptr; up && !up->isWindow();
+         up = up->parentWidget())
+        if (qobject_cast<QStackedWidget *>(up))
+            return up;
     QWidget *top = view ? view->window() : nullptr;
     if (auto *main = qobject_cast<QMainWindow *>(top); main && main->centralWidget())
         return main->centralWidget();
