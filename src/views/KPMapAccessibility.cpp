@@ -334,10 +334,16 @@ QList<QAccessibleInterface *> KPAccessibleMapView::children() const
     if (!context)
         return {};
     context->performLayoutIfNeeded();
+    const std::vector<KPLayoutCell *> &stack = context->hitStack();
+    const ChildrenKey key { context, context->layoutPassCount(), stack.data(), stack.size() };
+    if (key == _childrenKey && key.size)
+        return _children;
     QList<QAccessibleInterface *> cells;
-    for (KPLayoutCell *cell : context->hitStack())
+    for (KPLayoutCell *cell : stack)
         if (KPMapAccessibility::isCellActive(cell))
             cells.append(interfaceForCell(cell));
+    _children = cells;
+    _childrenKey = key;
     return cells;
 }
 

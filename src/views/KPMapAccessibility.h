@@ -87,4 +87,16 @@ private:
     QWidget *activeEditView() const;
 
     mutable QHash<QPair<KPNode *, bool>, QAccessible::Id> _cells;
+    // The exposed cells as of one layout pass: a screen reader walks the
+    // children one index at a time.
+    mutable QList<QAccessibleInterface *> _children;
+    struct ChildrenKey
+    {
+        const void *context = nullptr;
+        quint64 pass = 0;
+        const void *stack = nullptr;
+        size_t size = 0;
+        bool operator==(const ChildrenKey &) const = default;
+    };
+    mutable ChildrenKey _childrenKey;
 };

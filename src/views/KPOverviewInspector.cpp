@@ -275,9 +275,10 @@ void KPOverviewFramedView::mouseReleaseEvent(QMouseEvent *event)
 
 void KPOverviewFramedView::wheelEvent(QWheelEvent *event)
 {
-    const QPointF delta = QPointF(event->angleDelta()) / 120.0;
-    const double step = std::abs(delta.y()) > 0.01 ? delta.y() : delta.x();
-    setSizeFactor(_sizeFactor + 0.01 * step * 10);
+    // A tenth more or less for every notch of the wheel.
+    const QPointF notches = QPointF(event->angleDelta()) / 120.0;
+    const double step = std::abs(notches.y()) > 0.01 ? notches.y() : notches.x();
+    setSizeFactor(_sizeFactor + 0.1 * step);
     if (_inspector)
         _inspector->updatePreview();
     event->accept();
