@@ -309,6 +309,12 @@ QWidget *KPAccessibleMapView::activeEditView() const
     return tool->textView();
 }
 
+QAccessibleInterface *KPAccessibleMapView::editorInterface() const
+{
+    QWidget *edit = activeEditView();
+    return edit ? QAccessible::queryAccessibleInterface(edit) : nullptr;
+}
+
 QAccessibleInterface *KPAccessibleMapView::interfaceForCell(KPLayoutCell *cell) const
 {
     const bool boundary = asBoundary(cell) != nullptr;
@@ -327,9 +333,8 @@ QAccessibleInterface *KPAccessibleMapView::interfaceForCell(KPLayoutCell *cell) 
 
 QList<QAccessibleInterface *> KPAccessibleMapView::children() const
 {
-    if (QWidget *edit = activeEditView())
-        if (QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(edit))
-            return { editor };
+    if (QAccessibleInterface *editor = editorInterface())
+        return { editor };
     KPLayoutContext *context = map() ? map()->layoutContext() : nullptr;
     if (!context)
         return {};
@@ -349,9 +354,8 @@ QList<QAccessibleInterface *> KPAccessibleMapView::children() const
 
 QList<QAccessibleInterface *> KPAccessibleMapView::selectedChildren() const
 {
-    if (QWidget *edit = activeEditView())
-        if (QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(edit))
-            return { editor };
+    if (QAccessibleInterface *editor = editorInterface())
+        return { editor };
     KPLayoutContext *context = map() ? map()->layoutContext() : nullptr;
     if (!context)
         return {};

@@ -85,6 +85,8 @@ private:
     KPMindMapView *map() const;
     QAccessibleInterface *interfaceForCell(KPLayoutCell *cell) const;
     QWidget *activeEditView() const;
+    // The title editor's interface while a title is typed in place.
+    QAccessibleInterface *editorInterface() const;
 
     mutable QHash<QPair<KPNode *, bool>, QAccessible::Id> _cells;
     // The exposed cells as of one layout pass: a screen reader walks the
