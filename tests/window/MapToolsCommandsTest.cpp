@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOverviewInspector.h"
 
@@ -52,6 +53,28 @@ TEST_F(MapToolsCommandsTest, ToggleOverviewShowsAndHidesTheWindowsOwnOverviewBut
         EXPECT_FALSE(overview->isVisible());
         EXPECT_FALSE(controller->validateUserInterfaceItem(item));
     }
+}
+
+TEST_F(MapToolsCommandsTest, ReturnAndDeleteOnTheMapAddAndRemoveAndSaySo)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    KPMindMapView *map = controller->mapView();
+    map->setFocus();
+    turnRunLoop();
+    select({ b.get() });
+    KPAccessibilityAnnouncer::clearLastAnnouncement();
+    QTest::keyClick(map, Qt::Key_Return);
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    EXPECT_EQ(root->branches().size(), 3) << "a sibling after B";
+    EXPECT_EQ(KPAccessibilityAnnouncer::lastAnnouncement(), QStringLiteral("New topic was added"));
+
+    select({ a1.get() });
+    map->setFocus();
+    QTest::keyClick(map, Qt::Key_Delete);
+    EXPECT_TRUE(a->branches().isEmpty());
+    EXPECT_EQ(KPAccessibilityAnnouncer::lastAnnouncement(),
+        QStringLiteral("The selected topic was deleted"));
 }
 
 } // namespace
