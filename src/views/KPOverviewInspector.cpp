@@ -3,6 +3,7 @@
 #include "layout/KPLayoutContext.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "views/KPFadeIn.h"
 #include "views/KPScaling.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPWindowControlling.h"
@@ -681,14 +682,14 @@ void KPOverviewInspector::show()
             _framed->move(_lastPosition);
         }
         _framed->adjustForHost();
-        _framed->show();
         _framed->raise();
+        KPFadeIn(_framed);
     } else {
         if (!_placed) {
             shown->move(QPoint(int(host.right() - floatingDefaultSize), int(host.top())));
             _placed = true;
         }
-        shown->show();
+        KPFadeIn(shown);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "properties/PMReference.h"
 #include "styles/PMBranchStyle.h"
+#include "views/KPFadeIn.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPSuggestionController.h"
@@ -371,8 +372,8 @@ bool KPYellowNoteTool::activateTool()
             commitEditing();
     });
     _frameView->adjustToView();
-    _frameView->show();
     _frameView->raise();
+    KPFadeIn(_frameView);
     observe(true);
     if (QWidget *host = hostView())
         platform::NotificationCenter::defaultCenter().addObserver(this,
