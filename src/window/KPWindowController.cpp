@@ -587,8 +587,6 @@ bool KPWindowController::validateUserInterfaceItem(QAction *item) const
         return *verdict;
     if (const std::optional<bool> verdict = validateWindowModeItem(item))
         return *verdict;
-    if (const std::optional<bool> verdict = validateOverviewItem(item))
-        return *verdict;
     return validateAction(item->objectName());
 }
 

@@ -29,10 +29,10 @@ class KPDocumentNode;
 class KPFilterNode;
 class KPLayoutContext;
 class KPMindMapView;
-class KPOverviewInspector;
 class KPNode;
 class KPReferenceNode;
 class KPTextNoteEditing;
+class KPOverviewInspector;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
 class PMStorage;
@@ -169,8 +169,10 @@ public:
     // the one floating overview of the application (KPWindowControllerOverview.cpp).
     Q_INVOKABLE void toggleOverview(QObject *sender);
     KPOverviewInspector *overviewInspector();
+    // The View menu's item, checked and titled by whether the overview shows
+    // each time the menu opens.
     void addOverviewItem(QMenu *viewMenu);
-    // The overview item's state and title; none for other items.
+    // The item's state and title, and whether it applies; none for other items.
     std::optional<bool> validateOverviewItem(QAction *item) const;
     // What the map's tools need of the window layer, installed once at start-up.
     static void installMapToolServices();

@@ -60,6 +60,8 @@ void KPWindowController::addOverviewItem(QMenu *viewMenu)
     action->setObjectName(QStringLiteral("toggleOverview"));
     action->setCheckable(true);
     _actions.append(action);
+    connect(
+        viewMenu, &QMenu::aboutToShow, action, [this, action] { validateOverviewItem(action); });
 }
 
 std::optional<bool> KPWindowController::validateOverviewItem(QAction *item) const

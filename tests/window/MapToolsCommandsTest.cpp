@@ -29,7 +29,7 @@ TEST_F(MapToolsCommandsTest, ToggleOverviewShowsAndHidesTheWindowsOwnOverviewBut
     turnRunLoop();
     QAction *item = controller->actionNamed(QStringLiteral("toggleOverview"));
     ASSERT_TRUE(item) << "the View menu's item";
-    EXPECT_TRUE(controller->validateUserInterfaceItem(item));
+    EXPECT_TRUE(controller->validateOverviewItem(item).value_or(false));
     EXPECT_FALSE(item->isChecked());
 
     controller->toggleOverview(nullptr);
@@ -39,7 +39,7 @@ TEST_F(MapToolsCommandsTest, ToggleOverviewShowsAndHidesTheWindowsOwnOverviewBut
     EXPECT_EQ(overview->framedView()->window(), controller->window())
         << "inside the document window";
     EXPECT_FALSE(overview->framedView()->documentPreview().isNull());
-    controller->validateUserInterfaceItem(item);
+    EXPECT_TRUE(controller->validateOverviewItem(item).value_or(false));
     EXPECT_TRUE(item->isChecked());
 
     controller->toggleOverview(nullptr);
@@ -51,7 +51,7 @@ TEST_F(MapToolsCommandsTest, ToggleOverviewShowsAndHidesTheWindowsOwnOverviewBut
         controller->toggleOverview(nullptr);
         EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
         EXPECT_FALSE(overview->isVisible());
-        EXPECT_FALSE(controller->validateUserInterfaceItem(item));
+        EXPECT_FALSE(controller->validateOverviewItem(item).value_or(false));
     }
 }
 
