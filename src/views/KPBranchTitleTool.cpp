@@ -70,22 +70,22 @@ void KPBranchTitleView::setTool(KPBranchTitleTool *tool)
     });
 }
 
-KPTextCell *KPBranchTitleView::layoutCell() const
+KPLayoutCell *KPBranchTitleView::layoutCell() const
 {
-    KPLayoutContext *context = _tool ? _tool->context() : nullptr;
-    KPBranchCell *cell = context && _tool->node() ? context->branchCellForNode(_tool->node()) : nullptr;
-    return cell ? cell->titleCell() : nullptr;
+    return _tool ? _tool->editedCell() : nullptr;
 }
 
 void KPBranchTitleView::adjustToDocumentView()
 {
     KPLayoutContext *context = _tool ? _tool->context() : nullptr;
-    KPTextCell *cell = layoutCell();
-    const QRectF cellRect = cell && context ? context->convertRectFromCell(cell->bounds(), cell) : QRectF();
+    KPLayoutCell *cell = layoutCell();
+    const QRectF cellRect
+        = cell && context ? context->convertRectFromCell(cell->bounds(), cell) : QRectF();
     _cellRect = cellRect.adjusted(-10, -4, 10, 4);
     KPMindMapView *map = branchtitletool::mapOf(parentWidget());
     _zoom = map ? map->scale() : 1.0;
-    const double pageScale = context ? context->transCanvasToView().map(QLineF(0, 0, 1, 0)).length() : 1.0;
+    const double pageScale
+        = context ? context->transCanvasToView().map(QLineF(0, 0, 1, 0)).length() : 1.0;
     _textScale = std::max(0.5, double(float(pageScale * _zoom)));
     if (!_textView)
         return;
@@ -106,7 +106,8 @@ void KPBranchTitleView::adjustToDocumentView()
     const double scale = _zoom;
     _textView->setMinimumSize(int(std::max(_cellRect.width(), 100.0) * scale / _textScale),
         int(std::max(_cellRect.height(), 20.0) * scale / _textScale));
-    _textView->setMaximumSize(int(std::max(_cellRect.width(), 400.0) * scale / _textScale), 10000000);
+    _textView->setMaximumSize(
+        int(std::max(_cellRect.width(), 400.0) * scale / _textScale), 10000000);
     adjustFrameView();
 }
 
@@ -125,14 +126,15 @@ void KPBranchTitleView::doAdjustFrameView()
     const double th = _textView->document()->size().height();
     const double cw = _textView->width();
     const double ch = _textView->height();
-    const bool suggestions = KPSuggestionController::sharedController().isAutomaticSuggestionsActive();
+    const bool suggestions
+        = KPSuggestionController::sharedController().isAutomaticSuggestionsActive();
     const float widthLimit
         = float((suggestions ? 800.0 : std::max(_cellRect.width(), 300.0)) * _zoom);
     const float heightLimit = float(std::max(_cellRect.height(), 200.0) * _zoom);
     const double wanted = std::min(double(widthLimit), tw + 40);
     int dw = cw < wanted ? int(std::floor(wanted - cw)) : 0;
-    const int dh = th < heightLimit ? int(std::ceil(th) - std::ceil(ch))
-                                    : int(std::ceil(heightLimit - ch));
+    const int dh
+        = th < heightLimit ? int(std::ceil(th) - std::ceil(ch)) : int(std::ceil(heightLimit - ch));
     const bool needsScroller = th > heightLimit;
     const bool hasScroller = _textView->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
     if (needsScroller != hasScroller) {
@@ -192,11 +194,46 @@ KPBranchTitleTool::~KPBranchTitleTool()
 
 void KPBranchTitleTool::setEditedObject(const Object &object)
 {
-    KPNode *const *node = std::get_if<KPNode *>(&object);
-    ZT_ASSERT_PARAM(node && *node);
-    ZT_ASSERT_PARAM((*node)->isBranch());
+    setNode(requiredNode(object, &KPNode::isBranch));
+}
+
+void KPBranchTitleTool::setNode(KPNode *node)
+{
     ZT_ASSERT_PARAM(!_node);
-    _node = qobject_cast<KPBranchNode *>(*node);
+    _node = node;
+}
+
+KPLayoutCell *KPBranchTitleTool::editedCell() const
+{
+    KPBranchCell *cell = context() && _node ? context()->branchCellForNode(_node) : nullptr;
+    return cell ? cell->titleCell() : nullptr;
+}
+
+QString KPBranchTitleTool::storedText() const
+{
+    KPBranchNode *branch = node();
+    return branch ? branch->title() : QString();
+}
+
+void KPBranchTitleTool::storeText(const QString &text)
+{
+    if (KPBranchNode *branch = node())
+        branch->setTitle(text);
+}
+
+PMTextAttributes KPBranchTitleTool::textAttributes(std::optional<QFont> *defaultFont) const
+{
+    const auto style = context()->styleForBranch(_node);
+    *defaultFont = style->branchTextFont();
+    return style->branchTextAttributes();
+}
+
+bool KPBranchTitleTool::isStoredTextChange(PMReference *ref, KPNode *node) const
+{
+    static PMReference *const titleText
+        = PMReference::referenceByName(QStringLiteral("branchtext.text"));
+    KPBranchNode *branch = this->node();
+    return branch && ref == titleText && node == branch->titleNode();
 }
 
 KPTool::Object KPBranchTitleTool::editedObject() const
@@ -228,13 +265,13 @@ void KPBranchTitleTool::reloadText()
     KPAutocompleteTextView *text = editor();
     if (!text || !_node)
         return;
-    const auto style = context()->styleForBranch(_node);
-    const PMTextAttributes attributes = style->branchTextAttributes();
-    // The editor must show the title in the font the map draws it with; a
-    // style that sets no font of its own still has the default title font.
-    _frameView->setBaseFont(attributes.font.value_or(style->branchTextFont().value_or(text->font())));
+    std::optional<QFont> defaultFont;
+    const PMTextAttributes attributes = textAttributes(&defaultFont);
+    // The editor must show the text in the font the map draws it with; a
+    // style that sets no font of its own still has the default font.
+    _frameView->setBaseFont(attributes.font.value_or(defaultFont.value_or(text->font())));
     _loading = true;
-    const QString title = _node->title();
+    const QString title = storedText();
     text->setPlainText(title);
     if (attributes.foregroundColor) {
         text->selectAll();
@@ -243,7 +280,7 @@ void KPBranchTitleTool::reloadText()
     if (attributes.alignment)
         text->setAlignment(*attributes.alignment == PMTextAlignment::Center ? Qt::AlignHCenter
                 : *attributes.alignment == PMTextAlignment::Right           ? Qt::AlignRight
-                                                                             : Qt::AlignLeft);
+                                                                            : Qt::AlignLeft);
     text->selectAll();
     _loading = false;
     _committedText = title;
@@ -276,7 +313,8 @@ bool KPBranchTitleTool::activateTool()
 
 void KPBranchTitleTool::startWithEvent(QEvent *event)
 {
-    auto *key = event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+    auto *key
+        = event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
     KPAutocompleteTextView *text = editor();
     if (!key || key->text().isEmpty() || !text)
         return;
@@ -342,7 +380,7 @@ bool KPBranchTitleTool::commitTool()
     if (typed != _committedText) {
         _committedText = typed;
         observeNode(false);
-        _node->setTitle(typed);
+        storeText(typed);
         if (isActive())
             observeNode(true);
     }
@@ -378,16 +416,7 @@ void KPBranchTitleTool::discardTool()
 
 void KPBranchTitleTool::observeNode(bool on)
 {
-    KPDocumentNode *document = _node ? _node->documentNode() : nullptr;
-    if (on == _observing || (on && !document))
-        return;
-    _observing = on;
-    if (!document)
-        return;
-    if (on)
-        document->addToObservers(this);
-    else
-        document->removeFromObservers(this);
+    observeDocumentOf(_node, on, _observing);
 }
 
 void KPBranchTitleTool::notifiedOfLayoutContextDidLayout(KPLayoutContext *layoutContext)
@@ -405,8 +434,7 @@ void KPBranchTitleTool::notifiedOfNodeDetach(KPNode *node)
 void KPBranchTitleTool::notifiedOfPropertyNodeDidChangeOldValue(
     PMReference *ref, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
 {
-    static PMReference *const titleText = PMReference::referenceByName(QStringLiteral("branchtext.text"));
-    if (_node && ref == titleText && node == _node->titleNode())
+    if (_node && isStoredTextChange(ref, node))
         discardTool();
 }
 

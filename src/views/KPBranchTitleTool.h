@@ -8,8 +8,9 @@
 
 class KPAutocompleteTextView;
 #include "model/KPBranchNode.h"
+#include "styles/PMStyle.h"
 class KPBranchTitleTool;
-class KPTextCell;
+class KPLayoutCell;
 class QTimer;
 
 // The editor the title tool lays over a topic's title cell: a text view at
@@ -40,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KPTextCell *layoutCell() const;
+    KPLayoutCell *layoutCell() const;
     void doAdjustFrameView();
 
     KPBranchTitleTool *_tool = nullptr;
@@ -71,7 +72,11 @@ public:
 
     void setEditedObject(const Object &object) override;
     Object editedObject() const override;
-    KPBranchNode *node() const { return _node; }
+    // The topic edited; null while the editor edits another kind of node.
+    KPBranchNode *node() const { return qobject_cast<KPBranchNode *>(_node.data()); }
+    KPNode *editedNode() const { return _node; }
+    // The cell the editor covers: the topic's title cell.
+    virtual KPLayoutCell *editedCell() const;
     KPBranchTitleView *titleView();
     QWidget *textView() const override;
     KPAutocompleteTextView *editor() const;
@@ -98,11 +103,22 @@ public:
     void stopCompletionTimer();
     void doCompletion();
 
+protected:
+    // Set once, by setEditedObject.
+    void setNode(KPNode *node);
+    // The text the node holds and how a commit writes it: the topic's title.
+    virtual QString storedText() const;
+    virtual void storeText(const QString &text);
+    // The look of the text, and the font it starts from when the look sets none.
+    virtual PMTextAttributes textAttributes(std::optional<QFont> *defaultFont) const;
+    // Whether a property change is the edited text changing elsewhere.
+    virtual bool isStoredTextChange(PMReference *ref, KPNode *node) const;
+
 private:
     void observeNode(bool on);
 
     QPointer<KPBranchTitleView> _frameView;
-    QPointer<KPBranchNode> _node;
+    QPointer<KPNode> _node;
     int _keyCode = 0;
     QTimer *_completionTimer = nullptr;
     QString _committedText;

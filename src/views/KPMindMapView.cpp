@@ -1,5 +1,7 @@
 #include "views/KPMindMapView.h"
 
+#include <QKeyEvent>
+
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPTextCell.h"
@@ -16,9 +18,9 @@
 #include "views/KPWindowControlling.h"
 
 #include <QAction>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -180,6 +182,11 @@ bool KPMindMapView::event(QEvent *event)
         viewDidEnterWindow();
     else if (event->type() == QEvent::Hide && !event->spontaneous())
         viewWillLeaveWindow();
+    else if (event->type() == QEvent::ShortcutOverride
+        && isOwnShortcutKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     return QWidget::event(event);
 }
 
@@ -202,8 +209,8 @@ QPointF KPMindMapView::viewPointFromWidget(QPointF point) const
 QRectF KPMindMapView::widgetRectFromView(const QRectF &rect) const
 {
     const double s = scale();
-    return { rect.x() * s, (_frameSize.height() - rect.y() - rect.height()) * s,
-        rect.width() * s, rect.height() * s };
+    return { rect.x() * s, (_frameSize.height() - rect.y() - rect.height()) * s, rect.width() * s,
+        rect.height() * s };
 }
 
 void KPMindMapView::adjustFrame()
@@ -217,7 +224,8 @@ void KPMindMapView::adjustFrame()
     _pageBounds.moveTopLeft(QPointF(std::ceil((frame.width() - page.width()) / 2),
         std::ceil((frame.height() - page.height()) / 2)));
     // A map smaller than the window is always centred.
-    if (_context && withMargin.width() <= visible.width() && withMargin.height() <= visible.height())
+    if (_context && withMargin.width() <= visible.width()
+        && withMargin.height() <= visible.height())
         _lastMapCenter = _canvasFrame.center();
     if (_context)
         _context->invalidateTransform();
@@ -338,8 +346,8 @@ void KPMindMapView::delayedSelectionChange()
     if (branch && branch->level() == 0)
         if (KPLayoutCell *group = _context->branchGroupCellForNode(branch))
             cell = group;
-    const QRectF inView = _context->convertRectFromCell(
-        cell->bounds().adjusted(-10, -10, 10, 10), cell);
+    const QRectF inView
+        = _context->convertRectFromCell(cell->bounds().adjusted(-10, -10, 10, 10), cell);
     if (KPScalingScrollView *scroll = scalingScrollView())
         scroll->scrollRectToVisible(inView);
 }

@@ -134,6 +134,8 @@ private:
     // the last case the context is deleted once its teardown has returned.
     void releaseLayoutContext(bool duringItsTeardown = false);
     void delayedSelectionChange();
+    // Keys the map answers itself although the window has shortcuts for them.
+    bool isOwnShortcutKey(const QKeyEvent *event) const;
     void drawPageBackground(QPainter &painter, const QRectF &area) const;
     // Mouse handling (KPMindMapViewEvents.cpp).
     KPMouseEvent layoutMouseEvent(

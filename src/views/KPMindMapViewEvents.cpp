@@ -82,8 +82,13 @@ bool KPMindMapView::trackFloatingPress(QMouseEvent *event, int clickCount)
     KPNode *node = _context->nodeAtPoint(viewPointFromWidget(event->position()));
     if (!isFloatingObject(node) || event->button() != Qt::LeftButton)
         return false;
-    if (clickCount > 1)
+    if (clickCount > 1) {
+        // A double click on a floating text edits it in place.
+        if (node->isComment())
+            KPToolManager::sharedManager().activateToolNamed(
+                QStringLiteral("KPCommentTitleTool"), node, _context.get(), event);
         return true;
+    }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const KPSelection::Ptr selection = KPViewSelection::selection(_context.get());

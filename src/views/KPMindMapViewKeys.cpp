@@ -5,11 +5,14 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPFloatingNode.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <functional>
 
 namespace mindmapviewkeys {
@@ -133,9 +136,78 @@ void nudge(KPNode *node, int key, bool big)
     style->setFloatingTargetOffset(offset);
 }
 
+bool isReturn(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isDelete(int key)
+{
+    return key == Qt::Key_Backspace || key == Qt::Key_Delete;
+}
+
+// Which command Return performs with its modifiers: Alt a sibling, Control
+// a last sub-topic, Shift a new parent; alone a sibling.
+QString returnCommand(Qt::KeyboardModifiers mods)
+{
+    if (mods & Qt::AltModifier)
+        return QStringLiteral("addBranch");
+    if (mods & Qt::ControlModifier)
+        return QStringLiteral("addSubbranch");
+    if (mods & Qt::ShiftModifier)
+        return QStringLiteral("addPrebranch");
+    return QStringLiteral("addBranch");
+}
+
+// What deleting the selection says: topics when any topic goes, else items.
+QString deletionAnnouncement(qsizetype topics, qsizetype nodes)
+{
+    if (topics >= 1)
+        return topics == 1 ? QStringLiteral("The selected topic was deleted")
+                           : QStringLiteral("The selected topics were deleted");
+    if (nodes >= 1)
+        return nodes == 1 ? QStringLiteral("The selected item was deleted")
+                          : QStringLiteral("The selected items were deleted");
+    return {};
+}
+
+// While presenting, the keys that walk the presentation or end it; every
+// other key but the arrows does nothing.
+void presentationKey(QWidget *view, KPWindowControlling *controller, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_MediaStop) {
+        // After this key's turn: leaving the presentation rebuilds what
+        // handles the key.
+        QTimer::singleShot(0, view, [view] {
+            if (KPWindowControlling *window = KPWindowControlling::controllerForWidget(view))
+                window->performWindowCommand(QStringLiteral("togglePresentationMode"));
+        });
+    } else if (key == Qt::Key_MediaNext || key == Qt::Key_Space) {
+        controller->performWindowCommand(QStringLiteral("presentationGoNext"));
+    } else if (key == Qt::Key_MediaPrevious) {
+        controller->performWindowCommand(QStringLiteral("presentationGoPrev"));
+    }
+}
+
 } // namespace mindmapviewkeys
 
 using namespace mindmapviewkeys;
+
+// The map's own keys reach it before the window's shortcuts of the same
+// keys: adding and deleting by keyboard also announce what they did, and a
+// presentation takes every key.
+bool KPMindMapView::isOwnShortcutKey(const QKeyEvent *event) const
+{
+    if (!_context)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (_controller && _controller->isPresentationMode())
+        return !isArrow(event->key()) && !(mods & Qt::ControlModifier);
+    if (isReturn(event->key()))
+        return mods != (Qt::ControlModifier | Qt::ShiftModifier);
+    return isDelete(event->key()) && mods == Qt::NoModifier;
+}
 
 void KPMindMapView::keyPressEvent(QKeyEvent *event)
 {
@@ -146,6 +218,33 @@ void KPMindMapView::keyPressEvent(QKeyEvent *event)
     const KPSelection::Ptr selection = KPViewSelection::selection(_context.get());
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool presenting = _controller && _controller->isPresentationMode();
+    KPDocumentNode *document = _context->document();
+    const bool styleTemplate = !document || document->isStyleTemplate();
+    if (presenting && !isArrow(event->key())) {
+        presentationKey(this, _controller, event);
+        event->accept();
+        return;
+    }
+    if (isReturn(event->key())) {
+        if (!styleTemplate && _controller) {
+            _controller->performWindowCommand(returnCommand(mods));
+            KPAccessibilityAnnouncer::announce(this, QStringLiteral("New topic was added"));
+        }
+        event->accept();
+        return;
+    }
+    if (isDelete(event->key())) {
+        if (!styleTemplate && _controller) {
+            const qsizetype topics = selection->allBranches().size();
+            const qsizetype nodes = selection->isDocument() ? 0 : selection->count();
+            _controller->performWindowCommand(QStringLiteral("removeSelectedNodes"));
+            const QString text = deletionAnnouncement(topics, nodes);
+            if (!text.isEmpty())
+                KPAccessibilityAnnouncer::announce(this, text);
+        }
+        event->accept();
+        return;
+    }
     if (isArrow(event->key())) {
         if (!(mods & Qt::AltModifier)) {
             moveSelection(_context.get(), event->key());
@@ -174,11 +273,20 @@ void KPMindMapView::keyPressEvent(QKeyEvent *event)
     auto *branch = qobject_cast<KPBranchNode *>(selection->lastNode());
     const bool commandKey = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (!branch || presenting || commandKey || event->key() == Qt::Key_Tab
-        || !(typing || event->key() == Qt::Key_F2)) {
+    if (commandKey || event->key() == Qt::Key_Tab || !(typing || event->key() == Qt::Key_F2)) {
         QWidget::keyPressEvent(event);
         return;
     }
-    KPToolManager::sharedManager().activateToolNamed(
-        QStringLiteral("KPBranchTitleTool"), branch, _context.get(), event);
+    if (branch) {
+        KPToolManager::sharedManager().activateToolNamed(
+            QStringLiteral("KPBranchTitleTool"), branch, _context.get(), event);
+        return;
+    }
+    // With no topic selected, typing edits the first selected floating text.
+    const QList<KPNode *> texts = selection->allFloatingComments();
+    if (!texts.isEmpty())
+        KPToolManager::sharedManager().activateToolNamed(
+            QStringLiteral("KPCommentTitleTool"), texts.constFirst(), _context.get(), event);
+    else
+        QWidget::keyPressEvent(event);
 }

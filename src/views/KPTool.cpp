@@ -38,8 +38,15 @@ void KPTool::setContext(KPLayoutContext *context)
         discardTool();
     endEditing();
     // The discard may have cleared the context already.
+    if (context != _context)
+        moveToContext(context);
+}
+
+void KPTool::moveToContext(KPLayoutContext *context)
+{
     if (context == _context)
         return;
+    endEditing();
     if (_context)
         _context->removeObserver(this);
     contextWillChange();
@@ -47,6 +54,28 @@ void KPTool::setContext(KPLayoutContext *context)
     contextDidChange();
     if (_context)
         _context->addObserver(this);
+}
+
+KPNode *KPTool::requiredNode(const Object &object, bool (KPNode::*isKind)() const)
+{
+    KPNode *const *node = std::get_if<KPNode *>(&object);
+    ZT_ASSERT_PARAM(node && *node);
+    ZT_ASSERT_PARAM(((*node)->*isKind)());
+    return *node;
+}
+
+void KPTool::observeDocumentOf(KPNode *node, bool on, bool &observing)
+{
+    KPDocumentNode *document = node ? node->documentNode() : nullptr;
+    if (on == observing || (on && !document))
+        return;
+    observing = on;
+    if (!document)
+        return;
+    if (on)
+        document->addToObservers(this);
+    else
+        document->removeFromObservers(this);
 }
 
 void KPTool::setEditedObject(const Object &object)

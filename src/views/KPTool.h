@@ -111,6 +111,15 @@ public:
     bool handleDragEvent(QEvent *event, const DragHandlers &handlers);
 
 protected:
+    // The node an edited object names, which must be one of a kind: a
+    // programming error otherwise.
+    static KPNode *requiredNode(const Object &object, bool (KPNode::*isKind)() const);
+    // Hears every change of the node's document while on; `observing`
+    // holds the state, so turning it on or off twice does nothing.
+    void observeDocumentOf(KPNode *node, bool on, bool &observing);
+    // What setContext does after discarding an active tool: the tool
+    // observes the new context instead, staying active.
+    void moveToContext(KPLayoutContext *context);
     virtual void contextWillChange() { }
     virtual void contextDidChange() { }
 

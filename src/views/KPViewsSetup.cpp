@@ -4,6 +4,7 @@
 #include "model/KPDocumentNode.h"
 #include "package/ZTStyleTemplateDocument.h"
 #include "styles/KPStylesStorage.h"
+#include "views/KPMapAccessibility.h"
 
 #include <QImage>
 
@@ -11,6 +12,7 @@ namespace KPViewsSetup {
 
 void install()
 {
+    KPMapAccessibility::install();
     KPStylesStorage::sharedStorage().setThumbnailMaker([](const QString &path) {
         return ZTStyleTemplateDocument::thumbnailForStyleFile(path, [](KPDocumentNode &document) {
             return KPStylePreview::styleThumbnail(document, document.documentLayout());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class KPBranchNode;
@@ -40,6 +41,14 @@ public:
     // An editor closed with Escape (Qt::Key_Escape) or Return (Qt::Key_Return).
     virtual void currentToolDiscardedWithKeyCode(int key) { Q_UNUSED(key) }
     virtual bool isPresentationMode() const { return false; }
+    // Performs a command of the window by its name ("addBranch",
+    // "removeSelectedNodes", "presentationGoNext", ...) as if chosen
+    // without a sender; false when the window has no such command.
+    virtual bool performWindowCommand(const QString &name)
+    {
+        Q_UNUSED(name)
+        return false;
+    }
     virtual void presentationSelectBranch(KPBranchNode *branch) { Q_UNUSED(branch) }
 
     // The controller whose window holds the widget; null when none.

@@ -38,6 +38,7 @@ class KPMindMapView;
 class KPNode;
 class KPReferenceNode;
 class KPTextNoteEditing;
+class KPOverviewInspector;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
 class PMStorage;
@@ -173,6 +174,18 @@ public:
 
     void addRootBranch() override { addRootBranch(nullptr); }
     void currentToolDiscardedWithKeyCode(int key) override;
+    bool performWindowCommand(const QString &name) override;
+    // The miniature of the map that steers it: attached to this window, or
+    // the one floating overview of the application (KPWindowControllerOverview.cpp).
+    Q_INVOKABLE void toggleOverview(QObject *sender);
+    KPOverviewInspector *overviewInspector();
+    // The View menu's item, checked and titled by whether the overview shows
+    // each time the menu opens.
+    void addOverviewItem(QMenu *viewMenu);
+    // The item's state and title, and whether it applies; none for other items.
+    std::optional<bool> validateOverviewItem(QAction *item) const;
+    // What the map's tools need of the window layer, installed once at start-up.
+    static void installMapToolServices();
 
     // Adding.
     Q_INVOKABLE void addRootBranch(QObject *sender);

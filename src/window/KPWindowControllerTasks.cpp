@@ -5,6 +5,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPDocument.h"
 #include "platform/Error.h"
 #include "platform/RunLoop.h"

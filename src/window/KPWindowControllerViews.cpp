@@ -176,6 +176,7 @@ QMenu *KPWindowController::buildViewMenu()
     addInspectorItems(menu);
     addTextEditorItems(menu);
     addFilterItems(menu);
+    addOverviewItem(menu);
     addFullScreenItem(menu);
     return menu;
 }

@@ -53,4 +53,5 @@ void KPWindowSetup::install(KPAppController &controller)
             window->selectNode(branch);
     };
     KPReferenceNode::setOpening(std::move(opening));
+    KPWindowController::installMapToolServices();
 }

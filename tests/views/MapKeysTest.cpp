@@ -1,6 +1,8 @@
 #include "ViewsTestSupport.h"
 
+#include "model/KPCommentNode.h"
 #include "platform/UndoManager.h"
+#include "views/KPAccessibilityAnnouncer.h"
 
 namespace mapkeystest {
 
@@ -56,7 +58,8 @@ TEST_F(MapKeysTest, ArrowsWalkFromTopicToTopicAndStartFromTheLastRootWhenNothing
     EXPECT_EQ(selected(), topics.at(1));
     press(Qt::Key_Left);
     EXPECT_EQ(selected(), root);
-    EXPECT_EQ(KPToolManager::sharedManager().currentTool(), nullptr) << "arrows never start editing";
+    EXPECT_EQ(KPToolManager::sharedManager().currentTool(), nullptr)
+        << "arrows never start editing";
 }
 
 TEST_F(MapKeysTest, AltArrowsReorderAmongSiblingsWithUndoAndNeverWrapOrMoveTheCentre)
@@ -87,6 +90,87 @@ TEST_F(MapKeysTest, EscapeSelectsTheDocument)
     controller.select(topics.at(1));
     press(Qt::Key_Escape);
     EXPECT_TRUE(controller.selection()->isDocument());
+}
+
+TEST_F(MapKeysTest, ReturnAddsTopicsByItsModifiersAndAnnouncesEach)
+{
+    const struct
+    {
+        Qt::KeyboardModifiers mods;
+        int key;
+        const char *command;
+    } cases[] = {
+        { Qt::NoModifier, Qt::Key_Return, "addBranch" },
+        { Qt::AltModifier, Qt::Key_Return, "addBranch" },
+        { Qt::ControlModifier, Qt::Key_Return, "addSubbranch" },
+        { Qt::ShiftModifier, Qt::Key_Return, "addPrebranch" },
+        { Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Return, "addBranch" },
+        { Qt::KeypadModifier, Qt::Key_Enter, "addBranch" },
+    };
+    for (const auto &c : cases) {
+        controller.commands.clear();
+        KPAccessibilityAnnouncer::clearLastAnnouncement();
+        controller.select(topics.at(1));
+        press(c.key, c.mods);
+        EXPECT_EQ(controller.commands, QStringList { QString::fromLatin1(c.command) })
+            << int(c.mods);
+        EXPECT_EQ(
+            KPAccessibilityAnnouncer::lastAnnouncement(), QStringLiteral("New topic was added"));
+    }
+    controller.commands.clear();
+    controller.documentNode()->setStyleTemplate(true);
+    press(Qt::Key_Return);
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(controller.commands.isEmpty()) << "a style template adds and deletes nothing";
+    controller.documentNode()->setStyleTemplate(false);
+}
+
+TEST_F(MapKeysTest, DeletingAnnouncesTopicsBeforeItems)
+{
+    auto text = std::make_shared<KPCommentNode>();
+    text->setPlainText(true);
+    text->setTitle(QStringLiteral("Floating"));
+    controller.documentNode()->addComment(text);
+    const struct
+    {
+        QList<KPNode *> nodes;
+        const char *said;
+    } cases[] = {
+        { { topics.at(0) }, "The selected topic was deleted" },
+        { { topics.at(0), topics.at(1), text.get() }, "The selected topics were deleted" },
+        { { text.get() }, "The selected item was deleted" },
+        { { controller.documentNode() }, "" },
+    };
+    for (const auto &c : cases) {
+        KPAccessibilityAnnouncer::clearLastAnnouncement();
+        controller.commands.clear();
+        KPViewSelection::setSelection(
+            controller.context(), KPSelection::selectionWithArray(c.nodes));
+        press(Qt::Key_Backspace);
+        EXPECT_EQ(controller.commands, QStringList { QStringLiteral("removeSelectedNodes") });
+        EXPECT_EQ(KPAccessibilityAnnouncer::lastAnnouncement(), QString::fromLatin1(c.said));
+    }
+}
+
+TEST_F(MapKeysTest, PresentationKeysWalkTheShowAndArrowsMoveItToTheNewTopic)
+{
+    controller.presenting = true;
+    controller.select(topics.at(0));
+    press(Qt::Key_Space);
+    press(Qt::Key_MediaNext);
+    press(Qt::Key_MediaPrevious);
+    press(Qt::Key_Return);
+    press(Qt::Key_A);
+    EXPECT_EQ(controller.commands,
+        (QStringList { "presentationGoNext", "presentationGoNext", "presentationGoPrev" }));
+    EXPECT_EQ(KPToolManager::sharedManager().currentTool(), nullptr) << "typing edits nothing";
+    controller.commands.clear();
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(controller.commands.isEmpty()) << "leaving waits for the key's turn to end";
+    settle();
+    EXPECT_EQ(controller.commands, QStringList { QStringLiteral("togglePresentationMode") });
+    EXPECT_EQ(selected(), topics.at(0)) << "Escape keeps the selection while presenting";
+    controller.presenting = false;
 }
 
 } // namespace mapkeystest

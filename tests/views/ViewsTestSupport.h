@@ -1,11 +1,11 @@
 #pragma once
 
+#include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
-#include "platform/RunLoop.h"
-#include "layout/KPBranchCell.h"
 #include "platform/Error.h"
+#include "platform/RunLoop.h"
 #include "styles/PMBranchStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -71,6 +71,11 @@ public:
     void addRootBranch() override { ++addedRoots; }
     bool isPresentationMode() const override { return presenting; }
     void currentToolDiscardedWithKeyCode(int key) override { discardedKeys.append(key); }
+    bool performWindowCommand(const QString &name) override
+    {
+        commands.append(name);
+        return true;
+    }
 
     void show()
     {
@@ -118,6 +123,7 @@ public:
     int addedRoots = 0;
     bool presenting = false;
     QList<int> discardedKeys;
+    QStringList commands;
 };
 
 // Scale changes take effect at once in tests.

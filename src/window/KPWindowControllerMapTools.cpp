@@ -1,0 +1,40 @@
+#include "window/KPWindowController.h"
+
+#include "app/KPLocalPasteboard.h"
+#include "model/KPReferenceNode.h"
+#include "platform/Bundle.h"
+#include "views/KPAttachmentsTool.h"
+#include "window/KPInspectorManaging.h"
+
+#include <QMetaMethod>
+#include <QMetaObject>
+
+// The map view and its tools reach the window's commands by name.
+bool KPWindowController::performWindowCommand(const QString &name)
+{
+    const QByteArray signature = name.toLatin1() + QByteArrayLiteral("(QObject*)");
+    const QMetaObject *meta = metaObject();
+    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature.constData()));
+    if (index < 0)
+        return false;
+    return meta->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QObject *, nullptr));
+}
+
+// The attachments list copies into the program's own pasteboard and edits
+// a reference in the sidebar's objects pane.
+void KPWindowController::installMapToolServices()
+{
+    KPAttachmentsTool::Services services;
+    services.copyReference = [](KPReferenceNode *reference, KPDocumentNode *document) {
+        KPLocalPasteboard::shared().saveNodes(QList<KPNode *> { reference }, document);
+    };
+    services.editReference = [](KPWindowControlling *window, KPReferenceNode *) {
+        auto *controller = dynamic_cast<KPWindowController *>(window);
+        KPInspectorManaging *inspectors
+            = controller ? KPInspectorManaging::inspectorManager(controller) : nullptr;
+        if (inspectors)
+            inspectors->setActiveInspectorType(
+                0, platform::Bundle::main().localizedString(QStringLiteral("Objects")));
+    };
+    KPAttachmentsTool::setServices(std::move(services));
+}
