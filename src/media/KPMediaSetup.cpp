@@ -1,5 +1,8 @@
 #include "media/KPMediaSetup.h"
 
+#include "media/KPMCMediaController.h"
+#include "media/KPMCReferenceCatalog.h"
+
 namespace KPMediaSetup {
 
 void install()
@@ -8,6 +11,8 @@ void install()
     if (installed)
         return;
     installed = true;
+    KPMCReferenceCatalog::install();
+    KPMCMediaController::install();
 }
 
 } // namespace KPMediaSetup
