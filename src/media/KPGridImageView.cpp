@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,7 @@ KPGridImageView::KPGridImageView(QWidget *parent)
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Grid"));
 }
 
@@ -361,6 +363,15 @@ void KPGridImageView::mousePressEvent(QMouseEvent *event)
 void KPGridImageView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     clickAt(event, true);
+}
+
+void KPGridImageView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT spaceAction();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void KPGridImageView::mouseMoveEvent(QMouseEvent *event)

@@ -128,6 +128,8 @@ public:
 Q_SIGNALS:
     void action();
     void doubleAction();
+    // The space key: look at the selected item.
+    void spaceAction();
     void selectionDidChange();
 
 protected:
@@ -137,6 +139,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -57,7 +57,8 @@ void KPMCBackgroundWork::stop()
 void KPMCBackgroundWork::queueThumbnail(
     const QString &uid, const KPMCItem::ThumbnailRequest &request)
 {
-    if (request.key.isEmpty())
+    // Media items share an icon the main thread draws; only pictures come here.
+    if (request.key.isEmpty() || !request.mediaType.isEmpty())
         return;
     {
         std::lock_guard lock(_mutex);

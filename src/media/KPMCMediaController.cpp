@@ -64,7 +64,8 @@ namespace mcmediacontrollerdetail {
             return { { "Copy", C::Copy }, { "Remove from Favorites", C::RemoveFromFavorites },
                 { "Properties…", C::ShowProperties } };
         case K::Packages:
-            return { { "Add File…", C::AddElement }, { "Paste", C::Paste } };
+            return { { "Add File…", C::AddElement }, { "Paste", C::Paste },
+                { "Reset Catalog…", C::ResetCatalog } };
         case K::PackageItem:
             return { { "Copy", C::Copy }, { "Add to Favorites", C::AddToFavorites },
                 { "Properties…", C::ShowProperties } };
@@ -343,6 +344,7 @@ void KPMCMediaController::loadInterface()
         [this](const QString &text) { onSearch(text); });
     connect(_scaleSlider, &QSlider::valueChanged, this, [this](int value) { setColumns(value); });
     connect(_mediaView, &KPGridImageView::doubleAction, this, [this] { mediaViewDoubleAction(); });
+    connect(_mediaView, &KPGridImageView::spaceAction, this, [this] { openProperties(); });
     connect(
         _mediaView, &KPGridImageView::selectionDidChange, this, [this] { updatePropertyView(); });
     _mediaView->setDragHandler([this](int index) { startDrag(index); });

@@ -2,6 +2,7 @@
 
 #include "inspectors/KPInspectorView.h"
 #include "media/KPMCBackgroundWork.h"
+#include "media/KPMCItemProperyController.h"
 #include "media/KPMCMediaController.h"
 #include "platform/NotificationCenter.h"
 #include "views/KPLocalPasteboardTypes.h"
@@ -9,7 +10,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
@@ -336,6 +339,37 @@ TEST_F(MediaCatalogPaneTest, CopyAndPasteCarryTheItem)
     pane->deleteSelected();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(item(QStringLiteral("DOG")));
+}
+
+TEST_F(MediaCatalogPaneTest, ThePopoverShowsAPictureAndEditsItsItem)
+{
+    KPMCItemProperyController *popover = pane->propertyController();
+    QWidget *view = pane->mediaView()->viewport();
+    popover->showWithItem(item(QStringLiteral("DOG")), view, QRect(10, 10, 50, 50));
+    ASSERT_TRUE(popover->isShown());
+    EXPECT_EQ(popover->shownImage().size(), QSize(800, 600));
+    EXPECT_TRUE(popover->openButton()->isHidden()) << "a package picture has no file of the user's";
+    EXPECT_EQ(popover->descriptionField()->text(), QStringLiteral("Dog"));
+    popover->close();
+
+    const QString photo = writePicture(tree.path(QStringLiteral("x/p.png")));
+    const KPMCItem::Ptr mine = pane->addElementFromPath(folder(QStringLiteral("USER")), photo);
+    popover->showWithItem(mine, view, QRect(10, 10, 50, 50));
+    EXPECT_EQ(popover->path(), photo);
+    EXPECT_FALSE(popover->openButton()->isHidden());
+    popover->close();
+
+    // Renaming in the popover renames the item a link represents.
+    const KPMCItem::Ptr link = storage->addLinkToItem(item(QStringLiteral("DOG")));
+    folder(QStringLiteral("USER"))->addSubitem(link);
+    popover->showWithItem(link, view, QRect(10, 10, 50, 50));
+    popover->descriptionField()->setText(QStringLiteral("Rex"));
+    popover->propertyAction(popover->descriptionField());
+    EXPECT_EQ(item(QStringLiteral("DOG"))->name(), QStringLiteral("Rex"));
+    popover->close();
+    popover->setItem(nullptr);
+    popover->showWithItem(item(QStringLiteral("ANIMALS")), view, QRect(10, 10, 50, 50));
+    EXPECT_FALSE(popover->isShown()) << "only pictures";
 }
 
 TEST_F(MediaCatalogPaneTest, AClosedPaneStopsItsThreads)
