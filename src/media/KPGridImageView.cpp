@@ -28,9 +28,13 @@ KPGridImageView::KPGridImageView(QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Grid"));
+    installAccessibility();
 }
 
-KPGridImageView::~KPGridImageView() = default;
+KPGridImageView::~KPGridImageView()
+{
+    dropAccessibleCells();
+}
 
 void KPGridImageView::setThumbSize(QSizeF size)
 {
@@ -94,6 +98,7 @@ void KPGridImageView::reloadData()
 {
     _wasConstructed = false;
     _cacheCells.clear();
+    dropAccessibleCells();
     construct();
     viewport()->update();
     QToolTip::hideText();

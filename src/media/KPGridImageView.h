@@ -3,6 +3,7 @@
 #include "media/KPThumbnailCell.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QHash>
 #include <QList>
 #include <QMimeData>
@@ -119,6 +120,11 @@ public:
 
     QImage dragImageForImage(const QImage &image, QSize size) const;
 
+    // Accessibility: the grid is a list of its thumbnails (installed once
+    // for the program by the first grid).
+    static void installAccessibility();
+    QAccessible::Id accessibleCellId(int index);
+
     // Called when a drag starts from an item (the data source starts it).
     void setDragHandler(std::function<void(int index)> handler)
     {
@@ -152,6 +158,7 @@ private:
     void postSelectionChanged();
     void clickAt(QMouseEvent *event, bool doubleClick);
     QPointF contentPoint(QPointF viewportPoint) const;
+    void dropAccessibleCells();
 
     KPGridImageDataSource *_dataSource = nullptr;
     KPThumbnailCell _cell;
@@ -175,6 +182,7 @@ private:
     int _pressIndex = NotFound;
     QPoint _pressPoint;
     std::function<void(int)> _dragHandler;
+    QHash<int, QAccessible::Id> _accessibleCells;
 };
 
 // Pasteboard data of a grid drag: what the data source provides on demand

@@ -6,6 +6,7 @@
 #include "inspectors/KPPaneControls.h"
 #include "media/KPMCBackgroundWork.h"
 #include "media/KPMCItemProperyController.h"
+#include "media/KPMCReferenceCatalog.h"
 #include "model/KPDocumentNode.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -192,6 +193,7 @@ KPMCMediaController::~KPMCMediaController()
 
 void KPMCMediaController::install()
 {
+    KPMCReferenceCatalog::install();
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPMCMediaController"), [] { return new KPMCMediaController; });
 }

@@ -105,6 +105,8 @@ public:
     explicit KPMCMediaController(KPMCStorage *storage = nullptr);
     ~KPMCMediaController() override;
 
+    // Registers the pane with the sidebar and installs the catalog for the
+    // model's references.
     static void install();
 
     // The pane.

@@ -1,7 +1,6 @@
 #include "media/KPMediaSetup.h"
 
 #include "media/KPMCMediaController.h"
-#include "media/KPMCReferenceCatalog.h"
 
 namespace KPMediaSetup {
 
@@ -11,7 +10,6 @@ void install()
     if (installed)
         return;
     installed = true;
-    KPMCReferenceCatalog::install();
     KPMCMediaController::install();
 }
 

@@ -1,6 +1,7 @@
 #include "media/KPGridImageView.h"
 #include "platform/NotificationCenter.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -135,6 +136,25 @@ TEST_F(ThumbnailGridTest, OnlyItemsNearTheVisibleRectangleAreDrawn)
         << "rows at y 10, 82, 154 and 226 (within 20 of the bottom)";
     grid.verticalScrollBar()->setValue(300);
     EXPECT_EQ(grid.visibleItemIndexes().first(), 12) << "the row at 298 (within 20 of the top)";
+}
+
+TEST_F(ThumbnailGridTest, AccessibilitySeesAListOfTheThumbnails)
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->childCount(), 10);
+    QAccessibleInterface *third = list->child(2);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->text(QAccessible::Name), QStringLiteral("2"));
+    EXPECT_EQ(third->rect().size(), QSize(64, 64));
+    EXPECT_EQ(list->indexOfChild(third), 2);
+    EXPECT_EQ(list->childAt(third->rect().center().x(), third->rect().center().y()), third);
+    grid.selectItemAtIndex(2);
+    EXPECT_TRUE(third->state().selected);
+    source.count = 3;
+    grid.reloadData();
+    EXPECT_EQ(list->childCount(), 3);
 }
 
 TEST(ThumbnailCellTest, GeometryOfTheImageAndTheTitle)
