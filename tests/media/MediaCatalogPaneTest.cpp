@@ -285,8 +285,9 @@ TEST_F(MediaCatalogPaneTest, DropsOnCategoriesFollowTheRules)
         EXPECT_EQ(pane->validateDropOnCategory(target, mime.get(), grid, false), c.action)
             << c.name;
     }
-    EXPECT_EQ(pane->validateDropOnCategory(
-                  item(QStringLiteral("PLANTS")), catalogItem(QStringLiteral("DOG")), grid, true),
+    std::unique_ptr<QMimeData> between(catalogItem(QStringLiteral("DOG")));
+    EXPECT_EQ(
+        pane->validateDropOnCategory(item(QStringLiteral("PLANTS")), between.get(), grid, true),
         Qt::IgnoreAction)
         << "between rows";
 
