@@ -1,6 +1,7 @@
 #include "media/KPMediaSetup.h"
 
 #include "media/KPIconsSetup.h"
+#include "media/KPMCMediaController.h"
 
 namespace KPMediaSetup {
 
@@ -11,6 +12,7 @@ void install()
         return;
     installed = true;
     KPIconsSetup::install();
+    KPMCMediaController::install();
 }
 
 } // namespace KPMediaSetup

@@ -19,6 +19,10 @@ namespace mediacatalogdetail {
 
 KPReferenceMediaCatalog::~KPReferenceMediaCatalog() = default;
 
+void KPReferenceMediaCatalog::addToRecent(const QString &)
+{
+}
+
 KPReferenceMediaCatalog *KPReferenceMediaCatalog::shared()
 {
     static mediacatalogdetail::EmptyCatalog empty;

@@ -18,7 +18,10 @@ public:
     static KPReferenceMediaCatalog *shared();
     static void setShared(KPReferenceMediaCatalog *catalog);
 
-    // The item of the id (with or without "mmc:"); invalid when unknown.
+    // The item of the id (with or without "mmc:") as a map: "uniqueId",
+    // "name", "isImage", "isExternalItem", "filePath", "MediaFileType" and
+    // "referenceType" (the attachment subtype of its media type, -1 for
+    // none); invalid when unknown.
     virtual QVariant itemForId(const QString &uid) = 0;
     // The item's file on disk; empty when unknown or without one.
     virtual QString filePathForId(const QString &uid) = 0;
@@ -26,4 +29,6 @@ public:
     virtual QString pcPathFromKPUID(const QString &uid) = 0;
     // "mmc:" and the id of the item with that catalog path; empty when none.
     virtual QString mmcPathFromWindowsPath(const QString &path, const QString &separator) = 0;
+    // Notes that a document took the item (the catalog's Recent list).
+    virtual void addToRecent(const QString &uid);
 };

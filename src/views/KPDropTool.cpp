@@ -6,6 +6,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
 #include "styles/PMFloatingStyle.h"
 #include "views/KPLocalPasteboardTypes.h"
@@ -45,6 +46,15 @@ void KPDropTool::discardTool()
     KPTool::discardTool();
 }
 
+QString KPDropTool::targetRefForMediaItem(const QVariantMap &item)
+{
+    if (item.value(QStringLiteral("isExternalItem")).toBool())
+        return KPReferenceNode::targetRefWithLocation(
+            KPReferenceNode::LocationFile, item.value(QStringLiteral("filePath")).toString());
+    return KPReferenceNode::targetRefWithLocation(
+        KPReferenceNode::LocationMediaCatalog, item.value(QStringLiteral("uniqueId")).toString());
+}
+
 QStringList KPDropTool::filePaths(const QMimeData *mime)
 {
     QStringList paths;
@@ -61,6 +71,15 @@ KPDropTool::DropInfo KPDropTool::dropInfoForMimeData(const QMimeData *mime, KPBr
     info.branch = branch;
     if (!mime)
         return info;
+    if (mime->hasFormat(KPPasteboardTypes::KPMCItemPboardType))
+        info.mediaItem
+            = KPReferenceMediaCatalog::shared()
+                  ->itemForId(QString::fromUtf8(mime->data(KPPasteboardTypes::KPMCItemPboardType)))
+                  .toMap();
+    if (info.mediaItem.value(QStringLiteral("isImage")).toBool()) {
+        info.picture = true;
+        return info;
+    }
     if (mime->hasImage() || mime->hasFormat(KPPasteboardTypes::KPPictureNodePboardType)) {
         info.picture = true;
         return info;

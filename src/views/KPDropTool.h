@@ -3,6 +3,7 @@
 #include "views/KPTool.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <memory>
 
 class KPBranchCell;
@@ -35,6 +36,9 @@ public:
     {
         const QMimeData *mime = nullptr;
         KPBranchNode *branch = nullptr;
+        // The media catalog item the drag names (KPReferenceMediaCatalog's
+        // map), or empty.
+        QVariantMap mediaItem;
         bool text = false;
         bool picture = false;
         bool file = false;
@@ -53,6 +57,9 @@ public:
     bool performDragOperation(QDropEvent *event) override;
 
     static DropInfo dropInfoForMimeData(const QMimeData *mime, KPBranchNode *branch);
+    // A catalog item's target: its file for an item of the user's, else
+    // "mmc:" and its id.
+    static QString targetRefForMediaItem(const QVariantMap &item);
     // The local files a drag lists, in order.
     static QStringList filePaths(const QMimeData *mime);
 
@@ -85,6 +92,7 @@ protected:
 
 private:
     struct Drop;
+    bool dropMediaItem(Drop &drop);
     bool dropFiles(Drop &drop);
     bool dropPictureNode(Drop &drop);
     bool dropImage(Drop &drop);

@@ -6,6 +6,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
@@ -85,7 +86,9 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
     const QMimeData *mime = event->mimeData();
     bool performed = false;
     try {
-        if (!filePaths(mime).isEmpty())
+        if (!drop.info.mediaItem.isEmpty())
+            performed = dropMediaItem(drop);
+        else if (!filePaths(mime).isEmpty())
             performed = dropFiles(drop);
         else if (mime->hasFormat(KPPasteboardTypes::KPPictureNodePboardType))
             performed = dropPictureNode(drop);
@@ -101,6 +104,58 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
     if (source && performed && drop.move && drop.movesSourcePicture)
         source->removePicture();
     discardTool();
+    return performed;
+}
+
+bool KPDropTool::dropMediaItem(Drop &drop)
+{
+    const QVariantMap &item = drop.info.mediaItem;
+    const QString uid = item.value(QStringLiteral("uniqueId")).toString();
+    const QString name = item.value(QStringLiteral("name")).toString();
+    KPBranchNode *branch = drop.branch;
+    if (!item.value(QStringLiteral("isImage")).toBool()) {
+        const QString path = item.value(QStringLiteral("filePath")).toString();
+        const qint32 type = item.value(QStringLiteral("referenceType")).toInt();
+        if (path.isEmpty() || type < 0)
+            return false;
+        KPReferenceMediaCatalog::shared()->addToRecent(uid);
+        if (!branch)
+            return true;
+        std::shared_ptr<KPReferenceNode> attachment = branch->addAttachmentWithType(type);
+        attachment->setFilePath(path);
+        attachment->setTitle(name);
+        if (KPReferenceHost::of(documentNode())
+            && KPReferenceHost::of(documentNode())->isDocumentPacked())
+            attachment->packResource();
+        return true;
+    }
+    bool performed = false;
+    bool recent = true;
+    if (!branch || drop.zone == 0 || drop.zone == 4) {
+        auto picture = std::make_shared<KPPictureNode>();
+        picture->setTargetRef(targetRefForMediaItem(item));
+        picture->setTitle(name);
+        addFloatingPicture(picture, drop.point, branch);
+        performed = true;
+    } else if (isPictureZone(drop.zone)) {
+        std::shared_ptr<KPPictureNode> picture = branch->addPicture();
+        picture->setTargetRef(targetRefForMediaItem(item));
+        picture->setTitle(name);
+        picture->pictureStyle()->setPictureSize(dropPictureSize(picture.get()));
+        context()->styleForBranch(branch)->setBranchPicturePosition(
+            picturePositionForDropZone(drop.zone));
+        context()->setSelection(KPSelection::selectionWithNode(branch));
+        performed = true;
+    } else if (drop.zone == 5) {
+        const QMimeData *mime = drop.info.mime;
+        const QImage image = mime->hasImage()
+            ? qvariant_cast<QImage>(mime->imageData())
+            : QImage::fromData(mime->data(QStringLiteral("image/png")));
+        performed = !image.isNull() && addAttachmentImage(image, branch, name) != nullptr;
+        recent = !performed;
+    }
+    if (recent)
+        KPReferenceMediaCatalog::shared()->addToRecent(uid);
     return performed;
 }
 

@@ -1,0 +1,1 @@
+zt_bench(media zt_media Qt6::Test)

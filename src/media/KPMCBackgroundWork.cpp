@@ -1,0 +1,169 @@
+#include "media/KPMCBackgroundWork.h"
+
+#include <QPointer>
+#include <QThread>
+#include <chrono>
+#include <memory>
+
+KPMCBackgroundWork::KPMCBackgroundWork(KPMCStorage *storage, QObject *parent)
+    : QObject(parent)
+    , _storage(storage)
+{
+}
+
+KPMCBackgroundWork::~KPMCBackgroundWork()
+{
+    stop();
+}
+
+void KPMCBackgroundWork::start()
+{
+    if (_loader)
+        return;
+    {
+        std::lock_guard lock(_mutex);
+        _isBackgroundLive = true;
+        _isBackgroundSearchLive = true;
+    }
+    _loader = QThread::create([this] { runLoader(); });
+    _searcher = QThread::create([this] { runSearch(); });
+    _loader->start(QThread::LowPriority);
+    _searcher->start(QThread::LowPriority);
+}
+
+void KPMCBackgroundWork::stop()
+{
+    if (!_loader)
+        return;
+    {
+        std::lock_guard lock(_mutex);
+        _isBackgroundLive = false;
+        _isBackgroundSearchLive = false;
+        _thumbLoadingItems.clear();
+        _searchContext.reset();
+        _searching = false;
+        ++_searchGeneration;
+    }
+    _loaderWake.notify_all();
+    _searchWake.notify_all();
+    _loader->wait();
+    _searcher->wait();
+    delete std::exchange(_loader, nullptr);
+    delete std::exchange(_searcher, nullptr);
+}
+
+// The loader -----------------------------------------------------------------------------------
+
+void KPMCBackgroundWork::queueThumbnail(
+    const QString &uid, const KPMCItem::ThumbnailRequest &request)
+{
+    // Media items share an icon the main thread draws; only pictures come here.
+    if (request.key.isEmpty() || !request.mediaType.isEmpty())
+        return;
+    {
+        std::lock_guard lock(_mutex);
+        _thumbLoadingItems.append({ uid, request });
+    }
+    _loaderWake.notify_one();
+}
+
+void KPMCBackgroundWork::clearQueue()
+{
+    std::lock_guard lock(_mutex);
+    _thumbLoadingItems.clear();
+}
+
+int KPMCBackgroundWork::queuedCount() const
+{
+    std::lock_guard lock(_mutex);
+    return int(_thumbLoadingItems.size());
+}
+
+void KPMCBackgroundWork::runLoader()
+{
+    for (;;) {
+        Queued next;
+        {
+            std::unique_lock lock(_mutex);
+            _loaderWake.wait(
+                lock, [this] { return !_isBackgroundLive || !_thumbLoadingItems.isEmpty(); });
+            if (!_isBackgroundLive)
+                return;
+            next = _thumbLoadingItems.takeLast();
+        }
+        if (_storage->cacheContainsKey(next.request.key))
+            continue;
+        if (KPMCItem::makeThumbnail(_storage, next.request).isNull())
+            continue;
+        QMetaObject::invokeMethod(
+            this,
+            [this, uid = next.uid] {
+                if (thumbnailLoaded)
+                    thumbnailLoaded(uid);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// The search -----------------------------------------------------------------------------------
+
+void KPMCBackgroundWork::startSearch(const KPMCStorage::SearchContextPtr &context)
+{
+    {
+        std::lock_guard lock(_mutex);
+        _searchContext = context;
+        _searching = true;
+        ++_searchGeneration;
+    }
+    _searchWake.notify_all();
+}
+
+bool KPMCBackgroundWork::isSearching() const
+{
+    std::lock_guard lock(_mutex);
+    return _searching;
+}
+
+void KPMCBackgroundWork::runSearch()
+{
+    for (;;) {
+        KPMCStorage::SearchContextPtr context;
+        quint64 generation = 0;
+        {
+            std::unique_lock lock(_mutex);
+            _searchWake.wait(lock, [this] { return !_isBackgroundSearchLive || _searching; });
+            if (!_isBackgroundSearchLive)
+                return;
+            context = _searchContext;
+            generation = _searchGeneration;
+        }
+        const KPMCItem::Ptr item = KPMCStorage::searchNextForContext(context);
+        // Handed to the main thread, which takes it before the next step.
+        auto done = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(
+            this,
+            [this, item, generation, done] {
+                bool current = false;
+                {
+                    std::lock_guard lock(_mutex);
+                    current = _searching && generation == _searchGeneration;
+                    if (current && !item) {
+                        _searching = false;
+                        _searchContext.reset();
+                    }
+                    *done = true;
+                }
+                _searchWake.notify_all();
+                if (current && foundItem)
+                    foundItem(item);
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(_mutex);
+        _searchWake.wait(lock, [this, &done] { return *done || !_isBackgroundSearchLive; });
+        if (!_isBackgroundSearchLive)
+            return;
+        _searchWake.wait_for(lock, std::chrono::milliseconds(_stepInterval), [this, generation] {
+            return !_isBackgroundSearchLive || generation != _searchGeneration;
+        });
+    }
+}
