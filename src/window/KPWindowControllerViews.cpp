@@ -13,6 +13,7 @@
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
 
@@ -72,8 +73,28 @@ KPMindMapView *KPWindowController::makeMapView(qint32 tag)
     return view;
 }
 
+KPOutlineMapView *KPWindowController::outlineView() const
+{
+    return _outlineView;
+}
+
 QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
 {
+    if (tag == KPLayoutContext::Outline && _document && _window) {
+        if (!_outlineView) {
+            _outlineView = new KPOutlineMapView(viewsManager()->view());
+            _outlineView->setLayoutTag(KPLayoutContext::Outline);
+            _outlineView->attachToController(this);
+            if (KPLayoutContext *context = _outlineView->layoutContext()) {
+                QPointer<KPWindowController> self(this);
+                KPViewSelection::observe(context, this, [self, context](bool isSelection) {
+                    if (self && isSelection)
+                        self->notifiedOfLayoutContextDidChangeSelection(context);
+                });
+            }
+        }
+        return { _outlineView.data() };
+    }
     if (!windowviewsdetail::isMapTag(tag) || !_document || !_window)
         return {};
     QPointer<KPMindMapView> &view = _views[tag];
@@ -89,18 +110,22 @@ KPMindMapView *KPWindowController::mapView() const
 
 QWidget *KPWindowController::documentView() const
 {
+    if (_documentLayout == KPLayoutContext::Outline && _outlineView)
+        return _outlineView;
     return mapView();
 }
 
 KPLayoutContext *KPWindowController::layoutContext() const
 {
+    if (_documentLayout == KPLayoutContext::Outline && _outlineView)
+        return _outlineView->layoutContext();
     KPMindMapView *view = mapView();
     return view ? view->layoutContext() : nullptr;
 }
 
 qint32 KPWindowController::viewedLayoutForTag(qint32 tag)
 {
-    return windowviewsdetail::isMapTag(tag) ? tag : -1;
+    return windowviewsdetail::isMapTag(tag) || tag == KPLayoutContext::Outline ? tag : -1;
 }
 
 void KPWindowController::setDocumentLayout(qint32 tag)
@@ -110,7 +135,7 @@ void KPWindowController::setDocumentLayout(qint32 tag)
 
 void KPWindowController::showDocumentLayout(qint32 tag, bool store)
 {
-    const bool made = !_views.value(tag);
+    const bool made = tag == KPLayoutContext::Outline ? !_outlineView : !_views.value(tag);
     const QList<QWidget *> views = documentViewsForLayout(tag);
     if (tag == _documentLayout || views.isEmpty())
         return;
@@ -171,8 +196,8 @@ QMenu *KPWindowController::buildViewMenu()
     QMenu *maps = menu->addMenu(viewNameForTag(KPDocumentLayoutMindmap));
     for (const qint32 tag : KPDocumentTagsForType(KPDocumentLayoutTypeMap))
         item(maps, tag);
-    // The timeline, outline, Gantt and the web-rendered layouts join once
-    // they have views.
+    item(menu, KPLayoutContext::Outline);
+    // The timeline, Gantt and the web-rendered layouts join once they have views.
     addInspectorItems(menu);
     addTextEditorItems(menu);
     addFilterItems(menu);
