@@ -60,8 +60,8 @@ void KPColoredPopUpButtonCell::paintEvent(QPaintEvent *event)
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     // The title centred vertically in the colour of the row.
-    const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &option,
-        QStyle::SC_ComboBoxEditField, this);
+    const QRect text
+        = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     painter.setPen(_titleColor);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, currentText());
 }
@@ -136,8 +136,8 @@ void draw(QPainter &painter, const QRectF &rect, const QString &text, const QFon
         QPen dash(Qt::lightGray);
         dash.setStyle(Qt::DotLine);
         painter.setPen(dash);
-        painter.drawLine(QPointF(strip.left(), strip.top() + 0.5),
-            QPointF(strip.right(), strip.top() + 0.5));
+        painter.drawLine(
+            QPointF(strip.left(), strip.top() + 0.5), QPointF(strip.right(), strip.top() + 0.5));
         QFont small = font;
         small.setPointSizeF(10);
         painter.setFont(small);

@@ -63,8 +63,8 @@ const QList<KPOutlineColumns::Spec> &KPOutlineColumns::catalogue()
         { KPOutlineColumnPriority, {}, true, 50, 300, 100, QStringLiteral("Priority"), {}, 8 },
         { KPOutlineColumnComplete, QStringLiteral("CGridCellCompletion"), true, 50, 300, 100,
             QStringLiteral("Completion"), {}, 9 },
-        { KPOutlineColumnResources, QStringLiteral("CGridCellTaskResourceNames"), true, 50, 800, 100,
-            QStringLiteral("Resources"), {}, 10 },
+        { KPOutlineColumnResources, QStringLiteral("CGridCellTaskResourceNames"), true, 50, 800,
+            100, QStringLiteral("Resources"), {}, 10 },
         { KPOutlineColumnWork, QStringLiteral("CGridCellTaskWork"), true, 50, 300, 100,
             QStringLiteral("Work"), {}, 12 },
         { KPOutlineColumnCost, QStringLiteral("CGridCellTaskCost"), false, 50, 300, 100,
@@ -108,7 +108,8 @@ QList<int> KPOutlineColumns::forbiddenColumns() const
 {
     const qint32 type = timeScaleType();
     if (type == 6)
-        return _mode == Mode::Gantt ? QList<int> {} : QList<int> { Entry, Indicators, Predecessors };
+        return _mode == Mode::Gantt ? QList<int> {}
+                                    : QList<int> { Entry, Indicators, Predecessors };
     return { Duration, Cost, Work, Entry, Predecessors, Indicators };
 }
 
@@ -230,7 +231,8 @@ double KPOutlineColumns::widthOfColumn(const QString &identifier) const
     return qBound(double(spec(column).minWidth), width, double(spec(column).maxWidth));
 }
 
-void KPOutlineColumns::setWidthOfColumn(double width, const QString &identifier, int indexInView) const
+void KPOutlineColumns::setWidthOfColumn(
+    double width, const QString &identifier, int indexInView) const
 {
     const int column = columnForIdentifier(identifier);
     if (column < 0)
@@ -239,10 +241,9 @@ void KPOutlineColumns::setWidthOfColumn(double width, const QString &identifier,
     if (!(width > 0) && old.isEmpty())
         return;
     const QStringList fields = old.split(QLatin1Char(','));
-    const QString position
-        = fields.size() >= 2 ? fields.at(0) : QString::number(indexInView);
-    const QString on
-        = fields.size() >= outlinecolumnsdetail::fullFieldCount ? fields.at(1) : QStringLiteral("1");
+    const QString position = fields.size() >= 2 ? fields.at(0) : QString::number(indexInView);
+    const QString on = fields.size() >= outlinecolumnsdetail::fullFieldCount ? fields.at(1)
+                                                                             : QStringLiteral("1");
     setStoredValue(column, QStringLiteral("%1,%2,%3").arg(position, on).arg(qint64(width)));
 }
 

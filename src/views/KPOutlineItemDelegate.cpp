@@ -27,7 +27,8 @@ KPOutlineItemDelegate::KPOutlineItemDelegate(QObject *parent)
     _completionTimer.setSingleShot(true);
     _completionTimer.setInterval(500);
     connect(&_completionTimer, &QTimer::timeout, this, [this] {
-        if (_titleEditor && KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
+        if (_titleEditor
+            && KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
             _titleEditor->complete();
     });
 }
@@ -93,8 +94,8 @@ void KPOutlineItemDelegate::paint(
         double x = option.rect.left() + 2;
         const double y = option.rect.top() + (_rowHeight - outlinedelegatedetail::imageSize) / 2.0;
         for (const QVariant &image : images.toList()) {
-            painter->drawImage(QRectF(x, y, outlinedelegatedetail::imageSize,
-                                   outlinedelegatedetail::imageSize),
+            painter->drawImage(
+                QRectF(x, y, outlinedelegatedetail::imageSize, outlinedelegatedetail::imageSize),
                 image.value<QImage>());
             x += outlinedelegatedetail::imageSize + 2;
         }
@@ -105,11 +106,13 @@ void KPOutlineItemDelegate::paint(
         return;
     }
     QStyleOptionViewItem opt = option;
-    if (index.data(KPOutlineModel::PopUpItemsRole).isValid() && (option.state & QStyle::State_Selected)) {
+    if (index.data(KPOutlineModel::PopUpItemsRole).isValid()
+        && (option.state & QStyle::State_Selected)) {
         // The pop-up's arrow shows in the selected row only.
         QStyledItemDelegate::paint(painter, opt, index);
         const QRectF arrow(option.rect.right() - 12, option.rect.center().y() - 2, 8, 5);
-        QPolygonF triangle { arrow.topLeft(), arrow.topRight(), QPointF(arrow.center().x(), arrow.bottom()) };
+        QPolygonF triangle { arrow.topLeft(), arrow.topRight(),
+            QPointF(arrow.center().x(), arrow.bottom()) };
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setBrush(option.palette.highlightedText());

@@ -29,7 +29,8 @@ public:
         double textHeight = 0;
         bool expanded = false;
     };
-    QList<NoteLayout> noteLayout(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    QList<NoteLayout> noteLayout(
+        const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // The note whose "Show more..." strip lies under a point; empty: none.
     QString noteStripAt(
         const QStyleOptionViewItem &option, const QModelIndex &index, const QPointF &point) const;
@@ -53,8 +54,8 @@ Q_SIGNALS:
     void titleEditingEnded() const;
 
 private:
-    void paintTitle(QPainter *painter, const QStyleOptionViewItem &option,
-        const QModelIndex &index) const;
+    void paintTitle(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void startCompletionTimer() const;
 
     const QSet<QString> *_expanded = nullptr;

@@ -51,7 +51,10 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::SelectedClicked);
+    // Which keys and clicks edit is decided here (keyPressEvent,
+    // mouseDoubleClickEvent); the triggers only let those edits through.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
@@ -84,8 +87,9 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
         [this](const QModelIndex &index) {
             _model->setEditedBranch(_model->branchForIndex(index));
             if (KPDocument *document = _controller ? _controller->document() : nullptr) {
-                _willSave = connect(document, &KPDocument::willSave, this,
-                    [this] { commitEditing(); }, Qt::UniqueConnection);
+                disconnect(_willSave);
+                _willSave
+                    = connect(document, &KPDocument::willSave, this, [this] { commitEditing(); });
             }
         });
     connect(_delegate, &KPOutlineItemDelegate::titleEditingEnded, this, [this] {
@@ -139,7 +143,8 @@ void KPOutlineMapView::attachToController(KPWindowControlling *controller)
     _controller = controller;
     _documentNode = controller->documentNode();
     _context = std::make_unique<KPLayoutContext>(_documentNode, _layoutTag, this);
-    KPViewSelection::setSelection(_context.get(), KPSelection::selectionWithNode(_documentNode.data()));
+    KPViewSelection::setSelection(
+        _context.get(), KPSelection::selectionWithNode(_documentNode.data()));
     _model->setContext(_context.get(), columns().mode());
     adjustHeightForStyle();
     const bool template_ = _documentNode && _documentNode->isStyleTemplate();
@@ -173,8 +178,8 @@ void KPOutlineMapView::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *co
     _documentNode = nullptr;
     _controller = nullptr;
     KPLayoutContext *retired = _context.release();
-    platform::RunLoop::main().perform(this, QStringLiteral("outlineRetireContext"),
-        [retired] { delete retired; }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("outlineRetireContext"), [retired] { delete retired; }, 0);
 }
 
 void KPOutlineMapView::setNeededForPrinting(bool needed)
@@ -213,8 +218,8 @@ bool KPOutlineMapView::performCommand(const char *name)
 {
     QObject *target = controllerObject();
     return target
-        && QMetaObject::invokeMethod(target, name, Qt::DirectConnection,
-            Q_ARG(QObject *, static_cast<QObject *>(this)));
+        && QMetaObject::invokeMethod(
+            target, name, Qt::DirectConnection, Q_ARG(QObject *, static_cast<QObject *>(this)));
 }
 
 // Reload -------------------------------------------------------------------------------------
@@ -232,10 +237,13 @@ void KPOutlineMapView::reloadData()
     if (inWindow && (isReloadLocked() || isEditing())) {
         if (_documentNode && _context) {
             _reloadPosted = true;
-            platform::RunLoop::main().perform(this, outlineviewdetail::reloadKey, [this] {
-                _reloadPosted = false;
-                reloadData();
-            }, outlineviewdetail::reloadRetryDelay);
+            platform::RunLoop::main().perform(
+                this, outlineviewdetail::reloadKey,
+                [this] {
+                    _reloadPosted = false;
+                    reloadData();
+                },
+                outlineviewdetail::reloadRetryDelay);
         }
         return;
     }
@@ -270,8 +278,7 @@ void KPOutlineMapView::updateCollapse()
             if (!branch || !branch->containSubTask())
                 continue;
             // Top-level rows never collapse.
-            const bool collapsed
-                = parent.isValid() && branch->branchStyle()->branchCollapsed();
+            const bool collapsed = parent.isValid() && branch->branchStyle()->branchCollapsed();
             if (collapsed) {
                 if (isExpanded(index))
                     collapse(index);
@@ -368,7 +375,8 @@ void KPOutlineMapView::notifiedOfLayoutContextDidChangeSelection(
     updateSelection();
 }
 
-void KPOutlineMapView::notifiedOfLayoutContextDidChangeFilter(KPLayoutContext *context, KPFilterNode *)
+void KPOutlineMapView::notifiedOfLayoutContextDidChangeFilter(
+    KPLayoutContext *context, KPFilterNode *)
 {
     if (context != _context.get())
         return;
@@ -389,7 +397,8 @@ qint64 KPOutlineMapView::rowForBranch(KPBranchNode *branch) const
     if (!target.isValid())
         return -1;
     qint64 row = 0;
-    for (QModelIndex index = _model->index(0, 0); index.isValid(); index = indexBelow(index), ++row) {
+    for (QModelIndex index = _model->index(0, 0); index.isValid();
+         index = indexBelow(index), ++row) {
         if (index == target)
             return row;
     }

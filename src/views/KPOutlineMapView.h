@@ -138,7 +138,8 @@ public:
     // Observers.
     void notifiedOfLayoutContextDidChangeSelection(
         KPLayoutContext *context, const KPSelection::Ptr &selection) override;
-    void notifiedOfLayoutContextDidChangeFilter(KPLayoutContext *context, KPFilterNode *filter) override;
+    void notifiedOfLayoutContextDidChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter) override;
     void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
 
 protected:
@@ -150,7 +151,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void selectionChanged(
+        const QItemSelection &selected, const QItemSelection &deselected) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -160,11 +162,13 @@ private:
     QObject *controllerObject() const;
     bool performCommand(const char *name);
     void selectBranch(KPBranchNode *branch);
+    void selectBranchSoon(const std::shared_ptr<KPBranchNode> &branch);
     void branchesChanged();
     void columnResized(int column, int oldSize, int newSize);
     void userExpanded(const QModelIndex &index, bool expanded);
     bool dropTargetAt(QPoint position, KPBranchNode **parent, qint64 *childIndex) const;
-    void moveTopicsInto(const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex);
+    void moveTopicsInto(
+        const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex);
     std::shared_ptr<KPBranchNode> copyFromOtherDocument(KPBranchNode *topic);
     void adjustHeightForStyle();
 

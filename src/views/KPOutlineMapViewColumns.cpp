@@ -19,24 +19,42 @@ const QList<int> ganttMenuTags { 14, 0, 1, 2, 3, 15, 4, 7, 5, 6, 8, 9, 13, 10, 1
 QString menuTitle(int tag, bool gantt)
 {
     switch (tag) {
-    case 14: return QStringLiteral("Entry");
-    case 0: return QStringLiteral("Picture");
-    case 1: return QStringLiteral("Comment");
-    case 2: return QStringLiteral("Attached Objects");
-    case 3: return QStringLiteral("Icons");
-    case 15: return QStringLiteral("Indicators");
-    case 4: return QStringLiteral("Name");
-    case 7: return QStringLiteral("Duration");
-    case 5: return gantt ? QStringLiteral("Start") : QStringLiteral("Start Time");
-    case 6: return gantt ? QStringLiteral("End") : QStringLiteral("End Time");
-    case 8: return QStringLiteral("Priority");
-    case 9: return QStringLiteral("Completion");
-    case 13: return QStringLiteral("Predecessors");
-    case 10: return QStringLiteral("Resources");
-    case 12: return QStringLiteral("Work");
-    case 11: return QStringLiteral("Cost");
-    case -2: return QStringLiteral("Autohide Empty Columns");
-    default: return {};
+    case 14:
+        return QStringLiteral("Entry");
+    case 0:
+        return QStringLiteral("Picture");
+    case 1:
+        return QStringLiteral("Comment");
+    case 2:
+        return QStringLiteral("Attached Objects");
+    case 3:
+        return QStringLiteral("Icons");
+    case 15:
+        return QStringLiteral("Indicators");
+    case 4:
+        return QStringLiteral("Name");
+    case 7:
+        return QStringLiteral("Duration");
+    case 5:
+        return gantt ? QStringLiteral("Start") : QStringLiteral("Start Time");
+    case 6:
+        return gantt ? QStringLiteral("End") : QStringLiteral("End Time");
+    case 8:
+        return QStringLiteral("Priority");
+    case 9:
+        return QStringLiteral("Completion");
+    case 13:
+        return QStringLiteral("Predecessors");
+    case 10:
+        return QStringLiteral("Resources");
+    case 12:
+        return QStringLiteral("Work");
+    case 11:
+        return QStringLiteral("Cost");
+    case -2:
+        return QStringLiteral("Autohide Empty Columns");
+    default:
+        return {};
     }
 }
 
@@ -44,9 +62,8 @@ QString menuTitle(int tag, bool gantt)
 
 void KPOutlineMapView::adjustHeightForStyle()
 {
-    const auto style = _documentNode
-        ? PMStyle::styleWithStyle<PMOutlineStyle>(_documentNode->style())
-        : nullptr;
+    const auto style
+        = _documentNode ? PMStyle::styleWithStyle<PMOutlineStyle>(_documentNode->style()) : nullptr;
     if (!style)
         return;
     _baseFontSize = double(style->outlineFontSize());
@@ -74,9 +91,8 @@ void KPOutlineMapView::postLoadColumns()
     if (_postedLoadColumns)
         return;
     _postedLoadColumns = true;
-    platform::RunLoop::main().perform(this, QStringLiteral("outlineLoadColumns"), [this] {
-        loadColumns();
-    }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("outlineLoadColumns"), [this] { loadColumns(); }, 0);
 }
 
 void KPOutlineMapView::loadColumns()
@@ -84,6 +100,9 @@ void KPOutlineMapView::loadColumns()
     _postedLoadColumns = false;
     if (!_context)
         return;
+    // Columns shown again report their sizes: no width is saved before the
+    // stored ones are back.
+    const QScopedValueRollback<bool> restoring(_widthRestoring, true);
     adjustHeightForStyle();
     const KPOutlineColumns settings = columns();
     const QStringList off = settings.disabledColumns();
@@ -132,9 +151,8 @@ QStringList KPOutlineMapView::disabledColumns() const
 
 void KPOutlineMapView::setDisabledColumns(const QStringList &identifiers)
 {
-    columns().setDisabledColumns(identifiers, [this](int column) {
-        return isColumnHidden(column) ? 0 : columnWidth(column);
-    });
+    columns().setDisabledColumns(identifiers,
+        [this](int column) { return isColumnHidden(column) ? 0 : columnWidth(column); });
     postLoadColumns();
 }
 
@@ -188,8 +206,8 @@ QMenu *KPOutlineMapView::columnMenu()
             menu->addSeparator();
             continue;
         }
-        QAction *action = menu->addAction(
-            platform::Bundle::main().localizedString(menuTitle(tag, gantt)));
+        QAction *action
+            = menu->addAction(platform::Bundle::main().localizedString(menuTitle(tag, gantt)));
         action->setObjectName(QStringLiteral("_manageColumn"));
         action->setProperty("tag", tag);
         action->setCheckable(true);
@@ -209,7 +227,8 @@ QMenu *KPOutlineMapView::columnMenu()
 
 void KPOutlineMapView::columnResized(int column, int, int newSize)
 {
-    if (_widthRestoring || _neededForPrinting || !_context || isColumnHidden(column) || newSize <= 0)
+    if (_widthRestoring || _neededForPrinting || !_context || isColumnHidden(column)
+        || newSize <= 0)
         return;
     saveWidthForOfAllColumns();
 }
@@ -232,7 +251,8 @@ void KPOutlineMapView::restoreWidthForOfAllColumns()
 {
     if (!_context)
         return;
-    const QScopedValueRollback<bool> restoring(_widthRestoring, true);
+    const bool wasRestoring = _widthRestoring;
+    _widthRestoring = true;
     const KPOutlineColumns settings = columns();
     for (int column = 0; column < KPOutlineColumns::Count; ++column) {
         if (isColumnHidden(column))
@@ -243,4 +263,5 @@ void KPOutlineMapView::restoreWidthForOfAllColumns()
         if (columnWidth(column) != width)
             setColumnWidth(column, width);
     }
+    _widthRestoring = wasRestoring;
 }

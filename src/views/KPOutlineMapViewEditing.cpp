@@ -72,7 +72,8 @@ void removeFrom(KPNode *parent, const std::shared_ptr<KPBranchNode> &branch)
 
 bool onlyAlt(Qt::KeyboardModifiers modifiers)
 {
-    return (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return (modifiers
+               & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         == Qt::AltModifier;
 }
 
@@ -124,11 +125,7 @@ void KPOutlineMapView::incIdentationForRow(qint64 row)
     removeFrom(branch->parentNode(), keep);
     previous->insertBranch(keep, -1);
     unlockReload();
-    QPointer<KPOutlineMapView> self(this);
-    platform::RunLoop::main().perform(this, QStringLiteral("outlineSelectAfterIndent"), [self, keep] {
-        if (self && keep->documentNode() == self->_documentNode)
-            self->selectBranch(keep.get());
-    }, 0);
+    selectBranchSoon(keep);
 }
 
 void KPOutlineMapView::decIdentationForRow(qint64 row)
@@ -155,11 +152,20 @@ void KPOutlineMapView::decIdentationForRow(qint64 row)
         keep->insertBranch(sibling, -1);
     }
     unlockReload();
+    selectBranchSoon(keep);
+}
+
+void KPOutlineMapView::selectBranchSoon(const std::shared_ptr<KPBranchNode> &branch)
+{
+    // After the rows of the change are in place.
     QPointer<KPOutlineMapView> self(this);
-    platform::RunLoop::main().perform(this, QStringLiteral("outlineSelectAfterIndent"), [self, keep] {
-        if (self && keep->documentNode() == self->_documentNode)
-            self->selectBranch(keep.get());
-    }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("outlineSelectAfterIndent"),
+        [self, branch] {
+            if (self && branch->documentNode() == self->_documentNode)
+                self->selectBranch(branch.get());
+        },
+        0);
 }
 
 void KPOutlineMapView::moveUpRow(qint64 row)
@@ -189,7 +195,8 @@ void KPOutlineMapView::moveDownRow(qint64 row)
     selectBranch(branch);
 }
 
-void KPOutlineMapView::moveItem(qint64 fromIndex, KPNode *fromParent, qint64 toIndex, KPNode *toParent)
+void KPOutlineMapView::moveItem(
+    qint64 fromIndex, KPNode *fromParent, qint64 toIndex, KPNode *toParent)
 {
     if (!fromParent)
         fromParent = _documentNode;
@@ -275,10 +282,13 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
             performCommand("addBranch");
         }
         QPointer<KPOutlineMapView> self(this);
-        platform::RunLoop::main().perform(this, QStringLiteral("outlineStartEditTitle"), [self] {
-            if (self)
-                self->performStartEditSelectedTitle();
-        }, 0);
+        platform::RunLoop::main().perform(
+            this, QStringLiteral("outlineStartEditTitle"),
+            [self] {
+                if (self)
+                    self->performStartEditSelectedTitle();
+            },
+            0);
         return;
     }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
@@ -290,8 +300,8 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
         || (!text.isEmpty() && text.at(0).isLetterOrNumber()
             && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
     if (titleKey) {
-        const QModelIndex title = _model->indexForBranch(branchAtRow(selectedRow()),
-            KPOutlineColumns::Title);
+        const QModelIndex title
+            = _model->indexForBranch(branchAtRow(selectedRow()), KPOutlineColumns::Title);
         if (title.isValid() && (_model->flags(title) & Qt::ItemIsEditable)) {
             setCurrentIndex(title);
             // Space and F2 open the title selected; a typed character replaces it.
@@ -318,6 +328,12 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
         default:
             break;
         }
+    }
+    // Other typed characters edit nothing.
+    if (!text.isEmpty() && text.at(0).isPrint()
+        && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
+        event->accept();
+        return;
     }
     QTreeView::keyPressEvent(event);
 }
@@ -413,7 +429,8 @@ void KPOutlineMapView::discardEditing()
 void KPOutlineMapView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Ending an edit never moves editing on to the next cell.
-    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+    if (hint == QAbstractItemDelegate::EditNextItem
+        || hint == QAbstractItemDelegate::EditPreviousItem)
         hint = QAbstractItemDelegate::SubmitModelCache;
     QTreeView::closeEditor(editor, hint);
 }
@@ -460,7 +477,8 @@ void KPOutlineMapView::startDrag(Qt::DropActions supportedActions)
     drag->exec(supportedActions & (Qt::MoveAction | Qt::CopyAction), Qt::MoveAction);
 }
 
-bool KPOutlineMapView::dropTargetAt(QPoint position, KPBranchNode **parent, qint64 *childIndex) const
+bool KPOutlineMapView::dropTargetAt(
+    QPoint position, KPBranchNode **parent, qint64 *childIndex) const
 {
     const QModelIndex index = indexAt(position);
     *parent = nullptr;
@@ -538,8 +556,8 @@ void KPOutlineMapView::dropEvent(QDropEvent *event)
     KPBranchNode *parent = nullptr;
     qint64 childIndex = -1;
     dropTargetAt(event->position().toPoint(), &parent, &childIndex);
-    const bool done = canDrop(event->mimeData(), parent)
-        && acceptDrop(event->mimeData(), parent, childIndex);
+    const bool done
+        = canDrop(event->mimeData(), parent) && acceptDrop(event->mimeData(), parent, childIndex);
     // The drop did all there is to do; the drag source removes nothing.
     event->setDropAction(done ? Qt::CopyAction : Qt::IgnoreAction);
     event->accept();
@@ -620,7 +638,8 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
     if (data->hasFormat(KPPasteboardTypes::KPSelectionPboardType)) {
         const KPSelection::Ptr topics = KPSelection::selectionFromString(
             QString::fromUtf8(data->data(KPPasteboardTypes::KPSelectionPboardType)));
-        const QList<KPBranchNode *> branches = topics ? topics->allTopBranches() : QList<KPBranchNode *>();
+        const QList<KPBranchNode *> branches
+            = topics ? topics->allTopBranches() : QList<KPBranchNode *>();
         if (!branches.isEmpty()) {
             moveTopicsInto(branches, parent, childIndex);
             performed = true;
@@ -643,13 +662,16 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
     if (performed && parent) {
         QPointer<KPOutlineMapView> self(this);
         const std::shared_ptr<KPBranchNode> target = sharedOf(parent);
-        platform::RunLoop::main().perform(this, QStringLiteral("outlineExpandDropTarget"), [self, target] {
-            if (!self)
-                return;
-            const QModelIndex index = self->_model->indexForBranch(target.get());
-            if (index.isValid())
-                self->expand(index);
-        }, 0);
+        platform::RunLoop::main().perform(
+            this, QStringLiteral("outlineExpandDropTarget"),
+            [self, target] {
+                if (!self)
+                    return;
+                const QModelIndex index = self->_model->indexForBranch(target.get());
+                if (index.isValid())
+                    self->expand(index);
+            },
+            0);
     }
     return performed;
 }

@@ -450,7 +450,7 @@ Qt::DropActions KPOutlineModel::supportedDropActions() const
 Qt::DropActions KPOutlineModel::supportedDragActions() const
 {
     return _document && !_document->isStyleTemplate() ? Qt::MoveAction | Qt::CopyAction
-                                                       : Qt::IgnoreAction;
+                                                      : Qt::IgnoreAction;
 }
 
 QStringList KPOutlineModel::mimeTypes() const

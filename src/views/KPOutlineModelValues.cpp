@@ -8,9 +8,9 @@
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
-#include "platform/Error.h"
 #include "model/KPTaskResourceInfo.h"
 #include "platform/Bundle.h"
+#include "platform/Error.h"
 #include "scheduling/engine/KPPMEngine.h"
 #include "scheduling/formatters/KPCostFormatter.h"
 #include "scheduling/formatters/KPPredecessorsFormatter.h"
@@ -52,7 +52,8 @@ const QImage &rowImage(const QString &name)
             image = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::darkGray);
         }
-        found = images.insert(name, image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        found = images.insert(
+            name, image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     return *found;
 }
@@ -153,15 +154,18 @@ QVariant KPOutlineModel::valueForColumn(int column, KPBranchNode *branch) const
         return titleText(branch);
     case KPOutlineColumns::Start:
     case KPOutlineColumns::End: {
-        const auto date = column == KPOutlineColumns::Start ? branch->beginDate() : branch->endDate();
+        const auto date
+            = column == KPOutlineColumns::Start ? branch->beginDate() : branch->endDate();
         if (!date)
             return QString();
         QNDateTimeFormatter formatter;
-        formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(_document->timeScaleType()));
+        formatter.setFormatType(
+            QNDateTimeFormatter::formatTypeForScale(_document->timeScaleType()));
         qint32 resolution = column == KPOutlineColumns::Start ? branch->startFormatResolution()
-                                                               : branch->endFormatResolution();
+                                                              : branch->endFormatResolution();
         if (resolution < 0)
-            resolution = KPDocumentNode::defaultDateResolutionForScaleType(_document->timeScaleType());
+            resolution
+                = KPDocumentNode::defaultDateResolutionForScaleType(_document->timeScaleType());
         formatter.setDateResolution(resolution);
         return formatter.stringForObjectValue(QVariant::fromValue(*date));
     }
@@ -195,8 +199,8 @@ QVariant KPOutlineModel::valueForColumn(int column, KPBranchNode *branch) const
                 images << rowImage(QStringLiteral("gantt_date_attention"));
         }
         // Late: the end passes the deadline's working day.
-        if (const auto deadline = task->deadline();
-            deadline && branch->endDate() && branch->endDate()->baseSeconds() > deadline->baseSeconds() + 86400)
+        if (const auto deadline = task->deadline(); deadline && branch->endDate()
+            && branch->endDate()->baseSeconds() > deadline->baseSeconds() + 86400)
             images << rowImage(QStringLiteral("gantt_attention"));
         return images;
     }
@@ -292,7 +296,8 @@ QVariant KPOutlineModel::data(const QModelIndex &index, int role) const
         return colorsFor(branch).background.isValid() ? QVariant(colorsFor(branch).background)
                                                       : QVariant();
     case Qt::FontRole: {
-        QFont font = branch->containSubTask() && column == KPOutlineColumns::Title ? _boldFont : _font;
+        QFont font
+            = branch->containSubTask() && column == KPOutlineColumns::Title ? _boldFont : _font;
         if (data(index, CrossedRole).toBool())
             font.setStrikeOut(true);
         return font;
@@ -417,7 +422,8 @@ void KPOutlineModel::alert(const QString &title, const QString &message) const
     if (_alert)
         _alert(title, message);
     else
-        QNRunCriticalAlertPanel(title, message, outlinevaluesdetail::localized(QStringLiteral("OK")));
+        QNRunCriticalAlertPanel(
+            title, message, outlinevaluesdetail::localized(QStringLiteral("OK")));
 }
 
 bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const QVariant &value)

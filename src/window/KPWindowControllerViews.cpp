@@ -31,11 +31,27 @@ namespace windowviewsdetail {
 bool isMapTag(qint32 tag)
 {
     switch (tag) {
-    case 0: case 1: case 2: case 5: case 6:
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+    case 6:
         return true;
     default:
         return false;
     }
+}
+
+// The window hears of every selection change in a view's context.
+void followSelection(KPWindowController *controller, KPLayoutContext *context)
+{
+    if (!context)
+        return;
+    QPointer<KPWindowController> self(controller);
+    KPViewSelection::observe(context, controller, [self, context](bool isSelection) {
+        if (self && isSelection)
+            self->notifiedOfLayoutContextDidChangeSelection(context);
+    });
 }
 
 } // namespace windowviewsdetail
@@ -63,13 +79,7 @@ KPMindMapView *KPWindowController::makeMapView(qint32 tag)
     view->setLayoutTag(tag);
     scroll->setDocumentView(view);
     view->attachToController(this);
-    if (KPLayoutContext *context = view->layoutContext()) {
-        QPointer<KPWindowController> self(this);
-        KPViewSelection::observe(context, this, [self, context](bool isSelection) {
-            if (self && isSelection)
-                self->notifiedOfLayoutContextDidChangeSelection(context);
-        });
-    }
+    windowviewsdetail::followSelection(this, view->layoutContext());
     return view;
 }
 
@@ -85,13 +95,7 @@ QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
             _outlineView = new KPOutlineMapView(viewsManager()->view());
             _outlineView->setLayoutTag(KPLayoutContext::Outline);
             _outlineView->attachToController(this);
-            if (KPLayoutContext *context = _outlineView->layoutContext()) {
-                QPointer<KPWindowController> self(this);
-                KPViewSelection::observe(context, this, [self, context](bool isSelection) {
-                    if (self && isSelection)
-                        self->notifiedOfLayoutContextDidChangeSelection(context);
-                });
-            }
+            windowviewsdetail::followSelection(this, _outlineView->layoutContext());
         }
         return { _outlineView.data() };
     }
@@ -220,10 +224,13 @@ void KPWindowController::layoutDocumentViews(bool force)
 void KPWindowController::performLayoutDocumentViews()
 {
     QPointer<KPWindowController> self(this);
-    platform::RunLoop::main().perform(this, QStringLiteral("layoutDocumentViews"), [self] {
-        if (self)
-            self->layoutDocumentViews();
-    }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("layoutDocumentViews"),
+        [self] {
+            if (self)
+                self->layoutDocumentViews();
+        },
+        0);
 }
 
 // Selection ----------------------------------------------------------------------------------
@@ -266,10 +273,13 @@ void KPWindowController::notifiedOfLayoutContextDidChangeSelection(KPLayoutConte
         return;
     _pendingSelectionChange = true;
     QPointer<KPWindowController> self(this);
-    platform::RunLoop::main().perform(this, QStringLiteral("notifySelectionChange"), [self] {
-        if (self)
-            self->_notifySelectionChange();
-    }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("notifySelectionChange"),
+        [self] {
+            if (self)
+                self->_notifySelectionChange();
+        },
+        0);
 }
 
 void KPWindowController::_notifySelectionChange()
@@ -279,4 +289,3 @@ void KPWindowController::_notifySelectionChange()
     validateActions();
     platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
 }
-

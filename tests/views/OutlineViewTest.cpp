@@ -1,20 +1,20 @@
 #include "ViewsTestSupport.h"
 
 #include "model/KPCommentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
 #include "model/KPSelection.h"
+#include "package/KPPackageSetup.h"
 #include "package/ZTSettingsContainerNode.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPOutlineCells.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
-#include "model/KPReferenceHost.h"
-#include "model/KPPictureNode.h"
-#include "package/KPPackageSetup.h"
-#include "scheduling/KPSchedulingSetup.h"
-#include "scheduling/nodes/KPTaskNode.h"
-#include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -59,10 +59,11 @@ public:
     TesterFailures()
     {
         messages().clear();
-        _previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type >= QtWarningMsg && text.contains(QLatin1String("FAIL")))
-                messages() << text;
-        });
+        _previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type >= QtWarningMsg && text.contains(QLatin1String("FAIL")))
+                    messages() << text;
+            });
     }
     ~TesterFailures() { qInstallMessageHandler(_previous); }
     static QStringList &messages()
@@ -106,16 +107,16 @@ protected:
     }
     KPOutlineModel *model() const { return outline->outlineModel(); }
     KPDocumentNode *node() const { return controller->documentNode(); }
-    void expectInStep()
-    {
-        EXPECT_EQ(treeOf(*model()), treeOf(node()->rootBranches()));
-    }
+    void expectInStep() { EXPECT_EQ(treeOf(*model()), treeOf(node()->rootBranches())); }
     void select(KPBranchNode *branch)
     {
         KPViewSelection::setSelection(
             outline->layoutContext(), KPSelection::selectionWithNode(branch));
     }
-    static void endUndoGroup() { platform::RunLoop::runFor(KPDocumentNode::undoGroupingDelay + 0.05); }
+    static void endUndoGroup()
+    {
+        platform::RunLoop::runFor(KPDocumentNode::undoGroupingDelay + 0.05);
+    }
 
     std::unique_ptr<FakeWindowController> controller;
     KPOutlineMapView *outline = nullptr;
@@ -131,7 +132,8 @@ protected:
 TEST_F(OutlineTest, RowsFollowTheDocumentThroughEveryKindOfChange)
 {
     TesterFailures failures;
-    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(
+        model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     outline->expandAll();
     expectInStep();
     platform::UndoManager *undo = node()->undoManager();
@@ -165,7 +167,8 @@ TEST_F(OutlineTest, RowsFollowTheDocumentThroughEveryKindOfChange)
         undo->redo();
         expectInStep();
     }
-    EXPECT_TRUE(TesterFailures::messages().isEmpty()) << TesterFailures::messages().join('\n').toStdString();
+    EXPECT_TRUE(TesterFailures::messages().isEmpty())
+        << TesterFailures::messages().join('\n').toStdString();
 }
 
 // A title typed elsewhere changes its row's data only: no reset and no layout
@@ -372,7 +375,8 @@ TEST_F(OutlineTest, APredecessorEntryOutOfRangeIsReportedNotRaised)
     ASSERT_TRUE(taskNode);
     auto *task = static_cast<KPTaskNode *>(taskNode);
     const qint64 entryOfC = node()->entryForBranch(c);
-    model()->applyNewRelations({ { 0, 1, 0, 21 }, { entryOfC, 1, 0, 21 }, { 999, 1, 0, 21 } }, task);
+    model()->applyNewRelations(
+        { { 0, 1, 0, 21 }, { entryOfC, 1, 0, 21 }, { 999, 1, 0, 21 } }, task);
     EXPECT_EQ(alerts.size(), 2);
     ASSERT_EQ(task->relations().size(), 1);
     EXPECT_EQ(node()->entryForBranch(task->relations().first()->predecessorTask()->parentBranch()),
@@ -384,8 +388,10 @@ TEST_F(OutlineTest, APredecessorEntryOutOfRangeIsReportedNotRaised)
 TEST(OutlineColumnsTable, StoredNamesAndForbiddenColumns)
 {
     EXPECT_EQ(ZTColumnForKPColumn(KPOutlineColumnTitle, 0), QStringLiteral("CGridCellTreeCtrl"));
-    EXPECT_EQ(ZTColumnForKPColumn(KPOutlineColumnAttachment, 0), QStringLiteral("CGridCellResources"));
-    EXPECT_EQ(ZTColumnForKPColumn(KPOutlineColumnPriority, 6), QStringLiteral("CGridCellPriorityPM"));
+    EXPECT_EQ(
+        ZTColumnForKPColumn(KPOutlineColumnAttachment, 0), QStringLiteral("CGridCellResources"));
+    EXPECT_EQ(
+        ZTColumnForKPColumn(KPOutlineColumnPriority, 6), QStringLiteral("CGridCellPriorityPM"));
     EXPECT_EQ(ZTColumnForKPColumn(KPOutlineColumnPriority, 5), QStringLiteral("CGridCellPriority"));
     EXPECT_TRUE(ZTColumnForKPColumn(QStringLiteral("colour"), 0).isEmpty());
 
@@ -405,7 +411,8 @@ TEST(OutlineColumnsTable, StoredNamesAndForbiddenColumns)
              Case { 6, KPOutlineColumns::Mode::Gantt, 16, 16 } }) {
         node->setTimeScaleType(each.type);
         const KPOutlineColumns columns(node, each.mode);
-        EXPECT_EQ(KPOutlineColumns::Count - columns.forbiddenColumns().size(), each.shown) << each.type;
+        EXPECT_EQ(KPOutlineColumns::Count - columns.forbiddenColumns().size(), each.shown)
+            << each.type;
         EXPECT_EQ(columns.modeColumns().size(), each.stored) << each.type;
     }
 }
@@ -428,11 +435,13 @@ TEST(OutlineColumnsTable, OnOffStateAndWidthsAsStored)
     EXPECT_EQ(stored(QStringLiteral("CGridCellTreeCtrl")), QStringLiteral("3,1,250"));
     EXPECT_EQ(stored(QStringLiteral("CGridCellTaskFinishTime")), QStringLiteral("6,0,0"));
     EXPECT_EQ(stored(QStringLiteral("VirtualOrder")), QStringLiteral("0;1;2;3;4"));
-    EXPECT_EQ(columns.disabledColumns(), (QStringList { KPOutlineColumnComment, KPOutlineColumnEnd }));
+    EXPECT_EQ(
+        columns.disabledColumns(), (QStringList { KPOutlineColumnComment, KPOutlineColumnEnd }));
 
     // What a document says is bounded: widths held to the column's limits,
     // short values read as on, unknown names ignored.
-    settings->setStringValueForName(QStringLiteral("0,1,5000"), QStringLiteral("CGridCellTreeCtrl"));
+    settings->setStringValueForName(
+        QStringLiteral("0,1,5000"), QStringLiteral("CGridCellTreeCtrl"));
     settings->setStringValueForName(QStringLiteral("1,1,3"), QStringLiteral("CGridCellIcons"));
     settings->setStringValueForName(QStringLiteral("2"), QStringLiteral("CGridCellTaskStartTime"));
     settings->setStringValueForName(QStringLiteral("0,0,90"), QStringLiteral("CGridCellNoSuch"));
@@ -479,7 +488,8 @@ TEST(OutlineNoteCell, TheStripIsDrawnAndClickedUnderOneThreshold)
         QNOutlineTextNoteCell::draw(painter, rect, QString(), QFont(), height, false);
         painter.end();
         // With no text, anything but paper inside the strip is its label or line.
-        const QRect area = QNOutlineTextNoteCell::stripRect(rect).toAlignedRect().adjusted(1, 1, -1, -1);
+        const QRect area
+            = QNOutlineTextNoteCell::stripRect(rect).toAlignedRect().adjusted(1, 1, -1, -1);
         bool marked = false;
         for (int y = area.top(); y <= area.bottom() && !marked; ++y) {
             for (int x = area.left(); x <= area.right() && !marked; ++x)
