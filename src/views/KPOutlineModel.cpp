@@ -38,9 +38,7 @@ void KPOutlineModel::setContext(KPLayoutContext *context, KPOutlineColumns::Mode
     _root = {};
     _colors.clear();
     _editedBranch = nullptr;
-    _focusRoot = nullptr;
-    if (_context && _document && !_document->isFilterActive())
-        _focusRoot = _context->focusedBranch();
+    _focusRoot = topBranch();
     endResetModel();
     recountAll();
 }
@@ -56,12 +54,24 @@ void KPOutlineModel::reload()
     _shadows.clear();
     _root = {};
     _colors.clear();
-    _focusRoot = nullptr;
-    if (_context && _document && !_document->isFilterActive())
-        _focusRoot = _context->focusedBranch();
+    _focusRoot = topBranch();
     endResetModel();
     recountAll();
     Q_EMIT reloaded();
+}
+
+KPBranchNode *KPOutlineModel::topBranch() const
+{
+    if (_rootBranch)
+        return _rootBranch;
+    return _context && _document && !_document->isFilterActive() ? _context->focusedBranch()
+                                                                 : nullptr;
+}
+
+void KPOutlineModel::setRootBranch(KPBranchNode *branch)
+{
+    _rootBranch = branch;
+    reload();
 }
 
 void KPOutlineModel::setBaseFont(const QFont &font)
@@ -79,7 +89,7 @@ QList<KPBranchNode *> KPOutlineModel::visibleChildren(KPBranchNode *parent) cons
     if (!_document)
         return children;
     const auto &list = parent ? parent->branches() : _document->rootBranches();
-    if (_document->isFilterActive() && _context) {
+    if (_document->isFilterActive() && _context && !(_rootBranch && !parent)) {
         const std::optional<KPLayoutContext::NodeSet> hidden = _context->filterHiddenNodes();
         children.reserve(list.size());
         for (const auto &branch : list) {

@@ -94,6 +94,10 @@ public:
     void setBaseFont(const QFont &font);
     // Only focus, filter and time-scale changes call it.
     void reload();
+    // A view of one topic: its row is the only top row, whatever the
+    // document's focus; null shows the document again.
+    void setRootBranch(KPBranchNode *branch);
+    KPBranchNode *rootBranch() const { return _rootBranch; }
 
     // Whether a column has no non-empty value; the count follows the change
     // messages, so asking costs nothing.
@@ -161,6 +165,7 @@ private:
     void rowChanged(KPBranchNode *branch);
     void allRowsChanged();
     static KPBranchNode *branchOf(KPNode *node);
+    KPBranchNode *topBranch() const;
     void observe(KPDocumentNode *document);
     // Empty-column counts.
     void countBranch(KPBranchNode *branch);
@@ -181,6 +186,7 @@ private:
     mutable QHash<KPBranchNode *, Shadow> _shadows;
     mutable Shadow _root;
     KPBranchNode *_focusRoot = nullptr;
+    QPointer<KPBranchNode> _rootBranch;
     KPBranchNode *_editedBranch = nullptr;
     bool _showTextNotes = false;
     bool _tracksEmpty = false;

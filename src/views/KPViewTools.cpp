@@ -3,6 +3,7 @@
 #include "views/KPDragBranchTool.h"
 #include "views/KPDragFloatingTool.h"
 #include "views/KPDropTool.h"
+#include "views/KPInplaceOutlineTool.h"
 #include "views/KPSelectionTool.h"
 #include "views/KPToolManager.h"
 
@@ -15,4 +16,5 @@ void registerViewTools()
     KPToolManager::registerTool<KPDragBranchTool>();
     KPToolManager::registerTool<KPDropTool>();
     KPToolManager::registerTool<KPDragFloatingTool>();
+    KPToolManager::registerTool<KPInplaceOutlineTool>();
 }

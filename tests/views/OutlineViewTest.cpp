@@ -9,6 +9,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "views/KPInplaceOutlineTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPOutlineCells.h"
 #include "views/KPOutlineColumns.h"
@@ -548,4 +549,101 @@ TEST_F(OutlineTest, TextNotesShowUnderTitlesAndToggleFromTheirStrip)
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, strip.toPoint());
     EXPECT_TRUE(outline->isExpandedTextNote(note->uniqueId()));
     controller->window.grab().save(QCoreApplication::applicationDirPath() + "/outline-notes.png");
+}
+
+// The in-place outline ---------------------------------------------------------------------
+
+namespace {
+
+class InplaceOutlineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        controller.show();
+        topic = controller.addRoot(QStringLiteral("Plan"));
+        FakeWindowController::addChild(topic, QStringLiteral("One"));
+        FakeWindowController::addChild(topic, QStringLiteral("Two"));
+        leaf = FakeWindowController::addChild(
+            topic->branches().first().get(), QStringLiteral("Leaf"));
+        controller.context()->performLayoutIfNeeded();
+    }
+    void TearDown() override { KPToolManager::sharedManager().finalizeCurrentTool(); }
+    // As the timeline's outline indicator starts it: with the click.
+    KPInplaceOutlineTool *start(KPBranchNode *branch)
+    {
+        const QPointF at = controller.pointOfBranch(branch);
+        QMouseEvent click(QEvent::MouseButtonPress, at, controller.mapView->mapToGlobal(at),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        return qobject_cast<KPInplaceOutlineTool *>(
+            KPToolManager::sharedManager().activateToolNamed(QStringLiteral("KPInplaceOutlineTool"),
+                static_cast<KPNode *>(branch), controller.context(), &click));
+    }
+    static KPTool *current() { return KPToolManager::sharedManager().currentTool(); }
+
+    FakeWindowController controller;
+    KPBranchNode *topic = nullptr;
+    KPBranchNode *leaf = nullptr;
+};
+
+} // namespace
+
+// One topic's sub-topics, its row the only top row, without focusing the
+// document; never taller than 200.
+TEST_F(InplaceOutlineTest, ShowsOneTopicWithoutFocusingTheDocument)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(tool->outlineView());
+    EXPECT_EQ(treeOf(*tool->outlineView()->outlineModel()), QStringLiteral("Plan[One[Leaf] Two]"));
+    EXPECT_FALSE(controller.documentNode()->focusedBranch());
+    EXPECT_TRUE(tool->outlineView()->isVisible());
+    EXPECT_LE(tool->outlineView()->height(), KPInplaceOutlineTool::maxHeight);
+    EXPECT_EQ(tool->outlineView()->width(), KPInplaceOutlineTool::width);
+    controller.window.grab().save(QCoreApplication::applicationDirPath() + "/inplace-outline.png");
+    // Committing twice stores nothing twice.
+    EXPECT_TRUE(tool->commitTool());
+    EXPECT_TRUE(tool->commitTool());
+    EXPECT_EQ(current(), tool);
+}
+
+TEST_F(InplaceOutlineTest, ATopicWithoutSubtopicsShowsNothing)
+{
+    start(leaf);
+    EXPECT_FALSE(qobject_cast<KPInplaceOutlineTool *>(current()));
+}
+
+TEST_F(InplaceOutlineTest, EscapeClosesItAndNothingElse)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    QPointer<KPOutlineMapView> outline = tool->outlineView();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(tool->onSendEvent(outline, &escape));
+    EXPECT_NE(current(), tool);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(outline);
+}
+
+TEST_F(InplaceOutlineTest, AClickOutsideClosesItAndStillActs)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    const QPoint outside = tool->outlineView()->geometry().topLeft() - QPoint(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(outside),
+        controller.mapView->mapToGlobal(QPointF(outside)), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    EXPECT_FALSE(tool->onSendEvent(controller.mapView, &press));
+    EXPECT_NE(current(), tool);
+}
+
+TEST_F(InplaceOutlineTest, ItClosesWhenItsTopicLeavesTheDocument)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    controller.documentNode()->removeRootBranch(
+        std::static_pointer_cast<KPBranchNode>(topic->shared_from_this()));
+    EXPECT_EQ(current(), tool);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_NE(current(), tool);
 }
