@@ -96,7 +96,7 @@ public:
             return 0;
         const qint64 node = qint64(parent.internalId()) - 1;
         const qint64 first = node * 8 + 1;
-        return int(qBound<qint64>(0, _count - first, 8));
+        return int(qBound(qint64(0), _count - first, qint64(8)));
     }
     int columnCount(const QModelIndex &) const override { return shownColumns; }
     QVariant data(const QModelIndex &index, int role) const override
@@ -120,6 +120,24 @@ void showAndPaint(QWidget &window, QWidget *painted)
     window.show();
     watch.waitForPaint();
 }
+
+// The floor: a plain tree view over the trivial model, every row expanded.
+struct FloorTree
+{
+    explicit FloorTree(TrivialModel *model)
+    {
+        window.resize(screen);
+        auto *layout = new QVBoxLayout(&window);
+        tree = new QTreeView(&window);
+        tree->setUniformRowHeights(true);
+        tree->setModel(model);
+        tree->expandAll();
+        layout->addWidget(tree);
+    }
+    void showAndPaint() { ::showAndPaint(window, tree->viewport()); }
+    QWidget window;
+    QTreeView *tree;
+};
 
 void BM_OpenOutline(benchmark::State &state)
 {
@@ -146,15 +164,8 @@ void BM_OpenOutline_Floor(benchmark::State &state)
 {
     TrivialModel model(100000);
     for (auto _ : state) {
-        QWidget window;
-        window.resize(screen);
-        auto *layout = new QVBoxLayout(&window);
-        auto *tree = new QTreeView(&window);
-        tree->setUniformRowHeights(true);
-        tree->setModel(&model);
-        tree->expandAll();
-        layout->addWidget(tree);
-        showAndPaint(window, tree->viewport());
+        FloorTree floor(&model);
+        floor.showAndPaint();
         state.PauseTiming();
     }
 }
@@ -190,16 +201,9 @@ BENCHMARK(BM_ScrollScreen)
 void BM_ScrollScreen_Floor(benchmark::State &state)
 {
     TrivialModel model(100000);
-    QWidget window;
-    window.resize(screen);
-    auto *layout = new QVBoxLayout(&window);
-    auto *tree = new QTreeView(&window);
-    tree->setUniformRowHeights(true);
-    tree->setModel(&model);
-    tree->expandAll();
-    layout->addWidget(tree);
-    showAndPaint(window, tree->viewport());
-    scrollScreens(state, tree);
+    FloorTree floor(&model);
+    floor.showAndPaint();
+    scrollScreens(state, floor.tree);
 }
 BENCHMARK(BM_ScrollScreen_Floor)
     ->Unit(benchmark::kMillisecond)
@@ -229,17 +233,10 @@ BENCHMARK(BM_ChangeTitle)
 void BM_ChangeTitle_Floor(benchmark::State &state)
 {
     TrivialModel model(100000);
-    QWidget window;
-    window.resize(screen);
-    auto *layout = new QVBoxLayout(&window);
-    auto *tree = new QTreeView(&window);
-    tree->setUniformRowHeights(true);
-    tree->setModel(&model);
-    tree->expandAll();
-    layout->addWidget(tree);
-    showAndPaint(window, tree->viewport());
+    FloorTree floor(&model);
+    floor.showAndPaint();
     const QModelIndex row = model.index(3, 0, model.index(0, 0, {}));
-    PaintWatch watch(tree->viewport());
+    PaintWatch watch(floor.tree->viewport());
     for (auto _ : state) {
         model.changeRow(row);
         watch.waitForPaint();

@@ -121,6 +121,9 @@ public:
     void setHeaderHeight(double height);
     double baseFontSize() const { return _baseFontSize; }
 
+    // The hover text of a task's indicators.
+    static QString indicatorsText(KPBranchNode *branch);
+
     // Editing.
     bool commitEditing();
     void discardEditing();
@@ -151,6 +154,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    bool viewportEvent(QEvent *event) override;
     void selectionChanged(
         const QItemSelection &selected, const QItemSelection &deselected) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -171,6 +175,8 @@ private:
         const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex);
     std::shared_ptr<KPBranchNode> copyFromOtherDocument(KPBranchNode *topic);
     void adjustHeightForStyle();
+    // The hover over the picture, comment, attachment and indicator cells.
+    bool hoverCell(const QModelIndex &index, QPoint at, QEvent *event);
 
     qint32 _layoutTag = 0;
     std::unique_ptr<KPLayoutContext> _context;
@@ -194,5 +200,6 @@ private:
     QSet<QString> _expandedTextNote;
     std::optional<QHash<QString, double>> _widthStorage;
     QPointer<QMenu> _columnMenu;
+    std::unique_ptr<QWidget> _pictureTag;
     QMetaObject::Connection _willSave;
 };

@@ -647,3 +647,20 @@ TEST_F(InplaceOutlineTest, ItClosesWhenItsTopicLeavesTheDocument)
     platform::RunLoop::runFor(0.01);
     EXPECT_NE(current(), tool);
 }
+
+// A completed task's indicator tells it is done (and inactive), never of its
+// deadline.
+TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
+{
+    node()->setTimeScaleType(5);
+    auto *task = static_cast<KPTaskNode *>(b->ensuredTaskNode());
+    ASSERT_TRUE(task);
+    task->setDeadline(QNDateTime::initWithYears(2026, 1, 5));
+    EXPECT_TRUE(KPOutlineMapView::indicatorsText(b).contains(
+        QStringLiteral("deadline"), Qt::CaseInsensitive));
+    task->setActive(false);
+    b->setComplete(100);
+    const QStringList lines = KPOutlineMapView::indicatorsText(b).split(QStringLiteral("\n\n"));
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("deadline"), Qt::CaseInsensitive));
+}
