@@ -164,9 +164,11 @@ void BM_OpenOutline_Floor(benchmark::State &state)
 {
     TrivialModel model(100000);
     for (auto _ : state) {
-        FloorTree floor(&model);
-        floor.showAndPaint();
+        auto floor = std::make_unique<FloorTree>(&model);
+        floor->showAndPaint();
         state.PauseTiming();
+        floor.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenOutline_Floor)

@@ -111,7 +111,7 @@ KPOutlineModel::Shadow *KPOutlineModel::shadowOf(KPBranchNode *branch) const
     if (!branch)
         return &_root;
     const auto found = _shadows.find(branch);
-    return found == _shadows.end() ? nullptr : &*found;
+    return found == _shadows.end() ? nullptr : &found->second;
 }
 
 KPOutlineModel::Shadow &KPOutlineModel::fetched(KPBranchNode *parent) const
@@ -140,7 +140,7 @@ void KPOutlineModel::purge(KPBranchNode *branch)
     const auto found = _shadows.find(branch);
     if (found == _shadows.end())
         return;
-    const QList<KPBranchNode *> children = found->children;
+    const QList<KPBranchNode *> children = found->second.children;
     _shadows.erase(found);
     for (KPBranchNode *child : children)
         purge(child);
@@ -157,13 +157,13 @@ QModelIndex KPOutlineModel::indexForBranch(KPBranchNode *branch, int column) con
 {
     if (!branch)
         return {};
-    const auto found = _shadows.constFind(branch);
-    if (found == _shadows.constEnd())
+    const auto found = _shadows.find(branch);
+    if (found == _shadows.end())
         return {};
-    const Shadow *parent = shadowOf(found->parent);
-    if (!parent || !parent->fetched || parent->children.value(found->row) != branch)
+    const Shadow *parent = shadowOf(found->second.parent);
+    if (!parent || !parent->fetched || parent->children.value(found->second.row) != branch)
         return {};
-    return createIndex(int(found->row), column, branch);
+    return createIndex(int(found->second.row), column, branch);
 }
 
 QModelIndex KPOutlineModel::index(int row, int column, const QModelIndex &parent) const
@@ -185,10 +185,10 @@ QModelIndex KPOutlineModel::parent(const QModelIndex &child) const
     const Shadow *shadow = branch ? shadowOf(branch) : nullptr;
     if (!shadow || !shadow->parent)
         return {};
-    const auto parent = _shadows.constFind(shadow->parent);
-    if (parent == _shadows.constEnd())
+    const auto parent = _shadows.find(shadow->parent);
+    if (parent == _shadows.end())
         return {};
-    return createIndex(int(parent->row), 0, shadow->parent);
+    return createIndex(int(parent->second.row), 0, shadow->parent);
 }
 
 int KPOutlineModel::rowCount(const QModelIndex &parent) const
@@ -282,8 +282,8 @@ void KPOutlineModel::allRowsChanged()
             index(int(shadow.children.size()) - 1, KPOutlineColumns::Count - 1, parentIndex));
     };
     emitFor(nullptr, _root);
-    for (auto it = _shadows.cbegin(); it != _shadows.cend(); ++it)
-        emitFor(it.key(), *it);
+    for (const auto &[branch, shadow] : _shadows)
+        emitFor(branch, shadow);
 }
 
 KPBranchNode *KPOutlineModel::branchOf(KPNode *node)
@@ -386,6 +386,8 @@ bool KPOutlineModel::isEmptyColumn(int column) const
 {
     if (column < 0 || column >= KPOutlineColumns::Count)
         return true;
+    if (column == KPOutlineColumns::Entry)
+        return !_document || _document->rootBranches().isEmpty();
     return _nonEmpty.at(column).isEmpty();
 }
 
@@ -406,27 +408,11 @@ void KPOutlineModel::countBranch(KPBranchNode *branch)
         return;
     bool changed = false;
     for (int column = 0; column < KPOutlineColumns::Count; ++column) {
-        if (KPOutlineColumns::isNeverHiddenAsEmpty(column))
+        // Every branch has an entry number: that column is empty only
+        // without branches.
+        if (KPOutlineColumns::isNeverHiddenAsEmpty(column) || column == KPOutlineColumns::Entry)
             continue;
-        const QVariant value = valueForColumn(column, branch);
-        bool filled = false;
-        switch (value.typeId()) {
-        case QMetaType::QString:
-            filled = !value.toString().isEmpty();
-            break;
-        case QMetaType::QVariantList:
-            filled = !value.toList().isEmpty();
-            break;
-        case QMetaType::QImage:
-        case QMetaType::QPixmap:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-            filled = true;
-            break;
-        default:
-            filled = false;
-        }
+        const bool filled = hasValue(column, branch);
         QSet<KPBranchNode *> &set = _nonEmpty[column];
         const bool wasEmpty = set.isEmpty();
         if (filled)
@@ -437,6 +423,33 @@ void KPOutlineModel::countBranch(KPBranchNode *branch)
     }
     if (changed)
         Q_EMIT emptyColumnsChanged();
+}
+
+bool KPOutlineModel::hasValue(int column, KPBranchNode *branch) const
+{
+    // Asked for every branch when hiding starts: answered from the node
+    // without making the cell's value where that is cheaper.
+    switch (column) {
+    case KPOutlineColumns::Picture:
+        return branch->picture() != nullptr;
+    case KPOutlineColumns::Comment:
+        return branch->comment() != nullptr;
+    case KPOutlineColumns::Attachment:
+        return branch->referencesCount() != 0;
+    case KPOutlineColumns::Icons:
+        return !branch->icons().isEmpty();
+    case KPOutlineColumns::Resources:
+        return !branch->taskResourceReferences().isEmpty();
+    default:
+        break;
+    }
+    const KPNode *task = branch->taskNode().get();
+    if (!task || !task->isTask())
+        return false;
+    const QVariant value = valueForColumn(column, branch);
+    if (value.typeId() == QMetaType::QVariantList)
+        return !value.toList().isEmpty();
+    return !value.toString().isEmpty();
 }
 
 void KPOutlineModel::uncountBranch(KPBranchNode *branch)

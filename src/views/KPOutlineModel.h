@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <array>
 #include <functional>
+#include <unordered_map>
 
 class KPBranchNode;
 class KPDocumentNode;
@@ -169,6 +170,7 @@ private:
     void observe(KPDocumentNode *document);
     // Empty-column counts.
     void countBranch(KPBranchNode *branch);
+    bool hasValue(int column, KPBranchNode *branch) const;
     void uncountBranch(KPBranchNode *branch);
     void recountAll();
     struct LevelColors
@@ -183,7 +185,8 @@ private:
     QPointer<KPLayoutContext> _context;
     QPointer<KPDocumentNode> _document;
     KPOutlineColumns::Mode _mode = KPOutlineColumns::Mode::Outline;
-    mutable QHash<KPBranchNode *, Shadow> _shadows;
+    // Node-based: a shadow stays where it is while others come and go.
+    mutable std::unordered_map<KPBranchNode *, Shadow> _shadows;
     mutable Shadow _root;
     KPBranchNode *_focusRoot = nullptr;
     QPointer<KPBranchNode> _rootBranch;

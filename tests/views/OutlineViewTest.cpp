@@ -664,3 +664,15 @@ TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
     EXPECT_EQ(lines.size(), 2);
     EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("deadline"), Qt::CaseInsensitive));
 }
+
+// Fetching a wide level adds many shadows at once; rows already handed out
+// stay where they are.
+TEST_F(OutlineTest, AWideLevelIsFetchedWhole)
+{
+    for (int i = 0; i < 600; ++i)
+        FakeWindowController::addChild(
+            FakeWindowController::addChild(b, QString::number(i)), QStringLiteral("x"));
+    outline->expandAll();
+    expectInStep();
+    EXPECT_EQ(model()->rowCount(model()->indexForBranch(b)), 600);
+}
