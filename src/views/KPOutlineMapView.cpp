@@ -83,6 +83,11 @@ KPOutlineMapView::KPOutlineMapView(QWidget *parent)
         updateSelection();
     });
     connect(_model, &KPOutlineModel::emptyColumnsChanged, this, &KPOutlineMapView::postLoadColumns);
+    connect(_model, &KPOutlineModel::displayChanged, this, [this] {
+        if (isTextNotesShown())
+            scheduleDelayedItemsLayout();
+        viewport()->update();
+    });
     connect(_delegate, &KPOutlineItemDelegate::titleEditingStarted, this,
         [this](const QModelIndex &index) {
             _model->setEditedBranch(_model->branchForIndex(index));

@@ -7,6 +7,7 @@
 #include "model/KPSelection.h"
 #include "model/KPTextNode.h"
 #include "platform/Bundle.h"
+#include "properties/PMProperty.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMOutlineStyle.h"
 #include "views/KPLocalPasteboardTypes.h"
@@ -271,21 +272,6 @@ void KPOutlineModel::rowChanged(KPBranchNode *branch)
         Q_EMIT dataChanged(first, first.siblingAtColumn(KPOutlineColumns::Count - 1));
 }
 
-void KPOutlineModel::allRowsChanged()
-{
-    _colors.clear();
-    const auto emitFor = [this](KPBranchNode *parent, const Shadow &shadow) {
-        if (!shadow.fetched || shadow.children.isEmpty())
-            return;
-        const QModelIndex parentIndex = parent ? indexForBranch(parent) : QModelIndex();
-        Q_EMIT dataChanged(index(0, 0, parentIndex),
-            index(int(shadow.children.size()) - 1, KPOutlineColumns::Count - 1, parentIndex));
-    };
-    emitFor(nullptr, _root);
-    for (const auto &[branch, shadow] : _shadows)
-        emitFor(branch, shadow);
-}
-
 KPBranchNode *KPOutlineModel::branchOf(KPNode *node)
 {
     for (KPNode *each = node; each; each = each->parentNode()) {
@@ -321,13 +307,18 @@ void KPOutlineModel::notifiedOfDocumentNodeChange(KPDocumentNode *, const QStrin
 }
 
 void KPOutlineModel::notifiedOfNodeDidChangeProperty(
-    KPNode *node, const std::shared_ptr<PMProperty> &)
+    KPNode *node, const std::shared_ptr<PMProperty> &property)
 {
     if (!node)
         return;
     if (node->isDocument()) {
-        // Numbering, level colours and fonts come from the document's style.
-        allRowsChanged();
+        // The undo counter moves with every closed step and shows in no row.
+        if (property && property->propertyName() == QLatin1String("document.undostatechanged"))
+            return;
+        // Numbering, level colours and fonts come from the document's style:
+        // every row draws again, no row changes its place.
+        _colors.clear();
+        Q_EMIT displayChanged();
         return;
     }
     if (KPBranchNode *branch = branchOf(node))

@@ -149,6 +149,8 @@ Q_SIGNALS:
     void branchesChanged();
     // Everything was reset.
     void reloaded();
+    // What every row shows may differ (the document's style changed).
+    void displayChanged();
 
 private:
     struct Shadow
@@ -164,7 +166,6 @@ private:
     void purge(KPBranchNode *branch);
     void syncChildren(KPBranchNode *parent);
     void rowChanged(KPBranchNode *branch);
-    void allRowsChanged();
     static KPBranchNode *branchOf(KPNode *node);
     KPBranchNode *topBranch() const;
     void observe(KPDocumentNode *document);
