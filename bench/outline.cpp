@@ -218,7 +218,15 @@ void BM_ChangeTitle(benchmark::State &state)
     auto document = largeMap();
     OutlineWindow window(document.get());
     showAndPaint(window.window, window.outline->viewport());
-    KPBranchNode *branch = document->documentNode()->rootBranches().first()->branches().at(3).get();
+    // A row on screen: the first grandchild of the central topic.
+    KPBranchNode *branch = document->documentNode()
+                               ->rootBranches()
+                               .first()
+                               ->branches()
+                               .first()
+                               ->branches()
+                               .first()
+                               .get();
     PaintWatch watch(window.outline->viewport());
     int n = 0;
     for (auto _ : state) {
@@ -237,7 +245,7 @@ void BM_ChangeTitle_Floor(benchmark::State &state)
     TrivialModel model(100000);
     FloorTree floor(&model);
     floor.showAndPaint();
-    const QModelIndex row = model.index(3, 0, model.index(0, 0, {}));
+    const QModelIndex row = model.index(0, 0, model.index(0, 0, model.index(0, 0, {})));
     PaintWatch watch(floor.tree->viewport());
     for (auto _ : state) {
         model.changeRow(row);
