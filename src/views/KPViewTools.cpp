@@ -6,6 +6,7 @@
 #include "views/KPDragBranchTool.h"
 #include "views/KPDragFloatingTool.h"
 #include "views/KPDropTool.h"
+#include "views/KPInplaceOutlineTool.h"
 #include "views/KPSelectionTool.h"
 #include "views/KPToolManager.h"
 #include "views/KPYellowNoteTool.h"
@@ -23,4 +24,5 @@ void registerViewTools()
     KPToolManager::registerTool<KPDragBranchTool>();
     KPToolManager::registerTool<KPDropTool>();
     KPToolManager::registerTool<KPDragFloatingTool>();
+    KPToolManager::registerTool<KPInplaceOutlineTool>();
 }

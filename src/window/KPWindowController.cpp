@@ -23,6 +23,7 @@
 #include "properties/PMReference.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
@@ -349,6 +350,8 @@ void KPWindowController::cleanup()
         if (view)
             view->detachFromController();
     }
+    if (_outlineView)
+        _outlineView->detachFromController();
     releaseTextNoteEditor();
     if (_viewsManager) {
         _viewsManager->invalidate();

@@ -35,6 +35,7 @@ class KPDocumentNode;
 class KPFilterNode;
 class KPLayoutContext;
 class KPMindMapView;
+class KPOutlineMapView;
 class KPNode;
 class KPReferenceNode;
 class KPTextNoteEditing;
@@ -144,6 +145,8 @@ public:
     QList<QWidget *> documentViewsForLayout(qint32 tag);
     QWidget *documentView() const;
     KPMindMapView *mapView() const;
+    // The outline layout's view; null until the outline was first shown.
+    KPOutlineMapView *outlineView() const;
     KPLayoutContext *layoutContext() const override;
     KPViewsLayoutManager *viewsManager();
     // The window's galleries, made on first use and kept until the clean-up;
@@ -567,6 +570,7 @@ private:
     QPointer<KPViewsLayoutManager> _viewsManager;
     std::unique_ptr<KPWindowGalleries> _galleries;
     QHash<qint32, QPointer<KPMindMapView>> _views;
+    QPointer<KPOutlineMapView> _outlineView;
     QHash<qint32, qint32> _lastSubLayout;
     qint32 _documentLayout = -1;
     bool _pendingSelectionChange = false;

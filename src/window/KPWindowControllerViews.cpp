@@ -13,6 +13,7 @@
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
 
@@ -30,11 +31,27 @@ namespace windowviewsdetail {
 bool isMapTag(qint32 tag)
 {
     switch (tag) {
-    case 0: case 1: case 2: case 5: case 6:
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+    case 6:
         return true;
     default:
         return false;
     }
+}
+
+// The window hears of every selection change in a view's context.
+void followSelection(KPWindowController *controller, KPLayoutContext *context)
+{
+    if (!context)
+        return;
+    QPointer<KPWindowController> self(controller);
+    KPViewSelection::observe(context, controller, [self, context](bool isSelection) {
+        if (self && isSelection)
+            self->notifiedOfLayoutContextDidChangeSelection(context);
+    });
 }
 
 } // namespace windowviewsdetail
@@ -62,18 +79,26 @@ KPMindMapView *KPWindowController::makeMapView(qint32 tag)
     view->setLayoutTag(tag);
     scroll->setDocumentView(view);
     view->attachToController(this);
-    if (KPLayoutContext *context = view->layoutContext()) {
-        QPointer<KPWindowController> self(this);
-        KPViewSelection::observe(context, this, [self, context](bool isSelection) {
-            if (self && isSelection)
-                self->notifiedOfLayoutContextDidChangeSelection(context);
-        });
-    }
+    windowviewsdetail::followSelection(this, view->layoutContext());
     return view;
+}
+
+KPOutlineMapView *KPWindowController::outlineView() const
+{
+    return _outlineView;
 }
 
 QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
 {
+    if (tag == KPLayoutContext::Outline && _document && _window) {
+        if (!_outlineView) {
+            _outlineView = new KPOutlineMapView(viewsManager()->view());
+            _outlineView->setLayoutTag(KPLayoutContext::Outline);
+            _outlineView->attachToController(this);
+            windowviewsdetail::followSelection(this, _outlineView->layoutContext());
+        }
+        return { _outlineView.data() };
+    }
     if (!windowviewsdetail::isMapTag(tag) || !_document || !_window)
         return {};
     QPointer<KPMindMapView> &view = _views[tag];
@@ -89,18 +114,22 @@ KPMindMapView *KPWindowController::mapView() const
 
 QWidget *KPWindowController::documentView() const
 {
+    if (_documentLayout == KPLayoutContext::Outline && _outlineView)
+        return _outlineView;
     return mapView();
 }
 
 KPLayoutContext *KPWindowController::layoutContext() const
 {
+    if (_documentLayout == KPLayoutContext::Outline && _outlineView)
+        return _outlineView->layoutContext();
     KPMindMapView *view = mapView();
     return view ? view->layoutContext() : nullptr;
 }
 
 qint32 KPWindowController::viewedLayoutForTag(qint32 tag)
 {
-    return windowviewsdetail::isMapTag(tag) ? tag : -1;
+    return windowviewsdetail::isMapTag(tag) || tag == KPLayoutContext::Outline ? tag : -1;
 }
 
 void KPWindowController::setDocumentLayout(qint32 tag)
@@ -110,7 +139,7 @@ void KPWindowController::setDocumentLayout(qint32 tag)
 
 void KPWindowController::showDocumentLayout(qint32 tag, bool store)
 {
-    const bool made = !_views.value(tag);
+    const bool made = tag == KPLayoutContext::Outline ? !_outlineView : !_views.value(tag);
     const QList<QWidget *> views = documentViewsForLayout(tag);
     if (tag == _documentLayout || views.isEmpty())
         return;
@@ -171,8 +200,8 @@ QMenu *KPWindowController::buildViewMenu()
     QMenu *maps = menu->addMenu(viewNameForTag(KPDocumentLayoutMindmap));
     for (const qint32 tag : KPDocumentTagsForType(KPDocumentLayoutTypeMap))
         item(maps, tag);
-    // The timeline, outline, Gantt and the web-rendered layouts join once
-    // they have views.
+    item(menu, KPLayoutContext::Outline);
+    // The timeline, Gantt and the web-rendered layouts join once they have views.
     addInspectorItems(menu);
     addTextEditorItems(menu);
     addFilterItems(menu);
@@ -196,10 +225,13 @@ void KPWindowController::layoutDocumentViews(bool force)
 void KPWindowController::performLayoutDocumentViews()
 {
     QPointer<KPWindowController> self(this);
-    platform::RunLoop::main().perform(this, QStringLiteral("layoutDocumentViews"), [self] {
-        if (self)
-            self->layoutDocumentViews();
-    }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("layoutDocumentViews"),
+        [self] {
+            if (self)
+                self->layoutDocumentViews();
+        },
+        0);
 }
 
 // Selection ----------------------------------------------------------------------------------
@@ -242,10 +274,13 @@ void KPWindowController::notifiedOfLayoutContextDidChangeSelection(KPLayoutConte
         return;
     _pendingSelectionChange = true;
     QPointer<KPWindowController> self(this);
-    platform::RunLoop::main().perform(this, QStringLiteral("notifySelectionChange"), [self] {
-        if (self)
-            self->_notifySelectionChange();
-    }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("notifySelectionChange"),
+        [self] {
+            if (self)
+                self->_notifySelectionChange();
+        },
+        0);
 }
 
 void KPWindowController::_notifySelectionChange()
@@ -255,4 +290,3 @@ void KPWindowController::_notifySelectionChange()
     validateActions();
     platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
 }
-

@@ -138,12 +138,11 @@ TEST_F(CaptureTargetTest, AFloatingCommentInTheOutlineStaysUnplacedAndIsTold)
 {
     node()->setDocumentLayout(100);
     controller->setDocumentLayout(100);
-    if (controller->documentLayout() != 100)
-        GTEST_SKIP() << "no outline view in this build";
+    ASSERT_EQ(controller->documentLayout(), 100);
     QStringList told;
     platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
         told << request.messageText;
-        return 1;
+        return 0;
     });
     Source text;
     text.resourceType = Source::Text;

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "views/KPOutlineMapView.h"
+
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "layout/KPBranchCell.h"
@@ -111,7 +113,7 @@ TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
         // The timeline (read as the web timeline) has no view yet: the map
         // stands in, and the document keeps its layout.
         { 4, 0, 300, Side::Any },
-        { 100, 0, 100, Side::Any },
+        { 100, 100, 100, Side::Any },
     };
     for (const Case &c : cases) {
         const QString path = packageDeclaringLayout(folder, c.declared);
@@ -130,9 +132,13 @@ TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
         turnRunLoop();
 
         EXPECT_EQ(controller->documentLayout(), c.shown) << c.declared;
-        ASSERT_TRUE(controller->mapView()) << c.declared;
-        EXPECT_EQ(controller->mapView()->layoutTag(), c.shown) << c.declared;
-        EXPECT_TRUE(controller->mapView()->isVisible()) << c.declared;
+        QWidget *shown = c.shown == KPLayoutContext::Outline
+            ? static_cast<QWidget *>(controller->outlineView())
+            : static_cast<QWidget *>(controller->mapView());
+        ASSERT_TRUE(shown) << c.declared;
+        if (controller->mapView())
+            EXPECT_EQ(controller->mapView()->layoutTag(), c.shown) << c.declared;
+        EXPECT_TRUE(shown->isVisible()) << c.declared;
         EXPECT_EQ(document->documentNode()->documentLayout(), c.stored) << c.declared;
         EXPECT_FALSE(document->isDocumentEdited()) << c.declared;
         EXPECT_FALSE(window->windowHandle()->title().endsWith(QLatin1Char('*'))) << c.declared;
@@ -177,8 +183,8 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
             offered << QStringLiteral("%1 %2").arg(item->data().toInt()).arg(item->text());
     }
     EXPECT_EQ(offered,
-        QStringList(
-            { "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left" }));
+        QStringList({ "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left",
+            "100 Outline" }));
     const auto menus = window->menuBar()->actions();
     const auto view = std::find_if(menus.begin(), menus.end(),
         [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });

@@ -355,9 +355,11 @@ TEST_F(EditingCommandsTest, TheWindowFollowsTheDocumentsLayout)
 {
     node()->setDocumentLayout(1);
     EXPECT_EQ(controller->documentLayout(), 1);
-    // A layout this window has no view for keeps the view shown.
     node()->setDocumentLayout(100);
-    EXPECT_EQ(controller->documentLayout(), 1);
+    EXPECT_EQ(controller->documentLayout(), 100);
+    // A layout this window has no view for keeps the view shown.
+    node()->setDocumentLayout(200);
+    EXPECT_EQ(controller->documentLayout(), 100);
 }
 
 } // namespace

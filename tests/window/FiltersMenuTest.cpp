@@ -282,7 +282,8 @@ TEST_F(FilterCommands, ToolbarPullDowns)
     for (QAction *entry : maps->actions())
         EXPECT_TRUE(controller->validateUserInterfaceItem(entry)) << entry->text().toStdString();
     EXPECT_TRUE(maps->actions().first()->isChecked());
-    EXPECT_FALSE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(1)));
+    EXPECT_TRUE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(1)));
+    EXPECT_FALSE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(2)));
 
     // A numbering scheme is chosen and carries the check mark.
     std::unique_ptr<QNToolbarItem> numbering(

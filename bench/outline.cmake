@@ -1,0 +1,1 @@
+zt_bench(outline zt_views Qt6::Test)

@@ -1,0 +1,257 @@
+#include "views/KPOutlineItemDelegate.h"
+
+#include "views/KPAutocompleteTextView.h"
+#include "views/KPOutlineCells.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineModel.h"
+#include "views/KPSuggestionController.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace outlinedelegatedetail {
+
+constexpr double noteSpacing = 2.0;
+constexpr int imageSize = 16;
+
+} // namespace outlinedelegatedetail
+
+KPOutlineItemDelegate::KPOutlineItemDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+    // Completion opens half a second after the keystroke that found no
+    // timer pending; later keystrokes do not postpone it.
+    _completionTimer.setSingleShot(true);
+    _completionTimer.setInterval(500);
+    connect(&_completionTimer, &QTimer::timeout, this, [this] {
+        if (_titleEditor
+            && KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
+            _titleEditor->complete();
+    });
+}
+
+QList<KPOutlineItemDelegate::NoteLayout> KPOutlineItemDelegate::noteLayout(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QList<NoteLayout> layout;
+    const QVariantList notes = index.data(KPOutlineModel::NotesRole).toList();
+    if (notes.isEmpty())
+        return layout;
+    double top = option.rect.top() + _rowHeight + outlinedelegatedetail::noteSpacing;
+    const double width = option.rect.width();
+    for (const QVariant &each : notes) {
+        const QVariantMap note = each.toMap();
+        NoteLayout item;
+        item.uid = note.value(QStringLiteral("uid")).toString();
+        item.expanded = _expanded && _expanded->contains(item.uid);
+        item.textHeight = QNOutlineTextNoteCell::textHeight(
+            note.value(QStringLiteral("text")).toString(), option.font, width - 16);
+        const double height = QNOutlineTextNoteCell::cellHeight(item.textHeight, item.expanded);
+        item.rect = QRectF(option.rect.left(), top, width, height);
+        top += height + outlinedelegatedetail::noteSpacing;
+        layout << item;
+    }
+    return layout;
+}
+
+QString KPOutlineItemDelegate::noteStripAt(
+    const QStyleOptionViewItem &option, const QModelIndex &index, const QPointF &point) const
+{
+    for (const NoteLayout &note : noteLayout(option, index)) {
+        if (QNOutlineTextNoteCell::hasStrip(note.textHeight)
+            && QNOutlineTextNoteCell::stripRect(note.rect).contains(point))
+            return note.uid;
+    }
+    return {};
+}
+
+QSize KPOutlineItemDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() != KPOutlineColumns::Title)
+        return { QStyledItemDelegate::sizeHint(option, index).width(), _rowHeight };
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    int height = _rowHeight;
+    const QList<NoteLayout> notes = noteLayout(opt, index);
+    if (!notes.isEmpty())
+        height = int(std::ceil(notes.last().rect.bottom() - opt.rect.top())) + 10;
+    return { QStyledItemDelegate::sizeHint(option, index).width() + 20, height };
+}
+
+void KPOutlineItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant images = index.data(KPOutlineModel::ImagesRole);
+    if (images.isValid()) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        double x = option.rect.left() + 2;
+        const double y = option.rect.top() + (_rowHeight - outlinedelegatedetail::imageSize) / 2.0;
+        for (const QVariant &image : images.toList()) {
+            painter->drawImage(
+                QRectF(x, y, outlinedelegatedetail::imageSize, outlinedelegatedetail::imageSize),
+                image.value<QImage>());
+            x += outlinedelegatedetail::imageSize + 2;
+        }
+        return;
+    }
+    if (index.column() == KPOutlineColumns::Title) {
+        paintTitle(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    if (index.data(KPOutlineModel::PopUpItemsRole).isValid()
+        && (option.state & QStyle::State_Selected)) {
+        // The pop-up's arrow shows in the selected row only.
+        QStyledItemDelegate::paint(painter, opt, index);
+        const QRectF arrow(option.rect.right() - 12, option.rect.center().y() - 2, 8, 5);
+        QPolygonF triangle { arrow.topLeft(), arrow.topRight(),
+            QPointF(arrow.center().x(), arrow.bottom()) };
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(option.palette.highlightedText());
+        painter->setPen(Qt::NoPen);
+        painter->drawPolygon(triangle);
+        painter->restore();
+        return;
+    }
+    QStyledItemDelegate::paint(painter, opt, index);
+}
+
+void KPOutlineItemDelegate::paintTitle(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QList<NoteLayout> notes = noteLayout(opt, index);
+    if (notes.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The title sits at the top, the notes below it.
+    QStyleOptionViewItem title = opt;
+    QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+    title.rect.setHeight(_rowHeight);
+    title.backgroundBrush = Qt::NoBrush;
+    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &title, painter, title.widget);
+    const QVariantList texts = index.data(KPOutlineModel::NotesRole).toList();
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const NoteLayout &note = notes.at(i);
+        QNOutlineTextNoteCell::draw(*painter, note.rect,
+            texts.at(i).toMap().value(QStringLiteral("text")).toString(), opt.font, note.textHeight,
+            note.expanded);
+    }
+}
+
+QWidget *KPOutlineItemDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QStringList items = index.data(KPOutlineModel::PopUpItemsRole).toStringList();
+    if (!items.isEmpty()) {
+        auto *popUp = new KPColoredPopUpButtonCell(parent);
+        popUp->addItems(items);
+        popUp->setTitleColor(index.data(Qt::ForegroundRole).value<QColor>());
+        return popUp;
+    }
+    if (index.column() != KPOutlineColumns::Title)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *editor = new KPAutocompleteTextView(parent);
+    editor->setFieldEditor(true);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setLineWrapMode(QTextEdit::NoWrap);
+    KPSuggestionController &suggestions = KPSuggestionController::sharedController();
+    editor->setPhraseAutocomplete(suggestions.isAutomaticSuggestionsActive());
+    editor->setCompletionSource([](const QString &partial, bool phrase) {
+        return KPSuggestionController::sharedController().completions(partial, phrase);
+    });
+    connect(editor, &QTextEdit::textChanged, this, [this] { startCompletionTimer(); });
+    // Return ends the edit and keeps the row: nothing moves to another cell.
+    connect(editor, &KPAutocompleteTextView::editingEnded, this, [this, editor] {
+        if (!editor->property("ztClosing").toBool()) {
+            editor->setProperty("ztClosing", true);
+            Q_EMIT const_cast<KPOutlineItemDelegate *>(this)->commitData(editor);
+            Q_EMIT const_cast<KPOutlineItemDelegate *>(this)->closeEditor(editor, NoHint);
+        }
+    });
+    _titleEditor = editor;
+    Q_EMIT titleEditingStarted(index);
+    return editor;
+}
+
+void KPOutlineItemDelegate::startCompletionTimer() const
+{
+    if (!_completionTimer.isActive()
+        && KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
+        _completionTimer.start();
+}
+
+void KPOutlineItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    // A change of the row while it is edited shows when the edit closes; the
+    // typed text stays.
+    if (editor->property("ztFilled").toBool())
+        return;
+    editor->setProperty("ztFilled", true);
+    if (auto *popUp = qobject_cast<KPColoredPopUpButtonCell *>(editor)) {
+        popUp->setCurrentIndex(index.data(KPOutlineModel::PopUpIndexRole).toInt());
+        return;
+    }
+    if (auto *text = qobject_cast<KPAutocompleteTextView *>(editor)) {
+        const QSignalBlocker quiet(text);
+        text->setPlainText(index.data(Qt::EditRole).toString());
+        text->selectAll();
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
+}
+
+void KPOutlineItemDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *popUp = qobject_cast<KPColoredPopUpButtonCell *>(editor)) {
+        model->setData(index, popUp->currentIndex());
+        return;
+    }
+    if (auto *text = qobject_cast<KPAutocompleteTextView *>(editor)) {
+        model->setData(index, text->toPlainText());
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void KPOutlineItemDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    // The editor covers the title line only; the notes stay visible.
+    if (index.column() == KPOutlineColumns::Title)
+        opt.rect.setHeight(std::min(opt.rect.height(), _rowHeight));
+    QStyledItemDelegate::updateEditorGeometry(editor, opt, index);
+    if (index.column() == KPOutlineColumns::Title) {
+        QStyleOptionViewItem item = opt;
+        initStyleOption(&item, index);
+        const QRect text = QApplication::style()->subElementRect(
+            QStyle::SE_ItemViewItemText, &item, item.widget);
+        editor->setGeometry(text.isValid() ? text : opt.rect);
+    }
+}
+
+void KPOutlineItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == _titleEditor) {
+        _completionTimer.stop();
+        _titleEditor = nullptr;
+        Q_EMIT titleEditingEnded();
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}

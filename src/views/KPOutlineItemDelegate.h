@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+class KPAutocompleteTextView;
+
+// Draws and edits the outline's cells: titles with their text notes, icon
+// rows, pop-ups of task-management documents; opens the title editor with
+// phrase completion. One delegate serves every column.
+class KPOutlineItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit KPOutlineItemDelegate(QObject *parent = nullptr);
+
+    // Text notes shown expanded, by note id; the view keeps the set.
+    void setExpandedNotes(const QSet<QString> *expanded) { _expanded = expanded; }
+    void setRowHeight(int height) { _rowHeight = height; }
+    int rowHeight() const { return _rowHeight; }
+    // The rectangles of the title's notes in a cell.
+    struct NoteLayout
+    {
+        QString uid;
+        QRectF rect;
+        double textHeight = 0;
+        bool expanded = false;
+    };
+    QList<NoteLayout> noteLayout(
+        const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The note whose "Show more..." strip lies under a point; empty: none.
+    QString noteStripAt(
+        const QStyleOptionViewItem &option, const QModelIndex &index, const QPointF &point) const;
+    // The open title editor, if any.
+    KPAutocompleteTextView *titleEditor() const { return _titleEditor; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(
+        QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    void titleEditingStarted(const QModelIndex &index) const;
+    void titleEditingEnded() const;
+
+private:
+    void paintTitle(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void startCompletionTimer() const;
+
+    const QSet<QString> *_expanded = nullptr;
+    int _rowHeight = 20;
+    mutable QPointer<KPAutocompleteTextView> _titleEditor;
+    mutable QTimer _completionTimer;
+};

@@ -1,0 +1,492 @@
+#include "views/KPOutlineMapView.h"
+
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/Assertion.h"
+#include "platform/Bundle.h"
+#include "platform/RunLoop.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMOutlineStyle.h"
+#include "views/KPOutlineItemDelegate.h"
+#include "views/KPOutlineModel.h"
+#include "views/KPViewSelection.h"
+#include "views/KPWindowControlling.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+namespace outlineviewdetail {
+
+const QString reloadKey = QStringLiteral("outlineReloadData");
+const QString columnsKey = QStringLiteral("outlineLoadColumns");
+const QString collapseKey = QStringLiteral("outlineUpdateCollapse");
+constexpr double reloadRetryDelay = 0.01;
+
+std::shared_ptr<PMOutlineStyle> outlineStyleOf(KPDocumentNode *document)
+{
+    return document ? PMStyle::styleWithStyle<PMOutlineStyle>(document->style()) : nullptr;
+}
+
+} // namespace outlineviewdetail
+
+KPOutlineMapView::KPOutlineMapView(QWidget *parent)
+    : QTreeView(parent)
+    , _model(new KPOutlineModel(this))
+    , _delegate(new KPOutlineItemDelegate(this))
+{
+    resize(100, 100);
+    setModel(_model);
+    setItemDelegate(_delegate);
+    _delegate->setExpandedNotes(&_expandedTextNote);
+    // Top-level rows cannot collapse and show no disclosure triangle.
+    setRootIsDecorated(false);
+    setItemsExpandable(true);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Which keys and clicks edit is decided here (keyPressEvent,
+    // mouseDoubleClickEvent); the triggers only let those edits through.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    setAutoExpandDelay(-1);
+    setExpandsOnDoubleClick(false);
+    setTreePosition(KPOutlineColumns::Title);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int column = 0; column < KPOutlineColumns::Count; ++column) {
+        header()->resizeSection(column, KPOutlineColumns::spec(column).initialWidth);
+        setColumnHidden(column, true);
+    }
+    setColumnHidden(KPOutlineColumns::Title, false);
+    connect(header(), &QHeaderView::customContextMenuRequested, this,
+        [this](const QPoint &at) { columnMenu()->popup(header()->mapToGlobal(at)); });
+    connect(header(), &QHeaderView::sectionResized, this, &KPOutlineMapView::columnResized);
+    connect(this, &QTreeView::expanded, this,
+        [this](const QModelIndex &index) { userExpanded(index, true); });
+    connect(this, &QTreeView::collapsed, this,
+        [this](const QModelIndex &index) { userExpanded(index, false); });
+    connect(_model, &KPOutlineModel::branchesChanged, this, &KPOutlineMapView::branchesChanged);
+    connect(_model, &KPOutlineModel::reloaded, this, [this] {
+        updateCollapse();
+        updateSelection();
+    });
+    connect(_model, &KPOutlineModel::emptyColumnsChanged, this, &KPOutlineMapView::postLoadColumns);
+    connect(_model, &KPOutlineModel::displayChanged, this, [this] {
+        if (isTextNotesShown())
+            scheduleDelayedItemsLayout();
+        viewport()->update();
+    });
+    connect(_delegate, &KPOutlineItemDelegate::titleEditingStarted, this,
+        [this](const QModelIndex &index) {
+            _model->setEditedBranch(_model->branchForIndex(index));
+            if (KPDocument *document = _controller ? _controller->document() : nullptr) {
+                disconnect(_willSave);
+                _willSave
+                    = connect(document, &KPDocument::willSave, this, [this] { commitEditing(); });
+            }
+        });
+    connect(_delegate, &KPOutlineItemDelegate::titleEditingEnded, this, [this] {
+        _model->setEditedBranch(nullptr);
+        disconnect(_willSave);
+    });
+}
+
+KPOutlineMapView::~KPOutlineMapView()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    detachFromController();
+}
+
+bool KPOutlineMapView::isGanttMode() const
+{
+    return _context && _context->layoutTag() == KPLayoutContext::Gantt;
+}
+
+bool KPOutlineMapView::isTimelineMode() const
+{
+    const qint32 tag = _context ? _context->layoutTag() : -1;
+    return tag == 4 || tag == 8 || tag == 9;
+}
+
+KPDocumentNode *KPOutlineMapView::documentNode() const
+{
+    return _documentNode;
+}
+
+KPOutlineColumns KPOutlineMapView::columns() const
+{
+    const KPOutlineColumns::Mode mode = isGanttMode() ? KPOutlineColumns::Mode::Gantt
+        : isTimelineMode()                            ? KPOutlineColumns::Mode::Timeline
+                                                      : KPOutlineColumns::Mode::Outline;
+    return KPOutlineColumns(_documentNode, mode);
+}
+
+// Attaching ----------------------------------------------------------------------------------
+
+void KPOutlineMapView::attachToController(KPWindowControlling *controller)
+{
+    ZT_ASSERT_PARAM(controller);
+    if (_context && _controller == controller) {
+        restoreWidthForOfAllColumns();
+        reloadData();
+        return;
+    }
+    if (_context)
+        platform::raiseInternalInconsistency(QStringLiteral("Cannot switch layout contexts"));
+    _controller = controller;
+    _documentNode = controller->documentNode();
+    _context = std::make_unique<KPLayoutContext>(_documentNode, _layoutTag, this);
+    KPViewSelection::setSelection(
+        _context.get(), KPSelection::selectionWithNode(_documentNode.data()));
+    _model->setContext(_context.get(), columns().mode());
+    adjustHeightForStyle();
+    const bool template_ = _documentNode && _documentNode->isStyleTemplate();
+    setAcceptDrops(!template_);
+    setDragEnabled(!template_);
+    loadColumns();
+    reloadData();
+}
+
+void KPOutlineMapView::detachFromController()
+{
+    if (!_context)
+        return;
+    if (isEditing())
+        discardEditing();
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    _reloadPosted = _postedLoadColumns = _postUpdateCollapse = false;
+    _model->setContext(nullptr, KPOutlineColumns::Mode::Outline);
+    _documentNode = nullptr;
+    _controller = nullptr;
+    std::unique_ptr<KPLayoutContext> context = std::move(_context);
+    context->invalidate();
+}
+
+void KPOutlineMapView::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context)
+{
+    if (context != _context.get())
+        return;
+    // The document went; the context is deleted once its teardown returned.
+    _model->setContext(nullptr, KPOutlineColumns::Mode::Outline);
+    _documentNode = nullptr;
+    _controller = nullptr;
+    KPLayoutContext *retired = _context.release();
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("outlineRetireContext"), [retired] { delete retired; }, 0);
+}
+
+void KPOutlineMapView::setNeededForPrinting(bool needed)
+{
+    if (!needed && _neededForPrinting && !window()->isVisible())
+        detachFromController();
+    _neededForPrinting = needed;
+}
+
+bool KPOutlineMapView::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        viewDidEnterWindow();
+    else if (event->type() == QEvent::WindowDeactivate)
+        commitEditing();
+    return QTreeView::event(event);
+}
+
+void KPOutlineMapView::viewDidEnterWindow()
+{
+    if (!_context) {
+        if (KPWindowControlling *controller = KPWindowControlling::controllerForWidget(this))
+            attachToController(controller);
+        return;
+    }
+    if (_widthStorage)
+        restoreWidthForOfAllColumns();
+}
+
+QObject *KPOutlineMapView::controllerObject() const
+{
+    return dynamic_cast<QObject *>(_controller);
+}
+
+bool KPOutlineMapView::performCommand(const char *name)
+{
+    QObject *target = controllerObject();
+    return target
+        && QMetaObject::invokeMethod(
+            target, name, Qt::DirectConnection, Q_ARG(QObject *, static_cast<QObject *>(this)));
+}
+
+// Reload -------------------------------------------------------------------------------------
+
+void KPOutlineMapView::unlockReload()
+{
+    if (_lockReload > 0)
+        --_lockReload;
+}
+
+void KPOutlineMapView::reloadData()
+{
+    // Outside any window nothing can be edited: reload at once, never retry.
+    const bool inWindow = isVisible() || window()->isVisible();
+    if (inWindow && (isReloadLocked() || isEditing())) {
+        if (_documentNode && _context) {
+            _reloadPosted = true;
+            platform::RunLoop::main().perform(
+                this, outlineviewdetail::reloadKey,
+                [this] {
+                    _reloadPosted = false;
+                    reloadData();
+                },
+                outlineviewdetail::reloadRetryDelay);
+        }
+        return;
+    }
+    platform::RunLoop::main().cancelPreviousPerformRequests(this, outlineviewdetail::reloadKey);
+    _reloadPosted = false;
+    lockReload();
+    ++_reloads;
+    setUniformRowHeights(!isTextNotesShown());
+    _model->setShowTextNotes(isTextNotesShown());
+    scheduleDelayedItemsLayout();
+    updateCollapse();
+    updateSelection();
+    viewport()->update();
+    unlockReload();
+}
+
+void KPOutlineMapView::updateCollapse()
+{
+    _postUpdateCollapse = false;
+    if (!_documentNode)
+        return;
+    // Expanding row by row lays the rows out each time; with a layout pending
+    // the tree only notes what is expanded.
+    scheduleDelayedItemsLayout();
+    const bool wasSyncing = _syncing;
+    _syncing = true;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        const int rows = _model->rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = _model->index(row, 0, parent);
+            KPBranchNode *branch = _model->branchForIndex(index);
+            if (!branch || !branch->containSubTask())
+                continue;
+            // Top-level rows never collapse.
+            const bool collapsed = parent.isValid() && branch->branchStyle()->branchCollapsed();
+            if (collapsed) {
+                if (isExpanded(index))
+                    collapse(index);
+                continue;
+            }
+            if (!isExpanded(index))
+                expand(index);
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    _syncing = wasSyncing;
+}
+
+void KPOutlineMapView::branchesChanged()
+{
+    if (_postUpdateCollapse)
+        return;
+    _postUpdateCollapse = true;
+    platform::RunLoop::main().perform(
+        this, outlineviewdetail::collapseKey, [this] { updateCollapse(); }, 0);
+}
+
+void KPOutlineMapView::userExpanded(const QModelIndex &index, bool expanded)
+{
+    if (_syncing)
+        return;
+    KPBranchNode *branch = _model->branchForIndex(index);
+    if (!branch)
+        return;
+    if (!expanded && !index.parent().isValid()) {
+        // A top-level row stays open.
+        const QScopedValueRollback<bool> quiet(_syncing, true);
+        expand(index);
+        return;
+    }
+    const auto style = branch->branchStyle();
+    if (style->branchCollapsed() == expanded)
+        style->setBranchCollapsed(!expanded);
+}
+
+void KPOutlineMapView::updateSelection()
+{
+    if (!_context)
+        return;
+    const QScopedValueRollback<bool> quiet(_syncing, true);
+    QItemSelection rows;
+    QModelIndex last;
+    for (const auto &node : KPViewSelection::selection(_context.get())->nodes()) {
+        if (!node->isBranch())
+            continue;
+        const QModelIndex index = _model->indexForBranch(static_cast<KPBranchNode *>(node.get()));
+        if (!index.isValid())
+            continue;
+        rows.select(index, index.siblingAtColumn(KPOutlineColumns::Count - 1));
+        last = index;
+    }
+    if (selectionModel()->selection() != rows) {
+        selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+        if (last.isValid())
+            selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+    }
+    if (last.isValid())
+        scrollTo(last);
+}
+
+void KPOutlineMapView::selectionChanged(
+    const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTreeView::selectionChanged(selected, deselected);
+    if (_syncing || !_context)
+        return;
+    QList<KPNode *> nodes;
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [this](const QModelIndex &a, const QModelIndex &b) {
+        return visualRect(a).top() < visualRect(b).top();
+    });
+    for (const QModelIndex &row : std::as_const(rows)) {
+        if (KPBranchNode *branch = _model->branchForIndex(row))
+            nodes << branch;
+    }
+    const QScopedValueRollback<bool> quiet(_syncing, true);
+    KPViewSelection::setSelection(_context.get(),
+        nodes.isEmpty() ? KPSelection::selectionWithNode(_documentNode.data())
+                        : KPSelection::selectionWithArray(nodes));
+}
+
+void KPOutlineMapView::notifiedOfLayoutContextDidChangeSelection(
+    KPLayoutContext *context, const KPSelection::Ptr &)
+{
+    if (context != _context.get() || _syncing)
+        return;
+    branchesChanged();
+    updateSelection();
+}
+
+void KPOutlineMapView::notifiedOfLayoutContextDidChangeFilter(
+    KPLayoutContext *context, KPFilterNode *)
+{
+    if (context != _context.get())
+        return;
+    _model->reload();
+}
+
+void KPOutlineMapView::selectBranch(KPBranchNode *branch)
+{
+    if (_context && branch)
+        KPViewSelection::setSelection(_context.get(), KPSelection::selectionWithNode(branch));
+}
+
+// Rows ---------------------------------------------------------------------------------------
+
+qint64 KPOutlineMapView::rowForBranch(KPBranchNode *branch) const
+{
+    const QModelIndex target = _model->indexForBranch(branch);
+    if (!target.isValid())
+        return -1;
+    qint64 row = 0;
+    for (QModelIndex index = _model->index(0, 0); index.isValid();
+         index = indexBelow(index), ++row) {
+        if (index == target)
+            return row;
+    }
+    return -1;
+}
+
+KPBranchNode *KPOutlineMapView::branchAtRow(qint64 row) const
+{
+    if (row < 0)
+        return nullptr;
+    QModelIndex index = _model->index(0, 0);
+    for (qint64 i = 0; index.isValid() && i < row; ++i)
+        index = indexBelow(index);
+    return _model->branchForIndex(index);
+}
+
+qint64 KPOutlineMapView::selectedRow() const
+{
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), current.parent()))
+        return rowForBranch(_model->branchForIndex(current));
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rowForBranch(_model->branchForIndex(rows.last()));
+}
+
+// Text notes ---------------------------------------------------------------------------------
+
+bool KPOutlineMapView::isTextNotesShown() const
+{
+    if (isGanttMode() || isTimelineMode())
+        return false;
+    const auto style = outlineviewdetail::outlineStyleOf(_documentNode);
+    return style && style->outlineShowTextNotes();
+}
+
+void KPOutlineMapView::setShowTextNotes(bool show)
+{
+    if (const auto style = outlineviewdetail::outlineStyleOf(_documentNode))
+        style->setOutlineShowTextNotes(show);
+    reloadData();
+}
+
+void KPOutlineMapView::toggleTextNoteInOutline(QObject *)
+{
+    setShowTextNotes(!isTextNotesShown());
+}
+
+void KPOutlineMapView::expandTextNote(bool expand, const QString &uid)
+{
+    if (expand)
+        _expandedTextNote.insert(uid);
+    else
+        _expandedTextNote.remove(uid);
+    reloadData();
+    // Rows with notes change height.
+    scheduleDelayedItemsLayout();
+}
+
+void KPOutlineMapView::collapsAllTextNotes()
+{
+    _expandedTextNote.clear();
+    reloadData();
+    scheduleDelayedItemsLayout();
+}
+
+// Menu validation ----------------------------------------------------------------------------
+
+bool KPOutlineMapView::validateUserInterfaceItem(QAction *item) const
+{
+    const QString name = item ? item->objectName() : QString();
+    if (name == QLatin1String("toggleTextNoteInOutline")) {
+        const bool outlineLayout = _context && _context->layoutTag() == KPLayoutContext::Outline;
+        item->setCheckable(true);
+        item->setChecked(outlineLayout && isTextNotesShown());
+        return outlineLayout;
+    }
+    if (name == QLatin1String("editStartDate"))
+        return selectedRow() >= 0;
+    if (name == QLatin1String("editEndDate")) {
+        KPBranchNode *branch = branchAtRow(selectedRow());
+        return branch && branch->beginDate();
+    }
+    if (name == QLatin1String("removeSelectedBranches"))
+        return selectedRow() >= 0;
+    return true;
+}

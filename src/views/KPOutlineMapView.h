@@ -1,0 +1,205 @@
+#pragma once
+
+#include "layout/KPLayoutContext.h"
+#include "views/KPOutlineColumns.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTreeView>
+#include <memory>
+#include <optional>
+
+class KPBranchNode;
+class KPOutlineItemDelegate;
+class KPOutlineModel;
+class KPWindowControlling;
+class QAction;
+class QMenu;
+class QMimeData;
+
+// A document's branches as the rows of an outline, with columns for marks,
+// icons and task data. It serves the outline layout (tag 100), the in-place
+// outline of a topic on the map (tag 0) and, later, the task tables beside
+// the Gantt chart (200) and under the timeline (4).
+//
+//     auto *outline = new KPOutlineMapView(parent);
+//     outline->setLayoutTag(KPLayoutContext::Outline);
+//     outline->attachToController(controller);  // or: shown in a registered window
+//     ...
+//     outline->detachFromController();
+//
+// Rows come from a KPOutlineModel bound to the document; every edit goes
+// through the model's setters, so each is one undo step and shows in every
+// view of the document. The selection, the collapsed state and the focus are
+// the view's layout context's. Main thread only.
+class KPOutlineMapView : public QTreeView,
+                         public KPDocumentViewing,
+                         public KPLayoutContextObserving::DidChangeSelection,
+                         public KPLayoutContextObserving::DidChangeFilter,
+                         public KPLayoutContextObserving::WillInvalidate
+{
+    Q_OBJECT
+
+public:
+    explicit KPOutlineMapView(QWidget *parent = nullptr);
+    ~KPOutlineMapView() override;
+
+    // Attachment.
+    void attachToController(KPWindowControlling *controller);
+    void detachFromController();
+    KPWindowControlling *controller() const { return _controller; }
+    KPLayoutContext *layoutContext() const { return _context.get(); }
+    KPOutlineModel *outlineModel() const { return _model; }
+    KPOutlineItemDelegate *outlineDelegate() const { return _delegate; }
+    void setLayoutTag(qint32 tag) { _layoutTag = tag; }
+    qint32 layoutTag() const { return _layoutTag; }
+    bool isGanttMode() const;
+    bool isTimelineMode() const;
+    std::optional<QTransform> documentViewTransform() const override { return QTransform(); }
+    bool isScalingSupport() const { return false; }
+    void reloadAll() { viewport()->update(); }
+    // Printing keeps the view attached outside any window.
+    void setNeededForPrinting(bool needed);
+    bool neededForPrinting() const { return _neededForPrinting; }
+
+    // Reload: collapse state and selection brought in line with the model;
+    // while locked or while a cell is edited it waits, unless the view is in
+    // no window (then nothing can be edited and it runs at once).
+    void reloadData();
+    void lockReload() { ++_lockReload; }
+    void unlockReload();
+    bool isReloadLocked() const { return _lockReload != 0; }
+    int reloadCount() const { return _reloads; }
+    void updateCollapse();
+    void updateSelection();
+
+    // Rows, counted from 0 over the visible rows; -1: none.
+    qint64 selectedRow() const;
+    qint64 rowForBranch(KPBranchNode *branch) const;
+    KPBranchNode *branchAtRow(qint64 row) const;
+
+    // Structure commands of the window (indent, outdent, move up and down).
+    bool shouldIncIdentationForRow(qint64 row) const;
+    bool shouldDecIdentationForRow(qint64 row) const;
+    bool shouldMoveUpRow(qint64 row) const;
+    bool shouldMoveDownRow(qint64 row) const;
+    void incIdentationForRow(qint64 row);
+    void decIdentationForRow(qint64 row);
+    void moveUpRow(qint64 row);
+    void moveDownRow(qint64 row);
+    // Moves a topic between parents (null parent: the document's top level,
+    // or the topic's own document for the source); the one move primitive.
+    void moveItem(qint64 fromIndex, KPNode *fromParent, qint64 toIndex, KPNode *toParent);
+    Q_INVOKABLE void removeSelectedBranches(QObject *sender = nullptr);
+
+    // Text notes under the titles.
+    bool isTextNotesShown() const;
+    void setShowTextNotes(bool show);
+    Q_INVOKABLE void toggleTextNoteInOutline(QObject *sender = nullptr);
+    bool isExpandedTextNote(const QString &uid) const { return _expandedTextNote.contains(uid); }
+    void expandTextNote(bool expand, const QString &uid);
+    void collapsAllTextNotes();
+
+    // Columns.
+    KPOutlineColumns columns() const;
+    QStringList disabledColumns() const;
+    void setDisabledColumns(const QStringList &identifiers);
+    bool autoHideEmptyColumns() const;
+    void setAutoHideEmptyColumns(bool hide);
+    // Shows the columns the document, the mode and the settings allow.
+    void loadColumns();
+    void postLoadColumns();
+    bool isColumnShown(const QString &identifier) const;
+    QStringList shownColumns() const;
+    // The column menu's action: a tag names a column, -2 hides empty ones.
+    void manageColumn(int tag);
+    QMenu *columnMenu();
+    void saveWidthForOfAllColumns();
+    void restoreWidthForOfAllColumns();
+    double headerHeight() const { return _headerHeight; }
+    void setHeaderHeight(double height);
+    double baseFontSize() const { return _baseFontSize; }
+
+    // The hover text of a task's indicators.
+    static QString indicatorsText(KPBranchNode *branch);
+
+    // Editing.
+    bool commitEditing();
+    void discardEditing();
+    bool isEditing() const;
+    void performStartEditSelectedTitle();
+    Q_INVOKABLE void editStartDate(QObject *sender = nullptr);
+    Q_INVOKABLE void editEndDate(QObject *sender = nullptr);
+    Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
+
+    // Drops: topics (moved, or copied out of another document), text and
+    // addresses. A parent of null is the top level; index -1 drops onto it.
+    bool canDrop(const QMimeData *data, KPBranchNode *parent) const;
+    bool acceptDrop(const QMimeData *data, KPBranchNode *parent, qint64 childIndex);
+
+    // Observers.
+    void notifiedOfLayoutContextDidChangeSelection(
+        KPLayoutContext *context, const KPSelection::Ptr &selection) override;
+    void notifiedOfLayoutContextDidChangeFilter(
+        KPLayoutContext *context, KPFilterNode *filter) override;
+    void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    bool viewportEvent(QEvent *event) override;
+    void selectionChanged(
+        const QItemSelection &selected, const QItemSelection &deselected) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void viewDidEnterWindow();
+    void viewWillLeaveWindow();
+    KPDocumentNode *documentNode() const;
+    QObject *controllerObject() const;
+    bool performCommand(const char *name);
+    void selectBranch(KPBranchNode *branch);
+    void selectBranchSoon(const std::shared_ptr<KPBranchNode> &branch);
+    void branchesChanged();
+    void columnResized(int column, int oldSize, int newSize);
+    void userExpanded(const QModelIndex &index, bool expanded);
+    bool dropTargetAt(QPoint position, KPBranchNode **parent, qint64 *childIndex) const;
+    void moveTopicsInto(
+        const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex);
+    std::shared_ptr<KPBranchNode> copyFromOtherDocument(KPBranchNode *topic);
+    void adjustHeightForStyle();
+    // The hover over the picture, comment, attachment and indicator cells.
+    bool hoverCell(const QModelIndex &index, QPoint at, QEvent *event);
+
+    qint32 _layoutTag = 0;
+    std::unique_ptr<KPLayoutContext> _context;
+    KPWindowControlling *_controller = nullptr;
+    QPointer<KPDocumentNode> _documentNode;
+    KPOutlineModel *_model;
+    KPOutlineItemDelegate *_delegate;
+    qint64 _lockReload = 0;
+    int _reloads = 0;
+    bool _reloadPosted = false;
+    bool _postedLoadColumns = false;
+    bool _columnsLoaded = false;
+    bool _postUpdateCollapse = false;
+    bool _syncing = false;
+    bool _neededForPrinting = false;
+    bool _widthRestoring = false;
+    bool _showTextNotes = false;
+    double _headerHeight = 0;
+    double _baseFontSize = 12;
+    int _rowHeight = 20;
+    QSet<QString> _expandedTextNote;
+    std::optional<QHash<QString, double>> _widthStorage;
+    QPointer<QMenu> _columnMenu;
+    std::unique_ptr<QWidget> _pictureTag;
+    QMetaObject::Connection _willSave;
+};

@@ -1,0 +1,267 @@
+#include "views/KPOutlineMapView.h"
+
+#include "model/KPDocumentNode.h"
+#include "platform/Bundle.h"
+#include "platform/RunLoop.h"
+#include "styles/PMOutlineStyle.h"
+#include "views/KPOutlineItemDelegate.h"
+#include "views/KPOutlineModel.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QScopedValueRollback>
+
+namespace outlinecolumnsviewdetail {
+
+// The column menu in its order; -1 is the separator, -2 hiding empty columns.
+const QList<int> ganttMenuTags { 14, 0, 1, 2, 3, 15, 4, 7, 5, 6, 8, 9, 13, 10, 12, 11, -1, -2 };
+
+QString menuTitle(int tag, bool gantt)
+{
+    switch (tag) {
+    case 14:
+        return QStringLiteral("Entry");
+    case 0:
+        return QStringLiteral("Picture");
+    case 1:
+        return QStringLiteral("Comment");
+    case 2:
+        return QStringLiteral("Attached Objects");
+    case 3:
+        return QStringLiteral("Icons");
+    case 15:
+        return QStringLiteral("Indicators");
+    case 4:
+        return QStringLiteral("Name");
+    case 7:
+        return QStringLiteral("Duration");
+    case 5:
+        return gantt ? QStringLiteral("Start") : QStringLiteral("Start Time");
+    case 6:
+        return gantt ? QStringLiteral("End") : QStringLiteral("End Time");
+    case 8:
+        return QStringLiteral("Priority");
+    case 9:
+        return QStringLiteral("Completion");
+    case 13:
+        return QStringLiteral("Predecessors");
+    case 10:
+        return QStringLiteral("Resources");
+    case 12:
+        return QStringLiteral("Work");
+    case 11:
+        return QStringLiteral("Cost");
+    case -2:
+        return QStringLiteral("Autohide Empty Columns");
+    default:
+        return {};
+    }
+}
+
+} // namespace outlinecolumnsviewdetail
+
+void KPOutlineMapView::adjustHeightForStyle()
+{
+    const auto style
+        = _documentNode ? PMStyle::styleWithStyle<PMOutlineStyle>(_documentNode->style()) : nullptr;
+    if (!style)
+        return;
+    _baseFontSize = double(style->outlineFontSize());
+    QFont font = this->font();
+    if (_baseFontSize > 0)
+        font.setPointSizeF(_baseFontSize);
+    _model->setBaseFont(font);
+    setHeaderHeight(std::floor(style->outlineHeaderHeight()));
+    const int rowHeight = int(style->outlineRowHeight());
+    if (rowHeight > 2)
+        _rowHeight = rowHeight;
+    _delegate->setRowHeight(_rowHeight);
+}
+
+void KPOutlineMapView::setHeaderHeight(double height)
+{
+    if (height == _headerHeight)
+        return;
+    _headerHeight = height;
+    header()->setFixedHeight(int(height));
+}
+
+void KPOutlineMapView::postLoadColumns()
+{
+    if (_postedLoadColumns)
+        return;
+    _postedLoadColumns = true;
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("outlineLoadColumns"), [this] { loadColumns(); }, 0);
+}
+
+void KPOutlineMapView::loadColumns()
+{
+    _postedLoadColumns = false;
+    if (!_context)
+        return;
+    // Columns shown again report their sizes: no width is saved before the
+    // stored ones are back.
+    const QScopedValueRollback<bool> restoring(_widthRestoring, true);
+    adjustHeightForStyle();
+    const KPOutlineColumns settings = columns();
+    const QStringList off = settings.disabledColumns();
+    const QList<int> forbidden = settings.forbiddenColumns();
+    const bool hideEmpty = settings.autoHideEmptyColumns();
+    // Empty columns are known from counts the change messages keep.
+    _model->setTracksEmptyColumns(hideEmpty);
+    for (int column = 0; column < KPOutlineColumns::Count; ++column) {
+        const QString &identifier = KPOutlineColumns::spec(column).identifier;
+        const bool hiddenAsEmpty = hideEmpty && !KPOutlineColumns::isNeverHiddenAsEmpty(column)
+            && _model->isEmptyColumn(column);
+        const bool hidden = forbidden.contains(column) || off.contains(identifier) || hiddenAsEmpty;
+        if (isColumnHidden(column) != hidden) {
+            setColumnHidden(column, hidden);
+            if (!hidden)
+                restoreWidthForOfAllColumns();
+        }
+    }
+    if (!_columnsLoaded) {
+        _columnsLoaded = true;
+        restoreWidthForOfAllColumns();
+    }
+    _model->headerDataChanged(Qt::Horizontal, 0, KPOutlineColumns::Count - 1);
+}
+
+bool KPOutlineMapView::isColumnShown(const QString &identifier) const
+{
+    const int column = KPOutlineColumns::columnForIdentifier(identifier);
+    return column >= 0 && !isColumnHidden(column);
+}
+
+QStringList KPOutlineMapView::shownColumns() const
+{
+    QStringList shown;
+    for (int column = 0; column < KPOutlineColumns::Count; ++column) {
+        if (!isColumnHidden(column))
+            shown << KPOutlineColumns::spec(column).identifier;
+    }
+    return shown;
+}
+
+QStringList KPOutlineMapView::disabledColumns() const
+{
+    return columns().disabledColumns();
+}
+
+void KPOutlineMapView::setDisabledColumns(const QStringList &identifiers)
+{
+    columns().setDisabledColumns(identifiers,
+        [this](int column) { return isColumnHidden(column) ? 0 : columnWidth(column); });
+    postLoadColumns();
+}
+
+bool KPOutlineMapView::autoHideEmptyColumns() const
+{
+    return columns().autoHideEmptyColumns();
+}
+
+void KPOutlineMapView::setAutoHideEmptyColumns(bool hide)
+{
+    columns().setAutoHideEmptyColumns(hide);
+    postLoadColumns();
+}
+
+void KPOutlineMapView::manageColumn(int tag)
+{
+    if (tag == -2) {
+        setAutoHideEmptyColumns(!autoHideEmptyColumns());
+        return;
+    }
+    const int column = KPOutlineColumns::columnForMenuTag(tag);
+    if (column < 0 || column == KPOutlineColumns::Title)
+        return;
+    QStringList off = disabledColumns();
+    const QString &identifier = KPOutlineColumns::spec(column).identifier;
+    if (off.contains(identifier))
+        off.removeAll(identifier);
+    else
+        off << identifier;
+    setDisabledColumns(off);
+}
+
+QMenu *KPOutlineMapView::columnMenu()
+{
+    using namespace outlinecolumnsviewdetail;
+    if (!_columnMenu)
+        _columnMenu = new QMenu(this);
+    QMenu *menu = _columnMenu;
+    menu->clear();
+    const bool gantt = isGanttMode();
+    const qint32 type = columns().timeScaleType();
+    const QStringList off = disabledColumns();
+    for (const int tag : ganttMenuTags) {
+        // Outside the Gantt table, entry, indicators and predecessors are no
+        // choice; documents without project data offer no task columns.
+        if (!gantt && (tag == 14 || tag == 15 || tag == 13))
+            continue;
+        if (type != 6 && (tag == 7 || tag > 10))
+            continue;
+        if (tag == -1) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action
+            = menu->addAction(platform::Bundle::main().localizedString(menuTitle(tag, gantt)));
+        action->setObjectName(QStringLiteral("_manageColumn"));
+        action->setProperty("tag", tag);
+        action->setCheckable(true);
+        if (tag == -2) {
+            action->setChecked(autoHideEmptyColumns());
+        } else {
+            const int column = KPOutlineColumns::columnForMenuTag(tag);
+            action->setChecked(!off.contains(KPOutlineColumns::spec(column).identifier));
+            action->setEnabled(tag != 4 && tag != 14);
+        }
+        connect(action, &QAction::triggered, this, [this, tag] { manageColumn(tag); });
+    }
+    return menu;
+}
+
+// Widths -------------------------------------------------------------------------------------
+
+void KPOutlineMapView::columnResized(int column, int, int newSize)
+{
+    if (_widthRestoring || _neededForPrinting || !_context || isColumnHidden(column)
+        || newSize <= 0)
+        return;
+    saveWidthForOfAllColumns();
+}
+
+void KPOutlineMapView::saveWidthForOfAllColumns()
+{
+    if (!_widthStorage)
+        _widthStorage.emplace();
+    const KPOutlineColumns settings = columns();
+    for (int column = 0; column < KPOutlineColumns::Count; ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const QString &identifier = KPOutlineColumns::spec(column).identifier;
+        _widthStorage->insert(identifier, columnWidth(column));
+        settings.setWidthOfColumn(columnWidth(column), identifier, header()->visualIndex(column));
+    }
+}
+
+void KPOutlineMapView::restoreWidthForOfAllColumns()
+{
+    if (!_context)
+        return;
+    const bool wasRestoring = _widthRestoring;
+    _widthRestoring = true;
+    const KPOutlineColumns settings = columns();
+    for (int column = 0; column < KPOutlineColumns::Count; ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const KPOutlineColumns::Spec &spec = KPOutlineColumns::spec(column);
+        const double stored = settings.widthOfColumn(spec.identifier);
+        const int width = stored > 0 ? int(stored) : spec.initialWidth;
+        if (columnWidth(column) != width)
+            setColumnWidth(column, width);
+    }
+    _widthRestoring = wasRestoring;
+}

@@ -1,0 +1,677 @@
+#include "views/KPOutlineMapView.h"
+
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
+#include "model/KPReferenceNode.h"
+#include "model/KPSelection.h"
+#include "platform/RunLoop.h"
+#include "views/KPAutocompleteTextView.h"
+#include "views/KPLocalPasteboardTypes.h"
+#include "views/KPOutlineItemDelegate.h"
+#include "views/KPOutlineModel.h"
+#include "views/KPToolManager.h"
+#include "views/KPViewSelection.h"
+#include "views/KPWindowControlling.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace outlineeditingdetail {
+
+std::shared_ptr<KPBranchNode> sharedOf(KPBranchNode *branch)
+{
+    return std::static_pointer_cast<KPBranchNode>(branch->shared_from_this());
+}
+
+// The list a branch sits in: its parent's sub-branches, or the root branches.
+const QList<std::shared_ptr<KPBranchNode>> *siblingsOf(KPBranchNode *branch)
+{
+    KPNode *parent = branch ? branch->parentNode() : nullptr;
+    if (!parent)
+        return nullptr;
+    if (parent->isBranch())
+        return &static_cast<KPBranchNode *>(parent)->branches();
+    if (parent->isDocument())
+        return &static_cast<KPDocumentNode *>(parent)->rootBranches();
+    return nullptr;
+}
+
+qint64 indexIn(const QList<std::shared_ptr<KPBranchNode>> &list, const KPBranchNode *branch)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).get() == branch)
+            return i;
+    }
+    return -1;
+}
+
+void insertInto(KPNode *parent, const std::shared_ptr<KPBranchNode> &branch, qint64 index)
+{
+    if (parent->isBranch())
+        static_cast<KPBranchNode *>(parent)->insertBranch(branch, index);
+    else if (parent->isDocument())
+        static_cast<KPDocumentNode *>(parent)->insertRootBranch(branch, index);
+}
+
+void removeFrom(KPNode *parent, const std::shared_ptr<KPBranchNode> &branch)
+{
+    if (parent->isBranch())
+        static_cast<KPBranchNode *>(parent)->removeBranch(branch);
+    else if (parent->isDocument())
+        static_cast<KPDocumentNode *>(parent)->removeRootBranch(branch);
+}
+
+bool onlyAlt(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers
+               & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        == Qt::AltModifier;
+}
+
+} // namespace outlineeditingdetail
+
+using namespace outlineeditingdetail;
+
+// Structure commands -------------------------------------------------------------------------
+
+bool KPOutlineMapView::shouldIncIdentationForRow(qint64 row) const
+{
+    KPBranchNode *branch = branchAtRow(row);
+    const auto *siblings = siblingsOf(branch);
+    return siblings && indexIn(*siblings, branch) > 0 && !_documentNode->isReadonly();
+}
+
+bool KPOutlineMapView::shouldDecIdentationForRow(qint64 row) const
+{
+    KPBranchNode *branch = branchAtRow(row);
+    KPBranchNode *parent = branch ? branch->parentBranch() : nullptr;
+    return parent && siblingsOf(parent) && indexIn(*siblingsOf(parent), parent) >= 0
+        && !_documentNode->isReadonly();
+}
+
+bool KPOutlineMapView::shouldMoveUpRow(qint64 row) const
+{
+    KPBranchNode *branch = branchAtRow(row);
+    const auto *siblings = siblingsOf(branch);
+    return siblings && indexIn(*siblings, branch) > 0;
+}
+
+bool KPOutlineMapView::shouldMoveDownRow(qint64 row) const
+{
+    KPBranchNode *branch = branchAtRow(row);
+    const auto *siblings = siblingsOf(branch);
+    const qint64 index = siblings ? indexIn(*siblings, branch) : -1;
+    return index >= 0 && index < siblings->size() - 1;
+}
+
+void KPOutlineMapView::incIdentationForRow(qint64 row)
+{
+    if (!shouldIncIdentationForRow(row))
+        return;
+    KPBranchNode *branch = branchAtRow(row);
+    const auto *siblings = siblingsOf(branch);
+    const std::shared_ptr<KPBranchNode> keep = sharedOf(branch);
+    KPBranchNode *previous = siblings->at(indexIn(*siblings, branch) - 1).get();
+    lockReload();
+    removeFrom(branch->parentNode(), keep);
+    previous->insertBranch(keep, -1);
+    unlockReload();
+    selectBranchSoon(keep);
+}
+
+void KPOutlineMapView::decIdentationForRow(qint64 row)
+{
+    KPBranchNode *branch = branchAtRow(row);
+    if (branch && !branch->parentBranch()) {
+        QApplication::beep();
+        return;
+    }
+    if (!shouldDecIdentationForRow(row))
+        return;
+    KPBranchNode *parent = branch->parentBranch();
+    const std::shared_ptr<KPBranchNode> keep = sharedOf(branch);
+    KPNode *grandparent = parent->parentNode();
+    const qint64 parentIndex = indexIn(*siblingsOf(parent), parent);
+    const qint64 index = indexIn(parent->branches(), branch);
+    QList<std::shared_ptr<KPBranchNode>> later = parent->branches().mid(index + 1);
+    lockReload();
+    parent->removeBranch(keep);
+    insertInto(grandparent, keep, parentIndex + 1);
+    // The former later siblings become the outdented branch's last children.
+    for (const auto &sibling : std::as_const(later)) {
+        parent->removeBranch(sibling);
+        keep->insertBranch(sibling, -1);
+    }
+    unlockReload();
+    selectBranchSoon(keep);
+}
+
+void KPOutlineMapView::selectBranchSoon(const std::shared_ptr<KPBranchNode> &branch)
+{
+    // After the rows of the change are in place.
+    QPointer<KPOutlineMapView> self(this);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("outlineSelectAfterIndent"),
+        [self, branch] {
+            if (self && branch->documentNode() == self->_documentNode)
+                self->selectBranch(branch.get());
+        },
+        0);
+}
+
+void KPOutlineMapView::moveUpRow(qint64 row)
+{
+    if (!shouldMoveUpRow(row))
+        return;
+    KPBranchNode *branch = branchAtRow(row);
+    const qint64 index = indexIn(*siblingsOf(branch), branch);
+    KPNode *parent = branch->parentNode();
+    lockReload();
+    moveItem(index, parent, index - 1, parent);
+    unlockReload();
+    selectBranch(branch);
+}
+
+void KPOutlineMapView::moveDownRow(qint64 row)
+{
+    if (!shouldMoveDownRow(row))
+        return;
+    KPBranchNode *branch = branchAtRow(row);
+    const qint64 index = indexIn(*siblingsOf(branch), branch);
+    KPNode *parent = branch->parentNode();
+    lockReload();
+    // The destination counts places before the removal.
+    moveItem(index, parent, index + 2, parent);
+    unlockReload();
+    selectBranch(branch);
+}
+
+void KPOutlineMapView::moveItem(
+    qint64 fromIndex, KPNode *fromParent, qint64 toIndex, KPNode *toParent)
+{
+    if (!fromParent)
+        fromParent = _documentNode;
+    if (!toParent)
+        toParent = _documentNode;
+    if (!fromParent || !toParent)
+        return;
+    const auto *source = fromParent->isBranch()
+        ? &static_cast<KPBranchNode *>(fromParent)->branches()
+        : fromParent->isDocument() ? &static_cast<KPDocumentNode *>(fromParent)->rootBranches()
+                                   : nullptr;
+    if (!source || fromIndex < 0 || fromIndex >= source->size())
+        return;
+    const std::shared_ptr<KPBranchNode> moving = source->at(fromIndex);
+    if (fromParent == toParent) {
+        if (fromParent->isBranch()) {
+            static_cast<KPBranchNode *>(fromParent)->moveBranchAtIndex(fromIndex, toIndex);
+        } else {
+            auto *document = static_cast<KPDocumentNode *>(fromParent);
+            document->removeRootBranch(moving);
+            document->insertRootBranch(moving, fromIndex < toIndex ? toIndex - 1 : toIndex);
+        }
+        return;
+    }
+    removeFrom(fromParent, moving);
+    insertInto(toParent, moving, toIndex);
+}
+
+void KPOutlineMapView::removeSelectedBranches(QObject *)
+{
+    if (!_context || !_documentNode)
+        return;
+    const KPSelection::Ptr selection = KPViewSelection::selection(_context.get());
+    const QList<KPBranchNode *> branches = selection->allBranches();
+    if (branches.isEmpty())
+        return;
+    KPBranchNode *primary = selection->topmostBranchNode();
+    KPNode *parentAfter = primary ? primary->parentNode() : nullptr;
+    lockReload();
+    KPToolManager::sharedManager().finalizeCurrentTool();
+    QList<std::shared_ptr<KPBranchNode>> kept;
+    for (KPBranchNode *branch : branches)
+        kept << sharedOf(branch);
+    for (const auto &branch : std::as_const(kept)) {
+        // A branch whose ancestor went earlier in this pass left with it.
+        if (branch->documentNode() != _documentNode || !branch->parentNode())
+            continue;
+        removeFrom(branch->parentNode(), branch);
+    }
+    unlockReload();
+    KPViewSelection::setSelection(_context.get(),
+        KPSelection::selectionWithNode(parentAfter ? parentAfter : _documentNode.data()));
+}
+
+// Keys and mouse -----------------------------------------------------------------------------
+
+void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            clearSelection();
+        const KPSelection::Ptr selection
+            = _context ? KPViewSelection::selection(_context.get()) : nullptr;
+        if (selection && (selection->count() > 1 || !selection->isDocument()))
+            KPViewSelection::setSelection(
+                _context.get(), KPSelection::selectionWithNode(_documentNode.data()));
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && _documentNode
+        && !_documentNode->isStyleTemplate()) {
+        if (modifiers & Qt::AltModifier) {
+            performCommand("addBranch");
+        } else if (modifiers & Qt::ControlModifier) {
+            performCommand("addSubbranch");
+        } else if (modifiers & Qt::ShiftModifier) {
+            performCommand("addPrebranch");
+            updateCollapse();
+            updateSelection();
+        } else {
+            performCommand("addBranch");
+        }
+        QPointer<KPOutlineMapView> self(this);
+        platform::RunLoop::main().perform(
+            this, QStringLiteral("outlineStartEditTitle"),
+            [self] {
+                if (self)
+                    self->performStartEditSelectedTitle();
+            },
+            0);
+        return;
+    }
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        removeSelectedBranches(nullptr);
+        return;
+    }
+    const QString text = event->text();
+    const bool titleKey = key == Qt::Key_Space || key == Qt::Key_F2
+        || (!text.isEmpty() && text.at(0).isLetterOrNumber()
+            && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
+    if (titleKey) {
+        const QModelIndex title
+            = _model->indexForBranch(branchAtRow(selectedRow()), KPOutlineColumns::Title);
+        if (title.isValid() && (_model->flags(title) & Qt::ItemIsEditable)) {
+            setCurrentIndex(title);
+            // Space and F2 open the title selected; a typed character replaces it.
+            const bool typed = key != Qt::Key_Space && key != Qt::Key_F2;
+            QTreeView::edit(title, typed ? AnyKeyPressed : EditKeyPressed, typed ? event : nullptr);
+        }
+        return;
+    }
+    if (onlyAlt(modifiers)) {
+        const qint64 row = selectedRow();
+        switch (key) {
+        case Qt::Key_Right:
+            incIdentationForRow(row);
+            return;
+        case Qt::Key_Left:
+            decIdentationForRow(row);
+            return;
+        case Qt::Key_Up:
+            moveUpRow(row);
+            return;
+        case Qt::Key_Down:
+            moveDownRow(row);
+            return;
+        default:
+            break;
+        }
+    }
+    // Other typed characters edit nothing.
+    if (!text.isEmpty() && text.at(0).isPrint()
+        && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void KPOutlineMapView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton
+        || (event->button() == Qt::LeftButton && event->modifiers() == Qt::ControlModifier)) {
+        KPToolManager::sharedManager().activateToolNamed(
+            QStringLiteral("KPContextMenuTool"), _context.get(), event);
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.column() == KPOutlineColumns::Title && isTextNotesShown()
+        && selectionModel()->isRowSelected(index.row(), index.parent())) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        const QString uid = _delegate->noteStripAt(option, index, event->position());
+        if (!uid.isEmpty()) {
+            expandTextNote(!isExpandedTextNote(uid), uid);
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    KPBranchNode *branch = _model->branchForIndex(index);
+    if (!branch) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
+    switch (index.column()) {
+    case KPOutlineColumns::Indicators:
+        performCommand("showTaskInfo");
+        return;
+    case KPOutlineColumns::Predecessors:
+        performCommand("showPredecessorsInfo");
+        return;
+    case KPOutlineColumns::Resources:
+        performCommand("showTaskResourcesList");
+        return;
+    case KPOutlineColumns::Title:
+    case KPOutlineColumns::Start:
+    case KPOutlineColumns::End:
+    case KPOutlineColumns::Duration:
+    case KPOutlineColumns::Work:
+    case KPOutlineColumns::Priority:
+    case KPOutlineColumns::Completion:
+        if (_model->flags(index) & Qt::ItemIsEditable)
+            QTreeView::edit(index, DoubleClicked, event);
+        return;
+    default:
+        return;
+    }
+}
+
+// Editing ------------------------------------------------------------------------------------
+
+bool KPOutlineMapView::isEditing() const
+{
+    return state() == QAbstractItemView::EditingState;
+}
+
+bool KPOutlineMapView::commitEditing()
+{
+    if (!isEditing())
+        return true;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        editor = QApplication::focusWidget();
+    if (editor && editor != this) {
+        Q_EMIT _delegate->commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return !isEditing();
+}
+
+void KPOutlineMapView::discardEditing()
+{
+    if (!isEditing())
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        editor = QApplication::focusWidget();
+    if (editor && editor != this)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void KPOutlineMapView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Ending an edit never moves editing on to the next cell.
+    if (hint == QAbstractItemDelegate::EditNextItem
+        || hint == QAbstractItemDelegate::EditPreviousItem)
+        hint = QAbstractItemDelegate::SubmitModelCache;
+    QTreeView::closeEditor(editor, hint);
+}
+
+void KPOutlineMapView::performStartEditSelectedTitle()
+{
+    const QModelIndex title
+        = _model->indexForBranch(branchAtRow(selectedRow()), KPOutlineColumns::Title);
+    if (!title.isValid() || !(_model->flags(title) & Qt::ItemIsEditable))
+        return;
+    setCurrentIndex(title);
+    QTreeView::edit(title, EditKeyPressed, nullptr);
+}
+
+void KPOutlineMapView::editStartDate(QObject *)
+{
+    const QModelIndex cell
+        = _model->indexForBranch(branchAtRow(selectedRow()), KPOutlineColumns::Start);
+    if (cell.isValid())
+        QTreeView::edit(cell, EditKeyPressed, nullptr);
+}
+
+void KPOutlineMapView::editEndDate(QObject *)
+{
+    const QModelIndex cell
+        = _model->indexForBranch(branchAtRow(selectedRow()), KPOutlineColumns::End);
+    if (cell.isValid())
+        QTreeView::edit(cell, EditKeyPressed, nullptr);
+}
+
+// Drag and drop ------------------------------------------------------------------------------
+
+void KPOutlineMapView::startDrag(Qt::DropActions supportedActions)
+{
+    if (!_documentNode || _documentNode->isStyleTemplate())
+        return;
+    QModelIndexList rows = selectionModel()->selectedRows();
+    QMimeData *data = _model->mimeData(rows);
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    // What happens to the topics is the drop's: the source removes nothing.
+    drag->exec(supportedActions & (Qt::MoveAction | Qt::CopyAction), Qt::MoveAction);
+}
+
+bool KPOutlineMapView::dropTargetAt(
+    QPoint position, KPBranchNode **parent, qint64 *childIndex) const
+{
+    const QModelIndex index = indexAt(position);
+    *parent = nullptr;
+    *childIndex = -1;
+    if (!index.isValid()) {
+        *childIndex = _model->rowCount();
+        return true;
+    }
+    KPBranchNode *branch = _model->branchForIndex(index);
+    const QRect rect = visualRect(index);
+    const int margin = std::max(2, rect.height() / 4);
+    if (position.y() - rect.top() < margin) {
+        *parent = _model->branchForIndex(index.parent());
+        *childIndex = index.row();
+    } else if (rect.bottom() - position.y() < margin) {
+        *parent = _model->branchForIndex(index.parent());
+        *childIndex = index.row() + 1;
+    } else {
+        *parent = branch;
+    }
+    // Rows of a focused or filtered outline count in the model's own lists.
+    if (*childIndex >= 0 && !index.parent().isValid() && _documentNode) {
+        const auto &roots = _documentNode->rootBranches();
+        KPBranchNode *at = _model->branchForIndex(index);
+        const qint64 modelIndex = indexIn(roots, at);
+        if (modelIndex >= 0)
+            *childIndex = modelIndex + (*childIndex - index.row());
+    }
+    return true;
+}
+
+bool KPOutlineMapView::canDrop(const QMimeData *data, KPBranchNode *parent) const
+{
+    if (!data || !_documentNode || _documentNode->isStyleTemplate())
+        return false;
+    if (!data->hasFormat(KPPasteboardTypes::KPSelectionPboardType))
+        return true;
+    const KPSelection::Ptr topics = KPSelection::selectionFromString(
+        QString::fromUtf8(data->data(KPPasteboardTypes::KPSelectionPboardType)));
+    if (!topics)
+        return false;
+    for (KPBranchNode *topic : topics->allBranches()) {
+        // Never onto or into itself.
+        if (parent && (parent == topic || parent->isSubbranchOf(topic)))
+            return false;
+    }
+    return true;
+}
+
+void KPOutlineMapView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!canDrop(event->mimeData(), nullptr) && !event->mimeData()->hasText()
+        && !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QTreeView::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void KPOutlineMapView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTreeView::dragMoveEvent(event);
+    KPBranchNode *parent = nullptr;
+    qint64 childIndex = -1;
+    dropTargetAt(event->position().toPoint(), &parent, &childIndex);
+    if (canDrop(event->mimeData(), parent))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void KPOutlineMapView::dropEvent(QDropEvent *event)
+{
+    KPBranchNode *parent = nullptr;
+    qint64 childIndex = -1;
+    dropTargetAt(event->position().toPoint(), &parent, &childIndex);
+    const bool done
+        = canDrop(event->mimeData(), parent) && acceptDrop(event->mimeData(), parent, childIndex);
+    // The drop did all there is to do; the drag source removes nothing.
+    event->setDropAction(done ? Qt::CopyAction : Qt::IgnoreAction);
+    event->accept();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}
+
+std::shared_ptr<KPBranchNode> KPOutlineMapView::copyFromOtherDocument(KPBranchNode *topic)
+{
+    KPDocumentNode *source = topic->documentNode();
+    auto copy = std::static_pointer_cast<KPBranchNode>(topic->copy());
+    KPReferenceHost *from = KPReferenceHost::of(source);
+    KPReferenceHost *to = KPReferenceHost::of(_documentNode);
+    if (!from || !to)
+        return copy;
+    // Embedded files travel with the copy at every level.
+    const auto carry = [&](KPReferenceNode *reference) {
+        if (!reference || reference->targetLocation() != KPReferenceNode::LocationLocal)
+            return;
+        const QString name = reference->targetReferenceId();
+        const QByteArray data = from->packageData(name);
+        if (!data.isNull())
+            reference->setTargetRef(to->addInternalResource(data, QFileInfo(name).fileName()));
+    };
+    QList<KPBranchNode *> pending { copy.get() };
+    while (!pending.isEmpty()) {
+        KPBranchNode *each = pending.takeLast();
+        carry(each->picture().get());
+        for (const auto &reference : each->attachments())
+            carry(reference.get());
+        for (const auto &reference : each->textnotes())
+            carry(reference.get());
+        for (const auto &child : each->branches())
+            pending << child.get();
+    }
+    return copy;
+}
+
+void KPOutlineMapView::moveTopicsInto(
+    const QList<KPBranchNode *> &topics, KPBranchNode *parent, qint64 childIndex)
+{
+    KPNode *target = parent ? static_cast<KPNode *>(parent) : _documentNode.data();
+    const qint64 base = childIndex < 0 ? 0 : childIndex;
+    qint64 placed = 0;
+    for (KPBranchNode *topic : topics) {
+        const qint64 wanted = base + placed++;
+        KPNode *from = topic->parentNode();
+        if (!from)
+            continue;
+        if (topic->documentNode() != _documentNode) {
+            // From another document: a copy with its files arrives here and
+            // the topic leaves its own, so no node lives in two histories.
+            const std::shared_ptr<KPBranchNode> original = sharedOf(topic);
+            const std::shared_ptr<KPBranchNode> copy = copyFromOtherDocument(topic);
+            insertInto(target, copy, wanted);
+            removeFrom(from, original);
+            continue;
+        }
+        const auto *siblings = siblingsOf(topic);
+        const qint64 index = siblings ? indexIn(*siblings, topic) : -1;
+        if (index < 0)
+            continue;
+        // The target counts places before the removal: a topic dropped just
+        // before or after itself stays, with no undo step.
+        if (from == target && (index == wanted || index + 1 == wanted))
+            continue;
+        moveItem(index, from, wanted, target);
+    }
+}
+
+bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, qint64 childIndex)
+{
+    if (!_documentNode || _documentNode->isStyleTemplate() || !data)
+        return false;
+    lockReload();
+    bool performed = false;
+    if (data->hasFormat(KPPasteboardTypes::KPSelectionPboardType)) {
+        const KPSelection::Ptr topics = KPSelection::selectionFromString(
+            QString::fromUtf8(data->data(KPPasteboardTypes::KPSelectionPboardType)));
+        const QList<KPBranchNode *> branches
+            = topics ? topics->allTopBranches() : QList<KPBranchNode *>();
+        if (!branches.isEmpty()) {
+            moveTopicsInto(branches, parent, childIndex);
+            performed = true;
+        }
+    } else if (parent && (data->hasUrls() || data->hasText())) {
+        // Plain text is text: a note on the topic, or a link for an address.
+        const QUrl url = data->hasUrls() ? data->urls().value(0) : QUrl(data->text().trimmed());
+        selectBranch(parent);
+        if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()
+            && url.scheme().size() > 1) {
+            const auto link = parent->addAttachmentWithType(KPReferenceNode::SubtypeWeb);
+            link->setTargetRef(url.toString());
+        } else if (data->hasText()) {
+            const auto note = parent->addTextnote();
+            note->setTextString(data->text());
+        }
+        performed = true;
+    }
+    unlockReload();
+    if (performed && parent) {
+        QPointer<KPOutlineMapView> self(this);
+        const std::shared_ptr<KPBranchNode> target = sharedOf(parent);
+        platform::RunLoop::main().perform(
+            this, QStringLiteral("outlineExpandDropTarget"),
+            [self, target] {
+                if (!self)
+                    return;
+                const QModelIndex index = self->_model->indexForBranch(target.get());
+                if (index.isValid())
+                    self->expand(index);
+            },
+            0);
+    }
+    return performed;
+}

@@ -1,0 +1,701 @@
+#include "views/KPOutlineModel.h"
+
+#include "dates/QNDateTimeFormatter.h"
+#include "foundation/QNAlertPanel.h"
+#include "foundation/graphics/NSImageEx.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPTaskResourceInfo.h"
+#include "platform/Bundle.h"
+#include "platform/Error.h"
+#include "scheduling/engine/KPPMEngine.h"
+#include "scheduling/formatters/KPCostFormatter.h"
+#include "scheduling/formatters/KPPredecessorsFormatter.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMOutlineStyle.h"
+
+#include <QImage>
+#include <cmath>
+
+namespace outlinevaluesdetail {
+
+QString localized(const QString &key)
+{
+    return platform::Bundle::main().localizedString(key);
+}
+
+KPTaskNode *taskOf(KPBranchNode *branch)
+{
+    KPNode *task = branch ? branch->taskNode().get() : nullptr;
+    return task && task->isTask() ? static_cast<KPTaskNode *>(task) : nullptr;
+}
+
+const QImage &rowImage(const QString &name)
+{
+    static QHash<QString, QImage> images;
+    auto found = images.find(name);
+    if (found == images.end()) {
+        QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Images"));
+        if (image.isNull())
+            image = NSImageEx::imageNamedInDirectory(name, {});
+        if (image.isNull()) {
+            // A plain mark keeps the column readable without the picture.
+            image = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::darkGray);
+        }
+        found = images.insert(
+            name, image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    return *found;
+}
+
+// Whole numbers only: text that holds none changes nothing.
+std::optional<double> numberFrom(const QVariant &value)
+{
+    QString text = value.toString().trimmed();
+    if (text.endsWith(QLatin1Char('%')))
+        text.chop(1);
+    bool ok = false;
+    const double number = QLocale().toDouble(text.trimmed(), &ok);
+    if (ok && std::isfinite(number))
+        return number;
+    const double plain = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(plain))
+        return plain;
+    return std::nullopt;
+}
+
+QString percentText(qint64 value)
+{
+    return QStringLiteral("%1%").arg(value);
+}
+
+} // namespace outlinevaluesdetail
+
+using outlinevaluesdetail::taskOf;
+
+// Display ------------------------------------------------------------------------------------
+
+KPNode *KPOutlineModel::styleNodeFor(KPBranchNode *branch) const
+{
+    if (_mode == KPOutlineColumns::Mode::Gantt) {
+        if (KPTaskNode *task = taskOf(branch); task && task->isSummary())
+            return _document;
+    }
+    return branch;
+}
+
+const KPOutlineModel::LevelColors &KPOutlineModel::colorsFor(KPBranchNode *branch) const
+{
+    // Colours follow the level; one lookup per level and style change.
+    KPNode *node = styleNodeFor(branch);
+    KPNode *key = node == _document ? node : nullptr;
+    const qint64 level = node == _document ? -1 : branch->level();
+    auto &cache = _colors;
+    const auto found = cache.find(key ? key : reinterpret_cast<KPNode *>(quintptr(level + 2)));
+    if (found != cache.end())
+        return *found;
+    LevelColors colors;
+    if (_context) {
+        const auto style = PMStyle::styleWithStyle<PMOutlineStyle>(_context->styleForNode(node));
+        if (style) {
+            colors.text = style->outlineLevelTextColor();
+            colors.background = style->outlineLevelColor();
+        }
+    }
+    return *cache.insert(key ? key : reinterpret_cast<KPNode *>(quintptr(level + 2)), colors);
+}
+
+QString KPOutlineModel::titleText(KPBranchNode *branch) const
+{
+    const QString title = branch->title();
+    if (branch == _editedBranch || !_document)
+        return title;
+    const QString number = _document->documentStyle()->documentBranchNumberForNode(branch);
+    return number.isEmpty() ? title : number + title;
+}
+
+QVariant KPOutlineModel::valueForColumn(int column, KPBranchNode *branch) const
+{
+    using namespace outlinevaluesdetail;
+    if (!branch || !_document)
+        return {};
+    KPTaskNode *task = taskOf(branch);
+    switch (column) {
+    case KPOutlineColumns::Picture:
+        return branch->picture() ? QVariant(rowImage(QStringLiteral("outline_column_picture")))
+                                 : QVariant();
+    case KPOutlineColumns::Comment:
+        return branch->comment() ? QVariant(rowImage(QStringLiteral("outline_column_comment")))
+                                 : QVariant();
+    case KPOutlineColumns::Attachment:
+        return branch->referencesCount() != 0
+            ? QVariant(rowImage(QStringLiteral("outline_column_attachment")))
+            : QVariant();
+    case KPOutlineColumns::Icons: {
+        const QStringList names = branch->icons();
+        if (names.isEmpty())
+            return {};
+        QVariantList images;
+        for (const QString &name : names)
+            images << _document->iconImageForId(name);
+        return images;
+    }
+    case KPOutlineColumns::Title:
+        return titleText(branch);
+    case KPOutlineColumns::Start:
+    case KPOutlineColumns::End: {
+        const auto date
+            = column == KPOutlineColumns::Start ? branch->beginDate() : branch->endDate();
+        if (!date)
+            return QString();
+        QNDateTimeFormatter formatter;
+        formatter.setFormatType(
+            QNDateTimeFormatter::formatTypeForScale(_document->timeScaleType()));
+        qint32 resolution = column == KPOutlineColumns::Start ? branch->startFormatResolution()
+                                                              : branch->endFormatResolution();
+        if (resolution < 0)
+            resolution
+                = KPDocumentNode::defaultDateResolutionForScaleType(_document->timeScaleType());
+        formatter.setDateResolution(resolution);
+        return formatter.stringForObjectValue(QVariant::fromValue(*date));
+    }
+    case KPOutlineColumns::Duration: {
+        if (!task)
+            return QString();
+        const auto *project = qobject_cast<KPProjectNode *>(_document->project());
+        const qint32 format = branch->durationFormat();
+        return KPTimeSpanFormatter::stringForDuration(
+            KPTimeSpanFormatter::valueForDuration(branch->duration(), format, project), format);
+    }
+    case KPOutlineColumns::Entry:
+        return qint64(_document->entryForBranch(branch));
+    case KPOutlineColumns::Indicators: {
+        QVariantList images;
+        if (!task)
+            return images;
+        if (!task->active())
+            images << rowImage(QStringLiteral("gantt_not_active"));
+        if (branch->complete() >= 100) {
+            images << rowImage(QStringLiteral("gantt_done"));
+            return images;
+        }
+        if (task->constraintDate()) {
+            const qint32 type = task->constraintType();
+            if (type == 4 || type == 6)
+                images << rowImage(QStringLiteral("gantt_calendar_green"));
+            else if (type == 2 || type == 3 || type == 5 || type == 7)
+                images << rowImage(QStringLiteral("gantt_calendar_red"));
+            if (!task->isLinksEnforced())
+                images << rowImage(QStringLiteral("gantt_date_attention"));
+        }
+        // Late: the end passes the deadline's working day.
+        if (const auto deadline = task->deadline(); deadline && branch->endDate()
+            && branch->endDate()->baseSeconds() > deadline->baseSeconds() + 86400)
+            images << rowImage(QStringLiteral("gantt_attention"));
+        return images;
+    }
+    case KPOutlineColumns::Predecessors:
+        return task ? KPPredecessorsFormatter().stringForObjectValue(task) : QString();
+    case KPOutlineColumns::Cost: {
+        if (!task)
+            return QString();
+        const auto style = _document->documentStyle();
+        return KPCostFormatter::stringForCost(task->cost(), style->documentCurrencySymbols(),
+            qint32(style->documentCurrencyMode()), qint32(style->documentCurrencyDecimals()));
+    }
+    case KPOutlineColumns::Work: {
+        if (!task)
+            return QString();
+        const double hours = task->workDuration() / 3600.0;
+        const QString unit = localized(hours == 1.0 ? QStringLiteral("hr") : QStringLiteral("hrs"));
+        const QString number
+            = QString::asprintf(hours == std::floor(hours) ? "%.f " : "%.2f ", hours);
+        return QString(number + unit);
+    }
+    case KPOutlineColumns::Resources:
+        return resourcesText(branch);
+    case KPOutlineColumns::Priority:
+        if (_document->timeScaleType() == 5) {
+            static const QStringList names { QStringLiteral("Low"), QStringLiteral("Normal"),
+                QStringLiteral("High") };
+            return localized(names.at(qBound(0, int(std::lround(branch->priority() / 500.0)), 2)));
+        }
+        return QString::number(branch->priority());
+    case KPOutlineColumns::Completion:
+        return percentText(branch->complete());
+    default:
+        return {};
+    }
+}
+
+QString KPOutlineModel::resourcesText(KPBranchNode *branch) const
+{
+    if (!branch || branch->taskResourceReferences().isEmpty())
+        return {};
+    if (_document->timeScaleType() != 6)
+        return branch->resources();
+    QStringList texts;
+    KPTaskNode *task = taskOf(branch);
+    for (KPNode *resource : KPTaskResourceInfo::taskResources(branch)) {
+        const QString name = KPTaskResourceInfo::nameOfTaskResource(resource);
+        auto *assignment
+            = task ? task->resourceAssignmentForResource(resource->uniqueId()) : nullptr;
+        auto *typed = qobject_cast<KPTaskResourceNode *>(resource);
+        if (assignment && typed && assignment->units() != 1.0)
+            texts << QStringLiteral("%1[%2]").arg(name, typed->unitAsString(assignment->units()));
+        else
+            texts << name;
+    }
+    return texts.join(QLatin1Char(';'));
+}
+
+QVariant KPOutlineModel::data(const QModelIndex &index, int role) const
+{
+    KPBranchNode *branch = branchForIndex(index);
+    if (!branch)
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant value = valueForColumn(column, branch);
+        return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::LongLong
+            ? value
+            : QVariant();
+    }
+    case Qt::EditRole:
+        if (column == KPOutlineColumns::Title)
+            return branch->title();
+        return valueForColumn(column, branch);
+    case Qt::DecorationRole: {
+        const QVariant value = valueForColumn(column, branch);
+        return value.typeId() == QMetaType::QImage ? value : QVariant();
+    }
+    case ImagesRole: {
+        const QVariant value = valueForColumn(column, branch);
+        return value.typeId() == QMetaType::QVariantList ? value : QVariant();
+    }
+    case Qt::ToolTipRole:
+        if (column == KPOutlineColumns::Picture && branch->picture())
+            return branch->picture()->title();
+        if (column == KPOutlineColumns::Comment && branch->comment())
+            return branch->commentText();
+        return {};
+    case Qt::ForegroundRole:
+        return colorsFor(branch).text.isValid() ? QVariant(colorsFor(branch).text) : QVariant();
+    case Qt::BackgroundRole:
+        return colorsFor(branch).background.isValid() ? QVariant(colorsFor(branch).background)
+                                                      : QVariant();
+    case Qt::FontRole: {
+        QFont font
+            = branch->containSubTask() && column == KPOutlineColumns::Title ? _boldFont : _font;
+        if (data(index, CrossedRole).toBool())
+            font.setStrikeOut(true);
+        return font;
+    }
+    case Qt::TextAlignmentRole:
+        if (column == KPOutlineColumns::Cost)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case BranchRole:
+        return QVariant::fromValue(static_cast<QObject *>(branch));
+    case CrossedRole: {
+        // Inactive tasks of a project are struck through, but never their number.
+        if (!_document || _document->timeScaleType() != 6 || column == KPOutlineColumns::Entry)
+            return false;
+        KPTaskNode *task = taskOf(branch);
+        return task && !task->active();
+    }
+    case NotesRole: {
+        if (column != KPOutlineColumns::Title || !_showTextNotes)
+            return {};
+        QVariantList notes;
+        for (const auto &reference : branch->textnotes()) {
+            auto *note = qobject_cast<KPCommentNode *>(reference.get());
+            if (!note)
+                continue;
+            notes << QVariantMap { { QStringLiteral("text"), note->textString() },
+                { QStringLiteral("uid"), note->uniqueId() } };
+        }
+        return notes;
+    }
+    case PopUpItemsRole:
+        if (!_document || _document->timeScaleType() != 5)
+            return {};
+        if (column == KPOutlineColumns::Priority)
+            return QStringList { outlinevaluesdetail::localized(QStringLiteral("Low")),
+                outlinevaluesdetail::localized(QStringLiteral("Normal")),
+                outlinevaluesdetail::localized(QStringLiteral("High")) };
+        if (column == KPOutlineColumns::Completion) {
+            QStringList items;
+            for (int percent = 0; percent <= 100; percent += 10)
+                items << outlinevaluesdetail::percentText(percent);
+            return items;
+        }
+        return {};
+    case PopUpIndexRole:
+        if (column == KPOutlineColumns::Priority)
+            return qBound(0, int(std::lround(branch->priority() / 500.0)), 2);
+        if (column == KPOutlineColumns::Completion)
+            return qBound(0, int(std::lround(branch->complete() * 0.1)), 10);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant KPOutlineModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= KPOutlineColumns::Count)
+        return {};
+    const KPOutlineColumns::Spec &spec = KPOutlineColumns::spec(section);
+    if (role == Qt::DisplayRole) {
+        if (section == KPOutlineColumns::Title && _mode == KPOutlineColumns::Mode::Gantt)
+            return outlinevaluesdetail::localized(QStringLiteral("Task Name"));
+        const qint32 type = _document ? _document->timeScaleType() : 0;
+        if ((type == 5 || type == 6) && section == KPOutlineColumns::Start)
+            return outlinevaluesdetail::localized(QStringLiteral("Start"));
+        if ((type == 5 || type == 6) && section == KPOutlineColumns::End)
+            return outlinevaluesdetail::localized(QStringLiteral("End"));
+        return spec.header.isEmpty() ? QVariant() : outlinevaluesdetail::localized(spec.header);
+    }
+    if (role == Qt::DecorationRole && !spec.iconName.isEmpty())
+        return outlinevaluesdetail::rowImage(spec.iconName);
+    return {};
+}
+
+// Editing ------------------------------------------------------------------------------------
+
+bool KPOutlineModel::isEditable(int column, KPBranchNode *branch) const
+{
+    if (!_document || !branch || _document->isStyleTemplate() || _document->isReadonly())
+        return false;
+    if (column < 0 || column >= KPOutlineColumns::Count || !KPOutlineColumns::spec(column).writable)
+        return false;
+    KPTaskNode *task = taskOf(branch);
+    if (column == KPOutlineColumns::End && !branch->beginDate())
+        return false;
+    if (_document->timeScaleType() == 6
+        && (column == KPOutlineColumns::Duration || column == KPOutlineColumns::Start
+            || column == KPOutlineColumns::End || column == KPOutlineColumns::Completion)
+        && !branch->canChangeDuration())
+        return false;
+    if (column == KPOutlineColumns::Work)
+        return task && task->assignments() && !task->assignments()->isEmpty() && !task->isSummary();
+    return true;
+}
+
+Qt::ItemFlags KPOutlineModel::flags(const QModelIndex &index) const
+{
+    KPBranchNode *branch = branchForIndex(index);
+    if (!branch)
+        return _document && !_document->isStyleTemplate() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!_document->isStyleTemplate())
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (isEditable(index.column(), branch))
+        flags |= Qt::ItemIsEditable;
+    if (!branch->containSubTask())
+        flags |= Qt::ItemNeverHasChildren;
+    return flags;
+}
+
+bool KPOutlineModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    KPBranchNode *branch = branchForIndex(index);
+    if (!branch || role != Qt::EditRole || !isEditable(index.column(), branch))
+        return false;
+    return setValueForColumn(index.column(), branch, value);
+}
+
+void KPOutlineModel::alert(const QString &title, const QString &message) const
+{
+    if (_alert)
+        _alert(title, message);
+    else
+        QNRunCriticalAlertPanel(
+            title, message, outlinevaluesdetail::localized(QStringLiteral("OK")));
+}
+
+bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const QVariant &value)
+{
+    using namespace outlinevaluesdetail;
+    KPTaskNode *task = taskOf(branch);
+    const qint32 type = _document->timeScaleType();
+    switch (column) {
+    case KPOutlineColumns::Title: {
+        const QString title = value.toString();
+        if (title == branch->title())
+            return false;
+        branch->setTitle(title);
+        return true;
+    }
+    case KPOutlineColumns::Start:
+    case KPOutlineColumns::End: {
+        QNDateTimeFormatter formatter;
+        formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(type));
+        QVariant date;
+        QString error;
+        if (value.canConvert<QNDateTime>() && value.typeId() != QMetaType::QString)
+            date = value;
+        else if (!formatter.getObjectValue(&date, value.toString(), &error) || !date.isValid())
+            return false;
+        if (!date.canConvert<QNDateTime>())
+            return false;
+        const QNDateTime when = date.value<QNDateTime>();
+        if (column == KPOutlineColumns::Start) {
+            if (branch->beginDate() && *branch->beginDate() == when)
+                return false;
+            branch->setBeginDate(when);
+            return true;
+        }
+        const auto begin = branch->beginDate();
+        if (begin && when < *begin) {
+            alert(localized(QStringLiteral("The value can not be applied")),
+                localized(QStringLiteral("The date is invalid or out of range.")));
+            return false;
+        }
+        branch->setEndDate(when);
+        return true;
+    }
+    case KPOutlineColumns::Duration: {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return false;
+        double amount = 0;
+        const int format = KPTimeSpanFormatter::formatForString(text, &amount);
+        if (format < 0)
+            return false;
+        const auto *project = qobject_cast<KPProjectNode *>(_document->project());
+        const double seconds = KPTimeSpanFormatter::durationForValue(amount, format, project);
+        if (format != branch->durationFormat())
+            branch->setDurationFormat(format);
+        branch->setDuration(seconds);
+        return true;
+    }
+    case KPOutlineColumns::Work: {
+        const std::optional<double> hours = numberFrom(value);
+        if (!task || !hours)
+            return false;
+        const qint64 whole = qint64(std::floor(*hours));
+        const qint64 minutes = qint64((*hours - double(whole)) * 60.0);
+        task->setWork(QNTimeSpanTask::timeSpanTaskWithDays(0, whole, minutes, 0));
+        return true;
+    }
+    case KPOutlineColumns::Completion: {
+        qint64 complete = 0;
+        if (type == 5 && value.typeId() == QMetaType::Int) {
+            complete = qBound(0, value.toInt(), 10) * 10;
+        } else {
+            const std::optional<double> number = numberFrom(value);
+            if (!number)
+                return false;
+            complete = qBound(qint64(0), qint64(*number), qint64(100));
+        }
+        if (complete == branch->complete())
+            return false;
+        branch->setComplete(complete);
+        return true;
+    }
+    case KPOutlineColumns::Priority: {
+        qint64 priority = 0;
+        if (type == 5 && value.typeId() == QMetaType::Int) {
+            priority = qBound(0, value.toInt(), 2) * 500;
+        } else {
+            const std::optional<double> number = numberFrom(value);
+            if (!number)
+                return false;
+            priority = qint64(*number);
+        }
+        if (priority == branch->priority())
+            return false;
+        branch->setPriority(priority);
+        return true;
+    }
+    case KPOutlineColumns::Predecessors: {
+        if (!task || !value.isValid())
+            return false;
+        KPPredecessorsFormatter formatter;
+        if (formatter.stringForObjectValue(task) == value.toString().trimmed())
+            return false;
+        formatter.setBranch(branch);
+        QList<QVariantMap> links;
+        QString error;
+        if (!formatter.getObjectValue(&links, value.toString(), &error))
+            return false;
+        QList<Relation> relations;
+        for (const QVariantMap &link : links) {
+            relations << Relation { link.value(KPPredecessorsFormatter::KPEntryItem).toLongLong(),
+                link.value(KPPredecessorsFormatter::KPTypeItem).toUInt(),
+                link.value(KPPredecessorsFormatter::KPValueItem).toDouble(),
+                link.value(KPPredecessorsFormatter::KPFormatItem, 21).toUInt() };
+        }
+        applyNewRelations(relations, task);
+        return true;
+    }
+    case KPOutlineColumns::Resources: {
+        const QString text = value.toString();
+        if (text == resourcesText(branch))
+            return false;
+        QStringList names;
+        QHash<QString, QString> units;
+        for (QString part : text.split(QLatin1Char(';'))) {
+            part = part.trimmed();
+            QString name = part;
+            const qsizetype open = part.lastIndexOf(QLatin1Char('['));
+            if (part.endsWith(QLatin1Char(']')) && open >= 0) {
+                name = part.left(open).trimmed();
+                QString unit = part.mid(open);
+                unit.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+                units.insert(name, unit.trimmed());
+            }
+            if (!name.isEmpty() && !names.contains(name))
+                names << name;
+        }
+        const QStringList known = KPTaskResourceInfo::allNamesOfTaskResources(_document);
+        QList<KPNode *> resources;
+        for (const QString &name : names) {
+            KPNode *resource = known.contains(name) ? _document->taskResourceForName(name)
+                                                    : _document->addTaskResourceForName(name);
+            if (resource)
+                resources << resource;
+        }
+        if (resources != KPTaskResourceInfo::taskResources(branch))
+            branch->setTaskReferencesForResources(resources);
+        for (auto it = units.cbegin(); it != units.cend(); ++it) {
+            KPNode *resource = _document->taskResourceForName(it.key());
+            KPTaskNode *taskNow = taskOf(branch);
+            auto *assignment = resource && taskNow
+                ? taskNow->resourceAssignmentForResource(resource->uniqueId())
+                : nullptr;
+            QString unit = *it;
+            unit.remove(QLatin1Char('%'));
+            bool ok = false;
+            const double percent = unit.trimmed().toDouble(&ok);
+            if (assignment && ok)
+                assignment->setUnits(percent / 100.0);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Predecessor links --------------------------------------------------------------------------
+
+KPOutlineModel::RelationDiff KPOutlineModel::diffRelations(
+    const QList<Relation> &current, QList<Relation> wanted)
+{
+    // Of two new links to one entry the first counts.
+    QSet<qint64> seen;
+    for (qsizetype i = 0; i < wanted.size();) {
+        if (seen.contains(wanted.at(i).entry)) {
+            wanted.removeAt(i);
+            continue;
+        }
+        seen.insert(wanted.at(i).entry);
+        ++i;
+    }
+    QSet<qint64> currentEntries;
+    for (const Relation &relation : current)
+        currentEntries.insert(relation.entry);
+    RelationDiff diff;
+    for (const Relation &relation : current) {
+        if (!seen.contains(relation.entry)) {
+            diff.removed << relation;
+            continue;
+        }
+        for (const Relation &next : std::as_const(wanted)) {
+            if (next.entry == relation.entry) {
+                if (!(next == relation))
+                    diff.changed << next;
+                break;
+            }
+        }
+    }
+    for (const Relation &relation : std::as_const(wanted)) {
+        if (!currentEntries.contains(relation.entry))
+            diff.added << relation;
+    }
+    return diff;
+}
+
+void KPOutlineModel::applyNewRelations(const QList<Relation> &relations, KPTaskNode *task)
+{
+    if (!task || !_document)
+        return;
+    const auto entryOf = [this](const KPTaskRelationNode *relation) -> qint64 {
+        KPTaskNode *predecessor = relation->predecessorTask();
+        return predecessor ? _document->entryForBranch(predecessor->parentBranch()) : 0;
+    };
+    QList<Relation> current;
+    const KPTaskNode::RelationList links = task->relations();
+    for (const auto &link : links) {
+        current << Relation { entryOf(link.get()), quint32(link->linkType()), link->duration(),
+            quint32(link->durationFormat()) };
+    }
+    const RelationDiff diff = diffRelations(current, relations);
+    for (const Relation &record : diff.changed) {
+        for (const auto &link : links) {
+            if (entryOf(link.get()) != record.entry)
+                continue;
+            if (quint32(link->linkType()) != record.type)
+                link->setLinkType(qint32(record.type));
+            const double lag = std::trunc(record.value);
+            if (link->duration() != lag || quint32(link->durationFormat()) != record.format) {
+                link->setDuration(lag);
+                if (record.format != 21 && quint32(link->durationFormat()) != record.format)
+                    link->setDurationFormat(qint32(record.format));
+            }
+        }
+    }
+    for (const Relation &record : diff.removed) {
+        for (const auto &link : links) {
+            if (entryOf(link.get()) == record.entry)
+                task->removeTaskRelation(link.get());
+        }
+    }
+    const qint64 count = _document->allBranches().size();
+    for (const Relation &record : diff.added) {
+        // An entry that names no branch is refused like a link the task
+        // refuses; the links applied before it stay.
+        KPBranchNode *branch = record.entry >= 1 && record.entry <= count
+            ? _document->branchAtEntry(record.entry)
+            : nullptr;
+        KPTaskNode *predecessor = branch ? taskOf(branch) : nullptr;
+        if (!predecessor && branch) {
+            branch->ensuredTaskNode();
+            predecessor = taskOf(branch);
+        }
+        if (!predecessor) {
+            alert(outlinevaluesdetail::localized(QStringLiteral("The value can not be applied")),
+                outlinevaluesdetail::localized(QStringLiteral("There is no task number %1."))
+                    .arg(record.entry));
+            continue;
+        }
+        platform::Error error;
+        const auto link = task->addPredecessorTask(predecessor, &error);
+        if (!link || !error.isNull()) {
+            alert(outlinevaluesdetail::localized(QStringLiteral("The value can not be applied")),
+                error.localizedFailureReason.isEmpty() ? error.localizedDescription
+                                                       : error.localizedFailureReason);
+            continue;
+        }
+        link->setLinkType(qint32(record.type));
+        link->setDuration(std::trunc(record.value));
+        if (record.format != 21)
+            link->setDurationFormat(qint32(record.format));
+    }
+    if (KPPMEngine *engine = KPPMEngine::ofDocument(_document))
+        engine->dispatchAsyncUpdateTaskDependencies();
+}

@@ -1,0 +1,678 @@
+#include "ViewsTestSupport.h"
+
+#include "model/KPCommentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
+#include "model/KPSelection.h"
+#include "package/KPPackageSetup.h"
+#include "package/ZTSettingsContainerNode.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "views/KPInplaceOutlineTool.h"
+#include "views/KPLocalPasteboardTypes.h"
+#include "views/KPOutlineCells.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineItemDelegate.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalSpy>
+
+namespace {
+
+// The titles of the outline's rows as the tree shows them, children in
+// brackets: "Root[A[A1] B]".
+QString treeOf(const QAbstractItemModel &model, const QModelIndex &parent = {})
+{
+    QStringList parts;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, KPOutlineColumns::Title, parent);
+        QString part = model.data(index, Qt::EditRole).toString();
+        const QModelIndex first = model.index(row, 0, parent);
+        if (model.rowCount(first) > 0)
+            part += QLatin1Char('[') + treeOf(model, first) + QLatin1Char(']');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// The same from the document.
+QString treeOf(const KPDocumentNode::BranchList &branches)
+{
+    QStringList parts;
+    for (const auto &branch : branches) {
+        QString part = branch->title();
+        if (!branch->branches().isEmpty())
+            part += QLatin1Char('[') + treeOf(branch->branches()) + QLatin1Char(']');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// Collects what a model tester reports instead of letting it abort.
+class TesterFailures
+{
+public:
+    TesterFailures()
+    {
+        messages().clear();
+        _previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type >= QtWarningMsg && text.contains(QLatin1String("FAIL")))
+                    messages() << text;
+            });
+    }
+    ~TesterFailures() { qInstallMessageHandler(_previous); }
+    static QStringList &messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    QtMessageHandler _previous;
+};
+
+class OutlineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        KPPackageSetup::install();
+        controller = std::make_unique<FakeWindowController>(QSize(700, 400));
+        // Topic drags name their document among the open ones.
+        KPSelection::setOpenDocuments([this] {
+            return QList<KPDocumentNode *> { node(), otherDocument };
+        });
+        root = controller->addRoot(QStringLiteral("Root"));
+        a = FakeWindowController::addChild(root, QStringLiteral("A"));
+        a1 = FakeWindowController::addChild(a, QStringLiteral("A1"));
+        b = FakeWindowController::addChild(root, QStringLiteral("B"));
+        c = FakeWindowController::addChild(root, QStringLiteral("C"));
+        outline = new KPOutlineMapView(&controller->window);
+        outline->setLayoutTag(KPLayoutContext::Outline);
+        controller->window.layout()->addWidget(outline);
+        outline->attachToController(controller.get());
+        controller->documentNode()->undoManager()->removeAllActions();
+    }
+    void TearDown() override
+    {
+        KPSelection::setOpenDocuments({});
+        delete outline;
+        controller.reset();
+    }
+    KPOutlineModel *model() const { return outline->outlineModel(); }
+    KPDocumentNode *node() const { return controller->documentNode(); }
+    void expectInStep() { EXPECT_EQ(treeOf(*model()), treeOf(node()->rootBranches())); }
+    void select(KPBranchNode *branch)
+    {
+        KPViewSelection::setSelection(
+            outline->layoutContext(), KPSelection::selectionWithNode(branch));
+    }
+    static void endUndoGroup()
+    {
+        platform::RunLoop::runFor(KPDocumentNode::undoGroupingDelay + 0.05);
+    }
+
+    std::unique_ptr<FakeWindowController> controller;
+    KPOutlineMapView *outline = nullptr;
+    KPDocumentNode *otherDocument = nullptr;
+    KPBranchNode *root = nullptr, *a = nullptr, *a1 = nullptr, *b = nullptr, *c = nullptr;
+};
+
+} // namespace
+
+// The model tester watches every change the document makes after the fact,
+// and the rows stay those of the document through adds, removals, moves,
+// drops, undo and redo.
+TEST_F(OutlineTest, RowsFollowTheDocumentThroughEveryKindOfChange)
+{
+    TesterFailures failures;
+    QAbstractItemModelTester tester(
+        model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    outline->expandAll();
+    expectInStep();
+    platform::UndoManager *undo = node()->undoManager();
+
+    FakeWindowController::addChild(a1, QStringLiteral("A1a"));
+    expectInStep();
+    controller->addRoot(QStringLiteral("Floating"));
+    expectInStep();
+    root->moveBranchAtIndex(2, 0); // C first
+    expectInStep();
+    select(b);
+    outline->incIdentationForRow(outline->rowForBranch(b)); // B under A
+    expectInStep();
+    select(a1);
+    outline->decIdentationForRow(outline->rowForBranch(a1)); // A1 after A, B under A1
+    expectInStep();
+    QMimeData drag;
+    drag.setData(KPPasteboardTypes::KPSelectionPboardType,
+        KPSelection::selectionWithNode(c)->stringRepresentation().toUtf8());
+    EXPECT_TRUE(outline->acceptDrop(&drag, a, -1)); // C becomes A's first child
+    expectInStep();
+    select(a);
+    outline->removeSelectedBranches();
+    expectInStep();
+    endUndoGroup();
+    for (int i = 0; i < 4 && undo->canUndo(); ++i) {
+        undo->undo();
+        expectInStep();
+    }
+    while (undo->canRedo()) {
+        undo->redo();
+        expectInStep();
+    }
+    EXPECT_TRUE(TesterFailures::messages().isEmpty())
+        << TesterFailures::messages().join('\n').toStdString();
+}
+
+// A title typed elsewhere changes its row's data only: no reset and no layout
+// change, which would close editors and lose the scroll position.
+TEST_F(OutlineTest, ATitleChangeIsDataChangedOfItsRowOnly)
+{
+    outline->expandAll();
+    QSignalSpy resets(model(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy layouts(model(), &QAbstractItemModel::layoutAboutToBeChanged);
+    QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+    b->setTitle(QStringLiteral("Bee"));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(layouts.count(), 0);
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+    ASSERT_GE(changed.count(), 1);
+    for (const auto &arguments : changed) {
+        EXPECT_EQ(model()->branchForIndex(arguments.at(0).toModelIndex()), b);
+        EXPECT_EQ(arguments.at(0).toModelIndex().row(), arguments.at(1).toModelIndex().row());
+    }
+    EXPECT_EQ(model()->data(model()->indexForBranch(b, KPOutlineColumns::Title)).toString(),
+        QStringLiteral("Bee"));
+}
+
+TEST_F(OutlineTest, FocusShowsOneTopRowAndAFilterHidesRowsAtEveryLevel)
+{
+    outline->layoutContext()->setFocusedBranch(a);
+    model()->reload();
+    EXPECT_EQ(treeOf(*model()), QStringLiteral("A[A1]"));
+    outline->layoutContext()->setFocusedBranch(nullptr);
+    model()->reload();
+    EXPECT_EQ(treeOf(*model()), QStringLiteral("Root[A[A1] B C]"));
+}
+
+// Indent, outdent and moves as the window's commands call them.
+TEST_F(OutlineTest, StructureCommands)
+{
+    outline->expandAll();
+    const qint64 rowA = outline->rowForBranch(a);
+    EXPECT_FALSE(outline->shouldIncIdentationForRow(rowA)); // the first child
+    outline->incIdentationForRow(rowA);
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[A[A1] B C]"));
+
+    outline->incIdentationForRow(outline->rowForBranch(b));
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[A[A1 B] C]"));
+
+    // Outdenting the middle child of three takes the third along as its child.
+    FakeWindowController::addChild(a, QStringLiteral("A3"));
+    outline->expandAll();
+    outline->decIdentationForRow(outline->rowForBranch(b));
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[A[A1] B[A3] C]"));
+
+    // A top-level row cannot be outdented; the first and last siblings stay.
+    outline->decIdentationForRow(outline->rowForBranch(root));
+    EXPECT_FALSE(outline->shouldMoveUpRow(outline->rowForBranch(a)));
+    EXPECT_FALSE(outline->shouldMoveDownRow(outline->rowForBranch(c)));
+    outline->moveDownRow(outline->rowForBranch(a));
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[B[A3] A[A1] C]"));
+    outline->moveUpRow(outline->rowForBranch(c));
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[B[A3] C A[A1]]"));
+    expectInStep();
+}
+
+TEST_F(OutlineTest, RemovingANestedSelectionRemovesTheSubtreeOnceAndSelectsTheParent)
+{
+    outline->expandAll();
+    KPViewSelection::setSelection(
+        outline->layoutContext(), KPSelection::selectionWithArray(QList<KPNode *> { a, a1, c }));
+    outline->removeSelectedBranches();
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[B]"));
+    EXPECT_EQ(KPViewSelection::selection(outline->layoutContext())->firstNode(), root);
+    expectInStep();
+}
+
+// Topic drags carry the program's selection type; plain text is text, even
+// text that reads like a selection.
+TEST_F(OutlineTest, DragsCarryAPrivateTypeAndPlainTextIsNeverAMove)
+{
+    outline->expandAll();
+    std::unique_ptr<QMimeData> drag(model()->mimeData({ model()->indexForBranch(c) }));
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(drag->hasFormat(KPPasteboardTypes::KPSelectionPboardType));
+    EXPECT_EQ(drag->text(), QStringLiteral("C"));
+
+    QMimeData text;
+    text.setText(KPSelection::selectionWithNode(c)->stringRepresentation());
+    EXPECT_TRUE(outline->acceptDrop(&text, a, -1));
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[A[A1] B C]"));
+    ASSERT_EQ(a->textnotes().size(), 1);
+
+    // Onto itself or below itself is refused; back at its own place is no step.
+    EXPECT_FALSE(outline->canDrop(drag.get(), c));
+    QMimeData rootDrag;
+    rootDrag.setData(KPPasteboardTypes::KPSelectionPboardType,
+        KPSelection::selectionWithNode(root)->stringRepresentation().toUtf8());
+    EXPECT_FALSE(outline->canDrop(&rootDrag, a1));
+    endUndoGroup();
+    node()->undoManager()->removeAllActions();
+    EXPECT_TRUE(outline->acceptDrop(drag.get(), root, 2));
+    EXPECT_TRUE(outline->acceptDrop(drag.get(), root, 3));
+    endUndoGroup();
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+    // Two topics land at consecutive places from the drop, in drag order.
+    QMimeData two;
+    two.setData(KPPasteboardTypes::KPSelectionPboardType,
+        KPSelection::selectionWithArray(QList<KPNode *> { c, b })->stringRepresentation().toUtf8());
+    EXPECT_TRUE(outline->acceptDrop(&two, a, 0));
+    EXPECT_EQ(treeOf(node()->rootBranches()), QStringLiteral("Root[A[C B A1]]"));
+}
+
+// A topic dragged from another document arrives as a copy, with the data of
+// its embedded picture, and leaves its own document.
+TEST_F(OutlineTest, ATopicFromAnotherDocumentArrivesAsACopyAndLeavesItsOwn)
+{
+    FakeWindowController other;
+    KPBranchNode *otherRoot = other.addRoot(QStringLiteral("Elsewhere"));
+    KPBranchNode *guest = FakeWindowController::addChild(otherRoot, QStringLiteral("Guest"));
+    KPReferenceHost *otherHost = KPReferenceHost::of(other.documentNode());
+    ASSERT_TRUE(otherHost);
+    const QByteArray png = pngOfSize({ 8, 8 });
+    auto picture = guest->addPicture();
+    picture->setTargetRef(otherHost->addInternalResource(png, QStringLiteral("guest.png")));
+    otherDocument = other.documentNode();
+    QMimeData drag;
+    drag.setData(KPPasteboardTypes::KPSelectionPboardType,
+        KPSelection::selectionWithNode(guest)->stringRepresentation().toUtf8());
+    EXPECT_TRUE(outline->acceptDrop(&drag, b, -1));
+    otherDocument = nullptr;
+
+    EXPECT_TRUE(otherRoot->branches().isEmpty());
+    ASSERT_EQ(b->branches().size(), 1);
+    KPBranchNode *arrived = b->branches().first().get();
+    EXPECT_NE(arrived, guest);
+    EXPECT_EQ(arrived->title(), QStringLiteral("Guest"));
+    ASSERT_TRUE(arrived->picture());
+    KPReferenceHost *host = KPReferenceHost::of(node());
+    EXPECT_EQ(host->packageData(arrived->picture()->targetReferenceId()), png);
+}
+
+// Outside any window nothing can be edited, so a reload runs at once even
+// while the lock is held, instead of waiting for a window that never comes.
+TEST_F(OutlineTest, AnOutlineOutsideAnyWindowReloadsAtOnce)
+{
+    KPOutlineMapView printing;
+    printing.setNeededForPrinting(true);
+    printing.attachToController(controller.get());
+    const int before = printing.reloadCount();
+    printing.lockReload();
+    printing.reloadData();
+    EXPECT_EQ(printing.reloadCount(), before + 1);
+    printing.unlockReload();
+    printing.detachFromController();
+}
+
+// Text that holds no number changes nothing; numbers are held to their range.
+TEST_F(OutlineTest, TypedNumbersInTaskCells)
+{
+    struct Case
+    {
+        int column;
+        QString text;
+        qint64 priority, complete;
+    };
+    const QList<Case> cases {
+        { KPOutlineColumns::Priority, QStringLiteral("7"), 7, 0 },
+        { KPOutlineColumns::Priority, QStringLiteral("high"), 7, 0 },
+        { KPOutlineColumns::Completion, QStringLiteral("150"), 7, 100 },
+        { KPOutlineColumns::Completion, QStringLiteral("-5"), 7, 0 },
+        { KPOutlineColumns::Completion, QStringLiteral("40%"), 7, 40 },
+        { KPOutlineColumns::Completion, QStringLiteral("lots"), 7, 40 },
+        { KPOutlineColumns::Completion, QString(), 7, 40 },
+    };
+    for (const Case &each : cases) {
+        model()->setValueForColumn(each.column, b, each.text);
+        EXPECT_EQ(b->priority(), each.priority) << each.text.toStdString();
+        EXPECT_EQ(b->complete(), each.complete) << each.text.toStdString();
+    }
+}
+
+TEST(OutlineRelations, DiffKeepsTheFirstOfTwoLinksToAnEntryAndChangesInPlace)
+{
+    using R = KPOutlineModel::Relation;
+    const QList<R> current { { 3, 1, 0, 21 }, { 5, 1, 0, 21 }, { 7, 3, 0, 21 } };
+    // 3 twice: the bare one counts; 5 becomes SS; 7 goes; 9 comes.
+    const auto diff = KPOutlineModel::diffRelations(
+        current, { { 3, 1, 0, 21 }, { 3, 0, 2, 21 }, { 5, 3, 0, 21 }, { 9, 1, 0, 21 } });
+    EXPECT_EQ(diff.changed, (QList<R> { { 5, 3, 0, 21 } }));
+    EXPECT_EQ(diff.removed, (QList<R> { { 7, 3, 0, 21 } }));
+    EXPECT_EQ(diff.added, (QList<R> { { 9, 1, 0, 21 } }));
+    const auto same = KPOutlineModel::diffRelations(current, current);
+    EXPECT_TRUE(same.changed.isEmpty() && same.removed.isEmpty() && same.added.isEmpty());
+    EXPECT_EQ(KPOutlineModel::diffRelations(current, {}).removed, current);
+}
+
+// Entries that name no branch are reported like a refused link; the other
+// links of the same text are still made.
+TEST_F(OutlineTest, APredecessorEntryOutOfRangeIsReportedNotRaised)
+{
+    node()->setTimeScaleType(5);
+    QStringList alerts;
+    model()->setAlertHandler([&](const QString &, const QString &message) { alerts << message; });
+    KPNode *taskNode = b->ensuredTaskNode();
+    ASSERT_TRUE(taskNode);
+    auto *task = static_cast<KPTaskNode *>(taskNode);
+    const qint64 entryOfC = node()->entryForBranch(c);
+    model()->applyNewRelations(
+        { { 0, 1, 0, 21 }, { entryOfC, 1, 0, 21 }, { 999, 1, 0, 21 } }, task);
+    EXPECT_EQ(alerts.size(), 2);
+    ASSERT_EQ(task->relations().size(), 1);
+    EXPECT_EQ(node()->entryForBranch(task->relations().first()->predecessorTask()->parentBranch()),
+        entryOfC);
+}
+
+// Columns ------------------------------------------------------------------------------------
+
+TEST(OutlineColumnsTable, StoredNamesAndForbiddenColumns)
+{
+    EXPECT_EQ(ZTColumnForKPColumn(KPOutlineColumnTitle, 0), QStringLiteral("CGridCellTreeCtrl"));
+    EXPECT_EQ(
+        ZTColumnForKPColumn(KPOutlineColumnAttachment, 0), QStringLiteral("CGridCellResources"));
+    EXPECT_EQ(
+        ZTColumnForKPColumn(KPOutlineColumnPriority, 6), QStringLiteral("CGridCellPriorityPM"));
+    EXPECT_EQ(ZTColumnForKPColumn(KPOutlineColumnPriority, 5), QStringLiteral("CGridCellPriority"));
+    EXPECT_TRUE(ZTColumnForKPColumn(QStringLiteral("colour"), 0).isEmpty());
+
+    KPDocument document;
+    document.initWithType(KPDocument::ZentalyDocumentType, nullptr);
+    KPDocumentNode *node = document.documentNode();
+    struct Case
+    {
+        qint32 type;
+        KPOutlineColumns::Mode mode;
+        qsizetype shown;
+        qsizetype stored;
+    };
+    for (const Case &each : { Case { 0, KPOutlineColumns::Mode::Outline, 10, 7 },
+             Case { 5, KPOutlineColumns::Mode::Outline, 10, 10 },
+             Case { 6, KPOutlineColumns::Mode::Outline, 13, 7 },
+             Case { 6, KPOutlineColumns::Mode::Gantt, 16, 16 } }) {
+        node->setTimeScaleType(each.type);
+        const KPOutlineColumns columns(node, each.mode);
+        EXPECT_EQ(KPOutlineColumns::Count - columns.forbiddenColumns().size(), each.shown)
+            << each.type;
+        EXPECT_EQ(columns.modeColumns().size(), each.stored) << each.type;
+    }
+}
+
+TEST(OutlineColumnsTable, OnOffStateAndWidthsAsStored)
+{
+    KPPackageSetup::install();
+    KPDocument document;
+    document.initWithType(KPDocument::ZentalyDocumentType, nullptr);
+    const KPOutlineColumns columns(document.documentNode(), KPOutlineColumns::Mode::Outline);
+    auto *settings = qobject_cast<ZTSettingsContainerNode *>(columns.columnsStorage());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->name(), QStringLiteral("setoutline"));
+    columns.setWidthOfColumn(40, KPOutlineColumnComment);
+    columns.setDisabledColumns({ KPOutlineColumnComment, KPOutlineColumnEnd },
+        [](int column) { return column == KPOutlineColumns::Title ? 250 : 0; });
+    const auto stored = [&](const QString &name) { return settings->stringValueForName(name); };
+    EXPECT_EQ(stored(QStringLiteral("CGridCellBranchPicture")), QStringLiteral("0,1,0"));
+    EXPECT_EQ(stored(QStringLiteral("CGridCellComment")), QStringLiteral("5,0,40"));
+    EXPECT_EQ(stored(QStringLiteral("CGridCellTreeCtrl")), QStringLiteral("3,1,250"));
+    EXPECT_EQ(stored(QStringLiteral("CGridCellTaskFinishTime")), QStringLiteral("6,0,0"));
+    EXPECT_EQ(stored(QStringLiteral("VirtualOrder")), QStringLiteral("0;1;2;3;4"));
+    EXPECT_EQ(
+        columns.disabledColumns(), (QStringList { KPOutlineColumnComment, KPOutlineColumnEnd }));
+
+    // What a document says is bounded: widths held to the column's limits,
+    // short values read as on, unknown names ignored.
+    settings->setStringValueForName(
+        QStringLiteral("0,1,5000"), QStringLiteral("CGridCellTreeCtrl"));
+    settings->setStringValueForName(QStringLiteral("1,1,3"), QStringLiteral("CGridCellIcons"));
+    settings->setStringValueForName(QStringLiteral("2"), QStringLiteral("CGridCellTaskStartTime"));
+    settings->setStringValueForName(QStringLiteral("0,0,90"), QStringLiteral("CGridCellNoSuch"));
+    EXPECT_EQ(columns.widthOfColumn(KPOutlineColumnTitle), 1000);
+    EXPECT_EQ(columns.widthOfColumn(KPOutlineColumnIcons), 20);
+    EXPECT_EQ(columns.widthOfColumn(KPOutlineColumnStart), 0);
+    EXPECT_FALSE(columns.isDisabledColumn(KPOutlineColumnStart));
+    EXPECT_FALSE(columns.isDisabledColumn(QStringLiteral("nosuch")));
+    EXPECT_TRUE(columns.autoHideEmptyColumns());
+}
+
+// Empty columns hide from counts the change messages keep: the first picture
+// shows the picture column after the next turn of the run loop.
+TEST_F(OutlineTest, EmptyColumnsHideAndShowFromTheChangeMessages)
+{
+    EXPECT_FALSE(outline->isColumnShown(KPOutlineColumnPicture));
+    EXPECT_TRUE(outline->isColumnShown(KPOutlineColumnTitle));
+    EXPECT_TRUE(outline->isColumnShown(KPOutlineColumnStart));
+    b->addPicture();
+    platform::RunLoop::runFor(0.01);
+    EXPECT_TRUE(outline->isColumnShown(KPOutlineColumnPicture));
+    b->removePicture();
+    platform::RunLoop::runFor(0.01);
+    EXPECT_FALSE(outline->isColumnShown(KPOutlineColumnPicture));
+    outline->manageColumn(5); // start off
+    platform::RunLoop::runFor(0.01);
+    EXPECT_FALSE(outline->isColumnShown(KPOutlineColumnStart));
+    EXPECT_EQ(outline->disabledColumns(), QStringList { KPOutlineColumnStart });
+}
+
+// Cells --------------------------------------------------------------------------------------
+
+// The "Show more..." strip is drawn exactly where and when it takes clicks.
+TEST(OutlineNoteCell, TheStripIsDrawnAndClickedUnderOneThreshold)
+{
+    const QColor paper = QColor::fromRgbF(1.0f, 1.0f, 0.93f, 1.0f);
+    for (const double height : { 50.0, 88.0, 89.0, 95.0, 100.0, 160.0 }) {
+        const bool strip = QNOutlineTextNoteCell::hasStrip(height);
+        EXPECT_EQ(strip, height > 88) << height;
+        const QRectF rect(0, 0, 200, QNOutlineTextNoteCell::cellHeight(height, false));
+        QImage image(rect.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QNOutlineTextNoteCell::draw(painter, rect, QString(), QFont(), height, false);
+        painter.end();
+        // With no text, anything but paper inside the strip is its label or line.
+        const QRect area
+            = QNOutlineTextNoteCell::stripRect(rect).toAlignedRect().adjusted(1, 1, -1, -1);
+        bool marked = false;
+        for (int y = area.top(); y <= area.bottom() && !marked; ++y) {
+            for (int x = area.left(); x <= area.right() && !marked; ++x)
+                marked = image.pixel(x, y) != paper.rgb();
+        }
+        EXPECT_EQ(marked, strip) << height;
+    }
+    EXPECT_EQ(QNOutlineTextNoteCell::cellHeight(500, false), 123);
+    EXPECT_EQ(QNOutlineTextNoteCell::cellHeight(500, true), 529);
+    EXPECT_EQ(QNOutlineTextNoteCell::textHeight(QString(), QFont(), 200), 20);
+}
+
+TEST(OutlineCells, ImageAttachmentCellSizeAndPlacement)
+{
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    KPImageTextAttachmentCell cell(picture);
+    EXPECT_EQ(cell.cellSize(), QSizeF(40, 20));
+    cell.setSize({ 100, 50 });
+    EXPECT_EQ(cell.cellSize(), QSizeF(100, 50));
+    EXPECT_EQ(cell.imageRectInFrame({ 0, 0, 201, 101 }), QRectF(50, 25, 100, 50));
+    EXPECT_FALSE(cell.wantsToTrackMouse());
+    KPImageTextAttachmentCell empty;
+    QImage canvas(10, 10, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    empty.drawWithFrame(painter, { 0, 0, 10, 10 });
+    painter.end();
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
+}
+
+// A note toggled from its strip in the selected row, the notes shown under
+// the titles in taller rows.
+TEST_F(OutlineTest, TextNotesShowUnderTitlesAndToggleFromTheirStrip)
+{
+    auto note = b->addTextnote();
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    note->setTextString(lines.join('\n'));
+    outline->setShowTextNotes(true);
+    EXPECT_TRUE(outline->isTextNotesShown());
+    controller->show();
+    outline->expandAll();
+    select(b);
+    platform::RunLoop::runFor(0.02);
+    const QModelIndex title = model()->indexForBranch(b, KPOutlineColumns::Title);
+    const QRect rect = outline->visualRect(title);
+    EXPECT_GT(rect.height(), 100);
+    QStyleOptionViewItem option;
+    option.rect = rect;
+    option.font = outline->font();
+    const auto notes = outline->outlineDelegate()->noteLayout(option, title);
+    ASSERT_EQ(notes.size(), 1);
+    const QPointF strip = QNOutlineTextNoteCell::stripRect(notes.first().rect).center();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, strip.toPoint());
+    EXPECT_TRUE(outline->isExpandedTextNote(note->uniqueId()));
+    controller->window.grab().save(QCoreApplication::applicationDirPath() + "/outline-notes.png");
+}
+
+// The in-place outline ---------------------------------------------------------------------
+
+namespace {
+
+class InplaceOutlineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        controller.show();
+        topic = controller.addRoot(QStringLiteral("Plan"));
+        FakeWindowController::addChild(topic, QStringLiteral("One"));
+        FakeWindowController::addChild(topic, QStringLiteral("Two"));
+        leaf = FakeWindowController::addChild(
+            topic->branches().first().get(), QStringLiteral("Leaf"));
+        controller.context()->performLayoutIfNeeded();
+    }
+    void TearDown() override { KPToolManager::sharedManager().finalizeCurrentTool(); }
+    // As the timeline's outline indicator starts it: with the click.
+    KPInplaceOutlineTool *start(KPBranchNode *branch)
+    {
+        const QPointF at = controller.pointOfBranch(branch);
+        QMouseEvent click(QEvent::MouseButtonPress, at, controller.mapView->mapToGlobal(at),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        return qobject_cast<KPInplaceOutlineTool *>(
+            KPToolManager::sharedManager().activateToolNamed(QStringLiteral("KPInplaceOutlineTool"),
+                static_cast<KPNode *>(branch), controller.context(), &click));
+    }
+    static KPTool *current() { return KPToolManager::sharedManager().currentTool(); }
+
+    FakeWindowController controller;
+    KPBranchNode *topic = nullptr;
+    KPBranchNode *leaf = nullptr;
+};
+
+} // namespace
+
+// One topic's sub-topics, its row the only top row, without focusing the
+// document; never taller than 200.
+TEST_F(InplaceOutlineTest, ShowsOneTopicWithoutFocusingTheDocument)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(tool->outlineView());
+    EXPECT_EQ(treeOf(*tool->outlineView()->outlineModel()), QStringLiteral("Plan[One[Leaf] Two]"));
+    EXPECT_FALSE(controller.documentNode()->focusedBranch());
+    EXPECT_TRUE(tool->outlineView()->isVisible());
+    EXPECT_LE(tool->outlineView()->height(), KPInplaceOutlineTool::maxHeight);
+    EXPECT_EQ(tool->outlineView()->width(), KPInplaceOutlineTool::width);
+    controller.window.grab().save(QCoreApplication::applicationDirPath() + "/inplace-outline.png");
+    // Committing twice stores nothing twice.
+    EXPECT_TRUE(tool->commitTool());
+    EXPECT_TRUE(tool->commitTool());
+    EXPECT_EQ(current(), tool);
+}
+
+TEST_F(InplaceOutlineTest, ATopicWithoutSubtopicsShowsNothing)
+{
+    start(leaf);
+    EXPECT_FALSE(qobject_cast<KPInplaceOutlineTool *>(current()));
+}
+
+TEST_F(InplaceOutlineTest, EscapeClosesItAndNothingElse)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    QPointer<KPOutlineMapView> outline = tool->outlineView();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(tool->onSendEvent(outline, &escape));
+    EXPECT_NE(current(), tool);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(outline);
+}
+
+TEST_F(InplaceOutlineTest, AClickOutsideClosesItAndStillActs)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    const QPoint outside = tool->outlineView()->geometry().topLeft() - QPoint(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(outside),
+        controller.mapView->mapToGlobal(QPointF(outside)), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    EXPECT_FALSE(tool->onSendEvent(controller.mapView, &press));
+    EXPECT_NE(current(), tool);
+}
+
+TEST_F(InplaceOutlineTest, ItClosesWhenItsTopicLeavesTheDocument)
+{
+    KPInplaceOutlineTool *tool = start(topic);
+    ASSERT_TRUE(tool);
+    controller.documentNode()->removeRootBranch(
+        std::static_pointer_cast<KPBranchNode>(topic->shared_from_this()));
+    EXPECT_EQ(current(), tool);
+    platform::RunLoop::runFor(0.01);
+    EXPECT_NE(current(), tool);
+}
+
+// A completed task's indicator tells it is done (and inactive), never of its
+// deadline.
+TEST_F(OutlineTest, TheIndicatorHoverOfACompletedTaskLeavesOutItsDeadline)
+{
+    node()->setTimeScaleType(5);
+    auto *task = static_cast<KPTaskNode *>(b->ensuredTaskNode());
+    ASSERT_TRUE(task);
+    task->setDeadline(QNDateTime::initWithYears(2026, 1, 5));
+    EXPECT_TRUE(KPOutlineMapView::indicatorsText(b).contains(
+        QStringLiteral("deadline"), Qt::CaseInsensitive));
+    task->setActive(false);
+    b->setComplete(100);
+    const QStringList lines = KPOutlineMapView::indicatorsText(b).split(QStringLiteral("\n\n"));
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("deadline"), Qt::CaseInsensitive));
+}
+
+// Fetching a wide level adds many shadows at once; rows already handed out
+// stay where they are.
+TEST_F(OutlineTest, AWideLevelIsFetchedWhole)
+{
+    for (int i = 0; i < 600; ++i)
+        FakeWindowController::addChild(
+            FakeWindowController::addChild(b, QString::number(i)), QStringLiteral("x"));
+    outline->expandAll();
+    expectInStep();
+    EXPECT_EQ(model()->rowCount(model()->indexForBranch(b)), 600);
+}

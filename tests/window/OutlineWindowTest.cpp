@@ -1,0 +1,180 @@
+#include "WindowTestSupport.h"
+
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
+#include "layout/KPLayoutContext.h"
+#include "layout/KPTextCell.h"
+#include "package/KPPackageSetup.h"
+#include "platform/UndoManager.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace windowtest;
+
+namespace {
+
+QString copyOfTrip(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("trip.ztdx"));
+    QFile::copy(QStringLiteral(ZT_FIXTURES "/window/trip.ztdx"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+// Opens the package in a window showing the map.
+::testing::AssertionResult openInWindow(
+    KPDocument &document, KPWindowController &controller, const QString &path)
+{
+    KPSchedulingSetup::install();
+    KPPackageSetup::install();
+    if (!document.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr))
+        return ::testing::AssertionFailure() << "unreadable " << path.toStdString();
+    document.setFileName(path);
+    return showWindowOn(controller, document);
+}
+
+KPOutlineMapView *switchToOutline(KPWindowController &controller)
+{
+    controller.switchToViewWithTag(KPLayoutContext::Outline);
+    turnRunLoop();
+    return controller.outlineView();
+}
+
+// Clicks a branch's title cell in the outline.
+void clickRow(KPOutlineMapView *outline, KPBranchNode *branch)
+{
+    const QModelIndex index
+        = outline->outlineModel()->indexForBranch(branch, KPOutlineColumns::Title);
+    ASSERT_TRUE(index.isValid());
+    outline->scrollTo(index);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(index).center());
+    turnRunLoop();
+}
+
+} // namespace
+
+// A user opens a package, switches to the outline, retypes a title, indents
+// a topic with Alt+Right and deletes another, finds each change on the map,
+// and undoes the three steps.
+TEST(OutlineEndToEnd, EditingRowsShowsOnTheMapAndUndoes)
+{
+    QTemporaryDir folder;
+    KPDocument document;
+    KPWindowController controller;
+    ASSERT_TRUE(openInWindow(document, controller, copyOfTrip(folder)));
+    KPDocumentNode *node = document.documentNode();
+    ASSERT_FALSE(node->rootBranches().isEmpty());
+    KPBranchNode *root = node->rootBranches().first().get();
+    ASSERT_GE(root->branches().size(), 3);
+    KPBranchNode *first = root->branches().at(0).get();
+    KPBranchNode *second = root->branches().at(1).get();
+    const std::shared_ptr<KPBranchNode> third = root->branches().at(2);
+    const QString firstTitle = first->title();
+    const QString before
+        = QStringList { first->title(), second->title(), third->title() }.join(',');
+
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    ASSERT_TRUE(outline->isVisible());
+    EXPECT_EQ(controller.layoutContext(), outline->layoutContext());
+    outline->setFocus();
+
+    // Retype a title: the first letter opens the editor and replaces the title.
+    clickRow(outline, first);
+    EXPECT_EQ(controller.selectedBranch(), first);
+    QTest::keyClick(outline, 'P');
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != outline);
+    QTest::keyClicks(editor, QStringLiteral("ackage tour"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    turnRunLoop();
+    EXPECT_EQ(first->title(), QStringLiteral("Package tour"));
+    EXPECT_EQ(controller.selectedBranch(), first);
+    pauseBetweenEdits();
+
+    // Indent the second topic under the first.
+    clickRow(outline, second);
+    QTest::keyClick(outline, Qt::Key_Right, Qt::AltModifier);
+    turnRunLoop();
+    EXPECT_EQ(second->parentBranch(), first);
+    pauseBetweenEdits();
+
+    // Delete the third.
+    clickRow(outline, third.get());
+    QTest::keyClick(outline, Qt::Key_Delete);
+    turnRunLoop();
+    EXPECT_EQ(third->parentBranch(), nullptr);
+    pauseBetweenEdits();
+    outline->window()->grab().save(
+        QCoreApplication::applicationDirPath() + "/outline-end-to-end.png");
+
+    // On the map.
+    controller.switchToViewWithTag(KPLayoutContext::MindMap);
+    turnRunLoop();
+    KPLayoutContext *map = controller.layoutContext();
+    ASSERT_NE(map, outline->layoutContext());
+    map->performLayoutIfNeeded();
+    KPBranchCell *firstCell = map->branchCellForNode(first);
+    ASSERT_TRUE(firstCell && firstCell->titleCell());
+    EXPECT_EQ(firstCell->titleCell()->text(), QStringLiteral("Package tour"));
+    KPBranchGroupCell *secondGroup = map->branchGroupCellForNode(second);
+    ASSERT_TRUE(secondGroup);
+    EXPECT_EQ(secondGroup->parentGroupCell(), map->branchGroupCellForNode(first));
+    EXPECT_FALSE(map->branchCellForNode(third.get()));
+    controller.window()->grab().save(
+        QCoreApplication::applicationDirPath() + "/outline-end-to-end-map.png");
+
+    // The document keeps its layout, so the switch is a step of its own;
+    // then the three edits undo one by one.
+    platform::UndoManager *undo = node->undoManager();
+    undo->undo();
+    turnRunLoop();
+    EXPECT_EQ(controller.documentLayout(), KPLayoutContext::Outline);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(undo->canUndo()) << i;
+        undo->undo();
+        turnRunLoop();
+    }
+    EXPECT_EQ(QStringList({ first->title(), second->title(), third->title() }).join(','), before);
+    EXPECT_EQ(first->title(), firstTitle);
+    EXPECT_EQ(second->parentBranch(), root);
+    EXPECT_EQ(third->parentBranch(), root);
+    map->performLayoutIfNeeded();
+    ASSERT_TRUE(map->branchCellForNode(third.get()));
+    EXPECT_EQ(map->branchCellForNode(first)->titleCell()->text(), firstTitle);
+}
+
+// Which columns show and how wide they are travel with the document.
+TEST(OutlineEndToEnd, ColumnSettingsSurviveSavingAndReopening)
+{
+    QTemporaryDir folder;
+    const QString path = copyOfTrip(folder);
+    {
+        KPDocument document;
+        KPWindowController controller;
+        ASSERT_TRUE(openInWindow(document, controller, path));
+        KPOutlineMapView *outline = switchToOutline(controller);
+        ASSERT_TRUE(outline);
+        outline->setDisabledColumns({ KPOutlineColumnEnd });
+        outline->header()->resizeSection(KPOutlineColumns::Title, 420);
+        turnRunLoop();
+        EXPECT_FALSE(outline->isColumnShown(KPOutlineColumnEnd));
+        ASSERT_TRUE(document.save(nullptr));
+    }
+    KPDocument document;
+    KPWindowController controller;
+    ASSERT_TRUE(openInWindow(document, controller, path));
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->disabledColumns(), QStringList { KPOutlineColumnEnd });
+    EXPECT_FALSE(outline->isColumnShown(KPOutlineColumnEnd));
+    EXPECT_TRUE(outline->isColumnShown(KPOutlineColumnStart));
+    EXPECT_EQ(outline->columnWidth(KPOutlineColumns::Title), 420);
+}
