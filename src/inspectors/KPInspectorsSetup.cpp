@@ -4,6 +4,7 @@
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPPictureInspector.h"
+#include "inspectors/KPSearchController.h"
 #include "inspectors/KPTextNoteInspector.h"
 #include "inspectors/KPWindowGalleryCache.h"
 
@@ -18,6 +19,7 @@ void install()
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
     KPObjectListInspector::install();
+    KPSearchController::install();
     KPTextNoteEditing::setFactory([](KPWindowController *controller) {
         return std::make_unique<KPTextNoteInspector>(controller);
     });

@@ -29,6 +29,18 @@ public:
     static QString systemLanguageFromISO(const QString &language);
     // Every "_" becomes "-".
     static QString ISOLanguageFromSystem(const QString &language);
+    // A document keeps its language as a two-letter code of an older
+    // spelling engine ("am", "br", "ge"); these convert it to and from ISO
+    // tags ("en-US"). They are not inverse: "la", "ma" and "am" all read as
+    // "en-US", which is stored as "am". Null in, null out.
+    static QString ISOLanguageFromSSCE(const QString &code);
+    static QString SSCELanguageFromISO(const QString &language);
+    // The engine's own fallbacks: null unless the code has two characters;
+    // its tag when the engine knows one, else the code itself.
+    static QString SSCE2ISOLanguage(const QString &code);
+    // Null unless the tag has two or five characters; the engine's code for
+    // it, else the first two characters.
+    static QString ISO2SSCELanguage(const QString &language);
 
     // The user default "KPDocumentContinuousSpellChecking"; on when unset.
     bool continuousSpellChecking() const;

@@ -52,6 +52,58 @@ TEST(SpellingLanguages, ConvertBetweenISOTagsAndDictionaryNames)
     EXPECT_TRUE(KPSpellCheckingController::systemLanguageFromISO(QString()).isNull());
 }
 
+// A document's stored engine code and ISO tags, both ways, with the
+// engine's fallbacks for codes and tags no table lists.
+TEST(SpellingLanguages, EngineCodesAndISOTags)
+{
+    struct Case
+    {
+        const char *from;
+        const char *to; // null: no code or tag
+    };
+    const Case toISO[] = {
+        { "ge", "de-DE" },
+        { "la", "en-US" },
+        { "ma", "en-US" },
+        { "am", "en-US" },
+        { "ji", "yi" },
+        { "du", "nl-NL" },
+        { "br", "en-GB" },
+        { "eo", "eo" }, // known to the engine, without a tag
+        { "zz", "zz" },
+        { "xyz", nullptr },
+        { "", nullptr },
+    };
+    for (const Case &c : toISO)
+        EXPECT_EQ(KPSpellCheckingController::ISOLanguageFromSSCE(QString::fromLatin1(c.from)),
+            c.to ? QString::fromLatin1(c.to) : QString())
+            << c.from;
+    const Case toEngine[] = {
+        { "en-GB", "br" },
+        { "en-UK", "br" },
+        { "en-US", "am" },
+        { "de-DE", "ge" },
+        { "ro-RO", "rm" },
+        { "yi", "yi" },
+        { "nl", "du" },
+        { "de", "ge" }, // the engine's own tags
+        { "xx-YY", "xx" },
+        { "qq", "qq" },
+        { "en-US-x", nullptr },
+        { "e", nullptr },
+    };
+    for (const Case &c : toEngine)
+        EXPECT_EQ(KPSpellCheckingController::SSCELanguageFromISO(QString::fromLatin1(c.from)),
+            c.to ? QString::fromLatin1(c.to) : QString())
+            << c.from;
+    EXPECT_TRUE(KPSpellCheckingController::ISOLanguageFromSSCE(QString()).isNull());
+    EXPECT_TRUE(KPSpellCheckingController::SSCELanguageFromISO(QString()).isNull());
+    // British English chosen among the dictionaries is stored as "br".
+    EXPECT_EQ(KPSpellCheckingController::SSCELanguageFromISO(
+                  KPSpellCheckingController::ISOLanguageFromSystem(QStringLiteral("en_GB"))),
+        QStringLiteral("br"));
+}
+
 TEST(DocumentSpelling, IgnoredWordsComeFromTheUserAndReachTheSpellChecker)
 {
     const KeptDefault kept(QStringLiteral("ignoredwords"));

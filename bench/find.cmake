@@ -1,0 +1,1 @@
+zt_bench(find zt_inspectors)

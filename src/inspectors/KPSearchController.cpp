@@ -1,0 +1,920 @@
+#include "inspectors/KPSearchController.h"
+
+#include "layout/KPLayoutContext.h"
+#include "layout/KPMapInteraction.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPDocumentSearchEnumerator.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+#include "window/KPFindPanels.h"
+#include "window/KPTextNoteEditing.h"
+#include "window/KPWindowController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace searchcontrollerdetail {
+
+using Kind = KPDocumentSearchEnumerator::Kind;
+
+Qt::CaseSensitivity caseFor(bool matchCase)
+{
+    return matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+bool isDelimiter(QChar character)
+{
+    return character.isSpace() || character.isPunct();
+}
+
+// Where `string` occurs in `text` at or after `from` as the options want it:
+// -1 when it does not. A match inside a longer word is passed over, and the
+// search goes on in the same text.
+qsizetype indexOfMatch(const QString &text, const QString &string, qsizetype from, bool matchCase,
+    const std::function<bool(qsizetype)> &accepts)
+{
+    qsizetype index = text.indexOf(string, from, caseFor(matchCase));
+    while (index >= 0 && !accepts(index))
+        index = text.indexOf(string, index + 1, caseFor(matchCase));
+    return index;
+}
+
+// The same backwards: the last match that ends at or before `end`.
+qsizetype lastIndexOfMatch(const QString &text, const QString &string, qsizetype end,
+    bool matchCase, const std::function<bool(qsizetype)> &accepts)
+{
+    const qsizetype from = end - string.size();
+    if (from < 0)
+        return -1;
+    qsizetype index = text.lastIndexOf(string, from, caseFor(matchCase));
+    while (index >= 0 && !accepts(index))
+        index = index > 0 ? text.lastIndexOf(string, index - 1, caseFor(matchCase)) : -1;
+    return index;
+}
+
+void selectRangeInNoteView(KPTextNoteEditing *editor, qsizetype location, qsizetype length)
+{
+    QTextEdit *view = editor->textView();
+    if (!view || location + length > view->document()->characterCount() - 1)
+        return;
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(location));
+    cursor.setPosition(int(location + length), QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+}
+
+// Opens the window's note editor on the note, with the range selected
+// when the editor's text holds all of it.
+void showRangeInNote(KPWindowController *window, KPNode *note, qsizetype location, qsizetype length)
+{
+    KPTextNoteEditing *editor = window->textNoteEditor();
+    if (!editor)
+        return;
+    const bool wasVisible = window->isTextNoteVisible();
+    window->openTextNoteEditorWithReference(qobject_cast<KPReferenceNode *>(note));
+    editor->updateControls();
+    selectRangeInNoteView(editor, location, length);
+    if (wasVisible)
+        return;
+    // The editor put in its place loads the note again: select once more then.
+    QPointer<KPWindowController> target(window);
+    platform::RunLoop::main().perform(
+        window, QStringLiteral("selectFoundRange"),
+        [target, location, length] {
+            if (target && target->textNoteEditor())
+                selectRangeInNoteView(target->textNoteEditor(), location, length);
+        },
+        0);
+}
+
+struct OptionSpec
+{
+    const QString *key;
+    bool defaultValue;
+    const char *title;
+};
+
+} // namespace searchcontrollerdetail
+
+const QString KPSearchController::FindInBranchText = QStringLiteral("findInBranchText");
+const QString KPSearchController::FindInBranchComments = QStringLiteral("findInBranchComments");
+const QString KPSearchController::FindInFloatingComments = QStringLiteral("findInFloatingComments");
+const QString KPSearchController::FindInTextNotes = QStringLiteral("findInTextNotes");
+const QString KPSearchController::FindInObjectLabels = QStringLiteral("findInObjectLabels");
+const QString KPSearchController::FindInPictureLabels = QStringLiteral("findInPictureLabels");
+const QString KPSearchController::OptionMatchCase = QStringLiteral("optionMatchCase");
+const QString KPSearchController::OptionWholeWords = QStringLiteral("optionWholeWords");
+const QString KPSearchController::SearchOptionsKey = QStringLiteral("KPSearchOptions");
+
+namespace searchcontrollerdetail {
+
+const QList<OptionSpec> &optionSpecs()
+{
+    static const QList<OptionSpec> specs {
+        { &KPSearchController::FindInBranchText, true, QT_TR_NOOP("Topic titles") },
+        { &KPSearchController::FindInBranchComments, true, QT_TR_NOOP("Topic comments") },
+        { &KPSearchController::FindInFloatingComments, true, QT_TR_NOOP("Floating comments") },
+        { &KPSearchController::FindInTextNotes, true, QT_TR_NOOP("Text notes") },
+        { &KPSearchController::FindInObjectLabels, true, QT_TR_NOOP("Object labels") },
+        { &KPSearchController::FindInPictureLabels, false, QT_TR_NOOP("Picture labels") },
+        { &KPSearchController::OptionMatchCase, false, QT_TR_NOOP("Match case") },
+        { &KPSearchController::OptionWholeWords, false, QT_TR_NOOP("Whole words") },
+    };
+    return specs;
+}
+
+} // namespace searchcontrollerdetail
+
+KPSearchController &KPSearchController::sharedController()
+{
+    // Lives until the program quits, as the panel does.
+    static auto *shared = new KPSearchController;
+    return *shared;
+}
+
+void KPSearchController::install()
+{
+    KPFindPanels::install(
+        [](KPWindowController *controller, int tag) {
+            KPSearchController &search = sharedController();
+            if (controller)
+                search.setController(controller);
+            QObject sender;
+            sender.setProperty("tag", tag);
+            search.kpFindPanelAction(&sender);
+        },
+        [](KPWindowController *controller, int tag) {
+            KPSearchController &search = sharedController();
+            if (controller)
+                search.setController(controller);
+            return search.validateFindPanelTag(tag);
+        });
+}
+
+KPSearchController::KPSearchController()
+{
+    setTracksActiveController(true);
+    setTracksControllerSelection(false);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &KPSearchController::saveOptions);
+}
+
+KPSearchController::~KPSearchController() = default;
+
+QVariantMap KPSearchController::defaultOptions()
+{
+    QVariantMap options;
+    for (const auto &spec : searchcontrollerdetail::optionSpecs())
+        options.insert(*spec.key, spec.defaultValue);
+    return options;
+}
+
+QStringList KPSearchController::optionKeys()
+{
+    QStringList keys;
+    for (const auto &spec : searchcontrollerdetail::optionSpecs())
+        keys << *spec.key;
+    return keys;
+}
+
+QString KPSearchController::inspectorTitle() const
+{
+    return tr("Search & Replace");
+}
+
+// Options -----------------------------------------------------------------------------------
+
+void KPSearchController::loadOptions()
+{
+    if (_optionsLoaded)
+        return;
+    _optionsLoaded = true;
+    const QVariant stored = platform::UserDefaults::standard().object(SearchOptionsKey);
+    _options = stored.isValid() ? stored.toMap() : defaultOptions();
+}
+
+bool KPSearchController::option(const QString &key) const
+{
+    const_cast<KPSearchController *>(this)->loadOptions();
+    return _options.value(key).toBool();
+}
+
+void KPSearchController::setOption(const QString &key, bool on)
+{
+    loadOptions();
+    _options.insert(key, on);
+    if (_searchEnumerator)
+        _searchEnumerator->resetToBegin();
+    _hitLocation = -1;
+    _dirtyOptions = true;
+    resetInterface();
+}
+
+void KPSearchController::saveOptions()
+{
+    if (_dirtyOptions)
+        platform::UserDefaults::standard().setObject(SearchOptionsKey, _options);
+}
+
+// State -------------------------------------------------------------------------------------
+
+void KPSearchController::setFindString(const QString &string)
+{
+    if (string != _findString) {
+        if (_searchEnumerator)
+            _searchEnumerator->resetToBegin();
+        _hitLocation = -1;
+    }
+    _findString = string;
+    showInField(_findField, string);
+}
+
+void KPSearchController::setReplaceString(const QString &string)
+{
+    _replaceString = string;
+    showInField(_replaceField, string);
+}
+
+void KPSearchController::showInField(QComboBox *field, const QString &string)
+{
+    if (!_panel || field->currentText() == string)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setEditText(string);
+    enableButtons();
+}
+
+void KPSearchController::addFindRecent(const QString &string)
+{
+    _findRecents.removeAll(string);
+    while (_findRecents.size() >= _maxRecentsCount)
+        _findRecents.removeLast();
+    _findRecents.prepend(string);
+}
+
+void KPSearchController::addReplaceRecent(const QString &string)
+{
+    _replaceRecents.removeAll(string);
+    while (_replaceRecents.size() >= _maxRecentsCount)
+        _replaceRecents.removeLast();
+    _replaceRecents.prepend(string);
+}
+
+KPDocumentSearchEnumerator *KPSearchController::enumerator()
+{
+    if (!_searchEnumerator) {
+        KPWindowController *window = controller();
+        KPDocumentNode *document = window ? window->documentNode() : nullptr;
+        if (!document)
+            return nullptr;
+        _searchEnumerator = std::make_unique<KPDocumentSearchEnumerator>(
+            std::static_pointer_cast<KPDocumentNode>(document->shared_from_this()));
+    }
+    return _searchEnumerator.get();
+}
+
+qint64 KPSearchController::currentObjectType() const
+{
+    return _searchEnumerator ? _searchEnumerator->currentObjectType()
+                             : qint64(searchcontrollerdetail::Kind::KindDocument);
+}
+
+KPNode *KPSearchController::currentNode() const
+{
+    return _searchEnumerator && currentObjectType() != 0 ? _searchEnumerator->currentNode()
+                                                         : nullptr;
+}
+
+bool KPSearchController::nextEnabled(bool ignoringFindString) const
+{
+    if (_findString.isEmpty() && !ignoringFindString)
+        return false;
+    const QStringList keys = optionKeys();
+    return std::any_of(
+        keys.begin(), keys.begin() + 6, [this](const QString &key) { return option(key); });
+}
+
+bool KPSearchController::previousEnabled() const
+{
+    return currentObjectType() != 0 && !_findString.isEmpty();
+}
+
+bool KPSearchController::replaceEnabled() const
+{
+    return nextEnabled() && currentObjectType() != 0;
+}
+
+void KPSearchController::controllerWillChange()
+{
+    _searchEnumerator.reset();
+    _hitLocation = -1;
+    KPInspectorController::controllerWillChange();
+}
+
+void KPSearchController::resetForTesting()
+{
+    _findString.clear();
+    _replaceString.clear();
+    _findRecents.clear();
+    _replaceRecents.clear();
+    _optionsLoaded = false;
+    _dirtyOptions = false;
+    _options.clear();
+    _lastFindWasSuccessful = false;
+    _andFinding = false;
+    _status.clear();
+    _searchEnumerator.reset();
+    _hitLocation = -1;
+    if (_panel)
+        _panel->hide();
+    resetInterface();
+}
+
+bool KPSearchController::isFilteredNode(KPNode *node, qint64 type) const
+{
+    using K = searchcontrollerdetail::Kind;
+    switch (type) {
+    case K::KindBranch:
+        return !option(FindInBranchText);
+    case K::KindComment:
+        return node && node->parentNode() && node->parentNode()->isDocument()
+            ? !option(FindInFloatingComments)
+            : !option(FindInBranchComments);
+    case K::KindNoteText:
+        return !option(FindInTextNotes);
+    case K::KindAttachment:
+    case K::KindConnection:
+    case K::KindNoteTitle:
+        return !option(FindInObjectLabels);
+    case K::KindPicture:
+        return !option(FindInPictureLabels);
+    default:
+        return true;
+    }
+}
+
+bool KPSearchController::isDelimitedMatch(
+    const QString &text, qsizetype start, qsizetype length) const
+{
+    if (!option(OptionWholeWords))
+        return true;
+    const qsizetype end = start + length;
+    return (start == 0 || searchcontrollerdetail::isDelimiter(text.at(start - 1)))
+        && (end >= text.size() || searchcontrollerdetail::isDelimiter(text.at(end)));
+}
+
+// The open note's typed text is what the user sees: it goes into the model
+// before a search reads the note, and the editor shows what a replacement
+// wrote.
+void KPSearchController::commitOpenNote()
+{
+    if (KPWindowController *window = controller()) {
+        if (KPTextNoteEditing *editor = window->textNoteEditor())
+            editor->commitEditing();
+    }
+}
+
+void KPSearchController::reloadOpenNote()
+{
+    if (KPWindowController *window = controller()) {
+        if (KPTextNoteEditing *editor = window->textNoteEditor())
+            editor->updateControls();
+    }
+}
+
+// Searching ---------------------------------------------------------------------------------
+
+bool KPSearchController::findForwardAndShow(bool show)
+{
+    _lastFindWasSuccessful = false;
+    _hitLocation = -1;
+    KPDocumentSearchEnumerator *walk = enumerator();
+    const bool matchCase = option(OptionMatchCase);
+    if (walk && !_findString.isEmpty()) {
+        commitOpenNote();
+        const qsizetype length = _findString.size();
+        while (true) {
+            QString text;
+            if (walk->location() != 0 && walk->currentObjectType() != 0) {
+                text = walk->currentObject();
+            } else {
+                text = walk->nextObject();
+                if (walk->currentObjectType() == 0)
+                    break;
+            }
+            const qint64 type = walk->currentObjectType();
+            if (isFilteredNode(walk->currentNode(), type)) {
+                walk->setLocation(0);
+                continue;
+            }
+            const qsizetype index = searchcontrollerdetail::indexOfMatch(text, _findString,
+                qsizetype(walk->location()), matchCase,
+                [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
+            if (index < 0) {
+                walk->setLocation(0);
+                continue;
+            }
+            _lastFindWasSuccessful = true;
+            _hitLocation = index;
+            _hitLength = length;
+            const qsizetype end = index + length;
+            walk->setLocation(text.size() - end < length ? 0 : quint64(end));
+            break;
+        }
+        if (!_lastFindWasSuccessful)
+            walk->resetToBegin();
+    } else if (walk) {
+        walk->resetToBegin();
+    }
+    if (show) {
+        if (_lastFindWasSuccessful) {
+            setStatus(QString());
+            activateFoundObject(
+                walk->currentNode(), walk->currentObjectType(), _hitLocation, _hitLength);
+        } else {
+            KPWindowController::beep();
+            setStatus(tr("Not found"));
+        }
+        resetInterface();
+    }
+    return _lastFindWasSuccessful;
+}
+
+bool KPSearchController::findBackwardAndShow(bool show)
+{
+    const qsizetype lastHit = _hitLocation;
+    _lastFindWasSuccessful = false;
+    _hitLocation = -1;
+    KPDocumentSearchEnumerator *walk = enumerator();
+    const bool matchCase = option(OptionMatchCase);
+    // Without a current object the walk would start over at the end: the
+    // backward search does not wrap.
+    if (walk && !_findString.isEmpty() && walk->currentObjectType() != 0) {
+        commitOpenNote();
+        const qsizetype length = _findString.size();
+        bool first = true;
+        while (true) {
+            QString text;
+            qsizetype end = 0;
+            if (first && lastHit >= 0) {
+                // Before the hit shown last, in its own text.
+                text = walk->currentObject();
+                end = lastHit;
+            } else if (walk->location() != 0) {
+                text = walk->currentObject();
+                end = qsizetype(walk->location());
+            } else {
+                text = walk->previousObject();
+                if (walk->currentObjectType() == 0)
+                    break;
+                end = text.size();
+            }
+            first = false;
+            const qint64 type = walk->currentObjectType();
+            if (isFilteredNode(walk->currentNode(), type)) {
+                walk->setLocation(0);
+                continue;
+            }
+            const qsizetype index = searchcontrollerdetail::lastIndexOfMatch(text, _findString, end,
+                matchCase, [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
+            if (index < 0) {
+                walk->setLocation(0);
+                continue;
+            }
+            _lastFindWasSuccessful = true;
+            _hitLocation = index;
+            _hitLength = length;
+            walk->setLocation(index < length ? 0 : quint64(index));
+            break;
+        }
+    }
+    if (!_lastFindWasSuccessful) {
+        if (show)
+            KPWindowController::beep();
+        setStatus(tr("Not found"));
+        if (walk)
+            walk->resetToBegin();
+    } else {
+        setStatus(QString());
+        if (show)
+            activateFoundObject(
+                walk->currentNode(), walk->currentObjectType(), _hitLocation, _hitLength);
+    }
+    if (show)
+        resetInterface();
+    return _lastFindWasSuccessful;
+}
+
+// Replacing ---------------------------------------------------------------------------------
+
+bool KPSearchController::doReplaceAndShow(bool show)
+{
+    KPDocumentSearchEnumerator *walk = _searchEnumerator.get();
+    if (!walk || walk->currentObjectType() == 0 || _hitLocation < 0)
+        return false;
+    commitOpenNote();
+    KPNode *node = walk->currentNode();
+    const qint64 type = walk->currentObjectType();
+    const QString text = walk->currentObject();
+    if (text.isEmpty() || _findString == replaceString() || isFilteredNode(node, type))
+        return false;
+    // Exactly the range the last search showed, as long as it still holds
+    // the text searched for.
+    const qsizetype start = _hitLocation;
+    const qsizetype length = _hitLength;
+    if (start + length > text.size()
+        || QStringView(text)
+                .mid(start, length)
+                .compare(_findString, searchcontrollerdetail::caseFor(option(OptionMatchCase)))
+            != 0
+        || !isDelimitedMatch(text, start, length))
+        return false;
+    KPDocumentNode *document = walk->document().get();
+    document->undoSaveState(QString());
+    const QString replacement = replaceString();
+    const QString changed = walk->replaceRange(start, length, replacement);
+    if (changed.isNull())
+        return false;
+    document->undoSaveState(tr("Replace"));
+    if (type == searchcontrollerdetail::Kind::KindNoteText)
+        reloadOpenNote();
+    // The next search goes on after the inserted text, never inside it.
+    const qsizetype end = start + replacement.size();
+    walk->setLocation(_lastFindWasSuccessful && end < changed.size() ? quint64(end) : 0);
+    _hitLocation = -1;
+    if (show && !_andFinding)
+        activateFoundObject(node, type, start, replacement.size());
+    _andFinding = false;
+    return true;
+}
+
+int KPSearchController::replaceAllHits()
+{
+    KPDocumentSearchEnumerator *walk = enumerator();
+    if (!walk || !nextEnabled() || _findString == replaceString())
+        return 0;
+    commitOpenNote();
+    walk->resetToBegin();
+    _hitLocation = -1;
+    KPDocumentNode *document = walk->document().get();
+    document->undoSaveState(QString());
+    const bool matchCase = option(OptionMatchCase);
+    const qsizetype length = _findString.size();
+    const QString replacement = replaceString();
+    int count = 0;
+    bool notesChanged = false;
+    // Each object once, its hits replaced from the last to the first so the
+    // earlier ranges stay where they were: the walk never meets the text it
+    // inserted, whatever that text holds.
+    while (true) {
+        const QString text = walk->nextObject();
+        const qint64 type = walk->currentObjectType();
+        if (type == 0)
+            break;
+        walk->setLocation(0);
+        if (text.isEmpty() || isFilteredNode(walk->currentNode(), type))
+            continue;
+        QList<qsizetype> hits;
+        qsizetype index = searchcontrollerdetail::indexOfMatch(text, _findString, 0, matchCase,
+            [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
+        while (index >= 0) {
+            hits << index;
+            index = searchcontrollerdetail::indexOfMatch(text, _findString, index + length,
+                matchCase, [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
+        }
+        for (auto hit = hits.crbegin(); hit != hits.crend(); ++hit) {
+            if (walk->replaceRange(*hit, length, replacement).isNull())
+                break;
+            ++count;
+            notesChanged |= type == searchcontrollerdetail::Kind::KindNoteText;
+        }
+    }
+    walk->resetToBegin();
+    if (count > 0)
+        document->undoSaveState(tr("Replace All"));
+    if (notesChanged)
+        reloadOpenNote();
+    return count;
+}
+
+// Actions -----------------------------------------------------------------------------------
+
+void KPSearchController::kpFindPanelAction(QObject *sender)
+{
+    switch (sender ? sender->property("tag").toInt() : 0) {
+    case 1:
+        orderFrontFindPanel();
+        break;
+    case 2:
+        findNext();
+        break;
+    case 3:
+        findPrevious();
+        break;
+    default:
+        break;
+    }
+}
+
+bool KPSearchController::validateFindPanelTag(int tag) const
+{
+    switch (tag) {
+    case 1:
+        return true;
+    case 2:
+        return nextEnabled();
+    case 3:
+        return previousEnabled();
+    default:
+        return false;
+    }
+}
+
+void KPSearchController::orderFrontFindPanel()
+{
+    QDialog *window = panel();
+    _findField->lineEdit()->selectAll();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void KPSearchController::takeFieldStrings()
+{
+    if (!_panel)
+        return;
+    setFindString(_findField->currentText());
+    setReplaceString(_replaceField->currentText());
+}
+
+void KPSearchController::findNext()
+{
+    if (_panel) {
+        const QString typed = _findField->currentText();
+        if (!typed.isEmpty() && typed != _findString) {
+            setFindString(typed);
+            addFindRecent(typed);
+        }
+    }
+    if (!_findString.isEmpty())
+        findForwardAndShow(true);
+    resetInterface();
+}
+
+void KPSearchController::findPrevious()
+{
+    if (_panel && !_findField->currentText().isEmpty())
+        setFindString(_findField->currentText());
+    if (!_findString.isEmpty()) {
+        addFindRecent(_findString);
+        findBackwardAndShow(true);
+    }
+    resetInterface();
+}
+
+void KPSearchController::replace()
+{
+    takeFieldStrings();
+    if (!replaceString().isEmpty())
+        addReplaceRecent(replaceString());
+    doReplaceAndShow(!_andFinding);
+    _andFinding = false;
+    resetInterface();
+}
+
+void KPSearchController::replaceAndFind()
+{
+    _andFinding = true;
+    replace();
+    findNext();
+}
+
+void KPSearchController::replaceAll()
+{
+    takeFieldStrings();
+    if (!replaceString().isEmpty())
+        addReplaceRecent(replaceString());
+    const int count = replaceAllHits();
+    if (count > 0) {
+        setStatus(tr("%1 replaced").arg(count));
+    } else {
+        KPWindowController::beep();
+        setStatus(tr("Not found"));
+    }
+    resetInterface();
+}
+
+void KPSearchController::updateControls()
+{
+    setStatus(_lastFindWasSuccessful ? QString() : tr("Not Found"));
+}
+
+void KPSearchController::setStatus(const QString &status)
+{
+    _status = status;
+    if (_statusField)
+        _statusField->setText(status);
+}
+
+// Showing a hit -----------------------------------------------------------------------------
+
+void KPSearchController::activateFoundObject(
+    KPNode *node, qint64 type, qsizetype location, qsizetype length)
+{
+    using K = searchcontrollerdetail::Kind;
+    KPWindowController *window = controller();
+    if (!window || !node)
+        return;
+    KPNode *owner = node->parentNode();
+    const auto activateTool = [window](const QString &name, KPNode *object) {
+        KPLayoutContext *context = window->layoutContext();
+        if (KPMapInteraction *interaction = context ? context->interaction() : nullptr)
+            interaction->activateToolNamed(name, object, nullptr, context, nullptr);
+    };
+    switch (type) {
+    case K::KindBranch:
+        if (auto *branch = qobject_cast<KPBranchNode *>(node)) {
+            branch->setCollapsedRecursive(false, true);
+            branch->expand();
+        }
+        window->selectNode(node);
+        break;
+    case K::KindComment:
+        if (!owner || owner->isDocument()) {
+            window->selectNode(node);
+        } else {
+            window->selectNode(owner);
+            activateTool(QStringLiteral("KPYellowNoteTool"), node);
+        }
+        break;
+    case K::KindPicture:
+        if (owner)
+            window->selectNode(owner);
+        break;
+    case K::KindNoteText: {
+        if (!owner)
+            break;
+        window->selectNode(owner);
+        // After the editor has taken the new selection, which reloads it at
+        // its first note.
+        QPointer<KPWindowController> target(window);
+        std::weak_ptr<KPNode> note = node->shared_from_this();
+        platform::RunLoop::main().perform(
+            this, QStringLiteral("showFoundNote"),
+            [target, note, owner, location, length] {
+                const std::shared_ptr<KPNode> found = note.lock();
+                if (target && found && found->parentNode() == owner)
+                    searchcontrollerdetail::showRangeInNote(target, found.get(), location, length);
+            },
+            0);
+        break;
+    }
+    default:
+        // The tool shows the objects of the branch that holds them.
+        if (owner) {
+            window->selectNode(owner);
+            activateTool(QStringLiteral("KPAttachmentsTool"), owner);
+        }
+        break;
+    }
+}
+
+// The panel ---------------------------------------------------------------------------------
+
+QDialog *KPSearchController::panel()
+{
+    if (!_panel)
+        buildPanel();
+    return _panel;
+}
+
+void KPSearchController::buildPanel()
+{
+    auto *dialog = new QDialog(nullptr, Qt::Tool);
+    dialog->setObjectName(QStringLiteral("Search"));
+    dialog->setWindowTitle(inspectorTitle());
+    dialog->setModal(false);
+    _panel = dialog;
+
+    const auto comboFor = [dialog] {
+        auto *box = new QComboBox(dialog);
+        box->setEditable(true);
+        // The recents are the list, refilled by resetInterface.
+        box->setInsertPolicy(QComboBox::NoInsert);
+        return box;
+    };
+    _findField = comboFor();
+    _findField->setObjectName(QStringLiteral("_findField"));
+    _replaceField = comboFor();
+    _replaceField->setObjectName(QStringLiteral("_replaceField"));
+    _statusField = new QLabel(dialog);
+    _statusField->setObjectName(QStringLiteral("_statusField"));
+
+    const auto button = [dialog](const QString &title, const char *name) {
+        auto *made = new QPushButton(title, dialog);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAutoDefault(false);
+        return made;
+    };
+    _findNextButton = button(tr("Next"), "_findNextButton");
+    _findNextButton->setDefault(true);
+    _findPreviousButton = button(tr("Previous"), "_findPreviousButton");
+    _replaceButton = button(tr("Replace"), "_replaceButton");
+    _replaceFindButton = button(tr("Replace & Find"), "_replaceFindButton");
+    _replaceAllButton = button(tr("Replace All"), "_replaceAllButton");
+    connect(_findNextButton, &QPushButton::clicked, this, &KPSearchController::findNext);
+    connect(_findPreviousButton, &QPushButton::clicked, this, &KPSearchController::findPrevious);
+    connect(_replaceButton, &QPushButton::clicked, this, &KPSearchController::replace);
+    connect(_replaceFindButton, &QPushButton::clicked, this, &KPSearchController::replaceAndFind);
+    connect(_replaceAllButton, &QPushButton::clicked, this, &KPSearchController::replaceAll);
+    // Typing only enables the buttons; the strings are taken when a button
+    // or Return acts on them.
+    for (QComboBox *field : { _findField, _replaceField }) {
+        connect(field, &QComboBox::editTextChanged, this, [this] { enableButtons(); });
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this, field] {
+            if (field == _replaceField)
+                setReplaceString(field->currentText());
+            findNext();
+        });
+    }
+
+    auto *layout = new QVBoxLayout(dialog);
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(tr("Find:"), dialog), 0, 0);
+    fields->addWidget(_findField, 0, 1);
+    fields->addWidget(new QLabel(tr("Replace:"), dialog), 1, 0);
+    fields->addWidget(_replaceField, 1, 1);
+    layout->addLayout(fields);
+    auto *options = new QGridLayout;
+    int index = 0;
+    for (const auto &spec : searchcontrollerdetail::optionSpecs()) {
+        auto *box = new QCheckBox(tr(spec.title), dialog);
+        box->setObjectName(*spec.key);
+        const QString key = *spec.key;
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+            if (option(key) != on)
+                setOption(key, on);
+        });
+        options->addWidget(box, index / 2, index % 2);
+        _optionBoxes << box;
+        ++index;
+    }
+    layout->addLayout(options);
+    layout->addWidget(_statusField);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(_replaceAllButton);
+    buttons->addWidget(_replaceButton);
+    buttons->addWidget(_replaceFindButton);
+    buttons->addStretch();
+    buttons->addWidget(_findPreviousButton);
+    buttons->addWidget(_findNextButton);
+    layout->addLayout(buttons);
+    connect(dialog, &QDialog::finished, this, &KPSearchController::saveOptions);
+    resetInterface();
+}
+
+void KPSearchController::enableButtons()
+{
+    if (!_panel)
+        return;
+    // What the find field holds is what the next search looks for.
+    const bool next = !_findField->currentText().isEmpty() && nextEnabled(true);
+    const bool current = currentObjectType() != 0;
+    _findNextButton->setEnabled(next);
+    _findPreviousButton->setEnabled(next && current);
+    _replaceButton->setEnabled(next && current);
+    _replaceFindButton->setEnabled(next && current);
+    _replaceAllButton->setEnabled(next);
+}
+
+// Every control reads its value again.
+void KPSearchController::resetInterface()
+{
+    if (!_panel)
+        return;
+    for (QCheckBox *box : std::as_const(_optionBoxes)) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(option(box->objectName()));
+    }
+    for (QComboBox *box : { _findField, _replaceField }) {
+        const QStringList &recents = box == _findField ? _findRecents : _replaceRecents;
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(recents);
+        box->setEditText(box == _findField ? _findString : _replaceString);
+    }
+    enableButtons();
+    _statusField->setText(_status);
+}

@@ -1,0 +1,363 @@
+#include "window/WindowTestSupport.h"
+
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPNoteTextView.h"
+#include "inspectors/KPSearchController.h"
+#include "inspectors/KPTextNoteInspector.h"
+
+#include "model/KPCommentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "window/KPFindPanels.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTextCursor>
+
+using namespace windowtest;
+
+namespace {
+
+// The shared find panel on a window over "Root" > "A" (> "A1"), "B".
+class SearchTest : public WindowTest
+{
+protected:
+    KPSearchController &search = KPSearchController::sharedController();
+
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        WindowTest::SetUp();
+        platform::UserDefaults::standard().removeObject(KPSearchController::SearchOptionsKey);
+        search.resetForTesting();
+        search.setController(controller.get());
+    }
+    void TearDown() override
+    {
+        search.setController(nullptr);
+        search.resetForTesting();
+        platform::UserDefaults::standard().removeObject(KPSearchController::SearchOptionsKey);
+        WindowTest::TearDown();
+    }
+
+    void setTitles(const QStringList &titles)
+    {
+        const QList<KPBranchNode *> branches { root.get(), a.get(), a1.get(), b.get() };
+        for (int i = 0; i < titles.size(); ++i)
+            branches[i]->setTitle(titles[i]);
+        node()->undoSaveState({});
+    }
+    QStringList allTitles() const { return { root->title(), a->title(), a1->title(), b->title() }; }
+    // The hits of one forward pass: the object type and the node's title
+    // (its owner's for a label or a text), until the first miss.
+    QStringList forwardHits(const QString &string)
+    {
+        search.setFindString(string);
+        QStringList hits;
+        while (search.findForwardAndShow(false) && hits.size() < 50) {
+            KPNode *hit = search.currentNode();
+            auto *branch = qobject_cast<KPBranchNode *>(hit);
+            if (!branch)
+                branch = qobject_cast<KPBranchNode *>(hit->parentNode());
+            hits << QStringLiteral("%1:%2")
+                        .arg(search.currentObjectType())
+                        .arg(branch ? branch->title() : QStringLiteral("-"));
+        }
+        return hits;
+    }
+};
+
+// Each kind of text holds "plan" once; the options decide which are found.
+TEST_F(SearchTest, OptionsChooseTheKindsOfTextSearched)
+{
+    root->setCommentText(QStringLiteral("a plan"));
+    a->addTextnote()->setTextString(QStringLiteral("the plan"));
+    a->addAttachment()->setTitle(QStringLiteral("plan.pdf"));
+    b->addPicture()->setTitle(QStringLiteral("plan picture"));
+    b->setTitle(QStringLiteral("Plan B"));
+
+    EXPECT_EQ(forwardHits(QStringLiteral("plan")),
+        QStringList({ "6:A", "7:A", "2:A", "1:Plan B", "3:Root" }))
+        << "the defaults leave picture labels out";
+
+    search.setOption(KPSearchController::FindInPictureLabels, true);
+    search.setOption(KPSearchController::FindInTextNotes, false);
+    search.setOption(KPSearchController::FindInBranchComments, false);
+    EXPECT_EQ(
+        forwardHits(QStringLiteral("plan")), QStringList({ "6:A", "2:A", "1:Plan B", "4:Plan B" }));
+
+    for (const QString &key : KPSearchController::optionKeys().mid(0, 6))
+        search.setOption(key, false);
+    EXPECT_FALSE(search.nextEnabled()) << "nothing to search in";
+}
+
+TEST_F(SearchTest, MatchCaseAndWholeWords)
+{
+    setTitles({ "Plan", "plan", "PLAN it", "planning" });
+    struct Case
+    {
+        bool matchCase;
+        bool wholeWords;
+        QStringList hits;
+    };
+    const QList<Case> cases {
+        { false, false, { "1:Plan", "1:plan", "1:PLAN it", "1:planning" } },
+        { true, false, { "1:Plan" } },
+        { false, true, { "1:Plan", "1:plan", "1:PLAN it" } },
+        { true, true, { "1:Plan" } },
+    };
+    for (const Case &c : cases) {
+        search.setOption(KPSearchController::OptionMatchCase, c.matchCase);
+        search.setOption(KPSearchController::OptionWholeWords, c.wholeWords);
+        EXPECT_EQ(forwardHits(QStringLiteral("Plan")), c.hits)
+            << "match case " << c.matchCase << ", whole words " << c.wholeWords;
+    }
+    // A word inside a longer one is passed over, and the same text is
+    // searched on after it.
+    search.setOption(KPSearchController::OptionMatchCase, false);
+    a1->setTitle(QStringLiteral("planning, plan."));
+    EXPECT_EQ(forwardHits(QStringLiteral("plan")),
+        QStringList({ "1:Plan", "1:plan", "1:planning, plan." }));
+}
+
+TEST_F(SearchTest, AfterTheLastHitNotFoundThenTheFirstHitAgain)
+{
+    setTitles({ "Root", "x", "A1", "x" });
+    search.setFindString(QStringLiteral("x"));
+    ASSERT_TRUE(search.findForwardAndShow(true));
+    EXPECT_EQ(selected(), a.get()) << "the hit is selected";
+    ASSERT_TRUE(search.findForwardAndShow(true));
+    EXPECT_EQ(selected(), b.get());
+    const int beeps = KPWindowController::beepCount();
+    EXPECT_FALSE(search.findForwardAndShow(true));
+    EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+    EXPECT_EQ(search.statusText(), QStringLiteral("Not found"));
+    ASSERT_TRUE(search.findForwardAndShow(true));
+    EXPECT_EQ(search.currentNode(), a.get());
+    EXPECT_EQ(search.statusText(), QString());
+}
+
+TEST_F(SearchTest, PreviousGoesBackWithoutWrapping)
+{
+    setTitles({ "x", "x x", "A1", "x" });
+    search.setFindString(QStringLiteral("x"));
+    EXPECT_FALSE(search.previousEnabled()) << "no current object yet";
+    EXPECT_FALSE(search.findBackwardAndShow(false)) << "and so nothing before it";
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(search.findForwardAndShow(false));
+    ASSERT_EQ(search.currentNode(), b.get());
+    ASSERT_TRUE(search.previousEnabled());
+
+    QList<KPNode *> back;
+    while (search.findBackwardAndShow(false))
+        back << search.currentNode();
+    EXPECT_EQ(back, QList<KPNode *>({ a.get(), a.get(), root.get() }))
+        << "both hits in \"x x\", from the last";
+    EXPECT_EQ(search.statusText(), QStringLiteral("Not found"));
+    EXPECT_FALSE(search.previousEnabled());
+    EXPECT_FALSE(search.findBackwardAndShow(false)) << "Previous never wraps to the end";
+}
+
+// Replace changes the range the last search showed, even where the search
+// moved on to the next object, and only once.
+TEST_F(SearchTest, ReplaceActsOnExactlyTheShownRange)
+{
+    setTitles({ "Root", "plan and plan", "planning plan", "B" });
+    search.setFindString(QStringLiteral("plan"));
+    search.setReplaceString(QStringLiteral("X"));
+    ASSERT_TRUE(search.findForwardAndShow(false));
+    ASSERT_TRUE(search.findForwardAndShow(false)); // the second "plan", ending the title
+    EXPECT_TRUE(search.doReplaceAndShow(false));
+    EXPECT_EQ(a->title(), QStringLiteral("plan and X"));
+    EXPECT_FALSE(search.doReplaceAndShow(false)) << "again without a new search";
+    EXPECT_EQ(a->title(), QStringLiteral("plan and X"));
+
+    search.setOption(KPSearchController::OptionWholeWords, true);
+    ASSERT_TRUE(search.findForwardAndShow(false));
+    ASSERT_TRUE(search.findForwardAndShow(false));
+    ASSERT_EQ(search.currentNode(), a1.get());
+    EXPECT_TRUE(search.doReplaceAndShow(false));
+    EXPECT_EQ(a1->title(), QStringLiteral("planning X"));
+}
+
+TEST_F(SearchTest, ReplacingAWholeTitleByNothingGoesOnWithTheNextObject)
+{
+    setTitles({ "Root", "plan", "A1", "plan" });
+    search.setFindString(QStringLiteral("plan"));
+    ASSERT_TRUE(search.findForwardAndShow(false));
+    EXPECT_TRUE(search.doReplaceAndShow(false));
+    EXPECT_FALSE(a->title().contains(QStringLiteral("plan")));
+    ASSERT_TRUE(search.findForwardAndShow(false));
+    EXPECT_EQ(search.currentNode(), b.get());
+}
+
+TEST_F(SearchTest, ReplaceAllCountsItsReplacements)
+{
+    struct Case
+    {
+        QStringList titles;
+        QString find, replace;
+        QString status;
+        QStringList after;
+    };
+    const QList<Case> cases {
+        { { "Root", "cat", "hat", "bat" }, "a", "b", "3 replaced",
+            { "Root", "cbt", "hbt", "bbt" } },
+        { { "Root", "cat", "hat", "bat" }, "a", "a", "Not found", { "Root", "cat", "hat", "bat" } },
+        // The replacement holds the searched text: every hit once, and it ends.
+        { { "a", "banana", "X1", "B" }, "a", "aa", "4 replaced", { "aa", "baanaanaa", "X1", "B" } },
+        { { "Root", "A", "A1", "B" }, "zz", "y", "Not found", { "Root", "A", "A1", "B" } },
+    };
+    for (const Case &c : cases) {
+        setTitles(c.titles);
+        search.setFindString(c.find);
+        search.setReplaceString(c.replace);
+        const int beeps = KPWindowController::beepCount();
+        search.replaceAll();
+        EXPECT_EQ(search.statusText(), c.status) << c.find.toStdString();
+        EXPECT_EQ(allTitles(), c.after);
+        EXPECT_EQ(KPWindowController::beepCount(), beeps + (c.status == "Not found"));
+    }
+}
+
+// One step for each replacement, one for Replace All however many objects
+// it changed.
+TEST_F(SearchTest, EachReplacementAndReplaceAllAreOneUndoStep)
+{
+    setTitles({ "plan", "plan", "A1", "plan" });
+    auto note = b->addTextnote();
+    note->setTextString(QStringLiteral("plan of a plan"));
+    note->setTitle(QStringLiteral("Note"));
+    node()->undoSaveState({});
+    platform::UndoManager *undo = document.undoManager();
+
+    search.setFindString(QStringLiteral("plan"));
+    search.setReplaceString(QStringLiteral("goal"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(search.findForwardAndShow(false));
+        ASSERT_TRUE(search.doReplaceAndShow(false));
+    }
+    EXPECT_EQ(allTitles(), QStringList({ "goal", "goal", "A1", "plan" }));
+    undo->undo();
+    EXPECT_EQ(allTitles(), QStringList({ "goal", "plan", "A1", "plan" }));
+
+    search.replaceAll();
+    EXPECT_EQ(search.statusText(), QStringLiteral("4 replaced"));
+    EXPECT_EQ(allTitles(), QStringList({ "goal", "goal", "A1", "goal" }));
+    EXPECT_EQ(note->textString(), QStringLiteral("goal of a goal"));
+    undo->undo();
+    EXPECT_EQ(allTitles(), QStringList({ "goal", "plan", "A1", "plan" }));
+    EXPECT_EQ(note->textString(), QStringLiteral("plan of a plan"));
+}
+
+// The panel's fields: each new string searched is a recent, at most five.
+TEST_F(SearchTest, RecentsKeepTheLastFiveSearches)
+{
+    QDialog *panel = search.panel();
+    auto *field = panel->findChild<QComboBox *>(QStringLiteral("_findField"));
+    auto *next = panel->findChild<QPushButton *>(QStringLiteral("_findNextButton"));
+    ASSERT_TRUE(field && next);
+    for (const char *string : { "one", "two", "three", "four", "five", "six" }) {
+        field->setEditText(QString::fromLatin1(string));
+        next->click();
+    }
+    EXPECT_EQ(search.findRecents(), QStringList({ "six", "five", "four", "three", "two" }));
+    field->setEditText(QStringLiteral("four"));
+    next->click();
+    EXPECT_EQ(search.findRecents(), QStringList({ "four", "six", "five", "three", "two" }));
+    EXPECT_EQ(field->count(), 5);
+    EXPECT_EQ(field->itemText(0), QStringLiteral("four"));
+}
+
+TEST_F(SearchTest, AChangedOptionRestartsTheSearchAndIsKept)
+{
+    setTitles({ "Root", "x", "A1", "x" });
+    search.setFindString(QStringLiteral("x"));
+    ASSERT_TRUE(search.findForwardAndShow(false));
+    search.setOption(KPSearchController::OptionMatchCase, true);
+    ASSERT_TRUE(search.findForwardAndShow(false));
+    EXPECT_EQ(search.currentNode(), a.get()) << "from the first object again";
+
+    search.saveOptions();
+    search.resetForTesting();
+    EXPECT_TRUE(search.option(KPSearchController::OptionMatchCase));
+    EXPECT_FALSE(search.option(KPSearchController::FindInPictureLabels));
+    EXPECT_TRUE(search.option(KPSearchController::FindInBranchText));
+}
+
+TEST_F(SearchTest, TheWindowsFindCommandsReachThePanel)
+{
+    setTitles({ "Root", "x", "A1", "B" });
+    QObject sender;
+    sender.setProperty("tag", 3);
+    EXPECT_FALSE(KPFindPanels::validateFindPanelAction(controller.get(), &sender));
+    search.setFindString(QStringLiteral("x"));
+    sender.setProperty("tag", 2);
+    EXPECT_TRUE(KPFindPanels::validateFindPanelAction(controller.get(), &sender));
+    KPFindPanels::performFindPanelAction(controller.get(), &sender);
+    EXPECT_EQ(selected(), a.get());
+}
+
+// A window with its note editor.
+class SearchNotesTest : public SearchTest
+{
+protected:
+    void SetUp() override
+    {
+        SearchTest::SetUp();
+        noteView();
+    }
+    KPNoteTextView *noteView()
+    {
+        auto *pane = dynamic_cast<KPTextNoteInspector *>(controller->textNoteEditor());
+        pane->inspectorView();
+        return pane->noteTextView();
+    }
+};
+
+TEST_F(SearchNotesTest, AHitInANoteOpensItInTheEditorWithTheRangeSelected)
+{
+    a->addTextnote()->setTextString(QStringLiteral("first note"));
+    b->addTextnote()->setTextString(QStringLiteral("other"));
+    b->addTextnote()->setTextString(QStringLiteral("then the plan, at last"));
+    select({ a.get() });
+    turnRunLoop();
+
+    search.setOption(KPSearchController::FindInObjectLabels, false);
+    search.setFindString(QStringLiteral("plan"));
+    ASSERT_EQ(search.controller(), controller.get());
+    ASSERT_TRUE(search.findForwardAndShow(true));
+    turnRunLoop();
+    EXPECT_EQ(selected(), b.get());
+    EXPECT_EQ(noteView()->toPlainText(), QStringLiteral("then the plan, at last"));
+    EXPECT_EQ(noteView()->textCursor().selectedText(), QStringLiteral("plan"));
+    EXPECT_EQ(noteView()->textCursor().selectionStart(), 9);
+}
+
+// What is typed in the open note is what the search reads, and the editor
+// shows the replacement rather than writing its older text over it.
+TEST_F(SearchNotesTest, TheOpenNoteIsCommittedBeforeAndReloadedAfter)
+{
+    auto note = a->addTextnote();
+    note->setTextString(QStringLiteral("Start"));
+    select({ a.get() });
+    turnRunLoop();
+    noteView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(noteView(), QStringLiteral(" zebra"));
+
+    ASSERT_EQ(search.controller(), controller.get());
+    search.setFindString(QStringLiteral("zebra"));
+    search.setReplaceString(QStringLiteral("lion"));
+    ASSERT_TRUE(search.findForwardAndShow(false)) << "the typed word is found";
+    ASSERT_TRUE(search.doReplaceAndShow(false));
+    EXPECT_EQ(note->textString(), QStringLiteral("Start lion"));
+    EXPECT_EQ(noteView()->toPlainText(), QStringLiteral("Start lion"));
+    select({ b.get() });
+    turnRunLoop();
+    EXPECT_EQ(note->textString(), QStringLiteral("Start lion"));
+}
+
+} // namespace
