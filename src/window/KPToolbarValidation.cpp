@@ -6,11 +6,6 @@
 
 namespace KPToolbarValidation {
 
-qint32 State::layoutType() const
-{
-    return KPDocumentLayoutTypeForTag(layout);
-}
-
 namespace {
 
     using Rule = Verdict (*)(const State &state);

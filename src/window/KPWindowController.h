@@ -20,9 +20,8 @@
 namespace platform {
 struct Error;
 }
-namespace KPToolbarValidation {
-struct State;
-}
+#include "window/KPWindowValidation.h"
+
 class KPBranchNode;
 class KPDocument;
 class KPDocumentNode;
@@ -107,7 +106,6 @@ public:
     Q_INVOKABLE void hideTextEditor(QObject *sender);
     Q_INVOKABLE void switchTextEditor(QObject *sender);
     void addTextEditorItems(QMenu *viewMenu);
-    bool validateTextEditorItem(QAction *item) const;
 
     // Views and layouts.
     qint32 documentLayout() const override { return _documentLayout; }
@@ -233,8 +231,6 @@ public:
     // False, after telling the user, when the file is no readable style.
     bool applyColorStyleWithPath(const QString &path);
     static QStringList colorStylesList();
-    // The verdict on the commands above; none for other commands.
-    std::optional<bool> validateStyleAction(const QString &action) const;
 
     // The inspector sidebar: the type in the sending action's data (0 for
     // another sender); the type shown already, or another sender, hides it.
@@ -252,8 +248,18 @@ public:
     // Where Save As writes; empty is a cancel. By default a save dialog.
     using SavePathChooser = std::function<QString(KPDocument *document, QWidget *window)>;
     static void setSavePathChooser(SavePathChooser chooser);
-    // Enabled state of a window command for the current selection.
+    // Validation (KPWindowControllerValidation.cpp). The menus and the
+    // toolbar are vetted by rule tables over these facts, which the window
+    // keeps: its own are asked each time, the selection's gathered again
+    // when the selection or the document changed, the document's after a
+    // change notice. Nothing here walks the document on a selection change.
+    const KPWindowValidation::State &validationState() const;
+    // The verdict for a menu item, not applied.
+    KPWindowValidation::Verdict validateItem(QAction *item) const;
+    // Enabled state of a window command (as an item of tag 0).
     bool validateAction(const QString &action) const;
+    // Vets the item and applies the verdict: shown or hidden, check mark,
+    // title, image.
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
 
     // Model notices.
@@ -357,13 +363,14 @@ private:
     // The toolbar follows the document's kind (a style template has its own).
     void updateToolbarForDocument();
     void observeToolbarSettings();
-    KPToolbarValidation::State toolbarValidationState() const;
-    // The verdict on items that follow the window's state (layouts,
-    // numbering, levels, focus, filters, brainstorm); none for others.
-    std::optional<bool> validateWindowStateItem(QAction *item) const;
+    void invalidateValidationFacts(bool documentChanged);
+    void refreshWindowFacts() const;
+    void refreshDocumentFacts() const;
+    void refreshSelectionFacts(const KPSelection::Ptr &selected) const;
+    void refreshPasteboardFacts() const;
+    void observePasteboard();
     void addFilterItems(QMenu *viewMenu);
     void addFullScreenItem(QMenu *viewMenu);
-    std::optional<bool> validateWindowModeItem(QAction *item) const;
     // Drops the topic in progress unless told to keep it or it has a title.
     void dropBrainStormTopic(bool apply);
     void brainStormFollowSelection();
@@ -376,7 +383,6 @@ private:
     void buildActions();
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);
-    bool validateInspectorItem(QAction *item) const;
     void showDocumentLayout(qint32 tag, bool store);
     void followDocumentLayout();
     void validateActions();
@@ -437,4 +443,9 @@ private:
     bool _brainStorm = false;
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
+    mutable KPWindowValidation::State _validation;
+    mutable KPSelection::Ptr _validationSelection;
+    mutable bool _selectionFactsStale = true;
+    mutable bool _documentFactsStale = true;
+    mutable bool _pasteboardFactsStale = true;
 };
