@@ -36,6 +36,7 @@ class KPWindowGalleries;
 class PMStorage;
 class QNToolbarItem;
 class QAction;
+class QFontDialog;
 class QMainWindow;
 class QMenu;
 class QToolButton;
@@ -256,6 +257,12 @@ public:
     const KPWindowValidation::State &validationState() const;
     // The verdict for a menu item, not applied.
     KPWindowValidation::Verdict validateItem(QAction *item) const;
+    // The application's font panel, made by the first showFontPanel; it
+    // follows the last selected topic or floating comment while the map has
+    // the keyboard.
+    Q_INVOKABLE void showFontPanel(QObject *sender);
+    Q_INVOKABLE void updateFontPanel(QObject *sender);
+    static QFontDialog *sharedFontPanel();
     // Enabled state of a window command (as an item of tag 0).
     bool validateAction(const QString &action) const;
     // Vets the item and applies the verdict: shown or hidden, check mark,
@@ -369,6 +376,7 @@ private:
     void refreshSelectionFacts(const KPSelection::Ptr &selected) const;
     void refreshPasteboardFacts() const;
     void observePasteboard();
+    bool documentViewHasKeyboard() const;
     void addFilterItems(QMenu *viewMenu);
     void addFullScreenItem(QMenu *viewMenu);
     // Drops the topic in progress unless told to keep it or it has a title.

@@ -251,6 +251,7 @@ void KPWindowController::_notifySelectionChange()
 {
     _pendingSelectionChange = false;
     brainStormFollowSelection();
+    updateFontPanel(nullptr);
     validateActions();
     platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
 }

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -360,7 +361,9 @@ protected:
             expectOneStepAtMost(what);
             restoreWindow(layout);
         }
-        for (QNToolbarItem *item : toolbarItems()) {
+        const QList<QNToolbarItem *> items = toolbarItems();
+        const auto dropItems = qScopeGuard([&items] { qDeleteAll(items); });
+        for (QNToolbarItem *item : items) {
             select(kind);
             const QString name = QString::fromLatin1(item->action());
             const QString what = item->itemIdentifier() + where;
