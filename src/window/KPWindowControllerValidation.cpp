@@ -140,7 +140,6 @@ void KPWindowController::refreshWindowFacts() const
             || qobject_cast<const QLineEdit *>(focus));
     KPLayoutContext *context = layoutContext();
     s.hasLayoutContext = context != nullptr;
-    s.compactLayout = context && context->isCompactLayout();
     s.focusMode = context && context->focusMode();
     s.focusModeScale = context ? context->focusModeScale() : 0;
     s.hasFocusedBranch = context && context->focusedBranch();
@@ -178,6 +177,9 @@ void KPWindowController::refreshDocumentFacts() const
         ? windowvalidationdetail::shownInfoProperties(node->infoStyle(), nullptr)
         : QSet<QString>();
     s.legendShown = node && node->documentStyle()->documentLegendShow();
+    // A style of the document, asked through the layout shown.
+    KPLayoutContext *context = layoutContext();
+    s.compactLayout = context && context->isCompactLayout();
     s.legendFilter
         = node && node->isFilterActive() ? node->documentStyle()->documentFilterID() : QString();
 }

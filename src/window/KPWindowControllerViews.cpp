@@ -116,6 +116,8 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
         return;
     const qint32 previous = _documentLayout;
     _documentLayout = tag;
+    // Another layout context: its styles and selection.
+    invalidateValidationFacts(true);
     layoutDocumentViews();
     if (made && _shownOnce)
         fitDocumentView();

@@ -190,7 +190,7 @@ protected:
         document.setFileName(path);
         ASSERT_TRUE(showWindowOn(*controller, document));
         // Small, so the many repaints of the walk cost little.
-        controller->window()->resize(480, 360);
+        controller->window()->resize(320, 240);
         turnRunLoop();
         stableIds = idsIn(mainPart(document));
         stableIds &= idsIn(mainPart(document));
@@ -367,12 +367,21 @@ protected:
             select(kind);
             const QString name = QString::fromLatin1(item->action());
             const QString what = item->itemIdentifier() + where;
-            const bool enabled = controller->validateToolbarItem(item);
-            const auto rule = KPToolbarValidation::validate(
-                item->itemIdentifier(), name, controller->validationState());
-            EXPECT_EQ(enabled, rule.enabled) << what.toStdString();
-            if (name.isEmpty() || skippedCommands().contains(name) || notRun().contains(name)
-                || item->popUpMenu() || !enabled || !router.targetForAction(name.toLatin1()))
+            item->validate();
+            const bool enabled = item->isEnabled();
+            QObject *target = router.targetForAction(name.toLatin1());
+            const bool answered = target != nullptr;
+            if (target == controller.get()) {
+                const auto rule = KPToolbarValidation::validate(
+                    item->itemIdentifier(), name, controller->validationState());
+                EXPECT_EQ(enabled, rule.enabled) << what.toStdString();
+            }
+            if (skippedCommands().contains(name)) {
+                EXPECT_FALSE(enabled) << what.toStdString() << " is skipped but enabled";
+                continue;
+            }
+            EXPECT_TRUE(answered || name.isEmpty()) << what.toStdString() << " is answered by nobody";
+            if (notRun().contains(name) || item->popUpMenu() || !enabled || !answered)
                 continue;
             router.sendAction(name.toLatin1(), nullptr, item);
             ++ran;
