@@ -112,6 +112,7 @@ public:
     void closeInspectorPanel(KPInspectorPanelView *view);
     void togglePanelView(KPInspectorPanelView *view);
     void bringToFrontPaneForName(const QString &className);
+    void revealReference(KPReferenceNode *reference) override;
     bool areInspectorsVisible();
     // Writes the panels' arrangement; a manager with a sidebar writes nothing.
     void saveInspectorPanels();

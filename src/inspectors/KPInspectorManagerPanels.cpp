@@ -2,6 +2,7 @@
 
 #include "inspectors/KPInspectorPanel.h"
 #include "inspectors/KPInspectorPanelGeometry.h"
+#include "inspectors/KPObjectListInspector.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
@@ -310,4 +311,13 @@ void KPInspectorManager::menuNeedsUpdate(QMenu *menu)
     }
     if (added > 0)
         menu->insertSeparator(before);
+}
+
+void KPInspectorManager::revealReference(KPReferenceNode *reference)
+{
+    const QString name = QStringLiteral("KPObjectListInspector");
+    setActiveInspectorType(0, platform::Bundle::main().localizedString(QStringLiteral("Objects")));
+    bringToFrontPaneForName(name);
+    if (auto *objects = qobject_cast<KPObjectListInspector *>(inspectorForName(name)))
+        objects->activateViewForReference(reference, false);
 }

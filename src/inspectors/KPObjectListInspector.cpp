@@ -596,9 +596,7 @@ void KPObjectListInspector::pathAction(QObject *sender)
 
 QString KPObjectListInspector::linkForTypedText(const QString &text)
 {
-    if (text.contains(QLatin1String("://")) || text.startsWith(QLatin1String("mailto:")))
-        return text;
-    return QStringLiteral("https://") + text;
+    return QNHyperlinkPanel::linkForTypedText(text);
 }
 
 void KPObjectListInspector::linkAction(QObject *sender)

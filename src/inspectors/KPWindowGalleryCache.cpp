@@ -96,22 +96,6 @@ std::optional<QVariantMap> KPWindowGalleryCache::galleryDictionary(const QString
     return value ? std::optional(value->toMap()) : std::nullopt;
 }
 
-std::optional<KPGridLayout> KPWindowGalleryCache::colorStylesLayout(int count)
-{
-    if (count <= 0)
-        return std::nullopt;
-    KPGridLayout layout;
-    layout.maximumNumberOfColumns = std::min(count, 7);
-    // Every style shows: a partly filled last row counts.
-    layout.maximumNumberOfRows
-        = (count + layout.maximumNumberOfColumns - 1) / layout.maximumNumberOfColumns;
-    layout.interitemSpacing = 2;
-    layout.lineSpacing = 2;
-    layout.margins = QMargins(2, 2, 2, 2);
-    layout.itemSize = QSize(60, 44);
-    return layout;
-}
-
 QString KPWindowGalleryCache::keyForDocumentLayout(qint32 tag) const
 {
     return KPStylesStorage::styleNameForLayoutTag(tag);
@@ -251,6 +235,18 @@ QObject *KPWindowGalleryCache::documentTypesController()
         = pageGallery(key, items, {}, QStringLiteral("Document views"), QStringLiteral("Views"));
     gallery->collectionView()->setSelectable(true);
     return gallery;
+}
+
+std::optional<QVariantList> KPWindowGalleryCache::popoverItems(const QString &key)
+{
+    for (const ListGallery *list :
+        { &RootShapes, &BranchShapes, &SummaryShapes, &StandardShapes }) {
+        if (key == list->key)
+            return list == &RootShapes ? rootShapesList() : galleryList(list->list);
+    }
+    if (key == QLatin1String("styles"))
+        return itemsForStyles(stylesList(_window.documentLayout()));
+    return std::nullopt;
 }
 
 void KPWindowGalleryCache::dropStylesGallery()

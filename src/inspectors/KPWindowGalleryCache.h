@@ -54,6 +54,7 @@ public:
     QObject *taskShapesControllerForSum(bool summary, const QString &title = {}) override;
     QObject *connectionStylesController() override;
     QObject *documentTypesController() override;
+    std::optional<QVariantList> popoverItems(const QString &key) override;
 
     const QHash<QString, QPointer<KPCollectionPageInspector>> &pageViewControllers() const
     {
@@ -80,10 +81,6 @@ public:
     // missing or no list.
     std::optional<QVariantList> galleryList(const QString &name) const;
     std::optional<QVariantMap> galleryDictionary(const QString &name) const;
-
-    // The colour-style gallery's grid: at most 7 columns of 60 x 44 items,
-    // as many rows as the styles fill; none for no styles.
-    static std::optional<KPGridLayout> colorStylesLayout(int count);
 
 private:
     KPCollectionPageInspector *pageGallery(const QString &key, const QVariantList &items,

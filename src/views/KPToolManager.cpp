@@ -70,6 +70,11 @@ void KPToolManager::registerToolClass(const QMetaObject &meta, Factory factory)
         QString::fromLatin1(meta.className()), { &meta, std::move(factory) });
 }
 
+bool KPToolManager::hasToolNamed(const QString &name)
+{
+    return toolmanager::registry().contains(name);
+}
+
 KPTool *KPToolManager::activateToolNamed(
     const QString &name, const KPTool::Object &object, KPLayoutContext *context, QEvent *event)
 {

@@ -41,6 +41,8 @@ public:
             [](KPToolManager *manager) -> KPTool * { return new Tool(manager); });
     }
     static void registerToolClass(const QMetaObject &meta, Factory factory);
+    // Whether a tool class of that name is registered.
+    static bool hasToolNamed(const QString &name);
 
     KPTool *currentTool() const { return _currentTool; }
     // The tool current afterwards for this request, or null. Without a

@@ -57,6 +57,13 @@ void QNHyperlinkPanel::setLinkString(const QString &link)
     _urlTextField->setText(link);
 }
 
+QString QNHyperlinkPanel::linkForTypedText(const QString &text)
+{
+    if (text.contains(QLatin1String("://")) || text.startsWith(QLatin1String("mailto:")))
+        return text;
+    return QStringLiteral("https://") + text;
+}
+
 QUrl QNHyperlinkPanel::link() const
 {
     const QUrl url(linkString(), QUrl::StrictMode);

@@ -27,6 +27,9 @@ public:
     QString label() const;
     QString linkString() const;
     void setLinkString(const QString &link);
+    // The link as typed, with "https://" before it when it names no scheme
+    // and is no "mailto:" address.
+    static QString linkForTypedText(const QString &text);
     // The link as a URL; empty when the text is not a valid one.
     QUrl link() const;
 

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class KPReferenceNode;
 class KPWindowController;
 class QWidget;
 
@@ -39,6 +40,9 @@ public:
     virtual bool isValidInspector(qint32 type) const = 0;
     // Hands the window's selection to every pane again and rebuilds the sidebar.
     virtual void reloadSelection() = 0;
+    // Brings the objects pane forward on the object; a manager without one
+    // does nothing.
+    virtual void revealReference(KPReferenceNode *reference) { Q_UNUSED(reference) }
 
     // Makes the manager of a controller, not yet bound to it; the manager
     // must be a QObject child of the controller, so that it goes with it.

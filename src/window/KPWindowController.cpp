@@ -577,6 +577,7 @@ void KPWindowController::buildActions()
         { QStringLiteral("cut"), QStringLiteral("copy"), QStringLiteral("deleteSelection"),
             QStringLiteral("detachFloatingNode"), QStringLiteral("pictureRotateRight"),
             QStringLiteral("pictureRotateLeft"), QStringLiteral("pictureFlip") });
+    addCommandItems(menus);
 }
 
 QAction *KPWindowController::actionNamed(const QString &name) const

@@ -19,10 +19,15 @@
 
 namespace platform {
 struct Error;
+class AttributedString;
 }
 #include "window/KPWindowValidation.h"
 
 class KPBranchNode;
+class KPGridController;
+struct KPGridLayout;
+class KPCommentNode;
+class KPPopoverController;
 class KPDocument;
 class KPDocumentNode;
 class KPFilterNode;
@@ -40,6 +45,8 @@ class QFontDialog;
 class QMainWindow;
 class QMenu;
 class QToolButton;
+class QImage;
+class QUrl;
 class QWidget;
 
 // The controller of one document window: it binds a QMainWindow to a
@@ -233,6 +240,86 @@ public:
     bool applyColorStyleWithPath(const QString &path);
     static QStringList colorStylesList();
 
+    // Annotations (KPWindowControllerNotes.cpp): comments, floating comments,
+    // text notes, hyperlinks and file attachments of the selected topic.
+    Q_INVOKABLE void addFloatingComment(QObject *sender);
+    // Edits the topic's comment in place; only while the comment tool exists.
+    Q_INVOKABLE void addComment(QObject *sender);
+    // The note added to the selected topic, whose editor opens once the
+    // current event is done; null without a selected topic.
+    KPCommentNode *addTextNoteWithString(const QString &text);
+    KPCommentNode *addTextNoteWithText(const platform::AttributedString &text);
+    // Asks for a link, the URL filled in, and adds it to the selected topic.
+    void addHyperlinkAttachmentWithURL(const QUrl &url);
+    // A hyperlink for 3 (the clipboard's URL with Alt held), else a file of
+    // the attachment subtype chosen in an open panel.
+    void addAttachmentOfType(qint32 subtype);
+    Q_INVOKABLE void attachHyperlink(QObject *sender);
+    Q_INVOKABLE void attachFile(QObject *sender);
+    Q_INVOKABLE void attachTextFile(QObject *sender);
+    Q_INVOKABLE void attachPictureFile(QObject *sender);
+    Q_INVOKABLE void attachSoundFile(QObject *sender);
+    Q_INVOKABLE void attachVideoFile(QObject *sender);
+    Q_INVOKABLE void attachFlashFile(QObject *sender);
+    Q_INVOKABLE void showAttachTools(QObject *sender);
+    Q_INVOKABLE void changeDocumentMode(QObject *sender);
+    // The image written as a TIFF file into the external images folder and
+    // attached to the topic. The name (outside input: a clipboard item, an
+    // image's or a capture's title) only suggests the file's name: it is
+    // made one safe file name, and a file already there is never replaced.
+    // Null when nothing could be written.
+    std::shared_ptr<KPReferenceNode> addAttachmentImage(
+        const QImage &image, KPBranchNode *branch, const QString &name = QString());
+    // "Zentaly/ExternalImages" in the user's documents folder; another
+    // folder when set (empty goes back to the documents folder).
+    static QString externalImagesFolder();
+    static void setExternalImagesFolder(const QString &folder);
+    // A name that stays one file name inside a folder: no separators, no
+    // control characters, no leading dots, at most 200 bytes; empty when
+    // nothing of the name is left.
+    static QString safeFileNameStem(const QString &name);
+    // A new floating comment's offset from its topic, whose cell has the
+    // size (an invalid size: no cell).
+    static QPointF floatingCommentOffset(QSizeF targetCellSize);
+
+    // Outline rows, tasks, the view's scale, custom styles and the connection
+    // tool (KPWindowControllerTasks.cpp).
+    // Links the selected tasks one after the other; a refused link is
+    // reported. Answers the refusals.
+    Q_INVOKABLE void linkSelectedTask(QObject *sender);
+    Q_INVOKABLE void unlinkSelectedTask(QObject *sender);
+    Q_INVOKABLE void activeTask(QObject *sender);
+    // Each link of the chain of branches' tasks that the model refused, as a
+    // message naming both topics.
+    static QStringList linkTasksInChain(const QList<KPBranchNode *> &branches);
+    static void unlinkTasks(const QList<KPBranchNode *> &branches);
+    // Whether any of the branches' tasks has a link, to or from it.
+    static bool anyTaskHasLinks(const QList<KPBranchNode *> &branches);
+    Q_INVOKABLE void zoomIn(QObject *sender);
+    Q_INVOKABLE void zoomOut(QObject *sender);
+    Q_INVOKABLE void actualSize(QObject *sender);
+    Q_INVOKABLE void fitToScreen(QObject *sender);
+    Q_INVOKABLE void centerDocument(QObject *sender);
+    Q_INVOKABLE void loadCustomStyle(QObject *sender);
+    // Applies the style file; false, after telling the user, when it cannot
+    // be read (nothing changes then).
+    bool applyCustomStyleAtPath(const QString &path);
+    Q_INVOKABLE void makeBranchConnection(QObject *sender);
+
+    // Gallery pop-ups (KPWindowControllerGalleryPopUps.cpp): each gallery's
+    // popover is made once and kept; a gallery without items shows nothing.
+    Q_INVOKABLE void showDocumentStyles(QObject *sender);
+    Q_INVOKABLE void showColorStyles(QObject *sender);
+    Q_INVOKABLE void showBranchShapes(QObject *sender);
+    Q_INVOKABLE void showRootShape(QObject *sender);
+    // The popover galleries, made once per key ("colors", "root", "branch",
+    // "summary", "standard", or "styles/" and the layout's style name); null
+    // while the gallery has no items.
+    KPGridController *galleryGrid(const QString &key);
+    // The colour-style gallery's grid: at most 7 columns of 60 x 44 items,
+    // as many rows as the styles fill; none for no styles.
+    static std::optional<KPGridLayout> colorStylesGridLayout(int count);
+
     // The inspector sidebar: the type in the sending action's data (0 for
     // another sender); the type shown already, or another sender, hides it.
     Q_INVOKABLE void toggleInspector(QObject *sender);
@@ -411,6 +498,14 @@ private:
     KPBranchNode *referenceBranch() const;
     QPointF toLayout(QPointF viewPoint) const;
     QPointF floatingOffsetBeside(KPBranchNode *branch, double rightToLeftGap) const;
+    // Where a floating object goes without a topic: beside the last root
+    // topic (the gap before it in a left-right group, the shift left of its
+    // centre below it otherwise); none without root topics.
+    std::optional<QPointF> floatingOffsetByLastRoot(double leftGap, double belowShift) const;
+    // The menu items of the annotation, task, scale and gallery commands,
+    // in the menu bar's menus (by title) and the context menus.
+    void addCommandItems(QHash<QString, QMenu *> &menus);
+    void showGalleryPopover(const QString &key, QObject *sender);
     void pasteNodes(bool withStyles, bool asAttachments);
     void pasteTabularText(const QString &text);
     void pasteImage(const QByteArray &data, const QString &name);
@@ -456,4 +551,7 @@ private:
     mutable bool _selectionFactsStale = true;
     mutable bool _documentFactsStale = true;
     mutable bool _pasteboardFactsStale = true;
+    QPointer<KPPopoverController> _attachPopoverController;
+    QHash<QString, QPointer<KPGridController>> _galleryGrids;
+    QHash<QString, QPointer<KPPopoverController>> _galleryPopovers;
 };

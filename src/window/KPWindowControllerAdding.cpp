@@ -249,6 +249,25 @@ QPointF KPWindowController::floatingOffsetBeside(KPBranchNode *branch, double ri
     return windowaddingdetail::floored({ w, h });
 }
 
+std::optional<QPointF> KPWindowController::floatingOffsetByLastRoot(
+    double leftGap, double belowShift) const
+{
+    KPDocumentNode *node = documentNode();
+    if (!node || node->rootBranches().isEmpty())
+        return std::nullopt;
+    KPLayoutContext *context = layoutContext();
+    KPBranchNode *last = node->rootBranches().last().get();
+    KPBranchCell *cell = context ? context->branchCellForNode(last) : nullptr;
+    const QRectF r = cell ? cell->convertRectToCell(cell->bounds(), nullptr) : QRectF();
+    auto *group = cell ? dynamic_cast<KPBranchGroupCell *>(cell->parent()) : nullptr;
+    const int type = group ? group->layoutType() : 0;
+    if (type == 3)
+        return QPointF(r.x() + r.width() + 50, r.y() + r.height() / 2);
+    if (type == 2)
+        return QPointF(r.x() - leftGap, r.y() + r.height() / 2);
+    return QPointF(r.x() + r.width() / 2 - belowShift, r.y() + r.height() + 100);
+}
+
 void KPWindowController::_addFloatingPictureWithPath(const QString &path)
 {
     using namespace windowaddingdetail;
@@ -270,19 +289,8 @@ void KPWindowController::_addFloatingPictureWithPath(const QString &path)
         offset = floatingOffsetBeside(branch, 100);
     } else if (menuTool && !menuTool->clickPoint().isNull()) {
         offset = floored(toLayout(menuTool->clickPoint()));
-    } else if (!node->rootBranches().isEmpty()) {
-        KPLayoutContext *context = layoutContext();
-        KPBranchNode *last = node->rootBranches().last().get();
-        KPBranchCell *cell = context ? context->branchCellForNode(last) : nullptr;
-        const QRectF r = cell ? cell->convertRectToCell(cell->bounds(), nullptr) : QRectF();
-        auto *group = cell ? dynamic_cast<KPBranchGroupCell *>(cell->parent()) : nullptr;
-        const int type = group ? group->layoutType() : 0;
-        if (type == 3)
-            offset = { r.x() + r.width() + 50, r.y() + r.height() / 2 };
-        else if (type == 2)
-            offset = { r.x() - 50, r.y() + r.height() / 2 };
-        else
-            offset = { r.x() + r.width() / 2 - 50, r.y() + r.height() + 100 };
+    } else if (const auto beside = floatingOffsetByLastRoot(50, 50)) {
+        offset = *beside;
     } else {
         offset = floored(lastClickPoint);
     }

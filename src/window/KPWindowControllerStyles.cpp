@@ -310,16 +310,8 @@ void KPWindowController::switchDocumentStyle(QObject *sender)
         style = windowstyles::representedObjectOf(sender).value<std::shared_ptr<KPStyleItem>>();
     if (!style || style->filePath.isEmpty() || !_document)
         return;
-    // A user's style file may be damaged: it is read first, so that a file
-    // without a readable style changes nothing and is told about.
-    platform::Error error;
-    const ZTStyleDocument check(style->filePath, ZTStyleDocument::type(), &error);
-    if (!error.isNull() || check.styles().isEmpty()
-        || !_document->applyDocumentStyleAtPath(style->filePath)) {
-        QNRunAlertPanel(tr("The style \"%1\" cannot be applied").arg(style->title),
-            tr("Its file holds no readable style: %1").arg(style->filePath), tr("OK"), {}, {});
+    if (!applyCustomStyleAtPath(style->filePath))
         return;
-    }
     KPStylesStorage::sharedStorage().setLastStyleForLayout(
         QFileInfo(style->filePath).fileName(), _documentLayout);
 }

@@ -11,6 +11,7 @@
 #include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterNode.h"
 #include "model/KPReferenceNode.h"
@@ -29,6 +30,7 @@
 #include "window/KPTextNoteEditing.h"
 #include "window/KPToolbarValidation.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowGalleries.h"
 #include "window/QNToolbarItem.h"
 #include "window/QNToolbarTable.h"
 
@@ -48,6 +50,11 @@ QString localized(const QString &key);
 } // namespace windowpopupsdetail
 
 namespace windowvalidationdetail {
+
+bool isOneOf(qint32 value, std::initializer_list<qint32> values)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
 
 QSet<QString> shownInfoProperties(
     const std::shared_ptr<PMInfoStyle> &style, const QSet<QString> *fallback)
@@ -109,6 +116,7 @@ const KPWindowValidation::State &KPWindowController::validationState() const
 
 void KPWindowController::refreshWindowFacts() const
 {
+    using windowvalidationdetail::isOneOf;
     KPWindowValidation::State &s = _validation;
     s.layout = _documentLayout;
     s.hasDocument = _document != nullptr;
@@ -140,6 +148,11 @@ void KPWindowController::refreshWindowFacts() const
             || qobject_cast<const QLineEdit *>(focus));
     KPLayoutContext *context = layoutContext();
     s.hasLayoutContext = context != nullptr;
+    s.scalable = mapView()
+        && !isOneOf(_documentLayout, { KPDocumentLayoutOutline, 1000, KPDocumentLayoutGantt });
+    s.commentToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPYellowNoteTool"));
+    s.connectionToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPConnectionTool"));
+    s.galleriesInstalled = KPWindowGalleries::isInstalled();
     s.focusMode = context && context->focusMode();
     s.focusModeScale = context ? context->focusModeScale() : 0;
     s.hasFocusedBranch = context && context->focusedBranch();
@@ -213,18 +226,10 @@ void KPWindowController::refreshSelectionFacts(const KPSelection::Ptr &selected)
         = std::all_of(branches.cbegin(), branches.cend(), [&s, node](KPBranchNode *branch) {
               return branch->parentNode() != node || s.rootBranchCount >= 2;
           });
-    s.anySelectedTaskHasLinks = false;
     s.topmostTaskIsSummary = s.topmostTaskIsOnline = s.selectedTaskActive = false;
-    // Only the Gantt layout asks of tasks.
-    if (s.isGantt()) {
-        for (KPBranchNode *branch : branches) {
-            auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-            if (task
-                && (!task->relations().isEmpty()
-                    || (task->successors() && !task->successors()->isEmpty())))
-                s.anySelectedTaskHasLinks = true;
-        }
-    }
+    // Only the Gantt layout asks whether tasks are linked.
+    s.anySelectedTaskHasLinks = s.isGantt() && anyTaskHasLinks(branches);
+    s.lastNodeIsBranch = qobject_cast<KPBranchNode *>(selected->lastNode()) != nullptr;
     KPBranchNode *branch = selected->topmostBranchNode();
     s.hasSelectedBranch = branch != nullptr;
     s.branch = {};
@@ -239,11 +244,12 @@ void KPWindowController::refreshSelectionFacts(const KPSelection::Ptr &selected)
         KPLayoutContext *context = layoutContext();
         s.branch.isFocused = context && context->focusedBranch() == branch;
         s.branch.icons = branch->icons();
-        if (auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
-            task && s.isGantt()) {
-            s.topmostTaskIsSummary = task->isSummary();
-            s.topmostTaskIsOnline = task->isOnlineTask();
+        if (auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get())) {
             s.selectedTaskActive = task->active();
+            if (s.isGantt()) {
+                s.topmostTaskIsSummary = task->isSummary();
+                s.topmostTaskIsOnline = task->isOnlineTask();
+            }
         }
     }
     if (!branches.isEmpty())

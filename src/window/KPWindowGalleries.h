@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,7 @@ public:
     virtual ~KPWindowGalleries() = default;
 
     static void setFactory(Factory factory);
+    static bool isInstalled();
     // Null without a factory.
     static std::unique_ptr<KPWindowGalleries> makeForWindow(KPWindowController &window);
 
@@ -39,4 +42,8 @@ public:
     virtual QObject *taskShapesControllerForSum(bool summary, const QString &title = {}) = 0;
     virtual QObject *connectionStylesController() = 0;
     virtual QObject *documentTypesController() = 0;
+    // The entries a popover gallery of the key shows: "root", "branch",
+    // "summary", "standard", or "styles" for the current layout's styles;
+    // none when the list is missing or unreadable.
+    virtual std::optional<QVariantList> popoverItems(const QString &key) = 0;
 };

@@ -361,10 +361,12 @@ namespace {
             add({ "clearAllStyles", "loadCustomStyle", "saveAsTemplate", "addSoundNote",
                     "addRootBranch" },
                 editing);
-            add({ "attachFile", "attachHyperlink" },
+            add({ "attachFile", "attachHyperlink", "attachTextFile", "attachPictureFile",
+                    "attachSoundFile", "attachVideoFile", "attachFlashFile", "showAttachTools" },
                 [](const Item &, const State &s) { return when(editable(s) && s.hasBranches); });
             add({ "makeBranchConnection" }, [](const Item &item, const State &s) {
-                return when(answers(item, s) && editable(s) && !isListLikeType(s));
+                return when(answers(item, s) && editable(s) && !isListLikeType(s)
+                    && s.connectionToolInstalled);
             });
             add({ "addBranch" }, addBranch);
             add({ "addPrebranch" }, addPrebranch);
@@ -408,11 +410,23 @@ namespace {
                     && answers(item, s) && (item.tag == 1 || s.branch.hasTextNotes));
             });
             add({ "addPicture" }, addPicture);
+            // A comment is typed in place by the comment tool, on the topic
+            // clicked last.
             add({ "addComment" }, [](const Item &, const State &s) {
-                return when(editable(s) && s.hasSelectedBranch && !isListLikeType(s));
+                return when(editable(s) && s.hasSelectedBranch && !isListLikeType(s)
+                    && s.lastNodeIsBranch && s.commentToolInstalled);
             });
             add({ "addFloatingComment" }, [](const Item &, const State &s) {
-                return when(editable(s) && !isListLikeType(s));
+                return when(editable(s) && !isListLikeType(s) && s.hasLayoutContext);
+            });
+            add({ "showDocumentStyles", "showRootShape" }, [](const Item &, const State &s) {
+                return when(!s.isPrintView() && s.galleriesInstalled);
+            });
+            add({ "showBranchShapes" }, [](const Item &, const State &s) {
+                return when(!s.isPrintView() && s.galleriesInstalled && s.hasBranches);
+            });
+            add({ "showColorStyles" }, [](const Item &, const State &s) {
+                return when(!isOneOf(s.layout, { 1000, 100, 200 }));
             });
             add({ "pasteStyles" }, [](const Item &, const State &s) {
                 return when(editable(s) && s.pasteboardHasStyles && !s.selectionEmpty);
@@ -435,14 +449,18 @@ namespace {
                 [](const Item &, const State &s) { return when(editable(s) && s.hasConnections); });
 
             // Views and panes.
-            add({ "fitToScreen" },
-                [](const Item &, const State &s) { return when(s.layout != 100); });
+            // Outlines and kanban boards have no scale to fit.
+            add({ "fitToScreen" }, [](const Item &, const State &s) {
+                return when(s.layout != 100 && s.scalable && !isOneOf(s.layoutType(), { 1, 4 }));
+            });
             add({ "zoomIn", "zoomOut" }, [](const Item &, const State &s) {
-                return when(!isOneOf(s.layout, { 100, 1000 }));
+                return when(!isOneOf(s.layout, { 100, 1000 }) && s.scalable);
             });
             add({ "actualSize" }, [](const Item &, const State &s) {
-                return when(!isOneOf(s.layout, { 100, 200 }));
+                return when(!isOneOf(s.layout, { 100, 200 }) && s.scalable);
             });
+            add({ "centerDocument" },
+                [](const Item &, const State &s) { return when(s.scalable); });
             add({ "changeLevel" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("DetailLevel"), item, s, changeLevel);
             });

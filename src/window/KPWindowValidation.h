@@ -47,6 +47,12 @@ struct State
     bool fullScreen = false;
     bool titleEditing = false; // a text view of the window has the keyboard
     bool hasLayoutContext = true;
+    // The layout's view has a scale (zoom, fit).
+    bool scalable = true;
+    // Tools and galleries of layers installed at start-up.
+    bool commentToolInstalled = true;
+    bool connectionToolInstalled = true;
+    bool galleriesInstalled = true;
     bool compactLayout = false;
     bool focusMode = false;
     qint32 focusModeScale = 0;
@@ -107,6 +113,7 @@ struct State
     bool hasBranches = false;
     qsizetype branchCount = 0;
     bool hasSelectedBranch = false;
+    bool lastNodeIsBranch = false;
     // The first selected branch has sub-branches.
     bool firstBranchHasSubbranches = false;
     bool hasSpeechNodes = false;

@@ -8,6 +8,8 @@
 #include "platform/PropertyList.h"
 #include "properties/PMProperty.h"
 #include "widgets/KPCollectionView.h"
+#include "widgets/KPGridController.h"
+#include "widgets/QNPopoverController.h"
 #include "window/WindowTestSupport.h"
 
 #include <QScrollBar>
@@ -352,7 +354,7 @@ TEST(ColorStylesLayoutTest, EveryStyleHasARowAndNoStylesNoGallery)
     const Case cases[]
         = { { 10, 7, 2 }, { 3, 3, 1 }, { 7, 7, 1 }, { 8, 7, 2 }, { 1, 1, 1 }, { 15, 7, 3 } };
     for (const Case &c : cases) {
-        const auto layout = KPWindowGalleryCache::colorStylesLayout(c.count);
+        const auto layout = KPWindowController::colorStylesGridLayout(c.count);
         ASSERT_TRUE(layout.has_value()) << c.count;
         EXPECT_EQ(layout->maximumNumberOfColumns, c.columns) << c.count;
         EXPECT_EQ(layout->maximumNumberOfRows, c.rows) << c.count;
@@ -361,8 +363,62 @@ TEST(ColorStylesLayoutTest, EveryStyleHasARowAndNoStylesNoGallery)
             layout->contentSizeForItemCount(c.count), QSize(c.columns * 62 + 4, c.rows * 46 + 4))
             << c.count;
     }
-    EXPECT_FALSE(KPWindowGalleryCache::colorStylesLayout(0).has_value());
-    EXPECT_FALSE(KPWindowGalleryCache::colorStylesLayout(-1).has_value());
+    EXPECT_FALSE(KPWindowController::colorStylesGridLayout(0).has_value());
+    EXPECT_FALSE(KPWindowController::colorStylesGridLayout(-1).has_value());
+}
+
+// The pop-up galleries show the lists the panes show; a list missing from a
+// damaged installation gives no gallery and no pop-up, never an abort.
+TEST_F(GalleriesTest, PopUpGalleriesAreMadeOnceAndAMissingListShowsNone)
+{
+    KPGridController *roots = controller->galleryGrid(QStringLiteral("root"));
+    ASSERT_NE(roots, nullptr);
+    EXPECT_EQ(controller->galleryGrid(QStringLiteral("root")), roots);
+    EXPECT_EQ(roots->items(), bundleList(QStringLiteral("rootshapes")));
+    EXPECT_EQ(roots->action(), QByteArray("switchRootShape"));
+    KPGridController *colours = controller->galleryGrid(QStringLiteral("colors"));
+    ASSERT_NE(colours, nullptr);
+    ASSERT_EQ(colours->items().size(), KPWindowController::colorStylesList().size());
+    for (const QVariant &item : colours->items())
+        EXPECT_TRUE(QFile::exists(item.toMap().value(QStringLiteral("ObjectPath")).toString()));
+    const qint32 layout = controller->documentLayout();
+    KPGridController *styles = controller->galleryGrid(
+        QStringLiteral("styles/") + KPStylesStorage::styleNameForLayoutTag(layout));
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->action(), QByteArray("switchDocumentStyle"));
+    EXPECT_EQ(styles->items().size(), KPWindowGalleryCache::stylesList(layout).size());
+
+    // A pick in the pop-up reaches the window, which applies it.
+    platform::RunLoop::ManualTime time;
+    roots->collectionView()->itemClicked(0);
+    time.advance(0.2);
+    const auto border = root->propertyByName(QStringLiteral("branchshape.border.type"));
+    ASSERT_TRUE(border);
+    EXPECT_EQ(border->value().toInt(), 1);
+
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->showColorStyles(nullptr);
+    QNPopoverController *popover = QNPopoverController::sharedInstance();
+    EXPECT_TRUE(popover->popoverVisible());
+    EXPECT_TRUE(popover->contentView()->isAncestorOf(colours->view()));
+    popover->dismissPopover();
+
+    QTemporaryDir resources;
+    ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("Galleries")));
+    const platform::Bundle damaged(resources.path());
+    KPWindowGalleries::setFactory([&damaged](KPWindowController &window) {
+        return std::make_unique<KPWindowGalleryCache>(window, damaged);
+    });
+    KPWindowController bare;
+    bare.setDocument(&document);
+    WarningCounter warnings;
+    for (const char *key : { "root", "branch", "summary", "standard" })
+        EXPECT_EQ(bare.galleryGrid(QString::fromLatin1(key)), nullptr) << key;
+    EXPECT_GE(warnings.count, 4);
+    bare.showBranchShapes(nullptr);
+    bare.showRootShape(nullptr);
+    EXPECT_FALSE(popover->popoverVisible());
+    KPInspectorsSetup::install();
 }
 
 #include "GalleriesTest.moc"

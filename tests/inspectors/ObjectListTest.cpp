@@ -366,4 +366,37 @@ TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
     turnRunLoop();
 }
 
+// A link the window adds to a topic is shown in the objects tab, the
+// sidebar opened for it.
+TEST_F(ObjectsSidebarTest, ALinkAddedByTheWindowIsShownInTheObjectsTab)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    select({ b.get() });
+    QTimer::singleShot(0, [] {
+        auto *panel = qobject_cast<QNHyperlinkPanel *>(QApplication::activeModalWidget());
+        ASSERT_NE(panel, nullptr);
+        panel->urlTextField()->setText(QStringLiteral("example.com/route"));
+        panel->okButton()->click();
+    });
+    controller->addHyperlinkAttachmentWithURL(QUrl());
+    for (int i = 0; i < 5; ++i)
+        turnRunLoop();
+    ASSERT_EQ(b->attachments().size(), 1);
+    EXPECT_EQ(manager->activeInspectorType(), 0);
+    ASSERT_NE(manager->tabBar(), nullptr);
+    EXPECT_EQ(manager->tabBar()->selectedLabel(), QStringLiteral("Objects"));
+    auto *pane = qobject_cast<KPObjectListInspector *>(
+        manager->inspectorForName(KPObjectListInspector::name));
+    ASSERT_NE(pane, nullptr);
+    auto *row = pane->inspectorView()->findChild<KPObjectItemCellView *>(
+        b->attachments().first()->uniqueId());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isVisible());
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
+}
+
 } // namespace

@@ -32,37 +32,42 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <optional>
 
 using namespace windowtest;
 
 namespace {
 
-// Commands offered before the pane, tool or view that performs them has
-// come: they stay disabled and are not run. The number is the issue that
-// brings them.
+// Commands offered (in menus or on the toolbar) before the pane, tool or view that
+// performs them has come: they stay disabled and are not run. The number is
+// the issue that brings them.
 const QHash<QString, int> &skippedCommands()
 {
     static const QHash<QString, int> skipped {
-        // Presentation, find, spelling, statistics, footer, quick view.
+        // The outline view's row moves.
+        { QStringLiteral("indentItem"), 24 },
+        { QStringLiteral("outdentItem"), 24 },
+        { QStringLiteral("moveItemUp"), 24 },
+        { QStringLiteral("moveItemDown"), 24 },
+        // The overview window.
+        { QStringLiteral("toggleOverview"), 24 },
+        // The icons popover.
+        { QStringLiteral("showIcons"), 25 },
+        // Presentation mode.
         { QStringLiteral("togglePresentationMode"), 26 },
-        { QStringLiteral("kpFindPanelAction"), 26 },
-        { QStringLiteral("startSpeaking"), 26 },
-        { QStringLiteral("showStatistics"), 26 },
-        { QStringLiteral("toggleFooter"), 26 },
-        { QStringLiteral("showQuickView"), 26 },
-        // Format, legend, filter, comment and connection panes; background picker.
+        // The legend window and the filter pane.
         { QStringLiteral("toggleLegend"), 27 },
         { QStringLiteral("managePowerFilters"), 27 },
-        { QStringLiteral("fillBackgroundPattern"), 27 },
-        { QStringLiteral("toggleOverview"), 27 },
-        // Gantt and task sheets.
-        { QStringLiteral("toggleCriticalPath"), 28 },
-        // Import, export, print and the print layout view.
+        // The print layout view.
         { QStringLiteral("togglePrintView"), 29 },
-        { QStringLiteral("export"), 29 },
-        { QStringLiteral("quickExport"), 29 },
-        { QStringLiteral("shareDocument"), 29 },
+        // The bibliography window.
+        { QStringLiteral("showBibliography"), 36 },
+        // The capture tools and reading aloud.
+        { QStringLiteral("showCaptureTools"), 37 },
+        { QStringLiteral("startSpeaking"), 37 },
+        // The skill-level dialog, a hosted page.
+        { QStringLiteral("chooseSkillLevel"), 38 },
     };
     return skipped;
 }
@@ -130,6 +135,26 @@ const char *kindName(Kind kind)
     return names[int(kind)];
 }
 
+// Answers the dialogs and pop-up menus a command runs modally with Cancel,
+// as soon as they show.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        QObject::connect(&_timer, &QTimer::timeout, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        _timer.start(0);
+    }
+
+private:
+    QTimer _timer;
+};
+
 class CommandWalk : public ::testing::Test
 {
 protected:
@@ -144,6 +169,7 @@ protected:
     // container's) are made afresh each time.
     QSet<QString> stableIds;
     int ran = 0;
+    QSet<QString> offered;
 
     // The main part, byte for byte but for what each save writes anew: the
     // ids it makes, the save's time and its count.
@@ -334,6 +360,7 @@ protected:
             select(kind);
             const QString name = action->objectName();
             const QString what = name + where;
+            offered.insert(name);
             const bool enabled = router.validateAction(action);
             QObject *target = router.targetForAction(name.toLatin1());
             const bool answered = target != nullptr;
@@ -355,7 +382,10 @@ protected:
                 << name.toStdString() << " is answered by nobody";
             if (!enabled || notRun().contains(name))
                 continue;
-            action->trigger();
+            {
+                const ModalCloser closer;
+                action->trigger();
+            }
             ++ran;
             settle();
             expectOneStepAtMost(what);
@@ -367,6 +397,7 @@ protected:
             select(kind);
             const QString name = QString::fromLatin1(item->action());
             const QString what = item->itemIdentifier() + where;
+            offered.insert(name);
             item->validate();
             const bool enabled = item->isEnabled();
             QObject *target = router.targetForAction(name.toLatin1());
@@ -380,10 +411,14 @@ protected:
                 EXPECT_FALSE(enabled) << what.toStdString() << " is skipped but enabled";
                 continue;
             }
-            EXPECT_TRUE(answered || name.isEmpty()) << what.toStdString() << " is answered by nobody";
+            EXPECT_TRUE(answered || name.isEmpty())
+                << what.toStdString() << " is answered by nobody";
             if (notRun().contains(name) || item->popUpMenu() || !enabled || !answered)
                 continue;
-            router.sendAction(name.toLatin1(), nullptr, item);
+            {
+                const ModalCloser closer;
+                router.sendAction(name.toLatin1(), nullptr, item);
+            }
             ++ran;
             settle();
             expectOneStepAtMost(what);
@@ -425,6 +460,9 @@ TEST_F(CommandWalk, EveryCommandForEachLayoutAndSelection)
     }
     EXPECT_FALSE(walked.isEmpty());
     EXPECT_GT(ran, 0);
+    for (auto it = skippedCommands().cbegin(); it != skippedCommands().cend(); ++it)
+        EXPECT_TRUE(offered.contains(it.key()))
+            << it.key().toStdString() << " is listed but not offered";
     std::cout << "walked layouts "
               << QStringList([&] {
                      QStringList tags;

@@ -69,7 +69,7 @@ TEST_F(DocumentToolbar, ShowsTheDefaultItemsAndVetsThemForTheSelection)
     // Each case: the selection, then which items are enabled. Items whose
     // panes or tools are not built are listed and stay disabled.
     const QStringList notBuilt = { QStringLiteral("KPIcons"), QStringLiteral("KPBranchCnct"),
-        QStringLiteral("KPCaptureItem"), QStringLiteral("KPFitToScreen"), QStringLiteral("KPSkill"),
+        QStringLiteral("KPCaptureItem"), QStringLiteral("KPSkill"),
         QStringLiteral("KPSuggestions"), QStringLiteral("KPNarration") };
     struct Case
     {

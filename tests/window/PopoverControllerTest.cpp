@@ -85,7 +85,7 @@ TEST(PopoverController, ActiveFromShowingUntilClosed)
     EXPECT_FALSE(other.isActive());
 }
 
-// A document window that can attach files but has no sound notes or links yet.
+// A document window that counts the files it attaches; it has no sound notes yet.
 class FileAttachingWindow : public KPWindowController
 {
     Q_OBJECT
@@ -119,7 +119,7 @@ TEST(AttachTools, ToolsOfTheDocumentWindow)
     EXPECT_TRUE(tools.buttonForAction("attachFile")->isEnabled());
     EXPECT_FALSE(tools.buttonForAction("attachAudioNote")->isEnabled())
         << "a command the window cannot run yet is disabled";
-    EXPECT_FALSE(tools.buttonForAction("attachHyperlink")->isEnabled());
+    EXPECT_TRUE(tools.buttonForAction("attachHyperlink")->isEnabled());
 
     tools.buttonForAction("attachFile")->click();
     EXPECT_FALSE(tools.isActive());

@@ -1,0 +1,162 @@
+#include "window/KPWindowController.h"
+
+#include "app/KPActionRouter.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace windowcommandmenusdetail {
+
+// An entry of a menu: a command with its title, or a separator (no name), or
+// a submenu (a title and the entries after it up to its end marker).
+struct Entry
+{
+    const char *name;
+    const char *text;
+    QKeySequence shortcut = {};
+    int tag = 0;
+};
+
+const Entry separator { nullptr, nullptr };
+constexpr const char *submenuEnd = "-";
+
+Entry submenu(const char *text)
+{
+    return { "", text };
+}
+
+const Entry endOfSubmenu { submenuEnd, nullptr };
+
+// Only commands the window performs have items: capturing, the print view,
+// the footer, the legend, statistics, outline rows and the Gantt chart's
+// sheets and commands join as their tools, panes and views are built (their
+// toolbar items stay greyed meanwhile).
+const QList<Entry> &insertEntries()
+{
+    static const QList<Entry> entries {
+        separator,
+        { "addComment", "Co&mment", QKeySequence(QStringLiteral("Ctrl+Shift+M")) },
+        { "addFloatingComment", "Floating C&omment" },
+        submenu("A&ttach"),
+        { "attachHyperlink", "&Hyperlink...", QKeySequence(QStringLiteral("Ctrl+K")) },
+        { "attachFile", "&File..." },
+        { "attachTextFile", "&Text File..." },
+        { "attachPictureFile", "&Picture File..." },
+        { "attachSoundFile", "&Sound File..." },
+        { "attachVideoFile", "&Video File..." },
+        { "attachFlashFile", "F&lash File..." },
+        endOfSubmenu,
+        { "makeBranchConnection", "Co&nnect Topics" },
+    };
+    return entries;
+}
+
+const QList<Entry> &viewEntries()
+{
+    static const QList<Entry> entries {
+        separator,
+        { "zoomIn", "Zoom &In", QKeySequence::ZoomIn },
+        { "zoomOut", "Zoom O&ut", QKeySequence::ZoomOut },
+        { "actualSize", "Actual Si&ze", QKeySequence(QStringLiteral("Ctrl+0")) },
+        { "fitToScreen", "Fit to &Window", QKeySequence(QStringLiteral("Ctrl+9")) },
+        { "centerDocument", "Cen&ter Map" },
+    };
+    return entries;
+}
+
+const QList<Entry> &formatEntries()
+{
+    static const QList<Entry> entries {
+        { "showDocumentStyles", "&Document Styles..." },
+        { "showColorStyles", "&Colour Styles..." },
+        { "showBranchShapes", "&Topic Shapes..." },
+        { "showRootShape", "C&entral Topic Shapes..." },
+        separator,
+        { "loadCustomStyle", "&Load Style File..." },
+        submenu("Document &Mode"),
+        { "changeDocumentMode", "&Timeline", {}, KPDocumentTimeScaleHistoric },
+        { "changeDocumentMode", "Task &Management", {}, KPDocumentTimeScaleTaskManagement },
+        { "changeDocumentMode", "&Project Management", {}, KPDocumentTimeScaleProjectManagement },
+        endOfSubmenu,
+    };
+    return entries;
+}
+
+const QList<Entry> &taskEntries()
+{
+    static const QList<Entry> entries {
+        { "linkSelectedTask", "&Link Tasks" },
+        { "unlinkSelectedTask", "&Unlink Tasks" },
+        { "activeTask", "&Active Task" },
+    };
+    return entries;
+}
+
+} // namespace windowcommandmenusdetail
+
+void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
+{
+    using namespace windowcommandmenusdetail;
+    const auto fill = [this](QMenu *menu, const QList<Entry> &entries) {
+        QList<QMenu *> open { menu };
+        for (const Entry &entry : entries) {
+            if (!entry.name) {
+                open.last()->addSeparator();
+            } else if (qstrcmp(entry.name, submenuEnd) == 0) {
+                open.removeLast();
+            } else if (!*entry.name) {
+                open.append(open.last()->addMenu(tr(entry.text)));
+            } else {
+                QAction *action = open.last()->addAction(tr(entry.text));
+                action->setObjectName(QString::fromLatin1(entry.name));
+                action->setShortcut(entry.shortcut);
+                action->setShortcutContext(Qt::WindowShortcut);
+                if (entry.tag) {
+                    action->setProperty("tag", entry.tag);
+                    action->setCheckable(true);
+                }
+                _actions.append(action);
+            }
+        }
+    };
+    QMenuBar *bar = window()->menuBar();
+    const auto menuTitled = [&](const QString &title) {
+        QMenu *&menu = menus[title];
+        if (!menu)
+            menu = bar->addMenu(title);
+        return menu;
+    };
+    fill(menuTitled(QStringLiteral("&Insert")), insertEntries());
+    fill(menuTitled(QStringLiteral("&View")), viewEntries());
+    fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
+    fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
+    actionNamed(QStringLiteral("activeTask"))->setCheckable(true);
+
+    // The context menus offer what applies to what was clicked.
+    if (_branchMenu) {
+        _branchMenu->addSeparator();
+        _branchMenu->addAction(actionNamed(QStringLiteral("addComment")));
+        _branchMenu->addAction(actionNamed(QStringLiteral("addFloatingComment")));
+        QMenu *attach = _branchMenu->addMenu(tr("A&ttach"));
+        for (const char *name : { "attachHyperlink", "attachFile", "attachTextFile",
+                 "attachPictureFile", "attachSoundFile", "attachVideoFile", "attachFlashFile" })
+            attach->addAction(actionNamed(QString::fromLatin1(name)));
+        _branchMenu->addAction(actionNamed(QStringLiteral("makeBranchConnection")));
+    }
+    if (_documentMenu)
+        _documentMenu->addAction(actionNamed(QStringLiteral("addFloatingComment")));
+    KPActionRouter &router = KPActionRouter::shared();
+    for (QMenu *menu : std::as_const(menus))
+        router.addMenu(menu);
+    for (QMenu *menu : { _branchMenu.data(), _documentMenu.data() }) {
+        if (menu)
+            router.addMenu(menu);
+    }
+}
