@@ -52,7 +52,9 @@ inline const QByteArray &packageBytes()
 }
 
 // The application a package needs, without a display and without log output.
-class Application
+// The Qt application object is of the given kind (one that watches events,
+// say).
+template <class QtApplication = QApplication> class Application
 {
 public:
     Application(int &argc, char **argv)
@@ -72,7 +74,9 @@ private:
                 qputenv("QT_QPA_PLATFORM", "offscreen");
         }
     } platform;
-    QApplication app;
+
+public:
+    QtApplication app;
 };
 
 } // namespace largepackage

@@ -450,15 +450,19 @@ std::shared_ptr<platform::XMLElement> PMStorage::XMLElementForPropeties(
     return list;
 }
 
+QString PMStorage::writtenText(PMProperty &property)
+{
+    const bool expression = property.type() == PMValueTypeEval || property.type() == PMValueTypeLookup;
+    return expression ? property.stringValue() : property.XMLValue();
+}
+
 void PMStorage::addPropertyElements(platform::XMLElement &list, const PropertyList &set)
 {
     PropertyList sorted = set;
     std::sort(sorted.begin(), sorted.end(),
         [](const auto &a, const auto &b) { return a->compare(*b) < 0; });
     for (const auto &property : std::as_const(sorted)) {
-        const bool expression
-            = property->type() == PMValueTypeEval || property->type() == PMValueTypeLookup;
-        const QString text = expression ? property->stringValue() : property->XMLValue();
+        const QString text = writtenText(*property);
         if (text.isNull())
             continue;
         const QString token = pmstorage::typeToken(*property);
@@ -485,8 +489,11 @@ void PMStorage::addXMLElementTo(platform::XMLElement &parent) const
         return;
     }
     // Most nodes hold no groups: their list is made in place, which spares
-    // a tree of its own and the move into the parent.
-    if (_props.isEmpty())
+    // a tree of its own and the move into the parent. Properties without a
+    // value (made, then undone) write nothing, not an empty list, so an
+    // undone change saves as before it.
+    const auto written = [](const auto &property) { return !writtenText(*property).isNull(); };
+    if (std::none_of(_props.items().cbegin(), _props.items().cend(), written))
         return;
     addPropertyElements(*parent.addElement(QStringLiteral("properties.list")), properties());
 }

@@ -122,6 +122,8 @@ public:
     std::shared_ptr<platform::XMLElement> stylegroupXMLElementPSE(bool PSE) const;
     // One "p" element per property with a value to write, in key order.
     static void addPropertyElements(platform::XMLElement &list, const PropertyList &set);
+    // What a property writes as its value; null for none.
+    static QString writtenText(PMProperty &property);
 
     // Change reports.
     QNBroadcaster &broadcaster();

@@ -174,11 +174,3 @@ void KPWindowController::addTextEditorItems(QMenu *viewMenu)
     focus->setShortcutContext(Qt::WindowShortcut);
     _actions.append(focus);
 }
-
-bool KPWindowController::validateTextEditorItem(QAction *item) const
-{
-    if (item->objectName() == QLatin1String("toggleTextEditor"))
-        item->setChecked(isTextNoteVisible());
-    // The print view has no notes to edit.
-    return _document && _documentLayout != 1000 && KPTextNoteEditing::isInstalled();
-}

@@ -7,11 +7,6 @@
 
 namespace KPToolbarValidation {
 
-qint32 State::layoutType() const
-{
-    return KPDocumentLayoutTypeForTag(layout);
-}
-
 namespace {
 
     using Rule = Verdict (*)(const State &state);
@@ -64,20 +59,23 @@ namespace {
     Verdict rootShape(const State &s)
     {
         if (s.isGantt())
-            return titled(!s.hasSelectedBranch || s.firstBranchHasSubbranches, "Summary Shape",
-                "Summary Shape");
-        return titled(hasShapes(s), "Central Shape", "Central Shape");
+            return titled(
+                (!s.hasSelectedBranch || s.firstBranchHasSubbranches) && s.galleriesInstalled,
+                "Summary Shape", "Summary Shape");
+        return titled(hasShapes(s) && s.galleriesInstalled, "Central Shape", "Central Shape");
     }
 
     Verdict branchShape(const State &s)
     {
         if (s.isGantt()) {
-            Verdict verdict = enabledWhen(!s.hasSelectedBranch || !s.firstBranchHasSubbranches);
+            Verdict verdict = enabledWhen(
+                (!s.hasSelectedBranch || !s.firstBranchHasSubbranches) && s.galleriesInstalled);
             verdict.label = QStringLiteral("Standard");
             verdict.toolTip = QStringLiteral("Standard Shape");
             return verdict;
         }
-        return titled(hasShapes(s) && s.hasBranches, "Topic", "Topic Shape");
+        return titled(
+            hasShapes(s) && s.hasBranches && s.galleriesInstalled, "Topic", "Topic Shape");
     }
 
     Verdict topicFocus(const State &s)
@@ -119,7 +117,8 @@ namespace {
 
     Verdict connection(const State &s)
     {
-        Verdict verdict = enabledWhen(editable(s) && isMapOrFishbone(s));
+        Verdict verdict
+            = enabledWhen(editable(s) && isMapOrFishbone(s) && s.connectionToolInstalled);
         verdict.state = s.connectionToolActive;
         return verdict;
     }
@@ -147,7 +146,9 @@ namespace {
                 [](const State &) { return enabledWhen(false); } },
             { QStringLiteral("fitToScreen"),
                 [](const State &s) {
-                    return enabledWhen(!s.isPrintView() && s.layout != 100 && s.layoutType() != 4);
+                    // Only a view with a scale fits; outlines have none.
+                    return enabledWhen(!s.isPrintView() && s.layout != 100 && s.layoutType() != 4
+                        && s.layoutType() != 1 && s.scalable);
                 } },
             { QStringLiteral("showCaptureTools"),
                 [](const State &s) { return enabledWhen(editable(s)); } },
@@ -160,7 +161,7 @@ namespace {
             { QStringLiteral("showBibliography"),
                 [](const State &s) { return enabledWhen(editable(s)); } },
             { QStringLiteral("showDocumentStyles"),
-                [](const State &s) { return enabledWhen(editable(s)); } },
+                [](const State &s) { return enabledWhen(editable(s) && s.galleriesInstalled); } },
             { QStringLiteral("showRootShape"), rootShape },
             { QStringLiteral("toggleOverview"),
                 [](const State &s) {

@@ -59,6 +59,8 @@ struct ActionSpec
     const char *text;
     QKeySequence shortcut;
     const char *menu;
+    // The sender's tag, for commands whose items differ by it; 0 is none.
+    int tag = 0;
 };
 
 // The window's commands: the object name is the command's name, so the
@@ -92,8 +94,9 @@ const QList<ActionSpec> &actionSpecs()
         { "toggleBrainStorm", "&Brainstorm", QKeySequence(QStringLiteral("Ctrl+Shift+B")),
             "&Insert" },
         { "editTitle", "&Edit Title", QKeySequence(Qt::Key_F2), "&Topic" },
-        { "toggleCollapser", "&Collapse or Expand", QKeySequence(QStringLiteral("Ctrl+.")),
-            "&Topic" },
+        // One key for both: only the one that applies is enabled.
+        { "toggleCollapser", "&Collapse Topic", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic", 2 },
+        { "toggleCollapser", "E&xpand Topic", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic", 1 },
         { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
         { "removePicture", "Remove Picture", QKeySequence(), "&Topic" },
         { "removeComment", "Remove Comment", QKeySequence(), "&Topic" },
@@ -279,12 +282,13 @@ void KPWindowController::observeDocument()
         auto &center = undo->notificationCenter();
         center.addObserver(this, platform::UndoManager::DidOpenUndoGroupNotification, undo,
             [this](const platform::Notification &) { undoDidOpenGroup(); });
-        center.addObserver(this, platform::UndoManager::DidCloseUndoGroupNotification, undo,
-            [this](const platform::Notification &) { validateActions(); });
-        center.addObserver(this, platform::UndoManager::DidUndoChangeNotification, undo,
-            [this](const platform::Notification &) { validateActions(); });
-        center.addObserver(this, platform::UndoManager::DidRedoChangeNotification, undo,
-            [this](const platform::Notification &) { validateActions(); });
+        const auto changed = [this](const platform::Notification &) {
+            invalidateValidationFacts(true);
+            validateActions();
+        };
+        center.addObserver(this, platform::UndoManager::DidCloseUndoGroupNotification, undo, changed);
+        center.addObserver(this, platform::UndoManager::DidUndoChangeNotification, undo, changed);
+        center.addObserver(this, platform::UndoManager::DidRedoChangeNotification, undo, changed);
     }
     synchronizeWindowTitleWithDocumentName();
 }
@@ -346,6 +350,8 @@ void KPWindowController::cleanup()
 {
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     _documentLayout = -1;
+    invalidateValidationFacts(true);
+    _validationSelection.reset();
     for (const auto &view : std::as_const(_views)) {
         if (view)
             view->detachFromController();
@@ -448,6 +454,7 @@ void KPWindowController::currentToolDiscardedWithKeyCode(int key)
 
 void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key)
 {
+    invalidateValidationFacts(true);
     if (document != documentNode() || !_document)
         return;
     if (key == QStringLiteral("documentLayout")) {
@@ -478,6 +485,7 @@ bool isFirstRootBranch(KPDocumentNode *document, const KPNode *node)
 
 void KPWindowController::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
+    invalidateValidationFacts(true);
     if (key == QStringLiteral("title")
         && windowcontrollerdetail::isFirstRootBranch(documentNode(), branch))
         synchronizeWindowTitleWithDocumentName();
@@ -496,6 +504,7 @@ void KPWindowController::followDocumentLayout()
 void KPWindowController::notifiedOfPropertyNodeDidChangeOldValue(
     PMReference *ref, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
 {
+    invalidateValidationFacts(true);
     if (ref && *ref == PMDocumentStyle::p_documentType() && node == documentNode()) {
         followDocumentLayout();
         return;
@@ -535,6 +544,8 @@ void KPWindowController::buildActions()
         action->setObjectName(QString::fromUtf8(spec.name));
         action->setShortcut(spec.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
+        if (spec.tag)
+            action->setProperty("tag", spec.tag);
         _actions.append(action);
     }
     QMenu *viewMenu = buildViewMenu();
@@ -544,6 +555,7 @@ void KPWindowController::buildActions()
     // title being edited takes copy and paste, the window the rest.
     KPActionRouter &router = KPActionRouter::shared();
     KPActionRouter::setWindowDelegate(_window, this);
+    observePasteboard();
     for (QMenu *menu : std::as_const(menus))
         router.addMenu(menu);
 
@@ -580,59 +592,12 @@ QAction *KPWindowController::actionNamed(const QString &name) const
     return nullptr;
 }
 
-bool KPWindowController::validateUserInterfaceItem(QAction *item) const
-{
-    if (item->objectName() == QStringLiteral("toggleInspector"))
-        return validateInspectorItem(item);
-    if (item->objectName() == QLatin1String("toggleTextEditor")
-        || item->objectName() == QLatin1String("switchTextEditor"))
-        return validateTextEditorItem(item);
-    if (const std::optional<bool> verdict = validateWindowStateItem(item))
-        return *verdict;
-    if (const std::optional<bool> verdict = validateWindowModeItem(item))
-        return *verdict;
-    if (const std::optional<bool> verdict = validateCommandItem(item))
-        return *verdict;
-    return validateAction(item->objectName());
-}
-
 void KPWindowController::validateActions()
 {
+    invalidateValidationFacts(false);
     KPActionRouter::shared().setNeedsValidation();
     if (_window && _document)
         _window->setWindowModified(_document->isDocumentEdited());
-}
-
-bool KPWindowController::validateAction(const QString &action) const
-{
-    const KPSelection::Ptr selected = selection();
-    KPBranchNode *branch = selectedBranch();
-    platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
-    if (action == QStringLiteral("undo"))
-        return undo && undo->canUndo();
-    if (action == QStringLiteral("redo"))
-        return undo && undo->canRedo();
-    if (!_document)
-        return false;
-    if (const auto verdict = validateStyleAction(action))
-        return *verdict;
-    if (const auto verdict = validateCommandAction(action))
-        return *verdict;
-    if (action == QStringLiteral("copy") || action == QStringLiteral("cut")
-        || action == QStringLiteral("copyStyles"))
-        return !selected->isEmpty() && !selected->isDocument();
-    if (action == QStringLiteral("deleteSelection"))
-        return !selected->isEmpty() && !selected->isDocument();
-    if (action == QStringLiteral("addPrebranch") || action == QStringLiteral("detachBranch")
-        || action == QStringLiteral("removeBranchSection"))
-        return branch && branch->parentBranch();
-    if (action == QStringLiteral("editTitle") || action == QStringLiteral("toggleCollapser"))
-        return branch != nullptr;
-    if (action == QStringLiteral("removePicture") || action == QStringLiteral("detachPicture"))
-        return branch && branch->picture();
-    if (action == QStringLiteral("removeComment"))
-        return branch && branch->comment();
-    return true;
 }
 
 void KPWindowController::undo(QObject *)

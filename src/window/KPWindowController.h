@@ -22,9 +22,8 @@ namespace platform {
 struct Error;
 class AttributedString;
 }
-namespace KPToolbarValidation {
-struct State;
-}
+#include "window/KPWindowValidation.h"
+
 class KPBranchNode;
 class KPGridController;
 struct KPGridLayout;
@@ -45,6 +44,7 @@ class KPWindowGalleries;
 class PMStorage;
 class QNToolbarItem;
 class QAction;
+class QFontDialog;
 class QMainWindow;
 class QMenu;
 class QToolButton;
@@ -119,7 +119,6 @@ public:
     Q_INVOKABLE void hideTextEditor(QObject *sender);
     Q_INVOKABLE void switchTextEditor(QObject *sender);
     void addTextEditorItems(QMenu *viewMenu);
-    bool validateTextEditorItem(QAction *item) const;
 
     // Views and layouts.
     qint32 documentLayout() const override { return _documentLayout; }
@@ -265,8 +264,6 @@ public:
     // False, after telling the user, when the file is no readable style.
     bool applyColorStyleWithPath(const QString &path);
     static QStringList colorStylesList();
-    // The verdict on the commands above; none for other commands.
-    std::optional<bool> validateStyleAction(const QString &action) const;
 
     // Annotations (KPWindowControllerNotes.cpp): comments, floating comments,
     // text notes, hyperlinks and file attachments of the selected topic.
@@ -294,6 +291,9 @@ public:
     // document view; the footer bar shown or hidden (KPWindowControllerPanels.cpp).
     Q_INVOKABLE void showStatistic(QObject *sender);
     Q_INVOKABLE void toggleFooter(QObject *sender);
+    // Edit ▸ Find: the application's find panel, the sender's tag choosing
+    // show (1), next (2) or previous (3).
+    Q_INVOKABLE void performFindPanelAction(QObject *sender);
 
     // Captured pictures and texts become nodes of the document, cited when
     // the capture tells where it came from (KPWindowControllerCapture.cpp).
@@ -332,8 +332,6 @@ public:
     // A new floating comment's offset from its topic, whose cell has the
     // size (an invalid size: no cell).
     static QPointF floatingCommentOffset(QSizeF targetCellSize);
-    std::optional<bool> validateNotesAction(const QString &action) const;
-    std::optional<bool> validatePanelsAction(const QString &action) const;
     QPointF capturedOffset(KPBranchNode *target) const;
     void citeCapture(KPNode *made, const QVariantMap &metadata);
 
@@ -360,7 +358,6 @@ public:
     // be read (nothing changes then).
     bool applyCustomStyleAtPath(const QString &path);
     Q_INVOKABLE void makeBranchConnection(QObject *sender);
-    std::optional<bool> validateTaskAction(const QString &action) const;
 
     // Gallery pop-ups (KPWindowControllerGalleryPopUps.cpp): each gallery's
     // popover is made once and kept; a gallery without items shows nothing.
@@ -375,7 +372,6 @@ public:
     // The colour-style gallery's grid: at most 7 columns of 60 x 44 items,
     // as many rows as the styles fill; none for no styles.
     static std::optional<KPGridLayout> colorStylesGridLayout(int count);
-    std::optional<bool> validateGalleryAction(const QString &action) const;
 
     // The inspector sidebar: the type in the sending action's data (0 for
     // another sender); the type shown already, or another sender, hides it.
@@ -393,8 +389,24 @@ public:
     // Where Save As writes; empty is a cancel. By default a save dialog.
     using SavePathChooser = std::function<QString(KPDocument *document, QWidget *window)>;
     static void setSavePathChooser(SavePathChooser chooser);
-    // Enabled state of a window command for the current selection.
+    // Validation (KPWindowControllerValidation.cpp). The menus and the
+    // toolbar are vetted by rule tables over these facts, which the window
+    // keeps: its own are asked each time, the selection's gathered again
+    // when the selection or the document changed, the document's after a
+    // change notice. Nothing here walks the document on a selection change.
+    const KPWindowValidation::State &validationState() const;
+    // The verdict for a menu item, not applied.
+    KPWindowValidation::Verdict validateItem(QAction *item) const;
+    // The application's font panel, made by the first showFontPanel; it
+    // follows the last selected topic or floating comment while the map has
+    // the keyboard.
+    Q_INVOKABLE void showFontPanel(QObject *sender);
+    Q_INVOKABLE void updateFontPanel(QObject *sender);
+    static QFontDialog *sharedFontPanel();
+    // Enabled state of a window command (as an item of tag 0).
     bool validateAction(const QString &action) const;
+    // Vets the item and applies the verdict: shown or hidden, check mark,
+    // title, image.
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
 
     // Model notices.
@@ -498,13 +510,15 @@ private:
     // The toolbar follows the document's kind (a style template has its own).
     void updateToolbarForDocument();
     void observeToolbarSettings();
-    KPToolbarValidation::State toolbarValidationState() const;
-    // The verdict on items that follow the window's state (layouts,
-    // numbering, levels, focus, filters, brainstorm); none for others.
-    std::optional<bool> validateWindowStateItem(QAction *item) const;
+    void invalidateValidationFacts(bool documentChanged);
+    void refreshWindowFacts() const;
+    void refreshDocumentFacts() const;
+    void refreshSelectionFacts(const KPSelection::Ptr &selected) const;
+    void refreshPasteboardFacts() const;
+    void observePasteboard();
+    bool documentViewHasKeyboard() const;
     void addFilterItems(QMenu *viewMenu);
     void addFullScreenItem(QMenu *viewMenu);
-    std::optional<bool> validateWindowModeItem(QAction *item) const;
     // Drops the topic in progress unless told to keep it or it has a title.
     void dropBrainStormTopic(bool apply);
     void brainStormFollowSelection();
@@ -517,7 +531,6 @@ private:
     void buildActions();
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);
-    bool validateInspectorItem(QAction *item) const;
     void showDocumentLayout(qint32 tag, bool store);
     void followDocumentLayout();
     void validateActions();
@@ -546,9 +559,6 @@ private:
     // in the menu bar's menus (by title) and the context menus.
     void addCommandItems(QHash<QString, QMenu *> &menus);
     void showGalleryPopover(const QString &key, QObject *sender);
-    // The verdicts on those commands; none for others.
-    std::optional<bool> validateCommandAction(const QString &action) const;
-    std::optional<bool> validateCommandItem(QAction *item) const;
     void pasteNodes(bool withStyles, bool asAttachments);
     void pasteTabularText(const QString &text);
     void pasteImage(const QByteArray &data, const QString &name);
@@ -590,6 +600,11 @@ private:
     bool _brainStorm = false;
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
+    mutable KPWindowValidation::State _validation;
+    mutable KPSelection::Ptr _validationSelection;
+    mutable bool _selectionFactsStale = true;
+    mutable bool _documentFactsStale = true;
+    mutable bool _pasteboardFactsStale = true;
     QPointer<KPPopoverController> _attachPopoverController;
     QPointer<KPStatisticPopoverController> _statisticController;
     QHash<QString, QPointer<KPGridController>> _galleryGrids;

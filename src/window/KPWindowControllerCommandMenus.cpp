@@ -59,6 +59,19 @@ const QList<Entry> &insertEntries()
     return entries;
 }
 
+const QList<Entry> &editEntries()
+{
+    static const QList<Entry> entries {
+        separator,
+        submenu("&Find"),
+        { "performFindPanelAction", "&Find...", QKeySequence::Find, 1 },
+        { "performFindPanelAction", "Find &Next", QKeySequence::FindNext, 2 },
+        { "performFindPanelAction", "Find &Previous", QKeySequence::FindPrevious, 3 },
+        endOfSubmenu,
+    };
+    return entries;
+}
+
 const QList<Entry> &viewEntries()
 {
     static const QList<Entry> entries {
@@ -124,7 +137,8 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
                 action->setShortcutContext(Qt::WindowShortcut);
                 if (entry.tag) {
                     action->setProperty("tag", entry.tag);
-                    action->setCheckable(true);
+                    // Tags choose among modes, except the find panel's steps.
+                    action->setCheckable(qstrcmp(entry.name, "performFindPanelAction") != 0);
                 }
                 _actions.append(action);
             }
@@ -137,6 +151,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
             menu = bar->addMenu(title);
         return menu;
     };
+    fill(menuTitled(QStringLiteral("&Edit")), editEntries());
     fill(menuTitled(QStringLiteral("&Insert")), insertEntries());
     fill(menuTitled(QStringLiteral("&View")), viewEntries());
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
@@ -164,31 +179,4 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
         if (menu)
             router.addMenu(menu);
     }
-}
-
-std::optional<bool> KPWindowController::validateCommandAction(const QString &action) const
-{
-    if (auto verdict = validateNotesAction(action))
-        return verdict;
-    if (auto verdict = validateTaskAction(action))
-        return verdict;
-    if (auto verdict = validatePanelsAction(action))
-        return verdict;
-    return validateGalleryAction(action);
-}
-
-std::optional<bool> KPWindowController::validateCommandItem(QAction *item) const
-{
-    const QString name = item->objectName();
-    if (name == QLatin1String("changeDocumentMode")) {
-        KPDocumentNode *node = documentNode();
-        item->setChecked(node && node->timeScaleType() == item->property("tag").toInt());
-    } else if (name == QLatin1String("toggleFooter")) {
-        item->setChecked(_viewsManager && _viewsManager->isFooterVisible());
-    } else if (name == QLatin1String("activeTask")) {
-        KPBranchNode *branch = selectedBranch();
-        const auto &task = branch ? branch->taskNode() : nullptr;
-        item->setChecked(task && task->isTask() && static_cast<KPTaskNode *>(task.get())->active());
-    }
-    return validateCommandAction(name);
 }

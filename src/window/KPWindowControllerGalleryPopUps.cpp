@@ -172,17 +172,3 @@ void KPWindowController::showRootShape(QObject *sender)
     const bool gantt = _documentLayout == KPDocumentLayoutGantt;
     showGalleryPopover(gantt ? QStringLiteral("summary") : QStringLiteral("root"), sender);
 }
-
-std::optional<bool> KPWindowController::validateGalleryAction(const QString &action) const
-{
-    const bool printView = _documentLayout == 1000;
-    if (action == QLatin1String("showColorStyles"))
-        return !printView && _documentLayout != KPDocumentLayoutOutline
-            && _documentLayout != KPDocumentLayoutGantt;
-    if (action == QLatin1String("showDocumentStyles") || action == QLatin1String("showRootShape"))
-        return !printView && KPWindowGalleries::isInstalled();
-    if (action == QLatin1String("showBranchShapes"))
-        return !printView && KPWindowGalleries::isInstalled()
-            && !selection()->allBranches().isEmpty();
-    return std::nullopt;
-}

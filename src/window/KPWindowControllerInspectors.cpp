@@ -19,14 +19,6 @@ void KPWindowController::addInspectorItems(QMenu *menu)
     _actions.append(action);
 }
 
-bool KPWindowController::validateInspectorItem(QAction *item) const
-{
-    KPInspectorManaging *manager = KPInspectorManaging::existingInspectorManager(this);
-    const qint32 type = item->data().toInt();
-    item->setChecked(manager && manager->activeInspectorType() == type);
-    return _document && manager && manager->isValidInspector(type);
-}
-
 void KPWindowController::toggleInspector(QObject *sender)
 {
     KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(this);

@@ -347,21 +347,3 @@ std::shared_ptr<KPReferenceNode> KPWindowController::addAttachmentImage(
         attachment->packResource();
     return attachment;
 }
-
-std::optional<bool> KPWindowController::validateNotesAction(const QString &action) const
-{
-    static const QStringList onBranch { QStringLiteral("attachHyperlink"),
-        QStringLiteral("attachFile"), QStringLiteral("attachTextFile"),
-        QStringLiteral("attachPictureFile"), QStringLiteral("attachSoundFile"),
-        QStringLiteral("attachVideoFile"), QStringLiteral("attachFlashFile") };
-    if (onBranch.contains(action))
-        return selectedBranch() != nullptr;
-    if (action == QLatin1String("addComment"))
-        return qobject_cast<KPBranchNode *>(selection()->lastNode())
-            && KPToolManager::hasToolNamed(windownotesdetail::yellowNoteTool);
-    if (action == QLatin1String("addFloatingComment"))
-        return _documentLayout != 1000 && layoutContext() != nullptr;
-    if (action == QLatin1String("showAttachTools"))
-        return _documentLayout != 1000 && !selection()->allBranches().isEmpty();
-    return std::nullopt;
-}

@@ -1,5 +1,6 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPFindPanels.h"
 #include "window/KPStatisticController.h"
 #include "window/KPViewsLayoutManager.h"
 
@@ -53,16 +54,12 @@ void KPWindowController::toggleFooter(QObject *)
     performLayoutDocumentViews();
 }
 
-std::optional<bool> KPWindowController::validatePanelsAction(const QString &action) const
-{
-    if (action == QLatin1String("showStatistic"))
-        return _document != nullptr;
-    if (action == QLatin1String("toggleFooter"))
-        return _document && _documentLayout != 1000;
-    return std::nullopt;
-}
-
 KPStatisticPopoverController *KPWindowController::statisticController() const
 {
     return _statisticController;
+}
+
+void KPWindowController::performFindPanelAction(QObject *sender)
+{
+    KPFindPanels::performFindPanelAction(this, sender);
 }

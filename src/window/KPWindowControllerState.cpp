@@ -135,16 +135,6 @@ void KPWindowController::addFullScreenItem(QMenu *viewMenu)
     _actions.append(action);
 }
 
-std::optional<bool> KPWindowController::validateWindowModeItem(QAction *item) const
-{
-    if (item->objectName() != windowstatedetail::fullScreenAction)
-        return std::nullopt;
-    const bool on = isFullScreenMode();
-    item->setChecked(on);
-    item->setText(on ? tr("Exit &Full Screen") : tr("Enter &Full Screen"));
-    return _window != nullptr;
-}
-
 // Saved state ------------------------------------------------------------------------------
 
 void KPWindowController::saveWindowState()

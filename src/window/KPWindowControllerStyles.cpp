@@ -370,14 +370,3 @@ bool KPWindowController::applyColorStyleWithPath(const QString &path)
     }
     return true;
 }
-
-std::optional<bool> KPWindowController::validateStyleAction(const QString &action) const
-{
-    if (action == QStringLiteral("switchBranchShape"))
-        return !selection()->allBranches().isEmpty();
-    if (action == QStringLiteral("switchConnectionStyle"))
-        return !selection()->allBranchConnections().isEmpty();
-    if (action == QStringLiteral("clearStyles"))
-        return !selection()->isEmpty() && !selection()->isDocument();
-    return std::nullopt;
-}

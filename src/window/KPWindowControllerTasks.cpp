@@ -233,28 +233,3 @@ void KPWindowController::makeBranchConnection(QObject *)
     }
     tools.activateToolNamed(connectionTool, layoutContext(), nullptr);
 }
-
-std::optional<bool> KPWindowController::validateTaskAction(const QString &action) const
-{
-    const bool gantt = _documentLayout == KPDocumentLayoutGantt;
-    const QList<KPBranchNode *> branches = selection()->allBranches();
-    if (action == QLatin1String("linkSelectedTask"))
-        return gantt && branches.size() >= 2;
-    if (action == QLatin1String("unlinkSelectedTask"))
-        return gantt && anyTaskHasLinks(branches);
-    if (action == QLatin1String("activeTask"))
-        return gantt && !branches.isEmpty();
-    if (action == QLatin1String("zoomIn") || action == QLatin1String("zoomOut")
-        || action == QLatin1String("actualSize") || action == QLatin1String("centerDocument"))
-        return windowtasksdetail::hasScale(_documentLayout) && mapView();
-    if (action == QLatin1String("fitToScreen")) {
-        const qint32 type = KPDocumentLayoutTypeForTag(_documentLayout);
-        return type != 1 && type != 4 && windowtasksdetail::hasScale(_documentLayout) && mapView();
-    }
-    if (action == QLatin1String("makeBranchConnection"))
-        return _documentLayout != 1000
-            && KPToolManager::hasToolNamed(windowtasksdetail::connectionTool);
-    if (action == QLatin1String("changeDocumentMode"))
-        return _documentLayout != 1000;
-    return std::nullopt;
-}

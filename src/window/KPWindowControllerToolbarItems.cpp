@@ -4,14 +4,10 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPPreferences.h"
-#include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
-#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-#include "views/KPToolManager.h"
 #include "window/KPToolbarCustomizationDialog.h"
 #include "window/KPToolbarValidation.h"
 #include "window/KPViewsLayoutManager.h"
@@ -90,11 +86,6 @@ const QHash<QString, ItemSpec> &itemSpecs()
         { QStringLiteral("KPSkill"), { "chooseSkillLevel", 1, Target::Responders } },
     };
     return specs;
-}
-
-QString localized(const QString &key)
-{
-    return platform::Bundle::main().localizedString(key);
 }
 
 } // namespace windowtoolbardetail
@@ -220,58 +211,6 @@ QNToolbarItem *KPWindowController::toolbarItemForIdentifier(
     if (willBeInserted && spec->popUp)
         (this->*(spec->popUp))(item);
     return item;
-}
-
-KPToolbarValidation::State KPWindowController::toolbarValidationState() const
-{
-    KPToolbarValidation::State state;
-    state.layout = _documentLayout;
-    const KPSelection::Ptr selected = selection();
-    const QList<KPBranchNode *> branches = selected->allBranches();
-    state.hasBranches = !branches.isEmpty();
-    state.hasSelectedBranch = selectedBranch() != nullptr;
-    state.firstBranchHasSubbranches
-        = !branches.isEmpty() && !branches.first()->branches().isEmpty();
-    state.textNoteVisible = _viewsManager && _viewsManager->isTextNoteVisible();
-    if (KPLayoutContext *context = layoutContext()) {
-        state.hasFocusedBranch = context->focusedBranch() != nullptr;
-        state.compactLayout = context->isCompactLayout();
-        state.focusMode = context->focusMode();
-    }
-    state.suggestionsFeature = QNProfileManager::sharedManager().isFeatureEnabled(
-        QStringLiteral("PredictiveSuggestion"));
-    state.suggestionsActive
-        = platform::UserDefaults::standard().boolValue(QStringLiteral("KPActiveSuggestions"));
-    const KPTool *tool = KPToolManager::sharedManager().currentTool();
-    state.connectionToolActive
-        = tool && tool->metaObject()->className() == QByteArrayLiteral("KPConnectionTool");
-    state.hasSpeechNodes = !selected->speechNodes().isEmpty();
-    if (KPDocumentNode *node = documentNode())
-        state.hasLegendItems = !node->legend().isEmpty();
-    return state;
-}
-
-bool KPWindowController::validateToolbarItem(QNToolbarItem *item)
-{
-    if (!item || !_document)
-        return false;
-    const KPToolbarValidation::Verdict verdict = KPToolbarValidation::validate(
-        item->itemIdentifier(), QString::fromLatin1(item->action()), toolbarValidationState());
-    if (verdict.label)
-        item->setLabel(windowtoolbardetail::localized(*verdict.label));
-    if (verdict.toolTip)
-        item->setToolTip(windowtoolbardetail::localized(*verdict.toolTip));
-    if (verdict.imageKey) {
-        const QIcon image = QNToolbarTable::shared().imageForName(*verdict.imageKey);
-        if (!image.isNull())
-            item->setImage(image);
-    }
-    if (verdict.state)
-        item->setState(*verdict.state);
-    // The window's own verdict also counts: a tool or gallery that is not
-    // installed, or a layout without a scale.
-    const auto own = validateCommandAction(QString::fromLatin1(item->action()));
-    return verdict.enabled && own.value_or(true);
 }
 
 void KPWindowController::runToolbarCustomizationPalette(QObject *)

@@ -145,6 +145,8 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
         return;
     const qint32 previous = _documentLayout;
     _documentLayout = tag;
+    // Another layout context: its styles and selection.
+    invalidateValidationFacts(true);
     layoutDocumentViews();
     if (made && _shownOnce)
         fitDocumentView();
@@ -287,6 +289,7 @@ void KPWindowController::_notifySelectionChange()
 {
     _pendingSelectionChange = false;
     brainStormFollowSelection();
+    updateFontPanel(nullptr);
     validateActions();
     platform::NotificationCenter::defaultCenter().post(SelectionChangedNotification, this);
 }

@@ -64,6 +64,20 @@ TEST(PMStorage, WritesValuesSortedByKeyThenGroups)
     EXPECT_EQ(PMStorage().XMLElement(), nullptr);
 }
 
+// A value set and undone leaves its property behind without a value: the
+// node saves as it did before, with no empty list.
+TEST(PMStorage, PropertiesWithoutValuesWriteNoList)
+{
+    PMStorage storage;
+    storage.makeProperty(storeRef("branch.x"));
+    auto parent = platform::XMLElement::create(QStringLiteral("branch"));
+    storage.addXMLElementTo(*parent);
+    EXPECT_EQ(parent->XMLString(), QStringLiteral("<branch/>"));
+    storage.property(storeRef("branch.x"))->setValue(3);
+    storage.addXMLElementTo(*parent);
+    EXPECT_EQ(parent->XMLString(), QStringLiteral("<branch><properties.list><p n=\"branch.x\" v=\"3\"/></properties.list></branch>"));
+}
+
 TEST(PMStorage, ReadsPropertyListsAndGroups)
 {
     PropsLogWatch log;

@@ -261,6 +261,15 @@ TEST_F(EditingCommandsTest, CommandsAreActionsTheRouterSendsToTheWindow)
     EXPECT_FALSE(KPActionRouter::shared().validateAction(addParent));
     select({ b.get() });
     EXPECT_TRUE(KPActionRouter::shared().validateAction(addParent));
+
+    // Collapse and Expand share their key; the one that applies takes it.
+    select({ a.get() });
+    KPActionRouter::shared().validateActions();
+    QTest::keyClick(window, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_TRUE(a->branchStyle()->branchCollapsed());
+    KPActionRouter::shared().validateActions();
+    QTest::keyClick(window, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_FALSE(a->branchStyle()->branchCollapsed());
 }
 
 } // namespace

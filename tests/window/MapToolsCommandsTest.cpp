@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "views/KPToolManager.h"
 #include "views/KPAccessibilityAnnouncer.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOverviewInspector.h"

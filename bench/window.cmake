@@ -1,0 +1,1 @@
+zt_bench(window zt_window Qt6::Test)
