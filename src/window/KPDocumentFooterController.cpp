@@ -142,7 +142,13 @@ void KPDocumentFooterController::sendHome(QWidget *subController)
     if (!subController || !isInStack(subController))
         return;
     subController->hide();
-    subController->setParent(home);
+    // A control that came without an owner stays with the bar, which
+    // deletes it; handing it nowhere would lose it.
+    if (home) {
+        subController->setParent(home);
+    } else if (QLayout *row = subController->parentWidget()->layout()) {
+        row->removeWidget(subController);
+    }
 }
 
 bool KPDocumentFooterController::isInStack(QWidget *subController) const
