@@ -291,6 +291,16 @@ public:
     // document view; the footer bar shown or hidden (KPWindowControllerPanels.cpp).
     Q_INVOKABLE void showStatistic(QObject *sender);
     Q_INVOKABLE void toggleFooter(QObject *sender);
+    // The selected row of the layout's outline indented, outdented or moved
+    // among its siblings; nothing in a layout without rows
+    // (KPWindowControllerOutlineRows.cpp).
+    KPOutlineMapView *activeOutlineView() const;
+    Q_INVOKABLE void indentItem(QObject *sender);
+    Q_INVOKABLE void outdentItem(QObject *sender);
+    Q_INVOKABLE void moveItemUp(QObject *sender);
+    Q_INVOKABLE void moveItemDown(QObject *sender);
+    // Whether the active outline allows the row command on its selected row.
+    bool outlineRowAllows(const QString &action) const;
     // Edit ▸ Find: the application's find panel, the sender's tag choosing
     // show (1), next (2) or previous (3).
     Q_INVOKABLE void performFindPanelAction(QObject *sender);

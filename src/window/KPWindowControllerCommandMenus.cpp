@@ -106,6 +106,20 @@ const QList<Entry> &formatEntries()
     return entries;
 }
 
+const QList<Entry> &topicEntries()
+{
+    static const QList<Entry> entries {
+        separator,
+        submenu("Outline &Rows"),
+        { "indentItem", "&Indent", QKeySequence(QStringLiteral("Ctrl+]")) },
+        { "outdentItem", "&Outdent", QKeySequence(QStringLiteral("Ctrl+[")) },
+        { "moveItemUp", "Move &Up", QKeySequence(QStringLiteral("Ctrl+Alt+Up")) },
+        { "moveItemDown", "Move &Down", QKeySequence(QStringLiteral("Ctrl+Alt+Down")) },
+        endOfSubmenu,
+    };
+    return entries;
+}
+
 const QList<Entry> &taskEntries()
 {
     static const QList<Entry> entries {
@@ -154,6 +168,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     fill(menuTitled(QStringLiteral("&Edit")), editEntries());
     fill(menuTitled(QStringLiteral("&Insert")), insertEntries());
     fill(menuTitled(QStringLiteral("&View")), viewEntries());
+    fill(menuTitled(QStringLiteral("&Topic")), topicEntries());
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
     actionNamed(QStringLiteral("activeTask"))->setCheckable(true);

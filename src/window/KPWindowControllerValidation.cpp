@@ -135,6 +135,8 @@ void KPWindowController::refreshWindowFacts() const
             return KPProfileManager::sharedManager().isLayoutTagAvailable(tag);
         };
         s.layoutShowable = [](qint32 tag) { return viewedLayoutForTag(tag) == tag; };
+        s.outlineRowAllows
+            = [self](const QString &action) { return self && self->outlineRowAllows(action); };
         s.findPanelAllows = [self](qint32 tag) {
             QObject sender;
             sender.setProperty("tag", tag);

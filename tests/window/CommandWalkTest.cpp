@@ -45,11 +45,6 @@ namespace {
 const QHash<QString, int> &skippedCommands()
 {
     static const QHash<QString, int> skipped {
-        // The outline view's row moves.
-        { QStringLiteral("indentItem"), 24 },
-        { QStringLiteral("outdentItem"), 24 },
-        { QStringLiteral("moveItemUp"), 24 },
-        { QStringLiteral("moveItemDown"), 24 },
         // The icons popover, which the media layer installs; this test
         // program runs without it.
         { QStringLiteral("showIcons"), 25 },

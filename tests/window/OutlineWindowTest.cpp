@@ -178,3 +178,54 @@ TEST(OutlineEndToEnd, ColumnSettingsSurviveSavingAndReopening)
     EXPECT_TRUE(outline->isColumnShown(KPOutlineColumnStart));
     EXPECT_EQ(outline->columnWidth(KPOutlineColumns::Title), 420);
 }
+
+// The Topic menu's row commands act on the outline's selected row, and are
+// offered only where the row can go.
+TEST(OutlineEndToEnd, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
+{
+    QTemporaryDir folder;
+    KPDocument document;
+    KPWindowController controller;
+    ASSERT_TRUE(openInWindow(document, controller, copyOfTrip(folder)));
+    KPDocumentNode *node = document.documentNode();
+    KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
+    KPBranchNode *flights = branchTitledIn(node, QStringLiteral("Flights"));
+    ASSERT_TRUE(hotel && flights);
+    KPBranchNode *parent = hotel->parentBranch();
+    ASSERT_TRUE(parent);
+    const auto place = [parent, hotel] {
+        const auto &siblings = parent->branches();
+        for (qsizetype i = 0; i < siblings.size(); ++i) {
+            if (siblings[i].get() == hotel)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    ASSERT_EQ(place(), 1);
+
+    // On the map there are no rows to move.
+    const auto allows = [&controller](const char *action) {
+        return controller.validateItem(controller.actionNamed(QString::fromLatin1(action))).enabled;
+    };
+    controller.setSelection(KPSelection::selectionWithNode(hotel));
+    EXPECT_FALSE(allows("indentItem"));
+
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    clickRow(outline, hotel);
+    EXPECT_TRUE(allows("indentItem"));
+    EXPECT_TRUE(allows("moveItemUp"));
+    controller.indentItem(nullptr);
+    turnRunLoop();
+    EXPECT_EQ(hotel->parentBranch(), flights);
+    controller.outdentItem(nullptr);
+    turnRunLoop();
+    EXPECT_EQ(hotel->parentBranch(), parent);
+    controller.moveItemUp(nullptr);
+    turnRunLoop();
+    EXPECT_EQ(place(), 0);
+    // The first of its siblings can go no higher, nor under a sibling.
+    EXPECT_FALSE(allows("moveItemUp"));
+    EXPECT_FALSE(allows("indentItem"));
+    EXPECT_TRUE(allows("moveItemDown"));
+}

@@ -1,0 +1,53 @@
+#include "window/KPWindowController.h"
+
+#include "views/KPOutlineMapView.h"
+
+KPOutlineMapView *KPWindowController::activeOutlineView() const
+{
+    // Only the outline layout has rows yet; the timeline's and the Gantt
+    // chart's tables come with their views.
+    return _documentLayout == 100 ? outlineView() : nullptr;
+}
+
+void KPWindowController::indentItem(QObject *)
+{
+    if (KPOutlineMapView *outline = activeOutlineView())
+        outline->incIdentationForRow(outline->selectedRow());
+}
+
+void KPWindowController::outdentItem(QObject *)
+{
+    if (KPOutlineMapView *outline = activeOutlineView())
+        outline->decIdentationForRow(outline->selectedRow());
+}
+
+void KPWindowController::moveItemUp(QObject *)
+{
+    if (KPOutlineMapView *outline = activeOutlineView())
+        outline->moveUpRow(outline->selectedRow());
+}
+
+void KPWindowController::moveItemDown(QObject *)
+{
+    if (KPOutlineMapView *outline = activeOutlineView())
+        outline->moveDownRow(outline->selectedRow());
+}
+
+bool KPWindowController::outlineRowAllows(const QString &action) const
+{
+    KPOutlineMapView *outline = activeOutlineView();
+    if (!outline)
+        return false;
+    const qint64 row = outline->selectedRow();
+    if (row < 0)
+        return false;
+    if (action == QLatin1String("indentItem"))
+        return outline->shouldIncIdentationForRow(row);
+    if (action == QLatin1String("outdentItem"))
+        return outline->shouldDecIdentationForRow(row);
+    if (action == QLatin1String("moveItemUp"))
+        return outline->shouldMoveUpRow(row);
+    if (action == QLatin1String("moveItemDown"))
+        return outline->shouldMoveDownRow(row);
+    return false;
+}
