@@ -1,4 +1,7 @@
 #include "app/KPAppController.h"
+#include "package/ZTStyleTemplateDocument.h"
+#include "styles/KPStylesStorage.h"
+#include <QFile>
 
 #include "app/KPActionRouter.h"
 #include "app/KPApplication.h"
@@ -129,7 +132,8 @@ void KPAppController::applicationDidFinishLaunching()
                 [](KPDocumentWindowing &window) { window.updateUIForCurrentProfile(); });
         });
     // After the documents given at launch had their turn to open.
-    platform::RunLoop::main().perform(this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
 }
 
 void KPAppController::runStartupTail()
@@ -144,7 +148,8 @@ void KPAppController::applicationWillTerminate()
 {
     platform::Error error;
     if (!platform::UserDefaults::standard().synchronize(&error))
-        KPApplication::logger()->warning(QStringLiteral("Settings not written: ") + error.localizedFailureReason);
+        KPApplication::logger()->warning(
+            QStringLiteral("Settings not written: ") + error.localizedFailureReason);
 }
 
 KPDocument *KPAppController::openDocument(const QString &path)
@@ -152,14 +157,17 @@ KPDocument *KPAppController::openDocument(const QString &path)
     platform::Error error;
     KPDocument *document = _documentController->openDocument(path, &error, [](const QString &) {
         return QNRunAlertPanel(localized("A newer autosaved copy of this document exists."),
-                   localized("The copy holds changes that were not saved. Do you want to open it instead?"),
+                   localized("The copy holds changes that were not saved. Do you want to open it "
+                             "instead?"),
                    localized("Open Autosaved Copy"), localized("Open Saved Document"))
             == 1;
     });
     if (!document) {
-        const QString reason = error.localizedFailureReason.isEmpty() ? error.localizedDescription
-                                                                      : error.localizedFailureReason;
-        QNRunCriticalAlertPanel(localized("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()),
+        const QString reason = error.localizedFailureReason.isEmpty()
+            ? error.localizedDescription
+            : error.localizedFailureReason;
+        QNRunCriticalAlertPanel(
+            localized("The document “%1” could not be opened.").arg(QFileInfo(path).fileName()),
             reason, localized("OK"));
         return nullptr;
     }
@@ -189,6 +197,21 @@ void KPAppController::newDocument(QObject *)
     node->addRootBranch(central);
     central->setTitle(localized("Central Topic"));
     node->enableUndo();
+    document->setParent(_documentController.get());
+    KPDocument *made = document.release();
+    _documentController->addDocument(made);
+    showDocument(made);
+}
+
+void KPAppController::createCustomStyle(QObject *)
+{
+    const QString path = KPStylesStorage::sharedStorage().pathToDefaultStyleForLayout(0);
+    QFile file(path);
+    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return;
+    auto document = std::make_unique<ZTStyleTemplateDocument>();
+    if (!document->initWithData(file.readAll(), KPDocument::ZentalyStyleType, nullptr))
+        return;
     document->setParent(_documentController.get());
     KPDocument *made = document.release();
     _documentController->addDocument(made);
@@ -288,10 +311,11 @@ bool KPAppController::reviewUnsavedDocument(KPDocument *document)
         window->raise();
         window->activateWindow();
     }
-    const long answer = QNRunAlertPanel(
-        localized("Do you want to save the changes made to the document “%1”?").arg(document->displayName()),
-        localized("Your changes will be lost if you don't save them."), localized("Save"), localized("Cancel"),
-        localized("Don't Save"));
+    const long answer
+        = QNRunAlertPanel(localized("Do you want to save the changes made to the document “%1”?")
+                              .arg(document->displayName()),
+            localized("Your changes will be lost if you don't save them."), localized("Save"),
+            localized("Cancel"), localized("Don't Save"));
     if (answer == 1)
         return saveDocument(document);
     if (answer != -1)
@@ -317,15 +341,18 @@ bool KPAppController::saveDocument(KPDocument *document)
         return true;
     const QString reason = error.code == KPDocument::userCancelledCode
         ? localized("An edit in progress could not be finished.")
-        : error.localizedFailureReason.isEmpty() ? error.localizedDescription : error.localizedFailureReason;
-    QNRunCriticalAlertPanel(localized("The document “%1” could not be saved.").arg(document->displayName()), reason,
+        : error.localizedFailureReason.isEmpty() ? error.localizedDescription
+                                                 : error.localizedFailureReason;
+    QNRunCriticalAlertPanel(
+        localized("The document “%1” could not be saved.").arg(document->displayName()), reason,
         localized("OK"));
     return false;
 }
 
 QString KPAppController::relaunchHelperPath()
 {
-    const QFileInfo helper(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("relaunchzt")));
+    const QFileInfo helper(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("relaunchzt")));
     return helper.isFile() && helper.isExecutable() ? helper.filePath() : QString();
 }
 
@@ -338,7 +365,8 @@ bool KPAppController::relaunchWithHelper(const QString &helper)
     // helper waiting to restart the program at some later quit.
     if (!applicationShouldTerminate())
         return false;
-    if (!QProcess::startDetached(helper, { program, QString::number(QCoreApplication::applicationPid()) })) {
+    if (!QProcess::startDetached(
+            helper, { program, QString::number(QCoreApplication::applicationPid()) })) {
         _terminating = false;
         return false;
     }
@@ -349,8 +377,10 @@ bool KPAppController::relaunchWithHelper(const QString &helper)
 QString KPAppController::debugDataFolder()
 {
     static const QString folder = [] {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        return QDir::cleanPath(QDir(cache.isEmpty() ? QDir::homePath() : cache).filePath(QStringLiteral("Zentaly/debugdata")));
+        const QString cache
+            = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        return QDir::cleanPath(QDir(cache.isEmpty() ? QDir::homePath() : cache)
+                                   .filePath(QStringLiteral("Zentaly/debugdata")));
     }();
     QDir().mkpath(folder);
     return folder;
@@ -358,16 +388,17 @@ QString KPAppController::debugDataFolder()
 
 QString KPAppController::productName()
 {
-    static const QString name = platform::Bundle::main()
-                                    .objectForInfoDictionaryKey(QStringLiteral("CFBundleDisplayName"))
-                                    .toString();
+    static const QString name
+        = platform::Bundle::main()
+              .objectForInfoDictionaryKey(QStringLiteral("CFBundleDisplayName"))
+              .toString();
     return name;
 }
 
 void KPAppController::cleanupMenuItems(QWidget *menu)
 {
-    static const QStringList namedActions { QStringLiteral("orderFrontStandardAboutPanel"), QStringLiteral("hide"),
-        QStringLiteral("showHelp"), QStringLiteral("terminate") };
+    static const QStringList namedActions { QStringLiteral("orderFrontStandardAboutPanel"),
+        QStringLiteral("hide"), QStringLiteral("showHelp"), QStringLiteral("terminate") };
     const QString placeholder = QStringLiteral("${PRODUCT_NAME}");
     QList<QAction *> removed;
     const auto actions = menu->actions();
@@ -385,7 +416,8 @@ void KPAppController::cleanupMenuItems(QWidget *menu)
         menu->removeAction(action);
 }
 
-bool KPAppController::validateUserInterfaceItemWithSelector(const QByteArray &action, bool *checked) const
+bool KPAppController::validateUserInterfaceItemWithSelector(
+    const QByteArray &action, bool *checked) const
 {
     QObject *target = KPActionRouter::shared().targetForAction(action);
     if (!target || target->metaObject()->indexOfMethod("validateUserInterfaceItem(QAction*)") < 0)
@@ -394,8 +426,8 @@ bool KPAppController::validateUserInterfaceItemWithSelector(const QByteArray &ac
     item.setObjectName(QString::fromUtf8(action));
     item.setCheckable(true);
     bool valid = false;
-    QMetaObject::invokeMethod(target, "validateUserInterfaceItem", Qt::DirectConnection, Q_RETURN_ARG(bool, valid),
-        Q_ARG(QAction *, &item));
+    QMetaObject::invokeMethod(target, "validateUserInterfaceItem", Qt::DirectConnection,
+        Q_RETURN_ARG(bool, valid), Q_ARG(QAction *, &item));
     if (checked)
         *checked = item.isChecked();
     return valid;
@@ -405,7 +437,8 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
 {
     if (item->property("tag").toInt() == 919)
         item->setVisible(true);
-    return item->objectName().isEmpty() || KPActionRouter::respondsToAction(this, item->objectName().toUtf8());
+    return item->objectName().isEmpty()
+        || KPActionRouter::respondsToAction(this, item->objectName().toUtf8());
 }
 
 void KPAppController::resetInterface(QObject *)

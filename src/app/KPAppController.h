@@ -80,6 +80,10 @@ public:
     // Paths as the command line or a later start gives them ("~" expanded).
     void openFiles(const QStringList &paths);
     Q_INVOKABLE void newDocument(QObject *sender);
+    // The default map style opened as a new, untitled style document, for
+    // the user to change and save as a style of their own; nothing when the
+    // style file is missing.
+    Q_INVOKABLE void createCustomStyle(QObject *sender);
     // Asks for documents to open (by default an open dialog) and opens them.
     Q_INVOKABLE void openDocument(QObject *sender);
     using OpenPathsChooser = std::function<QStringList()>;

@@ -364,6 +364,10 @@ public:
     Q_INVOKABLE void fitToScreen(QObject *sender);
     Q_INVOKABLE void centerDocument(QObject *sender);
     Q_INVOKABLE void loadCustomStyle(QObject *sender);
+    // Saves a style document; its cached preview beside the file is dropped,
+    // since the style changed.
+    Q_INVOKABLE void saveAsCustomStyle(QObject *sender);
+    Q_INVOKABLE void createCustomStyle(QObject *sender);
     // Applies the style file; false, after telling the user, when it cannot
     // be read (nothing changes then).
     bool applyCustomStyleAtPath(const QString &path);

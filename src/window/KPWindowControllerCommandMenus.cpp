@@ -97,6 +97,8 @@ const QList<Entry> &formatEntries()
         { "showRootShape", "C&entral Topic Shapes..." },
         separator,
         { "loadCustomStyle", "&Load Style File..." },
+        { "saveAsCustomStyle", "&Save Style" },
+        { "createCustomStyle", "&New Style..." },
         submenu("Document &Mode"),
         { "changeDocumentMode", "&Timeline", {}, KPDocumentTimeScaleHistoric },
         { "changeDocumentMode", "Task &Management", {}, KPDocumentTimeScaleTaskManagement },

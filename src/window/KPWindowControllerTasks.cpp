@@ -1,5 +1,7 @@
 #include "window/KPWindowController.h"
 
+#include "app/KPAppController.h"
+
 #include "app/KPPreferences.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
@@ -19,6 +21,8 @@
 #include "views/KPTool.h"
 #include "views/KPToolManager.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -192,6 +196,27 @@ bool KPWindowController::applyCustomStyleAtPath(const QString &path)
         tr("The style \"%1\" cannot be applied").arg(QFileInfo(path).completeBaseName()),
         tr("Its file holds no readable style: %1").arg(path), tr("OK"), {}, {});
     return false;
+}
+
+void KPWindowController::saveAsCustomStyle(QObject *sender)
+{
+    // Only a style document has a preview beside its file; a map's picture
+    // of the same name is the user's.
+    KPDocumentNode *node = documentNode();
+    if (!_document || !node || !node->isStyleTemplate()) {
+        beep();
+        return;
+    }
+    if (!_document->fileName().isEmpty()) {
+        const QFileInfo file(_document->fileName());
+        QFile::remove(file.dir().filePath(file.completeBaseName() + QStringLiteral(".png")));
+    }
+    saveDocument(sender);
+}
+
+void KPWindowController::createCustomStyle(QObject *sender)
+{
+    KPAppController::sharedController().createCustomStyle(sender);
 }
 
 void KPWindowController::loadCustomStyle(QObject *)

@@ -152,6 +152,7 @@ void KPWindowController::refreshWindowFacts() const
     }
     s.textNoteVisible = isTextNoteVisible();
     s.footerVisible = _viewsManager && _viewsManager->isFooterVisible();
+    s.styleTemplate = documentNode() && documentNode()->isStyleTemplate();
     s.textNoteEditorInstalled = KPTextNoteEditing::isInstalled();
     s.brainStorm = _brainStorm;
     s.fullScreen = isFullScreenMode();

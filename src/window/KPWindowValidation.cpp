@@ -485,6 +485,9 @@ namespace {
             add({ "toggleOverview" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("Overview"), item, s, toggleOverview);
             });
+            add({ "saveAsCustomStyle" }, [](const Item &item, const State &s) {
+                return when(s.hasDocument && s.styleTemplate && answers(item, s));
+            });
             add({ "toggleFooter" }, [](const Item &, const State &s) {
                 return checkedWhen(s.hasDocument && !s.isPrintView(), s.footerVisible);
             });

@@ -63,6 +63,7 @@ struct State
     QString legendFilter;
     bool overviewVisible = false;
     bool footerVisible = false;
+    bool styleTemplate = false; // the document is a style being designed
     // The find panel's answer for a step (1 show, 2 next, 3 previous); none
     // while no panel is installed.
     std::function<bool(qint32 tag)> findPanelAllows;

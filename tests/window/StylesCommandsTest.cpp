@@ -1,7 +1,9 @@
 #include "WindowTestSupport.h"
 
+#include "app/KPAppController.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPConnectionNode.h"
+#include "package/KPDocumentController.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
@@ -427,6 +429,48 @@ TEST_F(StylesCommandsTest, StyleCommandsFollowTheSelection)
     select({ node() });
     EXPECT_FALSE(controller->validateAction(QStringLiteral("clearStyles")));
     EXPECT_TRUE(controller->validateAction(QStringLiteral("clearAllStyles")));
+}
+
+} // namespace
+
+namespace {
+
+// A new style opens as an untitled style document; saving it drops the
+// preview cached beside its file, while a map's picture of the same name is
+// never touched.
+TEST_F(StylesCommandsTest, CustomStylesAreMadeFromTheDefaultAndSavedWithoutTheirOldPreview)
+{
+    KPDocumentController &documents = KPAppController::sharedController().documentController();
+    const qsizetype before = documents.documents().size();
+    controller->createCustomStyle(nullptr);
+    const QList<KPDocument *> open = documents.documents();
+    ASSERT_EQ(open.size(), before + 1);
+    KPDocument *style = open.last();
+    EXPECT_TRUE(style->fileName().isEmpty());
+    ASSERT_TRUE(style->documentNode());
+    EXPECT_TRUE(style->documentNode()->isStyleTemplate());
+
+    QTemporaryDir folder;
+    const QString map = folder.filePath(QStringLiteral("map.ztdx"));
+    const QString picture = folder.filePath(QStringLiteral("map.png"));
+    ASSERT_TRUE(document.saveAs(map, nullptr));
+    QFile png(picture);
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write("picture");
+    png.close();
+    QAction *save = controller->actionNamed(QStringLiteral("saveAsCustomStyle"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(controller->validateItem(save).enabled);
+    controller->saveAsCustomStyle(nullptr);
+    EXPECT_TRUE(QFile::exists(picture));
+
+    node()->setStyleTemplate(true);
+    EXPECT_TRUE(controller->validateItem(save).enabled);
+    controller->saveAsCustomStyle(nullptr);
+    EXPECT_FALSE(QFile::exists(picture));
+    EXPECT_TRUE(QFile::exists(map));
+    documents.removeDocument(style);
+    style->deleteLater();
 }
 
 } // namespace
