@@ -1,7 +1,6 @@
 #include "media/KPMCBackgroundWork.h"
 
 #include <QPointer>
-#include <QThread>
 #include <chrono>
 #include <memory>
 
@@ -18,22 +17,20 @@ KPMCBackgroundWork::~KPMCBackgroundWork()
 
 void KPMCBackgroundWork::start()
 {
-    if (_loader)
+    if (_loader.joinable())
         return;
     {
         std::lock_guard lock(_mutex);
         _isBackgroundLive = true;
         _isBackgroundSearchLive = true;
     }
-    _loader = QThread::create([this] { runLoader(); });
-    _searcher = QThread::create([this] { runSearch(); });
-    _loader->start(QThread::LowPriority);
-    _searcher->start(QThread::LowPriority);
+    _loader = std::thread([this] { runLoader(); });
+    _searcher = std::thread([this] { runSearch(); });
 }
 
 void KPMCBackgroundWork::stop()
 {
-    if (!_loader)
+    if (!_loader.joinable())
         return;
     {
         std::lock_guard lock(_mutex);
@@ -46,10 +43,8 @@ void KPMCBackgroundWork::stop()
     }
     _loaderWake.notify_all();
     _searchWake.notify_all();
-    _loader->wait();
-    _searcher->wait();
-    delete std::exchange(_loader, nullptr);
-    delete std::exchange(_searcher, nullptr);
+    _loader.join();
+    _searcher.join();
 }
 
 // The loader -----------------------------------------------------------------------------------

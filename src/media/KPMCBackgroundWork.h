@@ -7,8 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-
-class QThread;
+#include <thread>
 
 // The two threads of a media catalog pane: the thumbnail loader, which
 // makes queued thumbnails (the newest request first) into the catalog's
@@ -36,7 +35,7 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return _loader != nullptr; }
+    bool isRunning() const { return _loader.joinable(); }
 
     void queueThumbnail(const QString &uid, const KPMCItem::ThumbnailRequest &request);
     void clearQueue();
@@ -62,8 +61,10 @@ private:
     void runSearch();
 
     KPMCStorage *_storage;
-    QThread *_loader = nullptr;
-    QThread *_searcher = nullptr;
+    // Plain threads: joining one waits until it has fully ended, so none is
+    // still unwinding when the program exits.
+    std::thread _loader;
+    std::thread _searcher;
     mutable std::mutex _mutex;
     std::condition_variable _loaderWake;
     std::condition_variable _searchWake;
