@@ -35,16 +35,12 @@ TEST(ConnectionCurveTest, TheFirstCurveBowsAlongTheNormalByTheLargestRadius)
 }
 
 // A centre and two topics.
-class ConnectionToolTest : public ViewsTest
+class ConnectionToolTest : public TwoTopicsTest
 {
 protected:
     void SetUp() override
     {
-        ViewsTest::SetUp();
-        root = controller.addRoot(QStringLiteral("Centre"));
-        first = controller.addChild(root, QStringLiteral("First"));
-        second = controller.addChild(root, QStringLiteral("Second"));
-        controller.show();
+        TwoTopicsTest::SetUp();
         controller.context()->performLayoutIfNeeded();
         settle();
     }
@@ -74,11 +70,6 @@ protected:
             ? static_cast<KPConnectionNode *>(branch->connections().constFirst().get())
             : nullptr;
     }
-
-    FakeWindowController controller;
-    KPBranchNode *root = nullptr;
-    KPBranchNode *first = nullptr;
-    KPBranchNode *second = nullptr;
 };
 
 TEST_F(ConnectionToolTest, TwoClicksConnectTwoTopicsWithACurveAndSelectTheConnection)

@@ -24,16 +24,12 @@ QImage imageOfSize(QSize size)
     return image;
 }
 
-class DropToolTest : public ViewsTest
+class DropToolTest : public TwoTopicsTest
 {
 protected:
     void SetUp() override
     {
-        ViewsTest::SetUp();
-        root = controller.addRoot(QStringLiteral("Centre"));
-        first = controller.addChild(root, QStringLiteral("First"));
-        second = controller.addChild(root, QStringLiteral("Second"));
-        controller.show();
+        TwoTopicsTest::SetUp();
         controller.select(root);
         ASSERT_TRUE(folder.isValid());
         // The map's making is no step a drop's undo should take back.
@@ -101,11 +97,7 @@ protected:
         mime.setUrls(urls);
     }
 
-    FakeWindowController controller;
     QTemporaryDir folder;
-    KPBranchNode *root = nullptr;
-    KPBranchNode *first = nullptr;
-    KPBranchNode *second = nullptr;
 };
 
 TEST_F(DropToolTest, WhatADragCarriesDecidesItsKind)

@@ -4,16 +4,12 @@
 
 namespace selectiontooltest {
 
-class SelectionToolTest : public ViewsTest
+class SelectionToolTest : public TwoTopicsTest
 {
 protected:
     void SetUp() override
     {
-        ViewsTest::SetUp();
-        root = controller.addRoot(QStringLiteral("Centre"));
-        first = controller.addChild(root, QStringLiteral("First"));
-        second = controller.addChild(root, QStringLiteral("Second"));
-        controller.show();
+        TwoTopicsTest::SetUp();
         controller.select(first);
     }
     QList<KPNode *> selected() const
@@ -37,11 +33,6 @@ protected:
         return { left ? visible.left() + 2 : visible.right() - 2,
             top ? visible.top() + 2 : visible.bottom() - 2 };
     }
-
-    FakeWindowController controller;
-    KPBranchNode *root = nullptr;
-    KPBranchNode *first = nullptr;
-    KPBranchNode *second = nullptr;
 };
 
 TEST_F(SelectionToolTest, AClickOnEmptyCanvasSelectsTheDocumentAlone)

@@ -140,3 +140,22 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// A shown map of a centre and two topics.
+class TwoTopicsTest : public ViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        root = controller.addRoot(QStringLiteral("Centre"));
+        first = controller.addChild(root, QStringLiteral("First"));
+        second = controller.addChild(root, QStringLiteral("Second"));
+        controller.show();
+    }
+
+    FakeWindowController controller;
+    KPBranchNode *root = nullptr;
+    KPBranchNode *first = nullptr;
+    KPBranchNode *second = nullptr;
+};
