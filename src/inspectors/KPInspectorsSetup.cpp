@@ -1,5 +1,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 
+#include "inspectors/KPCommentInspector.h"
+#include "inspectors/KPConnectionInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectListInspector.h"
@@ -16,6 +18,10 @@ void install()
     KPWindowGalleryCache::install();
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; });
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPCommentInspector"), [] { return new KPCommentInspector; });
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPConnectionInspector"), [] { return new KPConnectionInspector; });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
     KPObjectListInspector::install();
