@@ -20,11 +20,14 @@ namespace summary {
     // The account's full name, else its login name.
     QString fullUserName()
     {
-        if (const passwd *entry = getpwuid(getuid()); entry && entry->pw_gecos) {
-            const QString gecos
-                = QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0);
+        if (const passwd *entry = getpwuid(getuid())) {
+            const QString gecos = entry->pw_gecos
+                ? QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0)
+                : QString();
             if (!gecos.isEmpty())
                 return gecos;
+            if (entry->pw_name && *entry->pw_name)
+                return QString::fromLocal8Bit(entry->pw_name);
         }
         return qEnvironmentVariable("USER");
     }

@@ -1,0 +1,103 @@
+#include "window/WindowTestSupport.h"
+
+#include "inspectors/KPDocumentSettingsManager.h"
+#include "platform/UndoManager.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using windowtest::WindowTest;
+
+// The sheet on a shown window, its eight fields in the order it writes them.
+class DocumentSettingsSheetTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+        node()->setDocumentSubject(QStringLiteral("Holidays"));
+        windowtest::pauseBetweenEdits();
+        node()->undoManager()->removeAllActions();
+        sheet = KPDocumentSettingsManager::manager(controller.get());
+        ASSERT_EQ(sheet, KPDocumentSettingsManager::manager(controller.get()));
+    }
+    QStringList stored() const
+    {
+        return { node()->userName(), node()->documentTitle(), node()->documentSubject(),
+            node()->documentCompany(), node()->documentManager(), node()->documentCategory(),
+            node()->documentKeywords(), node()->documentComments() };
+    }
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (QLineEdit *field : lineFields())
+            texts << field->text();
+        return texts << sheet->commentsField()->toPlainText();
+    }
+    QList<QLineEdit *> lineFields() const
+    {
+        return { sheet->authorField(), sheet->titleField(), sheet->subjectField(),
+            sheet->companyField(), sheet->managerField(), sheet->categoryField(),
+            sheet->keywordsField() };
+    }
+    // Types into every field, the last line field still being edited.
+    void typeEverywhere()
+    {
+        for (QLineEdit *field : lineFields()) {
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral(" new"));
+        }
+        sheet->commentsField()->setPlainText(QStringLiteral("Line one\nLine two"));
+        sheet->keywordsField()->setFocus();
+        QTest::keyClicks(sheet->keywordsField(), QStringLiteral("!"));
+    }
+
+    KPDocumentSettingsManager *sheet = nullptr;
+};
+
+TEST_F(DocumentSettingsSheetTest, OpensWindowModalWithTheDocumentsValues)
+{
+    const QStringList before = stored();
+    sheet->beginSheetForWindowController(controller.get());
+    QDialog *dialog = sheet->sheet();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->parentWidget(), controller->window());
+    EXPECT_EQ(shown(), before);
+    // No title shows empty; no author shows the user's name.
+    EXPECT_EQ(sheet->titleField()->text(), QString());
+    EXPECT_FALSE(sheet->authorField()->text().isEmpty());
+    sheet->cancel();
+}
+
+TEST_F(DocumentSettingsSheetTest, CancelKeepsEverythingAndOkWritesOneUndoStep)
+{
+    const QStringList before = stored();
+    sheet->beginSheetForWindowController(controller.get());
+    typeEverywhere();
+    sheet->cancel();
+    EXPECT_FALSE(sheet->sheet()->isVisible());
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+    EXPECT_FALSE(sheet->controller());
+
+    sheet->beginSheetForWindowController(controller.get());
+    EXPECT_EQ(shown(), before);
+    typeEverywhere();
+    const QStringList typed = shown();
+    EXPECT_TRUE(typed.at(6).endsWith(QStringLiteral(" new!")));
+    sheet->done();
+    EXPECT_FALSE(sheet->sheet()->isVisible());
+    EXPECT_EQ(stored(), typed);
+
+    windowtest::pauseBetweenEdits();
+    node()->undoManager()->undo();
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+}
+
+} // namespace
