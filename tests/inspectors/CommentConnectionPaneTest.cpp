@@ -1,5 +1,6 @@
 #include "window/WindowTestSupport.h"
 
+#include "foundation/text/FontList.h"
 #include "inspectors/KPCommentInspector.h"
 #include "inspectors/KPConnectionInspector.h"
 #include "inspectors/KPInspectorManager.h"
@@ -9,6 +10,8 @@
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <functional>
 
 namespace {
@@ -160,6 +163,44 @@ TEST_F(CommentConnectionPaneTest, CommentEditsEveryCommentInOneUndoStep)
     comments->swapCommentColors();
     EXPECT_EQ(style(0)->floatingFrameBackgroundColor(), QColor(Qt::green));
     EXPECT_EQ(style(0)->floatingFrameBackgroundAltColor(), QColor(Qt::yellow));
+}
+
+// The family keeps the face where the new family has it, else takes the
+// family's first face; the face keeps the family; the size stays.
+TEST_F(CommentConnectionPaneTest, CommentFontFamilyAndFace)
+{
+    QFont start
+        = QFontDatabase::font(QStringLiteral("Liberation Sans"), QStringLiteral("Bold Italic"), 12);
+    start.setPointSizeF(18);
+    style(0)->setFloatingTextFont(start);
+    show(2, { notes[0] });
+    comments->inspectorView();
+    const QString firstDejaVuFace
+        = FontList::fontFacesForFamilyName(QStringLiteral("DejaVu Sans")).value(0);
+    ASSERT_FALSE(firstDejaVuFace.isEmpty());
+    const struct
+    {
+        const char *family; // empty: choose the face instead
+        const char *face;
+        QString expectedFamily, expectedFace;
+    } steps[] {
+        { "Liberation Serif", nullptr, QStringLiteral("Liberation Serif"),
+            QStringLiteral("Bold Italic") },
+        { "DejaVu Sans", nullptr, QStringLiteral("DejaVu Sans"), firstDejaVuFace },
+        { nullptr, "Bold", QStringLiteral("DejaVu Sans"), QStringLiteral("Bold") },
+    };
+    for (const auto &step : steps) {
+        if (step.family)
+            comments->fontListAction(QString::fromLatin1(step.family));
+        else
+            comments->fontFaceAction(QString::fromLatin1(step.face));
+        comments->updateControls();
+        const std::optional<QFont> font = style(0)->floatingTextFont();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(QFontInfo(*font).family(), step.expectedFamily);
+        EXPECT_EQ(KPFont::faceName(*font), step.expectedFace) << step.expectedFamily.toStdString();
+        EXPECT_EQ(font->pointSizeF(), 18);
+    }
 }
 
 // Which sections show for a type, a fill type and a connector.
