@@ -170,24 +170,25 @@ TEST_F(CommentConnectionPaneTest, CommentEditsEveryCommentInOneUndoStep)
 TEST_F(CommentConnectionPaneTest, CommentFontFamilyAndFace)
 {
     QFont start
-        = QFontDatabase::font(QStringLiteral("Liberation Sans"), QStringLiteral("Bold Italic"), 12);
+        = QFontDatabase::font(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold Oblique"), 12);
     start.setPointSizeF(18);
     style(0)->setFloatingTextFont(start);
     show(2, { notes[0] });
     comments->inspectorView();
-    const QString firstDejaVuFace
-        = FontList::fontFacesForFamilyName(QStringLiteral("DejaVu Sans")).value(0);
-    ASSERT_FALSE(firstDejaVuFace.isEmpty());
+    const QString firstSerifFace
+        = FontList::fontFacesForFamilyName(QStringLiteral("Liberation Serif")).value(0);
+    ASSERT_FALSE(firstSerifFace.isEmpty());
     const struct
     {
-        const char *family; // empty: choose the face instead
+        const char *family; // none: choose the face instead
         const char *face;
         QString expectedFamily, expectedFace;
     } steps[] {
-        { "Liberation Serif", nullptr, QStringLiteral("Liberation Serif"),
+        { "DejaVu Sans Mono", nullptr, QStringLiteral("DejaVu Sans Mono"),
+            QStringLiteral("Bold Oblique") },
+        { "Liberation Serif", nullptr, QStringLiteral("Liberation Serif"), firstSerifFace },
+        { nullptr, "Bold Italic", QStringLiteral("Liberation Serif"),
             QStringLiteral("Bold Italic") },
-        { "DejaVu Sans", nullptr, QStringLiteral("DejaVu Sans"), firstDejaVuFace },
-        { nullptr, "Bold", QStringLiteral("DejaVu Sans"), QStringLiteral("Bold") },
     };
     for (const auto &step : steps) {
         if (step.family)
