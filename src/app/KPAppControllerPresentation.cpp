@@ -92,6 +92,8 @@ void KPAppController::togglePresentationModeOfWindow(QWidget *window)
         if (!controller || !isPresentableLayout(layoutOfWindow(window)))
             return;
         controller->enterPresentationMode();
+        // The window layer may make its panel only now.
+        panel = KPPresentationPanelling::shared();
         const bool fullScreen = controller->isFullScreenMode();
         _turnOffFullScreenAfterPresentation = !fullScreen;
         if (!fullScreen)

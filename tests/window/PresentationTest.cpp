@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/UndoManager.h"
@@ -345,13 +346,26 @@ TEST_F(PresentationTest, ClosingTheWindowEndsThePresentationInstead)
     EXPECT_FALSE(KPAppController::sharedController().isPresentationMode());
 }
 
-TEST_F(PresentationTest, OnlyMapLayoutsArePresented)
+TEST_F(PresentationTest, TheCommandIsTitledByTheStateAndOfferedForMapLayouts)
 {
     KPAppController &application = KPAppController::sharedController();
     for (const qint32 tag : { 0, 1, 2, 5, 6, 300, 400, 402, 500, 501 })
         EXPECT_TRUE(KPAppController::isPresentableLayout(tag)) << tag;
     for (const qint32 tag : { 4, 100, 200, 1000, -1 })
         EXPECT_FALSE(KPAppController::isPresentableLayout(tag)) << tag;
+    // The item: titled by the state, hidden with the skill level's feature off.
+    QAction *item = controller->actionNamed(QStringLiteral("togglePresentationMode"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(controller->validateItem(item).title, QStringLiteral("Start Presentation"));
+    togglePresentation();
+    EXPECT_EQ(controller->validateItem(item).title, QStringLiteral("Stop Presentation"));
+    togglePresentation();
+    QNProfileManager &profile = QNProfileManager::sharedManager();
+    const bool offered = profile.isFeatureEnabled(QStringLiteral("PresentationMode"));
+    profile.setFeatureState(QStringLiteral("PresentationMode"), false);
+    EXPECT_TRUE(controller->validateItem(item).hidden.value_or(false));
+    profile.setFeatureState(QStringLiteral("PresentationMode"), offered);
+
     controller->setDocumentLayout(100);
     ASSERT_EQ(controller->documentLayout(), 100);
     EXPECT_FALSE(controller->validateAction(QStringLiteral("togglePresentationMode")));
@@ -382,6 +396,13 @@ TEST_F(PresentationTest, ThePanelIsGluedToThePresentingWindowWhileItIsMain)
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->parentWindow(), controller->window());
     EXPECT_TRUE(panel->isVisible());
+    // Over the map, once the window has laid itself out for the presentation.
+    turnRunLoop();
+    const QRect frame = panel->geometry();
+    EXPECT_FALSE(frame.isEmpty());
+    EXPECT_TRUE(controller->window()->rect().contains(frame));
+    QWidget *top = controller->window()->childAt(frame.center());
+    EXPECT_TRUE(top == panel || panel->isAncestorOf(top));
 
     KPDocument otherDocument;
     ASSERT_TRUE(otherDocument.initWithType(KPDocument::ZentalyDocumentType, nullptr));
