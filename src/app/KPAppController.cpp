@@ -293,6 +293,9 @@ void KPAppController::performClose(QObject *)
 
 bool KPAppController::applicationShouldTerminate()
 {
+    // The presentation's collapses are undone before anything is saved.
+    if (_presentationMode)
+        togglePresentationModeOfWindow(_presentingWindow);
     _terminating = true;
     const auto documents = _documentController->documents();
     for (KPDocument *document : documents) {
@@ -437,6 +440,8 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
 {
     if (item->property("tag").toInt() == 919)
         item->setVisible(true);
+    if (const std::optional<bool> verdict = validatePresentationItem(item))
+        return *verdict;
     return item->objectName().isEmpty()
         || KPActionRouter::respondsToAction(this, item->objectName().toUtf8());
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KPDocument;
 class KPDocumentController;
@@ -133,6 +134,26 @@ public:
     // Stores the "InterfaceDefaults" over the user's interface settings.
     Q_INVOKABLE void resetInterface(QObject *sender);
 
+    // Presentation (KPAppControllerPresentation.cpp): one presentation at a
+    // time, of the main document window, full screen while it runs. Leaving
+    // leaves full screen only when entering turned it on and it is still on.
+    bool isPresentationMode() const { return _presentationMode; }
+    // Whether the main document window fills the screen.
+    bool isFullScreenMode() const;
+    // The main document window shows a map layout (0, 1, 2, 5 or 6).
+    bool canEnterPresentationMode() const;
+    // Whether a window of that layout can be presented (the map layouts,
+    // also the timeline, kanban and year-wheel ones).
+    static bool isPresentableLayout(qint32 tag);
+    Q_INVOKABLE void togglePresentationMode(QObject *sender);
+    // Enters with the window's controller, or leaves the presentation running.
+    void togglePresentationModeOfWindow(QWidget *window);
+    Q_INVOKABLE void presentationGoPrev(QObject *sender);
+    Q_INVOKABLE void presentationGoNext(QObject *sender);
+    Q_INVOKABLE void toggleFullScreenMode(QObject *sender);
+    // The window being presented; null while none is.
+    QWidget *presentingWindow() const { return _presentingWindow; }
+
     int applicationLayoutMode() const { return _layoutMode; }
     bool duplicating() const { return _duplicating; }
     void setDuplicating(bool duplicating) { _duplicating = duplicating; }
@@ -158,12 +179,17 @@ private:
     bool saveDocument(KPDocument *document);
     void sendToWindowControllers(const std::function<void(KPDocumentWindowing &)> &request);
     void runStartupTail();
+    // The verdict for the presentation and full-screen items; none for others.
+    std::optional<bool> validatePresentationItem(QAction *item) const;
 
     std::unique_ptr<KPDocumentController> _documentController;
     std::unique_ptr<KPDocumentWindowFactory> _windowFactory;
     QList<OpenWindow> _windows;
     SavePathChooser _savePathChooser;
     OpenPathsChooser _openPathsChooser;
+    QPointer<QWidget> _presentingWindow;
+    bool _presentationMode = false;
+    bool _turnOffFullScreenAfterPresentation = false;
     int _layoutMode = 0;
     bool _duplicating = false;
     bool _terminating = false;

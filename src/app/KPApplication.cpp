@@ -3,7 +3,9 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPDocumentWindowing.h"
+#include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "views/KPToolManager.h"
@@ -156,6 +158,16 @@ void KPApplication::terminate(QObject *)
 {
     auto *controller
         = qobject_cast<KPAppController *>(KPActionRouter::shared().applicationDelegate());
+    if (controller && controller->isPresentationMode()) {
+        const platform::Bundle &bundle = platform::Bundle::main();
+        // Cancel is the first button and the default.
+        if (QNRunAlertPanel(bundle.localizedString(QStringLiteral("QuitPresentationModeTitle")),
+                bundle.localizedString(QStringLiteral("QuitPresentationModeMessage")),
+                bundle.localizedString(QStringLiteral("Cancel")),
+                bundle.localizedString(QStringLiteral("Quit")), QString())
+            == 1)
+            return;
+    }
     const bool mayQuit = !controller || controller->applicationShouldTerminate();
     // Exits without closing the windows one by one: the review has asked
     // about every document already.

@@ -8,6 +8,7 @@ class KPDocument;
 class KPDocumentNode;
 class KPLayoutContext;
 class QMenu;
+class QObject;
 class QWidget;
 
 // What the map view and the editing tools ask of the window that shows them.
@@ -50,6 +51,16 @@ public:
         return false;
     }
     virtual void presentationSelectBranch(KPBranchNode *branch) { Q_UNUSED(branch) }
+    // What the application's presentation asks of the presenting window:
+    // to enter and leave the mode, to start it again and to step through it.
+    virtual void enterPresentationMode() { }
+    virtual void leavePresentationMode() { }
+    virtual void restartPresentationMode() { }
+    virtual void presentationGoPrev() { }
+    virtual void presentationGoNext() { }
+    // The window fills the screen; toggling fills it or gives the former frame back.
+    virtual bool isFullScreenMode() const { return false; }
+    virtual void toggleFullScreenMode(QObject *sender) { Q_UNUSED(sender) }
 
     // The controller whose window holds the widget; null when none.
     static KPWindowControlling *controllerForWidget(const QWidget *widget);

@@ -182,6 +182,12 @@ namespace {
                         s.focusMode ? "KPFocusModeImage_On" : "KPFocusModeImage_Off");
                 } },
             { QStringLiteral("togglePrintView"), printView },
+            { QStringLiteral("togglePresentationMode"),
+                [](const State &s) {
+                    Verdict verdict = enabledWhen(isOneOf(s.layout, { 0, 1, 2, 5, 6 }));
+                    verdict.state = s.presentation;
+                    return verdict;
+                } },
             { QStringLiteral("toggleSuggestions"), suggestions },
             { QStringLiteral("makeBranchConnection"), connection },
             // The popover comes from the media layer; without it, nothing to show.

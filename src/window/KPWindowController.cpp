@@ -1,5 +1,6 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPPresentationState.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGalleries.h"
 
@@ -302,6 +303,13 @@ void KPWindowController::bindDocumentNode()
 
 void KPWindowController::unbindDocumentNode()
 {
+    // The node gets its own undo manager back before the window lets go.
+    if (_presentationState) {
+        undoPresentation();
+        if (KPDocumentNode *node = documentNode(); node && _document)
+            node->setUndoManager(_document->undoManager());
+        _presentationState.reset();
+    }
     if (KPDocumentNode *node = documentNode())
         node->removeFromObservers(this);
 }
@@ -434,6 +442,8 @@ void KPWindowController::_documentOpenDelayed()
 
 void KPWindowController::documentWillSave()
 {
+    // The file never holds what the presentation collapsed or expanded.
+    endPresentation();
     // A title or a note being typed is part of what the user wants saved.
     KPToolManager::sharedManager().finalizeCurrentTool();
     if (_textNoteEditor)
@@ -602,6 +612,10 @@ void KPWindowController::validateActions()
 
 void KPWindowController::undo(QObject *)
 {
+    if (isPresentationMode()) {
+        beep();
+        return;
+    }
     KPToolManager::sharedManager().finalizeCurrentTool();
     platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
     if (!undo)
@@ -614,6 +628,10 @@ void KPWindowController::undo(QObject *)
 
 void KPWindowController::redo(QObject *)
 {
+    if (isPresentationMode()) {
+        beep();
+        return;
+    }
     KPToolManager::sharedManager().finalizeCurrentTool();
     platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
     if (undo && undo->canRedo())

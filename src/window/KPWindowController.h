@@ -2,9 +2,9 @@
 
 #include "app/KPDocumentWindowing.h"
 #include "model/KPNodeObserving.h"
-#include "window/KPCaptureClientInterface.h"
 #include "model/KPSelection.h"
 #include "views/KPWindowControlling.h"
+#include "window/KPCaptureClientInterface.h"
 #include "window/KPToolbar.h"
 #include "window/KPWindowControllerToolbar.h"
 
@@ -70,6 +70,7 @@ class QWidget;
 // controller tears everything down.
 // Main thread only.
 class KPStatisticPopoverController;
+struct KPPresentationState;
 class KPWindowController : public QObject,
                            public KPCaptureClientInterface,
                            public KPDocumentWindowing,
@@ -441,8 +442,8 @@ public:
     bool windowShouldClose() override;
     void windowWillClose();
     // The window fills the screen, or leaves it for its former frame.
-    Q_INVOKABLE void toggleFullScreenMode(QObject *sender);
-    bool isFullScreenMode() const;
+    Q_INVOKABLE void toggleFullScreenMode(QObject *sender) override;
+    bool isFullScreenMode() const override;
     // The sidebar's pane, the toolbar and the scale, kept in the user
     // defaults under the document's path; an untitled document keeps none.
     static const QString windowStatesDefaultsKey; // "KPWindowStates"
@@ -511,6 +512,32 @@ public:
     void endBrainStorm() { endBrainStormAndApplyLastChange(false); }
     void endBrainStormAndApplyLastChange(bool apply = true);
     void activateBranchTitleEditing(KPBranchNode *branch);
+
+    // Presentation (KPWindowControllerPresentation.cpp): the map shown topic
+    // by topic, panes, toolbar and footer hidden. Its collapses and
+    // expansions go to an undo manager of its own and are undone when it
+    // starts again or ends, so the document is left as it was; editing is
+    // refused meanwhile. The options come from KPPresentationController.
+    bool isPresentationMode() const override { return _presentationState != nullptr; }
+    void enterPresentationMode() override;
+    void leavePresentationMode() override;
+    void restartPresentationMode() override;
+    void presentationSelectBranch(KPBranchNode *branch) override;
+    void presentationGoPrev() override;
+    void presentationGoNext() override;
+    // The application's commands, for this window.
+    Q_INVOKABLE void togglePresentationMode(QObject *sender);
+    Q_INVOKABLE void presentationGoPrev(QObject *sender);
+    Q_INVOKABLE void presentationGoNext(QObject *sender);
+    // Collapses, `level` generations below the branch, every branch with
+    // all its descendants; a level below 1 collapses nothing.
+    static void presentationAutocollapse(KPBranchNode *branch, qint64 level);
+    // The branches the presentation expanded and will collapse again.
+    QList<KPBranchNode *> presentationAutoexpanded() const;
+    void addPresentationItems(QMenu *viewMenu);
+    // Leaves a presentation of this window, through the application when
+    // it runs it.
+    void endPresentation();
 
     // The beep of a command that does not apply; tests count it.
     static void beep();
@@ -585,6 +612,14 @@ private:
     void releaseTextNoteEditor();
     void focusTextNoteSoon();
 
+    // Whether the overview shows this window's map.
+    bool isOverviewShownHere();
+    void setPresentationFocusMode(bool on, qint32 scale);
+    // Previous (false) or next (true) within the presentation's level limit.
+    void presentationStep(bool forward);
+    void undoPresentation();
+
+    std::unique_ptr<KPPresentationState> _presentationState;
     QPointer<KPDocument> _document;
     std::unique_ptr<QMainWindow> _ownedWindow;
     // Held as a plain widget: a handed-over window destroys this controller

@@ -80,6 +80,11 @@ void KPWindowController::synchronizeWindowTitleWithDocumentName()
 
 bool KPWindowController::windowShouldClose()
 {
+    // Closing a presenting window ends the presentation instead.
+    if (isPresentationMode()) {
+        endPresentation();
+        return false;
+    }
     if (isFullScreenMode())
         toggleFullScreenMode(nullptr);
     // A title being typed is kept, before anyone asks whether to save.

@@ -123,6 +123,7 @@ void KPWindowController::refreshWindowFacts() const
     KPWindowValidation::State &s = _validation;
     s.layout = _documentLayout;
     s.hasDocument = _document != nullptr;
+    s.presentation = isPresentationMode();
     if (!s.responds) {
         const QPointer<const KPWindowController> self(this);
         s.responds = [self](const QString &action) {

@@ -209,6 +209,7 @@ QMenu *KPWindowController::buildViewMenu()
     addFilterItems(menu);
     addOverviewItem(menu);
     addFullScreenItem(menu);
+    addPresentationItems(menu);
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "window/KPWindowSetup.h"
 
+#include "window/KPPresentationController.h"
 #include "window/KPWindowController.h"
 
 #include "app/KPAppController.h"
@@ -54,4 +55,6 @@ void KPWindowSetup::install(KPAppController &controller)
     };
     KPReferenceNode::setOpening(std::move(opening));
     KPWindowController::installMapToolServices();
+    // The presentation's panel and options.
+    KPPresentationController::sharedController();
 }

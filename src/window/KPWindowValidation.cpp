@@ -49,6 +49,12 @@ namespace {
         return !s.presentation && !s.isPrintView();
     }
 
+    // The map layouts, the ones a presentation is offered for.
+    bool isPresentableMapLayout(qint32 layout)
+    {
+        return layout == 0 || layout == 1 || layout == 2 || layout == 5 || layout == 6;
+    }
+
     // The timeline, kanban, year-wheel and the outline and Gantt types.
     bool isListLikeType(const State &s)
     {
@@ -441,7 +447,10 @@ namespace {
                     editable(s) && !s.selectionEmpty && !s.selectionIsDocument && answers(item, s));
             });
             add({ "editTitle" }, [](const Item &, const State &s) {
-                return when(!s.isPrintView() && s.hasSelectedBranch);
+                return when(editable(s) && s.hasSelectedBranch);
+            });
+            add({ "removeSelectedNodes" }, [](const Item &item, const State &s) {
+                return when(answers(item, s) && editable(s));
             });
             add({ "switchBranchShape" },
                 [](const Item &, const State &s) { return when(editable(s) && s.hasBranches); });
@@ -524,8 +533,21 @@ namespace {
                                              : QStringLiteral("Enter Full Screen");
                 return verdict;
             });
-            add({ "undo" }, [](const Item &, const State &s) { return when(s.canUndo); });
-            add({ "redo" }, [](const Item &, const State &s) { return when(s.canRedo); });
+            // The document's history waits while a presentation holds the map.
+            add({ "undo" },
+                [](const Item &, const State &s) { return when(s.canUndo && !s.presentation); });
+            add({ "redo" },
+                [](const Item &, const State &s) { return when(s.canRedo && !s.presentation); });
+            add({ "togglePresentationMode" }, [](const Item &item, const State &s) {
+                return gated(QStringLiteral("PresentationMode"), item, s,
+                    [](const Item &, const State &s) {
+                        return titledWhen(isPresentableMapLayout(s.layout),
+                            s.presentation ? QStringLiteral("Stop Presentation")
+                                           : QStringLiteral("Start Presentation"));
+                    });
+            });
+            add({ "presentationGoPrev", "presentationGoNext" },
+                [](const Item &, const State &s) { return when(s.presentation); });
 
             // Filters.
             add({ "toggleFilter" }, [](const Item &item, const State &s) {

@@ -48,8 +48,6 @@ const QHash<QString, int> &skippedCommands()
         // The icons popover, which the media layer installs; this test
         // program runs without it.
         { QStringLiteral("showIcons"), 25 },
-        // Presentation mode.
-        { QStringLiteral("togglePresentationMode"), 26 },
         // The legend window and the filter pane.
         { QStringLiteral("toggleLegend"), 27 },
         { QStringLiteral("managePowerFilters"), 27 },
@@ -317,6 +315,9 @@ protected:
         turn();
         if (controller->isBrainStormMode())
             controller->endBrainStorm();
+        // So is a presentation: leaving it must leave the document as it was.
+        if (controller->isPresentationMode())
+            controller->togglePresentationMode(nullptr);
         // Past every delay a command leaves work behind for.
         clock->advance(1.0);
         turn();
