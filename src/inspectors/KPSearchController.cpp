@@ -1,12 +1,9 @@
 #include "inspectors/KPSearchController.h"
 
-#include "layout/KPLayoutContext.h"
-#include "layout/KPMapInteraction.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPDocumentSearchEnumerator.h"
-#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "window/KPFindPanels.h"
 #include "window/KPTextNoteEditing.h"
@@ -21,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace searchcontrollerdetail {
@@ -62,42 +57,6 @@ qsizetype lastIndexOfMatch(const QString &text, const QString &string, qsizetype
     while (index >= 0 && !accepts(index))
         index = index > 0 ? text.lastIndexOf(string, index - 1, caseFor(matchCase)) : -1;
     return index;
-}
-
-void selectRangeInNoteView(KPTextNoteEditing *editor, qsizetype location, qsizetype length)
-{
-    QTextEdit *view = editor->textView();
-    if (!view || location + length > view->document()->characterCount() - 1)
-        return;
-    QTextCursor cursor(view->document());
-    cursor.setPosition(int(location));
-    cursor.setPosition(int(location + length), QTextCursor::KeepAnchor);
-    view->setTextCursor(cursor);
-    view->ensureCursorVisible();
-}
-
-// Opens the window's note editor on the note, with the range selected
-// when the editor's text holds all of it.
-void showRangeInNote(KPWindowController *window, KPNode *note, qsizetype location, qsizetype length)
-{
-    KPTextNoteEditing *editor = window->textNoteEditor();
-    if (!editor)
-        return;
-    const bool wasVisible = window->isTextNoteVisible();
-    window->openTextNoteEditorWithReference(qobject_cast<KPReferenceNode *>(note));
-    editor->updateControls();
-    selectRangeInNoteView(editor, location, length);
-    if (wasVisible)
-        return;
-    // The editor put in its place loads the note again: select once more then.
-    QPointer<KPWindowController> target(window);
-    platform::RunLoop::main().perform(
-        window, QStringLiteral("selectFoundRange"),
-        [target, location, length] {
-            if (target && target->textNoteEditor())
-                selectRangeInNoteView(target->textNoteEditor(), location, length);
-        },
-        0);
 }
 
 struct OptionSpec
@@ -733,62 +692,8 @@ void KPSearchController::setStatus(const QString &status)
 void KPSearchController::activateFoundObject(
     KPNode *node, qint64 type, qsizetype location, qsizetype length)
 {
-    using K = searchcontrollerdetail::Kind;
-    KPWindowController *window = controller();
-    if (!window || !node)
-        return;
-    KPNode *owner = node->parentNode();
-    const auto activateTool = [window](const QString &name, KPNode *object) {
-        KPLayoutContext *context = window->layoutContext();
-        if (KPMapInteraction *interaction = context ? context->interaction() : nullptr)
-            interaction->activateToolNamed(name, object, nullptr, context, nullptr);
-    };
-    switch (type) {
-    case K::KindBranch:
-        if (auto *branch = qobject_cast<KPBranchNode *>(node)) {
-            branch->setCollapsedRecursive(false, true);
-            branch->expand();
-        }
-        window->selectNode(node);
-        break;
-    case K::KindComment:
-        if (!owner || owner->isDocument()) {
-            window->selectNode(node);
-        } else {
-            window->selectNode(owner);
-            activateTool(QStringLiteral("KPYellowNoteTool"), node);
-        }
-        break;
-    case K::KindPicture:
-        if (owner)
-            window->selectNode(owner);
-        break;
-    case K::KindNoteText: {
-        if (!owner)
-            break;
-        window->selectNode(owner);
-        // After the editor has taken the new selection, which reloads it at
-        // its first note.
-        QPointer<KPWindowController> target(window);
-        std::weak_ptr<KPNode> note = node->shared_from_this();
-        platform::RunLoop::main().perform(
-            this, QStringLiteral("showFoundNote"),
-            [target, note, owner, location, length] {
-                const std::shared_ptr<KPNode> found = note.lock();
-                if (target && found && found->parentNode() == owner)
-                    searchcontrollerdetail::showRangeInNote(target, found.get(), location, length);
-            },
-            0);
-        break;
-    }
-    default:
-        // The tool shows the objects of the branch that holds them.
-        if (owner) {
-            window->selectNode(owner);
-            activateTool(QStringLiteral("KPAttachmentsTool"), owner);
-        }
-        break;
-    }
+    if (KPWindowController *window = controller())
+        window->showFoundText(node, type, location, length);
 }
 
 // The panel ---------------------------------------------------------------------------------

@@ -45,6 +45,7 @@ public:
     // The user default "KPDocumentContinuousSpellChecking"; on when unset.
     bool continuousSpellChecking() const;
     void setContinuousSpellChecking(bool on);
+    void toggleContinuousSpellChecking();
 
     // The spell checker ignores the word in the document from now on, and
     // every text that shows spelling checks again.

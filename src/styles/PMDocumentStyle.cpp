@@ -1,5 +1,6 @@
 #include "styles/PMDocumentStyle.h"
 
+#include "styles/PMLanguageCodes.h"
 #include "styles/PMStyleDefaults.h"
 #include "styles/PMStyleNode.h"
 
@@ -195,6 +196,16 @@ void PMDocumentStyle::setDocumentBranchNumbering(qint64 scheme) const
             ? QString::fromLatin1(pmdocumentstyle::numberingPatterns[size_t(scheme - 1)])
             : QString(),
         p_documentNumberingscheme());
+}
+
+QString PMDocumentStyle::documentISOLanguage() const
+{
+    return PMLanguageCodes::ISOLanguageFromStored(documentLanguage());
+}
+
+void PMDocumentStyle::setDocumentISOLanguage(const QString &value) const
+{
+    setDocumentLanguage(PMLanguageCodes::SSCELanguageFromISO(value));
 }
 
 QString PMDocumentStyle::documentBranchNumberForNode(PMContextNode *branch) const

@@ -523,9 +523,11 @@ public:
     {
         setStringForAttribute(value, QStringLiteral("document.language"));
     }
-    // The spell checker keeps ISO codes itself, so the code is stored as given.
-    QString documentISOLanguage() const { return documentLanguage(); }
-    void setDocumentISOLanguage(const QString &value) const { setDocumentLanguage(value); }
+    // The language is stored as a two-letter code of an older spelling
+    // engine; these read and write it as an ISO tag ("en-US"). A tag stored
+    // as it was reads back as that tag.
+    QString documentISOLanguage() const;
+    void setDocumentISOLanguage(const QString &value) const;
     qint64 documentCurrencyDecimals() const;
     void setDocumentCurrencyDecimals(qint64 value) const
     {

@@ -1,6 +1,7 @@
 #include "window/KPWindowController.h"
 
 #include "window/KPPresentationState.h"
+#include "window/KPTextNoteEditing.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGalleries.h"
 
@@ -96,7 +97,8 @@ const QList<ActionSpec> &actionSpecs()
             "&Insert" },
         { "editTitle", "&Edit Title", QKeySequence(Qt::Key_F2), "&Topic" },
         // One key for both: only the one that applies is enabled.
-        { "toggleCollapser", "&Collapse Topic", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic", 2 },
+        { "toggleCollapser", "&Collapse Topic", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic",
+            2 },
         { "toggleCollapser", "E&xpand Topic", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic", 1 },
         { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
         { "removePicture", "Remove Picture", QKeySequence(), "&Topic" },
@@ -287,7 +289,8 @@ void KPWindowController::observeDocument()
             invalidateValidationFacts(true);
             validateActions();
         };
-        center.addObserver(this, platform::UndoManager::DidCloseUndoGroupNotification, undo, changed);
+        center.addObserver(
+            this, platform::UndoManager::DidCloseUndoGroupNotification, undo, changed);
         center.addObserver(this, platform::UndoManager::DidUndoChangeNotification, undo, changed);
         center.addObserver(this, platform::UndoManager::DidRedoChangeNotification, undo, changed);
     }

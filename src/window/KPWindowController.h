@@ -164,6 +164,10 @@ public:
     KPBranchNode *selectedBranch() const;
     void setSelection(KPSelection::Ptr selection);
     void selectNode(KPNode *node);
+    // Shows a text the find or spelling panel found, of a kind of
+    // KPDocumentSearchEnumerator, with the range selected where the text
+    // is edited (KPWindowControllerFoundText.cpp).
+    void showFoundText(KPNode *node, qint64 type, qsizetype location, qsizetype length);
     void notifiedOfLayoutContextDidChangeSelection(KPLayoutContext *context);
     bool isSelectionNoticePending() const { return _pendingSelectionChange; }
 
@@ -305,6 +309,15 @@ public:
     // Edit ▸ Find: the application's find panel, the sender's tag choosing
     // show (1), next (2) or previous (3).
     Q_INVOKABLE void performFindPanelAction(QObject *sender);
+    // Edit ▸ Spelling: the application's spelling panel on this window, and
+    // the document's language (KPWindowControllerSpelling.cpp). Change and
+    // Ignore take the sender's text (its "text" property).
+    Q_INVOKABLE void checkSpelling(QObject *sender);
+    Q_INVOKABLE void nextCheckSpelling(QObject *sender);
+    Q_INVOKABLE void changeSpelling(QObject *sender);
+    Q_INVOKABLE void ignoreSpelling(QObject *sender);
+    Q_INVOKABLE void toggleContinuousSpellChecking(QObject *sender);
+    Q_INVOKABLE void changeLanguage(QObject *sender);
 
     // Captured pictures and texts become nodes of the document, cited when
     // the capture tells where it came from (KPWindowControllerCapture.cpp).

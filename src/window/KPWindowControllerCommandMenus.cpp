@@ -68,6 +68,11 @@ const QList<Entry> &editEntries()
         { "performFindPanelAction", "Find &Next", QKeySequence::FindNext, 2 },
         { "performFindPanelAction", "Find &Previous", QKeySequence::FindPrevious, 3 },
         endOfSubmenu,
+        submenu("&Spelling"),
+        { "checkSpelling", "&Check Spelling...", QKeySequence(QStringLiteral("Ctrl+;")) },
+        { "toggleContinuousSpellChecking", "Check Spelling While &Typing" },
+        { "changeLanguage", "Document &Language..." },
+        endOfSubmenu,
     };
     return entries;
 }
@@ -175,6 +180,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
     actionNamed(QStringLiteral("activeTask"))->setCheckable(true);
     actionNamed(QStringLiteral("toggleFooter"))->setCheckable(true);
+    actionNamed(QStringLiteral("toggleContinuousSpellChecking"))->setCheckable(true);
 
     // The context menus offer what applies to what was clicked.
     if (_branchMenu) {

@@ -523,6 +523,11 @@ namespace {
             add({ "toggleContinuousSpellChecking" }, [](const Item &item, const State &s) {
                 return checkedWhen(answers(item, s), s.continuousSpellChecking);
             });
+            add({ "checkSpelling", "nextCheckSpelling", "changeSpelling", "ignoreSpelling",
+                    "changeLanguage" },
+                [](const Item &item, const State &s) {
+                    return when(s.hasDocument && answers(item, s));
+                });
             add({ "showCitations" }, [](const Item &, const State &s) {
                 return when(editable(s) && !s.keyWindowIsSheet && s.hasBibliographySources);
             });

@@ -4,6 +4,8 @@
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentSearchEnumerator.h"
 #include "model/KPPictureNode.h"
+#include "properties/PMProperty.h"
+#include "properties/PMStorage.h"
 
 #include <QFont>
 #include <gtest/gtest.h>
@@ -69,6 +71,23 @@ TEST_F(SearchEnumeratorTest, ForwardWalkVisitsEveryTextInOrder)
     EXPECT_TRUE(nothing.nextObject().isNull());
     EXPECT_EQ(nothing.currentNode(), empty.get());
     empty->destroy();
+}
+
+// An untitled picture is walked under its default title, which the walk
+// does not store: the document stays as it was.
+TEST_F(SearchEnumeratorTest, WalkingLeavesUntitledObjectsUntitled)
+{
+    auto untitled = std::make_shared<KPPictureNode>();
+    document->disableUndo();
+    document->addPicture(untitled);
+    document->enableUndo();
+    KPDocumentSearchEnumerator walk(document);
+    QString last;
+    for (QString text = walk.nextObject(); walk.currentObjectType() != 0; text = walk.nextObject())
+        last = text;
+    EXPECT_EQ(last, untitled->defaultTitle());
+    const auto stored = untitled->propertyStorage()->propertyByName(untitled->p_title());
+    EXPECT_FALSE(stored && stored->hasValue());
 }
 
 TEST_F(SearchEnumeratorTest, BackwardWalkStopsAtTheLastItemOfEarlierBranches)

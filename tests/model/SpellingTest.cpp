@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SpellChecker.h"
 #include "platform/UserDefaults.h"
+#include "styles/PMDocumentStyle.h"
 
 #include <QObject>
 
@@ -102,6 +103,45 @@ TEST(SpellingLanguages, EngineCodesAndISOTags)
     EXPECT_EQ(KPSpellCheckingController::SSCELanguageFromISO(
                   KPSpellCheckingController::ISOLanguageFromSystem(QStringLiteral("en_GB"))),
         QStringLiteral("br"));
+}
+
+// The document style keeps the engine's code and answers ISO tags; a tag
+// stored as it was reads back as that tag.
+TEST(SpellingLanguages, TheDocumentStoresTheEngineCode)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    const auto style = document->documentStyle();
+    struct Stored
+    {
+        const char *stored;
+        const char *iso; // null: none
+    };
+    const Stored reads[] = {
+        { "ge", "de-DE" },
+        { "la", "en-US" },
+        { "en-US", "en-US" },
+        { "pt_BR", "pt-BR" },
+        { "xyz", nullptr },
+    };
+    for (const Stored &c : reads) {
+        style->setDocumentLanguage(QString::fromLatin1(c.stored));
+        EXPECT_EQ(style->documentISOLanguage(), c.iso ? QString::fromLatin1(c.iso) : QString())
+            << c.stored;
+    }
+    style->setDocumentLanguage(QString());
+    EXPECT_TRUE(style->documentISOLanguage().isNull());
+    const Stored writes[] = {
+        { "br", "en-GB" },
+        { "xx", "xx-YY" },
+        { "qq", "qq" },
+        { nullptr, "en-US-x" },
+    };
+    for (const Stored &c : writes) {
+        style->setDocumentISOLanguage(QString::fromLatin1(c.iso));
+        EXPECT_EQ(style->documentLanguage(), c.stored ? QString::fromLatin1(c.stored) : QString())
+            << c.iso;
+    }
+    document->destroy();
 }
 
 TEST(DocumentSpelling, IgnoredWordsComeFromTheUserAndReachTheSpellChecker)
