@@ -1,0 +1,5 @@
+#include "gantt/KPGanttSetup.h"
+
+void KPGanttSetup::install()
+{
+}
