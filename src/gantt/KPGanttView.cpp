@@ -16,7 +16,9 @@
 #include "styles/PMFillStyle.h"
 #include "styles/PMOutlineStyle.h"
 #include "styles/PMTaskStyle.h"
+#include "views/KPViewSelection.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -447,6 +449,17 @@ void KPGanttView::paintEvent(QPaintEvent *event)
     painter.translate(-offset);
     const QRectF visible(offset, viewport()->size());
     drawChart(&painter, QRectF(event->rect()).translated(offset), visible);
+    // The drag's feedback: the link being drawn or the outline of the change.
+    const QColor feedback(0x1e, 0x6f, 0xd9);
+    if (_dragTool.showsLine()) {
+        QPen pen(feedback, 2, Qt::DashLine, Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawLine(_dragTool.feedbackLine());
+    } else if (_dragTool.showsFrame()) {
+        painter.setPen(QPen(feedback, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(_dragTool.feedbackFrame().toAlignedRect());
+    }
 }
 
 void KPGanttView::drawHeader(QPainter *painter, const QRectF &bounds, const QRectF &exposed)
@@ -551,10 +564,54 @@ QImage KPGanttView::renderImage()
     return image;
 }
 
+QPointF KPGanttView::chartPoint(const QMouseEvent *event) const
+{
+    return event->position() + QPointF(scrollOffset());
+}
+
 void KPGanttView::mousePressEvent(QMouseEvent *event)
 {
-    // Selection and dragging of bars go through the table's context.
-    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !_reloaded) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPointF point = chartPoint(event);
+    KPGanttTaskBarCell *cell = cellAtRow(rowAtPoint(point));
+    if (cell && _context && cell->branch())
+        KPViewSelection::setSelection(
+            _context, KPSelection::selectionWithNode(static_cast<KPNode *>(cell->branch())));
+    setFocus(Qt::MouseFocusReason);
+    _dragTool.start(point);
+}
+
+void KPGanttView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (_dragTool.isActive() && (event->buttons() & Qt::LeftButton)) {
+        _dragTool.drag(chartPoint(event));
+        viewport()->update();
+        return;
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void KPGanttView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_dragTool.isActive() && event->button() == Qt::LeftButton) {
+        _dragTool.finish(chartPoint(event));
+        viewport()->update();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void KPGanttView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && _dragTool.isActive()) {
+        _dragTool.cancel();
+        viewport()->update();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 // Change notices ---------------------------------------------------------------------------

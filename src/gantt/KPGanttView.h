@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/KPDragGanttTool.h"
 #include "gantt/KPGanttTaskBarCell.h"
 #include "gantt/KPGanttTaskRelationCell.h"
 #include "gantt/KPGanttTierHolderCell.h"
@@ -114,6 +115,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void invalidateCells();
@@ -124,6 +128,7 @@ private:
     void drawPageBackground(QPainter *painter, const QRectF &rect);
     QColor relationColor(KPTaskRelationNode *link) const;
     QPoint scrollOffset() const;
+    QPointF chartPoint(const QMouseEvent *event) const;
 
     QPointer<KPDocumentNode> _documentNode;
     QPointer<KPLayoutContext> _context;
@@ -139,6 +144,7 @@ private:
     int _reloadCount = 0;
     std::optional<QNDateTime> _requestedTime;
     QSizeF _canvas;
+    KPDragGanttTool _dragTool { this };
 
     // Drawing data, from the document at every reload.
     unsigned _gridStyle = 3;
