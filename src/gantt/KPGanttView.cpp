@@ -97,9 +97,50 @@ void KPGanttView::restoreScale()
     const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
     if (!holder || !style)
         return;
-    QSignalBlocker quiet(holder);
-    holder->setTopUnit(style->documentGanttTopUnitId(), style->documentGanttTopLabelId());
-    holder->setBottomUnit(style->documentGanttBottomUnitId(), style->documentGanttBottomLabelId());
+    {
+        // The restored scale is not written back.
+        QSignalBlocker quiet(holder);
+        holder->setTopUnit(style->documentGanttTopUnitId(), style->documentGanttTopLabelId());
+        holder->setBottomUnit(
+            style->documentGanttBottomUnitId(), style->documentGanttBottomLabelId());
+    }
+    connect(holder, &KPGanttTimeHolder::didChange, this, &KPGanttView::timeHolderDidChange,
+        Qt::UniqueConnection);
+}
+
+void KPGanttView::timeHolderDidChange()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
+    if (!holder || !style || !holder->topTierLabel() || !holder->bottomTierLabel())
+        return;
+    style->setDocumentGanttTopLabelId(holder->topTierLabel()->uid());
+    style->setDocumentGanttBottomLabelId(holder->bottomTierLabel()->uid());
+    style->setDocumentGanttTopUnitId(holder->topUnit()->uid());
+    style->setDocumentGanttBottomUnitId(holder->bottomUnit()->uid());
+}
+
+bool KPGanttView::zoomIn()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    return holder && holder->zoomIn();
+}
+
+bool KPGanttView::zoomOut()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    return holder && holder->zoomOut();
+}
+
+bool KPGanttView::fitToScreen()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    const std::optional<QNDateTime> first = minTime();
+    const std::optional<QNDateTime> last = maxTime();
+    if (!holder || !first || !last)
+        return false;
+    return holder->fitToScreen(
+        double(last->baseSeconds() - first->baseSeconds()), viewport()->width());
 }
 
 QList<KPBranchNode *> KPGanttView::rowsFor(

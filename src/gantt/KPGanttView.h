@@ -79,6 +79,13 @@ public:
     std::optional<QNDateTime> maxTime() const;
     void setRequestedTime(const std::optional<QNDateTime> &time) { _requestedTime = time; }
 
+    // Zooming walks the catalogue's zoom steps; fitting takes the widest fit
+    // step whose intervals over the chart's dates fit the visible width. The
+    // scale chosen is stored in the document.
+    bool zoomIn();
+    bool zoomOut();
+    bool fitToScreen();
+
     void reloadData();
     void reloadDataDeferred(bool deferred = true);
     // Frames computed again in place (deadline, critical path).
@@ -125,6 +132,7 @@ private:
     void updatePropertiesForBarCell(KPGanttTaskBarCell *cell);
     void adjustFrame();
     void restoreScale();
+    void timeHolderDidChange();
     void drawPageBackground(QPainter *painter, const QRectF &rect);
     QColor relationColor(KPTaskRelationNode *link) const;
     QPoint scrollOffset() const;

@@ -4,6 +4,7 @@
 #include "scheduling/EngineTestSupport.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "styles/PMTaskStyle.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,33 @@ TEST_F(GanttViewTest, WeekendsAreShadedOnlyWithAProject)
     const QString folder = QDir::currentPath() + QStringLiteral("/test-home");
     QDir().mkpath(folder);
     image.save(folder + QStringLiteral("/gantt.png"));
+}
+
+TEST_F(GanttViewTest, ZoomingChangesTheScaleAndTheDocumentKeepsIt)
+{
+    KPGanttView view;
+    view.resize(900, 300);
+    view.setDocument(document.get());
+    view.reloadData();
+    const auto style = document->documentStyle();
+    ASSERT_EQ(style->documentGanttBottomUnitId(), QStringLiteral("Days"));
+    const double dayScale = view.tierHolder()->pixelsPerSecond();
+    ASSERT_TRUE(view.zoomOut());
+    EXPECT_LT(view.tierHolder()->pixelsPerSecond(), dayScale);
+    EXPECT_EQ(style->documentGanttBottomUnitId(), view.timeHolder()->bottomUnit()->uid());
+    EXPECT_NE(style->documentGanttBottomUnitId(), QStringLiteral("Days"));
+    // A second chart on the document starts at the stored scale.
+    KPGanttView again;
+    again.setDocument(document.get());
+    again.reloadData();
+    EXPECT_EQ(again.tierHolder()->pixelsPerSecond(), view.tierHolder()->pixelsPerSecond());
+    // Fitting the ten days of the project into 900 points takes a scale
+    // whose intervals all fit.
+    ASSERT_TRUE(view.fitToScreen());
+    settle();
+    EXPECT_LE(view.tierHolder()->positionForTime(*view.maxTime())
+            - view.tierHolder()->positionForTime(*view.minTime()),
+        view.viewport()->width());
 }
 
 TEST(GanttChartWithoutProjectTest, AllTimeWorks)
