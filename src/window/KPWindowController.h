@@ -643,6 +643,8 @@ private:
     std::unique_ptr<KPWindowGalleries> _galleries;
     QHash<qint32, QPointer<KPMindMapView>> _views;
     QPointer<KPOutlineMapView> _outlineView;
+    // The Gantt layout's split of task table and chart, once installed and shown.
+    QPointer<QWidget> _ganttView;
     QHash<qint32, qint32> _lastSubLayout;
     qint32 _documentLayout = -1;
     bool _pendingSelectionChange = false;

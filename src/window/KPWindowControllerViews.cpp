@@ -1,6 +1,7 @@
 #include "window/KPWindowController.h"
 
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowGanttLayout.h"
 
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -99,6 +100,12 @@ QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
         }
         return { _outlineView.data() };
     }
+    if (tag == KPDocumentLayoutGantt && _document && _window
+        && KPWindowGanttLayout::isInstalled()) {
+        if (!_ganttView)
+            _ganttView = KPWindowGanttLayout::makeForWindow(*this, viewsManager()->view());
+        return _ganttView ? QList<QWidget *> { _ganttView.data() } : QList<QWidget *> {};
+    }
     if (!windowviewsdetail::isMapTag(tag) || !_document || !_window)
         return {};
     QPointer<KPMindMapView> &view = _views[tag];
@@ -116,6 +123,8 @@ QWidget *KPWindowController::documentView() const
 {
     if (_documentLayout == KPLayoutContext::Outline && _outlineView)
         return _outlineView;
+    if (_documentLayout == KPDocumentLayoutGantt && _ganttView)
+        return _ganttView;
     return mapView();
 }
 
@@ -123,12 +132,17 @@ KPLayoutContext *KPWindowController::layoutContext() const
 {
     if (_documentLayout == KPLayoutContext::Outline && _outlineView)
         return _outlineView->layoutContext();
+    if (_documentLayout == KPDocumentLayoutGantt)
+        if (KPOutlineMapView *table = KPWindowGanttLayout::tableOf(_ganttView))
+            return table->layoutContext();
     KPMindMapView *view = mapView();
     return view ? view->layoutContext() : nullptr;
 }
 
 qint32 KPWindowController::viewedLayoutForTag(qint32 tag)
 {
+    if (tag == KPDocumentLayoutGantt && KPWindowGanttLayout::isInstalled())
+        return tag;
     return windowviewsdetail::isMapTag(tag) || tag == KPLayoutContext::Outline ? tag : -1;
 }
 
@@ -139,7 +153,9 @@ void KPWindowController::setDocumentLayout(qint32 tag)
 
 void KPWindowController::showDocumentLayout(qint32 tag, bool store)
 {
-    const bool made = tag == KPLayoutContext::Outline ? !_outlineView : !_views.value(tag);
+    const bool made = tag == KPLayoutContext::Outline ? !_outlineView
+        : tag == KPDocumentLayoutGantt                ? !_ganttView
+                                                      : !_views.value(tag);
     const QList<QWidget *> views = documentViewsForLayout(tag);
     if (tag == _documentLayout || views.isEmpty())
         return;
@@ -203,6 +219,8 @@ QMenu *KPWindowController::buildViewMenu()
     for (const qint32 tag : KPDocumentTagsForType(KPDocumentLayoutTypeMap))
         item(maps, tag);
     item(menu, KPLayoutContext::Outline);
+    if (KPWindowGanttLayout::isInstalled())
+        item(menu, KPDocumentLayoutGantt);
     // The timeline, Gantt and the web-rendered layouts join once they have views.
     addInspectorItems(menu);
     addTextEditorItems(menu);

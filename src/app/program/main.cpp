@@ -4,6 +4,7 @@
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
 #include "widgets/MessageBoxAlertPresenter.h"
+#include "gantt/KPGanttSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "media/KPMediaSetup.h"
 #include "window/KPWindowSetup.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     KPActionRouter::shared().setApplicationDelegate(&controller);
     KPWindowSetup::install(controller);
     KPInspectorsSetup::install();
+    KPGanttSetup::install();
     KPMediaSetup::install();
 
     KPInstanceChannel channel;

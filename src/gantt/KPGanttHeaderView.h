@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class KPGanttView;
+
+// The time-scale header above the Gantt chart: it stays put while the chart
+// scrolls under it and follows the chart's horizontal scrolling.
+class KPGanttHeaderView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KPGanttHeaderView(KPGanttView *ganttView);
+    KPGanttView *ganttView() const { return _ganttView; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    KPGanttView *_ganttView = nullptr;
+};

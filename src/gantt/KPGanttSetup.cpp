@@ -1,0 +1,44 @@
+#include "gantt/KPGanttSetup.h"
+
+#include "gantt/KPGanttView.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPDocumentLayout.h"
+#include "views/KPOutlineMapView.h"
+#include "window/KPWindowController.h"
+#include "window/KPWindowGanttLayout.h"
+
+#include <QScrollBar>
+#include <QSplitter>
+
+namespace {
+
+// The task table beside the chart; each follows the other's vertical scrolling.
+QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
+{
+    auto *split = new QSplitter(Qt::Horizontal, parent);
+    split->setObjectName(QStringLiteral("ganttSplit"));
+    split->setChildrenCollapsible(false);
+    auto *table = new KPOutlineMapView(split);
+    table->setLayoutTag(KPDocumentLayoutGantt);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->attachToController(&window);
+    auto *chart = new KPGanttView(split);
+    chart->setDocument(window.documentNode(), table->layoutContext());
+    split->addWidget(table);
+    split->addWidget(chart);
+    split->setStretchFactor(1, 1);
+    split->setSizes({ 360, 640 });
+    QScrollBar *tableBar = table->verticalScrollBar();
+    QScrollBar *chartBar = chart->verticalScrollBar();
+    QObject::connect(tableBar, &QScrollBar::valueChanged, chartBar, &QScrollBar::setValue);
+    QObject::connect(chartBar, &QScrollBar::valueChanged, tableBar, &QScrollBar::setValue);
+    chart->reloadDataDeferred();
+    return split;
+}
+
+} // namespace
+
+void KPGanttSetup::install()
+{
+    KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "dates/QNDateTime.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+class KPBranchNode;
+class KPCalendarNode;
+class KPGanttCellDataSource;
+class KPTaskNode;
+class QPainter;
+
+// The content of one row of the Gantt chart: the bar of the row's task
+// (standard, summary or milestone) with its completion, name, resources,
+// critical-path outline and deadline mark. Frames are in row coordinates.
+//
+//     KPGanttTaskBarCell cell(branch, axis);
+//     cell.setRowHeight(20);
+//     QRectF bar = cell.taskFrame();     // from the task's dates on the axis
+//
+// On a scale of a day or coarser, dates at the limits of their day's working
+// time snap to midnight, so a task covering its days' working time shows
+// over whole days. Main thread only.
+class KPGanttTaskBarCell
+{
+public:
+    KPGanttTaskBarCell(KPBranchNode *branch, KPGanttCellDataSource *dataSource);
+
+    // The bar for its ends on the chart (already whole points).
+    static QRectF barFrame(
+        double x1, double x2, double rowHeight, double barHeight, bool milestone);
+    // The dates as drawn: snapped to whole days where they touch their day's
+    // working-time limits on a scale of a day or coarser; unchanged without
+    // a calendar.
+    static std::pair<QNDateTime, QNDateTime> snappedDates(const QNDateTime &begin,
+        const QNDateTime &end, const KPCalendarNode *calendar, double spanSeconds);
+    // Where the deadline mark stands: the end of the deadline day's working
+    // time, or the following midnight on a day scale.
+    static QNDateTime deadlineMoment(
+        const QNDateTime &deadline, const KPCalendarNode *calendar, double spanSeconds);
+
+    void constructCell(bool force = false);
+    QRectF taskFrame();
+    QRectF percentFrame();
+    QRectF deadlineFrame();
+    QRectF criticalFrame();
+    QRectF taskNameFrame();
+    QRectF resourcesFrame();
+    QRectF relationFrameRight();
+    QRectF relationFrameLeft();
+    QRectF completeFrame();
+    double pixelsForPercent(double value);
+    QRectF completeDragFrame();
+    QRectF durationDragFrame();
+    bool hitTest(const QPointF &point);
+    QRectF drawingRectForBounds(const QRectF &bounds);
+    QSizeF cellSizeForBounds(const QRectF &bounds);
+    // Draws the row; visible is the chart's visible rectangle.
+    void drawWithFrame(
+        QPainter *painter, const QRectF &frame, const QRectF &visible, bool printing = false);
+
+    KPBranchNode *branch() const { return _branch; }
+    KPTaskNode *task() const;
+    bool isConstructed() const { return _constructed; }
+    void invalidate() { _dataSource = nullptr; }
+
+    double rowHeight() const { return _rowHeight; }
+    void setRowHeight(double height);
+    double baseFontSize() const { return _baseFontSize; }
+    void setBaseFontSize(double size);
+
+    // Style, set by the chart.
+    double barHeight = 8;
+    double completionHeight = 4;
+    double completionYPos = 2;
+    QColor completionColor = Qt::black;
+    QColor resourceColor = Qt::black;
+    QColor textColor = Qt::black;
+    QColor fillColor1 = QColor(0x5b, 0x9b, 0xd5);
+    QColor fillColor2 = Qt::gray;
+    int filltype = 0;
+    int fillMode = 0;
+    QColor borderColor = Qt::darkGray;
+    double borderWidth = 1;
+    int borderType = 1;
+    double borderCornerWidth = 4;
+    double borderCornerHeight = 4;
+    QColor criticalColor = Qt::red;
+    bool showPercent = true;
+    bool showCritical = true;
+    bool showResources = true;
+    bool showTaskName = true;
+    bool showDeadline = true;
+    // Whether the project shows the critical path.
+    bool projectShowsCriticalPath = false;
+
+    QString accessibilityRoleTitle() const;
+    QString accessibilityCellTitle() const;
+    bool isAccessibilityCellActive() const;
+
+private:
+    void buildPaths(bool milestone, bool summary, bool manual, double pixelRatio);
+    const KPCalendarNode *calendar() const;
+
+    KPBranchNode *_branch = nullptr;
+    KPGanttCellDataSource *_dataSource = nullptr;
+    double _rowHeight = 0;
+    double _baseFontSize = 11;
+    bool _constructed = false;
+    QRectF _taskFrame;
+    QRectF _criticalFrame;
+    QRectF _relationFrameR;
+    QRectF _relationFrameL;
+    QRectF _percentFrame;
+    QRectF _resourcesFrame;
+    QRectF _taskNameFrame;
+    QRectF _deadlineFrame;
+    QString _title;
+    QString _resources;
+    QPainterPath _borderPath;
+    QPainterPath _fillPath;
+    bool _pathsBuilt = false;
+};

@@ -1,0 +1,724 @@
+#include "gantt/KPGanttView.h"
+
+#include "dates/KPTaskHelper.h"
+#include "foundation/graphics/NSBezierPathAdditions.h"
+#include "gantt/KPGanttHeaderView.h"
+#include "gantt/KPGanttTimeHolder.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "properties/PMProperty.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMFillStyle.h"
+#include "styles/PMOutlineStyle.h"
+#include "styles/PMTaskStyle.h"
+#include "views/KPViewSelection.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+void ganttViewAppendRows(KPBranchNode *branch, QList<KPBranchNode *> *rows)
+{
+    rows->append(branch);
+    const auto style = branch->branchStyle();
+    if (style && style->branchCollapsed())
+        return;
+    for (const auto &child : branch->branches())
+        ganttViewAppendRows(child.get(), rows);
+}
+
+KPTaskNode *ganttViewTaskOf(KPBranchNode *branch)
+{
+    return branch ? dynamic_cast<KPTaskNode *>(branch->taskNode().get()) : nullptr;
+}
+
+bool ganttViewTaskHidden(KPTaskNode *task)
+{
+    const auto style = task ? task->taskStyle() : nullptr;
+    return style && style->taskHidden();
+}
+
+} // namespace
+
+KPGanttView::KPGanttView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("ganttView"));
+    _headerView = new KPGanttHeaderView(this);
+    _reloadTimer.setSingleShot(true);
+    _reloadTimer.setInterval(10);
+    connect(&_reloadTimer, &QTimer::timeout, this, [this] { reloadData(); });
+    connect(&_tierHolder, &KPGanttTierHolderCell::scaleDidChange, this, [this] {
+        if (_reloaded && !_reloadTimer.isActive())
+            reloadDataDeferred();
+    });
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->setMouseTracking(true);
+    setViewportMargins(0, int(_headerHeight), 0, 0);
+}
+
+KPGanttView::~KPGanttView()
+{
+    if (_documentNode)
+        _documentNode->removeFromObservers(this);
+    invalidateCells();
+}
+
+void KPGanttView::setDocument(KPDocumentNode *document, KPLayoutContext *context)
+{
+    if (_documentNode)
+        _documentNode->removeFromObservers(this);
+    invalidateCells();
+    _objectsCache.reset();
+    _documentNode = document;
+    _context = context;
+    _tierHolder.setDocumentNode(document);
+    if (document) {
+        document->addToObservers(this);
+        restoreScale();
+    }
+    _reloaded = false;
+}
+
+void KPGanttView::restoreScale()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
+    if (!holder || !style)
+        return;
+    {
+        // The restored scale is not written back.
+        QSignalBlocker quiet(holder);
+        holder->setTopUnit(style->documentGanttTopUnitId(), style->documentGanttTopLabelId());
+        holder->setBottomUnit(
+            style->documentGanttBottomUnitId(), style->documentGanttBottomLabelId());
+    }
+    connect(holder, &KPGanttTimeHolder::didChange, this, &KPGanttView::timeHolderDidChange,
+        Qt::UniqueConnection);
+}
+
+void KPGanttView::timeHolderDidChange()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
+    if (!holder || !style || !holder->topTierLabel() || !holder->bottomTierLabel())
+        return;
+    style->setDocumentGanttTopLabelId(holder->topTierLabel()->uid());
+    style->setDocumentGanttBottomLabelId(holder->bottomTierLabel()->uid());
+    style->setDocumentGanttTopUnitId(holder->topUnit()->uid());
+    style->setDocumentGanttBottomUnitId(holder->bottomUnit()->uid());
+}
+
+bool KPGanttView::zoomIn()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    return holder && holder->zoomIn();
+}
+
+bool KPGanttView::zoomOut()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    return holder && holder->zoomOut();
+}
+
+bool KPGanttView::fitToScreen()
+{
+    KPGanttTimeHolder *holder = _tierHolder.timeHolder();
+    const std::optional<QNDateTime> first = minTime();
+    const std::optional<QNDateTime> last = maxTime();
+    if (!holder || !first || !last)
+        return false;
+    return holder->fitToScreen(
+        double(last->baseSeconds() - first->baseSeconds()), viewport()->width());
+}
+
+QList<KPBranchNode *> KPGanttView::rowsFor(
+    KPDocumentNode *document, KPBranchNode *focused, const std::optional<QSet<KPNode *>> &hidden)
+{
+    QList<KPBranchNode *> rows;
+    if (focused) {
+        ganttViewAppendRows(focused, &rows);
+    } else if (document) {
+        for (const auto &root : document->rootBranches())
+            ganttViewAppendRows(root.get(), &rows);
+    }
+    if (hidden)
+        rows.removeIf([&hidden](KPBranchNode *branch) { return hidden->contains(branch); });
+    return rows;
+}
+
+int KPGanttView::numberOfRows()
+{
+    if (!_objectsCache) {
+        KPBranchNode *focused = _context ? _context->focusedBranch() : nullptr;
+        std::optional<QSet<KPNode *>> hidden;
+        if (_context && _documentNode && _documentNode->isFilterActive())
+            hidden = _context->filterHiddenNodes();
+        _objectsCache = rowsFor(_documentNode, focused, hidden);
+    }
+    return int(_objectsCache->size());
+}
+
+KPBranchNode *KPGanttView::itemAtRow(int row)
+{
+    return row >= 0 && row < numberOfRows() ? _objectsCache->at(row) : nullptr;
+}
+
+int KPGanttView::rowForItem(KPBranchNode *branch)
+{
+    if (numberOfRows() == 0)
+        return -1;
+    return int(_objectsCache->indexOf(branch));
+}
+
+int KPGanttView::rowAtPoint(const QPointF &point) const
+{
+    return point.y() > 0 ? int(point.y() / _rowHeight) : -1;
+}
+
+QRectF KPGanttView::rectOfRow(int row) const
+{
+    return QRectF(0, row * _rowHeight, _canvas.width(), _rowHeight);
+}
+
+QRectF KPGanttView::convertBoundsForRow(const QRectF &bounds, int row) const
+{
+    return bounds.translated(0, row * _rowHeight);
+}
+
+const std::vector<std::unique_ptr<KPGanttTaskBarCell>> &KPGanttView::taskCells()
+{
+    if (!_cellsMade)
+        makeCells();
+    return _taskCells;
+}
+
+const std::vector<std::unique_ptr<KPGanttTaskRelationCell>> &KPGanttView::relationCells()
+{
+    if (!_cellsMade)
+        makeCells();
+    return _relationCells;
+}
+
+KPGanttTaskBarCell *KPGanttView::cellAtRow(int row)
+{
+    const auto &cells = taskCells();
+    return row >= 0 && row < int(cells.size()) ? cells[size_t(row)].get() : nullptr;
+}
+
+KPGanttTaskBarCell *KPGanttView::cellForTask(KPTaskNode *task)
+{
+    taskCells();
+    return _cellsByTask.value(task);
+}
+
+int KPGanttView::rowForCell(KPGanttTaskBarCell *cell) const
+{
+    for (size_t i = 0; i < _taskCells.size(); ++i)
+        if (_taskCells[i].get() == cell)
+            return int(i);
+    return -1;
+}
+
+void KPGanttView::invalidateCells()
+{
+    for (const auto &cell : _taskCells)
+        cell->invalidate();
+    _relationCells.clear();
+    _taskCells.clear();
+    _cellsByTask.clear();
+    _cellsMade = false;
+}
+
+QColor KPGanttView::relationColor(KPTaskRelationNode *link) const
+{
+    KPTaskNode *predecessor = link->predecessorTask();
+    KPTaskNode *successor = link->successorTask();
+    if (!predecessor)
+        return {};
+    const auto style = predecessor->taskStyle();
+    QColor color = style ? style->taskBorderColor() : QColor();
+    // As the bars: an outline without colour leaves the chart's own.
+    if (color.alpha() == 0)
+        color = QColor(Qt::darkGray);
+    if (!(predecessor->active() && successor && successor->active()))
+        color.setAlphaF(0.5f);
+    return color;
+}
+
+void KPGanttView::makeCells()
+{
+    _cellsMade = true;
+    const int rows = numberOfRows();
+    for (int i = 0; i < rows; ++i) {
+        KPBranchNode *branch = _objectsCache->at(i);
+        auto cell = std::make_unique<KPGanttTaskBarCell>(branch, &_tierHolder);
+        if (KPTaskNode *task = ganttViewTaskOf(branch); task && !_cellsByTask.contains(task))
+            _cellsByTask.insert(task, cell.get());
+        _taskCells.push_back(std::move(cell));
+    }
+    for (const auto &cell : _taskCells)
+        updatePropertiesForBarCell(cell.get());
+    for (const auto &cell : _taskCells) {
+        KPTaskNode *task = cell->task();
+        if (!task || ganttViewTaskHidden(task))
+            continue;
+        for (const auto &link : task->relations()) {
+            auto relation = std::make_unique<KPGanttTaskRelationCell>(link.get(), this);
+            relation->setRelationColor(relationColor(link.get()));
+            _relationCells.push_back(std::move(relation));
+        }
+    }
+}
+
+void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
+{
+    KPTaskNode *task = cell->task();
+    const auto style = task ? task->taskStyle() : nullptr;
+    // A style whose bars have neither fill nor outline (the common style
+    // before a Gantt style is chosen) keeps the chart's own colours, so no
+    // bar is invisible.
+    const bool invisible = style && style->taskBorderColor().alpha() == 0
+        && style->fillStyle()->fillColor().alpha() == 0;
+    if (style && !invisible) {
+        cell->borderColor = style->taskBorderColor();
+        cell->fillColor1 = style->fillStyle()->fillColor();
+        cell->fillColor2 = style->fillStyle()->fillAltColor();
+        cell->fillMode = int(style->fillStyle()->fillMode());
+        cell->filltype = int(style->fillStyle()->fillKind());
+    }
+    if (style) {
+        cell->borderWidth = style->taskBorderWidth();
+        if (!task->isMilestone()) {
+            cell->barHeight = style->taskBarHeight();
+            cell->borderType = int(style->taskBorderType());
+            cell->borderCornerWidth = style->taskBorderCornerWidth();
+            cell->borderCornerHeight = style->taskBorderCornerHeight();
+            cell->completionColor = style->taskCompletionColor();
+            cell->completionHeight = style->taskCompletionHeight();
+            cell->completionYPos = style->taskCompletionYPos();
+        }
+        cell->resourceColor = style->taskTextColor();
+        cell->textColor = style->taskTextColor();
+        cell->showResources = style->taskShowResources();
+        cell->showTaskName = style->taskShowTaskName();
+    }
+    cell->setBaseFontSize(_baseFontSize);
+    cell->setRowHeight(_rowHeight);
+    auto *project
+        = _documentNode ? dynamic_cast<KPProjectNode *>(_documentNode->project()) : nullptr;
+    cell->showCritical = project && project->showCriticalPath();
+    cell->projectShowsCriticalPath = cell->showCritical;
+    if (const auto documentStyle = _documentNode ? _documentNode->documentStyle() : nullptr)
+        cell->criticalColor = documentStyle->documentGanttCriticalPathColor();
+}
+
+std::optional<QNDateTime> KPGanttView::minTime() const
+{
+    std::optional<QNDateTime> found;
+    if (_documentNode)
+        for (const auto &root : _documentNode->rootBranches())
+            if (const auto begin = root->beginDate(); begin && (!found || *begin < *found))
+                found = begin;
+    if (!found && _documentNode)
+        if (auto *project = dynamic_cast<KPProjectNode *>(_documentNode->project()))
+            found = project->projectStartDate();
+    if (_requestedTime && (!found || *_requestedTime <= *found))
+        found = _requestedTime;
+    return found;
+}
+
+std::optional<QNDateTime> KPGanttView::maxTime() const
+{
+    std::optional<QNDateTime> found;
+    if (_documentNode)
+        for (const auto &root : _documentNode->rootBranches())
+            if (const auto end = root->endDate(); end && (!found || *end > *found))
+                found = end;
+    if (!found && _documentNode)
+        if (auto *project = dynamic_cast<KPProjectNode *>(_documentNode->project()))
+            found = project->projectFinishDate();
+    if (_requestedTime && (!found || *_requestedTime > *found))
+        found = _requestedTime;
+    return found;
+}
+
+void KPGanttView::applyProperties()
+{
+    const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
+    if (!style)
+        return;
+    _showToday = style->documentGanttShowToday();
+    _gridStyle = (style->documentGanttVerticalLines() ? 1u : 0u)
+        | (style->documentGanttHorizontalLines() ? 2u : 0u);
+    _todayColor = style->documentGanttTodayColor();
+    _gridColor = style->documentGanttGridColor();
+    _noWorkColor1 = style->documentGanttNoWorkColor1();
+    _noWorkColor2 = style->documentGanttNoWorkColor2();
+    _workColor1 = style->documentGanttWorkColor1();
+    _workColor2 = style->documentGanttWorkColor2();
+    _noWorkFillType = int(style->documentGanttNoWorkFillType());
+    if (const auto outline = PMStyle::styleWithStyle<PMOutlineStyle>(_documentNode->style())) {
+        const double header = outline->outlineHeaderHeight();
+        _rowHeight = outline->outlineRowHeight();
+        _baseFontSize = int(outline->outlineFontSize());
+        if (header != _headerHeight) {
+            _headerHeight = header;
+            setViewportMargins(0, int(_headerHeight), 0, 0);
+        }
+    }
+}
+
+void KPGanttView::reloadDataDeferred(bool deferred)
+{
+    if (!deferred) {
+        reloadData();
+        return;
+    }
+    if (!_reloadTimer.isActive())
+        _reloadTimer.start();
+}
+
+void KPGanttView::reloadData()
+{
+    _reloadTimer.stop();
+    ++_reloadCount;
+    applyProperties();
+    const std::optional<QNDateTime> first = minTime();
+    _tierHolder.setStartTime(first);
+    _tierHolder.setMinTime(first);
+    _tierHolder.setMaxTime(maxTime());
+    _objectsCache.reset();
+    invalidateCells();
+    if (!_tierHolder.startTime() || !_tierHolder.minTime() || !_tierHolder.maxTime()) {
+        _tierHolder.destroyTiers();
+        _reloaded = true;
+        adjustFrame();
+        return;
+    }
+    {
+        // The scale is set up twice below; neither is a change to announce.
+        QSignalBlocker quiet(&_tierHolder);
+        _tierHolder.setTierHeight(_headerHeight / 2);
+        _tierHolder.setTierWidth(int(viewport()->width() + 100));
+        _tierHolder.destroyTiers();
+        _tierHolder.addTier(QStringLiteral("tier1"));
+        _tierHolder.addTier(QStringLiteral("tier2"));
+        _tierHolder.updateFromTimeHolder();
+        makeCells();
+        // One empty interval before the earliest date.
+        const double back = _tierHolder.timeIntervalForPixels(_tierHolder.minTimeSpanWidth());
+        _tierHolder.setStartTime(QNDateTime::dateTimeWithBaseSeconds(
+            _tierHolder.startTime()->baseSeconds() - qint64(back)));
+        _tierHolder.updateTiers();
+        _tierHolder.updateFromTimeHolder();
+    }
+    _reloaded = true;
+    adjustFrame();
+}
+
+void KPGanttView::refreshData()
+{
+    for (const auto &cell : _taskCells) {
+        updatePropertiesForBarCell(cell.get());
+        cell->constructCell(true);
+    }
+    for (const auto &relation : _relationCells)
+        relation->constructCell(true);
+    viewport()->update();
+}
+
+QSizeF KPGanttView::canvasBounds()
+{
+    double width = _tierHolder.maxTime() ? _tierHolder.positionForTime(*_tierHolder.maxTime()) : 0;
+    const double height = numberOfRows() * _rowHeight;
+    for (const auto &cell : taskCells())
+        width = std::max(width, cell->cellSizeForBounds(QRectF()).width());
+    return QSizeF(std::ceil(width), std::ceil(height));
+}
+
+void KPGanttView::adjustFrame()
+{
+    _canvas = canvasBounds();
+    const QSize visible = viewport()->size();
+    horizontalScrollBar()->setPageStep(visible.width());
+    verticalScrollBar()->setPageStep(visible.height());
+    horizontalScrollBar()->setRange(0, std::max(0, int(_canvas.width()) - visible.width()));
+    verticalScrollBar()->setRange(0, std::max(0, int(_canvas.height()) - visible.height()));
+    _headerView->setGeometry(viewport()->x(), 0, viewport()->width(), int(_headerHeight));
+    _headerView->update();
+    viewport()->update();
+}
+
+QPoint KPGanttView::scrollOffset() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void KPGanttView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const bool wider = viewport()->width() > _canvas.width();
+    adjustFrame();
+    if (wider && _reloaded)
+        reloadDataDeferred();
+}
+
+void KPGanttView::scrollContentsBy(int, int)
+{
+    _headerView->update();
+    viewport()->update();
+}
+
+void KPGanttView::paintEvent(QPaintEvent *event)
+{
+    if (!_reloaded)
+        return;
+    QPainter painter(viewport());
+    const QPoint offset = scrollOffset();
+    painter.translate(-offset);
+    const QRectF visible(offset, viewport()->size());
+    drawChart(&painter, QRectF(event->rect()).translated(offset), visible);
+    // The drag's feedback: the link being drawn or the outline of the change.
+    const QColor feedback(0x1e, 0x6f, 0xd9);
+    if (_dragTool.showsLine()) {
+        QPen pen(feedback, 2, Qt::DashLine, Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawLine(_dragTool.feedbackLine());
+    } else if (_dragTool.showsFrame()) {
+        painter.setPen(QPen(feedback, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(_dragTool.feedbackFrame().toAlignedRect());
+    }
+}
+
+void KPGanttView::drawHeader(QPainter *painter, const QRectF &bounds, const QRectF &exposed)
+{
+    if (!_reloaded)
+        return;
+    const double dx = horizontalScrollBar()->value();
+    painter->save();
+    painter->translate(-dx, 0);
+    _tierHolder.drawWithFrame(painter, bounds.translated(dx, 0), exposed.translated(dx, 0));
+    painter->restore();
+}
+
+void KPGanttView::drawChart(QPainter *painter, const QRectF &dirty, const QRectF &visible)
+{
+    const QRectF frame(QPointF(0, 0),
+        QSizeF(std::max(_canvas.width(), visible.right()),
+            std::max(_canvas.height(), visible.bottom())));
+    const QRectF rect = dirty.intersected(frame);
+    if (!visible.adjusted(-256, -256, 256, 256).intersects(rect))
+        return;
+    drawPageBackground(painter, rect);
+    const auto &cells = taskCells();
+    if (!cells.empty() && int(cells.size()) == numberOfRows())
+        for (size_t row = 0; row < cells.size(); ++row)
+            cells[row]->drawWithFrame(painter, rectOfRow(int(row)), visible);
+    for (const auto &relation : relationCells())
+        relation->drawWithFrame(painter, frame);
+}
+
+void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
+{
+    _tierHolder.setGridColor(_gridColor);
+    const QString span = _tierHolder.timeSpan();
+    if (!_tierHolder.startTime() || span.isEmpty())
+        return;
+    const double frameWidth = std::max(_canvas.width(), rect.right());
+    const double contentHeight = numberOfRows() * _rowHeight;
+    QPainterPath working;
+    working.addRect(QRectF(0, 0, frameWidth, contentHeight).intersected(rect));
+    KPFill::fillType(*painter, working, _workFillType, 0, _workColor1, _workColor2);
+    QPainterPath noWork;
+    QPainterPath grid;
+    QNDateTime t = KPTaskHelper::floor(_tierHolder.timeForX(rect.left()), span);
+    for (;;) {
+        const double x1 = std::nearbyint(_tierHolder.positionForTime(t));
+        const QNDateTime t2 = KPTaskHelper::addTime(t, span);
+        const double x2 = std::nearbyint(_tierHolder.positionForTime(t2));
+        if (x2 > rect.right() + 200 || t2.baseSeconds() <= t.baseSeconds())
+            break;
+        if (x2 <= frameWidth
+            && !_tierHolder.hasWorkingTime(
+                t, QNTimeSpanTask::initWithDuration(double(t2.baseSeconds() - t.baseSeconds()))))
+            noWork.addRect(QRectF(x1 + 0.5, -1, x2 - x1 + 0.5, contentHeight));
+        if (_gridStyle & 1u) {
+            grid.moveTo(std::max(x1, 0.0) + 0.5, -0.5);
+            grid.lineTo(std::max(x1, 0.0) + 0.5, contentHeight);
+        }
+        t = t2;
+        if (x2 > frameWidth)
+            break;
+    }
+    if (_gridStyle & 2u) {
+        for (double y = -0.5; y <= contentHeight; y += _rowHeight) {
+            grid.moveTo(0.5, y);
+            grid.lineTo(frameWidth + 0.5, y);
+        }
+    } else {
+        grid.moveTo(0, contentHeight - 0.5);
+        grid.lineTo(frameWidth, contentHeight - 0.5);
+    }
+    QPainterPath today;
+    if (_showToday) {
+        const double x = std::nearbyint(_tierHolder.positionForTime(QNDateTime::systemDate()));
+        if (x >= 1) {
+            today.moveTo(x + 0.5, -0.5);
+            today.lineTo(x + 0.5, contentHeight);
+        }
+    }
+    painter->save();
+    KPFill::fillType(*painter, noWork, _noWorkFillType, 19, _noWorkColor2, _noWorkColor1);
+    painter->strokePath(grid, QPen(_gridColor, 1));
+    painter->strokePath(today, QPen(_todayColor, 1));
+    painter->restore();
+}
+
+QImage KPGanttView::renderImage()
+{
+    if (!_reloaded)
+        reloadData();
+    // As on screen: at least as large as the visible area.
+    const QSize size(int(std::max(_canvas.width(), double(width()))),
+        int(std::max(_canvas.height(), double(height() - _headerHeight)) + _headerHeight));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRectF header(0, 0, size.width(), _headerHeight);
+    _tierHolder.drawWithFrame(&painter, header, header);
+    painter.translate(0, _headerHeight);
+    const QRectF content(0, 0, size.width(), size.height() - _headerHeight);
+    drawChart(&painter, content, content);
+    return image;
+}
+
+QPointF KPGanttView::chartPoint(const QMouseEvent *event) const
+{
+    return event->position() + QPointF(scrollOffset());
+}
+
+void KPGanttView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !_reloaded) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPointF point = chartPoint(event);
+    KPGanttTaskBarCell *cell = cellAtRow(rowAtPoint(point));
+    if (cell && _context && cell->branch())
+        KPViewSelection::setSelection(
+            _context, KPSelection::selectionWithNode(static_cast<KPNode *>(cell->branch())));
+    setFocus(Qt::MouseFocusReason);
+    _dragTool.start(point);
+}
+
+void KPGanttView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (_dragTool.isActive() && (event->buttons() & Qt::LeftButton)) {
+        _dragTool.drag(chartPoint(event));
+        viewport()->update();
+        return;
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void KPGanttView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_dragTool.isActive() && event->button() == Qt::LeftButton) {
+        _dragTool.finish(chartPoint(event));
+        viewport()->update();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void KPGanttView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && _dragTool.isActive()) {
+        _dragTool.cancel();
+        viewport()->update();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// Change notices ---------------------------------------------------------------------------
+
+void KPGanttView::notifiedOfBranchNodeChange(KPBranchNode *, const QString &key)
+{
+    if (key == QLatin1String("branches") || key == QLatin1String("title"))
+        reloadDataDeferred();
+}
+
+void KPGanttView::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
+{
+    if (key == QLatin1String("rootBranches")) {
+        reloadDataDeferred();
+    } else if (key == QLatin1String("focus") || key == QLatin1String("activefilter")) {
+        reloadData();
+        reloadDataDeferred();
+    }
+}
+
+void KPGanttView::notifiedOfNodeAttach(KPNode *)
+{
+}
+
+void KPGanttView::notifiedOfNodeDetach(KPNode *node)
+{
+    // Cells point at branches and tasks: none may outlive its node until
+    // the reload that follows.
+    if (!dynamic_cast<KPBranchNode *>(node) && !dynamic_cast<KPTaskNode *>(node))
+        return;
+    invalidateCells();
+    _objectsCache.reset();
+    reloadDataDeferred();
+}
+
+void KPGanttView::notifiedOfTaskNodeChange(KPNode *, const QString &key)
+{
+    if (key == QLatin1String("deadline"))
+        refreshData();
+    else
+        reloadDataDeferred();
+}
+
+void KPGanttView::notifiedOfTaskRelationNodeChange(KPNode *, const QString &key)
+{
+    if (key == QLatin1String("linkType"))
+        reloadDataDeferred();
+}
+
+void KPGanttView::notifiedOfProjectNodeChange(KPNode *, const QString &key)
+{
+    if (key == QLatin1String("showCriticalPath"))
+        refreshData();
+}
+
+void KPGanttView::notifiedOfNodeDidChangeProperty(
+    KPNode *node, const std::shared_ptr<PMProperty> &property)
+{
+    // A task's own values ("task.deadline") arrive as task notices too,
+    // which tell a deadline from the changes that move bars.
+    if (!property || dynamic_cast<KPTaskNode *>(node))
+        return;
+    const QString &name = property->propertyName();
+    if (name == QLatin1String("branch.collapsed")
+        || name.startsWith(QLatin1String("document.gantt."))
+        || name.startsWith(QLatin1String("task.")) || !property->group().isEmpty()
+        || name == QLatin1String("outline.font.size"))
+        reloadDataDeferred();
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "gantt/KPDragGanttTool.h"
+#include "gantt/KPGanttTaskBarCell.h"
+#include "gantt/KPGanttTaskRelationCell.h"
+#include "gantt/KPGanttTierHolderCell.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPNodeObserving.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class KPBranchNode;
+class KPDocumentNode;
+class KPGanttHeaderView;
+class KPLayoutContext;
+class KPNode;
+class KPTaskNode;
+
+// The chart half of the Gantt layout: one row per visible branch, lined up
+// with the task table beside it, each with its task bar on the two-tier time
+// scale, and link lines between the bars. A fixed header above the rows
+// shows the scale and follows horizontal scrolling.
+//
+//     auto *chart = new KPGanttView(parent);
+//     chart->setDocument(document, table->layoutContext());
+//     chart->reloadData();
+//
+// Every change notice of the document asks for one deferred reload 10 ms
+// later (at most one pending); a deadline or critical-path change only
+// refreshes the cells. The rows, scale, bar and link geometry live in plain
+// classes; this widget draws them and routes events. Main thread only.
+class KPGanttView : public QAbstractScrollArea,
+                    public KPNodeObserving::BranchNodeChange,
+                    public KPNodeObserving::DocumentNodeChange,
+                    public KPNodeObserving::NodeAttach,
+                    public KPNodeObserving::NodeDetach,
+                    public KPNodeObserving::TaskNodeChange,
+                    public KPNodeObserving::TaskRelationNodeChange,
+                    public KPNodeObserving::ProjectNodeChange,
+                    public KPNodeObserving::NodeDidChangeProperty
+{
+    Q_OBJECT
+
+public:
+    explicit KPGanttView(QWidget *parent = nullptr);
+    ~KPGanttView() override;
+
+    // The document to show; the context (the task table's) gives the focused
+    // branch and the filter's hidden nodes.
+    void setDocument(KPDocumentNode *document, KPLayoutContext *context = nullptr);
+    KPDocumentNode *documentNode() const { return _documentNode; }
+    KPLayoutContext *layoutContext() const { return _context; }
+
+    // Rows: the focused branch alone or the root branches, each followed by
+    // its descendants unless collapsed, less the filter's hidden nodes.
+    static QList<KPBranchNode *> rowsFor(KPDocumentNode *document, KPBranchNode *focused,
+        const std::optional<QSet<KPNode *>> &hidden);
+    int numberOfRows();
+    KPBranchNode *itemAtRow(int row);
+    int rowForItem(KPBranchNode *branch);
+    int rowAtPoint(const QPointF &point) const;
+    QRectF rectOfRow(int row) const;
+    QRectF convertBoundsForRow(const QRectF &bounds, int row) const;
+    KPGanttTaskBarCell *cellAtRow(int row);
+    KPGanttTaskBarCell *cellForTask(KPTaskNode *task);
+    int rowForCell(KPGanttTaskBarCell *cell) const;
+    const std::vector<std::unique_ptr<KPGanttTaskBarCell>> &taskCells();
+    const std::vector<std::unique_ptr<KPGanttTaskRelationCell>> &relationCells();
+
+    // The range the chart shows: the root tasks' dates, else the project's.
+    std::optional<QNDateTime> minTime() const;
+    std::optional<QNDateTime> maxTime() const;
+    void setRequestedTime(const std::optional<QNDateTime> &time) { _requestedTime = time; }
+
+    // Zooming walks the catalogue's zoom steps; fitting takes the widest fit
+    // step whose intervals over the chart's dates fit the visible width. The
+    // scale chosen is stored in the document.
+    bool zoomIn();
+    bool zoomOut();
+    bool fitToScreen();
+
+    void reloadData();
+    void reloadDataDeferred(bool deferred = true);
+    // Frames computed again in place (deadline, critical path).
+    void refreshData();
+    void applyProperties();
+    bool isReloaded() const { return _reloaded; }
+    int reloadCount() const { return _reloadCount; }
+
+    KPGanttTierHolderCell *tierHolder() { return &_tierHolder; }
+    KPGanttTimeHolder *timeHolder() { return _tierHolder.timeHolder(); }
+    KPGanttHeaderView *headerView() const { return _headerView; }
+    double rowHeight() const { return _rowHeight; }
+    double headerHeight() const { return _headerHeight; }
+    QSizeF canvasBounds();
+
+    // Draws the chart's content (rows, bars, links) in content coordinates.
+    void drawChart(QPainter *painter, const QRectF &dirty, const QRectF &visible);
+    void drawHeader(QPainter *painter, const QRectF &bounds, const QRectF &exposed);
+    // The whole chart with its header as one picture.
+    QImage renderImage();
+
+    void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
+    void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    void notifiedOfNodeAttach(KPNode *node) override;
+    void notifiedOfNodeDetach(KPNode *node) override;
+    void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
+    void notifiedOfTaskRelationNodeChange(KPNode *relation, const QString &key) override;
+    void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
+    void notifiedOfNodeDidChangeProperty(
+        KPNode *node, const std::shared_ptr<PMProperty> &property) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void invalidateCells();
+    void makeCells();
+    void updatePropertiesForBarCell(KPGanttTaskBarCell *cell);
+    void adjustFrame();
+    void restoreScale();
+    void timeHolderDidChange();
+    void drawPageBackground(QPainter *painter, const QRectF &rect);
+    QColor relationColor(KPTaskRelationNode *link) const;
+    QPoint scrollOffset() const;
+    QPointF chartPoint(const QMouseEvent *event) const;
+
+    QPointer<KPDocumentNode> _documentNode;
+    QPointer<KPLayoutContext> _context;
+    KPGanttHeaderView *_headerView = nullptr;
+    KPGanttTierHolderCell _tierHolder;
+    std::optional<QList<KPBranchNode *>> _objectsCache;
+    std::vector<std::unique_ptr<KPGanttTaskBarCell>> _taskCells;
+    std::vector<std::unique_ptr<KPGanttTaskRelationCell>> _relationCells;
+    QHash<KPTaskNode *, KPGanttTaskBarCell *> _cellsByTask;
+    bool _cellsMade = false;
+    QTimer _reloadTimer;
+    bool _reloaded = false;
+    int _reloadCount = 0;
+    std::optional<QNDateTime> _requestedTime;
+    QSizeF _canvas;
+    KPDragGanttTool _dragTool { this };
+
+    // Drawing data, from the document at every reload.
+    unsigned _gridStyle = 3;
+    double _rowHeight = 20;
+    double _headerHeight = 28;
+    int _baseFontSize = 11;
+    QColor _gridColor = Qt::lightGray;
+    QColor _todayColor = Qt::red;
+    QColor _noWorkColor1 = QColor(0, 0, 255, 77);
+    QColor _noWorkColor2 = Qt::white;
+    QColor _workColor1 = Qt::white;
+    QColor _workColor2 = Qt::white;
+    int _workFillType = 0;
+    int _noWorkFillType = 0;
+    bool _showToday = true;
+};

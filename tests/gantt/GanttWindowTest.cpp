@@ -1,0 +1,60 @@
+#include "gantt/KPGanttSetup.h"
+#include "gantt/KPGanttView.h"
+
+#include "model/KPDocumentLayout.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "views/KPOutlineMapView.h"
+#include "window/WindowTestSupport.h"
+
+#include <QDir>
+#include <QSplitter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using windowtest::branchTitled;
+
+// A project document in a window: a house built in three steps.
+class GanttWindowTest : public windowtest::WindowTest
+{
+protected:
+    KPTaskNode *taskOf(KPBranchNode *branch)
+    {
+        return dynamic_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    }
+};
+
+TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
+{
+    KPGanttSetup::install();
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    const double day = 8 * 3600;
+    taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(3 * day));
+    taskOf(b.get())->setDuration(QNTimeSpanTask::initWithDuration(4 * day));
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
+    windowtest::turnRunLoop();
+
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+    auto *split = qobject_cast<QSplitter *>(controller->documentView());
+    ASSERT_NE(split, nullptr);
+    auto *table = split->findChild<KPOutlineMapView *>();
+    auto *chart = split->findChild<KPGanttView *>();
+    ASSERT_TRUE(table && chart);
+    EXPECT_EQ(controller->layoutContext(), table->layoutContext());
+    chart->resize(700, 300);
+    chart->reloadData();
+    EXPECT_EQ(chart->numberOfRows(), 4);
+    EXPECT_EQ(chart->relationCells().size(), 1u);
+    // B follows A: its bar starts where A's ends, or later.
+    const QRectF barA = chart->cellForTask(taskOf(a.get()))->taskFrame();
+    const QRectF barB = chart->cellForTask(taskOf(b.get()))->taskFrame();
+    EXPECT_GE(barB.left(), barA.right() - 1);
+
+    const QImage image = chart->renderImage();
+    const QString folder = QDir::currentPath() + QStringLiteral("/test-home");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/gantt-window.png")));
+}
+
+} // namespace
