@@ -1,5 +1,6 @@
 #include "inspectors/KPInspectorsSetup.h"
 
+#include "inspectors/KPFilterInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectListInspector.h"
@@ -19,6 +20,7 @@ void install()
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
     KPObjectListInspector::install();
+    KPFilterInspector::install();
     KPSearchController::install();
     KPTextNoteEditing::setFactory([](KPWindowController *controller) {
         return std::make_unique<KPTextNoteInspector>(controller);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspectors/KPInspectorController.h"
+#include "inspectors/KPListView.h"
 #include "model/KPBranchNode.h"
 #include "model/KPNodeObserving.h"
 
