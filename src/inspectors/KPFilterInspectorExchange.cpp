@@ -12,6 +12,7 @@
 #include "widgets/KPQuickViewController.h"
 #include "window/KPWindowController.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -118,6 +119,8 @@ bool KPFilterInspector::exportFilterToFile(KPFilterNode *filter, const QString &
     platform::UserDefaults::standard().setString(lastFolderKey, QFileInfo(path).absolutePath());
     QString failure;
     if (!KPPowerFilterFile::writeFile(*filter, path, &failure)) {
+        qWarning().noquote()
+            << QStringLiteral("The filter was not written to %1: %2").arg(path, failure);
         alert(platform::AlertRequest::Style::Warning, exchangeText("Failed to export a filter"),
             QString(), { exchangeText("OK") });
         return false;

@@ -409,6 +409,14 @@ TEST_F(FilterPaneTest, ExportThenImportGivesAnEqualFilterWithNewIds)
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size())
         << ids.join(' ').toStdString();
     EXPECT_EQ(alerts.size(), 1) << "an import that works says nothing";
+
+    // A file that cannot be written is reported.
+    alerts.clear();
+    answer = 0;
+    EXPECT_FALSE(
+        pane->exportFilterToFile(filter.get(), folder.filePath(QStringLiteral("none/Trip.ztpf"))));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Failed to export a filter"));
 }
 
 TEST_F(FilterPaneTest, AFileWithoutAFilterIsReportedAndChangesNothing)
