@@ -2,6 +2,7 @@
 
 #include "inspectors/KPCommentInspector.h"
 #include "inspectors/KPConnectionInspector.h"
+#include "inspectors/KPFilterInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectListInspector.h"
@@ -25,6 +26,7 @@ void install()
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
     KPObjectListInspector::install();
+    KPFilterInspector::install();
     KPSearchController::install();
     KPTextNoteEditing::setFactory([](KPWindowController *controller) {
         return std::make_unique<KPTextNoteInspector>(controller);

@@ -199,9 +199,13 @@ void KPQuickViewController::update()
 
 void KPQuickViewController::openInFinder()
 {
-    if (_path.isEmpty())
-        return;
-    const QUrl file = QUrl::fromLocalFile(QFileInfo(_path).absoluteFilePath());
+    if (!_path.isEmpty())
+        showFileInFileManager(_path);
+}
+
+void KPQuickViewController::showFileInFileManager(const QString &path)
+{
+    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     QDBusMessage call
         = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
             QStringLiteral("/org/freedesktop/FileManager1"),
@@ -212,7 +216,7 @@ void KPQuickViewController::openInFinder()
         return;
     qWarning().noquote() << QStringLiteral("No file manager shows items (%1); opening the folder")
                                 .arg(reply.errorMessage());
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(_path).absolutePath()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 void KPQuickViewController::windowWillClose()

@@ -511,6 +511,8 @@ public:
     Q_INVOKABLE void toggleIconsFilter(QObject *sender);
     Q_INVOKABLE void toggleLegendFilter(QObject *sender);
     Q_INVOKABLE void toggleFilter(QObject *sender);
+    // Shows the filter pane; offered once the inspector layer installs it.
+    Q_INVOKABLE void managePowerFilters(QObject *sender);
 
     // Brainstorm (KPWindowControllerBrainStorm.cpp): topic after topic under
     // one parent, each typed in its title editor; Return keeps it and starts

@@ -7,6 +7,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
+#include "window/KPFilterPaneOpening.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -131,4 +132,9 @@ void KPWindowController::toggleFilter(QObject *)
     context->performLayout();
     if (KPMindMapView *view = mapView(); view && view->scalingScrollView())
         view->scalingScrollView()->scaleToFit(this);
+}
+
+void KPWindowController::managePowerFilters(QObject *)
+{
+    KPFilterPaneOpening::open(this);
 }

@@ -560,7 +560,7 @@ namespace {
             });
             add({ "managePowerFilters" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("Filter"), item, s,
-                    [](const Item &, const State &) { return when(true); });
+                    [](const Item &, const State &s) { return when(s.filterPaneInstalled); });
             });
             add({ "togglePowerFilter" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("Filter"), item, s, togglePowerFilter);

@@ -43,6 +43,8 @@ struct State
     std::function<bool(qint32 type)> exportAllowed;
     bool textNoteVisible = false;
     bool textNoteEditorInstalled = true;
+    // The filter pane is installed (KPFilterPaneOpening).
+    bool filterPaneInstalled = true;
     bool brainStorm = false;
     bool fullScreen = false;
     bool titleEditing = false; // a text view of the window has the keyboard

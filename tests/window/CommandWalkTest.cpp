@@ -48,8 +48,10 @@ const QHash<QString, int> &skippedCommands()
         // The icons popover, which the media layer installs; this test
         // program runs without it.
         { QStringLiteral("showIcons"), 25 },
-        // The legend window and the filter pane.
+        // The legend window.
         { QStringLiteral("toggleLegend"), 27 },
+        // The filter pane, which the inspector layer installs; this test
+        // program runs without it (the inspectors' tests run the command).
         { QStringLiteral("managePowerFilters"), 27 },
         // The print layout view.
         { QStringLiteral("togglePrintView"), 29 },

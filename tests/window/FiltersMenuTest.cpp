@@ -114,7 +114,7 @@ TEST_F(FilterCommands, MenuFollowsTheDocument)
     EXPECT_FALSE(entryNamed(
         *filters, QStringLiteral("managePowerFilters"), QStringLiteral("Manage Filters..."))
                      ->isEnabled())
-        << "the filter pane is not built yet";
+        << "this program has no filter pane installed";
 }
 
 TEST_F(FilterCommands, PowerFiltersApplyToggleAndGo)
