@@ -166,6 +166,7 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
         }
     }
     setSelection(nullptr);
+    legendFollowLayout();
 }
 
 void KPWindowController::switchToViewWithTag(qint32 tag)

@@ -50,7 +50,8 @@ const QHash<QString, int> &skippedCommands()
         { QStringLiteral("showIcons"), 25 },
         // Presentation mode.
         { QStringLiteral("togglePresentationMode"), 26 },
-        // The legend window and the filter pane.
+        // The legend window, which the inspectors install (walked in
+        // tests/inspectors), and the filter pane.
         { QStringLiteral("toggleLegend"), 27 },
         { QStringLiteral("managePowerFilters"), 27 },
         // The print layout view.
