@@ -1,6 +1,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 
 #include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPLegendInspector.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPPictureInspector.h"
@@ -20,6 +21,7 @@ void install()
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
     KPObjectListInspector::install();
     KPSearchController::install();
+    KPLegendInspector::install();
     KPTextNoteEditing::setFactory([](KPWindowController *controller) {
         return std::make_unique<KPTextNoteInspector>(controller);
     });
