@@ -202,6 +202,7 @@ private:
     bool _dragging = false;
     bool _tempHidden = false;
     bool _adjustPending = false;
+    bool _placeWhenLaidOut = false;
     QPoint _grabPoint;
     QRectF _dragHost;
 };

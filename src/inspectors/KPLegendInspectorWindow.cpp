@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "window/KPWindowController.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QChildEvent>
 #include <QColorDialog>
@@ -166,6 +167,9 @@ void KPLegendInspector::show()
     if (_lastPosition.isNull()) {
         _legend->move(frame.topLeft().toPoint());
         updateStickyFlags();
+        // A window still being opened has no map area yet: placed again
+        // once it has.
+        _placeWhenLaidOut = !host->isVisible();
     } else {
         setOrigin(_lastPosition);
     }
@@ -341,8 +345,17 @@ QRectF KPLegendInspector::hostWindowFrame() const
     KPWindowController *window = controller();
     // The area where the map is drawn.
     if (QWidget *view = window ? window->documentView() : nullptr;
-        view && view->isVisible() && host->isAncestorOf(view))
+        view && view->isVisible() && host->isAncestorOf(view)) {
+        // A map larger than its scroll area shows through the area's viewport.
+        for (QWidget *up = view->parentWidget(); up && up != host; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QAbstractScrollArea *>(up);
+                scroll && scroll->viewport()->isAncestorOf(view)) {
+                view = scroll->viewport();
+                break;
+            }
+        }
         return QRectF(QRect(view->mapTo(host, QPoint(0, 0)), view->size()));
+    }
     QWidget *content = host;
     if (auto *main = qobject_cast<QMainWindow *>(host); main && main->centralWidget())
         content = main->centralWidget();
@@ -373,6 +386,9 @@ void KPLegendInspector::adjustForHostAndApplyStickyFlag(bool applySticky)
 {
     if (!_legend || !hostWindow())
         return;
+    // Views the window makes later come above it.
+    if (isVisible())
+        _legend->raise();
     const QRectF frame(_legend->geometry());
     const QRectF adapted = adaptFrame(frame, hostWindowFrame(), _stickyBorder, true);
     if (adapted.topLeft() != frame.topLeft())
@@ -389,6 +405,11 @@ void KPLegendInspector::scheduleAdjustForHost()
     QTimer::singleShot(0, this, [this] {
         _adjustPending = false;
         observeDocumentView();
+        if (_placeWhenLaidOut && hostWindow() && hostWindow()->isVisible()) {
+            _placeWhenLaidOut = false;
+            _legend->move(hostWindowFrame().topLeft().toPoint());
+            updateStickyFlags();
+        }
         adjustForHost();
     });
 }

@@ -335,6 +335,8 @@ TEST_F(LegendTest, WindowStaysInsideTheMapAndFollowsAnEdgeItTouches)
     ASSERT_TRUE(legend->isVisible());
     QRectF host = legend->hostWindowFrame();
     ASSERT_FALSE(host.isEmpty());
+    // The part of the map on screen, not the whole scrolled canvas.
+    EXPECT_TRUE(QRectF(controller->window()->rect()).contains(host));
     // First shown at the host's top left corner, as tall as its strips and rows.
     EXPECT_EQ(QPointF(legend->legendView()->pos()), host.topLeft());
     EXPECT_EQ(legend->table()->height(), 2 * KPLegendItemCellView::rowHeight);
