@@ -34,3 +34,6 @@ if __name__ == "__main__":
     for name, (w, h, pixel) in TILES.items():
         with open(os.path.join(FOLDER, name + ".png"), "wb") as out:
             out.write(png(w, h, pixel))
+        # The same tile for screens of twice the density.
+        with open(os.path.join(FOLDER, name + "@2x.png"), "wb") as out:
+            out.write(png(w * 2, h * 2, lambda x, y, p=pixel: p(x // 2, y // 2)))

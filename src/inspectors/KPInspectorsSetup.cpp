@@ -4,6 +4,7 @@
 #include "inspectors/KPConnectionInspector.h"
 #include "inspectors/KPFilterInspector.h"
 #include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPLegendInspector.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPPictureInspector.h"
@@ -28,6 +29,7 @@ void install()
     KPObjectListInspector::install();
     KPFilterInspector::install();
     KPSearchController::install();
+    KPLegendInspector::install();
     KPTextNoteEditing::setFactory([](KPWindowController *controller) {
         return std::make_unique<KPTextNoteInspector>(controller);
     });

@@ -125,6 +125,8 @@ namespace {
 
     Verdict legend(const State &s)
     {
+        if (!s.legendInstalled)
+            return enabledWhen(false);
         if (s.isPrintView())
             return enabledWhen(s.hasLegendItems && s.printLayoutType == 0);
         return enabledWhen(s.layoutType() != 1 && s.layoutType() != 2);
@@ -156,7 +158,8 @@ namespace {
                 [](const State &s) { return enabledWhen(!s.isPrintView() && s.hasBranches); } },
             { QStringLiteral("fillBackgroundPattern"),
                 [](const State &s) {
-                    return enabledWhen(!isOneOf(s.layout, { 1000, 100, 200 }));
+                    return enabledWhen(
+                        s.backgroundPickerInstalled && !isOneOf(s.layout, { 1000, 100, 200 }));
                 } },
             { QStringLiteral("showBibliography"),
                 [](const State &s) { return enabledWhen(editable(s)); } },

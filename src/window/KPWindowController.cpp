@@ -3,6 +3,8 @@
 #include "window/KPPresentationState.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPLegendHosting.h"
+#include "window/KPTextNoteEditing.h"
 #include "window/KPWindowGalleries.h"
 
 #include "app/KPActionRouter.h"
@@ -377,6 +379,7 @@ void KPWindowController::cleanup()
     _views.clear();
     _lastSubLayout.clear();
     _galleries.reset();
+    _legendInspector.reset();
     _brainStorm = false;
     _brainStormActiveBranch.reset();
 }
@@ -410,6 +413,7 @@ void KPWindowController::_documentOpenDelayed()
     KPDocumentNode *node = documentNode();
     if (!node)
         return;
+    legendFollowLayout();
     const platform::Bundle &bundle = platform::Bundle::main();
     const auto withName = [this, &bundle](const QString &key) {
         return bundle.localizedString(key).replace(QStringLiteral("%@"), _document->displayName());

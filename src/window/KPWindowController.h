@@ -41,6 +41,7 @@ class KPTextNoteEditing;
 class KPOverviewInspector;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
+class KPLegendHosting;
 class PMStorage;
 class QNToolbarItem;
 class QAction;
@@ -510,6 +511,16 @@ public:
     Q_INVOKABLE void deletePowerFilter(QObject *sender);
     Q_INVOKABLE void toggleIconsFilter(QObject *sender);
     Q_INVOKABLE void toggleLegendFilter(QObject *sender);
+
+    // The floating legend and the page-tile picker, both of the inspector
+    // layer (KPWindowControllerLegend.cpp). The legend pane is made on first
+    // use; null while no legend is installed.
+    KPLegendHosting *legendInspector();
+    Q_INVOKABLE void toggleLegend(QObject *sender);
+    Q_INVOKABLE void fillBackgroundPattern(QObject *sender);
+    // Shows the legend in a map layout when the document asks for it, hides
+    // it elsewhere.
+    void legendFollowLayout();
     Q_INVOKABLE void toggleFilter(QObject *sender);
     // Shows the filter pane; offered once the inspector layer installs it.
     Q_INVOKABLE void managePowerFilters(QObject *sender);
@@ -666,6 +677,7 @@ private:
     bool _brainStorm = false;
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
+    std::unique_ptr<KPLegendHosting> _legendInspector;
     mutable KPWindowValidation::State _validation;
     mutable KPSelection::Ptr _validationSelection;
     mutable bool _selectionFactsStale = true;

@@ -1,5 +1,6 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPGridPopover.h"
 #include "window/KPPopoverController.h"
 #include "window/KPWindowGalleries.h"
 
@@ -19,35 +20,6 @@ namespace windowgallerypopupsdetail {
 
 const QString colorsKey = QStringLiteral("colors");
 const QString stylesKey = QStringLiteral("styles");
-
-// A popover showing a gallery's grid. The grid's view lives in the popover's
-// content, so it goes with the popover.
-class GalleryPopover : public KPPopoverController
-{
-public:
-    GalleryPopover(KPGridController *grid, QObject *parent)
-        : KPPopoverController(parent)
-        , _grid(grid)
-    {
-    }
-
-protected:
-    QWidget *loadView() override
-    {
-        auto *content = new QWidget;
-        auto *layout = new QVBoxLayout(content);
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (_grid) {
-            _grid->adjustUI();
-            layout->addWidget(_grid->view());
-        }
-        content->adjustSize();
-        return content;
-    }
-
-private:
-    QPointer<KPGridController> _grid;
-};
 
 KPGridLayout pickerLayout(int columns, int spacing, QSize itemSize)
 {
@@ -144,7 +116,7 @@ void KPWindowController::showGalleryPopover(const QString &key, QObject *sender)
             _galleryPopovers.remove(key);
             return;
         }
-        popover = new windowgallerypopupsdetail::GalleryPopover(grid, this);
+        popover = new KPGridPopover(grid, this);
     }
     popover->showFromSender(sender, _window);
 }

@@ -31,6 +31,7 @@
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPToolManager.h"
 #include "window/KPInspectorManaging.h"
+#include "window/KPLegendHosting.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPToolbarValidation.h"
 #include "window/KPViewsLayoutManager.h"
@@ -170,6 +171,9 @@ void KPWindowController::refreshWindowFacts() const
     s.commentToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPYellowNoteTool"));
     s.connectionToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPConnectionTool"));
     s.galleriesInstalled = KPWindowGalleries::isInstalled();
+    s.legendInstalled = KPLegendHosting::isInstalled();
+    s.legendPaneApplicable = s.legendInstalled && KPLegendHosting::appliesToLayout(_documentLayout);
+    s.backgroundPickerInstalled = KPLegendHosting::hasBackgroundPicker();
     s.focusMode = context && context->focusMode();
     s.focusModeScale = context ? context->focusModeScale() : 0;
     s.hasFocusedBranch = context && context->focusedBranch();

@@ -182,6 +182,7 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
         }
     }
     setSelection(nullptr);
+    legendFollowLayout();
 }
 
 void KPWindowController::switchToViewWithTag(qint32 tag)

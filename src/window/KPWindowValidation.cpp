@@ -199,6 +199,8 @@ namespace {
     Verdict toggleLegend(const Item &item, const State &s)
     {
         const qint32 type = s.layoutType();
+        if (!s.legendInstalled)
+            return checkedWhen(false, false);
         if (type != 0 && !s.isPrintView())
             return checkedWhen(type != 1 && type != 2 && answers(item, s), s.legendShown);
         if ((!s.isPrintView() || s.hasLegendItems) && s.legendPaneApplicable)

@@ -71,6 +71,9 @@ struct State
     std::function<bool(qint32 tag)> findPanelAllows;
     bool legendShown = false;
     bool legendPaneApplicable = false;
+    // The legend and the page-tile picker are installed by a higher layer.
+    bool legendInstalled = true;
+    bool backgroundPickerInstalled = true;
     qint32 activeInspectorType = -1;
     std::function<bool(qint32 type)> validInspector;
     bool canUndo = false;

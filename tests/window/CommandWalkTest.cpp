@@ -48,7 +48,8 @@ const QHash<QString, int> &skippedCommands()
         // The icons popover, which the media layer installs; this test
         // program runs without it.
         { QStringLiteral("showIcons"), 25 },
-        // The legend window.
+        // The legend window, which the inspectors install (walked in
+        // tests/inspectors).
         { QStringLiteral("toggleLegend"), 27 },
         // The filter pane, which the inspector layer installs; this test
         // program runs without it (the inspectors' tests run the command).
