@@ -2,9 +2,11 @@
 
 #include "media/KPIconsStorage.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
@@ -84,6 +86,27 @@ void KPIconCollectionItemView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+QMenu *KPIconCollectionItemView::preparedMenu()
+{
+    auto *grid = qobject_cast<KPIconsGridView *>(parentWidget());
+    QMenu *menu = grid ? grid->itemMenu() : nullptr;
+    if (!menu)
+        return nullptr;
+    for (QAction *action : menu->actions())
+        action->setData(QVariant::fromValue<QObject *>(this));
+    return menu;
+}
+
+void KPIconCollectionItemView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = preparedMenu();
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->exec(event->globalPos());
 }
 
 KPIconsSectionHeaderView::KPIconsSectionHeaderView(QWidget *parent)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QToolButton;
 
 // One icon of the icons grid: a 24 by 24 button showing the icon's picture,
@@ -36,10 +37,14 @@ public:
     static std::pair<QColor, int> border(bool selected, int highlightState, const QColor &focus);
 
     QSize sizeHint() const override { return { itemSide, itemSide }; }
+    // The menu its grid offers for items, each action's data made this
+    // view; null when the grid offers none.
+    QMenu *preparedMenu();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QString _name;
@@ -106,6 +111,10 @@ public:
     KPIconCollectionItemView *itemView(const QString &group, const QString &name) const;
     // Escape: every item loses its selection.
     void deselectAll();
+    // The context menu of every item (not owned); its actions learn the
+    // item they were chosen on from their data.
+    QMenu *itemMenu() const { return _itemMenu; }
+    void setItemMenu(QMenu *menu) { _itemMenu = menu; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -126,4 +135,5 @@ private:
     QList<Section> _sections;
     QList<KPIconsSectionHeaderView *> _headers;
     QList<KPIconCollectionItemView *> _items;
+    QPointer<QMenu> _itemMenu;
 };

@@ -18,6 +18,8 @@
 #include "platform/RunLoop.h"
 #include "window/KPWindowController.h"
 
+#include <QMenu>
+
 namespace iconsinspector_cpp {
 
 KPIconsInspector::GroupEditor &groupEditor()
@@ -49,6 +51,7 @@ KPIconsInspector::~KPIconsInspector()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     observeDocument(nullptr);
+    observeLayout(nullptr);
     delete _inspectorView;
 }
 
@@ -252,6 +255,14 @@ void KPIconsInspector::makeViews()
     // rebuild of the grid may replace.
     connect(_collectionView, &KPIconsGridView::settingsClicked, this, &KPIconsInspector::editGroup,
         Qt::QueuedConnection);
+    // An item's menu carries the item, not a group: the editor opens on no
+    // group in particular.
+    auto *menu = new QMenu(_inspectorView);
+    QAction *edit = menu->addAction(
+        platform::Bundle::main().localizedString(QStringLiteral("Edit Icon Library…")));
+    connect(
+        edit, &QAction::triggered, this, [this] { editGroup(QString()); }, Qt::QueuedConnection);
+    _collectionView->setItemMenu(menu);
 }
 
 void KPIconsInspector::reconstruct()
@@ -296,6 +307,18 @@ void KPIconsInspector::updateControls()
 void KPIconsInspector::invalidate()
 {
     observeDocument(nullptr);
+    observeLayout(nullptr);
+}
+
+void KPIconsInspector::observeLayout(KPLayoutContext *context)
+{
+    if (_observedLayout == context)
+        return;
+    if (_observedLayout)
+        _observedLayout->removeObserver(this);
+    _observedLayout = context;
+    if (_observedLayout)
+        _observedLayout->addObserver(this);
 }
 
 void KPIconsInspector::observeDocument(KPDocumentNode *document)
@@ -312,12 +335,14 @@ void KPIconsInspector::observeDocument(KPDocumentNode *document)
 void KPIconsInspector::controllerWillChange()
 {
     observeDocument(nullptr);
+    observeLayout(nullptr);
     KPInspectorController::controllerWillChange();
 }
 
 void KPIconsInspector::controllerDidChange()
 {
     observeDocument(controller() ? controller()->documentNode() : nullptr);
+    observeLayout(controller() ? controller()->layoutContext() : nullptr);
     postUpdateControls();
 }
 
@@ -339,4 +364,16 @@ void KPIconsInspector::notifiedOfDocumentNodeChange(KPDocumentNode *, const QStr
     if (key == QLatin1String("iconItems") || key == QLatin1String("legend")
         || key == QLatin1String("branches"))
         postUpdateControls();
+}
+
+void KPIconsInspector::notifiedOfLayoutContextDidLayout(KPLayoutContext *context)
+{
+    if (context == _observedLayout)
+        postUpdateControls();
+}
+
+void KPIconsInspector::notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context)
+{
+    if (context == _observedLayout)
+        observeLayout(nullptr);
 }

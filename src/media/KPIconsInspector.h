@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspectors/KPInspectorController.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPNodeObserving.h"
 
 #include <QImage>
@@ -26,7 +27,9 @@ class KPInspectorView;
 // Main thread only.
 class KPIconsInspector : public KPInspectorController,
                          public KPNodeObserving::BranchNodeChange,
-                         public KPNodeObserving::DocumentNodeChange
+                         public KPNodeObserving::DocumentNodeChange,
+                         public KPLayoutContextObserving::DidLayout,
+                         public KPLayoutContextObserving::WillInvalidate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KPIconsInspector)
@@ -69,6 +72,9 @@ public:
 
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    // A finished layout of the window refreshes the marks.
+    void notifiedOfLayoutContextDidLayout(KPLayoutContext *context) override;
+    void notifiedOfLayoutContextWillInvalidate(KPLayoutContext *context) override;
 
 protected:
     void controllerWillChange() override;
@@ -79,10 +85,12 @@ private:
     void makeViews();
     void reconstruct();
     void observeDocument(KPDocumentNode *document);
+    void observeLayout(KPLayoutContext *context);
 
     QPointer<KPInspectorView> _inspectorView;
     QPointer<KPIconsGridView> _collectionView;
     QPointer<KPDocumentNode> _observed;
+    KPLayoutContext *_observedLayout = nullptr;
     bool _popover = false;
     bool _skipExclusive = false;
 };

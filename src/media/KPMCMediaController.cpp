@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QSlider>
 #include <QSplitter>
 #include <QToolButton>
@@ -300,6 +301,16 @@ void KPMCMediaController::loadInterface()
     _scaleSlider = new QSlider(Qt::Horizontal);
     _scaleSlider->setRange(1, 10);
     _statusText = new QLabel;
+    // The box's collapse control sits outside it, so it stays at hand
+    // while the box is hidden.
+    _propCollapse = new QToolButton;
+    _propCollapse->setObjectName(QStringLiteral("propertyCollapse"));
+    _propCollapse->setCheckable(true);
+    _propCollapse->setChecked(true);
+    _propCollapse->setAutoRaise(true);
+    _propCollapse->setArrowType(Qt::DownArrow);
+    _propCollapse->setToolTip(tr("Properties"));
+    scaleRow->addWidget(_propCollapse);
     scaleRow->addWidget(_statusText, 1);
     scaleRow->addWidget(_scaleSlider);
     lowerLayout->addLayout(scaleRow);
@@ -349,6 +360,8 @@ void KPMCMediaController::loadInterface()
     connect(_scaleSlider, &QSlider::valueChanged, this, [this](int value) { setColumns(value); });
     connect(_mediaView, &KPGridImageView::doubleAction, this, [this] { mediaViewDoubleAction(); });
     connect(_mediaView, &KPGridImageView::spaceAction, this, [this] { openProperties(); });
+    connect(
+        _propCollapse, &QToolButton::toggled, this, [this](bool on) { setPropertyBoxShown(on); });
     connect(
         _mediaView, &KPGridImageView::selectionDidChange, this, [this] { updatePropertyView(); });
     _mediaView->setDragHandler([this](int index) { startDrag(index); });
@@ -734,6 +747,36 @@ void KPMCMediaController::openProperties()
     _properyController->showWithItem(item, _mediaView->viewport(), rect.toAlignedRect());
 }
 
+void KPMCMediaController::setPropertyBoxShown(bool shown)
+{
+    if (!_propViewBox || shown == _propertyBoxShown)
+        return;
+    _propertyBoxShown = shown;
+    {
+        const QSignalBlocker quiet(_propCollapse);
+        _propCollapse->setChecked(shown);
+    }
+    _propCollapse->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+    if (_propAnimation)
+        _propAnimation->stop();
+    const int full = _propViewBox->sizeHint().height();
+    if (shown) {
+        _propViewBox->setMaximumHeight(0);
+        _propViewBox->show();
+    }
+    auto *animation = new QPropertyAnimation(_propViewBox, "maximumHeight", this);
+    animation->setDuration(200);
+    animation->setStartValue(shown ? 0 : _propViewBox->height());
+    animation->setEndValue(shown ? full : 0);
+    connect(animation, &QPropertyAnimation::finished, this, [this, shown] {
+        // Shown, the box sizes itself again; hidden, it leaves the layout.
+        _propViewBox->setMaximumHeight(QWIDGETSIZE_MAX);
+        _propViewBox->setVisible(shown);
+    });
+    _propAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void KPMCMediaController::updatePropertyView()
 {
     if (!_descriptionField)
@@ -897,7 +940,7 @@ void KPMCMediaController::performCommand(Command command, const KPMCItem::Ptr &i
         resetCatalog();
         return;
     case Command::ShowProperties:
-        openProperties();
+        showProperties();
         return;
     }
 }

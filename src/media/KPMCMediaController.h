@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QPropertyAnimation;
 class QSlider;
 class QSplitter;
 class QToolButton;
@@ -172,6 +173,14 @@ public:
     void resetCatalog();
     bool isSelectedFavorite() const;
     void updatePropertyView();
+    // The property box under the thumbnails: its collapse control, kept
+    // outside the box, shows or hides it; shown, it takes its height from
+    // the thumbnails, hidden, they get it back (both animated).
+    QWidget *propertyBox() const { return _propViewBox; }
+    QToolButton *propertyCollapseControl() const { return _propCollapse; }
+    bool isPropertyBoxShown() const { return _propertyBoxShown; }
+    void setPropertyBoxShown(bool shown);
+    void showProperties() { setPropertyBoxShown(true); }
 
     // Search.
     void onSearch(const QString &text);
@@ -249,6 +258,9 @@ private:
     QSlider *_scaleSlider = nullptr;
     QLabel *_statusText = nullptr;
     QWidget *_propViewBox = nullptr;
+    QToolButton *_propCollapse = nullptr;
+    QPointer<QPropertyAnimation> _propAnimation;
+    bool _propertyBoxShown = true;
     QLineEdit *_descriptionField = nullptr;
     QLineEdit *_keywordsField = nullptr;
     QCheckBox *_favoriteButton = nullptr;

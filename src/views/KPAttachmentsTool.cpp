@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
@@ -163,6 +164,11 @@ bool KPAttachmentsTool::activateTool()
                 if (isActive())
                     discardTool();
             });
+    else if (auto *list = qobject_cast<QAbstractScrollArea *>(canvasView()))
+        KPTool::onScrolled(list, this, [this] {
+            if (isActive())
+                discardTool();
+        });
     // A click outside or Escape hides the pop-up window itself.
     center.addObserver(this, QNPopoverController::DidHideNotification, nullptr,
         [this](const platform::Notification &) {
@@ -196,10 +202,16 @@ void KPAttachmentsTool::installAttachmentsView()
     if (!_node || !canvas)
         return;
     // On the map the popover points at the far corner of the attachments
-    // mark; elsewhere where it pointed before.
+    // mark; in an outline beside the row; elsewhere where it pointed before.
     auto *map = qobject_cast<KPMindMapView *>(canvas);
     KPBranchCell *cell = map ? context()->branchCellForNode(_node) : nullptr;
-    if (KPLayoutCell *mark = cell ? cell->attachmentsCell() : nullptr) {
+    auto *outline = qobject_cast<KPOutlineMapView *>(canvas);
+    const auto row
+        = outline ? outline->rowRectForBranch(_node, KPOutlineColumns::Attachment) : std::nullopt;
+    if (row) {
+        // In an outline: the right edge of the row's attachment cell.
+        _activationPoint = QPoint(row->x() + row->width(), row->y() + row->height() / 2);
+    } else if (KPLayoutCell *mark = cell ? cell->attachmentsCell() : nullptr) {
         const QRectF inView = context()->convertRectFromCell(mark->bounds(), mark);
         _activationPoint = map->widgetRectFromView(inView).topRight().toPoint();
     } else if (_activationPoint.isNull()) {

@@ -8,6 +8,7 @@
 #include <QStringListModel>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <cmath>
 
 const QString KPAutocompleteTextView::autocompletedNotification
@@ -60,6 +61,37 @@ void KPAutocompleteTextView::complete()
     }
     _completions->setStringList(words);
     _completer->complete(cursorRect());
+}
+
+void KPAutocompleteTextView::startCompletionTimer(std::function<bool()> wanted)
+{
+    if (!_phraseAutocomplete)
+        return;
+    if (!_completionTimer) {
+        _completionTimer = new QTimer(this);
+        _completionTimer->setSingleShot(true);
+        connect(_completionTimer, &QTimer::timeout, this, [this] {
+            const std::function<bool()> asked = std::exchange(_completionWanted, {});
+            if (_phraseAutocomplete && (!asked || asked()))
+                complete();
+        });
+    }
+    if (_completionTimer->isActive())
+        return;
+    _completionWanted = std::move(wanted);
+    _completionTimer->start(completionDelayMs);
+}
+
+void KPAutocompleteTextView::stopCompletionTimer()
+{
+    if (_completionTimer)
+        _completionTimer->stop();
+    _completionWanted = {};
+}
+
+bool KPAutocompleteTextView::isCompletionTimerActive() const
+{
+    return _completionTimer && _completionTimer->isActive();
 }
 
 bool KPAutocompleteTextView::isCompletionVisible() const

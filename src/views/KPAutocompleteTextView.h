@@ -5,6 +5,7 @@
 
 class QCompleter;
 class QStringListModel;
+class QTimer;
 
 // The text view of the in-place editors. Besides plain text editing it
 // completes whole phrases: with phrase completion on, a completion replaces
@@ -25,8 +26,7 @@ public:
     // How a completion was taken.
     enum class Movement { Other, Return, Tab, Cancel };
     // The completions for a text; the owner supplies them.
-    using CompletionSource
-        = std::function<QStringList(const QString &partial, bool phrase)>;
+    using CompletionSource = std::function<QStringList(const QString &partial, bool phrase)>;
 
     explicit KPAutocompleteTextView(QWidget *parent = nullptr);
 
@@ -46,6 +46,15 @@ public:
     bool isCompletionVisible() const;
     void insertCompletion(const QString &completion, Movement movement, bool isFinal);
 
+    // Phrase completion while typing: half a second from the first call the
+    // list opens, when phrase completion is still on and `wanted` (asked
+    // then) agrees. Later calls do not put it off; without phrase completion
+    // nothing is scheduled.
+    static constexpr int completionDelayMs = 500;
+    void startCompletionTimer(std::function<bool()> wanted);
+    void stopCompletionTimer();
+    bool isCompletionTimerActive() const;
+
 Q_SIGNALS:
     void autocompleted();
     void editingEnded();
@@ -61,4 +70,6 @@ private:
     CompletionSource _source;
     QCompleter *_completer = nullptr;
     QStringListModel *_completions = nullptr;
+    QTimer *_completionTimer = nullptr;
+    std::function<bool()> _completionWanted;
 };

@@ -26,7 +26,6 @@
 
 namespace branchtitletool {
 const QString adjustKey = QStringLiteral("adjustFrameView");
-constexpr int completionDelayMs = 500;
 
 KPMindMapView *mapOf(QWidget *widget)
 {
@@ -458,22 +457,14 @@ void KPBranchTitleTool::textDidEndEditing()
 
 void KPBranchTitleTool::startCompletionTimer()
 {
-    KPAutocompleteTextView *text = editor();
-    if (!text || !text->phraseAutocomplete())
-        return;
-    if (!_completionTimer) {
-        _completionTimer = new QTimer(this);
-        _completionTimer->setSingleShot(true);
-        connect(_completionTimer, &QTimer::timeout, this, [this] { doCompletion(); });
-    }
-    if (!_completionTimer->isActive())
-        _completionTimer->start(branchtitletool::completionDelayMs);
+    if (KPAutocompleteTextView *text = editor())
+        text->startCompletionTimer([this] { return isEditing(); });
 }
 
 void KPBranchTitleTool::stopCompletionTimer()
 {
-    if (_completionTimer)
-        _completionTimer->stop();
+    if (KPAutocompleteTextView *text = editor())
+        text->stopCompletionTimer();
 }
 
 void KPBranchTitleTool::doCompletion()

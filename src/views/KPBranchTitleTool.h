@@ -11,7 +11,6 @@ class KPAutocompleteTextView;
 #include "styles/PMStyle.h"
 class KPBranchTitleTool;
 class KPLayoutCell;
-class QTimer;
 
 // The editor the title tool lays over a topic's title cell: a text view at
 // the canvas zoom (never below half size) that grows while the user types.
@@ -120,7 +119,6 @@ private:
     QPointer<KPBranchTitleView> _frameView;
     QPointer<KPNode> _node;
     int _keyCode = 0;
-    QTimer *_completionTimer = nullptr;
     QString _committedText;
     bool _observing = false;
     bool _loading = false;

@@ -233,7 +233,7 @@ QByteArray KPDropTool::pngData(const QImage &image)
     return png;
 }
 
-std::shared_ptr<KPReferenceNode> KPDropTool::addAttachmentImage(
+std::shared_ptr<KPReferenceNode> KPDropTool::addImageAttachment(
     const QImage &image, KPBranchNode *branch, const QString &name)
 {
     const QByteArray png = pngData(image);
@@ -245,7 +245,24 @@ std::shared_ptr<KPReferenceNode> KPDropTool::addAttachmentImage(
     attachment->addPictureData(png, stem + QStringLiteral(".png"));
     if (!name.isEmpty())
         attachment->setTitle(name);
+    return attachment;
+}
+
+std::shared_ptr<KPReferenceNode> KPDropTool::addAttachmentImage(
+    const QImage &image, KPBranchNode *branch, const QString &name)
+{
+    std::shared_ptr<KPReferenceNode> attachment = addImageAttachment(image, branch, name);
+    if (!attachment)
+        return nullptr;
     if (KPBranchNode *source = context()->sourceBranch())
         source->removePicture();
     return attachment;
+}
+
+QImage KPDropTool::imageOfMimeData(const QMimeData *mime)
+{
+    if (!mime)
+        return {};
+    return mime->hasImage() ? qvariant_cast<QImage>(mime->imageData())
+                            : QImage::fromData(mime->data(QStringLiteral("image/png")));
 }

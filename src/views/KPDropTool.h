@@ -2,6 +2,7 @@
 
 #include "views/KPTool.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QVariantMap>
 #include <memory>
@@ -62,6 +63,17 @@ public:
     static QString targetRefForMediaItem(const QVariantMap &item);
     // The local files a drag lists, in order.
     static QStringList filePaths(const QMimeData *mime);
+    // The picture a drag carries as image data (or PNG bytes); null without.
+    static QImage imageOfMimeData(const QMimeData *mime);
+    // The image as an embedded PNG attachment of the topic, titled with the
+    // name (a new unique name when empty); null when it cannot be written.
+    static std::shared_ptr<KPReferenceNode> addImageAttachment(
+        const QImage &image, KPBranchNode *branch, const QString &name);
+    // A file as an attachment of the subtype its extension gives (a folder:
+    // a folder attachment), titled with its name; its bytes kept in the
+    // package when asked.
+    static std::shared_ptr<KPReferenceNode> addFileAttachment(
+        KPBranchNode *branch, const QString &path, bool pack);
 
     void setActiveDropBranch(KPBranchNode *branch);
     KPBranchNode *activeDropBranch() const { return _activeDropBranch; }

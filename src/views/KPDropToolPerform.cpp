@@ -147,10 +147,7 @@ bool KPDropTool::dropMediaItem(Drop &drop)
         context()->setSelection(KPSelection::selectionWithNode(branch));
         performed = true;
     } else if (drop.zone == 5) {
-        const QMimeData *mime = drop.info.mime;
-        const QImage image = mime->hasImage()
-            ? qvariant_cast<QImage>(mime->imageData())
-            : QImage::fromData(mime->data(QStringLiteral("image/png")));
+        const QImage image = imageOfMimeData(drop.info.mime);
         performed = !image.isNull() && addAttachmentImage(image, branch, name) != nullptr;
         recent = !performed;
     }
@@ -183,8 +180,6 @@ bool KPDropTool::dropFiles(Drop &drop)
         && KPReferenceHost::of(documentNode())->isDocumentPacked();
     for (const QString &path : paths) {
         const QFileInfo file(path);
-        const qint32 type = file.isDir() ? folderReferenceType
-                                         : KPReferenceNode::referenceTypeForFileType(file.suffix());
         const QString title = file.completeBaseName();
         QByteArray contents;
         if (isTemporaryPath(path) && file.isFile()) {
@@ -214,21 +209,35 @@ bool KPDropTool::dropFiles(Drop &drop)
             addFloatingPicture(picture, drop.point, branch);
             if (packed || !contents.isEmpty())
                 picture->packResource();
-        } else if (type == folderReferenceType) {
-            std::shared_ptr<KPReferenceNode> attachment = branch->addAttachment();
-            attachment->setSubtype(folderReferenceType);
-            attachment->setTitle(title);
-            attachment->setTargetRef(
-                KPReferenceNode::targetRefWithLocation(KPReferenceNode::LocationFile, path));
         } else {
-            std::shared_ptr<KPReferenceNode> attachment = branch->addAttachmentWithType(type);
-            attachment->setFilePath(path);
-            attachment->setTitle(title);
-            if (packed || !contents.isEmpty())
-                attachment->packResource();
+            addFileAttachment(branch, path, packed || !contents.isEmpty());
         }
     }
     return !paths.isEmpty();
+}
+
+std::shared_ptr<KPReferenceNode> KPDropTool::addFileAttachment(
+    KPBranchNode *branch, const QString &path, bool pack)
+{
+    if (!branch)
+        return nullptr;
+    const QFileInfo file(path);
+    const QString title = file.completeBaseName();
+    if (file.isDir()) {
+        std::shared_ptr<KPReferenceNode> attachment = branch->addAttachment();
+        attachment->setSubtype(folderReferenceType);
+        attachment->setTitle(title);
+        attachment->setTargetRef(
+            KPReferenceNode::targetRefWithLocation(KPReferenceNode::LocationFile, path));
+        return attachment;
+    }
+    std::shared_ptr<KPReferenceNode> attachment
+        = branch->addAttachmentWithType(KPReferenceNode::referenceTypeForFileType(file.suffix()));
+    attachment->setFilePath(path);
+    attachment->setTitle(title);
+    if (pack)
+        attachment->packResource();
+    return attachment;
 }
 
 bool KPDropTool::dropPictureNode(Drop &drop)

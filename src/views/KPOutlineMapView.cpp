@@ -267,7 +267,10 @@ void KPOutlineMapView::reloadData()
 
 void KPOutlineMapView::updateCollapse()
 {
-    _postUpdateCollapse = false;
+    // A walk posted by a change before this one has nothing left to do.
+    if (std::exchange(_postUpdateCollapse, false))
+        platform::RunLoop::main().cancelPreviousPerformRequests(
+            this, outlineviewdetail::collapseKey);
     if (!_documentNode)
         return;
     // Expanding row by row lays the rows out each time; with a layout pending

@@ -123,6 +123,11 @@ public:
 
     // The hover text of a task's indicators.
     static QString indicatorsText(KPBranchNode *branch);
+    // Where a tool opened from a row points: the branch's row as wide as the
+    // visible list, cut to the column when it is shown, in the view's own
+    // coordinates (over the header and the viewport); none when the branch
+    // has no visible row.
+    std::optional<QRect> rowRectForBranch(KPBranchNode *branch, int column) const;
 
     // Editing.
     bool commitEditing();
@@ -133,10 +138,15 @@ public:
     Q_INVOKABLE void editEndDate(QObject *sender = nullptr);
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
 
-    // Drops: topics (moved, or copied out of another document), text and
-    // addresses. A parent of null is the top level; index -1 drops onto it.
+    // Drops: topics (moved, or copied out of another document), catalog items,
+    // files, text and addresses. A parent of null is the top level; index -1
+    // drops onto it.
     bool canDrop(const QMimeData *data, KPBranchNode *parent) const;
     bool acceptDrop(const QMimeData *data, KPBranchNode *parent, qint64 childIndex);
+    // Media-catalog items and files dropped on a topic become its
+    // attachments (pictures embedded as images).
+    bool dropMediaItem(const QMimeData *data, KPBranchNode *parent);
+    bool dropFiles(const QMimeData *data, KPBranchNode *parent);
 
     // Observers.
     void notifiedOfLayoutContextDidChangeSelection(
@@ -163,6 +173,7 @@ private:
     void viewDidEnterWindow();
     void viewWillLeaveWindow();
     KPDocumentNode *documentNode() const;
+    bool isDocumentPacked() const;
     QObject *controllerObject() const;
     bool performCommand(const char *name);
     void selectBranch(KPBranchNode *branch);

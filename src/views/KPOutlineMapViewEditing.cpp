@@ -5,10 +5,12 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
 #include "model/KPSelection.h"
 #include "platform/RunLoop.h"
 #include "views/KPAutocompleteTextView.h"
+#include "views/KPDropTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineModel.h"
@@ -21,6 +23,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -629,6 +632,69 @@ void KPOutlineMapView::moveTopicsInto(
     }
 }
 
+bool KPOutlineMapView::isDocumentPacked() const
+{
+    KPReferenceHost *host = KPReferenceHost::of(_documentNode);
+    return host && host->isDocumentPacked();
+}
+
+bool KPOutlineMapView::dropMediaItem(const QMimeData *data, KPBranchNode *parent)
+{
+    const QString uid = QString::fromUtf8(data->data(KPPasteboardTypes::KPMCItemPboardType));
+    KPReferenceMediaCatalog *catalog = KPReferenceMediaCatalog::shared();
+    const QVariantMap item = catalog->itemForId(uid).toMap();
+    if (item.isEmpty())
+        return false;
+    const QString name = item.value(QStringLiteral("name")).toString();
+    const bool isImage = item.value(QStringLiteral("isImage")).toBool();
+    // A catalog picture dragged with its image becomes an image attachment;
+    // with no topic under it the drop is taken and nothing is added.
+    const QImage image = isImage ? KPDropTool::imageOfMimeData(data) : QImage();
+    if (isImage && (!parent || !image.isNull())) {
+        if (parent && KPDropTool::addImageAttachment(image, parent, name))
+            catalog->addToRecent(item.value(QStringLiteral("uniqueId")).toString());
+        return true;
+    }
+    const QString path = item.value(QStringLiteral("filePath")).toString();
+    const qint32 type = item.value(QStringLiteral("referenceType")).toInt();
+    if (!parent || path.isEmpty() || type < 0)
+        return false;
+    std::shared_ptr<KPReferenceNode> attachment = parent->addAttachmentWithType(type);
+    attachment->setFilePath(path);
+    attachment->setTitle(name);
+    if (isDocumentPacked())
+        attachment->packResource();
+    catalog->addToRecent(item.value(QStringLiteral("uniqueId")).toString());
+    return true;
+}
+
+bool KPOutlineMapView::dropFiles(const QMimeData *data, KPBranchNode *parent)
+{
+    if (!parent)
+        return false;
+    constexpr qint32 pictureType = 6;
+    bool added = false;
+    for (const QString &path : KPDropTool::filePaths(data)) {
+        const QFileInfo file(path);
+        if (file.isFile()
+            && KPReferenceNode::referenceTypeForFileType(file.suffix()) == pictureType) {
+            // A picture file is kept as an image attachment; one that does
+            // not load is skipped.
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QImage image = reader.read();
+            if (!image.isNull()
+                && KPDropTool::addImageAttachment(image, parent, file.completeBaseName())) {
+                selectBranch(parent);
+                added = true;
+            }
+            continue;
+        }
+        added = KPDropTool::addFileAttachment(parent, path, isDocumentPacked()) != nullptr || added;
+    }
+    return added;
+}
+
 bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, qint64 childIndex)
 {
     if (!_documentNode || _documentNode->isStyleTemplate() || !data)
@@ -644,6 +710,10 @@ bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, q
             moveTopicsInto(branches, parent, childIndex);
             performed = true;
         }
+    } else if (data->hasFormat(KPPasteboardTypes::KPMCItemPboardType)) {
+        performed = dropMediaItem(data, parent);
+    } else if (!KPDropTool::filePaths(data).isEmpty()) {
+        performed = dropFiles(data, parent);
     } else if (parent && (data->hasUrls() || data->hasText())) {
         // Plain text is text: a note on the topic, or a link for an address.
         const QUrl url = data->hasUrls() ? data->urls().value(0) : QUrl(data->text().trimmed());

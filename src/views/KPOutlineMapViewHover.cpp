@@ -8,6 +8,7 @@
 #include "views/KPOutlineModel.h"
 #include "views/KPToolManager.h"
 
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
@@ -128,4 +129,18 @@ bool KPOutlineMapView::viewportEvent(QEvent *event)
             return true;
     }
     return QTreeView::viewportEvent(event);
+}
+
+std::optional<QRect> KPOutlineMapView::rowRectForBranch(KPBranchNode *branch, int column) const
+{
+    const QModelIndex index = branch ? _model->indexForBranch(branch) : QModelIndex();
+    if (!index.isValid())
+        return std::nullopt;
+    const QRect cell = visualRect(index.siblingAtColumn(KPOutlineColumns::Title));
+    if (cell.isEmpty())
+        return std::nullopt;
+    QRect row(0, cell.y(), viewport()->width(), cell.height());
+    if (column >= 0 && column < header()->count() && !isColumnHidden(column))
+        row &= QRect(columnViewportPosition(column), row.y(), columnWidth(column), row.height());
+    return row.translated(viewport()->geometry().topLeft());
 }

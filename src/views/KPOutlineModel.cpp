@@ -388,8 +388,13 @@ void KPOutlineModel::recountAll()
         set.clear();
     if (!_tracksEmpty || !_document)
         return;
-    for (KPBranchNode *branch : _document->allBranches())
-        countBranch(branch);
+    // All sets start empty: a branch is only ever added, and the change is
+    // announced once for the whole document.
+    for (KPBranchNode *branch : _document->allBranches()) {
+        for (int column = 0; column < KPOutlineColumns::Count; ++column)
+            if (countsAsEmptyColumn(column) && hasValue(column, branch))
+                _nonEmpty[column].insert(branch);
+    }
     Q_EMIT emptyColumnsChanged();
 }
 
@@ -399,9 +404,7 @@ void KPOutlineModel::countBranch(KPBranchNode *branch)
         return;
     bool changed = false;
     for (int column = 0; column < KPOutlineColumns::Count; ++column) {
-        // Every branch has an entry number: that column is empty only
-        // without branches.
-        if (KPOutlineColumns::isNeverHiddenAsEmpty(column) || column == KPOutlineColumns::Entry)
+        if (!countsAsEmptyColumn(column))
             continue;
         const bool filled = hasValue(column, branch);
         QSet<KPBranchNode *> &set = _nonEmpty[column];
@@ -416,6 +419,13 @@ void KPOutlineModel::countBranch(KPBranchNode *branch)
         Q_EMIT emptyColumnsChanged();
 }
 
+bool KPOutlineModel::countsAsEmptyColumn(int column)
+{
+    // Every branch has an entry number: that column is empty only without
+    // branches.
+    return !KPOutlineColumns::isNeverHiddenAsEmpty(column) && column != KPOutlineColumns::Entry;
+}
+
 bool KPOutlineModel::hasValue(int column, KPBranchNode *branch) const
 {
     // Asked for every branch when hiding starts: answered from the node
@@ -428,7 +438,7 @@ bool KPOutlineModel::hasValue(int column, KPBranchNode *branch) const
     case KPOutlineColumns::Attachment:
         return branch->referencesCount() != 0;
     case KPOutlineColumns::Icons:
-        return !branch->icons().isEmpty();
+        return !branch->branchIcons().isEmpty();
     case KPOutlineColumns::Resources:
         return !branch->taskResourceReferences().isEmpty();
     default:

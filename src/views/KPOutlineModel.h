@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dates/QNDateTimeFormatter.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "views/KPOutlineColumns.h"
@@ -124,8 +125,12 @@ public:
     // column's cell of a branch may be edited.
     QVariant valueForColumn(int column, KPBranchNode *branch) const;
     bool isEditable(int column, KPBranchNode *branch) const;
-    // Writes what was typed into a cell; false when nothing changed.
+    // Writes what was typed into a cell; false when nothing changed. A date
+    // typed into a date cell also sets the cell's resolution to the detail
+    // it was typed with.
     bool setValueForColumn(int column, KPBranchNode *branch, const QVariant &value);
+    // The formatter of a branch's Start or End cell, at its resolution.
+    QNDateTimeFormatter dateFormatter(int column, KPBranchNode *branch) const;
     QString resourcesText(KPBranchNode *branch) const;
     void applyNewRelations(const QList<Relation> &relations, KPTaskNode *task);
 
@@ -171,6 +176,7 @@ private:
     void observe(KPDocumentNode *document);
     // Empty-column counts.
     void countBranch(KPBranchNode *branch);
+    static bool countsAsEmptyColumn(int column);
     bool hasValue(int column, KPBranchNode *branch) const;
     void uncountBranch(KPBranchNode *branch);
     void recountAll();

@@ -158,16 +158,7 @@ QVariant KPOutlineModel::valueForColumn(int column, KPBranchNode *branch) const
             = column == KPOutlineColumns::Start ? branch->beginDate() : branch->endDate();
         if (!date)
             return QString();
-        QNDateTimeFormatter formatter;
-        formatter.setFormatType(
-            QNDateTimeFormatter::formatTypeForScale(_document->timeScaleType()));
-        qint32 resolution = column == KPOutlineColumns::Start ? branch->startFormatResolution()
-                                                              : branch->endFormatResolution();
-        if (resolution < 0)
-            resolution
-                = KPDocumentNode::defaultDateResolutionForScaleType(_document->timeScaleType());
-        formatter.setDateResolution(resolution);
-        return formatter.stringForObjectValue(QVariant::fromValue(*date));
+        return dateFormatter(column, branch).stringForObjectValue(QVariant::fromValue(*date));
     }
     case KPOutlineColumns::Duration: {
         if (!task)
@@ -426,6 +417,18 @@ void KPOutlineModel::alert(const QString &title, const QString &message) const
             title, message, outlinevaluesdetail::localized(QStringLiteral("OK")));
 }
 
+QNDateTimeFormatter KPOutlineModel::dateFormatter(int column, KPBranchNode *branch) const
+{
+    QNDateTimeFormatter formatter;
+    formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(_document->timeScaleType()));
+    qint32 resolution = column == KPOutlineColumns::Start ? branch->startFormatResolution()
+                                                          : branch->endFormatResolution();
+    if (resolution < 0)
+        resolution = KPDocumentNode::defaultDateResolutionForScaleType(_document->timeScaleType());
+    formatter.setDateResolution(resolution);
+    return formatter;
+}
+
 bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const QVariant &value)
 {
     using namespace outlinevaluesdetail;
@@ -441,8 +444,8 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
     }
     case KPOutlineColumns::Start:
     case KPOutlineColumns::End: {
-        QNDateTimeFormatter formatter;
-        formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(type));
+        // Read at the resolution the cell shows, so a shown time can be typed.
+        const QNDateTimeFormatter formatter = dateFormatter(column, branch);
         QVariant date;
         QString error;
         if (value.canConvert<QNDateTime>() && value.typeId() != QMetaType::QString)
@@ -452,19 +455,46 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         if (!date.canConvert<QNDateTime>())
             return false;
         const QNDateTime when = date.value<QNDateTime>();
+        // A typed date keeps the detail it was typed with ("2026", "March
+        // 2026", a day, a time) as the cell's resolution from now on.
+        const qint32 typed = value.typeId() == QMetaType::QString ? when.dateResolution() : -1;
         if (column == KPOutlineColumns::Start) {
-            if (branch->beginDate() && *branch->beginDate() == when)
+            const bool sameDate = branch->beginDate() && *branch->beginDate() == when;
+            const bool sameResolution = typed < 0 || typed == branch->startFormatResolution();
+            if (sameDate && sameResolution)
                 return false;
-            branch->setBeginDate(when);
+            if (!sameResolution)
+                branch->setStartFormatResolution(typed);
+            if (!sameDate)
+                branch->setBeginDate(when);
             return true;
         }
+        const qint32 endResolution = typed >= 0 ? typed : branch->endFormatResolution();
         const auto begin = branch->beginDate();
         if (begin && when < *begin) {
+            // A coarser end than start (a year typed against a day) ends
+            // where the end-time definitions put it, and the start follows.
+            if (type != 5 && endResolution < branch->startFormatResolution()) {
+                const QNDateTime end
+                    = KPDocumentNode::applyEndTimeDefinitionsForDate(when, endResolution);
+                branch->setEndFormatResolution(endResolution);
+                branch->setBeginDate(end);
+                branch->setEndDate(end);
+                branch->setStartFormatResolution(endResolution);
+                return true;
+            }
             alert(localized(QStringLiteral("The value can not be applied")),
                 localized(QStringLiteral("The date is invalid or out of range.")));
             return false;
         }
-        branch->setEndDate(when);
+        const bool sameDate = branch->endDate() && *branch->endDate() == when;
+        const bool sameResolution = typed < 0 || typed == branch->endFormatResolution();
+        if (sameDate && sameResolution)
+            return false;
+        if (!sameResolution)
+            branch->setEndFormatResolution(typed);
+        if (!sameDate)
+            branch->setEndDate(when);
         return true;
     }
     case KPOutlineColumns::Duration: {

@@ -9,8 +9,10 @@
 #include "views/KPToolManager.h"
 #include "views/KPWindowControlling.h"
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 KPTool::KPTool(KPToolManager *manager)
@@ -212,6 +214,13 @@ QPointF KPTool::viewPointOfEvent(const QEvent *event) const
     if (!map)
         return mouse->position();
     return map->viewPointFromWidget(map->mapFromGlobal(mouse->globalPosition()));
+}
+
+void KPTool::onScrolled(
+    QAbstractScrollArea *area, QObject *receiver, const std::function<void()> &handler)
+{
+    for (QScrollBar *bar : { area->verticalScrollBar(), area->horizontalScrollBar() })
+        QObject::connect(bar, &QScrollBar::valueChanged, receiver, [handler] { handler(); });
 }
 
 void KPTool::autoscrollTo(QPointF viewPoint) const

@@ -9,6 +9,7 @@
 #include <functional>
 #include <variant>
 
+class QAbstractScrollArea;
 class KPDocument;
 class KPLayoutCell;
 class KPNode;
@@ -94,6 +95,10 @@ public:
     // A mouse event's pointer in the canvas view's coordinates (y up),
     // whichever widget it was addressed to.
     QPointF viewPointOfEvent(const QEvent *event) const;
+    // Calls the handler whenever a list scrolls (either scroller), for as
+    // long as the receiver lives.
+    static void onScrolled(
+        QAbstractScrollArea *area, QObject *receiver, const std::function<void()> &handler);
     // Scrolls the canvas so a point in its view coordinates shows, as a drag
     // near the edge expects.
     void autoscrollTo(QPointF viewPoint) const;

@@ -4,14 +4,18 @@
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPSpellCheckingController.h"
 #include "model/KPTextNode.h"
 #include "platform/Assertion.h"
 #include "platform/NotificationCenter.h"
 #include "properties/PMReference.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "views/KPFadeIn.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
+#include "views/KPSpellingHighlighter.h"
 #include "views/KPSuggestionController.h"
 
 #include <QApplication>
@@ -161,9 +165,17 @@ void KPYellowNoteView::adjustToView()
     KPLayoutContext *context = _tool->context();
     const auto style = branch && context ? context->styleForBranch(branch) : nullptr;
     const QSizeF stored = style ? style->branchCommentSize() : QSizeF(200, 150);
-    const std::optional<QPointF> anchor = _tool->anchorInHost();
-    QRect frame = noteFrame(stored, yellownote::widthLimitOnMap,
-        anchor.value_or(QPointF(200, 200 + stored.height())), visibleArea());
+    std::optional<QPointF> anchor = _tool->anchorInHost();
+    double widthLimit = yellownote::widthLimitOnMap;
+    if (const auto row = _tool->outlineRowInHost()) {
+        // Beside the row's comment cell, its top one row higher, no wider
+        // than the visible list.
+        widthLimit = row->visibleWidth;
+        const QRect cell = row->cell;
+        anchor = QPointF(cell.x() + cell.width(), cell.y() - cell.height() + stored.height());
+    }
+    QRect frame = noteFrame(
+        stored, widthLimit, anchor.value_or(QPointF(200, 200 + stored.height())), visibleArea());
     setGeometry(frame);
     layoutChildren();
     update();
@@ -290,8 +302,8 @@ QWidget *KPYellowNoteTool::hostView() const
     if (auto *map = qobject_cast<KPMindMapView *>(canvas))
         if (KPScalingScrollView *scroll = map->scalingScrollView())
             return scroll;
-    // Another view (an outline): over its scroll area when it has one.
-    for (QWidget *up = canvas ? canvas->parentWidget() : nullptr; up; up = up->parentWidget())
+    // Another view (an outline): over the scroll area it is or sits in.
+    for (QWidget *up = canvas; up; up = up->parentWidget())
         if (qobject_cast<QAbstractScrollArea *>(up))
             return up;
     return canvas;
@@ -316,6 +328,23 @@ std::optional<QPointF> KPYellowNoteTool::anchorInHost() const
     const QPointF view = context()->transCanvasToView().map(canvas);
     const QPointF inMap = map->widgetRectFromView(QRectF(view, QSizeF())).topLeft();
     return map->mapTo(host, inMap);
+}
+
+std::optional<KPYellowNoteTool::OutlineRow> KPYellowNoteTool::outlineRowInHost() const
+{
+    auto *outline = qobject_cast<KPOutlineMapView *>(canvasView());
+    QWidget *host = hostView();
+    const auto row = outline && host
+        ? outline->rowRectForBranch(branch(), KPOutlineColumns::Comment)
+        : std::nullopt;
+    if (!row)
+        return std::nullopt;
+    QRect cell = *row;
+    // Without a comment column a narrow strip near the row's start stands in.
+    if (!outline->isColumnShown(KPOutlineColumnComment))
+        cell = QRect(outline->viewport()->x() + 25, row->y(), 25, row->height());
+    const QPoint offset = outline->mapTo(host, QPoint());
+    return OutlineRow { cell.translated(offset), outline->viewport()->width() };
 }
 
 void KPYellowNoteTool::storeNoteGeometry(bool resized)
@@ -362,12 +391,22 @@ bool KPYellowNoteTool::activateTool()
         _frameView = new KPYellowNoteView(hostView());
     _frameView->setTool(this);
     KPYellowTextView *text = _frameView->textView();
+    if (!_spelling) {
+        _spelling = new KPSpellingHighlighter(text->document());
+        _spelling->setSpellingDocument(documentNode(),
+            KPSpellCheckingController::systemLanguageFromISO(
+                context()->documentStyle().documentISOLanguage()));
+    }
     reloadText();
     connect(text, &QTextEdit::textChanged, this, [this] {
-        if (!_loading)
-            beginEditing();
+        if (_loading)
+            return;
+        beginEditing();
+        startCompletionTimer();
     });
     connect(text, &KPAutocompleteTextView::editingEnded, this, [this] {
+        if (KPAutocompleteTextView *view = _frameView ? _frameView->textView() : nullptr)
+            view->stopCompletionTimer();
         if (isEditing())
             commitEditing();
     });
@@ -375,6 +414,7 @@ bool KPYellowNoteTool::activateTool()
     _frameView->raise();
     KPFadeIn(_frameView);
     observe(true);
+    startCompletionTimer();
     if (QWidget *host = hostView())
         platform::NotificationCenter::defaultCenter().addObserver(this,
             KPScalingScrollView::reflectScrolledClipViewNotification, host,
@@ -383,7 +423,20 @@ bool KPYellowNoteTool::activateTool()
                 if (isActive())
                     closeNote();
             });
+    if (auto *list = qobject_cast<QAbstractScrollArea *>(canvasView()))
+        onScrolled(list, this, [this] {
+            if (isActive())
+                closeNote();
+        });
     return KPTool::activateTool();
+}
+
+void KPYellowNoteTool::startCompletionTimer()
+{
+    KPAutocompleteTextView *text = _frameView ? _frameView->textView() : nullptr;
+    // The list opens only once typing has begun by the time the timer fires.
+    if (text && KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
+        text->startCompletionTimer([this] { return isEditing(); });
 }
 
 void KPYellowNoteTool::startWithEvent(QEvent *event)

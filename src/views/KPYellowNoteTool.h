@@ -3,6 +3,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPNodeObserving.h"
 #include "views/KPAutocompleteTextView.h"
+#include "views/KPSpellingHighlighter.h"
 #include "views/KPTool.h"
 
 #include <QPointer>
@@ -123,10 +124,22 @@ public:
     void removeComment();
     // Commits and closes: the note's ways of closing that keep the text.
     void closeNote();
+    // Phrase completion half a second after typing began, when automatic
+    // suggestions are on.
+    void startCompletionTimer();
+    KPSpellingHighlighter *spelling() const { return _spelling; }
 
     // Where the note's bottom left corner goes in the host, from the topic's
     // comment mark and stored offset; none without a mark.
     std::optional<QPointF> anchorInHost() const;
+    // In an outline: the row's comment cell in the host and the list's
+    // visible width; none elsewhere or when the topic has no visible row.
+    struct OutlineRow
+    {
+        QRect cell;
+        int visibleWidth = 0;
+    };
+    std::optional<OutlineRow> outlineRowInHost() const;
     // Stores where the note is (and its size, after a resize) in the topic's style.
     void storeNoteGeometry(bool resized);
 
@@ -143,6 +156,7 @@ private:
 
     QPointer<KPYellowNoteView> _frameView;
     QPointer<KPCommentNode> _node;
+    QPointer<KPSpellingHighlighter> _spelling;
     QString _committedText;
     bool _observing = false;
     bool _loading = false;

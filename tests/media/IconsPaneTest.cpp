@@ -1,6 +1,7 @@
 #include "IconsTestSupport.h"
 
 #include "inspectors/KPInspectorManager.h"
+#include "layout/KPLayoutContext.h"
 #include "media/KPIconsGridView.h"
 #include "media/KPIconsGroupController.h"
 #include "media/KPIconsInspector.h"
@@ -9,11 +10,13 @@
 #include "model/KPFilterNode.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "window/KPToolbar.h"
 #include "window/QNToolbarItem.h"
 
 #include <QImageWriter>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -360,3 +363,36 @@ TEST_F(IconsPaneTest, TextDroppedOnTheOutline)
 }
 
 } // namespace
+
+// A finished layout of the window's map refreshes the pane's marks.
+TEST_F(IconsPaneTest, AFinishedLayoutOfTheWindowRefreshesThePane)
+{
+    pane->inspectorView();
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    ASSERT_FALSE(pane->isUpdateControlsPending());
+    KPLayoutContext *context = controller->layoutContext();
+    ASSERT_TRUE(context);
+    context->invalidateAll();
+    context->performLayoutIfNeeded();
+    EXPECT_TRUE(pane->isUpdateControlsPending());
+}
+
+// An item's context menu carries the item and opens the icon library editor
+// on no group in particular.
+TEST_F(IconsPaneTest, AnItemsMenuOpensTheEditorOnNoGroup)
+{
+    pane->inspectorView();
+    KPIconCollectionItemView *sun = pane->collectionView()->itemView(signs, QStringLiteral("sun"));
+    ASSERT_TRUE(sun);
+    QMenu *menu = sun->preparedMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    for (QAction *action : menu->actions())
+        EXPECT_EQ(action->data().value<QObject *>(), sun);
+    QStringList opened;
+    KPIconsInspector::setGroupEditor([&](const QString &group) { opened << group; });
+    menu->actions().first()->trigger();
+    windowtest::turnRunLoop();
+    KPIconsInspector::setGroupEditor({});
+    EXPECT_EQ(opened, QStringList { QString() });
+}

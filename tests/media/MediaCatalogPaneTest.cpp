@@ -410,4 +410,33 @@ TEST_F(MediaCatalogPaneTest, AClosedPaneStopsItsThreads)
     EXPECT_FALSE(work->isSearching());
 }
 
+// The property box's collapse control hides the box and gives the
+// thumbnails its height; showing it (also by the Properties command) takes
+// that height back.
+TEST_F(MediaCatalogPaneTest, ThePropertyBoxCollapsesAndShowsAgain)
+{
+    QWidget *content = pane->mediaView()->window();
+    content->resize(270, 800);
+    content->show();
+    QWidget *box = pane->propertyBox();
+    QToolButton *control = pane->propertyCollapseControl();
+    ASSERT_TRUE(box && control);
+    EXPECT_FALSE(box->isAncestorOf(control)) << "the control stays at hand";
+    ASSERT_TRUE(pane->isPropertyBoxShown());
+    QTest::qWait(50);
+    const int thumbnails = pane->mediaView()->height();
+    const int boxHeight = box->height();
+
+    control->click();
+    EXPECT_FALSE(pane->isPropertyBoxShown());
+    QTRY_VERIFY(box->isHidden());
+    QTRY_VERIFY(pane->mediaView()->height() >= thumbnails + boxHeight);
+
+    pane->performCommand(KPMCMediaController::Command::ShowProperties, nullptr);
+    EXPECT_TRUE(control->isChecked());
+    QTRY_VERIFY(!box->isHidden());
+    QTRY_COMPARE(pane->mediaView()->height(), thumbnails);
+    content->hide();
+}
+
 } // namespace mediacatalogpanetest

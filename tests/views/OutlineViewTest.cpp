@@ -1,14 +1,17 @@
 #include "ViewsTestSupport.h"
 
+#include "dates/QNDateTimeFormatter.h"
 #include "model/KPCommentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "model/KPSelection.h"
 #include "package/KPPackageSetup.h"
 #include "package/ZTSettingsContainerNode.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "views/KPAttachmentsTool.h"
 #include "views/KPInplaceOutlineTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPOutlineCells.h"
@@ -16,11 +19,15 @@
 #include "views/KPOutlineItemDelegate.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "views/KPToolManager.h"
+#include "views/KPYellowNoteTool.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -675,4 +682,179 @@ TEST_F(OutlineTest, AWideLevelIsFetchedWhole)
     outline->expandAll();
     expectInStep();
     EXPECT_EQ(model()->rowCount(model()->indexForBranch(b)), 600);
+}
+
+// A comment note and the attachments list opened from a row stand beside
+// that row's cell, whatever row it is, and scrolling the list closes them.
+TEST_F(OutlineTest, NoteAndAttachmentsOpenBesideTheirRow)
+{
+    controller->window.resize(900, 900);
+    controller->show();
+    outline->expandAll();
+    for (KPBranchNode *topic : { b, c }) {
+        topic->addComment()->setTitle(QStringLiteral("Said"));
+        topic->addTextnote()->setTextString(QStringLiteral("Noted"));
+    }
+    for (int i = 0; i < 40; ++i)
+        FakeWindowController::addChild(root, QString::number(i));
+    outline->setDisabledColumns({});
+    outline->loadColumns();
+    QApplication::processEvents();
+    KPToolManager &tools = KPToolManager::sharedManager();
+    for (KPBranchNode *topic : { b, c }) {
+        const std::optional<QRect> comment
+            = outline->rowRectForBranch(topic, KPOutlineColumns::Comment);
+        ASSERT_TRUE(comment);
+        ASSERT_LT(comment->width(), outline->viewport()->width()) << "cut to the column";
+        tools.activateToolNamed(QStringLiteral("KPYellowNoteTool"),
+            static_cast<KPNode *>(topic->comment().get()), outline->layoutContext(), nullptr);
+        auto *note = qobject_cast<KPYellowNoteTool *>(tools.currentTool());
+        ASSERT_TRUE(note);
+        const QRect frame = note->noteView()->geometry();
+        EXPECT_EQ(note->noteView()->parentWidget(), outline);
+        EXPECT_EQ(frame.x(), comment->x() + comment->width());
+        EXPECT_EQ(frame.y(), comment->y() - comment->height()) << "its top one row higher";
+        note->closeNote();
+
+        const std::optional<QRect> attachment
+            = outline->rowRectForBranch(topic, KPOutlineColumns::Attachment);
+        ASSERT_TRUE(attachment);
+        tools.activateToolNamed(QStringLiteral("KPAttachmentsTool"), static_cast<KPNode *>(topic),
+            outline->layoutContext(), nullptr);
+        auto *list = qobject_cast<KPAttachmentsTool *>(tools.currentTool());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->activationPoint(),
+            QPoint(
+                attachment->x() + attachment->width(), attachment->y() + attachment->height() / 2));
+        outline->verticalScrollBar()->setValue(outline->verticalScrollBar()->value() + 20);
+        EXPECT_EQ(tools.currentTool(), nullptr) << "scrolling closes the list";
+        outline->verticalScrollBar()->setValue(0);
+    }
+}
+
+namespace {
+
+// Two catalog items: a picture and a sound file.
+class OutlineTestCatalog : public KPReferenceMediaCatalog
+{
+public:
+    QVariant itemForId(const QString &uid) override
+    {
+        if (uid == QLatin1String("DOG"))
+            return QVariantMap { { QStringLiteral("uniqueId"), uid },
+                { QStringLiteral("name"), QStringLiteral("Dog") },
+                { QStringLiteral("isImage"), true },
+                { QStringLiteral("filePath"), QStringLiteral("/nowhere/dog.png") },
+                { QStringLiteral("referenceType"), 6 } };
+        if (uid == QLatin1String("SONG"))
+            return QVariantMap { { QStringLiteral("uniqueId"), uid },
+                { QStringLiteral("name"), QStringLiteral("Song") },
+                { QStringLiteral("isImage"), false },
+                { QStringLiteral("filePath"), QStringLiteral("/nowhere/song.mp3") },
+                { QStringLiteral("referenceType"), 8 } };
+        return {};
+    }
+    QString filePathForId(const QString &) override { return {}; }
+    QString pcPathFromKPUID(const QString &) override { return {}; }
+    QString mmcPathFromWindowsPath(const QString &, const QString &) override { return {}; }
+    void addToRecent(const QString &uid) override { recent << uid; }
+    QStringList recent;
+};
+
+} // namespace
+
+// Catalog items and files dropped on a row become the topic's attachments,
+// pictures kept as images; dropped between top-level rows they add nothing.
+TEST_F(OutlineTest, CatalogItemsAndFilesDroppedOnARowBecomeAttachments)
+{
+    OutlineTestCatalog catalog;
+    KPReferenceMediaCatalog *previous = KPReferenceMediaCatalog::shared();
+    KPReferenceMediaCatalog::setShared(&catalog);
+    QImage dogImage(8, 6, QImage::Format_ARGB32);
+    dogImage.fill(Qt::red);
+    const auto catalogDrag = [&](const char *uid, bool withImage) {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setData(KPPasteboardTypes::KPMCItemPboardType, uid);
+        if (withImage)
+            mime->setImageData(dogImage);
+        return mime;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(dogImage.save(folder.filePath(QStringLiteral("pup.png"))));
+    QFile notes(folder.filePath(QStringLiteral("plan.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("plan");
+    notes.close();
+    QMimeData files;
+    files.setUrls({ QUrl::fromLocalFile(folder.filePath(QStringLiteral("pup.png"))),
+        QUrl::fromLocalFile(folder.filePath(QStringLiteral("plan.txt"))) });
+
+    struct Case
+    {
+        const char *what;
+        std::unique_ptr<QMimeData> drag;
+        KPBranchNode *onto;
+        bool accepted;
+        QStringList attachments; // "title:subtype"
+        QStringList recent;
+    };
+    Case cases[] = {
+        { "a catalog picture", catalogDrag("DOG", true), b, true, { "Dog:6" }, { "DOG" } },
+        { "a catalog picture between rows", catalogDrag("DOG", true), nullptr, true, {}, {} },
+        { "a catalog sound", catalogDrag("SONG", false), b, true, { "Song:8" }, { "SONG" } },
+        { "an unknown item", catalogDrag("GONE", false), b, false, {}, {} },
+        { "files between rows", nullptr, nullptr, false, {}, {} },
+        { "files", nullptr, c, true, { "pup:6", "plan:5" }, {} },
+    };
+    for (Case &each : cases) {
+        catalog.recent.clear();
+        for (KPBranchNode *topic : { b, c })
+            while (!topic->attachments().isEmpty()) {
+                const auto first = topic->attachments().first();
+                topic->removeReference(first);
+            }
+        const QMimeData *drag = each.drag ? each.drag.get() : &files;
+        EXPECT_EQ(outline->acceptDrop(drag, each.onto, -1), each.accepted) << each.what;
+        QStringList made;
+        for (KPBranchNode *topic : { b, c })
+            for (const auto &attachment : topic->attachments())
+                made << QStringLiteral("%1:%2").arg(attachment->title()).arg(attachment->subtype());
+        EXPECT_EQ(made, each.attachments) << each.what;
+        EXPECT_EQ(catalog.recent, each.recent) << each.what;
+    }
+    // A dropped picture is kept in the package, not taken from its file.
+    ASSERT_EQ(c->attachments().size(), 2);
+    EXPECT_FALSE(c->attachments().first()->targetData().isEmpty());
+    KPReferenceMediaCatalog::setShared(previous);
+}
+
+// A date typed into a date cell keeps the detail it was typed with: the
+// cell then shows the date at that resolution.
+TEST_F(OutlineTest, TypedDatesKeepTheirResolution)
+{
+    QNDateTimeFormatter formatter;
+    formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(node()->timeScaleType()));
+    const QNDateTime when = QNDateTime::initWithYears(2026, 3, 5, 10, 30, 0);
+    for (const qint32 resolution : { 0, 1, 2, 4, 5 }) {
+        formatter.setDateResolution(resolution);
+        const QString typed = formatter.editingStringForObjectValue(QVariant::fromValue(when));
+        for (const int column : { int(KPOutlineColumns::Start), int(KPOutlineColumns::End) }) {
+            b->setBeginDate(QNDateTime::initWithYears(2000, 1, 1));
+            b->setStartFormatResolution(-1);
+            model()->setValueForColumn(column, b, typed);
+            const qint32 stored = column == KPOutlineColumns::Start ? b->startFormatResolution()
+                                                                    : b->endFormatResolution();
+            EXPECT_EQ(stored, resolution) << typed.toStdString();
+            formatter.setDateResolution(stored);
+            const auto date = column == KPOutlineColumns::Start ? b->beginDate() : b->endDate();
+            ASSERT_TRUE(date);
+            EXPECT_EQ(model()->data(model()->indexForBranch(b, column), Qt::DisplayRole).toString(),
+                formatter.stringForObjectValue(QVariant::fromValue(*date)));
+        }
+    }
+    // Typing the same date again at another resolution changes only that.
+    formatter.setDateResolution(2);
+    model()->setValueForColumn(KPOutlineColumns::Start, b,
+        formatter.editingStringForObjectValue(QVariant::fromValue(*b->beginDate())));
+    EXPECT_EQ(b->startFormatResolution(), 2);
 }

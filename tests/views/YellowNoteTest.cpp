@@ -1,10 +1,16 @@
 #include "ViewsTestSupport.h"
 
 #include "model/KPCommentNode.h"
+#include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "views/KPAutocompleteTextView.h"
+#include "views/KPSuggestionController.h"
 #include "views/KPYellowNoteTool.h"
 
+#include <QFileInfo>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace yellownotetest {
@@ -189,6 +195,54 @@ TEST_F(YellowNoteTest, AMovedNoteReopensAtTheSameOffsetFromTheMark)
     ASSERT_TRUE(open(topic));
     EXPECT_EQ(tool()->noteView()->geometry(), moved);
     EXPECT_NE(moved, first);
+}
+
+// Misspelt words of the note are underlined as they are typed, in the
+// document's spelling; words the document ignores are not.
+TEST_F(YellowNoteTest, MisspeltWordsAreUnderlined)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        GTEST_SKIP() << "no en_US dictionary installed";
+    controller.documentNode()->setIgnoredWords({ QStringLiteral("Zentaly") });
+    topic->setCommentText(QStringLiteral("Plain wrdo Zentaly"));
+    ASSERT_TRUE(open(topic));
+    const auto underlined = [this] {
+        QStringList words;
+        const QTextBlock block = text()->document()->firstBlock();
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                words << block.text().mid(range.start, range.length);
+        return words;
+    };
+    EXPECT_EQ(underlined(), QStringList { QStringLiteral("wrdo") });
+    EXPECT_FALSE(tool()->isEditing()) << "checking is no edit";
+    typeInNote(QStringLiteral("Good speling"));
+    EXPECT_EQ(underlined(), QStringList { QStringLiteral("speling") });
+}
+
+// With automatic suggestions on, the phrase list opens half a second after
+// typing began, and not before typing.
+TEST_F(YellowNoteTest, PhraseCompletionOpensAfterTypingBegan)
+{
+    KPSuggestionController::sharedController().setSource(
+        [](const QString &, bool phrase) {
+            return phrase ? QStringList { QStringLiteral("Call the venue") } : QStringList();
+        },
+        true);
+    struct Reset
+    {
+        ~Reset() { KPSuggestionController::sharedController().setSource({}, false); }
+    } reset;
+    ASSERT_TRUE(open(topic));
+    auto *view = qobject_cast<KPAutocompleteTextView *>(text());
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isCompletionTimerActive()) << "started on opening";
+    platform::RunLoop::runFor(0.6);
+    EXPECT_FALSE(view->isCompletionVisible()) << "nothing typed yet";
+    typeInNote(QStringLiteral("Call"));
+    EXPECT_TRUE(view->isCompletionTimerActive());
+    platform::RunLoop::runFor(0.6);
+    EXPECT_TRUE(view->isCompletionVisible());
 }
 
 } // namespace yellownotetest

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QSyntaxHighlighter>
+
+class KPDocumentNode;
+
+// Underlines the misspelt words of an editor's text as the user types, in
+// the language of a document and with the words that document ignores:
+//
+//     auto *spelling = new KPSpellingHighlighter(textEdit->document());
+//     spelling->setSpellingDocument(documentNode, QStringLiteral("en_US"));
+//
+// It checks only while checking as the user types is on, and checks again
+// when that switch changes or a word is ignored. Main thread only.
+class KPSpellingHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    explicit KPSpellingHighlighter(QTextDocument *text);
+    ~KPSpellingHighlighter() override;
+
+    // The document whose spelling tag and ignored words apply, and the spell
+    // checker's language ("en_US"; empty: the checker's own).
+    void setSpellingDocument(KPDocumentNode *document, const QString &language);
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    QPointer<KPDocumentNode> _document;
+    QString _language;
+};
