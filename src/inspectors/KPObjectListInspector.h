@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspectors/KPInspectorController.h"
+#include "inspectors/KPListView.h"
 #include "model/KPBranchNode.h"
 #include "model/KPNodeObserving.h"
 
@@ -8,7 +9,6 @@
 #include <QPointer>
 
 class KPInspectorView;
-class KPListView;
 class KPObjectItemCellView;
 class KPReferenceNode;
 class QCheckBox;
