@@ -1,5 +1,6 @@
 #include "inspectors/KPInspectorsSetup.h"
 
+#include "inspectors/KPBranchInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPObjectListInspector.h"
@@ -14,6 +15,8 @@ void install()
 {
     KPInspectorManager::install();
     KPWindowGalleryCache::install();
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPBranchInspector"), [] { return new KPBranchInspector; });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; });
     KPInspectorManager::registerInspectorClass(
