@@ -24,6 +24,13 @@ template <class T> struct StyleAttribute
 
 constexpr quint32 naturalAlignmentCode = 0xFFFFFFFFu;
 
+// How the picture sits in the topic's frame (0 to 3): a key of its own, so
+// that setting it never moves the picture, whose position keeps only 4, 8 or 12.
+QString pictureFrameLayoutKey()
+{
+    return QStringLiteral("branch.layout.picture.framelayout");
+}
+
 using Color = KPBranchInspector::ColorAttribute;
 using Number = KPBranchInspector::NumberAttribute;
 using Flag = KPBranchInspector::FlagAttribute;
@@ -320,13 +327,16 @@ void KPBranchInspector::setPicturePosition(qint64 position)
 
 qint64 KPBranchInspector::pictureFrameLayout() const
 {
-    return _styles.isEmpty() ? 4 : _styles.last()->branchPictureFrameLayout();
+    return _styles.isEmpty()
+        ? 4
+        : _styles.last()->integerAttribute(branchattributesdetail::pictureFrameLayoutKey(), 0);
 }
 
 void KPBranchInspector::setPictureFrameLayout(qint64 layout)
 {
     if (!_styles.isEmpty() && !_loading)
-        _styles.last()->setBranchPictureFrameLayout(layout);
+        _styles.last()->setIntegerForAttribute(
+            layout & 3, branchattributesdetail::pictureFrameLayoutKey());
 }
 
 qint64 KPBranchInspector::timelineTopicPosition() const

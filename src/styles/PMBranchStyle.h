@@ -59,16 +59,6 @@ public:
     // 4, 8 or 12; stored as 1, 16 or 32.
     qint64 branchPicturePosition() const;
     void setBranchPicturePosition(qint64 value) const;
-    // How the picture sits in the topic's frame (0 to 3), kept apart from
-    // its position.
-    qint64 branchPictureFrameLayout() const
-    {
-        return integerAttribute(QStringLiteral("branch.layout.picture.framelayout"), 0);
-    }
-    void setBranchPictureFrameLayout(qint64 value) const
-    {
-        setIntegerForAttribute(value & 3, QStringLiteral("branch.layout.picture.framelayout"));
-    }
     // Root branches keep their position, other branches their offset from the parent.
     QPointF branchParentOffset() const;
     void setBranchParentOffset(QPointF offset) const;
