@@ -133,11 +133,22 @@ KPBranchInspectorSections::Inputs KPBranchInspector::sectionInputs() const
     in.selectedBranches = current ? qint32(current->allBranches().size()) : 0;
     in.hasRootBranches = _hasRootBranches;
     in.hasBoundary = _hasBoundary;
-    in.hasFrame = branchHasFrame();
-    in.fillMode = mixedAttribute<qint64>(styles(), &PMBranchStyle::branchFillType);
-    in.boundaryFillMode = mixedAttribute<qint64>(
-        styles(), [](PMBranchStyle *style) { return style->boundaryStyle()->boundaryFillType(); });
-    in.shadowType = mixedAttribute<qint64>(styles(), &PMBranchStyle::branchShadowType);
+    // Each read walks the selection while the topics agree: only what the
+    // choice looks at is read.
+    const bool formatTab = in.inspectorType == 2;
+    in.hasFrame = formatTab && branchHasFrame();
+    const auto whole = [this](NumberAttribute attribute) {
+        const Mixed<double> read = number(attribute);
+        if (read.isValue())
+            return Mixed<qint64>(qint64(read.value()));
+        return read.isMultiple() ? Mixed<qint64>::multiple() : Mixed<qint64>::noSelection();
+    };
+    if (in.hasFrame)
+        in.fillMode = whole(NumberAttribute::FillMode);
+    if (formatTab && in.hasBoundary)
+        in.boundaryFillMode = whole(NumberAttribute::BoundaryFillMode);
+    if (in.hasFrame && in.styleEditor)
+        in.shadowType = whole(NumberAttribute::ShadowType);
     if (!_branches.isEmpty()) {
         // Reading makes no task node.
         if (auto *task = qobject_cast<KPTaskNode *>(_branches.first()->taskNode().get())) {
@@ -225,7 +236,9 @@ QWidget *KPBranchInspector::inspectorView()
     // pane or gallery ever parks or deletes them.
     releaseForeignSections(widgets);
     KPPaneControls::fillContainer(_containerView, _holder.get(), widgets);
-    updateControls();
+    // A selection change has a refresh coming: the controls are read once.
+    if (!isUpdateControlsPending())
+        updateControls();
     return _containerView;
 }
 
@@ -266,8 +279,15 @@ void KPBranchInspector::invalidate()
 
 // Selection and notices ------------------------------------------------------------------
 
+void KPBranchInspector::forgetReads() const
+{
+    _colorReads.clear();
+    _numberReads.clear();
+}
+
 void KPBranchInspector::selectionWillChange()
 {
+    forgetReads();
     if (_observed)
         _observed->removeFromObservers(this);
     _observed = nullptr;
@@ -322,6 +342,8 @@ void KPBranchInspector::selectionDidChange()
 void KPBranchInspector::notifiedOfNodeDidChangeProperty(
     KPNode *node, const std::shared_ptr<PMProperty> &property)
 {
+    // Any stored value may change what the selection's styles resolve to.
+    forgetReads();
     if (!_observedNodes.contains(node))
         return;
     const QString name = property ? property->propertyName() : QString();
@@ -352,6 +374,7 @@ void KPBranchInspector::modelChanged()
 
 void KPBranchInspector::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
+    forgetReads();
     if (!_observedNodes.contains(branch))
         return;
     if (key == QLatin1String("taskResourceReferences")) {
@@ -369,6 +392,7 @@ void KPBranchInspector::notifiedOfTaskNodeChange(KPNode *task, const QString &)
 
 void KPBranchInspector::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
 {
+    forgetReads();
     if (key == QLatin1String("taskResources")) {
         _resourcesKeywords.reset();
         _matches.clear();

@@ -259,6 +259,11 @@ private:
     qint32 layoutTag() const;
     KPDocumentNode *documentNode() const;
     bool computeHasBoundary() const;
+    Mixed<QColor> readColor(ColorAttribute attribute) const;
+    // Reads of the selection's colours and numbers, kept until the document
+    // or the selection changes, so a rebuild and its refresh walk a large
+    // selection once.
+    void forgetReads() const;
     void setDurations(double seconds, std::optional<qint32> format);
     void modelChanged();
 
@@ -295,6 +300,8 @@ private:
     QList<KPTaskNode *> _tasks;
     bool _hasTasks = false;
     QSet<const KPNode *> _observedNodes;
+    mutable std::map<ColorAttribute, Mixed<QColor>> _colorReads;
+    mutable std::map<NumberAttribute, Mixed<double>> _numberReads;
     QPointer<KPDocumentNode> _observed;
     bool _hasRootBranches = false;
     bool _hasBoundary = false;

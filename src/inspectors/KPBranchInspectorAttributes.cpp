@@ -11,6 +11,7 @@
 #include "window/KPWindowController.h"
 
 #include <array>
+#include <limits>
 
 namespace branchattributesdetail {
 
@@ -155,6 +156,14 @@ void KPBranchInspector::setStyleAttribute(Setter setter, const V &value)
 
 Mixed<QColor> KPBranchInspector::color(ColorAttribute attribute) const
 {
+    const auto cached = _colorReads.find(attribute);
+    if (cached != _colorReads.end())
+        return cached->second;
+    return _colorReads.emplace(attribute, readColor(attribute)).first->second;
+}
+
+Mixed<QColor> KPBranchInspector::readColor(ColorAttribute attribute) const
+{
     const auto &entry = branchattributesdetail::colorAttribute(attribute);
     if (entry.needsFrame && !branchHasFrame())
         return Mixed<QColor>::notApplicable();
@@ -170,8 +179,13 @@ void KPBranchInspector::setColor(ColorAttribute attribute, const QColor &value)
 
 Mixed<double> KPBranchInspector::number(NumberAttribute attribute) const
 {
+    const auto cached = _numberReads.find(attribute);
+    if (cached != _numberReads.end())
+        return cached->second;
     const auto &entry = branchattributesdetail::numberAttribute(attribute);
-    return styleAttribute<double>([&entry](PMBranchStyle *style) { return entry.get(*style); });
+    const Mixed<double> read
+        = styleAttribute<double>([&entry](PMBranchStyle *style) { return entry.get(*style); });
+    return _numberReads.emplace(attribute, read).first->second;
 }
 
 void KPBranchInspector::setNumber(NumberAttribute attribute, double value)
@@ -200,14 +214,17 @@ quint32 KPBranchInspector::branchTextAlignment() const
 {
     using branchattributesdetail::naturalAlignmentCode;
     // The facade reads a stored natural alignment as its default; the pane
-    // tells it apart, since it has no code.
+    // tells it apart, since it has no code. One lookup per topic.
     const Mixed<PMTextAlignment> alignment
         = styleAttribute<PMTextAlignment>([](PMBranchStyle *style) {
-              const auto stored = quint32(
-                  quint64(style->integerAttribute(QStringLiteral("branch.text.alignment"), 0))
-                  & 0xFFFFFFFFu);
-              return stored == naturalAlignmentCode ? PMTextAlignment::Natural
-                                                    : style->branchTextAlignment();
+              constexpr qint64 missing = std::numeric_limits<qint64>::min();
+              const qint64 stored
+                  = style->integerAttribute(QStringLiteral("branch.text.alignment"), missing);
+              if (stored == missing)
+                  return PMTextAlignment::Center;
+              const auto code = quint32(quint64(stored) & 0xFFFFFFFFu);
+              return code == naturalAlignmentCode ? PMTextAlignment::Natural
+                                                  : PMStyle::textAlignmentFromZTAlignment(code);
           });
     if (!alignment.isValue())
         return 0;
@@ -228,10 +245,13 @@ bool KPBranchInspector::isAvailableBranchTextAlignment() const
 
 bool KPBranchInspector::branchHasFrame() const
 {
-    const Mixed<qint64> type = styleAttribute<qint64>(&PMBranchStyle::branchFrameType);
-    if (type.isMultiple())
-        return true;
-    return type.isValue() && type.value() != 0;
+    // Yes for a single frame type other than 0 and for multiple types: so
+    // as soon as one topic has a frame.
+    for (const auto &style : _styles) {
+        if (style->branchFrameType() != 0)
+            return true;
+    }
+    return false;
 }
 
 Mixed<std::optional<QFont>> KPBranchInspector::branchTitleFont() const
