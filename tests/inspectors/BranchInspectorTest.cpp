@@ -235,9 +235,10 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     EXPECT_EQ(style(a.get())->branchTextColor(), before);
     EXPECT_EQ(style(b.get())->branchTextColor(), before);
     EXPECT_FALSE(undo->canUndo());
+    EXPECT_EQ(pane->color(Color::TextFg), Mixed<QColor>(before));
 
     // The tab as the user sees it once refreshed, kept next to the test program.
-    QTest::qWait(int(KPInspectorController::updateControlsDelay * 1000) + 50);
+    pane->updateControls();
     auto *scroll = manager->scrollView();
     ASSERT_TRUE(scroll);
     const QString path
