@@ -5,8 +5,8 @@
 // notes editor shown, SelectAll_PanesHidden the same window without them.
 // The goal: shown within 2x of hidden.
 #include "BenchMain.h"
-#include "LargeMap.h"
 #include "LargePackage.h"
+#include "SelectAllBench.h"
 
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPInspectorManager.h"
@@ -28,41 +28,10 @@ void showPanes(KPWindowController *controller, bool shown)
     controller->setTextNoteVisible(shown);
 }
 
-// Turns the loop until the window has taken in a selection change.
-void catchUp(KPWindowController *controller, platform::RunLoop::ManualTime &time)
-{
-    largemap::PaintWatch watch(controller->mapView());
-    do
-        QCoreApplication::processEvents();
-    while (controller->isSelectionNoticePending());
-    time.advance(KPInspectorController::updateControlsDelay);
-    watch.waitForPaint();
-}
-
 void selectAll(benchmark::State &state, bool panesShown)
 {
-    KPScalingScrollView::setAnimationDuration(0);
-    auto document = largemap::largeMap();
-    auto controller = std::make_unique<KPWindowController>();
-    controller->setDocument(document.get());
-    showPanes(controller.get(), panesShown);
-    controller->window()->resize(1440, 900);
-    {
-        largemap::PaintWatch watch(controller->mapView());
-        controller->window()->show();
-        watch.waitForPaint();
-    }
-    platform::RunLoop::ManualTime time;
-    KPBranchNode *root = document->documentNode()->branches().front().get();
-    for (auto _ : state) {
-        state.PauseTiming();
-        controller->selectNode(root);
-        catchUp(controller.get(), time);
-        state.ResumeTiming();
-        controller->mapView()->selectAll(nullptr);
-        catchUp(controller.get(), time);
-    }
-    state.counters["selected"] = double(controller->selection()->count());
+    selectallbench::selectAll(
+        state, [panesShown](KPWindowController *controller) { showPanes(controller, panesShown); });
 }
 
 void BM_SelectAll_PanesShown(benchmark::State &state)

@@ -1,5 +1,6 @@
 #include "inspectors/KPInspectorsSetup.h"
 
+#include "inspectors/KPBranchInspector.h"
 #include "inspectors/KPCommentInspector.h"
 #include "inspectors/KPConnectionInspector.h"
 #include "inspectors/KPFilterInspector.h"
@@ -18,6 +19,8 @@ void install()
 {
     KPInspectorManager::install();
     KPWindowGalleryCache::install();
+    KPInspectorManager::registerInspectorClass(
+        QStringLiteral("KPBranchInspector"), [] { return new KPBranchInspector; });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; });
     KPInspectorManager::registerInspectorClass(

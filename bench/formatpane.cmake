@@ -1,0 +1,1 @@
+zt_bench(formatpane zt_inspectors Qt6::Test)

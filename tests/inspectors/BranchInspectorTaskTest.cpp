@@ -1,0 +1,191 @@
+#include "BranchInspectorTestSupport.h"
+
+#include "dates/QNDateTimeFormatter.h"
+#include "model/KPDocumentLayout.h"
+#include "platform/AlertPresenter.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPWeekDayNode.h"
+
+namespace {
+
+using branchinspectortest::BranchInspectorTest;
+
+// What a user types into a date field for the date.
+QString typed(const QNDateTime &date, int formatType)
+{
+    QNDateTimeFormatter formatter;
+    formatter.setFormatType(formatType);
+    formatter.setDateResolution(2);
+    return formatter.editingStringForObjectValue(QVariant::fromValue(date));
+}
+
+::testing::AssertionResult sameMoment(
+    const std::optional<QNDateTime> &date, const QNDateTime &expected)
+{
+    if (!date)
+        return ::testing::AssertionFailure() << "no date";
+    if (date->baseSeconds() != expected.baseSeconds())
+        return ::testing::AssertionFailure() << date->description().toStdString() << " is not "
+                                             << expected.description().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QNDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QNDateTime::initWithYears(year, month, day, hour, minute, 0);
+}
+
+TEST_F(BranchInspectorTest, TaskManagementBeginAfterTheEndMovesTheEnd)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    a->setBeginDate(at(2026, 3, 2, 9, 30));
+    a->setStartFormatResolution(5);
+    a->setEndDate(at(2026, 3, 3, 10, 0));
+    a->setEndFormatResolution(5);
+    b->setBeginDate(at(2026, 3, 2, 9, 30));
+    b->setStartFormatResolution(5);
+    selectNodes({ a.get(), b.get() });
+
+    // The time box is on: the typed day takes the current time of day.
+    pane->beginDateAction(typed(at(2026, 3, 5), QNDateTimeFormatter::TaskManagementDate));
+    for (KPBranchNode *branch : { a.get(), b.get() }) {
+        ASSERT_TRUE(branch->beginDate());
+        EXPECT_TRUE(sameMoment(branch->beginDate(), at(2026, 3, 5, 9, 30)));
+        ASSERT_TRUE(branch->endDate());
+        EXPECT_TRUE(sameMoment(branch->endDate(), at(2026, 3, 5, 9, 30)));
+    }
+
+    // An end before the begin moves the begin, keeping the end's time of day.
+    pane->endDateAction(typed(at(2026, 3, 1), QNDateTimeFormatter::TaskManagementDate));
+    EXPECT_TRUE(sameMoment(a->endDate(), at(2026, 3, 1, 9, 30)));
+    EXPECT_TRUE(sameMoment(a->beginDate(), at(2026, 3, 1, 9, 30)));
+
+    // An entry that cannot be read changes nothing.
+    pane->beginDateAction(QStringLiteral("not a date"));
+    EXPECT_TRUE(sameMoment(a->beginDate(), at(2026, 3, 1, 9, 30)));
+}
+
+TEST_F(BranchInspectorTest, DateFieldsShowMultipleValues)
+{
+    a->setBeginDate(at(2026, 3, 2));
+    selectNodes({ a.get(), b.get() });
+    EXPECT_EQ(pane->beginDateField().placeholder, QStringLiteral("Multiple Values"));
+    EXPECT_TRUE(pane->beginDateField().editable);
+    EXPECT_TRUE(pane->beginDateField().text.isEmpty());
+
+    selectNodes({ b.get() });
+    EXPECT_TRUE(pane->beginDateField().placeholder.isEmpty());
+    EXPECT_FALSE(pane->endDateField().editable);
+}
+
+TEST_F(BranchInspectorTest, ProjectEndSnapsToTheWorkingEndOrIsRefused)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    auto *project = qobject_cast<KPProjectNode *>(node()->project());
+    ASSERT_TRUE(project);
+    project->setProjectStartDate(at(2026, 3, 2, 8, 0));
+    b->setBeginDate(at(2026, 3, 4, 8, 0));
+    selectNodes({ b.get() });
+    int alerts = 0;
+    platform::AlertPresenter::setScriptedResponder(
+        [&alerts](const platform::AlertRequest &request) {
+            ++alerts;
+            EXPECT_EQ(request.messageText, QStringLiteral("The value can not be applied"));
+            return 0;
+        });
+
+    // Wednesday 11 March 2026, a working day.
+    const QNDateTime day = at(2026, 3, 11);
+    KPWeekDayNode *weekDay = project->day(day, false);
+    ASSERT_TRUE(weekDay && weekDay->endWorkingTime());
+    const qint64 expected = day.baseSeconds() + weekDay->endWorkingTime()->baseSeconds();
+    ASSERT_GT(weekDay->endWorkingTime()->baseSeconds(), 0);
+    pane->endDateAction(typed(day, QNDateTimeFormatter::TaskDate));
+    ASSERT_TRUE(b->endDate());
+    EXPECT_EQ(b->endDate()->baseSeconds(), expected);
+    EXPECT_EQ(alerts, 0);
+
+    // Before both the begin and the project start: refused with the alert.
+    pane->endDateAction(typed(at(2026, 2, 20), QNDateTimeFormatter::TaskDate));
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(b->endDate()->baseSeconds(), expected);
+    platform::AlertPresenter::setScriptedResponder({});
+}
+
+TEST_F(BranchInspectorTest, TaskManagementCompletionReadsInTens)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    selectNodes({ a.get(), b.get() });
+    const std::pair<qint64, qint64> cases[]
+        = { { 5, 0 }, { 15, 20 }, { 25, 20 }, { 35, 40 }, { 95, 100 }, { 60, 60 } };
+    for (const auto &[stored, read] : cases) {
+        b->setComplete(stored);
+        EXPECT_EQ(pane->completion(), Mixed<qint64>(read)) << stored;
+    }
+    // Elsewhere the value is mixed over the topics.
+    node()->setTimeScaleType(KPDocumentTimeScaleStandard);
+    EXPECT_TRUE(pane->completion().isMultiple());
+    pane->setCompletionText(QStringLiteral("30%"));
+    EXPECT_EQ(pane->completion(), Mixed<qint64>(30));
+}
+
+TEST_F(BranchInspectorTest, DurationUnitKeepsTheNumber)
+{
+    selectNodes({ a.get(), b.get() });
+    pane->setDuration(QStringLiteral("3 days"));
+    EXPECT_EQ(pane->durationFormat(), KPTimeSpanFormatter::Days);
+    EXPECT_EQ(pane->duration(), KPTimeSpanFormatter::stringForDuration(3, 7));
+    const double threeDays = a->duration();
+    EXPECT_EQ(b->duration(), threeDays);
+
+    pane->setDurationFormat(KPTimeSpanFormatter::Weeks);
+    EXPECT_EQ(pane->durationFormat(), KPTimeSpanFormatter::Weeks);
+    EXPECT_EQ(pane->duration(), KPTimeSpanFormatter::stringForDuration(3, 9));
+    for (KPBranchNode *branch : { a.get(), b.get() }) {
+        EXPECT_EQ(KPTimeSpanFormatter::scaleForFormat(branch->durationFormat()),
+            KPTimeSpanFormatter::Weeks);
+        EXPECT_DOUBLE_EQ(
+            KPTimeSpanFormatter::valueForDuration(branch->duration(), branch->durationFormat()), 3);
+    }
+    EXPECT_GT(a->duration(), threeDays);
+    // Text without a number changes nothing.
+    pane->setDuration(QStringLiteral("days"));
+    EXPECT_EQ(pane->durationFormat(), KPTimeSpanFormatter::Weeks);
+}
+
+TEST_F(BranchInspectorTest, ResourcesCompleteFoldedAndAreMadeOnlyWhenCommitted)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    for (const char *name : { "Zoë", "Émile", "Ann" })
+        node()->addTaskResource(KPTaskResourceNode::taskResourceWithName(QString::fromUtf8(name)));
+    selectNodes({ a.get(), b.get() });
+
+    const std::pair<const char *, QStringList> completions[] = {
+        { "e", { QString::fromUtf8("Émile") } },
+        { "ZOE", { QString::fromUtf8("Zoë") } },
+        { "an", { QStringLiteral("Ann") } },
+        { "x", {} },
+    };
+    for (const auto &[prefix, expected] : completions)
+        EXPECT_EQ(pane->resourceCompletions(QString::fromUtf8(prefix)), expected) << prefix;
+
+    // Typing an unknown name offers nothing and makes nothing.
+    pane->resourceCompletions(QStringLiteral("Bea"));
+    EXPECT_EQ(node()->taskResources().size(), 3);
+
+    pane->resourcesEdited(QStringLiteral("Ann, Bea"));
+    EXPECT_EQ(node()->taskResources().size(), 4);
+    for (KPBranchNode *branch : { a.get(), b.get() })
+        EXPECT_EQ(branch->resources().count(QStringLiteral("Bea")), 1)
+            << branch->resources().toStdString();
+    QStringList shown;
+    for (KPNode *resource : pane->selectedTaskResources())
+        shown << qobject_cast<KPTaskResourceNode *>(resource)->name();
+    EXPECT_EQ(shown, (QStringList { QStringLiteral("Ann"), QStringLiteral("Bea") }));
+    // What is selected is no longer offered.
+    EXPECT_TRUE(pane->resourceCompletions(QStringLiteral("a")).isEmpty());
+}
+
+} // namespace

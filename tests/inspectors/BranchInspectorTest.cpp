@@ -1,0 +1,261 @@
+#include "BranchInspectorTestSupport.h"
+
+#include "foundation/text/FontList.h"
+#include "model/KPPictureNode.h"
+#include "platform/UndoManager.h"
+#include "widgets/QNColorWell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScrollArea>
+
+namespace {
+
+using branchinspectortest::BranchInspectorTest;
+using Color = KPBranchInspector::ColorAttribute;
+using Number = KPBranchInspector::NumberAttribute;
+
+// Frame shape codes: 14 draws no frame, 0 a plain one.
+constexpr qint64 noFrame = 14;
+constexpr qint64 plainFrame = 0;
+
+TEST_F(BranchInspectorTest, MixedColoursAndAlignments)
+{
+    selectNodes({ a.get(), b.get() });
+    ASSERT_EQ(pane->branches().size(), 2);
+
+    pane->setColor(Color::TextFg, Qt::red);
+    EXPECT_EQ(pane->color(Color::TextFg), Mixed<QColor>(QColor(Qt::red)));
+    style(b.get())->setBranchTextColor(Qt::blue);
+    EXPECT_TRUE(pane->color(Color::TextFg).isMultiple());
+
+    struct AlignmentCase
+    {
+        PMTextAlignment first;
+        PMTextAlignment second;
+        quint32 read;
+    };
+    const AlignmentCase cases[] = {
+        { PMTextAlignment::Right, PMTextAlignment::Right, 2 },
+        { PMTextAlignment::Justified, PMTextAlignment::Justified, 3 },
+        // Mixed alignments read as left, not as a marker.
+        { PMTextAlignment::Left, PMTextAlignment::Right, 0 },
+        { PMTextAlignment::Center, PMTextAlignment::Right, 0 },
+        // A natural alignment has no code.
+        { PMTextAlignment::Natural, PMTextAlignment::Natural, 4294967295u },
+    };
+    for (const AlignmentCase &c : cases) {
+        style(a.get())->setBranchTextAlignment(c.first);
+        style(b.get())->setBranchTextAlignment(c.second);
+        EXPECT_EQ(pane->branchTextAlignment(), c.read) << int(c.first) << " " << int(c.second);
+    }
+    pane->setBranchTextAlignment(1);
+    EXPECT_EQ(style(a.get())->branchTextAlignment(), PMTextAlignment::Center);
+    EXPECT_EQ(pane->branchTextAlignment(), 1u);
+}
+
+TEST_F(BranchInspectorTest, FrameRules)
+{
+    style(a.get())->setBranchBorderType(noFrame);
+    style(b.get())->setBranchBorderType(noFrame);
+    style(a.get())->setBranchFrameFillColor(Qt::yellow);
+    style(b.get())->setBranchFrameFillColor(Qt::yellow);
+    selectNodes({ a.get(), b.get() });
+
+    // Without any frame the frame's colours do not apply; the first fill does.
+    EXPECT_FALSE(pane->branchHasFrame());
+    EXPECT_TRUE(pane->color(Color::Frame).isNotApplicable());
+    EXPECT_TRUE(pane->color(Color::FrameFill2).isNotApplicable());
+    EXPECT_EQ(pane->color(Color::FrameFill1), Mixed<QColor>(QColor(Qt::yellow)));
+    EXPECT_FALSE(pane->shownSections().contains(KPBranchInspector::Section::Frame));
+
+    // A frame on one of them: frames are mixed, so the frame's colour reads
+    // across all, frameless ones included.
+    style(a.get())->setBranchBorderType(plainFrame);
+    style(a.get())->setBranchFrameLineColor(Qt::green);
+    EXPECT_TRUE(pane->branchHasFrame());
+    EXPECT_TRUE(pane->color(Color::Frame).isMultiple());
+    style(b.get())->setBranchFrameLineColor(Qt::green);
+    EXPECT_EQ(pane->color(Color::Frame), Mixed<QColor>(QColor(Qt::green)));
+    pane->inspectorView();
+    EXPECT_TRUE(pane->shownSections().contains(KPBranchInspector::Section::Frame));
+}
+
+TEST_F(BranchInspectorTest, BoundaryWidthAndRoundnessAreLimited)
+{
+    selectNodes({ a.get(), b.get() });
+    pane->setNumber(Number::BoundaryLineWidth, 9);
+    pane->setNumber(Number::BoundaryLineRoundness, 70);
+    for (KPBranchNode *branch : { a.get(), b.get() }) {
+        const auto boundary = style(branch)->boundaryStyle();
+        EXPECT_EQ(boundary->boundaryLineWidth(), 6.0f);
+        EXPECT_EQ(
+            boundary->floatAttribute(QStringLiteral("boundary.border.cornerwidth"), 0), 50.0f);
+        EXPECT_EQ(
+            boundary->floatAttribute(QStringLiteral("boundary.border.cornerheight"), 0), 50.0f);
+    }
+    EXPECT_EQ(pane->number(Number::BoundaryLineWidth), Mixed<double>(6));
+    EXPECT_EQ(pane->number(Number::BoundaryLineRoundness), Mixed<double>(50));
+}
+
+TEST_F(BranchInspectorTest, ShadowTitlesAndLimitsFollowThePlainShadow)
+{
+    selectNodes({ a.get(), b.get() });
+    struct ShadowCase
+    {
+        qint64 first;
+        qint64 second;
+        const char *title1;
+        const char *title2;
+        double maxWidth;
+        double maxOffset;
+    };
+    const ShadowCase cases[] = {
+        { 2, 2, "Width", "Offset", 20, 10 },
+        { 1, 1, "Blur", "Distance", 10, 20 },
+        { 2, 1, "Blur", "Distance", 10, 20 },
+        { 0, 0, "Blur", "Distance", 10, 20 },
+    };
+    for (const ShadowCase &c : cases) {
+        style(a.get())->setBranchShadowType(c.first);
+        style(b.get())->setBranchShadowType(c.second);
+        EXPECT_EQ(pane->branchFrameShadowTitle1(), QLatin1String(c.title1)) << c.first << c.second;
+        EXPECT_EQ(pane->branchFrameShadowTitle2(), QLatin1String(c.title2)) << c.first << c.second;
+        EXPECT_EQ(pane->branchFrameShadowMaxWidth(), c.maxWidth);
+        EXPECT_EQ(pane->branchFrameShadowMaxOffset(), c.maxOffset);
+    }
+}
+
+TEST_F(BranchInspectorTest, SwappingFillColoursWithoutASecondColour)
+{
+    style(a.get())->setBranchFrameFillColor(Qt::red);
+    selectNodes({ a.get() });
+    ASSERT_FALSE(style(a.get())->branchFrameFillAltColor().isValid());
+    pane->swapBranchColors();
+    EXPECT_EQ(style(a.get())->branchFrameFillAltColor(), QColor(Qt::red));
+    EXPECT_FALSE(style(a.get())->branchFrameFillColor().isValid()
+        && style(a.get())->branchFrameFillColor() == QColor(Qt::red));
+}
+
+TEST_F(BranchInspectorTest, PictureFrameLayoutLeavesThePositionAlone)
+{
+    a->addPicture();
+    selectNodes({ a.get() });
+    pane->setPicturePosition(12);
+    pane->setPictureFrameLayout(2);
+    EXPECT_EQ(pane->picturePosition(), 12);
+    EXPECT_EQ(style(a.get())->branchPicturePosition(), 12);
+    EXPECT_EQ(pane->pictureFrameLayout(), 2);
+    pane->setPicturePosition(8);
+    EXPECT_EQ(pane->pictureFrameLayout(), 2);
+    EXPECT_EQ(pane->picturePosition(), 8);
+}
+
+TEST_F(BranchInspectorTest, AFamilyWithoutTheCurrentFaceTakesItsFirstFace)
+{
+    // A family with an italic face, and one with only its regular faces.
+    QString withItalic;
+    QString withoutItalic;
+    for (const QString &family : FontList::availableFontFamilyNames()) {
+        const QStringList faces = FontList::fontFacesForFamilyName(family);
+        if (faces.isEmpty())
+            continue;
+        const bool italic = faces.filter(QStringLiteral("Italic")).size()
+            + faces.filter(QStringLiteral("Oblique")).size();
+        if (italic && withItalic.isEmpty())
+            withItalic = family;
+        else if (!italic && withoutItalic.isEmpty())
+            withoutItalic = family;
+    }
+    if (withItalic.isEmpty() || withoutItalic.isEmpty())
+        GTEST_SKIP() << "the test fonts lack a family without an italic face";
+    const QString italicFace = FontList::fontFacesForFamilyName(withItalic)
+                                   .filter(QStringLiteral("Italic"))
+                                   .value(0, FontList::fontFacesForFamilyName(withItalic).last());
+    const auto start = KPFont::fontWithFamilyFaceSize(QFont(), withItalic, italicFace, 17);
+    ASSERT_TRUE(start);
+    style(a.get())->setBranchTextFont(QFont(withItalic, 11));
+    style(b.get())->setBranchTextFont(start);
+    selectNodes({ a.get(), b.get() });
+
+    // Both topics take the last topic's size in the new family's first face.
+    pane->fontListAction(withoutItalic);
+    const QString first = FontList::fontFacesForFamilyName(withoutItalic).first();
+    for (KPBranchNode *branch : { a.get(), b.get() }) {
+        const std::optional<QFont> font = style(branch)->branchTextFont();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->family(), withoutItalic);
+        EXPECT_EQ(KPFont::faceName(*font), first);
+        EXPECT_EQ(font->pointSizeF(), 17);
+    }
+
+    // The size the last topic already has changes nothing.
+    style(a.get())->setBranchTextFont(QFont(withItalic, 11));
+    pane->fontSizeAction(17);
+    EXPECT_EQ(style(a.get())->branchTextFont()->pointSizeF(), 11);
+}
+
+TEST_F(BranchInspectorTest, AMissingFamilyShowsASimilarInstalledOne)
+{
+    const QFont missing(QStringLiteral("No Such Family Anywhere"), 12);
+    const QString shown = KPBranchInspector::shownFamilyForFont(missing);
+    EXPECT_TRUE(FontList::availableFontFamilyNames().contains(shown)) << shown.toStdString();
+}
+
+// Through the shown sidebar: the colour well of the Format tab recolours
+// both selected topics in one undo step.
+TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    manager->setActiveInspectorType(2);
+    selectNodes({ a.get(), b.get() });
+    const QColor before = style(a.get())->branchTextColor();
+    ASSERT_TRUE(pane->isApplicable());
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    windowtest::pauseBetweenEdits();
+    platform::UndoManager *undo = node()->undoManager();
+    undo->removeAllActions();
+
+    QNColorWell *well = nullptr;
+    for (QNColorWell *candidate : view->findChildren<QNColorWell *>()) {
+        if (candidate->isVisible() && candidate->isEnabled()) {
+            well = candidate;
+            break;
+        }
+    }
+    ASSERT_TRUE(well);
+    well->setColor(QColor(Qt::magenta));
+    EXPECT_EQ(style(a.get())->branchTextColor(), QColor(Qt::magenta));
+    EXPECT_EQ(style(b.get())->branchTextColor(), QColor(Qt::magenta));
+    windowtest::pauseBetweenEdits();
+
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_EQ(style(a.get())->branchTextColor(), before);
+    EXPECT_EQ(style(b.get())->branchTextColor(), before);
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_EQ(pane->color(Color::TextFg), Mixed<QColor>(before));
+
+    // The tab as the user sees it once refreshed, kept next to the test program.
+    pane->updateControls();
+    auto *scroll = manager->scrollView();
+    ASSERT_TRUE(scroll);
+    const QString path
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("format-pane.png"));
+    EXPECT_TRUE(manager->targetView()->grab().save(path));
+}
+
+TEST_F(BranchInspectorTest, NothingSelectedOrPrintLayout)
+{
+    selectNodes({});
+    EXPECT_FALSE(pane->isApplicable());
+    selectNodes({ b.get() });
+    EXPECT_TRUE(pane->isApplicable());
+    EXPECT_EQ(pane->inspectorTitle(), QStringLiteral("Topic"));
+    // Removing the shown topic empties the pane.
+    root->removeBranch(b);
+    EXPECT_TRUE(pane->branches().isEmpty());
+}
+
+} // namespace
