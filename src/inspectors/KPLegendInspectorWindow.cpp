@@ -154,6 +154,9 @@ bool KPLegendInspector::isApplicable() const
 
 void KPLegendInspector::show()
 {
+    // Under a sheet the legend stays hidden; the sheet's end brings it back.
+    if (_tempHidden)
+        return;
     QWidget *host = hostWindow();
     if (!host || !_legend || !isApplicable())
         return;
