@@ -3,6 +3,8 @@
 #include "inspectors/KPBranchInspector.h"
 #include "inspectors/KPCommentInspector.h"
 #include "inspectors/KPConnectionInspector.h"
+#include "inspectors/KPDocumentSettingsManager.h"
+#include "inspectors/KPDocumentWarningsInspector.h"
 #include "inspectors/KPFilterInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPLegendInspector.h"
@@ -12,6 +14,9 @@
 #include "inspectors/KPSearchController.h"
 #include "inspectors/KPTextNoteInspector.h"
 #include "inspectors/KPWindowGalleryCache.h"
+#include "window/KPDocumentSheetOpening.h"
+
+#include <QDialog>
 
 namespace KPInspectorsSetup {
 
@@ -31,6 +36,16 @@ void install()
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
     KPObjectListInspector::install();
     KPFilterInspector::install();
+    KPDocumentSheetOpening::setOpeners(
+        [](KPWindowController *controller) {
+            KPDocumentSettingsManager::manager(controller)->beginSheetForWindowController(
+                controller);
+        },
+        [](KPWindowController *) {
+            QDialog *panel = KPDocumentWarningsInspector::sharedInspector().window();
+            panel->show();
+            panel->raise();
+        });
     KPSearchController::install();
     KPLegendInspector::install();
     KPTextNoteEditing::setFactory([](KPWindowController *controller) {

@@ -95,10 +95,12 @@ void KPBranchNode::resetDates()
     setEndDate(std::nullopt);
 }
 
+// Reading a resolution makes no task data: a branch without any has none
+// stored, which reads as -1 like a new task's.
 qint32 KPBranchNode::startFormatResolution()
 {
-    KPNode *task = ensuredTaskNode();
-    return task ? KPTaskSupport::installed()->startFormatResolution(task) : -1;
+    KPTaskSupport *support = KPTaskSupport::installed();
+    return support && _taskNode ? support->startFormatResolution(_taskNode.get()) : -1;
 }
 
 void KPBranchNode::setStartFormatResolution(qint32 resolution)
@@ -109,8 +111,8 @@ void KPBranchNode::setStartFormatResolution(qint32 resolution)
 
 qint32 KPBranchNode::endFormatResolution()
 {
-    KPNode *task = ensuredTaskNode();
-    return task ? KPTaskSupport::installed()->endFormatResolution(task) : -1;
+    KPTaskSupport *support = KPTaskSupport::installed();
+    return support && _taskNode ? support->endFormatResolution(_taskNode.get()) : -1;
 }
 
 void KPBranchNode::setEndFormatResolution(qint32 resolution)

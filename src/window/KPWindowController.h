@@ -524,6 +524,10 @@ public:
     Q_INVOKABLE void toggleFilter(QObject *sender);
     // Shows the filter pane; offered once the inspector layer installs it.
     Q_INVOKABLE void managePowerFilters(QObject *sender);
+    // The document's properties sheet and the warnings panel; offered once
+    // the inspector layer installs them (the selector keeps its doubled m).
+    Q_INVOKABLE void showDocummentSettings(QObject *sender);
+    Q_INVOKABLE void showDocumentWarningsPanel(QObject *sender);
 
     // Brainstorm (KPWindowControllerBrainStorm.cpp): topic after topic under
     // one parent, each typed in its title editor; Return keeps it and starts

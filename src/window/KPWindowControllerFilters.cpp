@@ -7,6 +7,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
+#include "window/KPDocumentSheetOpening.h"
 #include "window/KPFilterPaneOpening.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
@@ -137,4 +138,14 @@ void KPWindowController::toggleFilter(QObject *)
 void KPWindowController::managePowerFilters(QObject *)
 {
     KPFilterPaneOpening::open(this);
+}
+
+void KPWindowController::showDocummentSettings(QObject *)
+{
+    KPDocumentSheetOpening::openSettings(this);
+}
+
+void KPWindowController::showDocumentWarningsPanel(QObject *)
+{
+    KPDocumentSheetOpening::openWarnings(this);
 }

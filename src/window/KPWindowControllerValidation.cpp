@@ -5,6 +5,7 @@
 // and the document's (gathered again after a change notice or an undo step).
 #include "window/KPWindowController.h"
 
+#include "window/KPDocumentSheetOpening.h"
 #include "window/KPFilterPaneOpening.h"
 #include "window/KPFindPanels.h"
 #include "window/KPViewsLayoutManager.h"
@@ -158,6 +159,7 @@ void KPWindowController::refreshWindowFacts() const
     s.styleTemplate = documentNode() && documentNode()->isStyleTemplate();
     s.textNoteEditorInstalled = KPTextNoteEditing::isInstalled();
     s.filterPaneInstalled = KPFilterPaneOpening::isInstalled();
+    s.documentSheetsInstalled = KPDocumentSheetOpening::isInstalled();
     s.brainStorm = _brainStorm;
     s.fullScreen = isFullScreenMode();
     const QWidget *focus = QApplication::focusWidget();

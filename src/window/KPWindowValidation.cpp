@@ -560,6 +560,12 @@ namespace {
             add({ "toggleFilter" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("Filter"), item, s, toggleFilter);
             });
+            add({ "showDocummentSettings" }, [](const Item &, const State &s) {
+                return when(s.documentSheetsInstalled && editable(s) && !s.keyWindowIsSheet);
+            });
+            add({ "showDocumentWarningsPanel" }, [](const Item &, const State &s) {
+                return when(s.documentSheetsInstalled && s.hasDocument);
+            });
             add({ "managePowerFilters" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("Filter"), item, s,
                     [](const Item &, const State &s) { return when(s.filterPaneInstalled); });

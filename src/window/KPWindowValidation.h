@@ -45,6 +45,7 @@ struct State
     bool textNoteEditorInstalled = true;
     // The filter pane is installed (KPFilterPaneOpening).
     bool filterPaneInstalled = true;
+    bool documentSheetsInstalled = true;
     bool brainStorm = false;
     bool fullScreen = false;
     bool titleEditing = false; // a text view of the window has the keyboard

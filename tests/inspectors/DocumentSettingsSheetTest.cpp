@@ -1,8 +1,12 @@
 #include "window/WindowTestSupport.h"
 
+#include "app/KPActionRouter.h"
 #include "inspectors/KPDocumentSettingsManager.h"
+#include "inspectors/KPDocumentWarningsInspector.h"
+#include "inspectors/KPInspectorsSetup.h"
 #include "platform/UndoManager.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +21,7 @@ class DocumentSettingsSheetTest : public WindowTest
 protected:
     void SetUp() override
     {
+        KPInspectorsSetup::install();
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
         node()->setDocumentSubject(QStringLiteral("Holidays"));
@@ -97,6 +102,25 @@ TEST_F(DocumentSettingsSheetTest, CancelKeepsEverythingAndOkWritesOneUndoStep)
     windowtest::pauseBetweenEdits();
     node()->undoManager()->undo();
     EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+}
+
+// The window's Format menu opens the sheet and the warnings panel, which
+// the inspector layer brings.
+TEST_F(DocumentSettingsSheetTest, TheWindowsCommandsOpenTheSheetAndTheWarningsPanel)
+{
+    QAction *settings = controller->actionNamed(QStringLiteral("showDocummentSettings"));
+    QAction *warnings = controller->actionNamed(QStringLiteral("showDocumentWarningsPanel"));
+    ASSERT_TRUE(settings && warnings);
+    EXPECT_TRUE(KPActionRouter::shared().validateAction(settings));
+    EXPECT_TRUE(KPActionRouter::shared().validateAction(warnings));
+    controller->showDocummentSettings(nullptr);
+    EXPECT_TRUE(sheet->sheet()->isVisible());
+    sheet->cancel();
+    controller->showDocumentWarningsPanel(nullptr);
+    QDialog *panel = KPDocumentWarningsInspector::sharedInspector().window();
+    EXPECT_TRUE(panel->isVisible());
+    panel->hide();
     EXPECT_FALSE(node()->undoManager()->canUndo());
 }
 

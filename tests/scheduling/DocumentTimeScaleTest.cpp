@@ -207,6 +207,19 @@ TEST_F(DocumentTimeScaleTest, BranchTaskNodeIsMadeOnceWithoutUndo)
     EXPECT_FALSE(undo.canUndo());
 }
 
+// Reading a branch's date resolutions, as the sidebar does on every
+// selection, adds no task data to a branch that has none.
+TEST_F(DocumentTimeScaleTest, ReadingResolutionsMakesNoTaskNode)
+{
+    settle();
+    ASSERT_FALSE(children[1]->taskNode());
+    EXPECT_EQ(children[1]->startFormatResolution(), -1);
+    EXPECT_EQ(children[1]->endFormatResolution(), -1);
+    EXPECT_FALSE(children[1]->taskNode());
+    children[1]->setStartFormatResolution(2);
+    EXPECT_EQ(children[1]->startFormatResolution(), 2);
+}
+
 } // namespace
 
 namespace {
