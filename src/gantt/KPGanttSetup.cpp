@@ -1,12 +1,15 @@
 #include "gantt/KPGanttSetup.h"
 
 #include "gantt/KPGanttView.h"
+#include "gantt/KPTaskInfoManager.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "views/KPOutlineMapView.h"
+#include "window/KPTaskSheetOpening.h"
 #include "window/KPWindowController.h"
 #include "window/KPWindowGanttLayout.h"
 
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QSplitter>
 
@@ -36,9 +39,19 @@ QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
     return split;
 }
 
+void ganttSetupOpenTaskSheet(KPWindowController &window, const QString &section)
+{
+    const KPSelection::Ptr selection = window.selection();
+    auto *sheet = new KPTaskInfoManager(window.window());
+    sheet->setSection(section);
+    sheet->beginSheet(
+        window.documentNode(), selection ? selection->allBranches() : QList<KPBranchNode *> {});
+}
+
 } // namespace
 
 void KPGanttSetup::install()
 {
     KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
+    KPTaskSheetOpening::setOpener(&ganttSetupOpenTaskSheet);
 }

@@ -408,6 +408,12 @@ public:
     // Shows the type's panes in the sidebar; -1 hides it.
     void activateInspector(qint32 type);
 
+    // The task information sheet at its general, predecessors or resources
+    // section (KPTaskSheetOpening).
+    Q_INVOKABLE void showTaskInfo(QObject *sender);
+    Q_INVOKABLE void showPredecessorsInfo(QObject *sender);
+    Q_INVOKABLE void showTaskResourcesList(QObject *sender);
+
     // Undo and redo through the document's undo manager.
     Q_INVOKABLE void undo(QObject *sender);
     Q_INVOKABLE void redo(QObject *sender);

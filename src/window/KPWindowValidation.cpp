@@ -1,6 +1,7 @@
 #include "window/KPWindowValidation.h"
 
 #include "model/KPDocumentLayout.h"
+#include "window/KPTaskSheetOpening.h"
 
 #include <QHash>
 #include <algorithm>
@@ -546,8 +547,8 @@ namespace {
             add({ "redo" },
                 [](const Item &, const State &s) { return when(s.canRedo && !s.presentation); });
             add({ "togglePresentationMode" }, [](const Item &item, const State &s) {
-                return gated(QStringLiteral("PresentationMode"), item, s,
-                    [](const Item &, const State &s) {
+                return gated(
+                    QStringLiteral("PresentationMode"), item, s, [](const Item &, const State &s) {
                         return titledWhen(isPresentableMapLayout(s.layout),
                             s.presentation ? QStringLiteral("Stop Presentation")
                                            : QStringLiteral("Start Presentation"));
@@ -592,7 +593,12 @@ namespace {
                         return when(isOneOf(s.timeScaleType, { 5, 6 }));
                     });
             });
-            add({ "showTaskResourcesList", "showTaskInfo", "gotoSelectedTask" }, ganttSelection);
+            add({ "gotoSelectedTask" }, ganttSelection);
+            add({ "showTaskResourcesList", "showTaskInfo", "showPredecessorsInfo" },
+                [](const Item &item, const State &s) {
+                    return KPTaskSheetOpening::isInstalled() ? ganttSelection(item, s)
+                                                             : when(false);
+                });
             add({ "linkSelectedTask" }, [](const Item &, const State &s) {
                 return when(s.isGantt() && s.branchCount >= 2);
             });

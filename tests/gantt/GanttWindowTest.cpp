@@ -1,5 +1,7 @@
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPGanttView.h"
+#include "gantt/KPTaskInfoManager.h"
+#include "gantt/KPTaskPredecessorTable.h"
 
 #include "model/KPDocumentLayout.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -55,6 +57,36 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
     const QString folder = QDir::currentPath() + QStringLiteral("/test-home");
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + QStringLiteral("/gantt-window.png")));
+}
+
+TEST_F(GanttWindowTest, TaskSheetCommandsOpenTheSheetAtTheirSection)
+{
+    KPGanttSetup::install();
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
+    windowtest::turnRunLoop();
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    controller->setSelection(KPSelection::selectionWithNode(b.get()));
+    windowtest::turnRunLoop();
+
+    const struct
+    {
+        const char *command;
+        const char *section;
+    } cases[] = { { "showTaskInfo", "GEN" }, { "showPredecessorsInfo", "PRE" },
+        { "showTaskResourcesList", "RES" } };
+    for (const auto &row : cases) {
+        const QString command = QLatin1String(row.command);
+        EXPECT_TRUE(controller->validateAction(command)) << row.command;
+        ASSERT_TRUE(controller->performWindowCommand(command)) << row.command;
+        auto *sheet = controller->window()->findChild<KPTaskInfoManager *>();
+        ASSERT_NE(sheet, nullptr) << row.command;
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->currentSection(), QLatin1String(row.section));
+        EXPECT_EQ(sheet->predecessorTable()->rowOfPredecessor(taskOf(a.get())), 0);
+        sheet->close();
+        delete sheet;
+    }
 }
 
 } // namespace

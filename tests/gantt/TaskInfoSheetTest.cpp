@@ -1,0 +1,279 @@
+#include "gantt/KPTaskInfoManager.h"
+#include "gantt/KPTaskPredecessorTable.h"
+#include "gantt/KPTaskResourceTable.h"
+
+#include "dates/QNDateTimeFormatter.h"
+#include "platform/AlertPresenter.h"
+#include "scheduling/EngineTestSupport.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPResourceAssignmentNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using schedulingtest::at;
+
+namespace {
+
+TEST(TaskResourceTableTest, UnitsAreReadFromTextAndHeldToRange)
+{
+    const struct
+    {
+        QVariant value;
+        bool work;
+        double units;
+    } cases[] = {
+        { QStringLiteral("none"), true, 1.0 },
+        { QStringLiteral("x250"), true, 2.5 },
+        { QStringLiteral("50%"), true, 0.5 },
+        { QStringLiteral("75"), true, 0.75 },
+        { QStringLiteral("-20"), true, 0.0 },
+        { QStringLiteral("-20 %"), true, 0.0 },
+        { QVariant(-5.0), false, 0.0 },
+        { QStringLiteral("3e12"), false, 1e9 },
+        { QStringLiteral("7 kg"), false, 7.0 },
+    };
+    for (const auto &row : cases)
+        EXPECT_DOUBLE_EQ(KPTaskResourceTable::unitsForValue(row.value, row.work), row.units)
+            << row.value.toString().toStdString();
+}
+
+// Three tasks A, B, C of two, one and one working days on a project starting
+// Monday 2024-03-04 08:00.
+class TaskInfoSheetTest : public schedulingtest::EngineDocumentTest
+{
+protected:
+    QList<KPTaskNode *> t;
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        EngineDocumentTest::SetUp();
+        for (const auto &[title, days] : { std::pair { "A", 2.0 }, { "B", 1.0 }, { "C", 1.0 } })
+            t << addTask(QLatin1String(title), days);
+        schedule();
+        settle();
+        undo.removeAllActions();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The edit made exactly one undo step; undoing it restores the state.
+    void expectOneUndoStep(const std::function<void()> &restored)
+    {
+        settle();
+        ASSERT_TRUE(undo.canUndo());
+        undo.undo();
+        EXPECT_FALSE(undo.canUndo());
+        schedule();
+        restored();
+        undo.removeAllActions();
+    }
+
+    KPTaskResourceNode *resource(const QString &name, qint32 type)
+    {
+        auto *node = qobject_cast<KPTaskResourceNode *>(document->addTaskResourceForName(name));
+        node->setType(type);
+        return node;
+    }
+
+    QString dateText(const QNDateTime &date)
+    {
+        return document->timeScaleFormatter().stringForObjectValue(QVariant::fromValue(date));
+    }
+};
+
+TEST_F(TaskInfoSheetTest, EditsTaskPredecessorsAndResourcesEachAsOneUndoStep)
+{
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->setSection(KPTaskInfoManager::Predecessors);
+    sheet->beginSheet(document.get(), { branches[1].get() });
+    EXPECT_EQ(sheet->currentSection(), QStringLiteral("PRE"));
+
+    // Three days for B: the engine moves its finish to Wednesday evening.
+    ASSERT_TRUE(sheet->setDurationText(QStringLiteral("3 days")));
+    schedule();
+    EXPECT_EQ(*t[1]->endDate(), at(2024, 3, 6, 17));
+    expectOneUndoStep([&] { EXPECT_EQ(*t[1]->endDate(), at(2024, 3, 4, 17)); });
+
+    // A as predecessor of B: B begins after A's two days.
+    KPTaskPredecessorTable *links = sheet->predecessorTable();
+    QString error;
+    ASSERT_TRUE(links->addPredecessor(t[0], &error)) << error.toStdString();
+    schedule();
+    EXPECT_EQ(links->rowCount(), 2);
+    EXPECT_EQ(links->index(0, 1).data().toString(), QStringLiteral("A"));
+    EXPECT_EQ(links->index(0, 2).data().toString(), QStringLiteral("Finish To Start"));
+    EXPECT_EQ(*t[1]->beginDate(), at(2024, 3, 6, 8));
+    settle();
+    undo.removeAllActions();
+
+    // A lag of one day moves B a day later; a text without a number keeps it.
+    ASSERT_TRUE(links->setData(links->index(0, 3), QStringLiteral("1 day")));
+    schedule();
+    EXPECT_EQ(*t[1]->beginDate(), at(2024, 3, 7, 8));
+    EXPECT_FALSE(links->setData(links->index(0, 3), QStringLiteral("soon")));
+    expectOneUndoStep([&] { EXPECT_EQ(*t[1]->beginDate(), at(2024, 3, 6, 8)); });
+
+    // A new resource typed into the add row is made and assigned at once.
+    KPTaskResourceTable *resources = sheet->resourceTable();
+    const int addRow = resources->addRow();
+    ASSERT_TRUE(resources->setData(resources->index(addRow, 0), QStringLiteral("Painter")));
+    ASSERT_EQ(resources->resources().size(), 1);
+    EXPECT_EQ(resources->index(0, 0).data().toString(), QStringLiteral("Painter"));
+    EXPECT_EQ(resources->index(0, 2).data().toString(), QStringLiteral("100%"));
+    expectOneUndoStep([&] { EXPECT_TRUE(branches[1]->taskResourceReferences().isEmpty()); });
+    sheet->close();
+}
+
+TEST_F(TaskInfoSheetTest, ResourceRowsShowAndEditTheResourceTheyName)
+{
+    KPTaskResourceNode *painter = resource(QStringLiteral("Painter"), KPTaskResourceNode::TypeWork);
+    KPTaskResourceNode *paint = resource(QStringLiteral("Paint"), KPTaskResourceNode::TypeMaterial);
+    KPTaskResourceNode *mason = resource(QStringLiteral("Mason"), KPTaskResourceNode::TypeWork);
+    branches[0]->addReferenceForTaskResource(painter);
+    branches[0]->addReferenceForTaskResource(paint);
+    // An assignment the branch has no reference for: the task's list is
+    // longer than the branch's and ordered differently.
+    t[0]->addResourceAssignmentForResource(mason->uniqueId());
+    auto assignments = *t[0]->assignments();
+    std::reverse(assignments.begin(), assignments.end());
+    t[0]->setResourceAssignments(assignments);
+
+    KPTaskResourceTable table(KPTaskResourceTable::Assignments);
+    table.setBranch(document.get(), branches[0].get());
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.addRow(), 2);
+    EXPECT_EQ(table.index(0, 0).data().toString(), QStringLiteral("Painter"));
+    EXPECT_EQ(table.index(1, 0).data().toString(), QStringLiteral("Paint"));
+    EXPECT_EQ(table.index(1, 4).data().toString(), QStringLiteral("0"));
+    EXPECT_FALSE(table.index(2, 0).data().isValid());
+    EXPECT_TRUE(table.flags(table.index(2, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(table.flags(table.index(1, 0)) & Qt::ItemIsEditable);
+
+    ASSERT_TRUE(table.setData(table.index(0, 2), QStringLiteral("50%")));
+    ASSERT_TRUE(table.setData(table.index(1, 2), QStringLiteral("-20 l")));
+    auto units = [&](KPTaskResourceNode *resource) {
+        return t[0]->resourceAssignmentForResource(resource->uniqueId())->units();
+    };
+    EXPECT_DOUBLE_EQ(units(painter), 0.5);
+    EXPECT_DOUBLE_EQ(units(paint), 0.0);
+    EXPECT_DOUBLE_EQ(units(mason), 1.0);
+
+    // Choosing a known name assigns it without making another; blanks add nothing.
+    const qint64 before = document->countOfTaskResources();
+    EXPECT_FALSE(table.setData(table.index(2, 0), QStringLiteral("  ")));
+    ASSERT_TRUE(table.setData(table.index(2, 0), QStringLiteral("Mason")));
+    EXPECT_EQ(document->countOfTaskResources(), before);
+    EXPECT_EQ(table.index(2, 0).data().toString(), QStringLiteral("Mason"));
+    EXPECT_DOUBLE_EQ(units(mason), 1.0);
+}
+
+TEST_F(TaskInfoSheetTest, WorkResourceAddressIsCheckedPerTable)
+{
+    KPTaskResourceNode *painter = resource(QStringLiteral("Painter"), KPTaskResourceNode::TypeWork);
+    painter->setAddress(QStringLiteral("ann@example.com"));
+    branches[0]->addReferenceForTaskResource(painter);
+    int alerts = 0;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        EXPECT_EQ(request.messageText, QStringLiteral("Invalid format."));
+        ++alerts;
+        return 0;
+    });
+    const struct
+    {
+        KPTaskResourceTable::Kind kind;
+        QString text;
+        bool taken;
+        int alerts;
+    } cases[] = {
+        { KPTaskResourceTable::Assignments, QString(), false, 0 },
+        { KPTaskResourceTable::TaskManagement, QString(), false, 1 },
+        { KPTaskResourceTable::Assignments, QStringLiteral("not an address"), false, 1 },
+        { KPTaskResourceTable::TaskManagement, QStringLiteral("bob@site.org"), true, 0 },
+    };
+    for (const auto &row : cases) {
+        alerts = 0;
+        KPTaskResourceTable table(row.kind);
+        table.setBranch(document.get(), branches[0].get());
+        const QString old = painter->address();
+        EXPECT_EQ(table.setData(table.index(0, 1), row.text), row.taken);
+        EXPECT_EQ(painter->address(), row.taken ? row.text : old);
+        EXPECT_EQ(alerts, row.alerts) << row.text.toStdString();
+    }
+    platform::AlertPresenter::setScriptedResponder({});
+}
+
+TEST_F(TaskInfoSheetTest, DatesOutsideTheSchedulersYearsAreRefusedForEveryBranch)
+{
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->beginSheet(document.get(), { branches[0].get(), branches[1].get() });
+    // The texts of dates the formatter would not even write.
+    const QString inRange = dateText(at(2024, 3, 6, 8));
+    ASSERT_TRUE(inRange.contains(QStringLiteral("2024"))) << inRange.toStdString();
+    const QString texts[]
+        = { QString(inRange).replace(QStringLiteral("2024"), QStringLiteral("1983")),
+              QString(inRange).replace(QStringLiteral("2024"), QStringLiteral("2050")),
+              QStringLiteral("the day after") };
+    for (const QString &text : texts) {
+        for (auto field : { KPTaskInfoManager::BeginDate, KPTaskInfoManager::EndDate }) {
+            QString error;
+            EXPECT_FALSE(sheet->setDateText(field, text, &error)) << text.toStdString();
+            EXPECT_TRUE(error.contains(text)) << error.toStdString();
+            EXPECT_EQ(sheet->messageText(), error);
+            for (int i : { 0, 1 })
+                EXPECT_EQ(*t[i]->beginDate(), at(2024, 3, 4, 8)) << text.toStdString();
+            EXPECT_EQ(*t[0]->endDate(), at(2024, 3, 5, 17));
+        }
+    }
+    settle();
+    EXPECT_FALSE(undo.canUndo());
+
+    // A date in range goes to both branches.
+    ASSERT_TRUE(sheet->setDateText(KPTaskInfoManager::BeginDate, inRange));
+    schedule();
+    EXPECT_EQ(*t[0]->beginDate(), at(2024, 3, 6, 8));
+    EXPECT_EQ(*t[1]->beginDate(), at(2024, 3, 6, 8));
+    EXPECT_TRUE(sheet->messageText().isEmpty());
+    sheet->close();
+}
+
+TEST_F(TaskInfoSheetTest, PredecessorRowsCandidatesAndOpeningAtALink)
+{
+    link(t[0], t[1]);
+    link(t[1], t[2]);
+    schedule();
+    KPTaskPredecessorTable table;
+    table.setTask(document.get(), t[0]);
+    // C follows B which follows A: linking C before A would close a cycle.
+    EXPECT_EQ(table.candidates(false), (QList<KPTaskNode *> { t[1], t[2] }));
+    EXPECT_TRUE(table.candidates(true).isEmpty());
+    table.setTask(document.get(), t[2]);
+    EXPECT_EQ(table.candidates(false), (QList<KPTaskNode *> { t[0] }));
+    EXPECT_FALSE(table.removeRelationsAtRows({}));
+    EXPECT_FALSE(table.removeRelationsAtRows({ table.addRow() }));
+
+    // Opened from the link B to C, the sheet shows that link's row.
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->setSection(KPTaskInfoManager::Predecessors);
+    sheet->setItem(t[1]);
+    sheet->setItem2(t[2]);
+    sheet->beginSheet(document.get(), { branches[2].get() });
+    const auto selected = sheet->predecessorView()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 0);
+    sheet->close();
+}
+
+} // namespace
