@@ -144,6 +144,27 @@ TEST_F(ProjectInfoSheetTest, WorkingHoursAndAnExceptionMoveTheSchedule)
     EXPECT_EQ(t[1]->endDate(), at(2024, 3, 14, 12));
 }
 
+TEST_F(ProjectInfoSheetTest, ResetToDefaultsRestoresWeekDaysAndDropsExceptions)
+{
+    KPCalendarNode *defaults = sheet->defaultCalendar();
+    ASSERT_TRUE(defaults && defaults->defaultDay(5));
+    ASSERT_TRUE(sheet->picker()->isDefaultWeekDay(0));
+    // Saturday mornings and a holiday on Wednesday 6 March.
+    sheet->picker()->setSelection({ 5 }, {});
+    ASSERT_TRUE(sheet->setPeriod(0, 9 * hour, 12 * hour));
+    sheet->picker()->setSelection({}, { at(2024, 3, 6) });
+    ASSERT_TRUE(sheet->clearSelectedWorkingDays());
+    EXPECT_FALSE(sheet->picker()->isDefaultWeekDay(5));
+    EXPECT_FALSE(sheet->picker()->isDefaultDay(at(2024, 3, 6)));
+
+    sheet->picker()->setSelection({ 5 }, { at(2024, 3, 6) });
+    sheet->resetToDefaultsSelectedWorkingDays();
+    EXPECT_TRUE(sheet->picker()->isDefaultWeekDay(5));
+    EXPECT_EQ(project->defaultDay(5)->workingTimes().size(),
+        defaults->defaultDay(5)->workingTimes().size());
+    EXPECT_EQ(project->day(at(2024, 3, 6), true), nullptr);
+}
+
 TEST_F(ProjectInfoSheetTest, TheLastWorkingWeekDayStays)
 {
     for (int type = 0; type < 7; ++type)
