@@ -41,4 +41,13 @@ QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
 void KPGanttSetup::install()
 {
     KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
+    KPWindowGanttLayout::setCommands(
+        [](QWidget *split, const QString &command) {
+            KPGanttView *chart = split->findChild<KPGanttView *>();
+            return chart && chart->performCommand(command);
+        },
+        [](QWidget *split) {
+            KPGanttView *chart = split->findChild<KPGanttView *>();
+            return chart ? chart->switchesOn() : QSet<QString>();
+        });
 }

@@ -304,13 +304,14 @@ namespace {
 
     Verdict ganttOnly(const Item &, const State &s)
     {
-        return when(s.isGantt());
+        return when(s.isGantt() && s.ganttCommands);
     }
 
     // Gantt switches are shown off outside the Gantt layout.
     Verdict ganttSwitch(const Item &item, const State &s)
     {
-        return checkedWhen(s.isGantt(), s.isGantt() && s.ganttSwitches.contains(item.action));
+        const bool shown = s.isGantt() && s.ganttCommands;
+        return checkedWhen(shown, shown && s.ganttSwitches.contains(item.action));
     }
 
     Verdict outlineMove(const Item &item, const State &s)
@@ -461,11 +462,14 @@ namespace {
 
             // Views and panes.
             // Outlines and kanban boards have no scale to fit.
+            // The Gantt chart zooms and fits its time scale.
             add({ "fitToScreen" }, [](const Item &, const State &s) {
-                return when(s.layout != 100 && s.scalable && !isOneOf(s.layoutType(), { 1, 4 }));
+                return when((s.layout != 100 && s.scalable && !isOneOf(s.layoutType(), { 1, 4 }))
+                    || (s.isGantt() && s.ganttCommands));
             });
             add({ "zoomIn", "zoomOut" }, [](const Item &, const State &s) {
-                return when(!isOneOf(s.layout, { 100, 1000 }) && s.scalable);
+                return when((!isOneOf(s.layout, { 100, 1000 }) && s.scalable)
+                    || (s.isGantt() && s.ganttCommands));
             });
             add({ "actualSize" }, [](const Item &, const State &s) {
                 return when(!isOneOf(s.layout, { 100, 200 }) && s.scalable);
@@ -546,8 +550,8 @@ namespace {
             add({ "redo" },
                 [](const Item &, const State &s) { return when(s.canRedo && !s.presentation); });
             add({ "togglePresentationMode" }, [](const Item &item, const State &s) {
-                return gated(QStringLiteral("PresentationMode"), item, s,
-                    [](const Item &, const State &s) {
+                return gated(
+                    QStringLiteral("PresentationMode"), item, s, [](const Item &, const State &s) {
                         return titledWhen(isPresentableMapLayout(s.layout),
                             s.presentation ? QStringLiteral("Stop Presentation")
                                            : QStringLiteral("Start Presentation"));
@@ -586,7 +590,11 @@ namespace {
                         return when(isOneOf(s.timeScaleType, { 5, 6 }));
                     });
             });
-            add({ "showTaskResourcesList", "showTaskInfo", "gotoSelectedTask" }, ganttSelection);
+            add({ "showTaskResourcesList", "showTaskInfo" }, ganttSelection);
+            // Without a selection the chart goes to the earliest root task.
+            add({ "gotoSelectedTask" }, [](const Item &, const State &s) {
+                return when(s.isGantt() && s.ganttCommands && s.rootBranchCount > 0);
+            });
             add({ "linkSelectedTask" }, [](const Item &, const State &s) {
                 return when(s.isGantt() && s.branchCount >= 2);
             });
