@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,14 @@ TEST_F(GanttCommandsTest, ZoomingThroughTheWindowChangesTheStoredScale)
     // Back to days, labelled as the zoom step says.
     run("zoomIn");
     EXPECT_EQ(scale()[2], QStringLiteral("Days"));
+}
+
+TEST_F(GanttCommandsTest, EscapeInTheChartSelectsTheDocument)
+{
+    select({ b.get() });
+    QTest::keyClick(chart, Qt::Key_Escape);
+    EXPECT_TRUE(controller->selection()->isDocument());
+    EXPECT_EQ(controller->selection()->firstNode(), node());
 }
 
 } // namespace
