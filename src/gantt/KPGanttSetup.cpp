@@ -54,4 +54,13 @@ void KPGanttSetup::install()
 {
     KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
     KPTaskSheetOpening::setOpener(&ganttSetupOpenTaskSheet);
+    KPWindowGanttLayout::setCommands(
+        [](QWidget *split, const QString &command) {
+            KPGanttView *chart = split->findChild<KPGanttView *>();
+            return chart && chart->performCommand(command);
+        },
+        [](QWidget *split) {
+            KPGanttView *chart = split->findChild<KPGanttView *>();
+            return chart ? chart->switchesOn() : QSet<QString>();
+        });
 }

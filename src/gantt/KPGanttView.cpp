@@ -652,6 +652,11 @@ void KPGanttView::keyPressEvent(QKeyEvent *event)
         viewport()->update();
         return;
     }
+    // Escape selects the document, then goes on as any key does.
+    if (event->key() == Qt::Key_Escape && _context && _documentNode
+        && !_context->selection()->isDocument())
+        KPViewSelection::setSelection(
+            _context, KPSelection::selectionWithNode(static_cast<KPNode *>(_documentNode)));
     QAbstractScrollArea::keyPressEvent(event);
 }
 

@@ -86,6 +86,19 @@ public:
     bool zoomOut();
     bool fitToScreen();
 
+    // The window's commands (KPGanttViewCommands.cpp): going to a task, to
+    // the selected task or to today scrolls the chart there, widening its
+    // time range when the bar or today lies beyond it; the switch commands
+    // ("toggleToday") set the negation of their document setting, one undo
+    // step each. performCommand answers whether the chart knows command.
+    void gotoTask(KPBranchNode *branch);
+    void gotoSelectedTask();
+    void gotoToday();
+    bool performCommand(const QString &command);
+    // The switch commands whose setting is on.
+    QSet<QString> switchesOn() const;
+    const std::optional<QNDateTime> &requestedTime() const { return _requestedTime; }
+
     void reloadData();
     void reloadDataDeferred(bool deferred = true);
     // Frames computed again in place (deadline, critical path).
@@ -136,6 +149,9 @@ private:
     void drawPageBackground(QPainter *painter, const QRectF &rect);
     QColor relationColor(KPTaskRelationNode *link) const;
     QPoint scrollOffset() const;
+    QRectF visibleRect() const;
+    void scrollToX(double x);
+    bool toggleSwitch(const QString &command);
     QPointF chartPoint(const QMouseEvent *event) const;
 
     QPointer<KPDocumentNode> _documentNode;

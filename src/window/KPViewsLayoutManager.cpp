@@ -143,7 +143,9 @@ void KPViewsLayoutManager::relayout(bool force)
     }
     QWidget *responder = _lastFirstResponder;
     _lastFirstResponder = nullptr;
-    if (responder && _view->isAncestorOf(responder))
+    // A view the pass hid (the map left for the Gantt layout) keeps no
+    // focus: it would go on answering the window's commands.
+    if (responder && _view->isAncestorOf(responder) && responder->isVisibleTo(_view))
         responder->setFocus();
     else if (QWidget *documentView = _controller ? _controller->documentView() : nullptr)
         documentView->setFocus();

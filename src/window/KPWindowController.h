@@ -373,6 +373,17 @@ public:
     static void unlinkTasks(const QList<KPBranchNode *> &branches);
     // Whether any of the branches' tasks has a link, to or from it.
     static bool anyTaskHasLinks(const QList<KPBranchNode *> &branches);
+    // The Gantt chart's commands, served by the chart the window shows.
+    Q_INVOKABLE void gotoSelectedTask(QObject *sender);
+    Q_INVOKABLE void gotoToday(QObject *sender);
+    Q_INVOKABLE void toggleCriticalPath(QObject *sender);
+    Q_INVOKABLE void toggleToday(QObject *sender);
+    Q_INVOKABLE void toggleTaskName(QObject *sender);
+    Q_INVOKABLE void toggleResourceName(QObject *sender);
+    Q_INVOKABLE void toggleGanttHorizontalLine(QObject *sender);
+    Q_INVOKABLE void toggleGanttVerticalLine(QObject *sender);
+    // Whether the Gantt layout is shown and its chart served command.
+    bool performGanttCommand(const QString &command);
     Q_INVOKABLE void zoomIn(QObject *sender);
     Q_INVOKABLE void zoomOut(QObject *sender);
     Q_INVOKABLE void actualSize(QObject *sender);

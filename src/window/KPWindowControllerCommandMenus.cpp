@@ -136,6 +136,16 @@ const QList<Entry> &taskEntries()
         { "linkSelectedTask", "&Link Tasks" },
         { "unlinkSelectedTask", "&Unlink Tasks" },
         { "activeTask", "&Active Task" },
+        separator,
+        { "gotoSelectedTask", "&Go to Selected Task" },
+        { "gotoToday", "Go to &Today" },
+        separator,
+        { "toggleCriticalPath", "Show &Critical Path" },
+        { "toggleToday", "Show T&oday Line" },
+        { "toggleTaskName", "Show Task &Names" },
+        { "toggleResourceName", "Show &Resource Names" },
+        { "toggleGanttHorizontalLine", "&Horizontal Grid Lines" },
+        { "toggleGanttVerticalLine", "&Vertical Grid Lines" },
     };
     return entries;
 }
@@ -181,7 +191,9 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     fill(menuTitled(QStringLiteral("&Topic")), topicEntries());
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
-    actionNamed(QStringLiteral("activeTask"))->setCheckable(true);
+    for (const char *name : { "activeTask", "toggleCriticalPath", "toggleToday", "toggleTaskName",
+             "toggleResourceName", "toggleGanttHorizontalLine", "toggleGanttVerticalLine" })
+        actionNamed(QString::fromLatin1(name))->setCheckable(true);
     actionNamed(QStringLiteral("toggleFooter"))->setCheckable(true);
     actionNamed(QStringLiteral("toggleContinuousSpellChecking"))->setCheckable(true);
 

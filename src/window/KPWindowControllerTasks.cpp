@@ -20,6 +20,7 @@
 #include "views/KPScalingScrollView.h"
 #include "views/KPTool.h"
 #include "views/KPToolManager.h"
+#include "window/KPWindowGanttLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,8 +136,58 @@ bool hasScale(qint32 layout)
 
 } // namespace windowtasksdetail
 
+// Gantt chart --------------------------------------------------------------------------------
+
+bool KPWindowController::performGanttCommand(const QString &command)
+{
+    return _documentLayout == KPDocumentLayoutGantt
+        && KPWindowGanttLayout::performCommand(_ganttView, command);
+}
+
+void KPWindowController::gotoSelectedTask(QObject *)
+{
+    performGanttCommand(QStringLiteral("gotoSelectedTask"));
+}
+
+void KPWindowController::gotoToday(QObject *)
+{
+    performGanttCommand(QStringLiteral("gotoToday"));
+}
+
+void KPWindowController::toggleCriticalPath(QObject *)
+{
+    performGanttCommand(QStringLiteral("toggleCriticalPath"));
+}
+
+void KPWindowController::toggleToday(QObject *)
+{
+    performGanttCommand(QStringLiteral("toggleToday"));
+}
+
+void KPWindowController::toggleTaskName(QObject *)
+{
+    performGanttCommand(QStringLiteral("toggleTaskName"));
+}
+
+void KPWindowController::toggleResourceName(QObject *)
+{
+    performGanttCommand(QStringLiteral("toggleResourceName"));
+}
+
+void KPWindowController::toggleGanttHorizontalLine(QObject *)
+{
+    performGanttCommand(QStringLiteral("toggleGanttHorizontalLine"));
+}
+
+void KPWindowController::toggleGanttVerticalLine(QObject *)
+{
+    performGanttCommand(QStringLiteral("toggleGanttVerticalLine"));
+}
+
 void KPWindowController::zoomIn(QObject *sender)
 {
+    if (performGanttCommand(QStringLiteral("zoomIn")))
+        return;
     if (KPScalingScrollView *scroll = windowtasksdetail::scrollOf(*this);
         scroll && windowtasksdetail::hasScale(_documentLayout))
         scroll->zoomIn(sender);
@@ -144,6 +195,8 @@ void KPWindowController::zoomIn(QObject *sender)
 
 void KPWindowController::zoomOut(QObject *sender)
 {
+    if (performGanttCommand(QStringLiteral("zoomOut")))
+        return;
     if (KPScalingScrollView *scroll = windowtasksdetail::scrollOf(*this);
         scroll && windowtasksdetail::hasScale(_documentLayout))
         scroll->zoomOut(sender);
@@ -158,6 +211,8 @@ void KPWindowController::actualSize(QObject *sender)
 
 void KPWindowController::fitToScreen(QObject *sender)
 {
+    if (performGanttCommand(QStringLiteral("fitToScreen")))
+        return;
     const qint32 type = KPDocumentLayoutTypeForTag(_documentLayout);
     // Outlines and kanban boards have no scale to fit.
     if (type == 1 || type == 4 || !windowtasksdetail::hasScale(_documentLayout))

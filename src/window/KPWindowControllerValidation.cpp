@@ -9,6 +9,7 @@
 #include "window/KPFilterPaneOpening.h"
 #include "window/KPFindPanels.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowGanttLayout.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPLocalPasteboard.h"
@@ -170,6 +171,9 @@ void KPWindowController::refreshWindowFacts() const
     s.hasLayoutContext = context != nullptr;
     s.scalable = mapView()
         && !isOneOf(_documentLayout, { KPDocumentLayoutOutline, 1000, KPDocumentLayoutGantt });
+    const bool ganttShown = _documentLayout == KPDocumentLayoutGantt && _ganttView;
+    s.ganttCommands = ganttShown && KPWindowGanttLayout::hasCommands();
+    s.ganttSwitches = ganttShown ? KPWindowGanttLayout::switchesOn(_ganttView) : QSet<QString>();
     s.commentToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPYellowNoteTool"));
     s.connectionToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPConnectionTool"));
     s.galleriesInstalled = KPWindowGalleries::isInstalled();

@@ -305,13 +305,14 @@ namespace {
 
     Verdict ganttOnly(const Item &, const State &s)
     {
-        return when(s.isGantt());
+        return when(s.isGantt() && s.ganttCommands);
     }
 
     // Gantt switches are shown off outside the Gantt layout.
     Verdict ganttSwitch(const Item &item, const State &s)
     {
-        return checkedWhen(s.isGantt(), s.isGantt() && s.ganttSwitches.contains(item.action));
+        const bool shown = s.isGantt() && s.ganttCommands;
+        return checkedWhen(shown, shown && s.ganttSwitches.contains(item.action));
     }
 
     Verdict outlineMove(const Item &item, const State &s)
@@ -462,11 +463,14 @@ namespace {
 
             // Views and panes.
             // Outlines and kanban boards have no scale to fit.
+            // The Gantt chart zooms and fits its time scale.
             add({ "fitToScreen" }, [](const Item &, const State &s) {
-                return when(s.layout != 100 && s.scalable && !isOneOf(s.layoutType(), { 1, 4 }));
+                return when((s.layout != 100 && s.scalable && !isOneOf(s.layoutType(), { 1, 4 }))
+                    || (s.isGantt() && s.ganttCommands));
             });
             add({ "zoomIn", "zoomOut" }, [](const Item &, const State &s) {
-                return when(!isOneOf(s.layout, { 100, 1000 }) && s.scalable);
+                return when((!isOneOf(s.layout, { 100, 1000 }) && s.scalable)
+                    || (s.isGantt() && s.ganttCommands));
             });
             add({ "actualSize" }, [](const Item &, const State &s) {
                 return when(!isOneOf(s.layout, { 100, 200 }) && s.scalable);
@@ -593,12 +597,15 @@ namespace {
                         return when(isOneOf(s.timeScaleType, { 5, 6 }));
                     });
             });
-            add({ "gotoSelectedTask" }, ganttSelection);
             add({ "showTaskResourcesList", "showTaskInfo", "showPredecessorsInfo" },
                 [](const Item &item, const State &s) {
                     return KPTaskSheetOpening::isInstalled() ? ganttSelection(item, s)
                                                              : when(false);
                 });
+            // Without a selection the chart goes to the earliest root task.
+            add({ "gotoSelectedTask" }, [](const Item &, const State &s) {
+                return when(s.isGantt() && s.ganttCommands && s.rootBranchCount > 0);
+            });
             add({ "linkSelectedTask" }, [](const Item &, const State &s) {
                 return when(s.isGantt() && s.branchCount >= 2);
             });

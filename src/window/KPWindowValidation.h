@@ -110,6 +110,8 @@ struct State
     bool taskSyncEnabled = false;
     // The Gantt switches that are on, by their commands ("toggleToday").
     QSet<QString> ganttSwitches;
+    // Whether the Gantt chart is shown and serves its commands.
+    bool ganttCommands = false;
     // Branch-data properties shown by the document's info style.
     QSet<QString> documentInfoShown;
 

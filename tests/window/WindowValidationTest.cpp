@@ -49,7 +49,12 @@ const auto noFilterFeature = [](State &s) {
 
 TEST(WindowValidation, RuleTable)
 {
-    const auto gantt = [](State &s) { s.layout = 200; };
+    // The chart has no scaling scroll view: it zooms its time scale.
+    const auto gantt = [](State &s) {
+        s.layout = 200;
+        s.scalable = false;
+        s.ganttCommands = true;
+    };
     const auto nothing = [](State &) {};
     const std::vector<Case> cases {
         // The print view changes nothing of the document.
@@ -108,6 +113,18 @@ TEST(WindowValidation, RuleTable)
         // Gantt-only items, and the two grid lines losing their check mark.
         { "today outside the Gantt", "gotoToday", 0, nothing, false },
         { "today in the Gantt", "gotoToday", 0, gantt, true },
+        { "today before the chart serves it", "gotoToday", 0, [](State &s) { s.layout = 200; },
+            false },
+        { "zoom the Gantt chart", "zoomIn", 0, gantt, true },
+        { "fit the Gantt chart", "fitToScreen", 0, gantt, true },
+        { "go to the earliest task without a selection", "gotoSelectedTask", 0,
+            [](State &s) {
+                s.layout = 200;
+                s.ganttCommands = true;
+                s.hasBranches = false;
+                s.rootBranchCount = 2;
+            },
+            true },
         { "link one task", "linkSelectedTask", 0, gantt, false },
         { "grid lines outside the Gantt", "toggleGanttHorizontalLine", 0,
             [](State &s) { s.ganttSwitches.insert(QStringLiteral("toggleGanttHorizontalLine")); },
@@ -115,6 +132,7 @@ TEST(WindowValidation, RuleTable)
         { "grid lines in the Gantt", "toggleGanttHorizontalLine", 0,
             [](State &s) {
                 s.layout = 200;
+                s.ganttCommands = true;
                 s.ganttSwitches.insert(QStringLiteral("toggleGanttHorizontalLine"));
             },
             true, {}, On },
