@@ -1,6 +1,7 @@
 #include "layout/KPTimelineCell.h"
 
 #include "dates/QNDateTime.h"
+#include "dates/QNDateTimeInvalid.h"
 #include "dates/QNGeologicalDateTime.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
@@ -233,63 +234,70 @@ void KPTimelineCell::setupStepAndBrackets()
     std::optional<QNDateTime> lower;
     std::optional<QNDateTime> upper;
     const bool empty = _dates.empty();
-    switch (type) {
-    case 0:
-    case 3:
-        _stepSeconds = type == 0 ? 86400 : 31536000;
-        if (empty) {
-            lower = QNDateTime::initWithYears(QNDateTime::yearOfCommonEra() - 1);
-            upper = QNDateTime::initWithYears(QNDateTime::yearOfCommonEra() + 1);
-        } else {
-            lower = _dates.front().copy();
-            upper = _dates.back().copy();
-            timelineYearBracket(*lower, false);
-            timelineYearBracket(*upper, true);
-        }
-        break;
-    case 1:
-        _stepSeconds = 86400;
-        if (empty) {
-            lower = QNDateTime::initWithDays(0);
-            upper = QNDateTime::initWithDays(2);
-        } else {
-            lower = _dates.front().copy();
-            upper = _dates.back().copy();
-            lower->setDay(lower->day() - 1);
-            upper->setDay(upper->day() + 1);
-        }
-        break;
-    case 2:
-        _stepSeconds = 604800;
-        if (empty) {
-            lower = QNDateTime::initWithWeeks(0, 0);
-            upper = QNDateTime::initWithWeeks(2, 0);
-        } else {
-            lower = _dates.front().copy();
-            upper = _dates.back().copy();
-            if (lower->day() == 0)
-                lower->setWeek(lower->week() - 1);
-            lower->setDay(0);
-            if (upper->day() == 0)
+    // A bracket that cannot be formed (a field out of range) leaves the
+    // collected dates alone.
+    try {
+        switch (type) {
+        case 0:
+        case 3:
+            _stepSeconds = type == 0 ? 86400 : 31536000;
+            if (empty) {
+                lower = QNDateTime::initWithYears(QNDateTime::yearOfCommonEra() - 1);
+                upper = QNDateTime::initWithYears(QNDateTime::yearOfCommonEra() + 1);
+            } else {
+                lower = _dates.front().copy();
+                upper = _dates.back().copy();
+                timelineYearBracket(*lower, false);
+                timelineYearBracket(*upper, true);
+            }
+            break;
+        case 1:
+            _stepSeconds = 86400;
+            if (empty) {
+                lower = QNDateTime::initWithDays(0);
+                upper = QNDateTime::initWithDays(2);
+            } else {
+                lower = _dates.front().copy();
+                upper = _dates.back().copy();
+                lower->setDay(lower->day() - 1);
+                upper->setDay(upper->day() + 1);
+            }
+            break;
+        case 2:
+            _stepSeconds = 604800;
+            if (empty) {
+                lower = QNDateTime::initWithWeeks(0, 0);
+                upper = QNDateTime::initWithWeeks(2, 0);
+            } else {
+                lower = _dates.front().copy();
+                upper = _dates.back().copy();
+                if (lower->day() == 0)
+                    lower->setWeek(lower->week() - 1);
+                lower->setDay(0);
+                if (upper->day() == 0)
+                    upper->setWeek(upper->week() + 1);
+                upper->setDay(0);
                 upper->setWeek(upper->week() + 1);
-            upper->setDay(0);
-            upper->setWeek(upper->week() + 1);
+            }
+            break;
+        case 4:
+            _stepSeconds = 31536000;
+            if (empty) {
+                lower = QNGeologicalDateTime::initWithYears(-10000);
+                upper = QNGeologicalDateTime::initWithYears(10000);
+            } else {
+                lower = _dates.front().copy();
+                upper = _dates.back().copy();
+                lower->setYear(lower->year() / 1000 * 1000);
+                upper->setYear(upper->year() / 1000 * 1000 + 1000);
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    case 4:
-        _stepSeconds = 31536000;
-        if (empty) {
-            lower = QNGeologicalDateTime::initWithYears(-10000);
-            upper = QNGeologicalDateTime::initWithYears(10000);
-        } else {
-            lower = _dates.front().copy();
-            upper = _dates.back().copy();
-            lower->setYear(lower->year() / 1000 * 1000);
-            upper->setYear(upper->year() / 1000 * 1000 + 1000);
-        }
-        break;
-    default:
-        break;
+    } catch (const QNDateTimeInvalid &) {
+        lower.reset();
+        upper.reset();
     }
     if (_dates.size() < 2 && lower && upper) {
         _dates.insert(_dates.begin(), *lower);
@@ -323,6 +331,13 @@ void KPTimelineCell::layout()
     setFrameRect(bounds);
     setBoundsRect(bounds);
     invalidateTransform();
+}
+
+void KPTimelineCell::transformDidInvalidate()
+{
+    // The children's cached transforms run through this cell's.
+    for (KPLayoutCell *cell : subcells())
+        cell->invalidateTransform();
 }
 
 void KPTimelineCell::layoutTimeline()

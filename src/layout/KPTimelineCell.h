@@ -80,6 +80,7 @@ public:
 
 protected:
     void layout() override;
+    void transformDidInvalidate() override;
 
 private:
     void reloadBranchList(const std::vector<KPBranchNode *> &branches, bool recursive);

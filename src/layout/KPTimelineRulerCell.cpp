@@ -152,9 +152,9 @@ bool KPTimelineRulerCell::drawLabel(const std::optional<QString> &label, LabelCo
         _painter->fillRect(QRectF(x, clip.y(), ctx.tickWidth, length), colour);
         _painter->fillRect(QRectF(x, clip.bottom() - length, ctx.tickWidth, length), colour);
     }
-    const auto record = [&](bool drawn) {
+    const auto record = [&](bool drawn, double end = 0) {
         if (_ticks)
-            _ticks->push_back({ x, level, drawn ? label : std::nullopt });
+            _ticks->push_back({ x, level, drawn ? label : std::nullopt, drawn ? float(end) : 0 });
         return drawn;
     };
     if (!label || ctx.lastLabelEnd > x)
@@ -169,7 +169,7 @@ bool KPTimelineRulerCell::drawLabel(const std::optional<QString> &label, LabelCo
             KPTimelineCell::drawUprightText(
                 *_painter, rect, *label, font, _textColour, Qt::AlignLeft);
         ctx.smallLabelEnd = float(x + w / 2);
-        return record(true);
+        return record(true, rect.right());
     }
     const auto clear = [&](const QRectF &area) {
         if (!_painter || area.width() <= 0)
@@ -188,7 +188,7 @@ bool KPTimelineRulerCell::drawLabel(const std::optional<QString> &label, LabelCo
     if (_painter)
         KPTimelineCell::drawUprightText(*_painter, rect, *label, font, _textColour, Qt::AlignLeft);
     ctx.lastLabelEnd = float(rect.right());
-    return record(true);
+    return record(true, rect.right());
 }
 
 void KPTimelineRulerCell::drawLabelsStandard(LabelContext &ctx)

@@ -37,6 +37,8 @@ public:
         float x;
         float level;
         std::optional<QString> label;
+        // The label's right end; 0 without a label.
+        float labelEnd = 0;
     };
 
     KPTimelineCell *timelineCell() const;

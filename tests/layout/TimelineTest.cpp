@@ -193,4 +193,91 @@ TEST_F(TimelineTest, SampleRendersToPng)
     EXPECT_EQ(cell->intervals().size(), 2u);
 }
 
+TEST_F(TimelineTest, RulerLabelsFollowTheTimeScale)
+{
+    const struct
+    {
+        qint32 scaleType;
+        QNDateTime first;
+        QNDateTime last;
+        qint64 length;
+        QStringList some;
+    } cases[] = {
+        // Under a month per 60 points: the first label and a new year get the
+        // full pattern, later months of the same year their name alone.
+        { 0, day(2025, 9, 1), day(2026, 4, 1), 800,
+            { QStringLiteral("Aug 2025"), QStringLiteral("September"), QStringLiteral("2026") } },
+        // Years before the common era are marked and grouped; stepping never
+        // makes a year 0.
+        { 3, QNDateTime::initWithYears(-3), QNDateTime::initWithYears(3), 600,
+            { QStringLiteral("1 BC"), QStringLiteral("1 AD") } },
+        { 3, QNDateTime::initWithYears(-12000), QNDateTime::initWithYears(-8000), 600,
+            { QStringLiteral("12,001 BC") } },
+    };
+    KPBranchNode *a = addChild(root, QStringLiteral("first"));
+    KPBranchNode *b = addChild(root, QStringLiteral("last"));
+    for (const auto &c : cases) {
+        document->setTimeScaleTypeWithoutCreatingPMEngine(c.scaleType);
+        style().setDocumentLayoutTimelineShowTimeBreaks(false);
+        style().setDocumentLayoutTimelineScale(c.length);
+        a->setBeginDate(c.first);
+        b->setBeginDate(c.last);
+        KPTimelineCell *cell = timeline();
+        ASSERT_EQ(cell->rulerCells().size(), 1u);
+        const auto ticks = cell->rulerCells().front()->ticks();
+        QStringList labels;
+        float previousEnd = -1e9f;
+        float previousX = -1e9f;
+        for (const auto &tick : ticks) {
+            EXPECT_GE(tick.x, previousX);
+            previousX = tick.x;
+            if (!tick.label || tick.level < 1)
+                continue;
+            labels << *tick.label;
+            // Large labels never overlap: each starts right of the last one's end.
+            EXPECT_GT(tick.x - (tick.labelEnd - tick.x), previousEnd) << tick.label->toStdString();
+            previousEnd = tick.labelEnd;
+        }
+        for (const QString &label : c.some)
+            EXPECT_TRUE(labels.contains(label))
+                << label.toStdString() << " in " << labels.join('|').toStdString();
+    }
+}
+
+TEST_F(TimelineTest, BarClicksSelectTheBranch)
+{
+    KPBranchNode *a = dated(root, QStringLiteral("A"), day(2026, 3, 2), day(2026, 3, 20));
+    KPBranchNode *b = dated(root, QStringLiteral("B"), day(2026, 3, 4), day(2026, 3, 9));
+    KPTimelineCell *cell = timeline();
+    const auto bars = *cell->bandsCells();
+    context.setSelection(KPSelection::selectionWithNode(a));
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        bool handled;
+        QList<KPNode *> selected;
+    } cases[] = {
+        { Qt::ShiftModifier, true, { a, b } },
+        { Qt::ShiftModifier, true, { a } },
+        { Qt::ControlModifier, false, { a } },
+        { Qt::AltModifier, false, { a } },
+        { Qt::NoModifier, true, { b } },
+    };
+    for (const auto &c : cases) {
+        KPMouseEvent event;
+        event.modifiers = c.modifiers;
+        EXPECT_EQ(bars[1]->trackMouse(event), c.handled) << c.modifiers;
+        QList<KPNode *> selected;
+        for (const auto &node : context.selection()->nodes())
+            selected << node.get();
+        EXPECT_EQ(selected, c.selected) << c.modifiers;
+    }
+    // The bar's texts, made on its first draw, make its tooltip.
+    EXPECT_FALSE(bars[1]->tooltipText());
+    bars[1]->makeTexts();
+    ASSERT_TRUE(bars[1]->tooltipText());
+    EXPECT_TRUE(bars[1]->tooltipText()->startsWith(QStringLiteral("B (")));
+    EXPECT_TRUE(bars[1]->datesText()->contains(QStringLiteral(" — ")));
+}
+
 } // namespace
