@@ -132,10 +132,15 @@ QList<KPBranchGroupCell *> KPBranchGroupCell::childCells() const
     return list;
 }
 
-void KPBranchGroupCell::reloadBranches()
+void KPBranchGroupCell::makeBranchCell()
 {
     if (!_branchCell)
         _branchCell = std::make_unique<KPBranchCell>(context(), this, node());
+}
+
+void KPBranchGroupCell::reloadBranches()
+{
+    makeBranchCell();
     if (!wantsBoundary()) {
         if (_boundaryCell)
             _boundaryCell->invalidate();

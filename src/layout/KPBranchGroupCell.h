@@ -60,7 +60,7 @@ public:
     const KPCompactLayout *compactLayout() const { return _compactLayout.get(); }
     bool isCompactLayout() const { return bool(_compactLayout); }
 
-    void reloadBranches();
+    virtual void reloadBranches();
     void setNeedsReload() { _needsReload = true; }
     // A change of the branch's own settings: the subtree is rebuilt when its
     // kind or collapsed state changed, else only the topic is measured again.
@@ -116,6 +116,8 @@ public:
 protected:
     void layout() override;
     void transformDidInvalidate() override;
+    // Makes the topic cell when there is none yet.
+    void makeBranchCell();
 
 private:
     QList<KPBranchGroupCell *> childCells() const;

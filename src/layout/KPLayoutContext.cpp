@@ -5,6 +5,7 @@
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPSelectionCell.h"
+#include "layout/KPTimelineCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
@@ -131,6 +132,8 @@ void KPLayoutContext::cellWillInvalidate(KPLayoutCell *cell)
         invalidateDrawStack();
     if (cell == _cellUnderMouse)
         _cellUnderMouse = nullptr;
+    if (_timelineCell && cell == static_cast<KPLayoutCell *>(_timelineCell))
+        _timelineCell = nullptr;
     _spellingCells.remove(cell);
     endMouseTracking(cell);
     if (!cell->node())
@@ -241,8 +244,12 @@ void KPLayoutContext::emptyLayer(std::unique_ptr<KPLayoutGroupCell> &layer)
 
 void KPLayoutContext::reloadBranches()
 {
-    if (!isMapViewLayout() || !_document)
+    if (!buildsCells() || !_document)
         return;
+    if (isTimelineLayout()) {
+        reloadTimelineView();
+        return;
+    }
     emptyLayer(_branchLayer);
     for (const auto &root : _document->rootBranches()) {
         if (isBranchHidden(root.get()))
@@ -325,7 +332,7 @@ void KPLayoutContext::invalidateLayerLayouts(std::initializer_list<KPLayoutGroup
 
 void KPLayoutContext::performLayout()
 {
-    if (!isMapViewLayout() || !_document)
+    if (!buildsCells() || !_document)
         return;
     ++_layoutPasses;
     clearEvaluationsCache();
@@ -376,7 +383,7 @@ bool KPLayoutContext::needsLayout() const
     if (_needsReloadBranches || _needsReloadFloatings || _needsReloadConnections
         || _needsReloadSelection)
         return true;
-    if (!isMapViewLayout())
+    if (!buildsCells())
         return false;
     for (auto *layer :
         { _branchLayer.get(), _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() })
@@ -573,6 +580,11 @@ void KPLayoutContext::reloadStacks()
     // Boundaries are drawn at the back and never hit; connections lie
     // under the lines and topics.
     std::vector<KPLayoutCell *> stack = shownConnections(nullptr);
+    if (_timelineCell) {
+        _drawStack = timelineStack(nullptr);
+        _hitStack = timelineStack(nullptr, true);
+        return;
+    }
     const std::vector<KPLayoutCell *> floatings = shownFloatings(nullptr);
     stack.insert(stack.end(), floatings.begin(), floatings.end());
     stack.reserve(stack.size() + topics.size() + subtrees.size());
@@ -679,6 +691,11 @@ void KPLayoutContext::displayCellsMeeting(QPainter &painter, const QRectF &rect)
 {
     // The draw stack's order: boundaries at the back, then every subtree's
     // lines, then every topic.
+    if (_timelineCell) {
+        for (KPLayoutCell *cell : timelineStack(&rect))
+            cell->display(painter);
+        return;
+    }
     Buckets buckets;
     if (_branchLayer) {
         const KPNode *focused = focusedBranch();

@@ -25,6 +25,7 @@ class KPBranchCell;
 class KPBranchGroupCell;
 class KPBranchNode;
 class KPTextCell;
+class KPTimelineCell;
 class KPDocumentNode;
 class KPMapInteraction;
 class KPFilterNode;
@@ -176,6 +177,12 @@ public:
 
     bool isMapViewLayout() const;
     bool hasNonClassicLayout() const { return !isMapViewLayout(); }
+    // Whether the context builds and lays out cells itself: the map layouts
+    // and the timeline.
+    bool buildsCells() const { return isMapViewLayout() || isTimelineLayout(); }
+    // The timeline layout's one cell in the branch layer; null before the
+    // first reload and in every other layout (KPLayoutContextTimeline.cpp).
+    KPTimelineCell *timelineCell() const { return _timelineCell; }
     bool isMindMapLayout() const { return layoutTag() == MindMap; }
     bool isTopDownLayout() const { return layoutTag() == TopDown; }
     bool isLeftRightLayout() const { return layoutTag() == LeftRight; }
@@ -261,6 +268,10 @@ public:
 
     // Reload and layout.
     void reloadBranches();
+    void reloadTimelineView();
+    // The timeline's cells in drawing order, only those meeting the rectangle
+    // when one is given; hit: only the cells that can be clicked.
+    std::vector<KPLayoutCell *> timelineStack(const QRectF *meeting, bool hit = false);
     void reloadFloatings();
     void reloadConnections();
     void reloadSelection();
@@ -431,6 +442,7 @@ private:
     bool _observingSpelling = false;
     std::shared_ptr<PMDocumentStyle> _documentStyle;
     std::unique_ptr<KPLayoutGroupCell> _branchLayer;
+    KPTimelineCell *_timelineCell = nullptr;
     std::unique_ptr<KPLayoutGroupCell> _floatingLayer;
     std::unique_ptr<KPLayoutGroupCell> _connectionLayer;
     std::unique_ptr<KPLayoutGroupCell> _selectionLayer;

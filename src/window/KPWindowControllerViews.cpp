@@ -35,6 +35,7 @@ bool isMapTag(qint32 tag)
     case 0:
     case 1:
     case 2:
+    case 4:
     case 5:
     case 6:
         return true;

@@ -28,8 +28,8 @@ protected:
 TEST_F(LayoutContextTest, NonMapLayoutsBuildNoCells)
 {
     addRoot(QStringLiteral("root"));
-    for (qint32 tag : { KPLayoutContext::Outline, KPLayoutContext::Gantt,
-             KPLayoutContext::Timeline }) {
+    // The timeline builds its own cells (TimelineTest).
+    for (qint32 tag : { KPLayoutContext::Outline, KPLayoutContext::Gantt }) {
         DidLayoutCounter local;
         KPLayoutContext &context = makeContext(tag, &local);
         runLoop();

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "layout/KPLayoutCell.h"
+
+#include <QPointF>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class KPBranchNode;
+class QTimer;
+
+// The duration bar of one branch with a begin and an end date: filled, framed,
+// showing the title over the date range; a click selects the branch and a
+// pause over it shows both texts as a tooltip.
+class KPTimelineBarCell : public KPLayoutCell
+{
+public:
+    KPTimelineBarCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node);
+    ~KPTimelineBarCell() override;
+
+    KPBranchNode *branch() const;
+    // By begin date, then by end date.
+    static bool lessThan(const KPTimelineBarCell *a, const KPTimelineBarCell *b);
+
+    void draw(QPainter &painter) override;
+    bool trackMouse(const KPMouseEvent &event) override;
+    bool acceptsMouseMoves(const KPMouseEvent &) override { return true; }
+    void mouseEntered(const KPMouseEvent &event) override;
+    void mouseExited(const KPMouseEvent &event) override;
+    void invalidateLayout() override;
+    void invalidate() override;
+
+    // The two texts as drawn; none before the first draw.
+    std::optional<QString> titleText() const { return _titleText; }
+    std::optional<QString> datesText() const { return _datesText; }
+    // The texts made on the first draw, kept until the layout is invalidated.
+    void makeTexts();
+    // The tooltip's text, none while the bar was never drawn.
+    std::optional<QString> tooltipText() const;
+    bool showTooltipPosted() const { return _showTooltipPosted; }
+    // Where tooltips are shown (text, view location; an empty text hides
+    // it): the widget layers install it at start-up.
+    using TooltipPresenter = std::function<void(const QString &, QPointF)>;
+    static void setTooltipPresenter(TooltipPresenter presenter);
+
+private:
+    void cleanupDelayedShows();
+    void showTooltip(QPointF viewLocation);
+
+    std::optional<QString> _titleText;
+    std::optional<QString> _datesText;
+    bool _showTooltipPosted = false;
+    QTimer *_tooltipTimer = nullptr;
+};

@@ -1,0 +1,283 @@
+#include "LayoutTestSupport.h"
+#include "support/FilterBuilding.h"
+
+#include "dates/QNDateTime.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPMouseEvent.h"
+#include "layout/KPTimelineBarCell.h"
+#include "layout/KPTimelineBranchCell.h"
+#include "layout/KPTimelineCell.h"
+#include "layout/KPTimelineRulerCell.h"
+#include "model/KPFilterSetNode.h"
+#include "model/KPSelection.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "styles/PMDocumentStyle.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+class TimelineTest : public LayoutDocumentTest
+{
+protected:
+    TimelineTest() { KPSchedulingSetup::install(); }
+
+    KPBranchNode *root = addRoot(QStringLiteral("Project"));
+    KPLayoutContext &context = makeContext(KPLayoutContext::Timeline);
+
+    KPBranchNode *dated(KPBranchNode *parent, const QString &title, QNDateTime begin,
+        std::optional<QNDateTime> end = std::nullopt)
+    {
+        KPBranchNode *branch = addChild(parent, title);
+        branch->setBeginDate(begin);
+        if (end)
+            branch->setEndDate(end);
+        return branch;
+    }
+    static QNDateTime day(int year, int month, int day)
+    {
+        return QNDateTime::initWithYears(year, month, day);
+    }
+    KPTimelineCell *timeline()
+    {
+        context.postReloadBranches();
+        context.performLayoutIfNeeded();
+        KPTimelineCell *cell = context.timelineCell();
+        if (cell)
+            cell->performLayoutIfNeeded();
+        return cell;
+    }
+    PMDocumentStyle &style() { return context.documentStyle(); }
+};
+
+TEST_F(TimelineTest, DatedBranchesStandOverTheRulerAndBarsUnderIt)
+{
+    KPBranchNode *a = dated(root, QStringLiteral("Design"), day(2026, 3, 2), day(2026, 3, 20));
+    KPBranchNode *b = dated(root, QStringLiteral("Build"), day(2026, 3, 4), day(2026, 3, 9));
+    dated(root, QStringLiteral("Launch"), day(2026, 4, 1));
+    addChild(root, QStringLiteral("Undated"));
+    // The context builds and lays out the timeline on its own.
+    runLoop();
+    KPTimelineCell *cell = context.timelineCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(context.cellsBounds().isEmpty());
+    ASSERT_EQ(cell->branchGroupCells().size(), 3u);
+    ASSERT_TRUE(cell->bandsCells());
+    const auto bars = *cell->bandsCells();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0]->node(), a);
+    EXPECT_EQ(bars[1]->node(), b);
+    // Overlapping topics stack upward 8 points apart, bars downward 28 apart.
+    const auto groups = cell->branchGroupCells();
+    EXPECT_EQ(groups[0]->frame().y(), 20);
+    EXPECT_EQ(groups[1]->frame().y(), groups[0]->frame().bottom() + 8);
+    EXPECT_EQ(bars[0]->frame().y(), -70);
+    EXPECT_EQ(bars[1]->frame().y(), -98);
+    EXPECT_GE(bars[1]->frame().width(), 100);
+    EXPECT_EQ(bars[0]->frame().x(),
+        std::floor(cell->originAtBaseSeconds(day(2026, 3, 2).baseSeconds())) + 2);
+    EXPECT_EQ(cell->rulerCells().size(), cell->intervals().size());
+    EXPECT_EQ(cell->rulerCells().front()->frame().y(), -32);
+    ASSERT_NE(cell->rootBranchCell(), nullptr);
+    EXPECT_EQ(cell->rootBranchCell()->node(), root);
+}
+
+TEST_F(TimelineTest, LongEmptyStretchesAreCutOutOfTheAxis)
+{
+    dated(root, QStringLiteral("Old"), day(2010, 5, 1));
+    dated(root, QStringLiteral("New"), day(2026, 5, 1));
+    for (const bool breaks : { false, true }) {
+        style().setDocumentLayoutTimelineShowTimeBreaks(breaks);
+        style().setDocumentLayoutTimelineScale(2000);
+        KPTimelineCell *cell = timeline();
+        const auto &intervals = cell->intervals();
+        ASSERT_EQ(intervals.size(), breaks ? 2u : 1u) << breaks;
+        EXPECT_EQ(cell->rulerCells().size(), intervals.size());
+        EXPECT_EQ(intervals.front().leftX, 100);
+        for (size_t i = 0; i < intervals.size(); ++i) {
+            if (i > 0)
+                EXPECT_EQ(intervals[i].leftX, intervals[i - 1].rightX);
+            EXPECT_EQ(intervals[i].originX, intervals[i].leftX + 100);
+        }
+        // Both topics stay at their dates on either side of the cut.
+        const auto groups = cell->branchGroupCells();
+        for (KPTimelineBranchCell *group : groups)
+            EXPECT_FLOAT_EQ(group->frame().x(),
+                cell->originAtBaseSeconds(group->branchNode()->beginDate()->baseSeconds()));
+        if (breaks) {
+            // The cut leaves each side one time step long.
+            EXPECT_EQ(intervals[0].endSeconds, day(2010, 5, 2).baseSeconds());
+            EXPECT_EQ(intervals[1].startSeconds, day(2026, 5, 1).baseSeconds());
+            EXPECT_LT(groups[1]->frame().x() - groups[0]->frame().x(), 2000);
+        }
+    }
+}
+
+TEST_F(TimelineTest, OneDateIsBracketedByWholeYears)
+{
+    dated(root, QStringLiteral("Only"), day(2026, 3, 2));
+    KPTimelineCell *cell = timeline();
+    const auto &dates = cell->dates();
+    ASSERT_EQ(dates.size(), 3u);
+    EXPECT_EQ(dates[0].year(), 2026);
+    EXPECT_EQ(dates[0].month(), 0);
+    EXPECT_EQ(dates[2].year(), 2027);
+    EXPECT_EQ(dates[2].month(), 0);
+    // Below 200 the length counts as 200; the inspector is offered 500 and 8000.
+    EXPECT_EQ(cell->timelineLength(), 1);
+    EXPECT_EQ(cell->timelineLengthMin(), 500);
+    EXPECT_EQ(cell->timelineLengthMax(), 8000);
+    EXPECT_EQ(cell->intervals().front().rightX, cell->intervals().front().leftX + 300 + 200);
+}
+
+TEST_F(TimelineTest, LevelDisplayFocusAndFilterDecideWhatIsCollected)
+{
+    KPBranchNode *a = dated(root, QStringLiteral("A"), day(2026, 1, 5));
+    KPBranchNode *a1 = dated(a, QStringLiteral("A1"), day(2026, 2, 5));
+    KPBranchNode *b = addChild(root, QStringLiteral("B"));
+    KPBranchNode *b1 = dated(b, QStringLiteral("B1"), day(2026, 3, 5));
+    const struct
+    {
+        bool levelDisplay;
+        KPBranchNode *focused;
+        QString filter;
+        QList<KPNode *> shown;
+    } cases[] = {
+        { false, nullptr, {}, { a, a1, b1 } },
+        { true, nullptr, {}, { a } },
+        // Focus collects every level below the focused branch.
+        { true, a, {}, { a1 } },
+        // A branch the filter does not match leaves, its sub-branches stay;
+        // a hidden one takes its subtree along.
+        { false, nullptr, QStringLiteral("A1"), { a1 } },
+        { false, nullptr, QStringLiteral("B1"), { b1 } },
+    };
+    for (const auto &c : cases) {
+        style().setDocumentLayoutTimelineLevelDisplay(c.levelDisplay);
+        context.setFocusedBranch(c.focused);
+        std::shared_ptr<KPFilterNode> filter;
+        if (!c.filter.isEmpty()) {
+            filter = filterbuilding::group(
+                { filterbuilding::condition(KPFilterNode::BranchTextType, c.filter, 3) });
+            filter->setName(c.filter);
+            document->filterSet()->addFilter(filter);
+        }
+        context.setFilter(filter);
+        QList<KPNode *> shown;
+        for (KPTimelineBranchCell *group : timeline()->branchGroupCells())
+            shown << group->node();
+        EXPECT_EQ(shown, c.shown) << c.levelDisplay << " " << (c.focused != nullptr) << " "
+                                  << c.filter.toStdString();
+    }
+}
+
+TEST_F(TimelineTest, SampleRendersToPng)
+{
+    dated(root, QStringLiteral("Survey"), day(2025, 9, 1), day(2025, 10, 15));
+    dated(root, QStringLiteral("Design"), day(2025, 10, 1), day(2025, 12, 20));
+    KPBranchNode *build = dated(root, QStringLiteral("Build"), day(2026, 1, 10), day(2026, 4, 30));
+    dated(build, QStringLiteral("Alpha"), day(2026, 3, 1));
+    dated(root, QStringLiteral("Launch"), day(2029, 6, 1));
+    style().setDocumentLayoutTimelineScale(1400);
+    context.setSelection(KPSelection::selectionWithNode(build));
+    KPTimelineCell *cell = timeline();
+    const QRectF area = context.cellsBounds();
+    ASSERT_FALSE(area.isEmpty());
+    const QImage image = renderArea(context, area);
+    QDir().mkpath(QStringLiteral("timeline-renders"));
+    image.save(QStringLiteral("timeline-renders/sample.png"));
+    // The bars' grey shading and the break between 2026 and 2029.
+    const auto bars = *cell->bandsCells();
+    EXPECT_EQ(pixelAt(image, area, bars[0], QPointF(60, 3)), QColor(211, 211, 211));
+    EXPECT_EQ(cell->intervals().size(), 2u);
+}
+
+TEST_F(TimelineTest, RulerLabelsFollowTheTimeScale)
+{
+    const struct
+    {
+        qint32 scaleType;
+        QNDateTime first;
+        QNDateTime last;
+        qint64 length;
+        QStringList some;
+    } cases[] = {
+        // Under a month per 60 points: the first label and a new year get the
+        // full pattern, later months of the same year their name alone.
+        { 0, day(2025, 9, 1), day(2026, 4, 1), 800,
+            { QStringLiteral("Aug 2025"), QStringLiteral("September"), QStringLiteral("2026") } },
+        // Years before the common era are marked and grouped; stepping never
+        // makes a year 0.
+        { 3, QNDateTime::initWithYears(-3), QNDateTime::initWithYears(3), 600,
+            { QStringLiteral("1 BC"), QStringLiteral("1 AD") } },
+        { 3, QNDateTime::initWithYears(-12000), QNDateTime::initWithYears(-8000), 600,
+            { QStringLiteral("12,001 BC") } },
+    };
+    KPBranchNode *a = addChild(root, QStringLiteral("first"));
+    KPBranchNode *b = addChild(root, QStringLiteral("last"));
+    for (const auto &c : cases) {
+        document->setTimeScaleTypeWithoutCreatingPMEngine(c.scaleType);
+        style().setDocumentLayoutTimelineShowTimeBreaks(false);
+        style().setDocumentLayoutTimelineScale(c.length);
+        a->setBeginDate(c.first);
+        b->setBeginDate(c.last);
+        KPTimelineCell *cell = timeline();
+        ASSERT_EQ(cell->rulerCells().size(), 1u);
+        const auto ticks = cell->rulerCells().front()->ticks();
+        QStringList labels;
+        float previousEnd = -1e9f;
+        float previousX = -1e9f;
+        for (const auto &tick : ticks) {
+            EXPECT_GE(tick.x, previousX);
+            previousX = tick.x;
+            if (!tick.label || tick.level < 1)
+                continue;
+            labels << *tick.label;
+            // Large labels never overlap: each starts right of the last one's end.
+            EXPECT_GT(tick.x - (tick.labelEnd - tick.x), previousEnd) << tick.label->toStdString();
+            previousEnd = tick.labelEnd;
+        }
+        for (const QString &label : c.some)
+            EXPECT_TRUE(labels.contains(label))
+                << label.toStdString() << " in " << labels.join('|').toStdString();
+    }
+}
+
+TEST_F(TimelineTest, BarClicksSelectTheBranch)
+{
+    KPBranchNode *a = dated(root, QStringLiteral("A"), day(2026, 3, 2), day(2026, 3, 20));
+    KPBranchNode *b = dated(root, QStringLiteral("B"), day(2026, 3, 4), day(2026, 3, 9));
+    KPTimelineCell *cell = timeline();
+    const auto bars = *cell->bandsCells();
+    context.setSelection(KPSelection::selectionWithNode(a));
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        bool handled;
+        QList<KPNode *> selected;
+    } cases[] = {
+        { Qt::ShiftModifier, true, { a, b } },
+        { Qt::ShiftModifier, true, { a } },
+        { Qt::ControlModifier, false, { a } },
+        { Qt::AltModifier, false, { a } },
+        { Qt::NoModifier, true, { b } },
+    };
+    for (const auto &c : cases) {
+        KPMouseEvent event;
+        event.modifiers = c.modifiers;
+        EXPECT_EQ(bars[1]->trackMouse(event), c.handled) << c.modifiers;
+        QList<KPNode *> selected;
+        for (const auto &node : context.selection()->nodes())
+            selected << node.get();
+        EXPECT_EQ(selected, c.selected) << c.modifiers;
+    }
+    // The bar's texts, made on its first draw, make its tooltip.
+    EXPECT_FALSE(bars[1]->tooltipText());
+    bars[1]->makeTexts();
+    ASSERT_TRUE(bars[1]->tooltipText());
+    EXPECT_TRUE(bars[1]->tooltipText()->startsWith(QStringLiteral("B (")));
+    EXPECT_TRUE(bars[1]->datesText()->contains(QStringLiteral(" — ")));
+}
+
+} // namespace
