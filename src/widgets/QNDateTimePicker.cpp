@@ -39,9 +39,11 @@ std::optional<QNDateTime> pickerDateOf(const QVariant &value)
     return std::nullopt;
 }
 
+// Today as the local wall clock has it, not at GMT.
 std::optional<QNDateTime> pickerToday()
 {
-    return QNDateTime::dateWithSystemDate(QDateTime::currentDateTime());
+    const QNDateTime now = QNDateTime::systemDate();
+    return QNDateTime::initWithYears(now.year(), now.month(), now.day());
 }
 
 bool pickerUsesTaskDates(int type)
@@ -217,8 +219,12 @@ void QNDateTimePicker::endEditing()
         disconnect(connection);
     _editorConnections.clear();
     _currentEditor = nullptr;
-    if (_pickerWindow)
+    if (_pickerWindow) {
+        // Taken back from the field's window, so that closing that window
+        // does not take the panel with it.
         _pickerWindow->hide();
+        _pickerWindow->setParent(nullptr, _pickerWindow->windowFlags());
+    }
     _currentView = nullptr;
     _currentCell = nullptr;
     _currentDelegate = nullptr;
