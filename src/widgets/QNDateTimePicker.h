@@ -1,0 +1,190 @@
+#pragma once
+
+#include "dates/QNDateTime.h"
+
+#include <QCalendar>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimeZone>
+#include <optional>
+
+class QAbstractButton;
+class QCalendarWidget;
+class QCheckBox;
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+class QTimeEdit;
+class QWidget;
+class QNDateTimeCell;
+class QNDateTimeFormatter;
+class QNDateTimePicker;
+class QNDateTimePickerWindow;
+
+// Told around the editing of a date cell by the shared picker.
+class QNDateTimePickerDelegate
+{
+public:
+    virtual ~QNDateTimePickerDelegate() = default;
+    virtual void dateTimePickerWillBeginEditingForCell(QNDateTimePicker *, QNDateTimeCell *) { }
+    // After the value read back was stored into the cell.
+    virtual void dateTimePickerDidEndEditingForCell(QNDateTimePicker *, QNDateTimeCell *) { }
+};
+
+// The one pop-up date and time picker of the program. A date cell attaches
+// it when its editing starts: the panel shows, under (or above) the field, the
+// controls that suit the cell formatter's kind of date, follows the typed
+// text with a preview and writes into the field whenever a control is used.
+// When editing ends, the field's text is read once more and stored into the
+// cell. Dates before year 1 are picked with the historic controls (year, era,
+// month, day): the calendar control knows no era. Task dates outside the
+// scheduling range are refused with a message and never stored.
+class QNDateTimePicker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QNDateTimePicker *sharedPicker();
+    static void dismissAllPickers();
+
+    void editCell(QNDateTimeCell *cell, const QRect &frame, QWidget *view, QLineEdit *editor,
+        QNDateTimePickerDelegate *delegate);
+    void selectCell(QNDateTimeCell *cell, const QRect &frame, QWidget *view, QLineEdit *editor,
+        QNDateTimePickerDelegate *delegate);
+    void endEditing();
+    void closeAction();
+    void showPickerPanel();
+
+    bool isAttached() const { return _currentEditor != nullptr; }
+    QNDateTimeCell *currentCell() const { return _currentCell; }
+    QNDateTimePickerWindow *pickerWindow() const { return _pickerWindow; }
+    // The control set on the panel now.
+    QWidget *currentView() const;
+
+    std::optional<QNDateTime> currentDate() const;
+    void updateControls();
+    void updateEditorWithDate(const QNDateTime &date);
+    QString previewText() const;
+
+    // Resolution switches of the check boxes: month, day, hour, minute,
+    // second of common-era and historic dates.
+    bool dateResolutionMonth() const { return resolution() > 0; }
+    bool dateResolutionDay() const { return resolution() > 1; }
+    bool dateResolutionHour() const { return resolution() > 3; }
+    bool dateResolutionMin() const { return resolution() > 4; }
+    bool dateResolutionSec() const { return resolution() > 5; }
+    void setDateResolutionMonth(bool on) { setResolution(on ? 1 : 0); }
+    void setDateResolutionDay(bool on) { setResolution(on ? 2 : 1); }
+    void setDateResolutionHour(bool on) { setResolution(on ? 4 : 2); }
+    void setDateResolutionMin(bool on) { setResolution(on ? 5 : 4); }
+    void setDateResolutionSec(bool on) { setResolution(on ? 6 : 5); }
+
+    bool ADYear() const;
+    void setADYear(bool ad);
+
+    // Where the panel of size `panel` goes for a cell at `cell` (both in
+    // screen coordinates) inside `visible`: centred 4 points under the cell,
+    // above it when there is no room below, 4 points inside the sides.
+    static QRect panelFrame(const QRect &cell, const QSize &panel, const QRect &visible);
+
+    // The zone the common-era calendar shows its days in (local time by default).
+    QTimeZone calendarTimeZone() const { return _calendarZone; }
+    void setCalendarTimeZone(const QTimeZone &zone) { _calendarZone = zone; }
+    // The date a calendar control stands for when it shows `moment` (in the
+    // control's zone): read in that control's calendar and zone, so a day
+    // picked east or west of GMT stays that day.
+    static QNDateTime pickedDate(const QDateTime &moment, const QCalendar &calendar);
+
+    // Controls, for the panel's owner and tests.
+    QCalendarWidget *commonEraCalendar() const { return _nsDatePicker; }
+    QCalendarWidget *taskCalendar() const { return _taskDatePicker; }
+    QSlider *commonEraYearSlider() const { return _ceYearSlider; }
+    QSpinBox *historicYearField() const { return _hsYearField; }
+    QAbstractButton *eraBCButton() const { return _hsEraBC; }
+    QAbstractButton *eraADButton() const { return _hsEraAD; }
+    QCheckBox *historicMonthCheckBox() const { return _hsMonthCheckBox; }
+    QCheckBox *historicDayCheckBox() const { return _hsDayCheckBox; }
+    QSlider *mainSlider() const;
+
+    // The message shown when a task date lies outside the scheduling range.
+    static QString taskRangeMessage();
+
+private:
+    QNDateTimePicker();
+    void loadWindow();
+    QWidget *makeCommonEraCalendarView();
+    QWidget *makeCommonEraSliderView();
+    QWidget *makeHistoricView();
+    QWidget *makeUnitView(int type);
+    QWidget *makeTaskView();
+    QWidget *makeTaskTimeView();
+    void attach(QNDateTimeCell *cell, const QRect &frame, QWidget *view, QLineEdit *editor,
+        QNDateTimePickerDelegate *delegate);
+    void installPickerView(QWidget *view);
+    QWidget *viewForType(int type) const;
+    QLineEdit *previewField() const;
+    QNDateTimeFormatter *formatter() const;
+    int resolution() const;
+    void setResolution(int resolution);
+    void tellWillBegin();
+    void tellDidEnd();
+    bool refuseOutOfRange(const QVariant &value, const QString &text, QString *message) const;
+    void changeDate(const std::function<void(QNDateTime &)> &change);
+    void fillControls(const std::optional<QNDateTime> &date, const QString &error);
+
+    void nsDatePickerAction();
+    void taskDatePickerAction();
+    void taskTimeAction();
+
+    QPointer<QNDateTimePickerWindow> _pickerWindow;
+    QNDateTimeCell *_currentCell = nullptr;
+    QPointer<QWidget> _currentView;
+    QPointer<QLineEdit> _currentEditor;
+    QNDateTimePickerDelegate *_currentDelegate = nullptr;
+    QPointer<QWidget> _cellWindow;
+    QRect _cellWindowRect;
+    bool _usingStandardView = true;
+    bool _filling = false;
+    QTimeZone _calendarZone = QTimeZone::systemTimeZone();
+    QList<QMetaObject::Connection> _editorConnections;
+
+    QWidget *_nsPickerView = nullptr;
+    QLineEdit *_nsPreviewField = nullptr;
+    QCalendarWidget *_nsDatePicker = nullptr;
+
+    QWidget *_cePickerView = nullptr;
+    QLineEdit *_cePreviewField = nullptr;
+    QSlider *_ceYearSlider = nullptr;
+    QCheckBox *_ceMonthCheckBox = nullptr;
+    QSlider *_ceMonthSlider = nullptr;
+    QCheckBox *_ceDayCheckBox = nullptr;
+    QSlider *_ceDaySlider = nullptr;
+    QCheckBox *_ceTimeCheckBox = nullptr;
+    QSlider *_ceHourSlider = nullptr;
+    QSlider *_ceMinuteSlider = nullptr;
+    QSlider *_ceSecondSlider = nullptr;
+
+    QWidget *_historicPickerView = nullptr;
+    QLineEdit *_hsPreviewField = nullptr;
+    QAbstractButton *_hsEraBC = nullptr;
+    QAbstractButton *_hsEraAD = nullptr;
+    QSpinBox *_hsYearField = nullptr;
+    QCheckBox *_hsMonthCheckBox = nullptr;
+    QSlider *_hsMonthSlider = nullptr;
+    QCheckBox *_hsDayCheckBox = nullptr;
+    QSlider *_hsDaySlider = nullptr;
+
+    // Geological, weekly and daily dates: one slider of years (in the scale
+    // of thousands or millions), weeks or days.
+    QWidget *_unitViews[3] = {};
+    QLineEdit *_unitPreviews[3] = {};
+    QSlider *_unitSliders[3] = {};
+
+    QWidget *_taskPickerView = nullptr;
+    QCalendarWidget *_taskDatePicker = nullptr;
+    QWidget *_taskTimeTMPickerView = nullptr;
+    QLineEdit *_taskTimeTMPreviewField = nullptr;
+    QCalendarWidget *_taskTimeTMDatePicker = nullptr;
+    QTimeEdit *_taskTimeTMTimeEdit = nullptr;
+};
