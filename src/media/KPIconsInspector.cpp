@@ -256,8 +256,9 @@ void KPIconsInspector::makeViews()
     connect(_collectionView, &KPIconsGridView::settingsClicked, this, &KPIconsInspector::editGroup,
         Qt::QueuedConnection);
     // An item's menu carries the item, not a group: the editor opens on no
-    // group in particular.
-    auto *menu = new QMenu(_inspectorView);
+    // group in particular. It belongs to the grid: the pane's view shows and
+    // lays out every widget directly under it, which would pop the menu up.
+    auto *menu = new QMenu(_collectionView);
     QAction *edit = menu->addAction(
         platform::Bundle::main().localizedString(QStringLiteral("Edit Icon Library…")));
     connect(

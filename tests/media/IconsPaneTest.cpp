@@ -1,6 +1,7 @@
 #include "IconsTestSupport.h"
 
 #include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorView.h"
 #include "layout/KPLayoutContext.h"
 #include "media/KPIconsGridView.h"
 #include "media/KPIconsGroupController.h"
@@ -387,6 +388,9 @@ TEST_F(IconsPaneTest, AnItemsMenuOpensTheEditorOnNoGroup)
     QMenu *menu = sun->preparedMenu();
     ASSERT_TRUE(menu);
     ASSERT_FALSE(menu->actions().isEmpty());
+    // Laying out the pane's view leaves the menu closed.
+    static_cast<KPInspectorView *>(pane->inspectorView())->tile();
+    EXPECT_FALSE(menu->isVisible());
     for (QAction *action : menu->actions())
         EXPECT_EQ(action->data().value<QObject *>(), sun);
     QStringList opened;
