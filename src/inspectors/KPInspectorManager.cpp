@@ -147,12 +147,13 @@ KPInspectorManager::KPInspectorManager(QObject *parent)
 
 KPInspectorManager::~KPInspectorManager()
 {
+    // Borrowed sections go home first, so each is deleted with its own pane.
+    returnBorrowedSections();
     for (KPInspectorController *pane : std::as_const(_controllers))
         pane->invalidate();
     dropPanels();
     qDeleteAll(std::exchange(_panelViews, {}));
     clearTargetView();
-    returnBorrowedSections();
     qDeleteAll(std::exchange(_controllers, {}));
     if (_targetView && !_targetView->parent())
         delete _targetView;

@@ -441,7 +441,7 @@ TEST_F(FilterPaneTest, AFileWithoutAFilterIsReportedAndChangesNothing)
             QStringLiteral("Any filers  weren't found.") },
         { "a cut-off file", "<?xml version=\"1.0\"?><PowerFilter><fil", 0,
             QStringLiteral("Any filers  weren't found.") },
-        { "no XML", QByteArray("\x01\x02\x03 not xml", 14), 0, QString() },
+        { "no XML", QByteArray("\x01\x02\x03 not xml"), 0, QString() },
         { "an oversized file", {}, KPPowerFilterFile::maximumBytes + 1,
             QStringLiteral("The file is too large to be a filter file.") },
     };

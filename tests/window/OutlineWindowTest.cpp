@@ -146,6 +146,12 @@ TEST(OutlineEndToEnd, EditingRowsShowsOnTheMapAndUndoes)
     EXPECT_EQ(first->title(), firstTitle);
     EXPECT_EQ(second->parentBranch(), root);
     EXPECT_EQ(third->parentBranch(), root);
+    // The map's view left the window with the outline's return: back on the
+    // map, its new context shows the undone tree.
+    controller.switchToViewWithTag(KPLayoutContext::MindMap);
+    turnRunLoop();
+    map = controller.layoutContext();
+    ASSERT_TRUE(map);
     map->performLayoutIfNeeded();
     ASSERT_TRUE(map->branchCellForNode(third.get()));
     EXPECT_EQ(map->branchCellForNode(first)->titleCell()->text(), firstTitle);
