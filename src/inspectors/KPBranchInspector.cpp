@@ -206,8 +206,9 @@ void KPBranchInspector::releaseForeignSections(const QList<QWidget *> &kept)
             // Picture sections go home; with no home left they go with this pane.
             child->setParent(_pictureHome ? _pictureHome.data() : _holder.get());
         else
-            // A gallery's view: its gallery deletes it when nobody holds it.
-            child->setParent(nullptr);
+            // A gallery's view waits with this pane, which deletes it when it
+            // goes; the gallery then makes another on its next request.
+            child->setParent(_holder.get());
     }
 }
 
@@ -325,7 +326,7 @@ void KPBranchInspector::selectionDidChange()
         if (branch->level() == 0)
             _hasRootBranches = true;
         if (_hasTasks) {
-            if (auto *task = qobject_cast<KPTaskNode *>(branch->ensuredTaskNode())) {
+            if (auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get())) {
                 _tasks << task;
                 _observedNodes.insert(task);
             }

@@ -147,13 +147,12 @@ KPInspectorManager::KPInspectorManager(QObject *parent)
 
 KPInspectorManager::~KPInspectorManager()
 {
-    // Borrowed sections go home first, so each is deleted with its own pane.
-    returnBorrowedSections();
     for (KPInspectorController *pane : std::as_const(_controllers))
         pane->invalidate();
     dropPanels();
     qDeleteAll(std::exchange(_panelViews, {}));
     clearTargetView();
+    returnBorrowedSections();
     qDeleteAll(std::exchange(_controllers, {}));
     if (_targetView && !_targetView->parent())
         delete _targetView;
@@ -288,8 +287,13 @@ QScrollArea *KPInspectorManager::scrollView() const
 void KPInspectorManager::returnBorrowedSections()
 {
     for (const BorrowedSection &borrowed : std::exchange(_borrowed, {})) {
-        if (!borrowed.section || !borrowed.owner)
+        if (!borrowed.section)
             continue;
+        // Its pane went first: nothing else would delete it.
+        if (!borrowed.owner) {
+            delete borrowed.section;
+            continue;
+        }
         borrowed.section->setParent(borrowed.owner);
         borrowed.section->setVisible(!borrowed.hidden);
     }
