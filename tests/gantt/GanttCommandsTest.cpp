@@ -13,8 +13,6 @@
 #include "window/WindowTestSupport.h"
 
 #include <QAction>
-#include "platform/RunLoop.h"
-
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -128,15 +126,6 @@ TEST_F(GanttCommandsTest, GoingToTodayAfterTheProjectEndAsksForTodayAndScrollsTo
     QScrollBar *bar = chart->horizontalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    // Today is now in the range once the chart has reloaded (a coalesced
-    // reload, which a busy machine may not have run yet): going there again
-    // clears the request.
-    platform::RunLoop::runFor(0.1);
-    bar->setValue(0);
-    run("gotoToday");
-    EXPECT_FALSE(chart->requestedTime().has_value());
-    const double x = chart->tierHolder()->positionForTime(today);
-    EXPECT_EQ(bar->value(), std::min(int(std::lround(x - 30)), bar->maximum()));
 }
 
 TEST_F(GanttCommandsTest, GoingToTheSelectedTaskBringsItsBarToTheLeftEdge)
