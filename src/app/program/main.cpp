@@ -5,6 +5,7 @@
 #include "app/KPInstanceChannel.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "gantt/KPGanttSetup.h"
+#include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "media/KPMediaSetup.h"
 #include "window/KPWindowSetup.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
     KPInspectorsSetup::install();
     KPGanttSetup::install();
     KPMediaSetup::install();
+    KPImportExportSetup::install();
 
     KPInstanceChannel channel;
     if (!rendering) {

@@ -1,0 +1,12 @@
+#pragma once
+
+// Installs import, export and printing into the application and the document
+// window: the lower libraries reach them only through what this installs.
+//
+//     KPMediaSetup::install();
+//     KPImportExportSetup::install();
+//
+// Main thread only; installing twice changes nothing.
+namespace KPImportExportSetup {
+void install();
+} // namespace KPImportExportSetup
