@@ -1,6 +1,7 @@
 #include "importexport/KPRTFExport.h"
 
 #include "foundation/text/WordRTFConverter.h"
+#include "importexport/KPExportFiles.h"
 #include "importexport/KPExportOptions.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -69,52 +70,6 @@ namespace rtfexportdetail {
         if (image.isNull() || !image.save(&buffer, "PNG"))
             return {};
         return png;
-    }
-
-    // A name of one path component that is safe in any folder.
-    QString safeFileName(const QString &name, const QString &fallbackStem)
-    {
-        const QString last = QFileInfo(name).fileName();
-        const QString suffix = KPWindowController::safeFileNameStem(QFileInfo(last).suffix());
-        QString stem = KPWindowController::safeFileNameStem(
-            suffix.isEmpty() ? last : last.left(last.size() - QFileInfo(last).suffix().size() - 1));
-        if (stem.isEmpty())
-            stem = fallbackStem;
-        return suffix.isEmpty() ? stem : stem + QLatin1Char('.') + suffix;
-    }
-
-    // "name.ext", else "name 2.ext", "name 3.ext" ...
-    QString numberedFileName(const QString &name, int attempt)
-    {
-        if (attempt == 0)
-            return name;
-        const QString suffix = QFileInfo(name).suffix();
-        const QString stem = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-        const QString numbered = QStringLiteral("%1 %2").arg(stem).arg(attempt + 1);
-        return suffix.isEmpty() ? numbered : numbered + QLatin1Char('.') + suffix;
-    }
-
-    // Writes the bytes into the folder under the name or the first numbered
-    // variant no file has; the new file's path, or empty when none could be
-    // written. No existing file is ever opened for writing.
-    QString writeNewFile(const QString &folder, const QString &name, const QByteArray &data)
-    {
-        const QDir dir(folder);
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            QFile file(dir.filePath(numberedFileName(name, attempt)));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                if (file.exists())
-                    continue;
-                return {};
-            }
-            if (file.write(data) != data.size() || !file.flush()) {
-                file.close();
-                file.remove();
-                return {};
-            }
-            return file.fileName();
-        }
-        return {};
     }
 
     class Builder
@@ -340,8 +295,9 @@ namespace rtfexportdetail {
         if (target.startsWith(QLatin1String("local:")) && !_resourcesPath.isEmpty()) {
             const QByteArray data = attachment.targetData();
             if (!data.isEmpty()) {
-                const QString name = safeFileName(target.mid(6), QStringLiteral("attachment"));
-                const QString written = writeNewFile(_resourcesPath, name, data);
+                const QString name
+                    = KPExportFiles::safeFileName(target.mid(6), QStringLiteral("attachment"));
+                const QString written = KPExportFiles::writeNewFile(_resourcesPath, name, data);
                 if (!written.isEmpty())
                     target = written;
             }
@@ -528,11 +484,12 @@ bool KPRTFExport::writeToPath(const platform::AttributedString &text, const QStr
         const QVariant value = attributes.value(AttributedString::Attachment);
         if (value.canConvert<platform::TextAttachment>()) {
             auto picture = value.value<platform::TextAttachment>();
-            const QString safe = safeFileName(picture.fileName, QStringLiteral("attachment"));
+            const QString safe
+                = KPExportFiles::safeFileName(picture.fileName, QStringLiteral("attachment"));
             QString name = safe;
             for (int attempt = 1; used.contains(name.toLower()) || name == QLatin1String("TXT.rtf");
                  ++attempt)
-                name = numberedFileName(safe, attempt);
+                name = KPExportFiles::numberedFileName(safe, attempt);
             used.insert(name.toLower());
             picture.fileName = name;
             attributes.insert(AttributedString::Attachment, QVariant::fromValue(picture));
