@@ -10,6 +10,8 @@
 #include "package/KPPackageSetup.h"
 #include "platform/Error.h"
 #include "platform/RichTextRTF.h"
+#include "window/KPWindowController.h"
+#include "window/WindowTestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -249,4 +251,46 @@ TEST(RTFExport, WrittenFilesReadBack)
     EXPECT_FALSE(KPRTFExport::writeToPath(text, package, KPRTFExport::OutputWordRTF, &error));
     EXPECT_TRUE(QFileInfo(package).isDir());
     EXPECT_FALSE(error.localizedFailureReason.isEmpty());
+}
+
+namespace {
+
+class RTFExportWindowTest : public windowtest::WindowTest
+{
+protected:
+    void TearDown() override
+    {
+        KPRTFExport::setMapPreviewSource({});
+        windowtest::WindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RTFExportWindowTest, TheWindowsStoredSetDecidesAndItsMapPictureLeads)
+{
+    QVariantMap &stored = KPRTFExport::exportOptionsForWindowController(controller.get());
+    EXPECT_EQ(stored, KPExportOptions::rtfExportOptions());
+    stored.insert(QStringLiteral("RTFExport_NumberingUntil"), 0);
+    KPWindowController *asked = nullptr;
+    KPRTFExport::setMapPreviewSource([&asked](KPWindowController *controller) {
+        asked = controller;
+        QImage map(3000, 1500, QImage::Format_RGB32);
+        map.fill(Qt::white);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        map.save(&buffer, "JPEG");
+        return jpeg;
+    });
+    // The options handed in are not the window's: they are not read.
+    const AttributedString text = KPRTFExport::attributedStringForWindowController(controller.get(),
+        root.get(), KPExportOptions::rtfExportOptionsWithExportMapView(false, 9, true, true), {});
+    EXPECT_EQ(asked, controller.get());
+    EXPECT_EQ(paragraphs(text),
+        (QStringList { QStringLiteral("Root"), QString(AttributedString::AttachmentCharacter),
+            QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("B") }));
+    const auto pictures = attachmentsOf(text);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(QImage::fromData(pictures.constFirst().contents).size(), QSize(2048, 1024));
 }
