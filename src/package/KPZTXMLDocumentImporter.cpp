@@ -589,15 +589,15 @@ QString KPZTXMLDocumentImporter::findLocalPath(const QString &path) const
 {
     if (QFileInfo(path).isFile())
         return path;
-    if (_externalResourcePath.isEmpty())
+    if (externalResourcePath().isEmpty())
         return {};
     QString portable = path;
     portable.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString name = QFileInfo(portable).fileName();
-    const QString joined = _externalResourcePath + QLatin1Char('/') + name;
+    const QString joined = externalResourcePath() + QLatin1Char('/') + name;
     if (QFileInfo(joined).isFile() || !joined.contains(QLatin1Char('%')))
         return joined;
-    return _externalResourcePath + QLatin1Char('/') + QUrl::fromPercentEncoding(name.toUtf8());
+    return externalResourcePath() + QLatin1Char('/') + QUrl::fromPercentEncoding(name.toUtf8());
 }
 
 QByteArray KPZTXMLDocumentImporter::resourceForPath(const QString &) const
