@@ -13,7 +13,9 @@
 #include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -221,5 +223,44 @@ TEST_F(XSLImporting, ProjectFilesOpenAsTaskMapsInTheGanttLayout)
         ASSERT_EQ(links.size(), 1);
         EXPECT_EQ(links[0]->predecessorTask(), walls);
         EXPECT_EQ(links[0]->duration(), 8 * 3600);
+    }
+}
+
+TEST_F(XSLImporting, OnlyFilesBesideTheSourceOrInTheResourceFolderAreRead)
+{
+    // A map may name any path; reading one outside the folders the user gave
+    // would copy a private file into a document that may be shared.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("source/pictures")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("private")));
+    write(dir, QStringLiteral("source/pictures/inside.png"), png(Qt::red));
+    const QString secret = write(dir, QStringLiteral("private/secret.png"), png(Qt::blue));
+    const QByteArray map
+        = QStringLiteral("<?xml version=\"1.0\"?><tqzt:Zentaly "
+                         "xmlns:tqzt=\"urn:zentaly:intermediate:1\"><tqzt:Roots>"
+                         "<tqzt:Branch><tqzt:BranchText>Inside</tqzt:BranchText>"
+                         "<tqzt:BranchPicture Path=\"pictures/inside.png\"/></tqzt:Branch>"
+                         "<tqzt:Branch><tqzt:BranchText>Absolute</tqzt:BranchText>"
+                         "<tqzt:BranchPicture Path=\"%1\"/></tqzt:Branch>"
+                         "<tqzt:Branch><tqzt:BranchText>Climbing</tqzt:BranchText>"
+                         "<tqzt:BranchPicture Path=\"../private/secret.png\"/></tqzt:Branch>"
+                         "</tqzt:Roots></tqzt:Zentaly>")
+              .arg(secret)
+              .toUtf8();
+    const QString path = write(dir, QStringLiteral("source/map.xml"), map);
+    const auto document = open(path, KPZTXMLDocumentImporter::KPFormatZTXML);
+    ASSERT_TRUE(document);
+    const auto &roots = document->documentNode()->rootBranches();
+    ASSERT_EQ(roots.size(), 3);
+    ASSERT_TRUE(roots[0]->picture());
+    EXPECT_EQ(QFileInfo(roots[0]->picture()->targetReferenceId()).canonicalFilePath(),
+        QFileInfo(dir.filePath(QStringLiteral("source/pictures/inside.png"))).canonicalFilePath());
+    for (int index : { 1, 2 }) {
+        SCOPED_TRACE(index);
+        const auto &branch = roots[index];
+        // The outside file stays a link the user sees, never a picture read.
+        EXPECT_FALSE(branch->picture());
+        ASSERT_EQ(branch->attachments().size(), 1);
+        EXPECT_TRUE(branch->attachments()[0]->targetRef().endsWith(
+            index == 1 ? secret : QStringLiteral("../private/secret.png")));
     }
 }
