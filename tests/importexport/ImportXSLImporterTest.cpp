@@ -1,3 +1,4 @@
+#include "app/KPAppController.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPImportExportSetup.h"
 #include "importexport/KPXSLDocumentImporters.h"
@@ -7,17 +8,22 @@
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
 #include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
 #include "package/KPDocumentImporter.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Error.h"
+#include "platform/UserDefaults.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,4 +269,121 @@ TEST_F(XSLImporting, OnlyFilesBesideTheSourceOrInTheResourceFolderAreRead)
         EXPECT_TRUE(branch->attachments()[0]->targetRef().endsWith(
             index == 1 ? secret : QStringLiteral("../private/secret.png")));
     }
+}
+
+TEST_F(XSLImporting, MindjetArchivesServeTheirPicturesAndChooseTheLayout)
+{
+    const QString map = QStringLiteral(
+        "<?xml version=\"1.0\"?><ap:Map "
+        "xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\" "
+        "xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"><ap:OneTopic><ap:Topic>"
+        "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"Budget\"/><ap:Image><ap:ImageData>"
+        "<cor:Uri>mmarch://bin/chart.png</cor:Uri></ap:ImageData></ap:Image>"
+        "<ap:NotesGroup><ap:NotesXhtmlData PreviewPlainText=\"by "
+        "Friday\"/></ap:NotesGroup></ap:Topic>"
+        "<ap:Topic><ap:Text PlainText=\"Team\"/><ap:Hyperlink "
+        "Url=\"https://example.org/team\"/></ap:Topic>"
+        "</ap:SubTopics><ap:Text PlainText=\"Launch\"/>"
+        "<ap:FloatingTopics><ap:Topic><ap:Text PlainText=\"Aside\"/></ap:Topic></ap:FloatingTopics>"
+        "</ap:Topic></ap:OneTopic><ap:StyleGroup>%1</ap:StyleGroup></ap:Map>");
+    const QString shape
+        = QStringLiteral("<ap:DefaultSubTopicsShape SubTopicsGrowthDirection=\"urn:mindjet:Right\" "
+                         "SubTopicsVerticalGrowthDirection=\"urn:mindjet:%1\"/>");
+    const QStringList expected { QStringLiteral("Launch"), QStringLiteral(" Budget [note]"),
+        QStringLiteral(" Team [https://example.org/team]"), QStringLiteral("Aside") };
+    const struct
+    {
+        QString shapes;
+        qint32 layout;
+    } layouts[]
+        = { { shape.arg(QStringLiteral("UpAndDown")), 2 }, { shape.arg(QStringLiteral("Down")), 5 },
+              { QStringLiteral(
+                    "<ap:DefaultSubTopicsShape SubTopicsGrowthDirection=\"urn:mindjet:Right\"/>")
+                      + shape.arg(QStringLiteral("Down")),
+                  5 },
+              { {}, 0 } };
+    const QByteArray picture = png(Qt::green);
+    for (const auto &c : layouts) {
+        SCOPED_TRACE(c.layout);
+        QNZipArchive archive;
+        archive.setDataForFilePath(map.arg(c.shapes).toUtf8(), QStringLiteral("Document.xml"));
+        archive.setDataForFilePath(picture, QStringLiteral("bin/chart.png"));
+        const QString path = write(dir, QStringLiteral("launch.mmap"), archive.getZipData());
+        const auto document = open(path, KPMindJetDocumentImporter::MindJetDocumentType);
+        ASSERT_TRUE(document);
+        KPDocumentNode &node = *document->documentNode();
+        EXPECT_EQ(outline(node), expected);
+        EXPECT_EQ(node.documentLayout(), c.layout);
+        // The picture came from the archive, embedded.
+        const auto &budget = node.rootBranches()[0]->branches()[0];
+        ASSERT_TRUE(budget->picture());
+        KPReferenceHost *host = KPReferenceHost::of(&node);
+        ASSERT_TRUE(host);
+        EXPECT_EQ(host->internalResourceForName(
+                      QFileInfo(budget->picture()->targetReferenceId()).fileName()),
+            picture);
+    }
+    // Plain XML opens too; an archive without a map is refused.
+    const QString plain = write(dir, QStringLiteral("plain.xmmap"), map.arg(QString()).toUtf8());
+    const auto document = open(plain, KPMindJetDocumentImporter::MindJetDocumentType);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(outline(*document->documentNode()), expected);
+    QNZipArchive empty;
+    empty.setDataForFilePath("x", QStringLiteral("other.txt"));
+    platform::Error error;
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData(
+        empty.getZipData(), KPMindJetDocumentImporter::MindJetDocumentType, &error));
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Data is invalid"));
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData(
+        "neither", KPMindJetDocumentImporter::MindJetDocumentType, &error));
+    EXPECT_EQ(error.localizedFailureReason,
+        QStringLiteral("Unsupported format or broken document content"));
+}
+
+TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
+{
+    EXPECT_EQ(
+        KPAppController::documentTypeNameForImportType(8888), QStringLiteral("OPML Document"));
+    EXPECT_EQ(KPAppController::documentTypesForImportType(8899),
+        (QStringList { QStringLiteral("xml"), QStringLiteral("opml"), QStringLiteral("mm") }));
+    EXPECT_TRUE(KPAppController::documentTypeNameForImportType(8890).isEmpty());
+
+    const QString path = write(dir, QStringLiteral("Groceries.opml"),
+        "<opml version=\"2.0\"><body><outline text=\"Shop\"><outline text=\"Milk\"/></outline>"
+        "</body></opml>");
+    KPAppController controller;
+    QList<int> asked;
+    controller.setImportPathChooser([&](int tag) {
+        asked << tag;
+        // Under "XML Document" the user picked the OPML type.
+        return std::make_pair(path, 8888);
+    });
+    QAction item;
+    item.setProperty("tag", 8899);
+    const qsizetype before = controller.documentController().documents().size();
+    controller.importDocument(&item);
+    EXPECT_EQ(asked, QList<int> { 8899 });
+    ASSERT_EQ(controller.documentController().documents().size(), before + 1);
+    KPDocument *document = controller.documentController().documents().constLast();
+    EXPECT_TRUE(document->fileName().isEmpty());
+    EXPECT_EQ(outline(*document->documentNode()),
+        (QStringList { QStringLiteral("Shop"), QStringLiteral(" Milk") }));
+    EXPECT_EQ(document->documentNode()->documentTitle(), QStringLiteral("Groceries"));
+    EXPECT_EQ(platform::UserDefaults::standard().string(QStringLiteral("KPLastDocumentFolder")),
+        dir.path());
+
+    // A type nobody reads is reported, and nothing opens.
+    controller.setImportPathChooser([&](int) { return std::make_pair(path, 8881); });
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText + QLatin1Char('|') + request.informativeText;
+        return 0;
+    });
+    EXPECT_FALSE(controller.importDocumentType(8881));
+    platform::AlertPresenter::setScriptedResponder({});
+    EXPECT_EQ(alerts,
+        QStringList { QStringLiteral("Zentaly was unable to open the Groceries.opml|"
+                                     "Document type is not supported.") });
+    EXPECT_EQ(controller.documentController().documents().size(), before + 1);
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
 }
