@@ -1,4 +1,5 @@
 #include "app/KPAppController.h"
+#include "foundation/LIBXML.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPImportExportSetup.h"
 #include "importexport/KPXSLDocumentImporters.h"
@@ -10,9 +11,11 @@
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "package/KPDocumentImporter.h"
+#include "package/KPZentalyExporter.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
+#include "platform/XMLDocument.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 
@@ -386,4 +389,61 @@ TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
                                      "Document type is not supported.") });
     EXPECT_EQ(controller.documentController().documents().size(), before + 1);
     platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
+}
+
+TEST_F(XSLImporting, TheExportSheetsWriteWhatTheImportersReadBack)
+{
+    // A map imported, written by an export sheet and imported again keeps
+    // its outline, notes, task dates and links.
+    const auto exportWith = [](KPDocumentNode &node, const QString &sheet) {
+        platform::Error error;
+        const auto result = LIBXML::objectFromXMLLibByApplyingXSLT(
+            *KPZentalyExporter::intermediateXMLDocument(node),
+            KPXSLDocumentImporter::styleSheetNamed(sheet), {}, &error);
+        EXPECT_TRUE(result) << error.localizedDescription.toStdString();
+        return result ? result->XMLData() : QByteArray();
+    };
+    const QString opml = write(dir, QStringLiteral("in.opml"),
+        "<opml version=\"2.0\"><body><outline text=\"Trip &lt;2025&gt;\" _note=\"pack light\">"
+        "<outline text=\"Hotel\"/></outline></body></opml>");
+    const auto outlineDocument = open(opml, KPOPMLDocumentImporter::OPMLDocumentType);
+    ASSERT_TRUE(outlineDocument);
+    const QByteArray written = exportWith(*outlineDocument->documentNode(), QStringLiteral("opml"));
+    EXPECT_TRUE(written.contains("<opml version=\"2.0\">")) << written.toStdString();
+    const auto again = open(
+        write(dir, QStringLiteral("out.opml"), written), KPOPMLDocumentImporter::OPMLDocumentType);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(outline(*again->documentNode()), outline(*outlineDocument->documentNode()));
+
+    const QString project = write(
+        dir, QStringLiteral("in.xml"), R"(<Project xmlns="http://schemas.microsoft.com/project">
+ <StartDate>2025-03-03T08:00:00</StartDate><Calendars><Calendar><UID>1</UID><IsBaseCalendar>1</IsBaseCalendar>
+ <WeekDays><WeekDay><DayType>1</DayType><DayWorking>0</DayWorking></WeekDay></WeekDays></Calendar></Calendars>
+ <Tasks><Task><UID>1</UID><Name>Build</Name><OutlineLevel>1</OutlineLevel>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-04T17:00:00</Finish></Task>
+  <Task><UID>2</UID><Name>Walls</Name><OutlineLevel>2</OutlineLevel><Notes>brick</Notes>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-03T17:00:00</Finish><Duration>PT8H0M0S</Duration></Task>
+  <Task><UID>3</UID><Name>Roof</Name><OutlineLevel>2</OutlineLevel>
+   <Start>2025-03-04T08:00:00</Start><Finish>2025-03-04T17:00:00</Finish><Duration>PT8H0M0S</Duration>
+   <PredecessorLink><PredecessorUID>2</PredecessorUID><Type>1</Type><LinkLag>600</LinkLag><LagFormat>7</LagFormat></PredecessorLink></Task>
+ </Tasks></Project>)");
+    const auto planned = open(project, KPProjectDocumentImporter::KPFormatProjectXML);
+    ASSERT_TRUE(planned);
+    const QByteArray projectXML
+        = exportWith(*planned->documentNode(), QStringLiteral("Project XML"));
+    const auto replanned = open(write(dir, QStringLiteral("out.xml"), projectXML),
+        KPProjectDocumentImporter::KPFormatProjectXML);
+    ASSERT_TRUE(replanned) << projectXML.toStdString();
+    KPDocumentNode &node = *replanned->documentNode();
+    EXPECT_EQ(outline(node), outline(*planned->documentNode()));
+    const auto &build = node.rootBranches()[0];
+    auto *walls = qobject_cast<KPTaskNode *>(build->branches()[0]->taskNode().get());
+    auto *roof = qobject_cast<KPTaskNode *>(build->branches()[1]->taskNode().get());
+    ASSERT_TRUE(walls && roof && roof->beginDate());
+    EXPECT_EQ(roof->beginDate()->day(), 4);
+    EXPECT_EQ(roof->beginDate()->hour(), 8);
+    const auto links = roof->relations();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0]->predecessorTask(), walls);
+    EXPECT_EQ(links[0]->duration(), 3600);
 }
