@@ -1,0 +1,1 @@
+zt_bench(importexport_import zt_importexport Qt6::Widgets)

@@ -1,0 +1,1 @@
+zt_fuzz(import_xml zt_importexport Qt6::Gui)
