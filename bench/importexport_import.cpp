@@ -13,7 +13,7 @@ namespace {
 
 const QByteArray &outlineBytes()
 {
-    static const QByteArray bytes = [] {
+    static const QByteArray bytes = []() -> QByteArray {
         QByteArray opml = "<?xml version=\"1.0\"?><opml version=\"2.0\"><head><title>Large"
                           "</title></head><body><outline text=\"Central topic\">";
         int made = 1;
