@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class KPDocument;
 class KPDocumentController;
@@ -89,6 +90,23 @@ public:
     Q_INVOKABLE void openDocument(QObject *sender);
     using OpenPathsChooser = std::function<QStringList()>;
     void setOpenPathsChooser(OpenPathsChooser chooser) { _openPathsChooser = std::move(chooser); }
+
+    // File > Import: the import type name and the file extensions offered
+    // for an import menu tag (8880 to 8889, 8899); none for other tags.
+    static QString documentTypeNameForImportType(int tag);
+    static QStringList documentTypesForImportType(int tag);
+    // Asks for a file of the sender's tag (8899, "XML Document", when it has
+    // none) and opens it as an untitled map; a failure is reported.
+    Q_INVOKABLE void importDocument(QObject *sender);
+    bool importDocumentType(int tag);
+    // The chosen file and the tag of the type to read it as (under 8899 the
+    // user may pick another); an empty path cancels. By default an open
+    // dialog with one file filter per type.
+    using ImportPathChooser = std::function<std::pair<QString, int>(int tag)>;
+    void setImportPathChooser(ImportPathChooser chooser)
+    {
+        _importPathChooser = std::move(chooser);
+    }
 
     // Closes the main window (as its close button does).
     Q_INVOKABLE void performClose(QObject *sender);
@@ -187,6 +205,7 @@ private:
     QList<OpenWindow> _windows;
     SavePathChooser _savePathChooser;
     OpenPathsChooser _openPathsChooser;
+    ImportPathChooser _importPathChooser;
     QPointer<QWidget> _presentingWindow;
     bool _presentationMode = false;
     bool _turnOffFullScreenAfterPresentation = false;

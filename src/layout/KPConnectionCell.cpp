@@ -180,7 +180,7 @@ const KPConnectionCell::Paths &KPConnectionCell::paths()
 {
     if (_paths)
         return *_paths;
-    _paths.emplace();
+    _paths = Paths {};
     KPLayoutCell *source = sourceCell();
     KPLayoutCell *target = targetCell();
     if (!source || !target)

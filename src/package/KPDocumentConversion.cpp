@@ -17,6 +17,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
+#include <QFileInfo>
 #include <QTextDocument>
 #include <QUrl>
 #include <chrono>
@@ -119,6 +120,8 @@ std::shared_ptr<KPDocumentNode> KPDocument::importDocumentNode(
             *outError = error;
         return nullptr;
     }
+    if (const auto panel = importer->settingsPanel())
+        panel();
     const conversiondetail::ProgressScope progress(
         QStringLiteral("%1 importing...").arg(platform::Bundle::main().localizedString(type)),
         KPDocumentImporter::iconNameForType(type), true);
@@ -129,6 +132,8 @@ std::shared_ptr<KPDocumentNode> KPDocument::importDocumentNode(
     if (importer->documentNode())
         return importer->documentNode();
     importer->setSourceName(displayName());
+    if (!_fileName.isEmpty())
+        importer->setSourceFolder(QFileInfo(_fileName).absolutePath());
     std::shared_ptr<KPDocumentNode> node;
     try {
         node = importer->generateDocumentNode();

@@ -25,7 +25,8 @@ namespace importerregistry {
 
 KPDocumentImporter::~KPDocumentImporter() = default;
 
-void KPDocumentImporter::registerForType(const QString &type, const QString &iconName, Factory factory)
+void KPDocumentImporter::registerForType(
+    const QString &type, const QString &iconName, Factory factory)
 {
     if (type.isEmpty() || !factory)
         return;
@@ -65,11 +66,15 @@ std::unique_ptr<KPDocumentImporter> KPDocumentImporter::importerWithDocumentData
     for (const auto &entry : entries) {
         if (entry.type != type)
             continue;
-        if (outError)
-            *outError = {};
         auto importer = entry.factory();
-        if (importer && importer->setSourceData(data, outError))
-            return importer;
+        if (!importer)
+            continue;
+        platform::Error error;
+        const bool accepted = importer->setSourceData(data, &error);
+        if (outError)
+            *outError = error;
+        if (accepted)
+            return error.isNull() ? std::move(importer) : nullptr;
     }
     return nullptr;
 }
@@ -79,10 +84,13 @@ bool KPDocumentImporter::setSourceData(const QByteArray &data, platform::Error *
     platform::Error error;
     if (!isValidSourceData(data, &error)) {
         if (outError)
-            *outError = error.isNull() ? KPErrors::errorWithFailureReason(QStringLiteral("Data is invalid"))
-                                       : error;
+            *outError = error.isNull()
+                ? KPErrors::errorWithFailureReason(QStringLiteral("Data is invalid"))
+                : error;
         return false;
     }
+    if (outError && !error.isNull())
+        *outError = error;
     _sourceData = data;
     return true;
 }

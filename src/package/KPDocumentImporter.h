@@ -37,7 +37,8 @@ public:
     // The icon of the type's first registration; empty when none.
     static QString iconNameForType(const QString &type);
     // The first importer of the type that accepts the data; none with the
-    // error of the last refusal (or none) otherwise.
+    // error of the last refusal (or none) otherwise. An importer that accepts
+    // but leaves an error behind is dropped, and the lookup gives that error.
     static std::unique_ptr<KPDocumentImporter> importerWithDocumentData(
         const QByteArray &data, const QString &type, platform::Error *outError);
 
@@ -49,15 +50,23 @@ public:
     // lastError() set on failure.
     virtual std::shared_ptr<KPDocumentNode> generateDocumentNode() = 0;
 
+    // A modal options panel the reader runs before the import; none here.
+    virtual std::function<void()> settingsPanel() { return {}; }
     virtual bool isExternalResourceFolderNeeded() const { return false; }
     void setExternalResourcePath(const QString &path) { _externalResourcePath = path; }
     const QString &externalResourcePath() const { return _externalResourcePath; }
+    // The folder of the file being imported: the importer reads the local
+    // files the source names only under it and the resource folder.
+    void setSourceFolder(const QString &path) { _sourceFolder = path; }
+    const QString &sourceFolder() const { return _sourceFolder; }
     // The name the source is known by: the document's name without extension.
     void setSourceName(const QString &name) { _sourceName = name; }
     const QString &sourceName() const { return _sourceName; }
 
     // A node the importer already holds (generated earlier or handed in).
-    const std::shared_ptr<KPDocumentNode> &documentNode() const { return _documentNode; }
+    virtual std::shared_ptr<KPDocumentNode> documentNode() { return _documentNode; }
+    // 0 until an import fails; -1 after a failed generation.
+    int status() const { return _status; }
     qint32 preferedDocumentLayout() const { return _preferedDocumentLayout; }
     double progress() const { return _progress; }
     const platform::Error &lastError() const { return _lastError; }
@@ -67,11 +76,13 @@ protected:
 
     std::shared_ptr<KPDocumentNode> _documentNode;
     qint32 _preferedDocumentLayout = 0;
+    int _status = 0;
     double _progress = 0;
     platform::Error _lastError;
 
 private:
     QByteArray _sourceData;
     QString _externalResourcePath;
+    QString _sourceFolder;
     QString _sourceName;
 };

@@ -19,6 +19,7 @@
 #include "styles/PMFloatingStyle.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
@@ -381,8 +382,15 @@ bool KPZTXMLDocumentImporter::importBranchPicture(
                                                       : QFileInfo(path).completeBaseName());
     const QString local = path.isEmpty() ? QString() : findLocalPath(path);
     const QByteArray data = local.isEmpty() ? QByteArray() : resourceForPath(local);
-    if (data.isEmpty() && (local.isEmpty() || !QFileInfo(local).isFile()))
+    if (data.isEmpty() && (local.isEmpty() || !QFileInfo(local).isFile())) {
+        // A file outside the folders read from is kept as a link.
+        if (local.isEmpty() && !path.isEmpty() && !path.contains(QLatin1String("://"))) {
+            const auto link = branch.addAttachmentWithType(KPReferenceNode::SubtypeFile);
+            link->setTitle(name);
+            link->setFilePath(path);
+        }
         return true;
+    }
 
     const auto picture = branch.addPicture();
     if (!data.isEmpty()) {
@@ -587,17 +595,33 @@ void KPZTXMLDocumentImporter::resolveConnections()
 
 QString KPZTXMLDocumentImporter::findLocalPath(const QString &path) const
 {
-    if (QFileInfo(path).isFile())
-        return path;
-    if (_externalResourcePath.isEmpty())
-        return {};
+    // Only the folders the user gave are read from: the source file's
+    // folder (relative paths start there) and the resource folder. Any other
+    // file a document names stays a link; reading it would copy a private
+    // file into a document that may be shared.
+    const auto inFolder = [](const QString &candidate, const QString &folder) -> QString {
+        if (folder.isEmpty())
+            return {};
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        const QString file = QFileInfo(QDir(folder).filePath(candidate)).canonicalFilePath();
+        if (root.isEmpty() || file.isEmpty() || !QFileInfo(file).isFile())
+            return {};
+        return file.startsWith(root + QLatin1Char('/')) ? file : QString();
+    };
     QString portable = path;
+    if (portable.startsWith(QLatin1String("file:")))
+        portable = QUrl(portable).toLocalFile();
     portable.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (portable.isEmpty())
+        return {};
+    if (QString found = inFolder(portable, sourceFolder()); !found.isEmpty())
+        return found;
+    if (QString found = inFolder(portable, externalResourcePath()); !found.isEmpty())
+        return found;
     const QString name = QFileInfo(portable).fileName();
-    const QString joined = _externalResourcePath + QLatin1Char('/') + name;
-    if (QFileInfo(joined).isFile() || !joined.contains(QLatin1Char('%')))
-        return joined;
-    return _externalResourcePath + QLatin1Char('/') + QUrl::fromPercentEncoding(name.toUtf8());
+    if (QString found = inFolder(name, externalResourcePath()); !found.isEmpty())
+        return found;
+    return inFolder(QUrl::fromPercentEncoding(name.toUtf8()), externalResourcePath());
 }
 
 QByteArray KPZTXMLDocumentImporter::resourceForPath(const QString &) const

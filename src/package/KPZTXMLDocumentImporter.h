@@ -2,6 +2,7 @@
 
 #include "dates/QNDateTime.h"
 #include "dates/QNTimeSpanTask.h"
+#include "package/KPDocumentImporter.h"
 #include "platform/Error.h"
 
 #include <QColor>
@@ -41,7 +42,7 @@ class XMLElement;
 //
 // Outside XML is parsed without network, DTD loading or external entities.
 // An importer reads one file once. Main thread only.
-class KPZTXMLDocumentImporter
+class KPZTXMLDocumentImporter : public KPDocumentImporter
 {
 public:
     // The document type names this importer reads.
@@ -51,7 +52,7 @@ public:
     static constexpr qint64 maximumExceptionPeriodDays = 3660;
 
     KPZTXMLDocumentImporter();
-    virtual ~KPZTXMLDocumentImporter();
+    ~KPZTXMLDocumentImporter() override;
     Q_DISABLE_COPY_MOVE(KPZTXMLDocumentImporter)
 
     static QString iconName() { return QStringLiteral("i_zentalyxml"); }
@@ -59,16 +60,11 @@ public:
     bool isAsynchonus() const { return true; }
 
     // Parses the data; keeps it when its root is "tqzt:Zentaly".
-    virtual bool isValidSourceData(const QByteArray &data, platform::Error *outError);
+    bool isValidSourceData(const QByteArray &data, platform::Error *outError) override;
     // The document read; the same node on later calls; null on failure.
-    std::shared_ptr<KPDocumentNode> generateDocumentNode();
+    std::shared_ptr<KPDocumentNode> generateDocumentNode() override;
     // The generated node once it has finished loading.
-    std::shared_ptr<KPDocumentNode> documentNode();
-
-    const platform::Error &lastError() const { return _lastError; }
-    int status() const { return _status; }
-    double progress() const { return _progress; }
-    void setExternalResourcePath(const QString &path) { _externalResourcePath = path; }
+    std::shared_ptr<KPDocumentNode> documentNode() override;
 
     // The element name checks; subclasses may use another prefix.
     virtual bool isNameOfElement(const platform::XMLElement &element, const QString &name) const;
@@ -153,11 +149,6 @@ protected:
     QHash<QString, QList<QVariantMap>> _lostConnections;
     QStringList _lostConnectionOrder;
 
-    platform::Error _lastError;
-    int _status = 0;
-    double _progress = 0;
-    std::shared_ptr<KPDocumentNode> _documentNode;
-    QString _externalResourcePath;
     bool _generated = false;
     QMutex _lock;
 

@@ -96,9 +96,9 @@ bool KPZTXMLDocumentImporter::importAttachment(
         return true;
     }
     QString target = path.value_or(QString());
-    if (!target.isEmpty() && !QFileInfo::exists(target) && !_externalResourcePath.isEmpty()) {
+    if (!target.isEmpty() && !QFileInfo::exists(target) && !externalResourcePath().isEmpty()) {
         const QString inFolder
-            = _externalResourcePath + QLatin1Char('/') + lastPathComponent(target);
+            = externalResourcePath() + QLatin1Char('/') + lastPathComponent(target);
         if (QFileInfo::exists(inFolder))
             target = inFolder;
     }

@@ -74,6 +74,7 @@ const QList<ActionSpec> &actionSpecs()
     static const QList<ActionSpec> specs {
         { "newDocument", "&New", QKeySequence::New, "&File" },
         { "openDocument", "&Open...", QKeySequence::Open, "&File" },
+        { "importDocument", "&Import...", QKeySequence(), "&File", 8899 },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },
         { "saveDocumentAs", "Save &As...", QKeySequence::SaveAs, "&File" },
         { "performClose", "&Close", QKeySequence::Close, "&File" },

@@ -210,6 +210,50 @@ TEST(DocumentImporting, FailuresKeepTheOpenDocumentAndSayWhy)
     KPDocumentImporter::unregisterType(QStringLiteral("Broken Document"));
 }
 
+// Accepts the data but leaves an error behind, and asks for its options first.
+class DoubtfulImporter : public conversiontest::OutlinerImporter
+{
+public:
+    static inline int panelsRun = 0;
+    bool isValidSourceData(const QByteArray &data, platform::Error *outError) override
+    {
+        if (data.contains("doubt"))
+            platform::setError(outError, QStringLiteral("test"), 3, QStringLiteral("half read"));
+        return true;
+    }
+    std::function<void()> settingsPanel() override
+    {
+        return [] { ++panelsRun; };
+    }
+};
+
+TEST(DocumentImporting, TheRegistryDropsDoubtfulImportersAndRunsSettingsPanels)
+{
+    const QString type = QStringLiteral("Doubtful Document");
+    KPDocumentImporter::registerForType(type, {}, [] { return nullptr; });
+    KPDocumentImporter::registerForType(
+        type, {}, [] { return std::make_unique<DoubtfulImporter>(); });
+    const ConversionPanels panels;
+    platform::Error error;
+    // A factory that makes nothing is passed over; accepting with an error
+    // is no acceptance, and no later importer is tried.
+    KPDocumentImporter::registerForType(
+        type, {}, [] { return std::make_unique<OutlinerImporter>(); });
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData("OUTLINE\ndoubt", type, &error));
+    EXPECT_EQ(error.localizedDescription, QStringLiteral("half read"));
+    error = {};
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData(
+        "x", QStringLiteral("Nobody's Document"), &error));
+    EXPECT_TRUE(error.isNull());
+
+    KPDocument document;
+    DoubtfulImporter::panelsRun = 0;
+    ASSERT_TRUE(document.readFromData("OUTLINE\nA", type, &error));
+    EXPECT_EQ(DoubtfulImporter::panelsRun, 1);
+    EXPECT_EQ(copiedRootTitles(document), QStringList { QStringLiteral("A") });
+    KPDocumentImporter::unregisterType(type);
+}
+
 TEST(DocumentImporting, OlderPackagesWarnBeforeTheirImporterRuns)
 {
     KPDocumentImporter::registerForType(KPDocument::ZentalyMacDocumentType, QStringLiteral("i_ztd"),

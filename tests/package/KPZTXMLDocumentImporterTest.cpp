@@ -256,10 +256,12 @@ TEST_F(ImporterTest, PicturesAreFittedAndCommentsRead)
         QImage image(c.image, QImage::Format_ARGB32);
         image.fill(Qt::blue);
         ASSERT_TRUE(image.save(path));
-        const auto document = read(wrap(roots(branchXML(QStringLiteral("1"), QStringLiteral("A"),
-            QStringLiteral("<tqzt:BranchPicture Path=\"%1\"/><tqzt:Comment>note</tqzt:Comment>"
-                           "<tqzt:Boundary Color=\"#FF0000\"/>")
-                .arg(path)))));
+        const auto document = read(
+            wrap(roots(branchXML(QStringLiteral("1"), QStringLiteral("A"),
+                QStringLiteral("<tqzt:BranchPicture Path=\"%1\"/><tqzt:Comment>note</tqzt:Comment>"
+                               "<tqzt:Boundary Color=\"#FF0000\"/>")
+                    .arg(path)))),
+            folder.path());
         const auto &branch = document->rootBranches()[0];
         ASSERT_TRUE(branch->picture());
         EXPECT_EQ(branch->picture()->title(), QStringLiteral("p%1").arg(c.image.width()));

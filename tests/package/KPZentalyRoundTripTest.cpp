@@ -68,7 +68,8 @@ protected:
     {
         const QByteArray data = KPZentalyExporter::intermediateXMLDocument(*document)->XMLData(
             platform::XMLNode::PrettyPrint);
-        return read(data);
+        // The test's files are in its folder, the one the reader may read.
+        return read(data, folder.path());
     }
 };
 

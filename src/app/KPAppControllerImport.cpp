@@ -1,0 +1,152 @@
+#include "app/KPAppController.h"
+
+#include "foundation/QNAlertPanel.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
+#include "platform/Bundle.h"
+#include "platform/Error.h"
+#include "platform/UserDefaults.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+namespace appimportdetail {
+
+    struct ImportType
+    {
+        int tag;
+        const char *name;
+        QStringList extensions;
+    };
+
+    const QList<ImportType> &importTypes()
+    {
+        static const QList<ImportType> types {
+            { 8880, "Zentaly Document", { QStringLiteral("ztdx"), QStringLiteral("zttx") } },
+            { 8881, "Kipsel Windows Document", { QStringLiteral("kpp") } },
+            { 8882, "Zentaly XML Document", { QStringLiteral("xml") } },
+            { 8883, "MS Word Document", { QStringLiteral("docx"), QStringLiteral("docm") } },
+            { 8884, "MS Project XML Document", { QStringLiteral("xml") } },
+            { 8885, "MS PowerPoint Document", { QStringLiteral("pptx") } },
+            { 8886, "MindJet Document", { QStringLiteral("mmap"), QStringLiteral("xmmap") } },
+            { 8887, "FreeMind Document", { QStringLiteral("mm") } },
+            { 8888, "OPML Document", { QStringLiteral("opml") } },
+            { 8889, "Visual Mind XML Document", { QStringLiteral("xml") } },
+            { 8899, "XML Document",
+                { QStringLiteral("xml"), QStringLiteral("opml"), QStringLiteral("mm") } },
+        };
+        return types;
+    }
+
+    const ImportType *importType(int tag)
+    {
+        for (const ImportType &type : importTypes()) {
+            if (type.tag == tag)
+                return &type;
+        }
+        return nullptr;
+    }
+
+    QString localized(const QString &key)
+    {
+        return platform::Bundle::main().localizedString(key);
+    }
+
+    QString nameFilter(const ImportType &type)
+    {
+        QStringList patterns;
+        for (const QString &extension : type.extensions)
+            patterns << QStringLiteral("*.") + extension;
+        return QStringLiteral("%1 (%2)").arg(
+            localized(QString::fromLatin1(type.name)), patterns.join(QLatin1Char(' ')));
+    }
+
+    // The open dialog: the tag's files, or under 8899 a filter per type
+    // whose choice names the type read.
+    std::pair<QString, int> askForImportPath(int tag)
+    {
+        QFileDialog dialog(nullptr, localized(QStringLiteral("Import")),
+            platform::UserDefaults::standard().string(QStringLiteral("KPLastDocumentFolder")));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        QList<int> tags { tag };
+        if (tag == 8899) {
+            for (const ImportType &type : importTypes()) {
+                if (type.tag != 8899 && type.tag != 8880)
+                    tags << type.tag;
+            }
+        }
+        QStringList filters;
+        for (int each : tags)
+            filters << nameFilter(*importType(each));
+        dialog.setNameFilters(filters);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        return { dialog.selectedFiles().constFirst(), chosen < 0 ? tag : tags[chosen] };
+    }
+
+} // namespace appimportdetail
+} // namespace
+
+QString KPAppController::documentTypeNameForImportType(int tag)
+{
+    const auto *type = appimportdetail::importType(tag);
+    return type ? QString::fromLatin1(type->name) : QString();
+}
+
+QStringList KPAppController::documentTypesForImportType(int tag)
+{
+    const auto *type = appimportdetail::importType(tag);
+    return type ? type->extensions : QStringList();
+}
+
+void KPAppController::importDocument(QObject *sender)
+{
+    const QVariant tag = sender ? sender->property("tag") : QVariant();
+    importDocumentType(tag.isValid() ? tag.toInt() : 8899);
+}
+
+bool KPAppController::importDocumentType(int tag)
+{
+    using namespace appimportdetail;
+    if (documentTypeNameForImportType(tag).isEmpty() || documentTypesForImportType(tag).isEmpty())
+        return false;
+    const auto [path, chosenTag]
+        = _importPathChooser ? _importPathChooser(tag) : askForImportPath(tag);
+    if (path.isEmpty())
+        return false;
+    QString type = documentTypeNameForImportType(chosenTag);
+    if (type.isEmpty())
+        type = documentTypeNameForImportType(tag);
+    platform::UserDefaults::standard().setString(
+        QStringLiteral("KPLastDocumentFolder"), QFileInfo(path).absolutePath());
+
+    auto document = std::make_unique<KPDocument>();
+    platform::Error error;
+    if (!document->readFromFile(path, type, &error)) {
+        QString reason = error.localizedFailureReason.isEmpty() ? error.localizedDescription
+                                                                : error.localizedFailureReason;
+        if (reason.isEmpty())
+            reason = localized(QStringLiteral("Unrecognized_format_message"));
+        QNRunCriticalAlertPanel(localized(QStringLiteral("Zentaly was unable to open the %1"))
+                                    .arg(QFileInfo(path).fileName()),
+            reason, localized(QStringLiteral("OK")));
+        return false;
+    }
+    KPDocumentNode *node = document->documentNode();
+    if (node && node->documentTitle().isEmpty()) {
+        node->disableUndo();
+        node->setDocumentTitle(QFileInfo(path).completeBaseName());
+        node->enableUndo();
+    }
+    document->setParent(_documentController.get());
+    KPDocument *made = document.release();
+    _documentController->addDocument(made);
+    showDocument(made);
+    return true;
+}

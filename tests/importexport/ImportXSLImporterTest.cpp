@@ -1,0 +1,449 @@
+#include "app/KPAppController.h"
+#include "foundation/LIBXML.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "importexport/KPImportExportSetup.h"
+#include "importexport/KPXSLDocumentImporters.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceHost.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentController.h"
+#include "package/KPDocumentImporter.h"
+#include "package/KPZentalyExporter.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Error.h"
+#include "platform/UserDefaults.h"
+#include "platform/XMLDocument.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+namespace xslimportertest {
+
+    // The map as "depth title" lines in outline order, notes and links
+    // marked after the title.
+    void describe(KPBranchNode &branch, int depth, QStringList &lines)
+    {
+        QString line = QString(depth, QLatin1Char(' ')) + branch.title();
+        if (!branch.textnotes().isEmpty())
+            line += QStringLiteral(" [note]");
+        for (const auto &attachment : branch.attachments())
+            line += QStringLiteral(" [%1]").arg(attachment->targetRef());
+        lines << line;
+        for (const auto &child : branch.branches())
+            describe(*child, depth + 1, lines);
+    }
+
+    QStringList outline(KPDocumentNode &document)
+    {
+        QStringList lines;
+        for (const auto &root : document.rootBranches())
+            describe(*root, 0, lines);
+        return lines;
+    }
+
+    QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() ? path
+                                                                                  : QString();
+    }
+
+    QByteArray png(QColor color)
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    class XSLImporting : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite() { KPImportExportSetup::install(); }
+
+        // Opens the file as a document of the type, as the import command does.
+        std::unique_ptr<KPDocument> open(const QString &path, const QString &type)
+        {
+            auto document = std::make_unique<KPDocument>();
+            platform::Error error;
+            if (!document->readFromFile(path, type, &error)) {
+                ADD_FAILURE() << type.toStdString() << ": "
+                              << error.localizedFailureReason.toStdString()
+                              << error.localizedDescription.toStdString();
+                return nullptr;
+            }
+            return document;
+        }
+
+        QTemporaryDir dir;
+    };
+
+} // namespace xslimportertest
+} // namespace
+
+using namespace xslimportertest;
+
+TEST_F(XSLImporting, EachFormatOpensUnderItsTypeAndAsXMLDocument)
+{
+    const struct
+    {
+        const char *file;
+        QString type;
+        QByteArray data;
+        QStringList outline;
+    } cases[] = {
+        { "plan.opml", KPOPMLDocumentImporter::OPMLDocumentType,
+            "<?xml version=\"1.0\"?><opml version=\"2.0\"><head><title>Plan</title></head><body>"
+            "<outline text=\"Trip\" _note=\"pack light\"><outline text=\"Tickets &amp; visa\" "
+            "url=\"https://example.org/visa\"/><outline text=\"Hotel\"><outline text=\"Night 1\"/>"
+            "</outline></outline></body></opml>",
+            { QStringLiteral("Trip [note]"),
+                QStringLiteral(" Tickets & visa [https://example.org/visa]"),
+                QStringLiteral(" Hotel"), QStringLiteral("  Night 1") } },
+        { "several.opml", KPOPMLDocumentImporter::OPMLDocumentType,
+            "<opml version=\"1.0\"><head><title>Week</title></head><body><outline text=\"Mon\"/>"
+            "<outline text=\"Tue\"/></body></opml>",
+            { QStringLiteral("Week"), QStringLiteral(" Mon"), QStringLiteral(" Tue") } },
+        { "ideas.mm", KPFreeMindDocumentImporter::FreeMindDocumentType,
+            "<map version=\"1.0.1\"><node ID=\"ID_1\" TEXT=\"Ideas\"><node ID=\"ID_2\" "
+            "TEXT=\"Garden\" "
+            "LINK=\"https://example.org/g\"><icon BUILTIN=\"idea\"/><icon BUILTIN=\"full-3\"/>"
+            "<icon BUILTIN=\"no-such-icon\"/><arrowlink DESTINATION=\"ID_3\"/></node>"
+            "<node ID=\"ID_3\"><richcontent TYPE=\"NODE\"><html><body><p>Kitchen</p></body></html>"
+            "</richcontent><richcontent TYPE=\"NOTE\"><html><body><p>new tiles</p></body></html>"
+            "</richcontent></node></node></map>",
+            { QStringLiteral("Ideas"), QStringLiteral(" Garden [https://example.org/g]"),
+                QStringLiteral(" Kitchen [note]") } },
+        { "map.xml", KPVisualMindDocumentImporter::VisualMindDocumentType,
+            "<Map><Node Text=\"Center\"><Node Text=\"Left\"/><Group><Node><Title>Right</Title>"
+            "</Node></Group></Node></Map>",
+            { QStringLiteral("Center"), QStringLiteral(" Left"), QStringLiteral(" Right") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = write(dir, QString::fromLatin1(c.file), c.data);
+        for (const QString &type : { c.type, KPZTXMLDocumentImporter::KPXMLDocument }) {
+            const auto document = open(path, type);
+            ASSERT_TRUE(document);
+            EXPECT_EQ(outline(*document->documentNode()), c.outline) << type.toStdString();
+            EXPECT_TRUE(document->fileName().isEmpty());
+            EXPECT_EQ(document->documentNode()->documentLayout(), 0);
+        }
+    }
+    // The FreeMind icons the program has, and the arrow link.
+    const auto document = open(
+        dir.filePath(QStringLiteral("ideas.mm")), KPFreeMindDocumentImporter::FreeMindDocumentType);
+    const auto &garden = document->documentNode()->rootBranches()[0]->branches()[0];
+    EXPECT_EQ(garden->stringPropertyOr(QStringLiteral("branch.icons"), {}),
+        QStringLiteral("idea;priority3"));
+    EXPECT_EQ(garden->connections().size(), 1);
+}
+
+TEST_F(XSLImporting, TheXMLDocumentWalkTriesEveryFormatAndReportsTheLast)
+{
+    platform::Error error;
+    const QString type = KPZTXMLDocumentImporter::KPXMLDocument;
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData("<notes/>", type, &error));
+    EXPECT_EQ(error.localizedFailureReason,
+        QStringLiteral(
+            "The document's content does not correspond to the format of FreeMind Document."));
+    // Visual Mind repairs small markup faults; the strict formats refuse them.
+    EXPECT_TRUE(KPDocumentImporter::importerWithDocumentData(
+        "<Map><Node Text=\"A\"><Node Text=\"B\"></Map>", type, &error));
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData(
+        "<opml><body><outline text=\"A\"></body></opml>", KPOPMLDocumentImporter::OPMLDocumentType,
+        &error));
+    EXPECT_EQ(KPDocumentImporter::iconNameForType(KPProjectDocumentImporter::KPFormatProjectXML),
+        QStringLiteral("i_msproject"));
+}
+
+TEST_F(XSLImporting, ProjectFilesOpenAsTaskMapsInTheGanttLayout)
+{
+    const QByteArray project = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Project xmlns="http://schemas.microsoft.com/project">
+ <Name>House</Name><ScheduleFromStart>1</ScheduleFromStart><StartDate>2025-03-03T08:00:00</StartDate>
+ <MinutesPerDay>480</MinutesPerDay><CalendarUID>1</CalendarUID>
+ <Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><WeekDays>
+  <WeekDay><DayType>1</DayType><DayWorking>0</DayWorking></WeekDay>
+  <WeekDay><DayType>2</DayType><DayWorking>1</DayWorking><WorkingTimes>
+   <WorkingTime><FromTime>07:00:00</FromTime><ToTime>15:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>
+  <WeekDay><DayType>0</DayType><DayWorking>0</DayWorking><TimePeriod>
+   <FromDate>2025-03-10T00:00:00</FromDate><ToDate>2025-03-11T23:59:00</ToDate></TimePeriod></WeekDay>
+ </WeekDays></Calendar></Calendars>
+ <Tasks>
+  <Task><UID>0</UID><Name>House</Name><OutlineLevel>0</OutlineLevel></Task>
+  <Task><UID>1</UID><Name>Build</Name><OutlineLevel>1</OutlineLevel>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-07T17:00:00</Finish></Task>
+  <Task><UID>2</UID><Name>Walls</Name><OutlineLevel>2</OutlineLevel><Notes>brick</Notes>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-04T17:00:00</Finish>
+   <Duration>PT16H0M0S</Duration><DurationFormat>7</DurationFormat></Task>
+  <Task><UID>3</UID><Name>Roof</Name><OutlineLevel>2</OutlineLevel>
+   <Start>2025-03-06T08:00:00</Start><Finish>2025-03-07T17:00:00</Finish>
+   <Duration>PT16H0M0S</Duration><DurationFormat>7</DurationFormat>
+   <PredecessorLink><PredecessorUID>2</PredecessorUID><Type>1</Type><LinkLag>4800</LinkLag>
+   <LagFormat>7</LagFormat></PredecessorLink></Task>
+  <Task><UID>4</UID><Name>Move in</Name><OutlineLevel>1</OutlineLevel>
+   <Start>2025-03-10T08:00:00</Start><Finish>2025-03-10T08:00:00</Finish><Milestone>1</Milestone></Task>
+ </Tasks>
+ <Resources><Resource><UID>0</UID></Resource><Resource><UID>1</UID><Name>Ann</Name><Type>1</Type></Resource></Resources>
+ <Assignments><Assignment><TaskUID>2</TaskUID><ResourceUID>1</ResourceUID><Units>1</Units>
+  <Work>PT16H0M0S</Work></Assignment></Assignments>
+</Project>)";
+    const QString path = write(dir, QStringLiteral("house.xml"), project);
+    for (const QString &type :
+        { KPProjectDocumentImporter::KPFormatProjectXML, KPZTXMLDocumentImporter::KPXMLDocument }) {
+        SCOPED_TRACE(type.toStdString());
+        const auto document = open(path, type);
+        ASSERT_TRUE(document);
+        KPDocumentNode &node = *document->documentNode();
+        EXPECT_EQ(node.documentLayout(), 200);
+        EXPECT_EQ(outline(node),
+            (QStringList { QStringLiteral("Build"), QStringLiteral(" Walls [note]"),
+                QStringLiteral(" Roof"), QStringLiteral("Move in") }));
+        const auto &build = node.rootBranches()[0];
+        auto *walls = qobject_cast<KPTaskNode *>(build->branches()[0]->taskNode().get());
+        auto *roof = qobject_cast<KPTaskNode *>(build->branches()[1]->taskNode().get());
+        ASSERT_TRUE(walls && roof);
+        ASSERT_TRUE(walls->beginDate());
+        EXPECT_EQ(walls->beginDate()->year(), 2025);
+        EXPECT_EQ(walls->beginDate()->month(), 3);
+        EXPECT_EQ(walls->beginDate()->day(), 3);
+        EXPECT_EQ(walls->beginDate()->hour(), 8);
+        ASSERT_TRUE(walls->assignments());
+        EXPECT_EQ(walls->assignments()->size(), 1);
+        const auto links = roof->relations();
+        ASSERT_EQ(links.size(), 1);
+        EXPECT_EQ(links[0]->predecessorTask(), walls);
+        EXPECT_EQ(links[0]->duration(), 8 * 3600);
+    }
+}
+
+TEST_F(XSLImporting, OnlyFilesBesideTheSourceOrInTheResourceFolderAreRead)
+{
+    // A map may name any path; reading one outside the folders the user gave
+    // would copy a private file into a document that may be shared.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("source/pictures")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("private")));
+    write(dir, QStringLiteral("source/pictures/inside.png"), png(Qt::red));
+    const QString secret = write(dir, QStringLiteral("private/secret.png"), png(Qt::blue));
+    const QByteArray map
+        = QStringLiteral("<?xml version=\"1.0\"?><tqzt:Zentaly "
+                         "xmlns:tqzt=\"urn:zentaly:intermediate:1\"><tqzt:Roots>"
+                         "<tqzt:Branch><tqzt:BranchText>Inside</tqzt:BranchText>"
+                         "<tqzt:BranchPicture Path=\"pictures/inside.png\"/></tqzt:Branch>"
+                         "<tqzt:Branch><tqzt:BranchText>Absolute</tqzt:BranchText>"
+                         "<tqzt:BranchPicture Path=\"%1\"/></tqzt:Branch>"
+                         "<tqzt:Branch><tqzt:BranchText>Climbing</tqzt:BranchText>"
+                         "<tqzt:BranchPicture Path=\"../private/secret.png\"/></tqzt:Branch>"
+                         "</tqzt:Roots></tqzt:Zentaly>")
+              .arg(secret)
+              .toUtf8();
+    const QString path = write(dir, QStringLiteral("source/map.xml"), map);
+    const auto document = open(path, KPZTXMLDocumentImporter::KPFormatZTXML);
+    ASSERT_TRUE(document);
+    const auto &roots = document->documentNode()->rootBranches();
+    ASSERT_EQ(roots.size(), 3);
+    ASSERT_TRUE(roots[0]->picture());
+    EXPECT_EQ(QFileInfo(roots[0]->picture()->targetReferenceId()).canonicalFilePath(),
+        QFileInfo(dir.filePath(QStringLiteral("source/pictures/inside.png"))).canonicalFilePath());
+    for (int index : { 1, 2 }) {
+        SCOPED_TRACE(index);
+        const auto &branch = roots[index];
+        // The outside file stays a link the user sees, never a picture read.
+        EXPECT_FALSE(branch->picture());
+        ASSERT_EQ(branch->attachments().size(), 1);
+        EXPECT_TRUE(branch->attachments()[0]->targetRef().endsWith(
+            index == 1 ? secret : QStringLiteral("../private/secret.png")));
+    }
+}
+
+TEST_F(XSLImporting, MindjetArchivesServeTheirPicturesAndChooseTheLayout)
+{
+    const QString map = QStringLiteral(
+        "<?xml version=\"1.0\"?><ap:Map "
+        "xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\" "
+        "xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"><ap:OneTopic><ap:Topic>"
+        "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"Budget\"/><ap:Image><ap:ImageData>"
+        "<cor:Uri>mmarch://bin/chart.png</cor:Uri></ap:ImageData></ap:Image>"
+        "<ap:NotesGroup><ap:NotesXhtmlData PreviewPlainText=\"by "
+        "Friday\"/></ap:NotesGroup></ap:Topic>"
+        "<ap:Topic><ap:Text PlainText=\"Team\"/><ap:Hyperlink "
+        "Url=\"https://example.org/team\"/></ap:Topic>"
+        "</ap:SubTopics><ap:Text PlainText=\"Launch\"/>"
+        "<ap:FloatingTopics><ap:Topic><ap:Text PlainText=\"Aside\"/></ap:Topic></ap:FloatingTopics>"
+        "</ap:Topic></ap:OneTopic><ap:StyleGroup>%1</ap:StyleGroup></ap:Map>");
+    const QString shape
+        = QStringLiteral("<ap:DefaultSubTopicsShape SubTopicsGrowthDirection=\"urn:mindjet:Right\" "
+                         "SubTopicsVerticalGrowthDirection=\"urn:mindjet:%1\"/>");
+    const QStringList expected { QStringLiteral("Launch"), QStringLiteral(" Budget [note]"),
+        QStringLiteral(" Team [https://example.org/team]"), QStringLiteral("Aside") };
+    const struct
+    {
+        QString shapes;
+        qint32 layout;
+    } layouts[]
+        = { { shape.arg(QStringLiteral("UpAndDown")), 2 }, { shape.arg(QStringLiteral("Down")), 5 },
+              { QStringLiteral(
+                    "<ap:DefaultSubTopicsShape SubTopicsGrowthDirection=\"urn:mindjet:Right\"/>")
+                      + shape.arg(QStringLiteral("Down")),
+                  5 },
+              { {}, 0 } };
+    const QByteArray picture = png(Qt::green);
+    for (const auto &c : layouts) {
+        SCOPED_TRACE(c.layout);
+        QNZipArchive archive;
+        archive.setDataForFilePath(map.arg(c.shapes).toUtf8(), QStringLiteral("Document.xml"));
+        archive.setDataForFilePath(picture, QStringLiteral("bin/chart.png"));
+        const QString path = write(dir, QStringLiteral("launch.mmap"), archive.getZipData());
+        const auto document = open(path, KPMindJetDocumentImporter::MindJetDocumentType);
+        ASSERT_TRUE(document);
+        KPDocumentNode &node = *document->documentNode();
+        EXPECT_EQ(outline(node), expected);
+        EXPECT_EQ(node.documentLayout(), c.layout);
+        // The picture came from the archive, embedded.
+        const auto &budget = node.rootBranches()[0]->branches()[0];
+        ASSERT_TRUE(budget->picture());
+        KPReferenceHost *host = KPReferenceHost::of(&node);
+        ASSERT_TRUE(host);
+        EXPECT_EQ(host->internalResourceForName(
+                      QFileInfo(budget->picture()->targetReferenceId()).fileName()),
+            picture);
+    }
+    // Plain XML opens too; an archive without a map is refused.
+    const QString plain = write(dir, QStringLiteral("plain.xmmap"), map.arg(QString()).toUtf8());
+    const auto document = open(plain, KPMindJetDocumentImporter::MindJetDocumentType);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(outline(*document->documentNode()), expected);
+    QNZipArchive empty;
+    empty.setDataForFilePath("x", QStringLiteral("other.txt"));
+    platform::Error error;
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData(
+        empty.getZipData(), KPMindJetDocumentImporter::MindJetDocumentType, &error));
+    EXPECT_EQ(error.localizedFailureReason, QStringLiteral("Data is invalid"));
+    EXPECT_FALSE(KPDocumentImporter::importerWithDocumentData(
+        "neither", KPMindJetDocumentImporter::MindJetDocumentType, &error));
+    EXPECT_EQ(error.localizedFailureReason,
+        QStringLiteral("Unsupported format or broken document content"));
+}
+
+TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
+{
+    EXPECT_EQ(
+        KPAppController::documentTypeNameForImportType(8888), QStringLiteral("OPML Document"));
+    EXPECT_EQ(KPAppController::documentTypesForImportType(8899),
+        (QStringList { QStringLiteral("xml"), QStringLiteral("opml"), QStringLiteral("mm") }));
+    EXPECT_TRUE(KPAppController::documentTypeNameForImportType(8890).isEmpty());
+
+    const QString path = write(dir, QStringLiteral("Groceries.opml"),
+        "<opml version=\"2.0\"><body><outline text=\"Shop\"><outline text=\"Milk\"/></outline>"
+        "</body></opml>");
+    KPAppController controller;
+    QList<int> asked;
+    controller.setImportPathChooser([&](int tag) {
+        asked << tag;
+        // Under "XML Document" the user picked the OPML type.
+        return std::make_pair(path, 8888);
+    });
+    QAction item;
+    item.setProperty("tag", 8899);
+    const qsizetype before = controller.documentController().documents().size();
+    controller.importDocument(&item);
+    EXPECT_EQ(asked, QList<int> { 8899 });
+    ASSERT_EQ(controller.documentController().documents().size(), before + 1);
+    KPDocument *document = controller.documentController().documents().constLast();
+    EXPECT_TRUE(document->fileName().isEmpty());
+    EXPECT_EQ(outline(*document->documentNode()),
+        (QStringList { QStringLiteral("Shop"), QStringLiteral(" Milk") }));
+    EXPECT_EQ(document->documentNode()->documentTitle(), QStringLiteral("Groceries"));
+    EXPECT_EQ(platform::UserDefaults::standard().string(QStringLiteral("KPLastDocumentFolder")),
+        dir.path());
+
+    // A type nobody reads is reported, and nothing opens.
+    controller.setImportPathChooser([&](int) { return std::make_pair(path, 8881); });
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText + QLatin1Char('|') + request.informativeText;
+        return 0;
+    });
+    EXPECT_FALSE(controller.importDocumentType(8881));
+    platform::AlertPresenter::setScriptedResponder({});
+    EXPECT_EQ(alerts,
+        QStringList { QStringLiteral("Zentaly was unable to open the Groceries.opml|"
+                                     "Document type is not supported.") });
+    EXPECT_EQ(controller.documentController().documents().size(), before + 1);
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
+}
+
+TEST_F(XSLImporting, TheExportSheetsWriteWhatTheImportersReadBack)
+{
+    // A map imported, written by an export sheet and imported again keeps
+    // its outline, notes, task dates and links.
+    const auto exportWith = [](KPDocumentNode &node, const QString &sheet) {
+        platform::Error error;
+        const auto result = LIBXML::objectFromXMLLibByApplyingXSLT(
+            *KPZentalyExporter::intermediateXMLDocument(node),
+            KPXSLDocumentImporter::styleSheetNamed(sheet), {}, &error);
+        EXPECT_TRUE(result) << error.localizedDescription.toStdString();
+        return result ? result->XMLData() : QByteArray();
+    };
+    const QString opml = write(dir, QStringLiteral("in.opml"),
+        "<opml version=\"2.0\"><body><outline text=\"Trip &lt;2025&gt;\" _note=\"pack light\">"
+        "<outline text=\"Hotel\"/></outline></body></opml>");
+    const auto outlineDocument = open(opml, KPOPMLDocumentImporter::OPMLDocumentType);
+    ASSERT_TRUE(outlineDocument);
+    const QByteArray written = exportWith(*outlineDocument->documentNode(), QStringLiteral("opml"));
+    EXPECT_TRUE(written.contains("<opml version=\"2.0\">")) << written.toStdString();
+    const auto again = open(
+        write(dir, QStringLiteral("out.opml"), written), KPOPMLDocumentImporter::OPMLDocumentType);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(outline(*again->documentNode()), outline(*outlineDocument->documentNode()));
+
+    const QString project = write(
+        dir, QStringLiteral("in.xml"), R"(<Project xmlns="http://schemas.microsoft.com/project">
+ <StartDate>2025-03-03T08:00:00</StartDate><Calendars><Calendar><UID>1</UID><IsBaseCalendar>1</IsBaseCalendar>
+ <WeekDays><WeekDay><DayType>1</DayType><DayWorking>0</DayWorking></WeekDay></WeekDays></Calendar></Calendars>
+ <Tasks><Task><UID>1</UID><Name>Build</Name><OutlineLevel>1</OutlineLevel>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-04T17:00:00</Finish></Task>
+  <Task><UID>2</UID><Name>Walls</Name><OutlineLevel>2</OutlineLevel><Notes>brick</Notes>
+   <Start>2025-03-03T08:00:00</Start><Finish>2025-03-03T17:00:00</Finish><Duration>PT8H0M0S</Duration></Task>
+  <Task><UID>3</UID><Name>Roof</Name><OutlineLevel>2</OutlineLevel>
+   <Start>2025-03-04T08:00:00</Start><Finish>2025-03-04T17:00:00</Finish><Duration>PT8H0M0S</Duration>
+   <PredecessorLink><PredecessorUID>2</PredecessorUID><Type>1</Type><LinkLag>600</LinkLag><LagFormat>7</LagFormat></PredecessorLink></Task>
+ </Tasks></Project>)");
+    const auto planned = open(project, KPProjectDocumentImporter::KPFormatProjectXML);
+    ASSERT_TRUE(planned);
+    const QByteArray projectXML
+        = exportWith(*planned->documentNode(), QStringLiteral("Project XML"));
+    const auto replanned = open(write(dir, QStringLiteral("out.xml"), projectXML),
+        KPProjectDocumentImporter::KPFormatProjectXML);
+    ASSERT_TRUE(replanned) << projectXML.toStdString();
+    KPDocumentNode &node = *replanned->documentNode();
+    EXPECT_EQ(outline(node), outline(*planned->documentNode()));
+    const auto &build = node.rootBranches()[0];
+    auto *walls = qobject_cast<KPTaskNode *>(build->branches()[0]->taskNode().get());
+    auto *roof = qobject_cast<KPTaskNode *>(build->branches()[1]->taskNode().get());
+    ASSERT_TRUE(walls && roof && roof->beginDate());
+    EXPECT_EQ(roof->beginDate()->day(), 4);
+    EXPECT_EQ(roof->beginDate()->hour(), 8);
+    const auto links = roof->relations();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0]->predecessorTask(), walls);
+    EXPECT_EQ(links[0]->duration(), 3600);
+}
