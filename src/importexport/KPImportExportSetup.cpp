@@ -1,5 +1,7 @@
 #include "importexport/KPImportExportSetup.h"
 
+#include "importexport/KPExportPanelController.h"
+
 namespace KPImportExportSetup {
 
 void install()
@@ -8,6 +10,10 @@ void install()
     if (installed)
         return;
     installed = true;
+    KPExportOpening::install([] { return std::make_unique<KPExportPanelController>(); },
+        [](qint32 type, const KPWindowController *controller) {
+            return KPExportPanelController::isAllowedExportType(type, controller);
+        });
 }
 
 } // namespace KPImportExportSetup
