@@ -8,6 +8,7 @@
 #include "importexport/KPImportExportSetup.h"
 #include "importexport/KPPictureExportViewController.h"
 #include "importexport/KPSelectRootPanelController.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "window/KPIntermediateXMLExport.h"
 
@@ -356,6 +357,16 @@ TEST_F(ExportSheetTest, TheRootChooserListsTheFocusedBranchLast)
     sheet.nextButtonClick();
     EXPECT_EQ(panels.saveRequests.last().name, QStringLiteral("A.rtfd"));
     EXPECT_EQ(exportSet().value(QStringLiteral("selectedRootBranch")), a->uniqueId());
+
+    // A filter exports what it matches with the branches above it, each once.
+    EXPECT_TRUE(sheet.filteredBranches().isEmpty());
+    controller->layoutContext()->setFilterMatchedNodes(
+        KPLayoutContext::NodeSet { a1.get(), a.get() });
+    QStringList filtered = sheet.filteredBranches();
+    filtered.sort();
+    QStringList expected { root->uniqueId(), a->uniqueId(), a1->uniqueId() };
+    expected.sort();
+    EXPECT_EQ(filtered, expected);
 }
 
 } // namespace
