@@ -13,9 +13,11 @@
 #include "window/KPIntermediateXMLExport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBuffer>
 #include <QDialog>
 #include <QImage>
+#include <QMainWindow>
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -137,6 +139,36 @@ TEST_F(ExportSheetTest, TheAllowedTypesFollowTheLayoutAndTheTimeScale)
         }
         EXPECT_EQ(allowed, c.allowed) << c.timeScale << c.gantt;
     }
+}
+
+TEST_F(ExportSheetTest, TheWindowsExportCommandsOpenTheSheet)
+{
+    QAction *exportItem = controller->actionNamed(QStringLiteral("exportDocument"));
+    QAction *quickItem = controller->actionNamed(QStringLiteral("quickExport"));
+    ASSERT_TRUE(exportItem && quickItem);
+    EXPECT_TRUE(controller->validateItem(exportItem).enabled);
+    EXPECT_TRUE(controller->validateItem(quickItem).enabled);
+
+    KPExportWriters::setPictureWriter([](auto...) { return pngOf(8); });
+    controller->exportDocument(exportItem);
+    QDialog *sheet = nullptr;
+    for (auto *dialog : controller->window()->findChildren<QDialog *>()) {
+        if (dialog->isVisible())
+            sheet = dialog;
+    }
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->reject();
+    EXPECT_EQ(exportSet().value(QStringLiteral("lastView")), Sheet::Picture);
+
+    // Quick export offers the formats with writers: here the picture and the XML.
+    panels.savePath.clear();
+    controller->quickExport(quickItem);
+    ASSERT_EQ(panels.saveRequests.size(), 1);
+    QStringList offered;
+    for (const auto &format : panels.saveRequests[0].formats)
+        offered << format.extension;
+    EXPECT_EQ(offered, (QStringList { "jpg", "xml", "opml" }));
 }
 
 TEST_F(ExportSheetTest, TilesOfFormatsWithoutWritersAreDisabled)
