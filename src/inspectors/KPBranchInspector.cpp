@@ -212,8 +212,19 @@ void KPBranchInspector::releaseForeignSections(const QList<QWidget *> &kept)
     }
 }
 
+PMContext *KPBranchInspector::readingContext() const
+{
+    KPWindowController *window = controller();
+    return window ? window->layoutContext() : nullptr;
+}
+
 QWidget *KPBranchInspector::inspectorView()
 {
+    // Every selected topic asks its level's defaults again; remembered for
+    // one pass they are found once per level instead of once per topic.
+    std::optional<PMContext::RememberingDefaults> remembering;
+    if (PMContext *context = readingContext())
+        remembering.emplace(*context);
     loadInterface();
     if (!_containerView) {
         auto *view = new KPInspectorView;
@@ -250,6 +261,10 @@ void KPBranchInspector::updateControls()
     // Nothing to show while the sidebar does not show the pane.
     if (!_containerView || !_containerView->isVisible())
         return;
+    // As for building the sections.
+    std::optional<PMContext::RememberingDefaults> remembering;
+    if (PMContext *context = readingContext())
+        remembering.emplace(*context);
     for (Section which : std::as_const(_shownSections)) {
         const auto found = _controls.find(_sections.value(which));
         if (found != _controls.end())

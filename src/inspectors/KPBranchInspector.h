@@ -1,5 +1,7 @@
 #pragma once
 
+#include "properties/PMContext.h"
+
 #include "dates/QNDateTime.h"
 #include "inspectors/KPBranchInspectorSections.h"
 #include "inspectors/KPInspectorController.h"
@@ -264,6 +266,9 @@ private:
     // or the selection changes, so a rebuild and its refresh walk a large
     // selection once.
     void forgetReads() const;
+    // The context whose remembered defaults serve a pass of reads of the
+    // whole selection.
+    PMContext *readingContext() const;
     void setDurations(double seconds, std::optional<qint32> format);
     void modelChanged();
 

@@ -115,10 +115,7 @@ const StyleAttribute<double> &numberAttribute(Number which)
             [](const PMBranchStyle &s, const double &v) {
                 s.setBranchFrameShadowAngle(float(v));
             } },
-        { [](const PMBranchStyle &s) {
-             const std::optional<QFont> font = s.branchTextFont();
-             return font ? font->pointSizeF() : 0.0;
-         },
+        { [](const PMBranchStyle &s) { return double(s.branchTextFontSize()); },
             nullptr },
     } };
     return table.at(size_t(which));

@@ -432,7 +432,8 @@ void KPFilterInspector::updateFilterViews()
         KPFilterNodeView *replacement = makeViewForFilter(condition);
         replacement->setMainFilter(index == 0);
         replacement->updateControls();
-        _rowsLayout->replaceWidget(view, replacement);
+        // The layout hands back the old row's item, which is ours to delete.
+        delete _rowsLayout->replaceWidget(view, replacement);
         view->setFilter(nullptr);
         delete view;
         _selectedFilterViews[index] = replacement;

@@ -17,6 +17,7 @@ class KPLegendItemCellView;
 class KPLegendNode;
 class KPNode;
 class QColorDialog;
+class QMenu;
 class QMimeData;
 class QTimer;
 
@@ -151,6 +152,14 @@ public:
     void adjustForHostAndApplyStickyFlag(bool applySticky);
     void adjustForHost() { adjustForHostAndApplyStickyFlag(true); }
 
+    // The document window (or, the legend being part of it, the map)
+    // took the keyboard back while the legend was being edited.
+    void documentWindowBecomeKey();
+    // The table's context menu, its items enabled for the selected row when
+    // it opens.
+    QMenu *menuTable();
+    void validateMenuTable();
+
     // A sheet began or ended on the document window.
     void documentWindowBeginSheet();
     void documentWindowEndSheet();
@@ -193,6 +202,7 @@ private:
     QPointer<KPDocumentNode> _observedDocument;
     QPointer<KPLegendNode> _editLegendNode;
     QPointer<QColorDialog> _colorPanel;
+    QPointer<QMenu> _menuTable;
     QTimer *_delayedUpdate = nullptr;
     int _lastSelection = -1;
     int _viewMode = DisplayMode;

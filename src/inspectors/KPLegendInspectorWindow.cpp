@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -96,6 +97,20 @@ void KPLegendInspector::buildView()
     connect(_legend, &KPLegendFramedView::pointerExited, this, [this] {
         if (_viewMode == EditingMode && !inEditMode())
             setViewMode(DisplayMode);
+    });
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        validateMenuTable();
+        menuTable()->popup(table()->viewport()->mapToGlobal(at));
+    });
+    // The legend lives inside the document window, so the map taking the
+    // keyboard from it is what the window becoming key would be otherwise.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!_legend || !old || !now || !_legend->isAncestorOf(old) || _legend->isAncestorOf(now)
+            || now->window() != hostWindow())
+            return;
+        // After the field that lost the keyboard has stored its text.
+        QTimer::singleShot(0, this, [this] { documentWindowBecomeKey(); });
     });
     connect(_legend, &KPLegendFramedView::titlePressed, this, &KPLegendInspector::titlePressed);
     connect(_legend, &KPLegendFramedView::titleDragged, this, &KPLegendInspector::titleDragged);
@@ -467,6 +482,46 @@ void KPLegendInspector::titleReleased()
 
 // Sheets and the document window's events ------------------------------------------------------
 
+void KPLegendInspector::documentWindowBecomeKey()
+{
+    if (!_legend || !inEditMode())
+        return;
+    setEditLegendNode(nullptr);
+    setViewMode(DisplayMode);
+    updateLegend();
+}
+
+QMenu *KPLegendInspector::menuTable()
+{
+    if (!_menuTable) {
+        _menuTable = new QMenu(table());
+        _menuTable->setObjectName(QStringLiteral("legendTableMenu"));
+        _menuTable->addAction(tr("Move Up"), this, [this] { moveItemUp(); })
+            ->setObjectName(QStringLiteral("moveItemUp"));
+        _menuTable->addAction(tr("Move Down"), this, [this] { moveItemDown(); })
+            ->setObjectName(QStringLiteral("moveItemDown"));
+        _menuTable->addSeparator();
+        _menuTable->addAction(tr("Remove"), this, [this] { delItem(); })
+            ->setObjectName(QStringLiteral("delItem"));
+    }
+    return _menuTable;
+}
+
+void KPLegendInspector::validateMenuTable()
+{
+    const int row = selectedRow();
+    const int count = int(items().size());
+    for (QAction *action : menuTable()->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("moveItemUp"))
+            action->setEnabled(row > 0 && row < count);
+        else if (name == QLatin1String("moveItemDown"))
+            action->setEnabled(row >= 0 && row < count - 1);
+        else if (name == QLatin1String("delItem"))
+            action->setEnabled(row >= 0 && row < count);
+    }
+}
+
 void KPLegendInspector::documentWindowBeginSheet()
 {
     if (!isVisible())
@@ -506,6 +561,9 @@ bool KPLegendInspector::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Resize:
         case QEvent::LayoutRequest:
             scheduleAdjustForHost();
+            break;
+        case QEvent::WindowActivate:
+            documentWindowBecomeKey();
             break;
         default:
             break;

@@ -477,6 +477,17 @@ QByteArray KPDocumentPackage::zipData(KPDocumentNode &node, platform::Error *out
         if (const auto part = settings->XMLDocument())
             setXmlNamed(node, *part, settingsFolder + QLatin1Char('/') + it.key(), &error);
     }
+    // The option sets (export choices, window state) go back where they were
+    // read from; an emptied set overwrites its old part. A set that cannot be
+    // written keeps its old part and costs the save nothing else.
+    for (auto it = node._plists.cbegin(); it != node._plists.cend(); ++it) {
+        platform::Error optionsError;
+        if ((!it.value().isEmpty() || hasDataNamed(node, it.key() + QStringLiteral(".plist")))
+            && !setPlistNamed(node, it.value(), it.key(), &optionsError))
+            packagedetail::logger()->error(
+                QStringLiteral("Option set %1 not saved: %2")
+                    .arg(it.key(), packagedetail::reasonOf(optionsError)));
+    }
     saveSideParts(node, &error);
     if (error.isNull()) {
         if (QNBroadcaster *broadcaster = node.observers())

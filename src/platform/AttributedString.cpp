@@ -231,18 +231,25 @@ void AttributedString::append(const QString &text, const Attributes &attributes)
 {
     if (text.isEmpty())
         return;
-    _runs.append(Run { _string.size(), text.size(), attributes });
+    // The runs before are merged already: only the seam can merge, which keeps
+    // building a long text run by run linear.
+    if (!_runs.isEmpty() && _runs.constLast().attributes == attributes)
+        _runs.last().length += text.size();
+    else
+        _runs.append(Run { _string.size(), text.size(), attributes });
     _string += text;
-    mergeRuns();
 }
 
 void AttributedString::append(const AttributedString &other)
 {
     const qsizetype offset = _string.size();
-    for (const Run &run : other._runs)
-        _runs.append(Run { run.location + offset, run.length, run.attributes });
+    for (const Run &run : other._runs) {
+        if (!_runs.isEmpty() && _runs.constLast().attributes == run.attributes)
+            _runs.last().length += run.length;
+        else
+            _runs.append(Run { run.location + offset, run.length, run.attributes });
+    }
     _string += other._string;
-    mergeRuns();
 }
 
 AttributedString AttributedString::attributedSubstring(qsizetype location, qsizetype length) const

@@ -295,6 +295,13 @@ std::optional<QFont> PMBranchStyle::branchTextFont() const
     return fontAttribute(QStringLiteral("branchtext.font"), PMStyleDefaults::helvetica(14));
 }
 
+float PMBranchStyle::branchTextFontSize() const
+{
+    constexpr float fallback = 14; // branchTextFont()'s default font
+    const float size = floatAttribute(QStringLiteral("branchtext.font.size"), fallback);
+    return size < 4 ? fallback : size;
+}
+
 void PMBranchStyle::setBranchTextFont(const std::optional<QFont> &value) const
 {
     setFontForAttribute(value, QStringLiteral("branchtext.font"));

@@ -260,6 +260,9 @@ public:
     PMTextAttributes branchTextAttributes() const;
     void setBranchTextAttributes(const PMTextAttributes &value) const;
     std::optional<QFont> branchTextFont() const;
+    // The point size branchTextFont() has, without making the font: a large
+    // selection reads it for every topic.
+    float branchTextFontSize() const;
     void setBranchTextFont(const std::optional<QFont> &value) const;
     QColor branchTextColor() const;
     void setBranchTextColor(const QColor &value) const;

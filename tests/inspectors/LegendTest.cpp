@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -260,6 +261,56 @@ TEST_F(LegendTest, RowsMoveAndDropAsOneUndoStepEach)
     EXPECT_FALSE(legend->acceptDrop(&stray, 0, Drop::On));
     EXPECT_EQ(labels(), QStringList({ "A", "B", "C" }));
     EXPECT_EQ(undoAll(), 0);
+}
+
+TEST_F(LegendTest, TableMenuOffersWhatTheSelectedRowAllows)
+{
+    addLabelled({ "A", "B", "C" });
+    legend->show();
+    settle();
+    auto enabled = [this] {
+        legend->validateMenuTable();
+        QStringList names;
+        for (QAction *action : legend->menuTable()->actions())
+            if (action->isEnabled() && !action->isSeparator())
+                names << action->objectName();
+        return names;
+    };
+    EXPECT_EQ(enabled(), QStringList());
+    legend->selectRow(0);
+    EXPECT_EQ(enabled(), QStringList({ "moveItemDown", "delItem" }));
+    legend->selectRow(1);
+    EXPECT_EQ(enabled(), QStringList({ "moveItemUp", "moveItemDown", "delItem" }));
+    legend->selectRow(2);
+    EXPECT_EQ(enabled(), QStringList({ "moveItemUp", "delItem" }));
+
+    startClean();
+    for (QAction *action : legend->menuTable()->actions())
+        if (action->objectName() == QLatin1String("moveItemUp"))
+            action->trigger();
+    EXPECT_EQ(labels(), QStringList({ "A", "C", "B" }));
+    EXPECT_EQ(undoAll(), 1);
+}
+
+TEST_F(LegendTest, MapTakingTheKeyboardEndsEditingTheLegend)
+{
+    addLabelled({ "A", "B" });
+    legend->show();
+    settle();
+    QWidget *map = controller->documentView();
+    ASSERT_TRUE(map);
+    legend->editTitleForItem(item(1));
+    windowtest::turnRunLoop();
+    ASSERT_EQ(legend->viewMode(), int(KPLegendInspector::EditingMode));
+    QWidget *field = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(field));
+    qobject_cast<QLineEdit *>(field)->setText(QStringLiteral("Renamed"));
+
+    map->setFocus();
+    settle();
+    EXPECT_EQ(legend->viewMode(), int(KPLegendInspector::DisplayMode));
+    EXPECT_EQ(legend->selectedRow(), -1);
+    EXPECT_EQ(labels(), QStringList({ "A", "Renamed" }));
 }
 
 TEST_F(LegendTest, BrushTogglesTheColourOrIconOnTheSelectedTopics)

@@ -1,0 +1,1 @@
+zt_bench(rtf_export zt_importexport Qt6::Widgets)

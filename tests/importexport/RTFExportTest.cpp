@@ -1,0 +1,296 @@
+#include "importexport/KPExportOptions.h"
+#include "importexport/KPRTFExport.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
+#include "model/KPWarning.h"
+#include "package/KPPackageSetup.h"
+#include "platform/Error.h"
+#include "platform/RichTextRTF.h"
+#include "window/KPWindowController.h"
+#include "window/WindowTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::AttributedString;
+
+struct RTFExportMap
+{
+    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
+    std::shared_ptr<KPBranchNode> root;
+
+    RTFExportMap()
+    {
+        KPPackageSetup::install();
+        root = std::make_shared<KPBranchNode>();
+        root->setTitle(QStringLiteral("Plan"));
+        document->addRootBranch(root);
+    }
+    ~RTFExportMap() { document->destroy(); }
+
+    std::shared_ptr<KPBranchNode> add(KPBranchNode &parent, const QString &title)
+    {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(title);
+        parent.insertBranch(branch, -1);
+        return branch;
+    }
+};
+
+QStringList paragraphs(const AttributedString &text)
+{
+    return text.string().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray rtfExportPng(QColor color)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QList<platform::TextAttachment> attachmentsOf(const AttributedString &text)
+{
+    QList<platform::TextAttachment> found;
+    for (const auto &run : text.runs()) {
+        const QVariant value = run.attributes.value(AttributedString::Attachment);
+        if (value.canConvert<platform::TextAttachment>())
+            found.append(value.value<platform::TextAttachment>());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(RTFExport, HeadingsAreNumberedDownToTheLevelAndConnectionsNameTheirSections)
+{
+    RTFExportMap map;
+    const auto a = map.add(*map.root, QStringLiteral("Alpha"));
+    const auto a1 = map.add(*a, QStringLiteral("Alpha one"));
+    const auto deep = map.add(*a1, QStringLiteral("Deep"));
+    const auto hidden = map.add(*map.root, QStringLiteral("Hidden"));
+    map.add(*hidden, QStringLiteral("Under hidden"));
+    hidden->setIncludeInExport(false);
+    const auto b = map.add(*map.root, QStringLiteral("Beta"));
+    const auto b1 = map.add(*b, QStringLiteral("Beta one"));
+    // Forward to a branch numbered later, to one never numbered, and back.
+    a->addConnection()->setTargetNode(b1.get());
+    a->addConnection()->setTargetNode(deep.get());
+    b->addConnection()->setTargetNode(a1.get());
+    a->addConnection()->setTargetNode(hidden.get());
+    deep->addConnection()->setTargetNode(b.get());
+
+    QVariantMap options = KPExportOptions::rtfExportOptionsWithExportMapView(false, 2, true, true);
+    options.insert(QStringLiteral("RTFExport_ExportBranchConnections"), true);
+    const AttributedString text = KPRTFExport::attributedStringForBranch(*map.root, options, {});
+    EXPECT_EQ(paragraphs(text),
+        (QStringList { QStringLiteral("Plan"), QStringLiteral("1 Alpha"),
+            QStringLiteral("Beta one: See section: 2.1  Beta one"),
+            QStringLiteral("Deep: See section:  Deep"), QStringLiteral("1.1 Alpha one"),
+            QStringLiteral("Deep"),
+            // Below the numbered levels a connection names no section.
+            QStringLiteral("Beta: See section:  Beta"), QStringLiteral("2 Beta"),
+            QStringLiteral("Alpha one: See section: 1.1  Alpha one"),
+            QStringLiteral("2.1 Beta one") }));
+    // Titles are bold and a level's size; the document title is centred.
+    const QFont heading = text.attributesAtIndex(text.string().indexOf(QStringLiteral("1 Alpha")))
+                              .value(AttributedString::Font)
+                              .value<QFont>();
+    EXPECT_TRUE(heading.bold());
+    EXPECT_EQ(heading.pointSizeF(), 14);
+    EXPECT_EQ(text.attributesAtIndex(0)
+                  .value(AttributedString::Paragraph)
+                  .value<platform::ParagraphStyle>()
+                  .alignment,
+        Qt::AlignHCenter);
+}
+
+TEST(RTFExport, AttachmentsFollowTheirKindsAndEmbeddedFilesAreCopiedUnderFreeNames)
+{
+    RTFExportMap map;
+    const auto branch = map.add(*map.root, QStringLiteral("Files"));
+    const auto web = branch->addAttachmentWithType(KPReferenceNode::SubtypeWeb);
+    web->setTargetRef(QStringLiteral("https://example.org/a"));
+    web->setTitle(QStringLiteral("Site"));
+    const auto video = branch->addAttachmentWithType(KPReferenceNode::SubtypeVideo);
+    video->setTargetRef(QStringLiteral("file:/films/v.mp4"));
+    const auto odd = branch->addAttachmentWithType(KPReferenceNode::SubtypePlainText);
+    odd->setTitle(QStringLiteral("Odd"));
+    const auto picture = branch->addAttachmentWithType(KPReferenceNode::SubtypePicture);
+    picture->setTitle(QStringLiteral("Photo"));
+    picture->addPictureData(rtfExportPng(Qt::red), QStringLiteral("photo.png"));
+    ASSERT_TRUE(picture->targetRef().startsWith(QLatin1String("local:")));
+
+    QTemporaryDir resources;
+    ASSERT_TRUE(resources.isValid());
+    // A file of the user's with the picture's name is left as it is.
+    QFile mine(QDir(resources.path()).filePath(QStringLiteral("photo.png")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+
+    QVariantMap options = KPExportOptions::rtfExportOptions();
+    options.insert(QStringLiteral("RTFExport_IncludeHyperlinks"), true);
+    options.insert(QStringLiteral("RTFExport_PictureExportMethod"), 1);
+    AttributedString text
+        = KPRTFExport::attributedStringForBranch(*map.root, options, resources.path());
+    const QString copied = QDir(resources.path()).filePath(QStringLiteral("photo 2.png"));
+    EXPECT_EQ(paragraphs(text),
+        (QStringList { QStringLiteral("Plan"), QStringLiteral("1 Files"),
+            QStringLiteral("Site <https://example.org/a>"),
+            QStringLiteral("Photo <file://%1>").arg(copied) }));
+    QFile kept(mine.fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
+    QFile copy(copied);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), rtfExportPng(Qt::red));
+    EXPECT_EQ(text.attributesAtIndex(text.string().indexOf(QStringLiteral("Site")))
+                  .value(AttributedString::Link)
+                  .toString(),
+        QStringLiteral("https://example.org/a"));
+    // The attachment of no exported kind leaves a warning on its branch.
+    ASSERT_EQ(map.document->warnings().size(), 1);
+    EXPECT_EQ(map.document->warnings().constFirst()->owner(), branch.get());
+    EXPECT_EQ(map.document->warnings().constFirst()->message(),
+        KPWarningMessage(QStringLiteral("RTFExportAttachmentWasNotExported")));
+
+    // Without a resources folder the embedded target stays; embedded
+    // pictures go in as pictures, numbered on from the last export's.
+    options.insert(QStringLiteral("RTFExport_IncludeVideoFiles"), true);
+    text = KPRTFExport::attributedStringForBranch(*map.root, options, {});
+    EXPECT_TRUE(text.string().contains(QStringLiteral("<file:/films/v.mp4>")));
+    EXPECT_TRUE(text.string().contains(picture->targetRef()));
+    options.insert(QStringLiteral("RTFExport_PictureExportMethod"), 2);
+    const auto first
+        = attachmentsOf(KPRTFExport::attributedStringForBranch(*map.root, options, {}));
+    const auto second
+        = attachmentsOf(KPRTFExport::attributedStringForBranch(*map.root, options, {}));
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    const QRegularExpression name(QStringLiteral("^image(\\d+)\\.png$"));
+    const auto firstNumber = name.match(first.constFirst().fileName);
+    const auto secondNumber = name.match(second.constFirst().fileName);
+    ASSERT_TRUE(firstNumber.hasMatch() && secondNumber.hasMatch());
+    EXPECT_EQ(secondNumber.captured(1).toInt(), firstNumber.captured(1).toInt() + 1);
+}
+
+TEST(RTFExport, WrittenFilesReadBack)
+{
+    RTFExportMap map;
+    const auto branch = map.add(*map.root, QStringLiteral("Café notes"));
+    map.add(*branch, QStringLiteral("Sub"));
+    branch->addTextnote()->setText(AttributedString(QStringLiteral("Note body")));
+    branch->addPicture()->addPictureData(rtfExportPng(Qt::blue), QStringLiteral("p.png"));
+    const AttributedString text = KPRTFExport::attributedStringForBranch(
+        *map.root, KPExportOptions::rtfExportOptions(), {});
+    ASSERT_EQ(attachmentsOf(text).size(), 1);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString rtfPath = folder.filePath(QStringLiteral("out.rtf"));
+    platform::Error error;
+    ASSERT_TRUE(KPRTFExport::writeToPath(text, rtfPath, KPRTFExport::OutputWordRTF, &error));
+    QFile rtf(rtfPath);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const AttributedString read = platform::RichTextRTF::attributedStringFromRTF(rtf.readAll());
+    EXPECT_TRUE(read.string().contains(QStringLiteral("1 Café notes")));
+    EXPECT_TRUE(read.string().contains(QStringLiteral("1.1 Sub")));
+    EXPECT_TRUE(read.string().contains(QStringLiteral("Note body")));
+    EXPECT_EQ(attachmentsOf(read).size(), 1);
+    if (const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+        !pandoc.isEmpty()) {
+        QProcess process;
+        process.start(pandoc,
+            { QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
+                QStringLiteral("plain"), rtfPath });
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString plain = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(plain.contains(QStringLiteral("1.1 Sub"))) << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("Café notes"))) << plain.toStdString();
+    }
+
+    // The package holds the text and the picture as a file it names; it
+    // replaces an older package whole.
+    const QString package = folder.filePath(QStringLiteral("out.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/old")));
+    ASSERT_TRUE(KPRTFExport::writeToPath(text, package, KPRTFExport::OutputRTFD, &error));
+    const QString pictureName = attachmentsOf(text).constFirst().fileName;
+    EXPECT_EQ(QDir(package).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        (QStringList { pictureName, QStringLiteral("TXT.rtf") }));
+    QFile txt(QDir(package).filePath(QStringLiteral("TXT.rtf")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QByteArray txtData = txt.readAll();
+    const QByteArray group
+        = "{{\\NeXTGraphic " + pictureName.toLatin1() + " \\width80 \\height60}\xAC}";
+    EXPECT_TRUE(txtData.contains(group)) << txtData.toStdString();
+    EXPECT_TRUE(platform::RichTextRTF::attributedStringFromRTF(txtData).string().contains(
+        QStringLiteral("1.1 Sub")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { QStringLiteral("out.rtf"), QStringLiteral("out.rtfd") }));
+
+    // A target that cannot be written is reported and left alone.
+    EXPECT_FALSE(KPRTFExport::writeToPath(text, package, KPRTFExport::OutputWordRTF, &error));
+    EXPECT_TRUE(QFileInfo(package).isDir());
+    EXPECT_FALSE(error.localizedFailureReason.isEmpty());
+}
+
+namespace {
+
+class RTFExportWindowTest : public windowtest::WindowTest
+{
+protected:
+    void TearDown() override
+    {
+        KPRTFExport::setMapPreviewSource({});
+        windowtest::WindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RTFExportWindowTest, TheWindowsStoredSetDecidesAndItsMapPictureLeads)
+{
+    QVariantMap &stored = KPRTFExport::exportOptionsForWindowController(controller.get());
+    EXPECT_EQ(stored, KPExportOptions::rtfExportOptions());
+    stored.insert(QStringLiteral("RTFExport_NumberingUntil"), 0);
+    KPWindowController *asked = nullptr;
+    KPRTFExport::setMapPreviewSource([&asked](KPWindowController *controller) {
+        asked = controller;
+        QImage map(3000, 1500, QImage::Format_RGB32);
+        map.fill(Qt::white);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        map.save(&buffer, "JPEG");
+        return jpeg;
+    });
+    // The options handed in are not the window's: they are not read.
+    const AttributedString text = KPRTFExport::attributedStringForWindowController(controller.get(),
+        root.get(), KPExportOptions::rtfExportOptionsWithExportMapView(false, 9, true, true), {});
+    EXPECT_EQ(asked, controller.get());
+    EXPECT_EQ(paragraphs(text),
+        (QStringList { QStringLiteral("Root"), QString(AttributedString::AttachmentCharacter),
+            QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("B") }));
+    const auto pictures = attachmentsOf(text);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(QImage::fromData(pictures.constFirst().contents).size(), QSize(2048, 1024));
+}
