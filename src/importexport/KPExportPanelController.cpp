@@ -1,6 +1,7 @@
 #include "importexport/KPExportPanelController.h"
 
 #include "foundation/QNAlertPanel.h"
+#include "importexport/KPExportOptions.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPPictureExportViewController.h"
 #include "importexport/KPSelectRootPanelController.h"
@@ -207,7 +208,7 @@ QVariantMap &KPExportPanelController::storedOptions(const QString &name) const
         none.clear();
         return none;
     }
-    return node->optionsForName(name);
+    return KPExportOptions::exportOptionsForDocument(*node, name);
 }
 
 void KPExportPanelController::beginSheetForWindowController(KPWindowController *controller)
@@ -243,9 +244,8 @@ void KPExportPanelController::initDefaults(bool sheet)
     _selectRootPanelController->setSelectedRootBranch(_branchToExport.get());
     loadExportPanel();
 
-    QVariantMap &pictures = storedOptions(pictureSet);
-    if (pictures.isEmpty())
-        pictures = KPPictureExportViewController::pictureExportOptions();
+    // Empty sets are filled with their defaults as they are taken.
+    storedOptions(pictureSet);
     // A picture of the map only where the window shows a map.
     const qint32 layout = _parentWindowController->documentLayout();
     const bool mapPicture = layout != KPDocumentLayoutOutline && layout != KPDocumentLayoutGantt;

@@ -1,5 +1,9 @@
 #include "importexport/KPExportWriters.h"
 
+#include "foundation/text/WordRTFConverter.h"
+#include "importexport/KPRTFExport.h"
+#include "platform/Error.h"
+
 #include <array>
 
 namespace KPExportWriters {
@@ -35,6 +39,26 @@ void setRTFWriter(RTFWriter writer)
 void setPictureWriter(PictureWriter writer)
 {
     installed().picture = std::move(writer);
+}
+
+void installRTFWriter()
+{
+    setRTFWriter([](KPWindowController *controller, KPBranchNode *branch,
+                     const QString &resourcesPath, bool package, const QString &path) {
+        const platform::AttributedString text = KPRTFExport::attributedStringForWindowController(
+            controller, branch, {}, resourcesPath);
+        RTFResult result;
+        if (package) {
+            platform::Error error;
+            result.ok = KPRTFExport::writeToPath(text, path, KPRTFExport::OutputRTFD, &error);
+            result.reason = error.localizedFailureReason;
+        } else {
+            // The run writes the bytes, whole or not at all.
+            result.rtf = WordRTFConverter::wordRTFWithDocumentAttributes(text);
+            result.ok = true;
+        }
+        return result;
+    });
 }
 
 bool hasWriter(Kind kind)

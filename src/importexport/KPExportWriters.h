@@ -51,6 +51,9 @@ void setDocumentWriter(Kind kind, DocumentWriter writer);
 void setRTFWriter(RTFWriter writer);
 void setPictureWriter(PictureWriter writer);
 
+// The RTF writer of this library (KPRTFExport).
+void installRTFWriter();
+
 bool hasWriter(Kind kind);
 const DocumentWriter &documentWriter(Kind kind);
 const RTFWriter &rtfWriter();

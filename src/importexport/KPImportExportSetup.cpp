@@ -1,6 +1,7 @@
 #include "importexport/KPImportExportSetup.h"
 
 #include "importexport/KPExportPanelController.h"
+#include "importexport/KPExportWriters.h"
 
 namespace KPImportExportSetup {
 
@@ -14,6 +15,7 @@ void install()
         [](qint32 type, const KPWindowController *controller) {
             return KPExportPanelController::isAllowedExportType(type, controller);
         });
+    KPExportWriters::installRTFWriter();
 }
 
 } // namespace KPImportExportSetup

@@ -2,6 +2,7 @@
 
 #include "importexport/KPExportWriters.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPPictureExportOptions.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
@@ -33,7 +34,6 @@ constexpr std::array<Switch, 5> switches { {
     { "PictureExport_IncludeCommentIndicator", "Comment indicators" },
 } };
 
-constexpr qint32 jpegFormat = 1;
 const QSize previewSize(240, 160);
 
 } // namespace pictureexportviewdetail
@@ -81,16 +81,6 @@ KPPictureExportViewController::~KPPictureExportViewController()
     delete _exportView;
 }
 
-QVariantMap KPPictureExportViewController::pictureExportOptions()
-{
-    QVariantMap options;
-    for (const auto &item : pictureexportviewdetail::switches)
-        options.insert(QString::fromLatin1(item.key), true);
-    options.insert(pictureexportviewdetail::formatKey, pictureexportviewdetail::jpegFormat);
-    options.insert(pictureexportviewdetail::qualityKey, 70.0);
-    return options;
-}
-
 void KPPictureExportViewController::setExportOption(const QString &key, const QVariant &value)
 {
     if (_exportOptions.value(key) == value)
@@ -119,7 +109,7 @@ void KPPictureExportViewController::updateControls()
     const qint32 format = _exportOptions.value(formatKey).toInt();
     _format->setCurrentIndex(qBound(0, format, 3));
     _quality->setValue(qRound(_exportOptions.value(qualityKey).toDouble()));
-    _quality->setEnabled(format == jpegFormat);
+    _quality->setEnabled(format == KPExportOptions::PictureFormatJPEG);
     for (auto *box : _modifiersView->findChildren<QCheckBox *>()) {
         const QSignalBlocker block(box);
         box->setChecked(_exportOptions.value(box->objectName()).toBool());

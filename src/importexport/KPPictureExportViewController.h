@@ -31,9 +31,6 @@ public:
     // Whether the preview shows a picture (else its progress text).
     bool hasPreview() const;
 
-    // The picture defaults: every switch on, JPEG at quality 70.
-    static QVariantMap pictureExportOptions();
-
 private:
     void updatePicturePreview();
     void updateControls();

@@ -73,15 +73,21 @@ protected:
     {
         windowtest::WindowTest::SetUp();
         KPImportExportSetup::install();
+        // Each test installs the writers it uses.
+        clearWriters();
     }
     void TearDown() override
+    {
+        clearWriters();
+        windowtest::WindowTest::TearDown();
+    }
+    static void clearWriters()
     {
         for (auto kind :
             { KPExportWriters::Word, KPExportWriters::PowerPoint, KPExportWriters::HTML })
             KPExportWriters::setDocumentWriter(kind, {});
         KPExportWriters::setRTFWriter({});
         KPExportWriters::setPictureWriter({});
-        windowtest::WindowTest::TearDown();
     }
     void installAllWriters()
     {
@@ -285,6 +291,27 @@ TEST_F(ExportSheetTest, AFailedWriteLeavesTheOldFileWhole)
         ASSERT_EQ(alerts.alerts.size(), 1);
         EXPECT_TRUE(alerts.alerts[0].contains(QStringLiteral("failed")));
     }
+}
+
+TEST_F(ExportSheetTest, TheRTFRunWritesTheBranchAsWordRTF)
+{
+    KPExportWriters::installRTFWriter();
+    node()
+        ->optionsForName(QStringLiteral("export.rtf"))
+        .insert(QStringLiteral("RTFExport_OutputFormat"), 1);
+    node()->optionsForName(QStringLiteral("export")).insert(QStringLiteral("lastView"), 4);
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    ASSERT_EQ(sheet.shownPaneType(), Sheet::RTF);
+    panels.savePath = dir.filePath(QStringLiteral("Root.rtf"));
+    sheet.nextButtonClick();
+    EXPECT_EQ(panels.saveRequests.last().name, QStringLiteral("Root.rtf"));
+    const QByteArray rtf = contents(panels.savePath);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf"));
+    for (const char *title : { "Root", "A1", "B" })
+        EXPECT_TRUE(rtf.contains(title)) << title;
+    EXPECT_EQ(alerts.alerts.value(0).section(" | ", 0, 0),
+        QStringLiteral("RTF Export has completed successfully"));
 }
 
 TEST_F(ExportSheetTest, APanelRunReportsHowTheWriterEnded)
