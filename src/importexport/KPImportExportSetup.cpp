@@ -1,5 +1,7 @@
 #include "importexport/KPImportExportSetup.h"
 
+#include "importexport/KPExportPanelController.h"
+#include "importexport/KPExportWriters.h"
 #include "importexport/KPImportRegistration.h"
 
 namespace KPImportExportSetup {
@@ -11,6 +13,11 @@ void install()
         return;
     installed = true;
     KPImportRegistration::registerImporters();
+    KPExportOpening::install([] { return std::make_unique<KPExportPanelController>(); },
+        [](qint32 type, const KPWindowController *controller) {
+            return KPExportPanelController::isAllowedExportType(type, controller);
+        });
+    KPExportWriters::installRTFWriter();
 }
 
 } // namespace KPImportExportSetup

@@ -1,10 +1,10 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPExportOpening.h"
+#include "window/KPLegendHosting.h"
 #include "window/KPPresentationState.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPViewsLayoutManager.h"
-#include "window/KPLegendHosting.h"
-#include "window/KPTextNoteEditing.h"
 #include "window/KPWindowGalleries.h"
 
 #include "app/KPActionRouter.h"

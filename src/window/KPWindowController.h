@@ -41,6 +41,7 @@ class KPTextNoteEditing;
 class KPOverviewInspector;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
+class KPExportSheetHosting;
 class KPLegendHosting;
 class PMStorage;
 class QNToolbarItem;
@@ -546,6 +547,19 @@ public:
     Q_INVOKABLE void showDocummentSettings(QObject *sender);
     Q_INVOKABLE void showDocumentWarningsPanel(QObject *sender);
 
+    // Exporting and packing (KPWindowControllerExport.cpp). The export sheet
+    // and quick export are offered once the import and export layer installs
+    // them (KPExportOpening); `export` starts a new sheet every time, quick
+    // export keeps the one it finds. The XML exports write through
+    // KPIntermediateXMLExport and remember the kind for the next sheet only
+    // when the file was written.
+    Q_INVOKABLE void exportDocument(QObject *sender);
+    Q_INVOKABLE void quickExport(QObject *sender);
+    Q_INVOKABLE void exportMSProject(QObject *sender);
+    Q_INVOKABLE void exportOPML(QObject *sender);
+    Q_INVOKABLE void saveIntermediateXML(QObject *sender);
+    Q_INVOKABLE void togglePack(QObject *sender);
+
     // Brainstorm (KPWindowControllerBrainStorm.cpp): topic after topic under
     // one parent, each typed in its title editor; Return keeps it and starts
     // the next, Escape ends. A topic with a title is never dropped, also
@@ -646,6 +660,10 @@ private:
     // The menu items of the annotation, task, scale and gallery commands,
     // in the menu bar's menus (by title) and the context menus.
     void addCommandItems(QHash<QString, QMenu *> &menus);
+    void addExportItems(QMenu *fileMenu);
+    // False after telling the user, when the document has no topics.
+    bool checkExportableTopics() const;
+    void exportThroughStylesheet(const QString &extension, const QString &stylesheet, qint32 kind);
     void showGalleryPopover(const QString &key, QObject *sender);
     void pasteNodes(bool withStyles, bool asAttachments);
     void pasteTabularText(const QString &text);
@@ -699,6 +717,7 @@ private:
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
     std::unique_ptr<KPLegendHosting> _legendInspector;
+    std::unique_ptr<KPExportSheetHosting> _exportPanelController;
     mutable KPWindowValidation::State _validation;
     mutable KPSelection::Ptr _validationSelection;
     mutable bool _selectionFactsStale = true;

@@ -191,6 +191,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     fill(menuTitled(QStringLiteral("&Topic")), topicEntries());
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
+    addExportItems(menuTitled(QStringLiteral("&File")));
     for (const char *name : { "activeTask", "toggleCriticalPath", "toggleToday", "toggleTaskName",
              "toggleResourceName", "toggleGanttHorizontalLine", "toggleGanttVerticalLine" })
         actionNamed(QString::fromLatin1(name))->setCheckable(true);

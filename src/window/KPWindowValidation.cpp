@@ -629,7 +629,7 @@ namespace {
             add({ "exportOPML" }, [](const Item &item, const State &s) {
                 return when(answers(item, s) && editable(s) && s.rootBranchCount > 0);
             });
-            add({ "export", "quickExport" }, exporting);
+            add({ "exportDocument", "quickExport" }, exporting);
             add({ "togglePack" }, [](const Item &, const State &s) {
                 return titledWhen(editable(s),
                     s.packed ? QStringLiteral("Unpack...") : QStringLiteral("Pack..."));

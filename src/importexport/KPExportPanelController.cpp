@@ -1,0 +1,801 @@
+#include "importexport/KPExportPanelController.h"
+
+#include "foundation/QNAlertPanel.h"
+#include "importexport/KPExportOptions.h"
+#include "importexport/KPExportWriters.h"
+#include "importexport/KPPictureExportViewController.h"
+#include "importexport/KPSelectRootPanelController.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/UserDefaults.h"
+#include "window/KPExportPanels.h"
+#include "window/KPIntermediateXMLExport.h"
+#include "window/KPWindowController.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+#include <exception>
+
+namespace exportpanelcontrollerdetail {
+
+const QString lastExportFolder = QStringLiteral("KPLastExportFolder");
+const QString exportSet = QStringLiteral("export");
+const QString wordSet = QStringLiteral("export.word");
+const QString powerPointSet = QStringLiteral("export.powerpoint");
+const QString rtfSet = QStringLiteral("export.rtf");
+const QString pictureSet = QStringLiteral("export.picture");
+const QString lastViewKey = QStringLiteral("lastView");
+const QString rootKey = QStringLiteral("selectedRootBranch");
+const QString filterKey = QStringLiteral("branchesFilter");
+constexpr qint32 typeCount = 10;
+// Word, PowerPoint, RTF, Picture, exchange XML and OPML.
+constexpr quint32 alwaysAllowed = 819;
+constexpr qint32 projectManagement = 6;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("KPExportPanelController", text);
+}
+
+bool hasTile(qint32 type)
+{
+    using T = KPExportPanelController;
+    return type == T::Word || type == T::PowerPoint || type == T::RTF || type == T::Picture
+        || type == T::HTML;
+}
+
+// The sheet's RTF pane edits the stored set directly.
+struct RTFSwitch
+{
+    const char *key;
+    const char *title;
+};
+
+constexpr std::array<RTFSwitch, 10> rtfSwitches { {
+    { "RTFExport_ExportMapView", "Picture of the map" },
+    { "RTFExport_ExportTextNotes", "Text notes" },
+    { "RTFExport_ExportBranchPictures", "Topic pictures" },
+    { "RTFExport_ExportComments", "Comments" },
+    { "RTFExport_ExportFloatingPictures", "Floating pictures" },
+    { "RTFExport_ExportFloatingComments", "Floating comments" },
+    { "RTFExport_ExportBranchConnections", "Connections as references" },
+    { "RTFExport_IncludeHyperlinks", "Hyperlinks and attached pictures" },
+    { "RTFExport_IncludeTextFiles", "Attached text files as links" },
+    { "RTFExport_IncludeSoundFiles", "Attached sounds and videos as links" },
+} };
+
+} // namespace exportpanelcontrollerdetail
+
+using namespace exportpanelcontrollerdetail;
+
+KPExportPanelController::KPExportPanelController() = default;
+
+KPExportPanelController::~KPExportPanelController()
+{
+    delete _exportPanel;
+}
+
+bool KPExportPanelController::isAllowedExportType(qint32 type, const KPWindowController *controller)
+{
+    if (type < 0 || type >= typeCount || !controller)
+        return false;
+    if (alwaysAllowed & (1u << type))
+        return true;
+    if (type == HTML)
+        return controller->documentLayout() != KPDocumentLayoutGantt;
+    if (type == ProjectXML) {
+        KPDocumentNode *node = controller->documentNode();
+        return node && node->timeScaleType() == projectManagement;
+    }
+    return false;
+}
+
+bool KPExportPanelController::isAllowedExportType(qint32 type) const
+{
+    return isAllowedExportType(type, _parentWindowController);
+}
+
+QString KPExportPanelController::titleForType(qint32 type)
+{
+    static const std::array<const char *, typeCount> titles { "Microsoft Word",
+        "Microsoft PowerPoint", "Pages", "Keynote", "RTF", "Picture", "HTML",
+        "Microsoft Project XML", "Zentaly XML", "OPML" };
+    return type >= 0 && type < typeCount ? tr(titles[size_t(type)]) : QString();
+}
+
+QString KPExportPanelController::extensionForType(qint32 type, KPDocumentNode *node)
+{
+    switch (type) {
+    case Word: {
+        const QString templateFile = node ? node->optionsForName(wordSet)
+                                                .value(QStringLiteral("WordExport_TemplateFile"))
+                                                .toString()
+                                          : QString();
+        const QString suffix = QFileInfo(templateFile).suffix().toLower();
+        return suffix == QStringLiteral("dotm") || suffix == QStringLiteral("docm")
+            ? QStringLiteral("docm")
+            : QStringLiteral("docx");
+    }
+    case PowerPoint:
+        return QStringLiteral("pptx");
+    case Pages:
+        return QStringLiteral("pages");
+    case Keynote:
+        return QStringLiteral("key");
+    case RTF:
+        return node
+                && node->optionsForName(rtfSet)
+                       .value(QStringLiteral("RTFExport_OutputFormat"))
+                       .toInt()
+            ? QStringLiteral("rtf")
+            : QStringLiteral("rtfd");
+    case Picture: {
+        static const std::array<const char *, 4> pictures { "tiff", "jpg", "png", "pdf" };
+        const qint32 format = node ? node->optionsForName(pictureSet)
+                                         .value(QStringLiteral("PictureExport_PictureFormat"), 1)
+                                         .toInt()
+                                   : 1;
+        return QString::fromLatin1(pictures[size_t(qBound(0, format, 3))]);
+    }
+    case HTML:
+        return QStringLiteral("html");
+    case ProjectXML:
+    case ZentalyXML:
+        return QStringLiteral("xml");
+    case OPML:
+        return QStringLiteral("opml");
+    default:
+        return {};
+    }
+}
+
+bool KPExportPanelController::hasWriterForType(qint32 type)
+{
+    switch (type) {
+    case Word:
+        return KPExportWriters::hasWriter(KPExportWriters::Word);
+    case PowerPoint:
+        return KPExportWriters::hasWriter(KPExportWriters::PowerPoint);
+    case RTF:
+        return KPExportWriters::hasWriter(KPExportWriters::RTF);
+    case Picture:
+        return KPExportWriters::hasWriter(KPExportWriters::Picture);
+    case HTML:
+        return KPExportWriters::hasWriter(KPExportWriters::HTML);
+    case ProjectXML:
+    case ZentalyXML:
+    case OPML:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString KPExportPanelController::fileNameForBranch(KPBranchNode *branch)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return branch ? branch->title().replace(space, QStringLiteral(" ")).trimmed() : QString();
+}
+
+KPDocumentNode *KPExportPanelController::documentNode() const
+{
+    return _parentWindowController ? _parentWindowController->documentNode() : nullptr;
+}
+
+QVariantMap &KPExportPanelController::storedOptions(const QString &name) const
+{
+    static QVariantMap none;
+    KPDocumentNode *node = documentNode();
+    if (!node) {
+        none.clear();
+        return none;
+    }
+    return KPExportOptions::exportOptionsForDocument(*node, name);
+}
+
+void KPExportPanelController::beginSheetForWindowController(KPWindowController *controller)
+{
+    if (_exporting || !controller)
+        return;
+    _exporting = true;
+    _parentWindowController = controller;
+    initDefaults(true);
+    _exportPanel->open();
+}
+
+void KPExportPanelController::beginQuickExportSheetForWindowController(
+    KPWindowController *controller)
+{
+    if (_exporting || !controller)
+        return;
+    _exporting = true;
+    _exportType = None;
+    _parentWindowController = controller;
+    initDefaults(false);
+    openSavePanel(true);
+}
+
+void KPExportPanelController::initDefaults(bool sheet)
+{
+    if (KPDocument *document = _parentWindowController->document())
+        document->commitAllEditing();
+    updateRootBranch();
+    _selectRootPanelController
+        = std::make_unique<KPSelectRootPanelController>(_parentWindowController);
+    _selectRootPanelController->setShouldIncludeFocusedBranch(true);
+    _selectRootPanelController->setSelectedRootBranch(_branchToExport.get());
+    loadExportPanel();
+
+    // Empty sets are filled with their defaults as they are taken.
+    storedOptions(pictureSet);
+    // A picture of the map only where the window shows a map.
+    const qint32 layout = _parentWindowController->documentLayout();
+    const bool mapPicture = layout != KPDocumentLayoutOutline && layout != KPDocumentLayoutGantt;
+    storedOptions(rtfSet).insert(QStringLiteral("RTFExport_ExportMapView"), mapPicture);
+    storedOptions(powerPointSet).insert(QStringLiteral("PowerPointExport_ExportMapView"), false);
+    setupToolMatrix();
+
+    const QVariantMap &state = storedOptions(exportSet);
+    if (_exportType == None && state.contains(lastViewKey))
+        _exportType = qBound(0, state.value(lastViewKey).toInt(), typeCount - 1);
+    const auto offered = [this, sheet](qint32 type) {
+        return isAllowedExportType(type) && hasWriterForType(type) && (!sheet || hasTile(type));
+    };
+    while (!offered(_exportType) && _exportType < typeCount)
+        ++_exportType;
+    if (_exportType >= typeCount) {
+        // Nothing after the stored kind: the first offered one.
+        _exportType = 0;
+        while (_exportType < typeCount && !offered(_exportType))
+            ++_exportType;
+        if (_exportType >= typeCount)
+            _exportType = sheet ? Word : None;
+    }
+    for (QAbstractButton *tile : tiles())
+        tile->setChecked(tile->property("tag").toInt() == _exportType);
+    showPane(_exportType);
+    if (_exportType == Word)
+        _exportOptions = storedOptions(wordSet);
+    else if (_exportType == Picture)
+        _exportOptions = storedOptions(pictureSet);
+}
+
+void KPExportPanelController::updateRootBranch()
+{
+    if (_selectRootPanelController) {
+        KPBranchNode *chosen = _selectRootPanelController->selectedRootBranch();
+        if (chosen && chosen != _branchToExport.get())
+            _branchToExport = std::static_pointer_cast<KPBranchNode>(chosen->shared_from_this());
+    }
+    KPDocumentNode *node = documentNode();
+    if (!node)
+        return;
+    QVariantMap &state = node->optionsForName(exportSet);
+    if (!_branchToExport) {
+        const QString id = state.value(rootKey).toString();
+        auto *stored = id.isEmpty() ? nullptr : dynamic_cast<KPBranchNode *>(node->nodeForId(id));
+        // A stored root branch is not taken back: the export then starts
+        // from the first root branch.
+        if (stored && stored->parentBranch())
+            _branchToExport = std::static_pointer_cast<KPBranchNode>(stored->shared_from_this());
+    }
+    if (!_branchToExport && !node->rootBranches().isEmpty())
+        _branchToExport = node->rootBranches().first();
+    if (_branchToExport)
+        state.insert(rootKey, _branchToExport->uniqueId());
+}
+
+void KPExportPanelController::setSelectedRootBranchesIndex(qint32 index)
+{
+    if (!_selectRootPanelController)
+        return;
+    _selectRootPanelController->setSelectedRootBranchesIndex(index);
+    updateRootBranch();
+}
+
+QStringList KPExportPanelController::filteredBranches() const
+{
+    KPLayoutContext *context
+        = _parentWindowController ? _parentWindowController->layoutContext() : nullptr;
+    const auto matched = context ? context->filterMatchedNodes() : std::nullopt;
+    QStringList ids;
+    if (!matched)
+        return ids;
+    QSet<QString> seen;
+    const auto add = [&](KPNode *node) {
+        const QString id = node->uniqueId();
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+        }
+    };
+    for (KPNode *node : *matched) {
+        add(node);
+        auto *branch = dynamic_cast<KPBranchNode *>(node);
+        for (KPBranchNode *up = branch ? branch->parentBranch() : nullptr; up;
+             up = up->parentBranch())
+            add(up);
+    }
+    return ids;
+}
+
+QDialog *KPExportPanelController::exportPanel() const
+{
+    return _exportPanel;
+}
+
+QList<QAbstractButton *> KPExportPanelController::tiles() const
+{
+    return _toolMatrix ? _toolMatrix->buttons() : QList<QAbstractButton *>();
+}
+
+KPPictureExportViewController *KPExportPanelController::pictureViewController() const
+{
+    return _pictureViewController.get();
+}
+
+void KPExportPanelController::loadExportPanel()
+{
+    if (_exportPanel)
+        return;
+    QWidget *parent = _parentWindowController ? _parentWindowController->window() : nullptr;
+    _exportPanel = new QDialog(parent);
+    _exportPanel->setWindowTitle(tr("Export"));
+    _exportPanel->setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(_exportPanel);
+    auto *tileRow = new QWidget(_exportPanel);
+    tileRow->setObjectName(QStringLiteral("tiles"));
+    tileRow->setLayout(new QHBoxLayout);
+    layout->addWidget(tileRow);
+    _toolMatrix = new QButtonGroup(_exportPanel);
+    _toolMatrix->setExclusive(true);
+    connect(_toolMatrix, &QButtonGroup::idClicked, this, [this](int type) { toolAction(type); });
+    auto *rootRow = new QFormLayout;
+    _rootBranchPopUp = new QComboBox(_exportPanel);
+    rootRow->addRow(tr("Export from:"), _rootBranchPopUp);
+    layout->addLayout(rootRow);
+    connect(_rootBranchPopUp, &QComboBox::activated, this,
+        [this](int index) { setSelectedRootBranchesIndex(index); });
+    _emptyBox = new QStackedWidget(_exportPanel);
+    layout->addWidget(_emptyBox, 1);
+    for (qint32 type = 0; type < typeCount; ++type)
+        _exportOptionsViews.append(nullptr);
+
+    auto *rtfPane = new QWidget;
+    auto *rtfLayout = new QVBoxLayout(rtfPane);
+    for (const RTFSwitch &item : rtfSwitches) {
+        auto *box = new QCheckBox(tr(item.title), rtfPane);
+        box->setObjectName(QString::fromLatin1(item.key));
+        rtfLayout->addWidget(box);
+        connect(
+            box, &QCheckBox::toggled, this, [this, key = QString::fromLatin1(item.key)](bool on) {
+                storedOptions(rtfSet).insert(key, on);
+            });
+    }
+    auto *rtfFormat = new QComboBox(rtfPane);
+    rtfFormat->setObjectName(QStringLiteral("RTFExport_OutputFormat"));
+    rtfFormat->addItems({ tr("RTF package with pictures (RTFD)"), tr("Word RTF") });
+    connect(rtfFormat, &QComboBox::activated, this, [this](int index) {
+        storedOptions(rtfSet).insert(QStringLiteral("RTFExport_OutputFormat"), index);
+    });
+    auto *numbering = new QSpinBox(rtfPane);
+    numbering->setObjectName(QStringLiteral("RTFExport_NumberingUntil"));
+    numbering->setRange(0, 9);
+    connect(numbering, &QSpinBox::valueChanged, this, [this](int value) {
+        storedOptions(rtfSet).insert(QStringLiteral("RTFExport_NumberingUntil"), value);
+    });
+    auto *rtfForm = new QFormLayout;
+    rtfForm->addRow(tr("Number topics down to level:"), numbering);
+    rtfForm->addRow(tr("Write as:"), rtfFormat);
+    rtfLayout->addLayout(rtfForm);
+    _exportOptionsViews[RTF] = rtfPane;
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(tr("Cancel"), _exportPanel);
+    _nextButton = new QPushButton(tr("Next"), _exportPanel);
+    _nextButton->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(_nextButton);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &KPExportPanelController::cancelButtonClick);
+    connect(_nextButton, &QPushButton::clicked, this, &KPExportPanelController::nextButtonClick);
+    connect(_exportPanel, &QDialog::finished, this, &KPExportPanelController::sheetDidEnd);
+}
+
+void KPExportPanelController::setupToolMatrix()
+{
+    QWidget *row = _exportPanel->findChild<QWidget *>(QStringLiteral("tiles"));
+    for (QAbstractButton *tile : tiles()) {
+        _toolMatrix->removeButton(tile);
+        delete tile;
+    }
+    const bool gantt = _parentWindowController->documentLayout() == KPDocumentLayoutGantt;
+    for (qint32 type : { Word, PowerPoint, RTF, Picture, HTML }) {
+        if (type == HTML && gantt)
+            continue;
+        auto *tile = new QToolButton(row);
+        tile->setText(titleForType(type));
+        tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tile->setCheckable(true);
+        tile->setProperty("tag", type);
+        tile->setEnabled(hasWriterForType(type));
+        row->layout()->addWidget(tile);
+        _toolMatrix->addButton(tile, type);
+    }
+    const QSignalBlocker block(_rootBranchPopUp);
+    _rootBranchPopUp->clear();
+    for (const auto &branch : _selectRootPanelController->rootBranches())
+        _rootBranchPopUp->addItem(fileNameForBranch(branch.get()));
+    _rootBranchPopUp->setCurrentIndex(_selectRootPanelController->selectedRootBranchesIndex());
+
+    // The RTF pane shows the stored set.
+    const QVariantMap &rtf = storedOptions(rtfSet);
+    QWidget *rtfPane = _exportOptionsViews[RTF];
+    for (auto *box : rtfPane->findChildren<QCheckBox *>()) {
+        const QSignalBlocker boxBlock(box);
+        box->setChecked(rtf.value(box->objectName()).toBool());
+    }
+    auto *map = rtfPane->findChild<QCheckBox *>(QStringLiteral("RTFExport_ExportMapView"));
+    map->setEnabled(map->isChecked());
+    auto *format = rtfPane->findChild<QComboBox *>(QStringLiteral("RTFExport_OutputFormat"));
+    format->setCurrentIndex(rtf.value(format->objectName()).toInt() ? 1 : 0);
+    auto *numbering = rtfPane->findChild<QSpinBox *>(QStringLiteral("RTFExport_NumberingUntil"));
+    const QSignalBlocker numberingBlock(numbering);
+    numbering->setValue(rtf.value(numbering->objectName(), 3).toInt());
+}
+
+void KPExportPanelController::showPane(qint32 type)
+{
+    _shownPaneType = type;
+    if (_nextButton)
+        _nextButton->setEnabled(hasWriterForType(type) && isAllowedExportType(type));
+    if (!_emptyBox || type < 0 || type >= typeCount)
+        return;
+    QWidget *pane = _exportOptionsViews[type];
+    if (!pane && type == Picture) {
+        _pictureViewController = std::make_unique<KPPictureExportViewController>(
+            storedOptions(pictureSet), _parentWindowController);
+        pane = _pictureViewController->exportView();
+    }
+    if (!pane) {
+        // Word, PowerPoint and HTML write with the options the document keeps.
+        pane = new QLabel(tr("This format is written with the options kept in the document."));
+    }
+    _exportOptionsViews[type] = pane;
+    if (_emptyBox->indexOf(pane) < 0)
+        _emptyBox->addWidget(pane);
+    _emptyBox->setCurrentWidget(pane);
+}
+
+void KPExportPanelController::toolAction(qint32 type)
+{
+    showPane(type);
+}
+
+void KPExportPanelController::nextButtonClick()
+{
+    if (QAbstractButton *tile = _toolMatrix ? _toolMatrix->checkedButton() : nullptr)
+        _exportType = tile->property("tag").toInt();
+    if (!hasWriterForType(_exportType))
+        return;
+    _exportPanel->done(1);
+}
+
+void KPExportPanelController::cancelButtonClick()
+{
+    _exportPanel->done(0);
+}
+
+void KPExportPanelController::sheetDidEnd(int returnCode)
+{
+    _exportOptions.clear();
+    KPDocumentNode *node = documentNode();
+    if (node)
+        node->optionsForName(exportSet).insert(lastViewKey, _exportType);
+    if (returnCode != 1 || !node) {
+        _exporting = false;
+        _exportType = None;
+        return;
+    }
+    if (KPDocument *document = _parentWindowController->document())
+        document->updateChangeCount();
+    const QStringList filter = filteredBranches();
+    if (_exportType == Word || _exportType == PowerPoint) {
+        _exportOptions = storedOptions(_exportType == Word ? wordSet : powerPointSet);
+        _exportOptions.remove(rootKey);
+        _exportOptions.remove(filterKey);
+        if (_branchToExport)
+            _exportOptions.insert(rootKey, _branchToExport->uniqueId());
+        if (!filter.isEmpty())
+            _exportOptions.insert(filterKey, filter);
+        if (_exportType == PowerPoint)
+            storedOptions(powerPointSet) = _exportOptions;
+    } else if (_exportType == Picture && _pictureViewController) {
+        _exportOptions = _pictureViewController->exportOptions();
+        storedOptions(pictureSet) = _exportOptions;
+    }
+    openSavePanel(false);
+}
+
+void KPExportPanelController::openSavePanel(bool quick)
+{
+    KPDocumentNode *node = documentNode();
+    KPExportPanels::SaveRequest request;
+    if (quick) {
+        for (qint32 type = 0; type < typeCount; ++type) {
+            if (isAllowedExportType(type) && hasWriterForType(type))
+                request.formats.append({ titleForType(type), extensionForType(type, node), type });
+        }
+    } else {
+        request.formats.append(
+            { titleForType(_exportType), extensionForType(_exportType, node), _exportType });
+    }
+    if (request.formats.isEmpty()) {
+        _exporting = false;
+        return;
+    }
+    request.selectedTag = _exportType;
+    request.name = fileNameForBranch(_branchToExport.get());
+    if (!quick)
+        request.name += QLatin1Char('.') + extensionForType(_exportType, node);
+    request.directory = platform::UserDefaults::standard().string(lastExportFolder);
+    const QPointer<KPExportPanelController> self(this);
+    KPExportPanels::current().chooseSavePath(_parentWindowController->window(), request,
+        [self, quick](const QString &path, qint32 type) {
+            if (self)
+                self->savePanelDidEnd(path, type, quick);
+        });
+}
+
+void KPExportPanelController::savePanelDidEnd(const QString &path, qint32 type, bool quick)
+{
+    if (!path.isEmpty() && _parentWindowController) {
+        platform::UserDefaults::standard().setString(
+            lastExportFolder, QFileInfo(path).absolutePath());
+        if (quick) {
+            _exportType = type;
+            if (type == Word)
+                _exportOptions = storedOptions(wordSet);
+            else if (type == PowerPoint)
+                _exportOptions = storedOptions(powerPointSet);
+            else if (type == Picture)
+                _exportOptions = storedOptions(pictureSet);
+        } else if (_exportType == Word) {
+            storedOptions(wordSet) = _exportOptions;
+        }
+        startRun(path);
+    }
+    _exporting = false;
+    if (!quick)
+        _exportType = None;
+}
+
+void KPExportPanelController::startRun(const QString &path)
+{
+    switch (_exportType) {
+    case Word:
+        performWordExportToPath(path);
+        break;
+    case PowerPoint:
+        performPowerPointExportToPath(path);
+        break;
+    case RTF:
+        performRTFExportToPath(path);
+        break;
+    case Picture:
+        performPictureExportToPath(path);
+        break;
+    case HTML:
+        performHTMLExportToPath(path);
+        break;
+    case ProjectXML:
+        performProjectExportToPath(path);
+        break;
+    case ZentalyXML:
+        performZTXMLExportToPath(path);
+        break;
+    case OPML:
+        performOPMLExportToPath(path);
+        break;
+    default:
+        break;
+    }
+}
+
+QString KPExportPanelController::askForResourcesFolder(const QString &path) const
+{
+    return KPExportPanels::current().chooseFolder(
+        _parentWindowController ? _parentWindowController->window() : nullptr,
+        tr("Choose folder for extracting the attached resources"), QFileInfo(path).absolutePath(),
+        {});
+}
+
+void KPExportPanelController::performWordExportToPath(const QString &path)
+{
+    performWordExportToPath(path, askForResourcesFolder(path));
+}
+
+void KPExportPanelController::performPowerPointExportToPath(const QString &path)
+{
+    performPowerPointExportToPath(path, askForResourcesFolder(path));
+}
+
+void KPExportPanelController::performHTMLExportToPath(const QString &path)
+{
+    performHTMLExportToPath(path, askForResourcesFolder(path));
+}
+
+void KPExportPanelController::performRTFExportToPath(const QString &path)
+{
+    performRTFExportToPath(path, askForResourcesFolder(path));
+}
+
+void KPExportPanelController::performWordExportToPath(
+    const QString &path, const QString &resourcesPath)
+{
+    QVariantMap options = _exportOptions;
+    options.remove(rootKey);
+    options.remove(filterKey);
+    if (_branchToExport)
+        options.insert(rootKey, _branchToExport->uniqueId());
+    const QStringList filter = filteredBranches();
+    if (!filter.isEmpty())
+        options.insert(filterKey, filter);
+    runWithProgress(Word, path, resourcesPath, options);
+}
+
+void KPExportPanelController::performPowerPointExportToPath(
+    const QString &path, const QString &resourcesPath)
+{
+    runWithProgress(PowerPoint, path, resourcesPath, _exportOptions);
+}
+
+void KPExportPanelController::performHTMLExportToPath(
+    const QString &path, const QString &resourcesPath)
+{
+    runWithProgress(HTML, path, resourcesPath, storedOptions(QStringLiteral("export.html")));
+}
+
+void KPExportPanelController::runWithProgress(
+    qint32 type, const QString &path, const QString &resourcesPath, const QVariantMap &options)
+{
+    struct Run
+    {
+        KPExportWriters::Kind kind;
+        const char *image;
+        const char *label;
+        const char *failure;
+        const char *success;
+    };
+    static const QHash<qint32, Run> runs {
+        { Word,
+            { KPExportWriters::Word, "i_word", "Exporting to Word", "Could not export to Word",
+                "Word Export has completed successfully" } },
+        { PowerPoint,
+            { KPExportWriters::PowerPoint, "i_powerpoint", "Exporting to PowerPoint",
+                "Could not export to PowerPoint",
+                "PowerPoint Export has completed successfully" } },
+        { HTML,
+            { KPExportWriters::HTML, "i_html", "Exporting to HTML", "Could not export to HTML",
+                "HTML Export has completed successfully" } },
+    };
+    const Run run = runs.value(type);
+    const KPExportWriters::DocumentWriter &writer = KPExportWriters::documentWriter(run.kind);
+    if (!writer || !_parentWindowController)
+        return;
+    KPExportPanels &panels = KPExportPanels::current();
+    panels.beginProgress({}, QString::fromLatin1(run.image));
+    panels.setProgressLabel(tr(run.label));
+    QString reason;
+    bool written = false;
+    if (!panels.stepProgress()) {
+        reason = tr("Cancelled by user");
+    } else {
+        try {
+            written = writer(_parentWindowController, _branchToExport.get(), path, resourcesPath,
+                options, &reason);
+        } catch (const std::exception &error) {
+            reason = QString::fromUtf8(error.what());
+        }
+        if (!written && reason.isEmpty())
+            reason = tr("Internal error");
+        // Once the writer has written the file, a Cancel pressed meanwhile
+        // comes too late to undo it: the run is reported as it ended.
+        panels.stepProgress();
+    }
+    panels.endProgress();
+    if (!written) {
+        QNRunAlertPanel(tr(run.failure), reason, tr("OK"));
+        return;
+    }
+    askToOpen(tr(run.success),
+        type == HTML ? QFileInfo(path).path() + QLatin1Char('/')
+                + QFileInfo(path).completeBaseName() + QStringLiteral("/index.htm")
+                     : path);
+}
+
+void KPExportPanelController::performRTFExportToPath(
+    const QString &path, const QString &resourcesPath)
+{
+    const KPExportWriters::RTFWriter &writer = KPExportWriters::rtfWriter();
+    if (!writer || !_parentWindowController)
+        return;
+    const bool package
+        = storedOptions(rtfSet).value(QStringLiteral("RTFExport_OutputFormat")).toInt() == 0;
+    KPExportWriters::RTFResult result
+        = writer(_parentWindowController, _branchToExport.get(), resourcesPath, package, path);
+    if (result.ok && !package) {
+        result.ok = KPIntermediateXMLExport::replaceFile(path, result.rtf);
+    }
+    if (!result.ok) {
+        QNRunAlertPanel(
+            tr("RTF Export failed"), tr("Destination file cannot be written."), tr("Cancel"));
+        return;
+    }
+    askToOpen(tr("RTF Export has completed successfully"), path);
+}
+
+void KPExportPanelController::performPictureExportToPath(const QString &path)
+{
+    const KPExportWriters::PictureWriter &writer = KPExportWriters::pictureWriter();
+    if (!writer || !_parentWindowController)
+        return;
+    QString reason;
+    const QByteArray data
+        = writer(_parentWindowController, _exportOptions, QSizeF(-1, -1), &reason);
+    bool written = false;
+    if (!data.isEmpty()) {
+        written = KPIntermediateXMLExport::replaceFile(path, data);
+        reason.clear();
+    }
+    if (!written) {
+        QNRunAlertPanel(tr("Picture Export failed"),
+            reason.isEmpty() ? tr("Destination file cannot be written.") : reason, tr("Cancel"));
+        return;
+    }
+    askToOpen(tr("Picture Export has completed successfully"), path);
+}
+
+void KPExportPanelController::performZTXMLExportToPath(const QString &path)
+{
+    if (KPDocumentNode *node = documentNode())
+        KPIntermediateXMLExport::exportDocument(*node, {}, path);
+}
+
+void KPExportPanelController::performProjectExportToPath(const QString &path)
+{
+    if (KPDocumentNode *node = documentNode())
+        KPIntermediateXMLExport::exportDocument(*node, QStringLiteral("Project XML"), path);
+}
+
+void KPExportPanelController::performOPMLExportToPath(const QString &path)
+{
+    if (KPDocumentNode *node = documentNode())
+        KPIntermediateXMLExport::exportDocument(*node, QStringLiteral("opml"), path);
+}
+
+void KPExportPanelController::askToOpen(const QString &title, const QString &path) const
+{
+    if (QNRunAlertPanel(title, tr("Do you want to open the exported project?"), tr("Yes"), tr("No"))
+        == 1)
+        KPExportPanels::current().openFile(path);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+class KPWindowController;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSlider;
+class QWidget;
+
+// The picture pane of the export sheet: format, JPEG quality and what the
+// map picture shows, edited on a copy of the option set given at creation,
+// with a preview from the installed picture writer. The switches that
+// change the map picture apply to map layouts only.
+class KPPictureExportViewController : public QObject
+{
+    Q_OBJECT
+
+public:
+    KPPictureExportViewController(
+        const QVariantMap &exportOptions, KPWindowController *windowController);
+    ~KPPictureExportViewController() override;
+
+    const QVariantMap &exportOptions() const { return _exportOptions; }
+    void setExportOption(const QString &key, const QVariant &value);
+    QWidget *exportView() const { return _exportView; }
+    bool allowModificators() const;
+    // Whether the preview shows a picture (else its progress text).
+    bool hasPreview() const;
+
+private:
+    void updatePicturePreview();
+    void updateControls();
+
+    QVariantMap _exportOptions;
+    QPointer<KPWindowController> _windowController;
+    QPointer<QWidget> _exportView;
+    QPointer<QComboBox> _format;
+    QPointer<QSlider> _quality;
+    QPointer<QWidget> _modifiersView;
+    QPointer<QLabel> _picturePreviewImageView;
+};

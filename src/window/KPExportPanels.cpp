@@ -1,0 +1,138 @@
+#include "window/KPExportPanels.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QUrl>
+#include <memory>
+
+namespace exportpanelsdetail {
+
+QString filterFor(const KPExportPanels::Format &format)
+{
+    return QStringLiteral("%1 (*.%2)").arg(format.title, format.extension);
+}
+
+class WidgetPanels final : public KPExportPanels
+{
+public:
+    void chooseSavePath(QWidget *window, const SaveRequest &request, SaveDone done) override
+    {
+        auto *dialog = new QFileDialog(window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+        QStringList filters;
+        QString selected;
+        for (const Format &format : request.formats) {
+            filters << filterFor(format);
+            if (format.tag == request.selectedTag)
+                selected = filters.last();
+        }
+        dialog->setNameFilters(filters);
+        if (!selected.isEmpty())
+            dialog->selectNameFilter(selected);
+        const auto extensionOf = [request](const QString &filter) {
+            for (const Format &format : request.formats) {
+                if (filterFor(format) == filter)
+                    return format;
+            }
+            return request.formats.value(0);
+        };
+        dialog->setDefaultSuffix(extensionOf(dialog->selectedNameFilter()).extension);
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+            [dialog, extensionOf](const QString &filter) {
+                dialog->setDefaultSuffix(extensionOf(filter).extension);
+            });
+        if (!request.directory.isEmpty())
+            dialog->setDirectory(request.directory);
+        dialog->selectFile(request.name);
+        QObject::connect(dialog, &QFileDialog::finished, dialog,
+            [dialog, extensionOf, done = std::move(done)](int result) {
+                const QStringList files = dialog->selectedFiles();
+                const Format format = extensionOf(dialog->selectedNameFilter());
+                if (result != QDialog::Accepted || files.isEmpty()) {
+                    done({}, format.tag);
+                    return;
+                }
+                QString path = files.first();
+                if (!format.extension.isEmpty()
+                    && QFileInfo(path).suffix().compare(format.extension, Qt::CaseInsensitive) != 0)
+                    path += QLatin1Char('.') + format.extension;
+                done(path, format.tag);
+            });
+        dialog->open();
+    }
+
+    QString chooseFolder(QWidget *window, const QString &message, const QString &directory,
+        const QString &prompt) override
+    {
+        QFileDialog dialog(window, message, directory);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (!prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, prompt);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
+    }
+
+    void beginProgress(const QString &label, const QString &) override
+    {
+        _progress = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, 0);
+        _progress->setWindowModality(Qt::ApplicationModal);
+        _progress->setMinimumDuration(0);
+        _progress->show();
+        QApplication::processEvents();
+    }
+
+    void setProgressLabel(const QString &label) override
+    {
+        if (_progress)
+            _progress->setLabelText(label);
+    }
+
+    bool stepProgress() override
+    {
+        QApplication::processEvents();
+        return !_progress || !_progress->wasCanceled();
+    }
+
+    void endProgress() override { _progress.reset(); }
+
+    void revealFile(const QString &path) override
+    {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    }
+
+    void openFile(const QString &path) override
+    {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> _progress;
+};
+
+KPExportPanels *&installed()
+{
+    static KPExportPanels *panels = nullptr;
+    return panels;
+}
+
+} // namespace exportpanelsdetail
+
+void KPExportPanels::setCurrent(KPExportPanels *panels)
+{
+    exportpanelsdetail::installed() = panels;
+}
+
+KPExportPanels &KPExportPanels::current()
+{
+    static exportpanelsdetail::WidgetPanels widgets;
+    KPExportPanels *panels = exportpanelsdetail::installed();
+    return panels ? *panels : widgets;
+}

@@ -1,0 +1,431 @@
+// The export sheet, quick export and the runs they start, with fake writers
+// where the format's own writer is installed by someone else.
+#include "ExportTestSupport.h"
+
+#include "gantt/KPGanttSetup.h"
+#include "importexport/KPExportPanelController.h"
+#include "importexport/KPExportWriters.h"
+#include "importexport/KPImportExportSetup.h"
+#include "importexport/KPPictureExportViewController.h"
+#include "importexport/KPSelectRootPanelController.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPDocumentLayout.h"
+#include "window/KPIntermediateXMLExport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QBuffer>
+#include <QDialog>
+#include <QImage>
+#include <QMainWindow>
+#include <csignal>
+#include <stdexcept>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace exporttest;
+using Sheet = KPExportPanelController;
+
+QByteArray pngOf(int width)
+{
+    QImage image(width, width, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// Writes fail beyond `bytes` bytes while it lives, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &_previous);
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &_previous);
+        std::signal(SIGXFSZ, _handler);
+    }
+
+private:
+    rlimit _previous {};
+    void (*_handler)(int) = nullptr;
+};
+
+class ExportSheetTest : public windowtest::WindowTest
+{
+protected:
+    QTemporaryDir dir;
+    ScriptedPanels panels;
+    AlertLog alerts;
+    QStringList written; // the writers called, with their destinations
+
+    void SetUp() override
+    {
+        windowtest::WindowTest::SetUp();
+        KPImportExportSetup::install();
+        // Each test installs the writers it uses.
+        clearWriters();
+    }
+    void TearDown() override
+    {
+        clearWriters();
+        windowtest::WindowTest::TearDown();
+    }
+    static void clearWriters()
+    {
+        for (auto kind :
+            { KPExportWriters::Word, KPExportWriters::PowerPoint, KPExportWriters::HTML })
+            KPExportWriters::setDocumentWriter(kind, {});
+        KPExportWriters::setRTFWriter({});
+        KPExportWriters::setPictureWriter({});
+    }
+    void installAllWriters()
+    {
+        for (auto kind :
+            { KPExportWriters::Word, KPExportWriters::PowerPoint, KPExportWriters::HTML })
+            KPExportWriters::setDocumentWriter(kind,
+                [this](KPWindowController *, KPBranchNode *, const QString &path, const QString &,
+                    const QVariantMap &, QString *) {
+                    written << path;
+                    return true;
+                });
+        KPExportWriters::setRTFWriter(
+            [](KPWindowController *, KPBranchNode *branch, const QString &, bool, const QString &) {
+                return KPExportWriters::RTFResult { true,
+                    "{\\rtf1 " + branch->title().toUtf8() + QByteArray(4000, ' ') + "}", {} };
+            });
+        KPExportWriters::setPictureWriter(
+            [this](KPWindowController *, const QVariantMap &options, const QSizeF &, QString *) {
+                written << QStringLiteral("picture %1")
+                               .arg(options.value("PictureExport_PictureFormat").toInt());
+                return pngOf(64);
+            });
+    }
+    QVariantMap &exportSet() { return node()->optionsForName(QStringLiteral("export")); }
+    QList<qint32> enabledTiles(Sheet &sheet)
+    {
+        QList<qint32> types;
+        for (QAbstractButton *tile : sheet.tiles())
+            types << (tile->isEnabled() ? tile->property("tag").toInt()
+                                        : -tile->property("tag").toInt() - 10);
+        return types;
+    }
+};
+
+TEST_F(ExportSheetTest, TheAllowedTypesFollowTheLayoutAndTheTimeScale)
+{
+    struct Case
+    {
+        qint32 timeScale;
+        bool gantt;
+        QList<qint32> allowed;
+    };
+    for (const Case &c : { Case { 0, false, { 0, 1, 4, 5, 6, 8, 9 } },
+             Case { KPDocumentTimeScaleProjectManagement, false, { 0, 1, 4, 5, 6, 7, 8, 9 } },
+             Case { KPDocumentTimeScaleProjectManagement, true, { 0, 1, 4, 5, 7, 8, 9 } } }) {
+        node()->setTimeScaleType(c.timeScale);
+        if (c.gantt) {
+            KPGanttSetup::install();
+            controller->setDocumentLayout(KPDocumentLayoutGantt);
+        }
+        QList<qint32> allowed;
+        for (qint32 type = -1; type <= 12; ++type) {
+            if (Sheet::isAllowedExportType(type, controller.get()))
+                allowed << type;
+        }
+        EXPECT_EQ(allowed, c.allowed) << c.timeScale << c.gantt;
+    }
+}
+
+TEST_F(ExportSheetTest, TheWindowsExportCommandsOpenTheSheet)
+{
+    QAction *exportItem = controller->actionNamed(QStringLiteral("exportDocument"));
+    QAction *quickItem = controller->actionNamed(QStringLiteral("quickExport"));
+    ASSERT_TRUE(exportItem && quickItem);
+    EXPECT_TRUE(controller->validateItem(exportItem).enabled);
+    EXPECT_TRUE(controller->validateItem(quickItem).enabled);
+
+    KPExportWriters::setPictureWriter([](auto...) { return pngOf(8); });
+    controller->exportDocument(exportItem);
+    QDialog *sheet = nullptr;
+    for (auto *dialog : controller->window()->findChildren<QDialog *>()) {
+        if (dialog->isVisible())
+            sheet = dialog;
+    }
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->reject();
+    EXPECT_EQ(exportSet().value(QStringLiteral("lastView")), Sheet::Picture);
+
+    // Quick export offers the formats with writers: here the picture and the XML.
+    panels.savePath.clear();
+    controller->quickExport(quickItem);
+    ASSERT_EQ(panels.saveRequests.size(), 1);
+    QStringList offered;
+    for (const auto &format : panels.saveRequests[0].formats)
+        offered << format.extension;
+    EXPECT_EQ(offered, (QStringList { "jpg", "xml", "opml" }));
+}
+
+TEST_F(ExportSheetTest, TilesOfFormatsWithoutWritersAreDisabled)
+{
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    ASSERT_TRUE(sheet.exportPanel() && sheet.exportPanel()->isVisible());
+    // No writer at all: every tile is off (tag t shows as -t - 10).
+    EXPECT_EQ(enabledTiles(sheet), (QList<qint32> { -10, -11, -14, -15, -16 }));
+    sheet.cancelButtonClick();
+    EXPECT_FALSE(sheet.isExporting());
+
+    KPExportWriters::setPictureWriter([](auto...) { return pngOf(8); });
+    Sheet next;
+    next.beginSheetForWindowController(controller.get());
+    EXPECT_EQ(enabledTiles(next), (QList<qint32> { -10, -11, -14, 5, -16 }));
+    EXPECT_EQ(next.shownPaneType(), Sheet::Picture);
+    ASSERT_TRUE(next.pictureViewController());
+    EXPECT_TRUE(next.pictureViewController()->hasPreview());
+    next.cancelButtonClick();
+}
+
+TEST_F(ExportSheetTest, TheSheetAndQuickExportStartFromTheLastKind)
+{
+    installAllWriters();
+    struct Case
+    {
+        QVariant lastView;
+        qint32 sheet;
+        qint32 quick;
+    };
+    for (const Case &c : { Case { {}, 0, 0 }, Case { 2, 4, 4 }, Case { 7, 0, 8 }, Case { 9, 0, 9 },
+             Case { 12, 0, 9 }, Case { 5, 5, 5 } }) {
+        SCOPED_TRACE(c.lastView.toString().toStdString());
+        exportSet().remove(QStringLiteral("lastView"));
+        if (c.lastView.isValid())
+            exportSet().insert(QStringLiteral("lastView"), c.lastView);
+        Sheet sheet;
+        sheet.beginSheetForWindowController(controller.get());
+        EXPECT_EQ(sheet.shownPaneType(), c.sheet);
+        sheet.cancelButtonClick();
+        // Cancelling stores the kind the sheet showed.
+        EXPECT_EQ(exportSet().value(QStringLiteral("lastView")), c.sheet);
+        exportSet().remove(QStringLiteral("lastView"));
+        if (c.lastView.isValid())
+            exportSet().insert(QStringLiteral("lastView"), c.lastView);
+        panels.savePath.clear();
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        ASSERT_FALSE(panels.saveRequests.isEmpty());
+        EXPECT_EQ(panels.saveRequests.last().selectedTag, c.quick);
+    }
+    // Quick export offers every allowed format; Project XML is not allowed here.
+    QList<qint32> offered;
+    for (const auto &format : panels.saveRequests.last().formats)
+        offered << format.tag;
+    EXPECT_EQ(offered, (QList<qint32> { 0, 1, 4, 5, 6, 8, 9 }));
+}
+
+TEST_F(ExportSheetTest, ThePictureSheetWritesThePictureAndKeepsItsOptions)
+{
+    installAllWriters();
+    exportSet().insert(QStringLiteral("lastView"), 5);
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    ASSERT_EQ(sheet.shownPaneType(), Sheet::Picture);
+    sheet.pictureViewController()->setExportOption(
+        QStringLiteral("PictureExport_PictureFormat"), 2);
+    panels.savePath = dir.filePath(QStringLiteral("Root.png"));
+    const auto before = written.size();
+    sheet.nextButtonClick();
+
+    EXPECT_EQ(panels.saveRequests.last().name, QStringLiteral("Root.png"));
+    EXPECT_EQ(written.mid(before).value(0), QStringLiteral("picture 2"));
+    EXPECT_EQ(QImage(panels.savePath).width(), 64);
+    EXPECT_EQ(alerts.alerts.value(0).section(" | ", 0, 0),
+        QStringLiteral("Picture Export has completed successfully"));
+    EXPECT_EQ(node()
+                  ->optionsForName(QStringLiteral("export.picture"))
+                  .value("PictureExport_PictureFormat"),
+        2);
+    EXPECT_EQ(exportSet().value(QStringLiteral("lastView")), 5);
+    EXPECT_EQ(panels.opened, QStringList { panels.savePath }); // answered Yes
+    EXPECT_FALSE(sheet.isExporting());
+    EXPECT_EQ(sheet.exportType(), Sheet::None);
+}
+
+// A picture or Word RTF file that cannot be written whole leaves the old file
+// as it was.
+TEST_F(ExportSheetTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    installAllWriters();
+    KPExportWriters::setPictureWriter([](auto...) { return pngOf(400); });
+    node()
+        ->optionsForName(QStringLiteral("export.rtf"))
+        .insert(QStringLiteral("RTFExport_OutputFormat"), 1);
+    for (qint32 type : { Sheet::Picture, Sheet::RTF }) {
+        SCOPED_TRACE(type);
+        const QString path = dir.filePath(QStringLiteral("old.%1").arg(type));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+        old.close();
+        alerts.alerts.clear();
+        Sheet sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get()); // cancelled
+        {
+            FileSizeLimit limit(1024);
+            if (type == Sheet::Picture)
+                sheet.performPictureExportToPath(path);
+            else
+                sheet.performRTFExportToPath(path, {});
+        }
+        EXPECT_EQ(contents(path), QByteArray("the old file"));
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        EXPECT_TRUE(alerts.alerts[0].contains(QStringLiteral("failed")));
+    }
+}
+
+TEST_F(ExportSheetTest, TheRTFRunWritesTheBranchAsWordRTF)
+{
+    KPExportWriters::installRTFWriter();
+    node()
+        ->optionsForName(QStringLiteral("export.rtf"))
+        .insert(QStringLiteral("RTFExport_OutputFormat"), 1);
+    node()->optionsForName(QStringLiteral("export")).insert(QStringLiteral("lastView"), 4);
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    ASSERT_EQ(sheet.shownPaneType(), Sheet::RTF);
+    panels.savePath = dir.filePath(QStringLiteral("Root.rtf"));
+    sheet.nextButtonClick();
+    EXPECT_EQ(panels.saveRequests.last().name, QStringLiteral("Root.rtf"));
+    const QByteArray rtf = contents(panels.savePath);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf"));
+    for (const char *title : { "Root", "A1", "B" })
+        EXPECT_TRUE(rtf.contains(title)) << title;
+    EXPECT_EQ(alerts.alerts.value(0).section(" | ", 0, 0),
+        QStringLiteral("RTF Export has completed successfully"));
+}
+
+TEST_F(ExportSheetTest, APanelRunReportsHowTheWriterEnded)
+{
+    struct Case
+    {
+        const char *name;
+        bool cancelBefore;
+        bool cancelWhileWriting;
+        bool throws;
+        QString alert;
+    };
+    const QString done = QStringLiteral("Word Export has completed successfully");
+    for (const Case &c : {
+             // Cancel pressed while the writer wrote: the file is there, and so reported.
+             Case { "late cancel", false, true, false, done },
+             Case { "cancel first", true, false, false,
+                 QStringLiteral("Could not export to Word | Cancelled by user") },
+             Case { "writer throws", false, false, true,
+                 QStringLiteral("Could not export to Word | disk on fire") },
+         }) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("Root.docx"));
+        QFile::remove(path);
+        KPExportWriters::setDocumentWriter(KPExportWriters::Word,
+            [this, c](KPWindowController *, KPBranchNode *branch, const QString &path,
+                const QString &, const QVariantMap &options, QString *) -> bool {
+                if (c.throws)
+                    throw std::runtime_error("disk on fire");
+                EXPECT_EQ(options.value("selectedRootBranch").toString(), branch->uniqueId());
+                QFile file(path);
+                file.open(QIODevice::WriteOnly);
+                file.write("docx");
+                panels.cancelled = c.cancelWhileWriting;
+                return true;
+            });
+        panels.cancelled = c.cancelBefore;
+        alerts.alerts.clear();
+        alerts.answer = 1; // do not open it
+        Sheet sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get()); // resolves the branch
+        sheet.performWordExportToPath(path, {});
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        EXPECT_EQ(alerts.alerts[0].section(" | ", 0, c.alert == done ? 0 : 1), c.alert);
+        EXPECT_EQ(QFile::exists(path), !c.cancelBefore && !c.throws);
+    }
+}
+
+TEST_F(ExportSheetTest, QuickExportWritesTheXMLFormats)
+{
+    struct Case
+    {
+        qint32 type;
+        const char *stylesheet;
+        QString script;
+        QString expected;
+    };
+    const QString exchange
+        = QStringLiteral("import sys, xml.etree.ElementTree as E\n"
+                         "print(E.parse(sys.argv[1]).getroot().tag.split('}')[-1])\n");
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    for (const Case &c : { Case { Sheet::ZentalyXML, "", exchange, QStringLiteral("Zentaly") },
+             Case { Sheet::OPML, "opml", opmlOutlineScript, windowOutline },
+             Case { Sheet::ProjectXML, "Project XML", exchange, QStringLiteral("Project") } }) {
+        SCOPED_TRACE(c.type);
+        if (*c.stylesheet
+            && KPIntermediateXMLExport::stylesheetNamed(QString::fromLatin1(c.stylesheet))
+                   .isEmpty())
+            continue; // the bundle has not got it yet
+        panels.savePath = dir.filePath(QStringLiteral("quick.%1").arg(c.type));
+        panels.saveTag = c.type;
+        Sheet sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        EXPECT_EQ(sheet.exportType(), c.type);
+        EXPECT_EQ(panels.revealed.value(panels.revealed.size() - 1), panels.savePath);
+        if (const auto result = python(c.script, panels.savePath))
+            EXPECT_EQ(*result, c.expected);
+    }
+}
+
+TEST_F(ExportSheetTest, TheRootChooserListsTheFocusedBranchLast)
+{
+    node()->setFocusedBranch(a.get());
+    KPSelectRootPanelController chooser(controller.get());
+    chooser.setShouldIncludeFocusedBranch(true);
+    ASSERT_EQ(chooser.rootBranches().size(), 2);
+    EXPECT_EQ(chooser.rootBranches()[1].get(), a.get());
+    EXPECT_EQ(chooser.selectedRootBranch(), root.get());
+    chooser.setSelectedRootBranchesIndex(5);
+    EXPECT_EQ(chooser.selectedRootBranch(), root.get());
+    chooser.setSelectedRootBranchesIndex(1);
+    EXPECT_EQ(chooser.selectedRootBranchesIndex(), 1);
+
+    // The sheet exports from the chosen branch and names the file after it.
+    installAllWriters();
+    exportSet().insert(QStringLiteral("lastView"), 4);
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    sheet.setSelectedRootBranchesIndex(1);
+    EXPECT_EQ(sheet.branchToExport(), a.get());
+    panels.savePath = dir.filePath(QStringLiteral("A.rtf"));
+    sheet.nextButtonClick();
+    EXPECT_EQ(panels.saveRequests.last().name, QStringLiteral("A.rtfd"));
+    EXPECT_EQ(exportSet().value(QStringLiteral("selectedRootBranch")), a->uniqueId());
+
+    // A filter exports what it matches with the branches above it, each once.
+    EXPECT_TRUE(sheet.filteredBranches().isEmpty());
+    controller->layoutContext()->setFilterMatchedNodes(
+        KPLayoutContext::NodeSet { a1.get(), a.get() });
+    QStringList filtered = sheet.filteredBranches();
+    filtered.sort();
+    QStringList expected { root->uniqueId(), a->uniqueId(), a1->uniqueId() };
+    expected.sort();
+    EXPECT_EQ(filtered, expected);
+}
+
+} // namespace

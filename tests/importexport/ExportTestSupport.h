@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/AlertPresenter.h"
+#include "window/KPExportPanels.h"
+#include "window/WindowTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
+
+namespace exporttest {
+
+// Panels that answer at once: the save panel with `savePath` (and the
+// format `saveTag`, else the one offered first), the folder panel with
+// `folder`; Cancel is pressed when `cancelled` is set.
+class ScriptedPanels : public KPExportPanels
+{
+public:
+    QString savePath;
+    std::optional<qint32> saveTag;
+    QString folder;
+    bool cancelled = false;
+    int progressRuns = 0;
+    QList<SaveRequest> saveRequests;
+    QStringList revealed;
+    QStringList opened;
+
+    ScriptedPanels() { KPExportPanels::setCurrent(this); }
+    ~ScriptedPanels() override { KPExportPanels::setCurrent(nullptr); }
+
+    void chooseSavePath(QWidget *, const SaveRequest &request, SaveDone done) override
+    {
+        saveRequests.append(request);
+        done(savePath, saveTag.value_or(request.selectedTag));
+    }
+    QString chooseFolder(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return folder;
+    }
+    void beginProgress(const QString &, const QString &) override { ++progressRuns; }
+    void setProgressLabel(const QString &) override { }
+    bool stepProgress() override { return !cancelled; }
+    void endProgress() override { }
+    void revealFile(const QString &path) override { revealed.append(path); }
+    void openFile(const QString &path) override { opened.append(path); }
+};
+
+// Alerts answered with the button `answer` (the last when there are fewer), remembered as "message
+// | text".
+class AlertLog
+{
+public:
+    QStringList alerts;
+    AlertLog()
+    {
+        platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &r) {
+            alerts.append(r.messageText + QStringLiteral(" | ") + r.informativeText);
+            return std::max(0, std::min(answer, int(r.buttons.size()) - 1));
+        });
+    }
+    ~AlertLog() { platform::AlertPresenter::setScriptedResponder({}); }
+    int answer = 0;
+};
+
+// Runs python3 on a script with the file as its argument; its output, or
+// nothing when python3 is missing.
+inline std::optional<QString> python(const QString &script, const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("python3"), { QStringLiteral("-c"), script, path });
+    if (!process.waitForStarted(5000))
+        return std::nullopt;
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed()
+        + QString::fromUtf8(process.readAllStandardError()).trimmed();
+}
+
+// The outline of an OPML file as python's xml.etree reads it: each
+// outline's text, indented by two spaces a level.
+inline const QString opmlOutlineScript = QStringLiteral("import sys, xml.etree.ElementTree as E\n"
+                                                        "root = E.parse(sys.argv[1]).getroot()\n"
+                                                        "assert root.tag == 'opml', root.tag\n"
+                                                        "def walk(e, d):\n"
+                                                        "    for o in e.findall('outline'):\n"
+                                                        "        print('  ' * d + o.get('text'))\n"
+                                                        "        walk(o, d + 1)\n"
+                                                        "walk(root.find('body'), 0)\n");
+
+inline const QString windowOutline = QStringLiteral("Root\n  A\n    A1\n  B");
+
+inline QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace exporttest
