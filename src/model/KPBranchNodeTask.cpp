@@ -121,10 +121,17 @@ void KPBranchNode::setEndFormatResolution(qint32 resolution)
         KPTaskSupport::installed()->setEndFormatResolution(task, resolution);
 }
 
+// Reading the duration makes no task data either (the outline shows it for
+// every row): a branch without any reads what a new task holds.
 double KPBranchNode::duration()
 {
-    KPNode *task = ensuredTaskNode();
-    return task ? KPTaskSupport::installed()->duration(task) : 0;
+    KPTaskSupport *support = KPTaskSupport::installed();
+    if (!support)
+        return 0;
+    if (_taskNode)
+        return support->duration(_taskNode.get());
+    const std::shared_ptr<KPNode> fresh = support->newTaskNode();
+    return support->duration(fresh.get());
 }
 
 void KPBranchNode::setDuration(double seconds)
@@ -135,8 +142,13 @@ void KPBranchNode::setDuration(double seconds)
 
 qint32 KPBranchNode::durationFormat()
 {
-    KPNode *task = ensuredTaskNode();
-    return task ? KPTaskSupport::installed()->durationFormat(task) : 0;
+    KPTaskSupport *support = KPTaskSupport::installed();
+    if (!support)
+        return 0;
+    if (_taskNode)
+        return support->durationFormat(_taskNode.get());
+    const std::shared_ptr<KPNode> fresh = support->newTaskNode();
+    return support->durationFormat(fresh.get());
 }
 
 void KPBranchNode::setDurationFormat(qint32 format)

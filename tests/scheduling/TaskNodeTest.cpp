@@ -5,6 +5,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "scheduling/KPOnlineAccount.h"
+#include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/engine/KPTaskLinkValidator.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
@@ -19,6 +20,26 @@ bool stored(KPNode &node, const char *key)
 {
     const auto property = node.propertyByName(key);
     return property && property->hasValue();
+}
+
+TEST(TaskNodeTest, ReadingABranchsTaskValuesMakesNoTaskData)
+{
+    KPSchedulingSetup::install();
+    auto document = std::make_shared<KPDocumentNode>();
+    auto branch = std::make_shared<KPBranchNode>();
+    document->addRootBranch(branch);
+    // The outline reads these for every row it shows; the saved file must
+    // not change because a row was shown.
+    EXPECT_EQ(branch->durationFormat(), 7);
+    EXPECT_EQ(branch->duration(), 0);
+    EXPECT_EQ(branch->startFormatResolution(), -1);
+    EXPECT_EQ(branch->endFormatResolution(), -1);
+    EXPECT_FALSE(branch->beginDate());
+    EXPECT_FALSE(branch->taskNode());
+    branch->setDurationFormat(8);
+    ASSERT_TRUE(branch->taskNode());
+    EXPECT_EQ(branch->durationFormat(), 8);
+    document->destroy();
 }
 
 TEST(TaskNodeTest, NewTaskInTimeModeReadsItsDefaultsAndKeepsThemImplicit)
