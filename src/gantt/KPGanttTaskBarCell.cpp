@@ -454,11 +454,16 @@ void KPGanttTaskBarCell::drawWithFrame(
     painter->restore();
 }
 
+bool KPGanttTaskBarCell::isTaskHidden(KPTaskNode *task)
+{
+    const auto style = task ? task->taskStyle() : nullptr;
+    return style && style->taskHidden();
+}
+
 bool KPGanttTaskBarCell::isAccessibilityCellActive() const
 {
     KPTaskNode *taskNode = task();
-    const auto style = taskNode ? taskNode->taskStyle() : nullptr;
-    return taskNode && !(style && style->taskHidden());
+    return taskNode && !isTaskHidden(taskNode);
 }
 
 QString KPGanttTaskBarCell::accessibilityCellTitle() const

@@ -42,12 +42,6 @@ KPTaskNode *ganttViewTaskOf(KPBranchNode *branch)
     return branch ? dynamic_cast<KPTaskNode *>(branch->taskNode().get()) : nullptr;
 }
 
-bool ganttViewTaskHidden(KPTaskNode *task)
-{
-    const auto style = task ? task->taskStyle() : nullptr;
-    return style && style->taskHidden();
-}
-
 } // namespace
 
 KPGanttView::KPGanttView(QWidget *parent)
@@ -58,6 +52,9 @@ KPGanttView::KPGanttView(QWidget *parent)
     _reloadTimer.setSingleShot(true);
     _reloadTimer.setInterval(10);
     connect(&_reloadTimer, &QTimer::timeout, this, [this] { reloadData(); });
+    _holdTimer.setSingleShot(true);
+    _holdTimer.setInterval(500);
+    connect(&_holdTimer, &QTimer::timeout, this, [this] { beginDrag(); });
     connect(&_tierHolder, &KPGanttTierHolderCell::scaleDidChange, this, [this] {
         if (_reloaded && !_reloadTimer.isActive())
             reloadDataDeferred();
@@ -272,7 +269,7 @@ void KPGanttView::makeCells()
         updatePropertiesForBarCell(cell.get());
     for (const auto &cell : _taskCells) {
         KPTaskNode *task = cell->task();
-        if (!task || ganttViewTaskHidden(task))
+        if (!task || KPGanttTaskBarCell::isTaskHidden(task))
             continue;
         for (const auto &link : task->relations()) {
             auto relation = std::make_unique<KPGanttTaskRelationCell>(link.get(), this);
@@ -603,61 +600,6 @@ QImage KPGanttView::renderImage()
     const QRectF content(0, 0, size.width(), size.height() - _headerHeight);
     drawChart(&painter, content, content);
     return image;
-}
-
-QPointF KPGanttView::chartPoint(const QMouseEvent *event) const
-{
-    return event->position() + QPointF(scrollOffset());
-}
-
-void KPGanttView::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !_reloaded) {
-        QAbstractScrollArea::mousePressEvent(event);
-        return;
-    }
-    const QPointF point = chartPoint(event);
-    KPGanttTaskBarCell *cell = cellAtRow(rowAtPoint(point));
-    if (cell && _context && cell->branch())
-        KPViewSelection::setSelection(
-            _context, KPSelection::selectionWithNode(static_cast<KPNode *>(cell->branch())));
-    setFocus(Qt::MouseFocusReason);
-    _dragTool.start(point);
-}
-
-void KPGanttView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (_dragTool.isActive() && (event->buttons() & Qt::LeftButton)) {
-        _dragTool.drag(chartPoint(event));
-        viewport()->update();
-        return;
-    }
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void KPGanttView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (_dragTool.isActive() && event->button() == Qt::LeftButton) {
-        _dragTool.finish(chartPoint(event));
-        viewport()->update();
-        return;
-    }
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-void KPGanttView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && _dragTool.isActive()) {
-        _dragTool.cancel();
-        viewport()->update();
-        return;
-    }
-    // Escape selects the document, then goes on as any key does.
-    if (event->key() == Qt::Key_Escape && _context && _documentNode
-        && !_context->selection()->isDocument())
-        KPViewSelection::setSelection(
-            _context, KPSelection::selectionWithNode(static_cast<KPNode *>(_documentNode)));
-    QAbstractScrollArea::keyPressEvent(event);
 }
 
 // Change notices ---------------------------------------------------------------------------
