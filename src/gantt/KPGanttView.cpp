@@ -511,7 +511,8 @@ void KPGanttView::drawHeader(QPainter *painter, const QRectF &bounds, const QRec
     painter->restore();
 }
 
-void KPGanttView::drawChart(QPainter *painter, const QRectF &dirty, const QRectF &visible)
+void KPGanttView::drawChart(
+    QPainter *painter, const QRectF &dirty, const QRectF &visible, bool printing)
 {
     const QRectF frame(QPointF(0, 0),
         QSizeF(std::max(_canvas.width(), visible.right()),
@@ -523,7 +524,7 @@ void KPGanttView::drawChart(QPainter *painter, const QRectF &dirty, const QRectF
     const auto &cells = taskCells();
     if (!cells.empty() && int(cells.size()) == numberOfRows())
         for (size_t row = 0; row < cells.size(); ++row)
-            cells[row]->drawWithFrame(painter, rectOfRow(int(row)), visible);
+            cells[row]->drawWithFrame(painter, rectOfRow(int(row)), visible, printing);
     for (const auto &relation : relationCells())
         relation->drawWithFrame(painter, frame);
 }
@@ -582,24 +583,6 @@ void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
     painter->strokePath(grid, QPen(_gridColor, 1));
     painter->strokePath(today, QPen(_todayColor, 1));
     painter->restore();
-}
-
-QImage KPGanttView::renderImage()
-{
-    if (!_reloaded)
-        reloadData();
-    // As on screen: at least as large as the visible area.
-    const QSize size(int(std::max(_canvas.width(), double(width()))),
-        int(std::max(_canvas.height(), double(height() - _headerHeight)) + _headerHeight));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const QRectF header(0, 0, size.width(), _headerHeight);
-    _tierHolder.drawWithFrame(&painter, header, header);
-    painter.translate(0, _headerHeight);
-    const QRectF content(0, 0, size.width(), size.height() - _headerHeight);
-    drawChart(&painter, content, content);
-    return image;
 }
 
 // Change notices ---------------------------------------------------------------------------

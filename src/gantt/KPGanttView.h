@@ -22,6 +22,7 @@
 class KPBranchNode;
 class KPDocumentNode;
 class KPGanttHeaderView;
+class KPGanttScaleController;
 class KPLayoutContext;
 class KPNode;
 class KPTaskNode;
@@ -150,13 +151,32 @@ public:
     // The tooltip of the bar area under a chart point; empty elsewhere.
     QString toolTipAt(const QPointF &point);
     KPDragGanttTool *dragTool() { return &_dragTool; }
+    // Opens the scale popover under the sender (the chart without one);
+    // nothing while it is shown. It is made anew for every opening.
+    void showScaleInspector(QWidget *sender = nullptr);
+    KPGanttScaleController *scaleController() const { return _scaleController; }
     // Whether a press waits to become a drag (held 0.5 s or moved).
     bool isPressPending() const { return _pressPending; }
 
-    // Draws the chart's content (rows, bars, links) in content coordinates.
-    void drawChart(QPainter *painter, const QRectF &dirty, const QRectF &visible);
+    // Draws the chart's content (rows, bars, links) in content coordinates;
+    // printing draws every bar, not only those near the visible area.
+    void drawChart(
+        QPainter *painter, const QRectF &dirty, const QRectF &visible, bool printing = false);
     void drawHeader(QPainter *painter, const QRectF &bounds, const QRectF &exposed);
-    // The whole chart with its header as one picture.
+
+    // Printing (KPGanttViewPrinting.cpp). The print layout sets the flag
+    // while it renders the chart; cleared while the chart has no parent, the
+    // chart lets go of its document.
+    void setNeededForPrinting(bool needed);
+    bool neededForPrinting() const { return _neededForPrinting; }
+    // The chart's frame: its content, at least the visible area.
+    QRectF chartBounds() const;
+    // The printed chart is the header above the chart's bounds; a page in
+    // those coordinates is drawn with its top-left corner at the painter's
+    // origin.
+    QSizeF printedSize();
+    void drawPrintedPage(QPainter *painter, const QRectF &page);
+    // The whole printed chart as one picture.
     QImage renderImage();
 
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
@@ -218,12 +238,14 @@ private:
     KPDragGanttTool _dragTool { this };
     QTimer _holdTimer;
     bool _pressPending = false;
+    bool _neededForPrinting = false;
     QPointF _pressPoint;
     QPointer<QMenu> _canvasMenu;
     QPointer<QMenu> _taskMenu;
     QMenu *_relationMenu = nullptr;
     QPointer<QMenu> _lastContextMenu;
     QPointer<KPTaskRelationNode> _menuLink;
+    QPointer<KPGanttScaleController> _scaleController;
     std::function<void(KPGanttView *)> _doubleAction;
     std::function<void(const QString &)> _taskSheetOpener;
 

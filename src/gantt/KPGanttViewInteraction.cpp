@@ -3,6 +3,7 @@
 #include "gantt/KPGanttView.h"
 
 #include "dates/QNDateTimeFormatter.h"
+#include "gantt/KPGanttScaleController.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -151,6 +152,21 @@ void KPGanttView::editLink(QAction *item)
     sheet->setItem(predecessor);
     sheet->setItem2(successor);
     sheet->beginSheet(_documentNode, { branch });
+}
+
+void KPGanttView::showScaleInspector(QWidget *sender)
+{
+    if (_scaleController && _scaleController->isActivePopover())
+        return;
+    if (!_scaleController) {
+        _scaleController = new KPGanttScaleController(this);
+        _scaleController->setGanttView(this);
+    }
+    QPointer<KPGanttScaleController> controller = _scaleController;
+    _scaleController->showWithPositioningView(sender ? sender : this, QRect(), [controller] {
+        if (controller)
+            controller->deleteLater();
+    });
 }
 
 void KPGanttView::leftPress(const QPointF &point, Qt::KeyboardModifiers modifiers)
