@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gantt/KPDragGanttTool.h"
+#include "gantt/KPGanttScaleController.h"
 #include "gantt/KPGanttTaskBarCell.h"
 #include "gantt/KPGanttTaskRelationCell.h"
 #include "gantt/KPGanttTierHolderCell.h"
@@ -12,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -22,11 +24,9 @@
 class KPBranchNode;
 class KPDocumentNode;
 class KPGanttHeaderView;
-class KPGanttScaleController;
 class KPLayoutContext;
 class KPNode;
 class KPTaskNode;
-class QMenu;
 
 // The chart half of the Gantt layout: one row per visible branch, lined up
 // with the task table beside it, each with its task bar on the two-tier time

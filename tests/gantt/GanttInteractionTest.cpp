@@ -5,6 +5,7 @@
 #include "gantt/KPTaskInfoManager.h"
 #include "gantt/KPTaskPredecessorTable.h"
 
+#include "app/KPActionRouter.h"
 #include "model/KPDocumentLayout.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -104,6 +105,26 @@ TEST_F(GanttInteractionTest, ContextClicksPopUpTheMenuOfWhatWasClicked)
         chart->lastContextMenu()->close();
         EXPECT_EQ(selected(), row.selected ? row.selected : root.get());
     }
+}
+
+TEST_F(GanttInteractionTest, TheMenusItemsAreTheWindowsCommands)
+{
+    const auto named = [](QMenu *menu, const char *command) -> QAction * {
+        for (QAction *action : menu->actions())
+            if (action->objectName() == QLatin1String(command))
+                return action;
+        return nullptr;
+    };
+    EXPECT_EQ(named(chart->canvasMenu(), "gotoToday"), controller->actionNamed("gotoToday"));
+    EXPECT_EQ(named(chart->canvasMenu(), "toggleCriticalPath"),
+        controller->actionNamed("toggleCriticalPath"));
+    select({ b.get() });
+    QAction *predecessors = named(chart->taskMenu(), "showPredecessorsInfo");
+    ASSERT_NE(predecessors, nullptr);
+    EXPECT_TRUE(KPActionRouter::shared().validateAction(predecessors));
+    predecessors->trigger();
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(openSheet()->currentSection(), QStringLiteral("PRE"));
 }
 
 TEST_F(GanttInteractionTest, EditLinkOpensThePredecessorsOfTheLinksSuccessor)
