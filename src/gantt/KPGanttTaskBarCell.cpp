@@ -374,11 +374,11 @@ void KPGanttTaskBarCell::drawWithFrame(
     KPTaskNode *taskNode = task();
     if (!_constructed || !taskNode)
         return;
-    const auto style = taskNode->taskStyle();
-    if (style && style->taskHidden())
-        return;
+    // The geometric test first: it is far cheaper than the style's.
     if (!printing
         && !visible.adjusted(-128, -128, 128, 128).intersects(drawingRectForBounds(frame)))
+        return;
+    if (isTaskHidden(taskNode))
         return;
     painter->save();
     painter->translate(frame.topLeft());

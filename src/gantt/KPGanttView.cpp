@@ -222,10 +222,7 @@ KPGanttTaskBarCell *KPGanttView::cellForTask(KPTaskNode *task)
 
 int KPGanttView::rowForCell(KPGanttTaskBarCell *cell) const
 {
-    for (size_t i = 0; i < _taskCells.size(); ++i)
-        if (_taskCells[i].get() == cell)
-            return int(i);
-    return -1;
+    return _rowsByCell.value(cell, -1);
 }
 
 void KPGanttView::invalidateCells()
@@ -235,6 +232,7 @@ void KPGanttView::invalidateCells()
     _relationCells.clear();
     _taskCells.clear();
     _cellsByTask.clear();
+    _rowsByCell.clear();
     _cellsMade = false;
 }
 
@@ -263,6 +261,7 @@ void KPGanttView::makeCells()
         auto cell = std::make_unique<KPGanttTaskBarCell>(branch, &_tierHolder);
         if (KPTaskNode *task = ganttViewTaskOf(branch); task && !_cellsByTask.contains(task))
             _cellsByTask.insert(task, cell.get());
+        _rowsByCell.insert(cell.get(), i);
         _taskCells.push_back(std::move(cell));
     }
     for (const auto &cell : _taskCells)
@@ -525,8 +524,11 @@ void KPGanttView::drawChart(
     if (!cells.empty() && int(cells.size()) == numberOfRows())
         for (size_t row = 0; row < cells.size(); ++row)
             cells[row]->drawWithFrame(painter, rectOfRow(int(row)), visible, printing);
+    // Links are stroked only where they can show: the painter would clip
+    // the rest, after stroking every one of them.
+    const QRectF links = printing ? frame : rect.adjusted(-2, -2, 2, 2);
     for (const auto &relation : relationCells())
-        relation->drawWithFrame(painter, frame);
+        relation->drawWithFrame(painter, links);
 }
 
 void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)

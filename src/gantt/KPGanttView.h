@@ -229,6 +229,7 @@ private:
     std::vector<std::unique_ptr<KPGanttTaskBarCell>> _taskCells;
     std::vector<std::unique_ptr<KPGanttTaskRelationCell>> _relationCells;
     QHash<KPTaskNode *, KPGanttTaskBarCell *> _cellsByTask;
+    QHash<const KPGanttTaskBarCell *, int> _rowsByCell;
     bool _cellsMade = false;
     QTimer _reloadTimer;
     bool _reloaded = false;
