@@ -10,7 +10,66 @@
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <cmath>
+
+namespace {
+
+// The cursors' pictures are ours: drawn once, black on a white halo.
+QCursor dragToolDrawnCursor(const QPainterPath &shape, int hotX, int hotY)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(shape, QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(shape, QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.end();
+    return QCursor(pixmap, hotX, hotY);
+}
+
+QPainterPath dragToolLinkShape()
+{
+    // Two chain links.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(1.5, 5.5, 8, 5), 2.5, 2.5);
+    path.addRoundedRect(QRectF(6.5, 5.5, 8, 5), 2.5, 2.5);
+    return path;
+}
+
+QPainterPath dragToolMoveShape()
+{
+    // A four-way arrow around (7, 7).
+    QPainterPath path;
+    path.moveTo(7, 1);
+    path.lineTo(7, 13);
+    path.moveTo(1, 7);
+    path.lineTo(13, 7);
+    for (const QPolygonF &head : { QPolygonF({ { 5, 3 }, { 7, 1 }, { 9, 3 } }),
+             QPolygonF({ { 5, 11 }, { 7, 13 }, { 9, 11 } }),
+             QPolygonF({ { 3, 5 }, { 1, 7 }, { 3, 9 } }),
+             QPolygonF({ { 11, 5 }, { 13, 7 }, { 11, 9 } }) })
+        path.addPolygon(head);
+    return path;
+}
+
+QPainterPath dragToolCompletionShape()
+{
+    // A percent sign whose tip, at (13, 13), points at the completion's end.
+    QPainterPath path;
+    path.addEllipse(QRectF(1.5, 1.5, 3, 3));
+    path.addEllipse(QRectF(6.5, 6.5, 3, 3));
+    path.moveTo(8.5, 1.5);
+    path.lineTo(1.5, 9.5);
+    path.moveTo(10, 13);
+    path.lineTo(13, 13);
+    path.lineTo(13, 10);
+    return path;
+}
+
+} // namespace
 
 KPDragGanttTool::KPDragGanttTool(KPGanttView *view)
     : _view(view)
@@ -38,6 +97,31 @@ KPDragGanttTool::Zone KPDragGanttTool::zoneForPoint(KPGanttTaskBarCell *cell, co
     if (cell->durationDragFrame().contains(point))
         return Duration;
     return bar.contains(point) ? Move : None;
+}
+
+std::optional<QCursor> KPDragGanttTool::cursorForZone(Zone zone)
+{
+    static const QCursor link = dragToolDrawnCursor(dragToolLinkShape(), 7, 7);
+    static const QCursor completion = dragToolDrawnCursor(dragToolCompletionShape(), 13, 13);
+    static const QCursor move = dragToolDrawnCursor(dragToolMoveShape(), 7, 7);
+    switch (zone) {
+    case Link:
+        return link;
+    case Move:
+        return move;
+    case Completion:
+        return completion;
+    case Duration:
+        return QCursor(Qt::SizeHorCursor);
+    default:
+        return std::nullopt;
+    }
+}
+
+void KPDragGanttTool::updateCursorForZone(Zone zone)
+{
+    if (const auto cursor = cursorForZone(zone))
+        _view->viewport()->setCursor(*cursor);
 }
 
 std::optional<qint64> KPDragGanttTool::completionAfterDrag(qint64 before, double width, double dx)
@@ -76,6 +160,7 @@ bool KPDragGanttTool::start(const QPointF &point)
     _complete = cell->branch()->complete();
     _completeWidth = cell->percentFrame().width();
     _duration = task->duration();
+    updateCursorForZone(zone);
     return true;
 }
 
@@ -95,6 +180,7 @@ void KPDragGanttTool::drag(const QPointF &point)
         if (std::abs(dy) > 20) {
             _zone = Link;
             _frame = QRectF();
+            updateCursorForZone(Link);
             break;
         }
         _frame = inChart(_cell->taskFrame()).translated(dx, 0);
@@ -126,6 +212,8 @@ void KPDragGanttTool::finish(const QPointF &point)
 
 void KPDragGanttTool::cancel()
 {
+    if (_cell)
+        _view->viewport()->setCursor(Qt::ArrowCursor);
     _cell = nullptr;
     _zone = None;
     _moved = false;

@@ -2,9 +2,11 @@
 
 #include "dates/QNTimeSpanTask.h"
 
+#include <QCursor>
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
+#include <optional>
 
 class KPGanttTaskBarCell;
 class KPGanttView;
@@ -32,6 +34,13 @@ public:
     // The percent complete after dragging the completion end by dx over a
     // completion area width points wide, in steps of 5; none for no step.
     static std::optional<qint64> completionAfterDrag(qint64 before, double width, double dx);
+
+    // The cursor of a zone: the link, completion and move cursors (hot
+    // spots 7,7, 13,13 and 7,7), the resize cursor for the duration; none
+    // (unchanged) for the deadline and no zone.
+    static std::optional<QCursor> cursorForZone(Zone zone);
+    // Shows the zone's cursor over the chart, when it has one.
+    void updateCursorForZone(Zone zone);
 
     // Starts at a press in chart coordinates; false when no bar zone is there.
     bool start(const QPointF &point);

@@ -2,6 +2,7 @@
 
 #include "gantt/KPGanttView.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -17,4 +18,13 @@ void KPGanttHeaderView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     _ganttView->drawHeader(&painter, rect(), QRectF(event->rect()));
+}
+
+void KPGanttHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        _ganttView->showScaleInspector(this);
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }

@@ -16,6 +16,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A right click opens the scale popover.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     KPGanttView *_ganttView = nullptr;

@@ -1,6 +1,8 @@
 #include "gantt/KPGanttSetup.h"
 
+#include "gantt/KPGanttAccessibility.h"
 #include "gantt/KPGanttView.h"
+#include "gantt/KPGanttWindowMenus.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
@@ -27,6 +29,7 @@ QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
     table->attachToController(&window);
     auto *chart = new KPGanttView(split);
     chart->setDocument(window.documentNode(), table->layoutContext());
+    KPGanttWindowMenus::attach(chart, window);
     split->addWidget(table);
     split->addWidget(chart);
     split->setStretchFactor(1, 1);
@@ -52,6 +55,7 @@ void ganttSetupOpenTaskSheet(KPWindowController &window, const QString &section)
 
 void KPGanttSetup::install()
 {
+    KPGanttAccessibility::install();
     KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
     KPTaskSheetOpening::setOpener(&ganttSetupOpenTaskSheet);
     KPWindowGanttLayout::setCommands(

@@ -374,11 +374,11 @@ void KPGanttTaskBarCell::drawWithFrame(
     KPTaskNode *taskNode = task();
     if (!_constructed || !taskNode)
         return;
-    const auto style = taskNode->taskStyle();
-    if (style && style->taskHidden())
-        return;
+    // The geometric test first: it is far cheaper than the style's.
     if (!printing
         && !visible.adjusted(-128, -128, 128, 128).intersects(drawingRectForBounds(frame)))
+        return;
+    if (isTaskHidden(taskNode))
         return;
     painter->save();
     painter->translate(frame.topLeft());
@@ -454,11 +454,16 @@ void KPGanttTaskBarCell::drawWithFrame(
     painter->restore();
 }
 
+bool KPGanttTaskBarCell::isTaskHidden(KPTaskNode *task)
+{
+    const auto style = task ? task->taskStyle() : nullptr;
+    return style && style->taskHidden();
+}
+
 bool KPGanttTaskBarCell::isAccessibilityCellActive() const
 {
     KPTaskNode *taskNode = task();
-    const auto style = taskNode ? taskNode->taskStyle() : nullptr;
-    return taskNode && !(style && style->taskHidden());
+    return taskNode && !isTaskHidden(taskNode);
 }
 
 QString KPGanttTaskBarCell::accessibilityCellTitle() const

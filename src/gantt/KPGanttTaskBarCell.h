@@ -63,6 +63,9 @@ public:
     void drawWithFrame(
         QPainter *painter, const QRectF &frame, const QRectF &visible, bool printing = false);
 
+    // A task its style hides has no bar, links or accessibility.
+    static bool isTaskHidden(KPTaskNode *task);
+
     KPBranchNode *branch() const { return _branch; }
     KPTaskNode *task() const;
     bool isConstructed() const { return _constructed; }

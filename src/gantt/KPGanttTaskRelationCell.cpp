@@ -12,16 +12,6 @@
 #include <QPainter>
 #include <QtMath>
 
-namespace {
-
-bool ganttRelationTaskHidden(KPTaskNode *task)
-{
-    const auto style = task ? task->taskStyle() : nullptr;
-    return style && style->taskHidden();
-}
-
-} // namespace
-
 KPGanttTaskRelationCell::KPGanttTaskRelationCell(KPTaskRelationNode *link, KPGanttView *view)
     : _link(link)
     , _view(view)
@@ -106,8 +96,8 @@ void KPGanttTaskRelationCell::constructCell(bool force)
     _constructed = false;
     KPTaskNode *successor = successorTask();
     KPTaskNode *predecessor = predecessorTask();
-    if (!successor || !predecessor || ganttRelationTaskHidden(successor)
-        || ganttRelationTaskHidden(predecessor) || !_view)
+    if (!successor || !predecessor || KPGanttTaskBarCell::isTaskHidden(successor)
+        || KPGanttTaskBarCell::isTaskHidden(predecessor) || !_view)
         return;
     KPGanttTaskBarCell *before = _view->cellForTask(predecessor);
     KPGanttTaskBarCell *after = _view->cellForTask(successor);
@@ -153,8 +143,8 @@ bool KPGanttTaskRelationCell::isAccessibilityCellActive() const
 {
     KPTaskNode *successor = successorTask();
     KPTaskNode *predecessor = predecessorTask();
-    return successor && predecessor && !ganttRelationTaskHidden(successor)
-        && !ganttRelationTaskHidden(predecessor);
+    return successor && predecessor && !KPGanttTaskBarCell::isTaskHidden(successor)
+        && !KPGanttTaskBarCell::isTaskHidden(predecessor);
 }
 
 QString KPGanttTaskRelationCell::accessibilityCellTitle() const

@@ -42,12 +42,6 @@ KPTaskNode *ganttViewTaskOf(KPBranchNode *branch)
     return branch ? dynamic_cast<KPTaskNode *>(branch->taskNode().get()) : nullptr;
 }
 
-bool ganttViewTaskHidden(KPTaskNode *task)
-{
-    const auto style = task ? task->taskStyle() : nullptr;
-    return style && style->taskHidden();
-}
-
 } // namespace
 
 KPGanttView::KPGanttView(QWidget *parent)
@@ -58,6 +52,9 @@ KPGanttView::KPGanttView(QWidget *parent)
     _reloadTimer.setSingleShot(true);
     _reloadTimer.setInterval(10);
     connect(&_reloadTimer, &QTimer::timeout, this, [this] { reloadData(); });
+    _holdTimer.setSingleShot(true);
+    _holdTimer.setInterval(500);
+    connect(&_holdTimer, &QTimer::timeout, this, [this] { beginDrag(); });
     connect(&_tierHolder, &KPGanttTierHolderCell::scaleDidChange, this, [this] {
         if (_reloaded && !_reloadTimer.isActive())
             reloadDataDeferred();
@@ -225,10 +222,7 @@ KPGanttTaskBarCell *KPGanttView::cellForTask(KPTaskNode *task)
 
 int KPGanttView::rowForCell(KPGanttTaskBarCell *cell) const
 {
-    for (size_t i = 0; i < _taskCells.size(); ++i)
-        if (_taskCells[i].get() == cell)
-            return int(i);
-    return -1;
+    return _rowsByCell.value(cell, -1);
 }
 
 void KPGanttView::invalidateCells()
@@ -238,6 +232,7 @@ void KPGanttView::invalidateCells()
     _relationCells.clear();
     _taskCells.clear();
     _cellsByTask.clear();
+    _rowsByCell.clear();
     _cellsMade = false;
 }
 
@@ -266,13 +261,14 @@ void KPGanttView::makeCells()
         auto cell = std::make_unique<KPGanttTaskBarCell>(branch, &_tierHolder);
         if (KPTaskNode *task = ganttViewTaskOf(branch); task && !_cellsByTask.contains(task))
             _cellsByTask.insert(task, cell.get());
+        _rowsByCell.insert(cell.get(), i);
         _taskCells.push_back(std::move(cell));
     }
     for (const auto &cell : _taskCells)
         updatePropertiesForBarCell(cell.get());
     for (const auto &cell : _taskCells) {
         KPTaskNode *task = cell->task();
-        if (!task || ganttViewTaskHidden(task))
+        if (!task || KPGanttTaskBarCell::isTaskHidden(task))
             continue;
         for (const auto &link : task->relations()) {
             auto relation = std::make_unique<KPGanttTaskRelationCell>(link.get(), this);
@@ -514,7 +510,8 @@ void KPGanttView::drawHeader(QPainter *painter, const QRectF &bounds, const QRec
     painter->restore();
 }
 
-void KPGanttView::drawChart(QPainter *painter, const QRectF &dirty, const QRectF &visible)
+void KPGanttView::drawChart(
+    QPainter *painter, const QRectF &dirty, const QRectF &visible, bool printing)
 {
     const QRectF frame(QPointF(0, 0),
         QSizeF(std::max(_canvas.width(), visible.right()),
@@ -526,9 +523,12 @@ void KPGanttView::drawChart(QPainter *painter, const QRectF &dirty, const QRectF
     const auto &cells = taskCells();
     if (!cells.empty() && int(cells.size()) == numberOfRows())
         for (size_t row = 0; row < cells.size(); ++row)
-            cells[row]->drawWithFrame(painter, rectOfRow(int(row)), visible);
+            cells[row]->drawWithFrame(painter, rectOfRow(int(row)), visible, printing);
+    // Links are stroked only where they can show: the painter would clip
+    // the rest, after stroking every one of them.
+    const QRectF links = printing ? frame : rect.adjusted(-2, -2, 2, 2);
     for (const auto &relation : relationCells())
-        relation->drawWithFrame(painter, frame);
+        relation->drawWithFrame(painter, links);
 }
 
 void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
@@ -585,79 +585,6 @@ void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
     painter->strokePath(grid, QPen(_gridColor, 1));
     painter->strokePath(today, QPen(_todayColor, 1));
     painter->restore();
-}
-
-QImage KPGanttView::renderImage()
-{
-    if (!_reloaded)
-        reloadData();
-    // As on screen: at least as large as the visible area.
-    const QSize size(int(std::max(_canvas.width(), double(width()))),
-        int(std::max(_canvas.height(), double(height() - _headerHeight)) + _headerHeight));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const QRectF header(0, 0, size.width(), _headerHeight);
-    _tierHolder.drawWithFrame(&painter, header, header);
-    painter.translate(0, _headerHeight);
-    const QRectF content(0, 0, size.width(), size.height() - _headerHeight);
-    drawChart(&painter, content, content);
-    return image;
-}
-
-QPointF KPGanttView::chartPoint(const QMouseEvent *event) const
-{
-    return event->position() + QPointF(scrollOffset());
-}
-
-void KPGanttView::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !_reloaded) {
-        QAbstractScrollArea::mousePressEvent(event);
-        return;
-    }
-    const QPointF point = chartPoint(event);
-    KPGanttTaskBarCell *cell = cellAtRow(rowAtPoint(point));
-    if (cell && _context && cell->branch())
-        KPViewSelection::setSelection(
-            _context, KPSelection::selectionWithNode(static_cast<KPNode *>(cell->branch())));
-    setFocus(Qt::MouseFocusReason);
-    _dragTool.start(point);
-}
-
-void KPGanttView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (_dragTool.isActive() && (event->buttons() & Qt::LeftButton)) {
-        _dragTool.drag(chartPoint(event));
-        viewport()->update();
-        return;
-    }
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void KPGanttView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (_dragTool.isActive() && event->button() == Qt::LeftButton) {
-        _dragTool.finish(chartPoint(event));
-        viewport()->update();
-        return;
-    }
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-void KPGanttView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && _dragTool.isActive()) {
-        _dragTool.cancel();
-        viewport()->update();
-        return;
-    }
-    // Escape selects the document, then goes on as any key does.
-    if (event->key() == Qt::Key_Escape && _context && _documentNode
-        && !_context->selection()->isDocument())
-        KPViewSelection::setSelection(
-            _context, KPSelection::selectionWithNode(static_cast<KPNode *>(_documentNode)));
-    QAbstractScrollArea::keyPressEvent(event);
 }
 
 // Change notices ---------------------------------------------------------------------------

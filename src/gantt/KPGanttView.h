@@ -1,18 +1,23 @@
 #pragma once
 
 #include "gantt/KPDragGanttTool.h"
+#include "gantt/KPGanttScaleController.h"
 #include "gantt/KPGanttTaskBarCell.h"
 #include "gantt/KPGanttTaskRelationCell.h"
 #include "gantt/KPGanttTierHolderCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,10 +119,64 @@ public:
     double headerHeight() const { return _headerHeight; }
     QSizeF canvasBounds();
 
-    // Draws the chart's content (rows, bars, links) in content coordinates.
-    void drawChart(QPainter *painter, const QRectF &dirty, const QRectF &visible);
+    // Mouse, menus, cursors and tooltips (KPGanttViewInteraction.cpp).
+    // The window's context menus of the empty chart and of a task bar; the
+    // link menu ("Edit Link...") is the chart's own.
+    void setCanvasMenu(QMenu *menu) { _canvasMenu = menu; }
+    QMenu *canvasMenu() const { return _canvasMenu; }
+    void setTaskMenu(QMenu *menu) { _taskMenu = menu; }
+    QMenu *taskMenu() const { return _taskMenu; }
+    QMenu *relationMenu();
+    // The menu the last context click showed; none when it showed none.
+    QMenu *lastContextMenu() const { return _lastContextMenu; }
+    // A context click at a chart point: links first when links, then a
+    // bar (selecting its branch), else the empty chart.
+    void contextClick(const QPointF &point, const QPoint &globalPoint, bool links);
+    // Opens the task sheet on the predecessors of the link the item shows;
+    // other items are ignored.
+    void editLink(QAction *item);
+    // Sent on a double click outside the rows; the window sets none.
+    void setDoubleAction(std::function<void(KPGanttView *)> action)
+    {
+        _doubleAction = std::move(action);
+    }
+    // Opens the task sheet of the selection at a section; set by the window.
+    void setTaskSheetOpener(std::function<void(const QString &section)> opener)
+    {
+        _taskSheetOpener = std::move(opener);
+    }
+    // The drag zone whose cursor shows over a chart point (a deadline mark
+    // shows the move cursor, as Move); None where the arrow shows.
+    KPDragGanttTool::Zone cursorZoneAt(const QPointF &point);
+    // The tooltip of the bar area under a chart point; empty elsewhere.
+    QString toolTipAt(const QPointF &point);
+    KPDragGanttTool *dragTool() { return &_dragTool; }
+    // Opens the scale popover under the sender (the chart without one);
+    // nothing while it is shown. It is made anew for every opening.
+    void showScaleInspector(QWidget *sender = nullptr);
+    KPGanttScaleController *scaleController() const { return _scaleController; }
+    // Whether a press waits to become a drag (held 0.5 s or moved).
+    bool isPressPending() const { return _pressPending; }
+
+    // Draws the chart's content (rows, bars, links) in content coordinates;
+    // printing draws every bar, not only those near the visible area.
+    void drawChart(
+        QPainter *painter, const QRectF &dirty, const QRectF &visible, bool printing = false);
     void drawHeader(QPainter *painter, const QRectF &bounds, const QRectF &exposed);
-    // The whole chart with its header as one picture.
+
+    // Printing (KPGanttViewPrinting.cpp). The print layout sets the flag
+    // while it renders the chart; cleared while the chart has no parent, the
+    // chart lets go of its document.
+    void setNeededForPrinting(bool needed);
+    bool neededForPrinting() const { return _neededForPrinting; }
+    // The chart's frame: its content, at least the visible area.
+    QRectF chartBounds() const;
+    // The printed chart is the header above the chart's bounds; a page in
+    // those coordinates is drawn with its top-left corner at the painter's
+    // origin.
+    QSizeF printedSize();
+    void drawPrintedPage(QPainter *painter, const QRectF &page);
+    // The whole printed chart as one picture.
     QImage renderImage();
 
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
@@ -137,7 +196,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void invalidateCells();
@@ -153,6 +214,12 @@ private:
     void scrollToX(double x);
     bool toggleSwitch(const QString &command);
     QPointF chartPoint(const QMouseEvent *event) const;
+    bool taskHiddenAtRow(int row);
+    QRectF barInChart(int row);
+    void selectBranch(KPBranchNode *branch);
+    void leftPress(const QPointF &point, Qt::KeyboardModifiers modifiers);
+    void beginDrag();
+    void popUp(QMenu *menu, const QPoint &globalPoint);
 
     QPointer<KPDocumentNode> _documentNode;
     QPointer<KPLayoutContext> _context;
@@ -162,6 +229,7 @@ private:
     std::vector<std::unique_ptr<KPGanttTaskBarCell>> _taskCells;
     std::vector<std::unique_ptr<KPGanttTaskRelationCell>> _relationCells;
     QHash<KPTaskNode *, KPGanttTaskBarCell *> _cellsByTask;
+    QHash<const KPGanttTaskBarCell *, int> _rowsByCell;
     bool _cellsMade = false;
     QTimer _reloadTimer;
     bool _reloaded = false;
@@ -169,6 +237,18 @@ private:
     std::optional<QNDateTime> _requestedTime;
     QSizeF _canvas;
     KPDragGanttTool _dragTool { this };
+    QTimer _holdTimer;
+    bool _pressPending = false;
+    bool _neededForPrinting = false;
+    QPointF _pressPoint;
+    QPointer<QMenu> _canvasMenu;
+    QPointer<QMenu> _taskMenu;
+    QMenu *_relationMenu = nullptr;
+    QPointer<QMenu> _lastContextMenu;
+    QPointer<KPTaskRelationNode> _menuLink;
+    QPointer<KPGanttScaleController> _scaleController;
+    std::function<void(KPGanttView *)> _doubleAction;
+    std::function<void(const QString &)> _taskSheetOpener;
 
     // Drawing data, from the document at every reload.
     unsigned _gridStyle = 3;

@@ -1,7 +1,6 @@
 // The window's Gantt commands reach the chart it shows: the display
 // switches with their check marks, going to a task or today, and zooming.
-#include "gantt/KPGanttSetup.h"
-#include "gantt/KPGanttView.h"
+#include "GanttWindowChartTest.h"
 
 #include "app/KPActionRouter.h"
 #include "model/KPDocumentLayout.h"
@@ -21,38 +20,15 @@
 
 namespace {
 
-// A project started in 2020: A1 takes 60 working days, B follows A.
-class GanttCommandsTest : public windowtest::WindowTest
+// A1 takes 60 working days.
+class GanttCommandsTest : public gantttest::GanttWindowChartTest
 {
 protected:
-    KPGanttView *chart = nullptr;
-
     void SetUp() override
     {
-        windowtest::WindowTest::SetUp();
-        KPGanttSetup::install();
-        node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
-        project()->setProjectStartDate(QNDateTime::initWithYears(2020, 1, 6));
-        const double day = 8 * 3600;
-        taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(60 * day));
-        taskOf(b.get())->setDuration(QNTimeSpanTask::initWithDuration(4 * day));
-        ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
-        ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
-        controller->setDocumentLayout(KPDocumentLayoutGantt);
-        ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
-        chart = controller->documentView()->findChild<KPGanttView *>();
-        ASSERT_NE(chart, nullptr);
-        chart->resize(500, 300);
-        chart->reloadData();
-        windowtest::turnRunLoop();
-        document.undoManager()->removeAllActions();
+        GanttWindowChartTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showChart(60, QSize(500, 300)));
     }
-
-    KPTaskNode *taskOf(KPBranchNode *branch)
-    {
-        return dynamic_cast<KPTaskNode *>(branch->ensuredTaskNode());
-    }
-    KPProjectNode *project() { return dynamic_cast<KPProjectNode *>(node()->project()); }
 
     // Validates the command's menu item as the menu does, then runs it.
     QAction *validated(const char *command)
@@ -126,6 +102,16 @@ TEST_F(GanttCommandsTest, GoingToTodayAfterTheProjectEndAsksForTodayAndScrollsTo
     QScrollBar *bar = chart->horizontalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Today now lies in the range: going there again clears the request.
+    // The reload runs first and the checks come before the run loop turns,
+    // so no coalesced reload falls in between.
+    chart->reloadData();
+    bar->setValue(0);
+    validated("gotoToday")->trigger();
+    EXPECT_FALSE(chart->requestedTime().has_value());
+    const double x = chart->tierHolder()->positionForTime(today);
+    EXPECT_EQ(bar->value(), std::min(int(std::lround(x - 30)), bar->maximum()));
 }
 
 TEST_F(GanttCommandsTest, GoingToTheSelectedTaskBringsItsBarToTheLeftEdge)

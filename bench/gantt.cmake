@@ -1,0 +1,1 @@
+zt_bench(gantt zt_gantt Qt6::Test)

@@ -1,0 +1,271 @@
+// Working with the chart in a window: clicks, press-and-hold, context menus,
+// cursors, tooltips and what assistive tools are told.
+#include "GanttWindowChartTest.h"
+#include "gantt/KPGanttAccessibility.h"
+#include "gantt/KPTaskInfoManager.h"
+#include "gantt/KPTaskPredecessorTable.h"
+
+#include "app/KPActionRouter.h"
+#include "model/KPDocumentLayout.h"
+#include "scheduling/nodes/KPProjectNode.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "styles/PMTaskStyle.h"
+#include "window/WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A1 takes three working days.
+class GanttInteractionTest : public gantttest::GanttWindowChartTest
+{
+protected:
+    void SetUp() override
+    {
+        GanttWindowChartTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showChart(3));
+    }
+    void TearDown() override
+    {
+        for (QWidget *sheet : controller->window()->findChildren<KPTaskInfoManager *>())
+            delete sheet;
+        GanttWindowChartTest::TearDown();
+    }
+
+    QRectF bar(KPBranchNode *branch)
+    {
+        const int row = chart->rowForItem(branch);
+        return chart->convertBoundsForRow(chart->cellAtRow(row)->taskFrame(), row);
+    }
+    // A point on the link from A to B: halfway along its first segment.
+    QPointF onTheLink()
+    {
+        const QList<QPointF> route
+            = KPGanttTaskRelationCell::routePoints(bar(a.get()), bar(b.get()), 1);
+        return (route[0] + route[1]) / 2;
+    }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF local = at
+            - QPointF(chart->horizontalScrollBar()->value(), chart->verticalScrollBar()->value());
+        const Qt::MouseButtons buttons
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(
+            type, local, chart->viewport()->mapToGlobal(local), button, buttons, modifiers);
+        QCoreApplication::sendEvent(chart->viewport(), &event);
+    }
+    void click(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+    }
+    KPTaskInfoManager *openSheet() const
+    {
+        return controller->window()->findChild<KPTaskInfoManager *>();
+    }
+};
+
+TEST_F(GanttInteractionTest, ContextClicksPopUpTheMenuOfWhatWasClicked)
+{
+    const QPointF link = onTheLink();
+    const QPointF empty(bar(b.get()).right() + 200, bar(b.get()).center().y());
+    const struct
+    {
+        const char *what;
+        QPointF at;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        QMenu *menu;
+        KPNode *selected;
+    } cases[] = {
+        { "a link", link, Qt::RightButton, Qt::NoModifier, chart->relationMenu(), nullptr },
+        // A Control-click asks for no link: the link runs over no bar here.
+        { "a link, Control", link, Qt::LeftButton, Qt::ControlModifier, chart->canvasMenu(),
+            nullptr },
+        { "a bar", bar(b.get()).center(), Qt::RightButton, Qt::NoModifier, chart->taskMenu(),
+            b.get() },
+        { "a bar, Control", bar(a1.get()).center(), Qt::LeftButton, Qt::ControlModifier,
+            chart->taskMenu(), a1.get() },
+        { "the empty chart", empty, Qt::RightButton, Qt::NoModifier, chart->canvasMenu(), nullptr },
+    };
+    ASSERT_TRUE(chart->taskMenu() && chart->canvasMenu());
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        controller->setSelection(KPSelection::selectionWithNode(root.get()));
+        send(QEvent::MouseButtonPress, row.at, row.button, row.modifiers);
+        EXPECT_EQ(chart->lastContextMenu(), row.menu);
+        ASSERT_NE(chart->lastContextMenu(), nullptr);
+        EXPECT_TRUE(chart->lastContextMenu()->isVisible());
+        chart->lastContextMenu()->close();
+        EXPECT_EQ(selected(), row.selected ? row.selected : root.get());
+    }
+}
+
+TEST_F(GanttInteractionTest, TheMenusItemsAreTheWindowsCommands)
+{
+    const auto named = [](QMenu *menu, const char *command) -> QAction * {
+        for (QAction *action : menu->actions())
+            if (action->objectName() == QLatin1String(command))
+                return action;
+        return nullptr;
+    };
+    EXPECT_EQ(named(chart->canvasMenu(), "gotoToday"), controller->actionNamed("gotoToday"));
+    EXPECT_EQ(named(chart->canvasMenu(), "toggleCriticalPath"),
+        controller->actionNamed("toggleCriticalPath"));
+    select({ b.get() });
+    QAction *predecessors = named(chart->taskMenu(), "showPredecessorsInfo");
+    ASSERT_NE(predecessors, nullptr);
+    EXPECT_TRUE(KPActionRouter::shared().validateAction(predecessors));
+    predecessors->trigger();
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(openSheet()->currentSection(), QStringLiteral("PRE"));
+}
+
+TEST_F(GanttInteractionTest, EditLinkOpensThePredecessorsOfTheLinksSuccessor)
+{
+    send(QEvent::MouseButtonPress, onTheLink(), Qt::RightButton);
+    ASSERT_EQ(chart->lastContextMenu(), chart->relationMenu());
+    QAction *edit = chart->relationMenu()->actions().value(0);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Edit Link..."));
+    chart->relationMenu()->close();
+    // Another item is no link item.
+    chart->editLink(chart->canvasMenu()->actions().value(0));
+    EXPECT_EQ(openSheet(), nullptr);
+
+    edit->trigger();
+    KPTaskInfoManager *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->currentSection(), QStringLiteral("PRE"));
+    EXPECT_EQ(sheet->predecessorTable()->rowOfPredecessor(taskOf(a.get())), 0);
+    EXPECT_EQ(selected(), b.get());
+}
+
+TEST_F(GanttInteractionTest, ClicksSelectToggleClearAndDoubleClicksOpenTheSheet)
+{
+    click(bar(b.get()).center());
+    EXPECT_EQ(selected(), b.get());
+    click(bar(a1.get()).center(), Qt::ShiftModifier);
+    EXPECT_EQ(controller->selection()->allBranches().size(), 2);
+    click(bar(b.get()).center(), Qt::ShiftModifier);
+    EXPECT_EQ(controller->selection()->allBranches(), QList<KPBranchNode *> { a1.get() });
+    // Below the last row: nothing is selected.
+    click(QPointF(10, chart->rectOfRow(chart->numberOfRows()).center().y()));
+    EXPECT_TRUE(controller->selection()->isEmpty());
+
+    // A double click beside the bar does nothing; on it, opens the sheet.
+    const QRectF barB = bar(b.get());
+    send(QEvent::MouseButtonDblClick, QPointF(barB.right() + 150, barB.center().y()),
+        Qt::LeftButton);
+    EXPECT_EQ(openSheet(), nullptr);
+    click(barB.center());
+    send(QEvent::MouseButtonDblClick, barB.center(), Qt::LeftButton);
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(openSheet()->currentSection(), QStringLiteral("GEN"));
+}
+
+TEST_F(GanttInteractionTest, AHeldPressStartsTheDragToolWithTheZonesCursor)
+{
+    const QPointF at = bar(a1.get()).center();
+    // Released at once: a click, no drag.
+    click(at);
+    EXPECT_FALSE(chart->dragTool()->isActive());
+    EXPECT_FALSE(chart->isPressPending());
+
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    EXPECT_TRUE(chart->isPressPending());
+    EXPECT_FALSE(chart->dragTool()->isActive());
+    QTest::qWait(600);
+    ASSERT_TRUE(chart->dragTool()->isActive());
+    EXPECT_EQ(chart->dragTool()->zone(), KPDragGanttTool::Move);
+    EXPECT_EQ(chart->viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(chart->viewport()->cursor().hotSpot(), QPoint(7, 7));
+    const QNDateTime before = *a1->beginDate();
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    EXPECT_FALSE(chart->dragTool()->isActive());
+    EXPECT_EQ(*a1->beginDate(), before);
+    EXPECT_EQ(chart->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(GanttInteractionTest, CursorsAndTooltipsFollowTheBarsAreas)
+{
+    const QRectF task = bar(a1.get());
+    const QRectF summary = bar(a.get());
+    KPGanttTaskBarCell *cell = chart->cellAtRow(chart->rowForItem(a1.get()));
+    const QRectF duration
+        = chart->convertBoundsForRow(cell->durationDragFrame(), chart->rowForItem(a1.get()));
+    const struct
+    {
+        const char *where;
+        QPointF at;
+        KPDragGanttTool::Zone zone;
+        std::optional<Qt::CursorShape> shape;
+    } cases[] = {
+        { "a bar's middle", task.center(), KPDragGanttTool::Move, Qt::BitmapCursor },
+        { "a bar's end", duration.center(), KPDragGanttTool::Duration, Qt::SizeHorCursor },
+        { "the completion's end", QPointF(task.left() + 0.5, task.center().y()),
+            KPDragGanttTool::Completion, Qt::BitmapCursor },
+        { "a summary bar", summary.center(), KPDragGanttTool::Link, Qt::BitmapCursor },
+        { "beside a bar", QPointF(task.right() + 100, task.center().y()), KPDragGanttTool::None,
+            std::nullopt },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.where);
+        EXPECT_EQ(chart->cursorZoneAt(row.at), row.zone);
+        const auto cursor = KPDragGanttTool::cursorForZone(row.zone);
+        ASSERT_EQ(cursor.has_value(), row.shape.has_value());
+        if (cursor)
+            EXPECT_EQ(cursor->shape(), *row.shape);
+        EXPECT_EQ(chart->toolTipAt(row.at).isEmpty(), row.zone == KPDragGanttTool::None);
+    }
+    EXPECT_EQ(
+        KPDragGanttTool::cursorForZone(KPDragGanttTool::Completion)->hotSpot(), QPoint(13, 13));
+
+    // Dates, span, work, cost and completion; a deadline adds a line.
+    QString tip = chart->toolTipAt(task.center());
+    EXPECT_EQ(tip.count(QLatin1Char('\n')), 4) << tip.toStdString();
+    EXPECT_FALSE(tip.startsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(tip.contains(QStringLiteral("Completion : 0%"))) << tip.toStdString();
+    taskOf(a1.get())->setDeadline(QNDateTime::initWithYears(2020, 2, 3));
+    tip = chart->toolTipAt(task.center());
+    EXPECT_EQ(tip.count(QLatin1Char('\n')), 5) << tip.toStdString();
+}
+
+TEST_F(GanttInteractionTest, AssistiveToolsSeeTheBarsThenTheLinks)
+{
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Gantt View"));
+    // Root has no task and a hidden task no bar: neither is told of.
+    taskOf(a1.get())->taskStyle()->setTaskHidden(true);
+    chart->reloadData();
+    QStringList names;
+    for (int i = 0; i < view->childCount(); ++i)
+        names << view->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(names,
+        QStringList({ QStringLiteral("A"), QStringLiteral("B"),
+            QStringLiteral("Finish To Start link from A to B") }));
+    QAccessibleInterface *barB = view->child(1);
+    EXPECT_EQ(view->indexOfChild(barB), 1);
+    EXPECT_EQ(barB->text(QAccessible::Description), QStringLiteral("Task"));
+    EXPECT_EQ(view->child(0)->text(QAccessible::Description), QStringLiteral("Summary Task"));
+
+    // The bar's place on the screen, and what lies under a screen point.
+    const QRectF inChart = bar(b.get());
+    const QPoint scrolled(
+        chart->horizontalScrollBar()->value(), chart->verticalScrollBar()->value());
+    const QRect expected(
+        chart->viewport()->mapToGlobal(inChart.toAlignedRect().topLeft() - scrolled),
+        inChart.toAlignedRect().size());
+    EXPECT_EQ(barB->rect(), expected);
+    EXPECT_EQ(view->childAt(expected.center().x(), expected.center().y()), barB);
+    EXPECT_EQ(view->childAt(expected.right() + 100, expected.center().y()), nullptr);
+}
+
+} // namespace
