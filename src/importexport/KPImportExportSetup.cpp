@@ -1,5 +1,7 @@
 #include "importexport/KPImportExportSetup.h"
 
+#include "importexport/KPPrintLayoutView.h"
+
 namespace KPImportExportSetup {
 
 void install()
@@ -8,6 +10,7 @@ void install()
     if (installed)
         return;
     installed = true;
+    KPPrintLayoutView::install();
 }
 
 } // namespace KPImportExportSetup

@@ -2,6 +2,7 @@
 
 #include "window/KPPresentationState.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPLegendHosting.h"
 #include "window/KPTextNoteEditing.h"
@@ -76,6 +77,7 @@ const QList<ActionSpec> &actionSpecs()
         { "openDocument", "&Open...", QKeySequence::Open, "&File" },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },
         { "saveDocumentAs", "Save &As...", QKeySequence::SaveAs, "&File" },
+        { "printDocument", "&Print...", QKeySequence::Print, "&File" },
         { "performClose", "&Close", QKeySequence::Close, "&File" },
         { "terminate", "&Quit", QKeySequence::Quit, "&File" },
         { "undo", "&Undo", QKeySequence::Undo, "&Edit" },
@@ -371,6 +373,8 @@ void KPWindowController::cleanup()
     }
     if (_outlineView)
         _outlineView->detachFromController();
+    if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
+        print->detachFromController();
     releaseTextNoteEditor();
     if (_viewsManager) {
         _viewsManager->invalidate();
