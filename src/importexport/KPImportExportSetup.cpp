@@ -3,6 +3,9 @@
 #include "importexport/KPExportPanelController.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPImportRegistration.h"
+#include "importexport/KPPrintLayoutView.h"
+#include "importexport/KPRTFExport.h"
+#include "window/KPMapPreview.h"
 
 namespace KPImportExportSetup {
 
@@ -18,6 +21,16 @@ void install()
             return KPExportPanelController::isAllowedExportType(type, controller);
         });
     KPExportWriters::installRTFWriter();
+    KPExportWriters::setPictureWriter([](KPWindowController *controller, const QVariantMap &options,
+                                          const QSizeF &maximumSize, QString *reason) {
+        return controller
+            ? KPMapPreview::pictureForExportOptions(*controller, options, maximumSize, reason)
+            : QByteArray();
+    });
+    KPRTFExport::setMapPreviewSource([](KPWindowController *controller) {
+        return controller ? KPMapPreview::generateJPGPreview(*controller) : QByteArray();
+    });
+    KPPrintLayoutView::install();
 }
 
 } // namespace KPImportExportSetup

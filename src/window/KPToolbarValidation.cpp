@@ -102,7 +102,7 @@ namespace {
 
     Verdict printView(const State &s)
     {
-        Verdict verdict = enabledWhen(!s.presentation);
+        Verdict verdict = enabledWhen(!s.presentation && s.printLayoutInstalled);
         verdict.state = s.isPrintView();
         return verdict;
     }

@@ -4,6 +4,7 @@
 #include "window/KPLegendHosting.h"
 #include "window/KPPresentationState.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGalleries.h"
 
@@ -77,6 +78,7 @@ const QList<ActionSpec> &actionSpecs()
         { "importDocument", "&Import...", QKeySequence(), "&File", 8899 },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },
         { "saveDocumentAs", "Save &As...", QKeySequence::SaveAs, "&File" },
+        { "printDocument", "&Print...", QKeySequence::Print, "&File" },
         { "performClose", "&Close", QKeySequence::Close, "&File" },
         { "terminate", "&Quit", QKeySequence::Quit, "&File" },
         { "undo", "&Undo", QKeySequence::Undo, "&Edit" },
@@ -372,6 +374,8 @@ void KPWindowController::cleanup()
     }
     if (_outlineView)
         _outlineView->detachFromController();
+    if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
+        print->detachFromController();
     releaseTextNoteEditor();
     if (_viewsManager) {
         _viewsManager->invalidate();

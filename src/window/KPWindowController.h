@@ -43,6 +43,7 @@ class KPViewsLayoutManager;
 class KPWindowGalleries;
 class KPExportSheetHosting;
 class KPLegendHosting;
+class KPPrintLayoutHosting;
 class PMStorage;
 class QNToolbarItem;
 class QAction;
@@ -390,6 +391,13 @@ public:
     Q_INVOKABLE void actualSize(QObject *sender);
     Q_INVOKABLE void fitToScreen(QObject *sender);
     Q_INVOKABLE void centerDocument(QObject *sender);
+    // The print layout (KPWindowControllerPrinting.cpp): the page preview of
+    // the layout shown before it, made on first use; null while no print
+    // layout is installed. Toggling enters it and returns to that layout;
+    // File > Print prints it through the print panel.
+    KPPrintLayoutHosting *printLayoutView();
+    Q_INVOKABLE void togglePrintView(QObject *sender);
+    Q_INVOKABLE void printDocument(QObject *sender);
     Q_INVOKABLE void loadCustomStyle(QObject *sender);
     // Saves a style document; its cached preview beside the file is dropped,
     // since the style changed.
@@ -634,6 +642,9 @@ private:
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);
     void showDocumentLayout(qint32 tag, bool store);
+    // The print layout learns the layout it prints on entering, and drops
+    // its print objects on leaving.
+    void printLayoutFollow(qint32 previous, qint32 tag);
     void followDocumentLayout();
     void validateActions();
     void observeDocument();
@@ -697,6 +708,8 @@ private:
     QPointer<KPOutlineMapView> _outlineView;
     // The Gantt layout's split of task table and chart, once installed and shown.
     QPointer<QWidget> _ganttView;
+    // The print layout's view, once installed and asked for.
+    QPointer<QWidget> _printLayoutView;
     QHash<qint32, qint32> _lastSubLayout;
     qint32 _documentLayout = -1;
     bool _pendingSelectionChange = false;

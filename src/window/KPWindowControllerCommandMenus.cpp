@@ -86,6 +86,7 @@ const QList<Entry> &viewEntries()
         { "actualSize", "Actual Si&ze", QKeySequence(QStringLiteral("Ctrl+0")) },
         { "fitToScreen", "Fit to &Window", QKeySequence(QStringLiteral("Ctrl+9")) },
         { "centerDocument", "Cen&ter Map" },
+        { "togglePrintView", "Show &Print View" },
         separator,
         { "toggleFooter", "&Footer" },
         { "showStatistic", "Stat&istics...", QKeySequence(QStringLiteral("Ctrl+Shift+I")) },

@@ -3,6 +3,7 @@
 #include "window/KPWindowController.h"
 
 #include "layout/KPLayoutContext.h"
+#include "model/KPNode.h"
 #include "model/KPSelection.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"

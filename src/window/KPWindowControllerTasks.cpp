@@ -20,6 +20,7 @@
 #include "views/KPScalingScrollView.h"
 #include "views/KPTool.h"
 #include "views/KPToolManager.h"
+#include "window/KPPrintLayoutHosting.h"
 #include "window/KPWindowGanttLayout.h"
 
 #include <QDir>
@@ -204,6 +205,11 @@ void KPWindowController::zoomOut(QObject *sender)
 
 void KPWindowController::actualSize(QObject *sender)
 {
+    if (_documentLayout == 1000) {
+        if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
+            print->actualSize();
+        return;
+    }
     if (KPScalingScrollView *scroll = windowtasksdetail::scrollOf(*this);
         scroll && windowtasksdetail::hasScale(_documentLayout))
         scroll->actualSize(sender);
@@ -211,6 +217,11 @@ void KPWindowController::actualSize(QObject *sender)
 
 void KPWindowController::fitToScreen(QObject *sender)
 {
+    if (_documentLayout == 1000) {
+        if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
+            print->scaleToFitPages();
+        return;
+    }
     if (performGanttCommand(QStringLiteral("fitToScreen")))
         return;
     const qint32 type = KPDocumentLayoutTypeForTag(_documentLayout);

@@ -9,6 +9,7 @@
 #include "window/KPExportOpening.h"
 #include "window/KPFilterPaneOpening.h"
 #include "window/KPFindPanels.h"
+#include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGanttLayout.h"
 
@@ -176,8 +177,11 @@ void KPWindowController::refreshWindowFacts() const
             || qobject_cast<const QLineEdit *>(focus));
     KPLayoutContext *context = layoutContext();
     s.hasLayoutContext = context != nullptr;
-    s.scalable = mapView()
-        && !isOneOf(_documentLayout, { KPDocumentLayoutOutline, 1000, KPDocumentLayoutGantt });
+    s.scalable = (mapView()
+                     && !isOneOf(
+                         _documentLayout, { KPDocumentLayoutOutline, 1000, KPDocumentLayoutGantt }))
+        || (_documentLayout == 1000 && _printLayoutView);
+    s.printLayoutInstalled = KPPrintLayoutHosting::isInstalled();
     const bool ganttShown = _documentLayout == KPDocumentLayoutGantt && _ganttView;
     s.ganttCommands = ganttShown && KPWindowGanttLayout::hasCommands();
     s.ganttSwitches = ganttShown ? KPWindowGanttLayout::switchesOn(_ganttView) : QSet<QString>();

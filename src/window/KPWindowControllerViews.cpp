@@ -1,5 +1,6 @@
 #include "window/KPWindowController.h"
 
+#include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGanttLayout.h"
 
@@ -26,6 +27,8 @@
 #include <QTextEdit>
 
 namespace windowviewsdetail {
+
+constexpr qint32 printLayoutTag = 1000;
 
 // The layouts this program has a document view for: the map layouts, which
 // the layout context arranges. The timeline joins them with its cells.
@@ -107,6 +110,11 @@ QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
             _ganttView = KPWindowGanttLayout::makeForWindow(*this, viewsManager()->view());
         return _ganttView ? QList<QWidget *> { _ganttView.data() } : QList<QWidget *> {};
     }
+    if (tag == windowviewsdetail::printLayoutTag && _document && _window) {
+        printLayoutView();
+        return _printLayoutView ? QList<QWidget *> { _printLayoutView.data() }
+                                : QList<QWidget *> {};
+    }
     if (!windowviewsdetail::isMapTag(tag) || !_document || !_window)
         return {};
     QPointer<KPMindMapView> &view = _views[tag];
@@ -126,6 +134,8 @@ QWidget *KPWindowController::documentView() const
         return _outlineView;
     if (_documentLayout == KPDocumentLayoutGantt && _ganttView)
         return _ganttView;
+    if (_documentLayout == windowviewsdetail::printLayoutTag && _printLayoutView)
+        return _printLayoutView;
     return mapView();
 }
 
@@ -136,6 +146,9 @@ KPLayoutContext *KPWindowController::layoutContext() const
     if (_documentLayout == KPDocumentLayoutGantt)
         if (KPOutlineMapView *table = KPWindowGanttLayout::tableOf(_ganttView))
             return table->layoutContext();
+    if (_documentLayout == windowviewsdetail::printLayoutTag)
+        if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
+            return print->layoutContext();
     KPMindMapView *view = mapView();
     return view ? view->layoutContext() : nullptr;
 }
@@ -143,6 +156,8 @@ KPLayoutContext *KPWindowController::layoutContext() const
 qint32 KPWindowController::viewedLayoutForTag(qint32 tag)
 {
     if (tag == KPDocumentLayoutGantt && KPWindowGanttLayout::isInstalled())
+        return tag;
+    if (tag == windowviewsdetail::printLayoutTag && KPPrintLayoutHosting::isInstalled())
         return tag;
     return windowviewsdetail::isMapTag(tag) || tag == KPLayoutContext::Outline ? tag : -1;
 }
@@ -156,11 +171,15 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
 {
     const bool made = tag == KPLayoutContext::Outline ? !_outlineView
         : tag == KPDocumentLayoutGantt                ? !_ganttView
+        : tag == windowviewsdetail::printLayoutTag    ? false
                                                       : !_views.value(tag);
+    if (tag == _documentLayout)
+        return;
     const QList<QWidget *> views = documentViewsForLayout(tag);
-    if (tag == _documentLayout || views.isEmpty())
+    if (views.isEmpty())
         return;
     const qint32 previous = _documentLayout;
+    printLayoutFollow(previous, tag);
     _documentLayout = tag;
     // Another layout context: its styles and selection.
     invalidateValidationFacts(true);

@@ -74,6 +74,8 @@ struct State
     bool legendPaneApplicable = false;
     // The legend and the page-tile picker are installed by a higher layer.
     bool legendInstalled = true;
+    // The print layout and printing (a higher layer's).
+    bool printLayoutInstalled = true;
     bool backgroundPickerInstalled = true;
     qint32 activeInspectorType = -1;
     std::function<bool(qint32 type)> validInspector;

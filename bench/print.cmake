@@ -1,0 +1,1 @@
+zt_bench(print zt_importexport Qt6::Widgets)

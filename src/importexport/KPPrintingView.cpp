@@ -1,0 +1,353 @@
+#include "importexport/KPPrintingView.h"
+
+#include "importexport/KPPublisherDocumentView.h"
+#include "inspectors/KPPrintSettings.h"
+#include "model/KPDocumentNode.h"
+#include "platform/RunLoop.h"
+#include "properties/PMReference.h"
+#include "styles/PMDocumentStyle.h"
+#include "window/KPWindowController.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace printingviewdetail {
+
+const QString recomposeKey = QStringLiteral("printingRecompose");
+
+QPageLayout printingDefaultPageLayout()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull()) {
+        QPrinter device(printer, QPrinter::HighResolution);
+        QPageLayout layout = device.pageLayout();
+        layout.setUnits(QPageLayout::Point);
+        // The printable page is exactly what the printer can reach.
+        layout.setMinimumMargins(layout.minimumMargins());
+        layout.setMargins(layout.minimumMargins());
+        return layout;
+    }
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+        QPageLayout::Point, QMarginsF());
+}
+
+bool printingIsNumber(float value)
+{
+    return std::isfinite(value);
+}
+
+} // namespace printingviewdetail
+
+KPPrintingView::KPPrintingView(KPWindowController &controller, KPPublisherDocumentView *publisher)
+    : _controller(&controller)
+    , _publisher(publisher)
+{
+}
+
+KPPrintingView::~KPPrintingView()
+{
+    detachFromLayout();
+}
+
+void KPPrintingView::setController(KPWindowController *controller)
+{
+    if (!controller)
+        detachFromLayout();
+    _controller = controller;
+}
+
+std::shared_ptr<PMDocumentStyle> KPPrintingView::style() const
+{
+    KPDocumentNode *node = _controller ? _controller->documentNode() : nullptr;
+    return node ? node->documentStyle() : nullptr;
+}
+
+void KPPrintingView::detachFromLayout()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    if (_observed)
+        _observed->removeFromObservers(this);
+    _observed = nullptr;
+    _printInfo.reset();
+}
+
+void KPPrintingView::setDocumentLayout()
+{
+    detachFromLayout();
+    KPDocumentNode *node = _controller ? _controller->documentNode() : nullptr;
+    if (!node)
+        return;
+    node->addToObservers(this);
+    _observed = node;
+    adjustCanvas();
+    const auto s = style();
+    if (s->printMapScale() == 1.0f && s->printMapOffsetX() == 0.0f && s->printMapOffsetY() == 0.0f)
+        scaleToFitPages();
+    Q_EMIT printInfoDidChange();
+}
+
+QPageLayout KPPrintingView::printInfo()
+{
+    if (!_printInfo) {
+        QPageLayout layout
+            = _basePageLayout ? *_basePageLayout : printingviewdetail::printingDefaultPageLayout();
+        layout.setUnits(QPageLayout::Point);
+        const auto s = style();
+        layout.setOrientation(
+            s && s->printPageOrientation() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        _printInfo = layout;
+    }
+    return *_printInfo;
+}
+
+void KPPrintingView::setBasePageLayout(const QPageLayout &layout)
+{
+    _basePageLayout = layout;
+    reloadPrintInfo();
+}
+
+void KPPrintingView::reloadPrintInfo()
+{
+    _printInfo.reset();
+    adjustCanvas();
+    Q_EMIT printInfoDidChange();
+}
+
+QSizeF KPPrintingView::pageSize()
+{
+    const QPageLayout layout = printInfo();
+    const QSizeF paper = layout.fullRectPoints().size();
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    return QSizeF(float(paper.width() - margins.left() - margins.right()),
+        float(paper.height() - margins.top() - margins.bottom()));
+}
+
+QSizeF KPPrintingView::printSize()
+{
+    const auto s = style();
+    const QSizeF page = pageSize();
+    const qint64 across = s ? s->printPageSpreadHorizontal() : 1;
+    const qint64 down = s ? s->printPageSpreadVertical() : 1;
+    return QSizeF(float(page.width()) * float(across), float(page.height()) * float(down));
+}
+
+void KPPrintingView::adjustCanvas()
+{
+    _drawBounds = _publisher ? _publisher->frame() : QRectF();
+}
+
+void KPPrintingView::scaleToFitPages()
+{
+    adjustCanvas();
+    const auto s = style();
+    if (!s)
+        return;
+    const QSizeF print = printSize();
+    const QSizeF picture = _drawBounds.size();
+    const float across = picture.width() > 0 ? float(print.width() / picture.width()) : 1.0f;
+    const float down = picture.height() > 0 ? float(print.height() / picture.height()) : 1.0f;
+    const float scale = std::min(across, down);
+    s->setPrintMapScale(scale);
+    s->setPrintMapOffsetX(std::round((print.width() - picture.width() * scale) / 2));
+    s->setPrintMapOffsetY(std::round((print.height() - picture.height() * scale) / 2));
+}
+
+void KPPrintingView::actualSize()
+{
+    if (const auto s = style())
+        s->setPrintMapScale(1.0f);
+}
+
+int KPPrintingView::pageCount()
+{
+    const auto s = style();
+    return s ? int(s->printPageSpreadHorizontal() * s->printPageSpreadVertical()) : 1;
+}
+
+QRectF KPPrintingView::rectForPage(int page)
+{
+    const auto s = style();
+    const int across = s ? int(s->printPageSpreadHorizontal()) : 1;
+    if (page < 1 || page > pageCount())
+        return {};
+    const int index = page - 1;
+    const QSizeF size = pageSize();
+    return QRectF((index % across) * size.width(), (index / across) * size.height(), size.width(),
+        size.height());
+}
+
+QPointF KPPrintingView::alignedOrigin(qint64 code, const QSizeF &item, const QSizeF &area)
+{
+    const qint64 vertical = code % 10;
+    const qint64 horizontal = code / 10;
+    const double y = vertical == 1 ? area.height() / 2 - item.height() / 2
+        : vertical == 2            ? area.height() - item.height()
+                                   : 0;
+    const double x = horizontal == 1 ? area.width() / 2 - item.width() / 2
+        : horizontal == 2            ? area.width() - item.width()
+                                     : 0;
+    return QPointF(x, y);
+}
+
+QString KPPrintingView::documentInfoLine() const
+{
+    KPDocumentNode *node = _controller ? _controller->documentNode() : nullptr;
+    if (!node)
+        return {};
+    return QStringLiteral("%1 | %2 | %3")
+        .arg(node->documentName(), node->userName(),
+            QLocale().toString(node->modificationDate(), QLocale::LongFormat));
+}
+
+QImage KPPrintingView::logoImage() const
+{
+    KPPrintSettings settings(_controller);
+    return settings.loadPrintLogo();
+}
+
+void KPPrintingView::drawRect(QPainter &painter, const QRectF &rect)
+{
+    const auto s = style();
+    if (!s)
+        return;
+    const QSizeF print = printSize();
+    const QRectF bounds(QPointF(0, 0), print);
+    const QRectF dirty = rect.intersected(bounds);
+    if (dirty.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(dirty, Qt::IntersectClip);
+
+    // Where neighbouring pages join.
+    const QColor cut = QColor::fromRgbF(0.5, 0.5, 0.5);
+    if (bounds.right() > dirty.right())
+        painter.fillRect(QRectF(dirty.right() - 0.1, dirty.top(), 0.1, dirty.height()), cut);
+    if (dirty.left() > bounds.left())
+        painter.fillRect(QRectF(dirty.left(), dirty.top(), 0.1, dirty.height()), cut);
+    if (bounds.bottom() > dirty.bottom())
+        painter.fillRect(QRectF(dirty.left(), dirty.bottom() - 0.1, dirty.width(), 0.1), cut);
+    if (dirty.top() > bounds.top())
+        painter.fillRect(QRectF(dirty.left(), dirty.top(), dirty.width(), 0.1), cut);
+
+    float offsetX = s->printMapOffsetX();
+    float offsetY = s->printMapOffsetY();
+    if (!printingviewdetail::printingIsNumber(offsetX)
+        || !printingviewdetail::printingIsNumber(offsetY))
+        offsetX = offsetY = 0;
+    if (_publisher) {
+        const KPComposedPicture picture = _publisher->printImage();
+        _drawBounds = picture.isNull() ? QRectF() : QRectF(QPointF(0, 0), picture.size);
+        painter.save();
+        painter.translate(offsetX, offsetY);
+        painter.scale(s->printMapScale(), s->printMapScale());
+        picture.draw(painter, _drawBounds);
+        painter.restore();
+    }
+    painter.restore();
+
+    // The furniture of the whole print, not of one page.
+    painter.save();
+    painter.setClipRect(dirty, Qt::IntersectClip);
+    if (s->printShowDocInfo()) {
+        const QString line = documentInfoLine();
+        // Sized in the print's points, whatever the device's resolution.
+        QFont font = painter.font();
+        font.setPixelSize(qMax(1, qRound(font.pointSizeF() > 0 ? font.pointSizeF() : 12)));
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(line), metrics.height() + 4);
+        const QRectF box(alignedOrigin(s->printDocInfoAlign(), size, print), size);
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, line);
+    }
+    if (s->printLogoShow()) {
+        const QImage logo = logoImage();
+        if (!logo.isNull()) {
+            const QSizeF size = QSizeF(logo.size()) * s->printLogoScale();
+            painter.drawImage(
+                QRectF(alignedOrigin(s->printLogoAlignment(), size, print), size), logo);
+        }
+    }
+    if (!_legendImage.isNull() && s->printLegendShow()) {
+        const QSizeF size = QSizeF(_legendImage.size()) * s->printLegendScale();
+        painter.drawImage(
+            QRectF(alignedOrigin(s->printLegendAlignment(), size, print), size), _legendImage);
+    }
+    painter.restore();
+}
+
+bool KPPrintingView::printPages(QPagedPaintDevice &device)
+{
+    const QPageLayout layout = printInfo();
+    device.setPageLayout(layout);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double pointScale = device.logicalDpiX() / 72.0;
+    const int pages = pageCount();
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            device.newPage();
+        const QRectF rect = rectForPage(page);
+        painter.save();
+        painter.scale(pointScale, pointScale);
+        painter.translate(-rect.topLeft());
+        painter.setClipRect(rect);
+        drawRect(painter, rect);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+void KPPrintingView::postRecompose()
+{
+    QPointer<KPPrintingView> self(this);
+    platform::RunLoop::main().perform(
+        this, printingviewdetail::recomposeKey,
+        [self] {
+            if (!self)
+                return;
+            if (self->_publisher)
+                self->_publisher->resetPrintImage();
+            self->reloadPrintInfo();
+        },
+        0);
+}
+
+void KPPrintingView::notifiedOfPropertyNodeDidChangeOldValue(
+    PMReference *ref, KPNode *node, const std::shared_ptr<PMProperty> &, const QVariant &)
+{
+    const bool printSetting
+        = ref && node == _observed && ref->propertyName().startsWith(QStringLiteral("print."));
+    if (!printSetting) {
+        postRecompose();
+        return;
+    }
+    const qint64 cachedOrientation
+        = _printInfo ? (_printInfo->orientation() == QPageLayout::Landscape ? 1 : 0) : 0;
+    const auto s = style();
+    const qint64 orientation = s ? s->printPageOrientation() : 0;
+    _printInfo.reset();
+    if (ref->propertyName().startsWith(QStringLiteral("print.page.")))
+        adjustCanvas();
+    Q_EMIT printInfoDidChange();
+    if (orientation != cachedOrientation)
+        scaleToFitPages();
+}
+
+void KPPrintingView::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &)
+{
+    postRecompose();
+}
+
+void KPPrintingView::notifiedOfBranchNodeChange(KPBranchNode *, const QString &)
+{
+    postRecompose();
+}

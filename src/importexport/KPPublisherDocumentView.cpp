@@ -1,0 +1,248 @@
+#include "importexport/KPPublisherDocumentView.h"
+
+#include "gantt/KPGanttView.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "platform/NotificationCenter.h"
+#include "views/KPOutlineMapView.h"
+#include "window/KPMapPreview.h"
+#include "window/KPWindowController.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPicture>
+#include <QScrollBar>
+#include <cmath>
+
+const QString KPPublisherDocumentView::ImageChangedNotification
+    = QStringLiteral("KPPublisherDocumentViewImageChanged");
+
+namespace publisherviewdetail {
+
+bool isContextLayout(qint32 tag)
+{
+    switch (tag) {
+    case KPDocumentLayoutMindmap:
+    case KPDocumentLayoutTopdown:
+    case KPDocumentLayoutRight:
+    case KPDocumentLayoutTimeline:
+    case KPDocumentLayoutTopdown1:
+    case KPDocumentLayoutLeft:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The height of a table showing every row under its header: what its
+// vertical scroll bar ranges over, counted in pixels with a viewport lower
+// than the rows, and what the widget keeps around its viewport.
+int publisherTableHeight(KPOutlineMapView *table)
+{
+    QHeaderView *header = table->header();
+    const int headerHeight = header && !header->isHidden() ? header->sizeHint().height() : 0;
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->resize(table->width(), headerHeight + 1);
+    table->doItemsLayout();
+    return table->verticalScrollBar()->maximum() + table->height();
+}
+
+} // namespace publisherviewdetail
+
+KPPublisherDocumentView::KPPublisherDocumentView(KPWindowController &controller)
+    : _controller(&controller)
+{
+}
+
+KPPublisherDocumentView::~KPPublisherDocumentView()
+{
+    dropViews();
+}
+
+bool KPPublisherDocumentView::composesLayout(qint32 tag)
+{
+    return publisherviewdetail::isContextLayout(tag) || tag == KPDocumentLayoutOutline
+        || tag == KPDocumentLayoutGantt;
+}
+
+void KPPublisherDocumentView::setCurrentDocumentLayout(qint32 tag)
+{
+    if (tag == _currentDocumentLayout)
+        return;
+    _currentDocumentLayout = tag;
+    dropViews();
+    resetPrintImage();
+}
+
+void KPPublisherDocumentView::dropViews()
+{
+    // The chart reads the table's context: it goes first.
+    _chart.reset();
+    if (_outline)
+        _outline->detachFromController();
+    _outline.reset();
+    if (_context)
+        _context->invalidate();
+    _context.reset();
+}
+
+KPLayoutContext *KPPublisherDocumentView::layoutContext()
+{
+    if (!publisherviewdetail::isContextLayout(_currentDocumentLayout) || !_controller)
+        return nullptr;
+    KPDocumentNode *document = _controller->documentNode();
+    if (_context && (!_context->isValid() || _context->document() != document)) {
+        _context->invalidate();
+        _context.reset();
+    }
+    if (!_context && document) {
+        _context = std::make_unique<KPLayoutContext>(document, _currentDocumentLayout);
+        _context->setDrawMask(drawMask);
+        _context->performFilter();
+        _context->performLayout();
+    }
+    return _context.get();
+}
+
+KPOutlineMapView *KPPublisherDocumentView::outlineView()
+{
+    const bool table = _currentDocumentLayout == KPDocumentLayoutOutline
+        || _currentDocumentLayout == KPDocumentLayoutGantt;
+    if (!table || !_controller || !_controller->documentNode())
+        return nullptr;
+    if (_outline
+        && (!_outline->layoutContext()
+            || _outline->layoutContext()->document() != _controller->documentNode()))
+        dropViews();
+    if (!_outline) {
+        _outline = std::make_unique<KPOutlineMapView>();
+        _outline->setAttribute(Qt::WA_DontShowOnScreen);
+        _outline->setFrameShape(QFrame::NoFrame);
+        _outline->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _outline->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _outline->setLayoutTag(_currentDocumentLayout);
+        _outline->attachToController(_controller);
+        // Shown, though never on screen, so that its rows are laid out.
+        _outline->show();
+    }
+    return _outline.get();
+}
+
+KPGanttView *KPPublisherDocumentView::chartView()
+{
+    if (_currentDocumentLayout != KPDocumentLayoutGantt)
+        return nullptr;
+    KPOutlineMapView *table = outlineView();
+    if (!table)
+        return nullptr;
+    if (!_chart) {
+        _chart = std::make_unique<KPGanttView>();
+        _chart->setAttribute(Qt::WA_DontShowOnScreen);
+        _chart->setDocument(_controller->documentNode(), table->layoutContext());
+    }
+    return _chart.get();
+}
+
+QList<KPPublisherDocumentView::Placement> KPPublisherDocumentView::composition()
+{
+    using namespace publisherviewdetail;
+    QList<Placement> placements;
+    if (KPLayoutContext *context = layoutContext()) {
+        const QRectF cells = context->visibleCellsBounds();
+        if (!cells.isEmpty())
+            placements.append({ Placement::Map, QRectF(QPointF(0, 0), cells.size()) });
+        return placements;
+    }
+    double x = 0;
+    if (KPOutlineMapView *table = outlineView()) {
+        table->reloadData();
+        // A table is as wide as its columns, whatever its widget's width.
+        const int width = table->header()->length();
+        const int height = publisherTableHeight(table);
+        if (width > 0 && height > 0) {
+            placements.append({ Placement::Outline, QRectF(x, 0, width, height) });
+            x += width;
+        }
+    }
+    if (KPGanttView *chart = chartView()) {
+        chart->reloadData();
+        const QSizeF canvas = chart->canvasBounds();
+        if (!canvas.isEmpty())
+            placements.append({ Placement::Chart,
+                QRectF(x, 0, canvas.width(), canvas.height() + chart->headerHeight()) });
+    }
+    return placements;
+}
+
+QRectF KPPublisherDocumentView::frame()
+{
+    if (!_printImage.isNull())
+        return QRectF(QPointF(0, 0), _printImage.size);
+    QRectF united;
+    for (const Placement &placement : composition())
+        united = united.united(placement.rect);
+    return QRectF(0, 0, std::round(united.right()), std::round(united.bottom()));
+}
+
+void KPPublisherDocumentView::drawPlacement(QPainter &painter, const Placement &placement)
+{
+    painter.save();
+    painter.translate(placement.rect.topLeft());
+    switch (placement.kind) {
+    case Placement::Map: {
+        KPLayoutContext *context = layoutContext();
+        // A map that cannot be drawn is left out; the rest still prints.
+        KPMapPreview::drawCanvas(painter, *context, context->visibleCellsBounds());
+        break;
+    }
+    case Placement::Outline: {
+        KPOutlineMapView *table = outlineView();
+        const QSize size = placement.rect.size().toSize();
+        table->resize(std::max(table->width(), size.width()), size.height());
+        table->render(
+            &painter, QPoint(0, 0), QRegion(QRect(QPoint(0, 0), size)), QWidget::DrawChildren);
+        break;
+    }
+    case Placement::Chart: {
+        KPGanttView *chart = chartView();
+        const double headerHeight = chart->headerHeight();
+        const QRectF header(0, 0, placement.rect.width(), headerHeight);
+        chart->drawHeader(&painter, header, header);
+        painter.translate(0, headerHeight);
+        const QRectF content(0, 0, placement.rect.width(), placement.rect.height() - headerHeight);
+        chart->drawChart(&painter, content, content);
+        break;
+    }
+    }
+    painter.restore();
+}
+
+KPComposedPicture KPPublisherDocumentView::printImage()
+{
+    if (!_printImage.isNull())
+        return _printImage;
+    const QList<Placement> placements = composition();
+    QRectF united;
+    for (const Placement &placement : placements)
+        united = united.united(placement.rect);
+    const QSizeF size(std::round(united.right()), std::round(united.bottom()));
+    if (size.isEmpty())
+        return {};
+    auto picture = std::make_shared<QPicture>();
+    {
+        QPainter painter(picture.get());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        for (const Placement &placement : placements)
+            drawPlacement(painter, placement);
+    }
+    _printImage = { picture, size };
+    platform::NotificationCenter::defaultCenter().post(ImageChangedNotification, this);
+    return _printImage;
+}
+
+void KPPublisherDocumentView::resetPrintImage()
+{
+    _printImage = {};
+}

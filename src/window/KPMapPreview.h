@@ -1,0 +1,100 @@
+#pragma once
+
+#include "window/KPPrintLayoutHosting.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+class KPBranchNode;
+class KPLayoutContext;
+class QPainter;
+class KPWindowController;
+
+// Every picture of a document that leaves its window: the pictures and PDF
+// of the picture export, the previews, and the map images conversions embed.
+// Map layouts are drawn through a layout context of their own; the outline,
+// the Gantt chart and the timelines through the window's print composition
+// (KPPrintLayoutHosting), so they need the print layout installed.
+//
+//     QVariantMap options { { KPMapPreview::PictureFormat, 2 },
+//                           { KPMapPreview::IncludeBranchConnections, true } };
+//     QString message;
+//     QByteArray png = KPMapPreview::pictureForExportOptions(
+//         window, options, QSizeF(2048, 2048), &message);
+//
+// A maximum size whose width is not positive means no scaling; a picture is
+// still never more than maximumPictureSide pixels on a side (one pixel per
+// point), and a picture cut to that size says so in the message. An empty
+// map gives no picture and the message NothingToExportMessage. Main thread
+// only.
+namespace KPMapPreview {
+
+// The picture export's option keys.
+extern const QString IncludeBranchConnections; // "PictureExport_IncludeBranchConnections"
+extern const QString IncludeFloatingPictures; // "PictureExport_IncludeFloatingPictures"
+extern const QString IncludeFloatingComments; // "PictureExport_IncludeFloatingComments"
+extern const QString IncludeObjectIndicator; // "PictureExport_IncludeObjectIndicator"
+extern const QString IncludeCommentIndicator; // "PictureExport_IncludeCommentIndicator"
+extern const QString PictureFormat; // "PictureExport_PictureFormat": 0 TIFF, 1 JPEG, 2 PNG, 3 PDF
+extern const QString PictureQuality; // "PictureExport_PictureQuality": JPEG quality in percent
+extern const QString RootBranch; // "PictureExport_RootBranch": unique id of the branch alone
+
+extern const QString NothingToExportMessage; // "Nothing to export"
+constexpr int maximumPictureSide = 16384;
+
+enum Format { TIFF = 0, JPEG = 1, PNG = 2, PDF = 3 };
+
+// The layout context's draw mask for the options: always 1, and 2 floating
+// pictures, 4 connections, 8 object indicators, 16 comment indicators, 64
+// floating comments when included.
+qint32 drawMaskForOptions(const QVariantMap &options);
+// Every inclusion on, the format and the root branch given.
+QVariantMap allInclusiveOptions(int format, const QString &rootUID = QString());
+
+// A picture of the size fitted into the maximum: narrowed to the maximum
+// width, then lowered to the maximum height, keeping its proportions (ratios
+// in single precision). A maximum width not above 0 keeps the size.
+QSizeF fitSize(const QSizeF &size, const QSizeF &maximum);
+// Within maximumPictureSide on both sides; true when it had to be cut.
+bool capToMaximumSide(QSizeF &size);
+
+// Draws the canvas rectangle (y up) of a laid-out context with its top left
+// at the painter's origin, y down; false when the map could not be drawn.
+bool drawCanvas(QPainter &painter, KPLayoutContext &context, const QRectF &source);
+
+// The picture of the window's current layout, or null (the message says
+// why when one is given).
+QImage generateExportPictureWithOptions(KPWindowController &window, const QVariantMap &options,
+    const QSizeF &maxImageSize, QString *message = nullptr);
+// The picture encoded in the options' format; empty when there is no
+// picture or the format is none of the four.
+QByteArray pictureForExportOptions(KPWindowController &window, const QVariantMap &options,
+    const QSizeF &maxImageSize, QString *message = nullptr);
+// Vector PDF of the map (the outline is drawn as the mind map), one page as
+// large as the map.
+QByteArray generatePDFPreviewWithOptions(
+    KPWindowController &window, const QVariantMap &options, QString *message = nullptr);
+QByteArray generatePDFPreviewWithRootUID(KPWindowController &window, const QString &rootUID);
+// Progressive JPEG at quality 80, every inclusion on.
+QByteArray generateJPGPreviewWithMaxImageSize(
+    KPWindowController &window, const QSizeF &maxImageSize, const QString &rootUID = QString());
+// 2048 by 2048 at most.
+QByteArray generateJPGPreview(KPWindowController &window);
+QByteArray generatePNGPreviewWithMaxImageSize(
+    KPWindowController &window, const QSizeF &maxImageSize, const QString &rootUID = QString());
+
+// The compositions of the print layout: the outline, the Gantt chart, the
+// given layout (the current one for -1); null without a print layout or
+// when the layout composes nothing.
+KPComposedPicture imageForOutline(KPWindowController &window);
+KPComposedPicture imageForGantt(KPWindowController &window);
+KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag = -1);
+
+// The map laid out with the branch as its focus, at its own size.
+QImage generateMapImageForRootBranch(KPWindowController &window, KPBranchNode *branch);
+
+} // namespace KPMapPreview

@@ -1,0 +1,75 @@
+#include "window/KPWindowController.h"
+
+#include "window/KPInspectorManaging.h"
+#include "window/KPPrintLayoutHosting.h"
+#include "window/KPViewsLayoutManager.h"
+
+#include <QMainWindow>
+
+namespace windowprintingdetail {
+
+constexpr qint32 printLayout = 1000;
+
+} // namespace windowprintingdetail
+
+KPPrintLayoutHosting *KPWindowController::printLayoutView()
+{
+    if (!_printLayoutView && _document && _window && KPPrintLayoutHosting::isInstalled())
+        _printLayoutView = KPPrintLayoutHosting::make(*this, viewsManager()->view());
+    return KPPrintLayoutHosting::of(_printLayoutView);
+}
+
+void KPWindowController::printLayoutFollow(qint32 previous, qint32 tag)
+{
+    using windowprintingdetail::printLayout;
+    KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView);
+    if (!print)
+        return;
+    KPInspectorManaging *manager = KPInspectorManaging::existingInspectorManager(this);
+    if (tag == printLayout) {
+        print->setInspectorType(
+            manager ? manager->activeInspectorType() : KPInspectorManaging::hiddenInspectorType);
+        print->setDocumentLayout(previous);
+    } else if (previous == printLayout) {
+        print->detachFromController();
+        if (manager && manager->activeInspectorType() != print->inspectorType()
+            && print->inspectorType() != KPInspectorManaging::hiddenInspectorType)
+            manager->setActiveInspectorType(print->inspectorType());
+    }
+}
+
+void KPWindowController::togglePrintView(QObject *)
+{
+    using windowprintingdetail::printLayout;
+    if (!printLayoutView()) {
+        beep();
+        return;
+    }
+    if (_documentLayout != printLayout) {
+        // The preview shows the pages alone: the note editor goes, and
+        // comes back with the layout.
+        _printLayoutView->setProperty("textNoteWasVisible", isTextNoteVisible());
+        if (isTextNoteVisible())
+            setTextNoteVisible(false);
+        showDocumentLayout(printLayout, false);
+        return;
+    }
+    const qint32 back = printLayoutView()->documentLayout();
+    showDocumentLayout(back, false);
+    if (_printLayoutView->property("textNoteWasVisible").toBool())
+        setTextNoteVisible(true);
+}
+
+void KPWindowController::printDocument(QObject *)
+{
+    using windowprintingdetail::printLayout;
+    KPPrintLayoutHosting *print = printLayoutView();
+    if (!print) {
+        beep();
+        return;
+    }
+    // Outside the preview the layout shown is the one printed.
+    if (_documentLayout != printLayout)
+        print->setDocumentLayout(_documentLayout);
+    print->printDocument(window());
+}

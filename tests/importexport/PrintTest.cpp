@@ -1,0 +1,267 @@
+#include "gantt/KPGanttSetup.h"
+#include "gantt/KPGanttView.h"
+#include "importexport/KPImportExportSetup.h"
+#include "importexport/KPPrintLayoutView.h"
+#include "importexport/KPPrintingView.h"
+#include "importexport/KPPublisherDocumentView.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPDocumentLayout.h"
+#include "platform/NotificationCenter.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "styles/PMDocumentStyle.h"
+#include "views/KPOutlineMapView.h"
+#include "window/WindowTestSupport.h"
+
+#include <QHeaderView>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using windowtest::branchTitled;
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString &path)
+{
+    const QString info = runTool(QStringLiteral("pdfinfo"), { path });
+    for (const QString &line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+class PrintTest : public windowtest::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KPGanttSetup::install();
+        KPImportExportSetup::install();
+        windowtest::WindowTest::SetUp();
+    }
+    std::shared_ptr<PMDocumentStyle> style() { return node()->documentStyle(); }
+    KPPrintLayoutView *printLayout()
+    {
+        return dynamic_cast<KPPrintLayoutView *>(controller->printLayoutView());
+    }
+};
+
+TEST_F(PrintTest, TheGanttLayoutPlacesTheChartAtTheTablesLastColumn)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    auto *task = dynamic_cast<KPTaskNode *>(a1->ensuredTaskNode());
+    task->setDuration(QNTimeSpanTask::initWithDuration(3 * 8 * 3600));
+    windowtest::turnRunLoop();
+
+    KPPublisherDocumentView publisher(*controller);
+    publisher.setCurrentDocumentLayout(KPDocumentLayoutGantt);
+    KPOutlineMapView *table = publisher.outlineView();
+    ASSERT_NE(table, nullptr);
+    // A table widget wider than its columns, as the window's often is.
+    table->resize(3000, 400);
+    const QList<KPPublisherDocumentView::Placement> placements = publisher.composition();
+    ASSERT_EQ(placements.size(), 2);
+    EXPECT_EQ(placements[0].kind, KPPublisherDocumentView::Placement::Outline);
+    EXPECT_EQ(placements[1].kind, KPPublisherDocumentView::Placement::Chart);
+    const double columns = table->header()->length();
+    ASSERT_GT(columns, 0);
+    ASSERT_LT(columns, 3000);
+    EXPECT_EQ(placements[0].rect.width(), columns);
+    EXPECT_EQ(placements[1].rect.left(), columns);
+    const QRectF frame = publisher.frame();
+    EXPECT_EQ(frame.width(), std::round(columns + placements[1].rect.width()));
+    EXPECT_EQ(frame.height(),
+        std::round(std::max(placements[0].rect.height(), placements[1].rect.height())));
+    EXPECT_GT(placements[0].rect.height(), table->header()->sizeHint().height());
+    EXPECT_FALSE(publisher.printImage().isNull());
+}
+
+TEST_F(PrintTest, ThePublisherComposesTheLayoutsItHasViewsFor)
+{
+    int notices = 0;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    const auto token
+        = center.addObserver(controller.get(), KPPublisherDocumentView::ImageChangedNotification,
+            nullptr, [&](const platform::Notification &) { ++notices; });
+    KPPublisherDocumentView publisher(*controller);
+    const struct
+    {
+        qint32 tag;
+        bool composed;
+    } cases[] = { { KPDocumentLayoutMindmap, true }, { KPDocumentLayoutTimeline, true },
+        { KPDocumentLayoutOutline, true }, { KPDocumentLayoutTimelineWeb, false },
+        { KPDocumentLayoutKanbanCompletion, false }, { KPDocumentLayoutFishbone, false },
+        { KPDocumentLayoutTimeline1, false } };
+    for (const auto &row : cases) {
+        publisher.setCurrentDocumentLayout(row.tag);
+        notices = 0;
+        const KPComposedPicture picture = publisher.printImage();
+        EXPECT_EQ(!picture.isNull(), row.composed) << row.tag;
+        EXPECT_EQ(notices, row.composed ? 1 : 0) << row.tag;
+        if (!row.composed)
+            continue;
+        // The same layout again keeps the picture; another drops it.
+        publisher.setCurrentDocumentLayout(row.tag);
+        EXPECT_TRUE(publisher.hasPrintImage()) << row.tag;
+        EXPECT_EQ(publisher.printImage().picture, picture.picture) << row.tag;
+        EXPECT_EQ(notices, 1) << row.tag;
+    }
+    publisher.setCurrentDocumentLayout(KPDocumentLayoutMindmap);
+    EXPECT_FALSE(publisher.hasPrintImage());
+    center.removeObserver(token);
+}
+
+TEST_F(PrintTest, PagesTileThePrintLeftToRightThenDown)
+{
+    KPPublisherDocumentView publisher(*controller);
+    publisher.setCurrentDocumentLayout(KPDocumentLayoutMindmap);
+    KPPrintingView printing(*controller, &publisher);
+    printing.setBasePageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(10, 20, 30, 40), QPageLayout::Point, QMarginsF()));
+    style()->setPrintPageSpreadHorizontal(3);
+    style()->setPrintPageSpreadVertical(2);
+    const QSizeF page = printing.pageSize();
+    const QSizeF a4 = QPageSize(QPageSize::A4).sizePoints();
+    EXPECT_FLOAT_EQ(page.width(), a4.width() - 40);
+    EXPECT_FLOAT_EQ(page.height(), a4.height() - 60);
+    EXPECT_EQ(printing.pageCount(), 6);
+    EXPECT_EQ(printing.printSize(), QSizeF(page.width() * 3, page.height() * 2));
+    EXPECT_EQ(printing.rectForPage(1), QRectF(QPointF(0, 0), page));
+    EXPECT_EQ(printing.rectForPage(5), QRectF(QPointF(page.width(), page.height()), page));
+    EXPECT_TRUE(printing.rectForPage(7).isEmpty());
+    EXPECT_TRUE(printing.rectForPage(0).isEmpty());
+
+    // Fitting makes the picture as large as the print allows, centred.
+    printing.scaleToFitPages();
+    const QSizeF picture = printing.drawBounds().size();
+    ASSERT_FALSE(picture.isEmpty());
+    const double scale = style()->printMapScale();
+    const QSizeF print = printing.printSize();
+    EXPECT_FLOAT_EQ(scale,
+        std::min(float(print.width() / picture.width()), float(print.height() / picture.height())));
+    EXPECT_NEAR(style()->printMapOffsetX(), (print.width() - picture.width() * scale) / 2, 0.5);
+    EXPECT_NEAR(style()->printMapOffsetY(), (print.height() - picture.height() * scale) / 2, 0.5);
+    printing.actualSize();
+    EXPECT_EQ(style()->printMapScale(), 1.0f);
+}
+
+TEST_F(PrintTest, AlignmentCodesPlaceItemsOnTheWholePrint)
+{
+    const QSizeF item(10, 20);
+    const QSizeF area(200, 100);
+    const struct
+    {
+        qint64 code;
+        QPointF origin;
+    } cases[] = { { 0, { 0, 0 } }, { 21, { 190, 40 } }, { 2, { 0, 80 } }, { 11, { 95, 40 } },
+        { 110, { 0, 0 } }, { -11, { 0, 0 } }, { 22, { 190, 80 } } };
+    for (const auto &row : cases)
+        EXPECT_EQ(KPPrintingView::alignedOrigin(row.code, item, area), row.origin) << row.code;
+}
+
+TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("print.pdf"));
+    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    });
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    style()->setPrintPageSpreadHorizontal(3);
+    style()->setPrintPageSpreadVertical(2);
+    style()->setPrintShowDocInfo(true);
+    controller->printDocument(nullptr);
+    KPPrintLayoutView::setPrintPanel(nullptr);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(pdfPages(path), 6);
+    KPPrintingView *printing = printLayout()->printingView();
+    const QString text = runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(node()->documentName())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("A1"))) << text.toStdString();
+    EXPECT_FALSE(printing->documentInfoLine().isEmpty());
+    EXPECT_TRUE(node()->printDate());
+}
+
+TEST_F(PrintTest, ThePrintLayoutFitsAnyWindowWithoutDividingByZero)
+{
+    const QSizeF pages(2 * (595 + 8), 3 * (842 + 8));
+    const KPPrintLayoutView::Fit none = KPPrintLayoutView::fitBounds(pages, QSizeF(0, 0));
+    EXPECT_EQ(none.bounds, QRectF(-40, -40, pages.width() + 80, pages.height() + 80));
+    EXPECT_TRUE(std::isfinite(none.scale));
+    // A tall window: the extra width is split evenly left and right.
+    const KPPrintLayoutView::Fit tall = KPPrintLayoutView::fitBounds(pages, QSizeF(900, 600));
+    EXPECT_NEAR(tall.bounds.top(), -40, tall.scale);
+    EXPECT_NEAR(-40 - tall.bounds.left(), tall.bounds.right() - (pages.width() + 40), 1e-6);
+    EXPECT_NEAR(tall.bounds.width() / tall.scale, 900, 2);
+}
+
+TEST_F(PrintTest, EveryShownLayoutEntersThePrintViewAndBack)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    for (const qint32 tag : { qint32(KPDocumentLayoutTimeline), qint32(KPDocumentLayoutOutline),
+             qint32(KPDocumentLayoutMindmap) }) {
+        controller->setDocumentLayout(tag);
+        ASSERT_EQ(controller->documentLayout(), tag);
+        controller->togglePrintView(nullptr);
+        ASSERT_EQ(controller->documentLayout(), 1000) << tag;
+        KPPrintLayoutView *view = printLayout();
+        ASSERT_EQ(controller->documentView(), view);
+        EXPECT_EQ(view->documentLayout(), tag);
+        view->repaint();
+        EXPECT_TRUE(view->isAttached()) << tag;
+        EXPECT_FALSE(view->printImage(tag).isNull()) << tag;
+        // A window with no room left divides nothing by zero.
+        view->resize(0, 0);
+        view->repaint();
+        EXPECT_FALSE(view->sheetBounds().isEmpty());
+        controller->togglePrintView(nullptr);
+        EXPECT_EQ(controller->documentLayout(), tag);
+        EXPECT_FALSE(view->isAttached());
+    }
+}
+
+TEST_F(PrintTest, ArrowKeysAndDraggingMoveTheMapOnThePaper)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->togglePrintView(nullptr);
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->printingView());
+    style()->setPrintMapOffsetX(100);
+    style()->setPrintMapOffsetY(50);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(style()->printMapOffsetX(), 101);
+    QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(style()->printMapOffsetX(), 111);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(style()->printMapOffsetY(), 51);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(style()->printMapOffsetX(), 110);
+    EXPECT_EQ(style()->printMapOffsetY(), 41);
+
+    // A drag moves the map by the distance on the paper.
+    const QPoint start(view->width() / 2, view->height() / 2);
+    const double unitsPerPixel = view->sheetBounds().width() / view->width();
+    QTest::mousePress(view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(view, start + QPoint(20, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, start + QPoint(20, 0));
+    EXPECT_NEAR(style()->printMapOffsetX(), 110 + 20 * unitsPerPixel, 1);
+    EXPECT_EQ(style()->printMapOffsetY(), 41);
+}
+
+} // namespace
