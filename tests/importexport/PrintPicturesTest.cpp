@@ -1,4 +1,7 @@
+#include "importexport/KPExportWriters.h"
 #include "importexport/KPImportExportSetup.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "window/KPMapPreview.h"
 #include "window/WindowTestSupport.h"
@@ -127,6 +130,23 @@ TEST_F(PrintPicturesTest, EachFormatReadsBackAtTheFittedSize)
             *controller, options(KPMapPreview::JPEG, 100), QSizeF(0, 0))
             .size());
     EXPECT_TRUE(KPMapPreview::pictureForExportOptions(*controller, options(7), maximum).isEmpty());
+}
+
+TEST_F(PrintPicturesTest, TheExportsPictureTheMapThroughTheInstalledWriters)
+{
+    ASSERT_TRUE(KPExportWriters::hasWriter(KPExportWriters::Picture));
+    QString reason;
+    const QByteArray png = KPExportWriters::pictureWriter()(
+        controller.get(), options(KPMapPreview::PNG), QSizeF(100, 40), &reason);
+    const QSize size = imageSize(png);
+    EXPECT_TRUE(size.width() == 100 || size.height() == 40) << reason.toStdString();
+
+    // The RTF text leads with the map's picture.
+    KPBranchNode *root = document.documentNode()->rootBranches().first().get();
+    const KPExportWriters::RTFResult rtf
+        = KPExportWriters::rtfWriter()(controller.get(), root, QString(), false, QString());
+    ASSERT_TRUE(rtf.ok) << rtf.reason.toStdString();
+    EXPECT_TRUE(rtf.rtf.contains("\\pict")) << rtf.rtf.left(300).toStdString();
 }
 
 TEST_F(PrintPicturesTest, PdfIsTheMapAsTextOrTheComposedLayoutOnOnePage)
