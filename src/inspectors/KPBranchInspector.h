@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dates/QNDateTimeFormatter.h"
+
 #include "dates/QNDateTime.h"
 #include "inspectors/KPBranchInspectorSections.h"
 #include "inspectors/KPInspectorController.h"
@@ -171,6 +173,8 @@ public:
         bool editable = false;
         bool enabled = true;
     };
+    // How a begin or end field reads and writes its date now.
+    QNDateTimeFormatter dateFieldFormatter(bool end) const;
     DateFieldState beginDateField()
     {
         fillDates();
