@@ -49,7 +49,14 @@ void QNDateTimeField::beginEditing()
     if (!_cell.dateFormatter().getObjectValue(&value, _field->text().trimmed(), &error))
         value = QVariant();
     _cell.setObjectValue(value);
+    // Attaching shows today in an empty field's controls; only a control the
+    // user touches may change the field.
+    const QString text = _field->text();
+    const bool modified = _field->isModified();
     _cell.editWithFrame(_field->rect(), _field, _field, this);
+    if (_field->text() != text)
+        _field->setText(text);
+    _field->setModified(modified);
 }
 
 void QNDateTimeField::endEditing()

@@ -96,6 +96,13 @@ TEST_F(BranchInspectorTest, DateFieldsTakeTheDateThePickerWrites)
     ASSERT_NE(field, nullptr);
     auto *date = field->findChild<QNDateTimeField *>();
     ASSERT_NE(date, nullptr);
+    // Passing through the empty field of an undated topic dates nothing,
+    // though the picker opens on today.
+    date->beginEditing();
+    date->endEditing();
+    EXPECT_FALSE(b->beginDate());
+    EXPECT_FALSE(b->taskNode());
+
     // What the field's focus does when the pane shows its dates.
     date->beginEditing();
     QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
