@@ -118,6 +118,8 @@ TEST_F(BranchInspectorTest, DateFieldsTakeTheDateThePickerWrites)
     EXPECT_EQ(b->beginDate()->year(), 2026);
     EXPECT_EQ(b->beginDate()->month(), 5);
     EXPECT_EQ(b->beginDate()->day(), 14);
+    // The picker's panel is made on first use; it goes with the test.
+    delete picker->pickerWindow();
 }
 
 TEST_F(BranchInspectorTest, ProjectEndSnapsToTheWorkingEndOrIsRefused)
