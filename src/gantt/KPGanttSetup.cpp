@@ -3,10 +3,12 @@
 #include "gantt/KPGanttAccessibility.h"
 #include "gantt/KPGanttView.h"
 #include "gantt/KPGanttWindowMenus.h"
+#include "gantt/KPProjectInfoSheet.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "views/KPOutlineMapView.h"
+#include "window/KPProjectSheetOpening.h"
 #include "window/KPTaskSheetOpening.h"
 #include "window/KPWindowController.h"
 #include "window/KPWindowGanttLayout.h"
@@ -51,6 +53,13 @@ void ganttSetupOpenTaskSheet(KPWindowController &window, const QString &section)
         window.documentNode(), selection ? selection->allBranches() : QList<KPBranchNode *> {});
 }
 
+void ganttSetupOpenProjectSheet(KPWindowController &window, const QString &section)
+{
+    auto *sheet = new KPProjectInfoSheet(window.window());
+    sheet->setSection(section);
+    sheet->beginSheet(window.documentNode());
+}
+
 } // namespace
 
 void KPGanttSetup::install()
@@ -58,6 +67,7 @@ void KPGanttSetup::install()
     KPGanttAccessibility::install();
     KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
     KPTaskSheetOpening::setOpener(&ganttSetupOpenTaskSheet);
+    KPProjectSheetOpening::setOpener(&ganttSetupOpenProjectSheet);
     KPWindowGanttLayout::setCommands(
         [](QWidget *split, const QString &command) {
             KPGanttView *chart = split->findChild<KPGanttView *>();

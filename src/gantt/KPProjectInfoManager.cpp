@@ -6,13 +6,16 @@
 #include "gantt/KPCalendarPicker.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPWeekDayNode.h"
 #include "scheduling/nodes/KPWorkingTimeNode.h"
+#include "styles/PMDocumentStyle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -32,18 +35,11 @@ KPTaskNode *projectInfoTaskOf(const KPBranchNode *branch)
     return dynamic_cast<KPTaskNode *>(branch->taskNode().get());
 }
 
-QNDateTimeFormatter projectInfoFormatter(const KPDocumentNode *document)
+QNDateTimeFormatter projectInfoFormatter(int formatType)
 {
     QNDateTimeFormatter formatter;
-    formatter.setFormatType(QNDateTimeFormatter::formatTypeForScale(document->timeScaleType()));
+    formatter.setFormatType(formatType);
     return formatter;
-}
-
-QString projectInfoDateText(const KPDocumentNode *document, const std::optional<QNDateTime> &date)
-{
-    if (!document || !date)
-        return {};
-    return projectInfoFormatter(document).stringForObjectValue(QVariant::fromValue(*date));
 }
 
 QString projectInfoRangeMessage()
@@ -167,16 +163,125 @@ std::optional<QNDateTime> KPProjectInfoManager::extremeDate(bool earliest) const
     return found;
 }
 
+int KPProjectInfoManager::defaultDurationScale() const
+{
+    return project() ? KPTimeSpanFormatter::scaleForFormat(project()->defaultDurationFormat()) : 2;
+}
+
+void KPProjectInfoManager::setDefaultDurationScale(int scale)
+{
+    KPProjectNode *p = project();
+    if (!p || scale < 0 || scale > 4)
+        return;
+    const int format = p->defaultDurationFormat();
+    p->setDefaultDurationFormat(KPTimeSpanFormatter::formatForScale(
+        scale, KPTimeSpanFormatter::isEstimated(format), KPTimeSpanFormatter::isElapsed(format)));
+}
+
+bool KPProjectInfoManager::defaultTaskEffortDriven() const
+{
+    const auto style = _document ? _document->documentStyle() : nullptr;
+    return style && style->documentDefaultTaskEffortDriven();
+}
+
+void KPProjectInfoManager::setDefaultTaskEffortDriven(bool on)
+{
+    if (const auto style = _document ? _document->documentStyle() : nullptr)
+        style->setDocumentDefaultTaskEffortDriven(on);
+}
+
+int KPProjectInfoManager::defaultTaskSchedulingMode() const
+{
+    const auto style = _document ? _document->documentStyle() : nullptr;
+    return style ? style->documentDefaultTaskSchedulingMode() : 0;
+}
+
+void KPProjectInfoManager::setDefaultTaskSchedulingMode(int mode)
+{
+    if (const auto style = _document ? _document->documentStyle() : nullptr)
+        style->setDocumentDefaultTaskSchedulingMode(mode);
+}
+
+int KPProjectInfoManager::currencyDigits() const
+{
+    const auto style = _document ? _document->documentStyle() : nullptr;
+    return style ? int(style->documentCurrencyDecimals()) : 2;
+}
+
+void KPProjectInfoManager::setCurrencyDigits(int digits)
+{
+    if (const auto style = _document ? _document->documentStyle() : nullptr)
+        style->setDocumentCurrencyDecimals(std::clamp(digits, 0, 6));
+    Q_EMIT controlsChanged();
+}
+
+QString KPProjectInfoManager::currencySymbol() const
+{
+    const auto style = _document ? _document->documentStyle() : nullptr;
+    return style ? style->documentCurrencySymbols() : QString();
+}
+
+void KPProjectInfoManager::setCurrencySymbol(const QString &symbol)
+{
+    if (const auto style = _document ? _document->documentStyle() : nullptr)
+        style->setDocumentCurrencySymbols(symbol);
+    Q_EMIT controlsChanged();
+}
+
+int KPProjectInfoManager::currencyPlacementIndex() const
+{
+    const auto style = _document ? _document->documentStyle() : nullptr;
+    return style ? std::clamp(int(style->documentCurrencyMode()), 0, 3) : 0;
+}
+
+void KPProjectInfoManager::setCurrencyPlacementIndex(int index)
+{
+    const auto style = _document ? _document->documentStyle() : nullptr;
+    if (style && index >= 0 && index <= 3)
+        style->setDocumentCurrencyMode(index);
+}
+
+QStringList KPProjectInfoManager::currencyPlacements() const
+{
+    return currencyPlacements(currencySymbol(), currencyDigits());
+}
+
+QStringList KPProjectInfoManager::currencyPlacements(const QString &symbol, int digits)
+{
+    const QString number = QString::number(1.0, 'f', std::max(0, digits));
+    return { symbol + number, number + symbol, symbol + QLatin1Char(' ') + number,
+        number + QLatin1Char(' ') + symbol };
+}
+
+int KPProjectInfoManager::dateFormatType() const
+{
+    const int scale = _dateFormatScale ? *_dateFormatScale
+        : _document                    ? _document->timeScaleType()
+                                       : 0;
+    return QNDateTimeFormatter::formatTypeForScale(scale);
+}
+
+void KPProjectInfoManager::setDateFormatScale(int scale)
+{
+    _dateFormatScale = scale;
+    Q_EMIT controlsChanged();
+}
+
 QString KPProjectInfoManager::beginDateText() const
 {
-    return projectInfoDateText(
-        _document, scheduleFromStart() && project() ? project()->projectStartDate() : minDate());
+    const auto date = scheduleFromStart() && project() ? project()->projectStartDate() : minDate();
+    return date
+        ? projectInfoFormatter(dateFormatType()).stringForObjectValue(QVariant::fromValue(*date))
+        : QString();
 }
 
 QString KPProjectInfoManager::endDateText() const
 {
-    return projectInfoDateText(
-        _document, !scheduleFromStart() && project() ? project()->projectFinishDate() : maxDate());
+    const auto date
+        = !scheduleFromStart() && project() ? project()->projectFinishDate() : maxDate();
+    return date
+        ? projectInfoFormatter(dateFormatType()).stringForObjectValue(QVariant::fromValue(*date))
+        : QString();
 }
 
 bool KPProjectInfoManager::setBeginDateText(const QString &text)
@@ -196,9 +301,17 @@ bool KPProjectInfoManager::applyDateText(const QString &text, bool begin)
         return refuse(tr("The document has no project."));
     QVariant value;
     QString error;
-    if (!projectInfoFormatter(_document).getObjectValue(&value, text.trimmed(), &error)
-        || !value.canConvert<QNDateTime>())
+    if (!projectInfoFormatter(dateFormatType()).getObjectValue(&value, text.trimmed(), &error)
+        || !value.canConvert<QNDateTime>()) {
+        // The task parser refuses years it cannot schedule without saying
+        // so: a text that reads as a plain date is out of range, not mistyped.
+        QVariant plain;
+        if (projectInfoFormatter(QNDateTimeFormatter::CommonEra)
+                .getObjectValue(&plain, text.trimmed(), nullptr)
+            && plain.canConvert<QNDateTime>())
+            return refuse(projectInfoRangeMessage());
         return refuse(error.isEmpty() ? tr("\"%1\" is not a date.").arg(text) : error);
+    }
     return applyDate(value.value<QNDateTime>(), begin);
 }
 
@@ -487,4 +600,16 @@ void KPProjectInfoManager::restoreToDefaults()
     calendar->setDefaultDays(days);
     calendar->setDays(exceptions);
     Q_EMIT controlsChanged();
+}
+
+bool KPProjectInfoManager::resetDefaultCalendar(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return refuse(tr("The default calendar %1 could not be removed.")
+                          .arg(QDir::toNativeSeparators(path)));
+    _defaultCalendar.reset();
+    defaultCalendar();
+    _errorMessage.clear();
+    Q_EMIT controlsChanged();
+    return true;
 }

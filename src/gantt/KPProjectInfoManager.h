@@ -67,9 +67,33 @@ public:
     std::optional<QNDateTime> minDate() const;
     std::optional<QNDateTime> maxDate() const;
 
+    // Scale of the default duration format: 0 minutes, 1 hours, 2 days,
+    // 3 weeks, 4 months; setting one keeps the estimated and elapsed marks.
+    int defaultDurationScale() const;
+    void setDefaultDurationScale(int scale);
+    // Defaults of new tasks and the currency, kept in the document style.
+    bool defaultTaskEffortDriven() const;
+    void setDefaultTaskEffortDriven(bool on);
+    int defaultTaskSchedulingMode() const;
+    void setDefaultTaskSchedulingMode(int mode);
+    int currencyDigits() const;
+    void setCurrencyDigits(int digits);
+    QString currencySymbol() const;
+    void setCurrencySymbol(const QString &symbol);
+    int currencyPlacementIndex() const;
+    void setCurrencyPlacementIndex(int index);
+    // One sample per placement 0 to 3: "$1.00", "1.00$", "$ 1.00", "1.00 $".
+    QStringList currencyPlacements() const;
+    static QStringList currencyPlacements(const QString &symbol, int digits);
+
     // The date fields: what they show, and a typed text applied to the
     // project. Text that is no date, or a date the scheduler cannot hold
     // (before 1984, from 2050), is refused.
+    // Format type of the date fields; that of the document's time scale
+    // until the sheet's time-scale control chooses another.
+    int dateFormatType() const;
+    void setDateFormatScale(int scale);
+    std::optional<int> dateFormatScale() const { return _dateFormatScale; }
     QString beginDateText() const;
     QString endDateText() const;
     bool setBeginDateText(const QString &text);
@@ -111,6 +135,9 @@ public:
     // stays until the new one is complete; false with a message on failure.
     bool saveAsDefault(const QString &path);
     void restoreToDefaults();
+    // Removes the user's default calendar file at `path`; the default
+    // calendar is then the one that comes with the program.
+    bool resetDefaultCalendar(const QString &path);
 
 Q_SIGNALS:
     // Values changed: the sheet's controls refresh.
@@ -129,5 +156,6 @@ private:
     KPCalendarPicker *_picker = nullptr;
     std::shared_ptr<KPCalendarNode> _defaultCalendar;
     int _currentCal = 0;
+    std::optional<int> _dateFormatScale;
     QString _errorMessage;
 };

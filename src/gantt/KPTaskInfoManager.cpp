@@ -11,6 +11,7 @@
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "widgets/QNDateTimeField.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,7 +64,13 @@ KPTaskInfoManager::KPTaskInfoManager(QWidget *parent)
     buildPanel();
 }
 
-KPTaskInfoManager::~KPTaskInfoManager() = default;
+KPTaskInfoManager::~KPTaskInfoManager()
+{
+    // A field losing its focus while the children go would call back into
+    // a sheet that is no more.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 void KPTaskInfoManager::buildPanel()
 {
@@ -82,7 +89,13 @@ void KPTaskInfoManager::buildPanel()
     for (int field : { BeginDate, EndDate }) {
         _dates[field] = new QLineEdit(general);
         form->addRow(dateLabels[field], _dates[field]);
-        connect(_dates[field], &QLineEdit::editingFinished, this,
+        _dates[field]->setObjectName(
+            field == BeginDate ? QStringLiteral("beginDateField") : QStringLiteral("endDateField"));
+        // The shared date picker pops up while the field is edited.
+        auto *picker = new QNDateTimeField(_dates[field], [this] {
+            return _document ? _document->timeScaleFormatter().copy() : QNDateTimeFormatter();
+        });
+        connect(picker, &QNDateTimeField::edited, this,
             [this, field] { setDateText(DateField(field), _dates[field]->text()); });
     }
     _tabs->addTab(general, tr("General"));

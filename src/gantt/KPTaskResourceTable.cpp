@@ -18,7 +18,9 @@ namespace {
 
 constexpr double taskResourceTableMaxUnits = 1'000'000'000.0;
 
-void taskResourceTableRefuseAddress()
+} // namespace
+
+void KPTaskResourceTable::refuseAddress()
 {
     QApplication::beep();
     platform::AlertRequest request;
@@ -28,8 +30,6 @@ void taskResourceTableRefuseAddress()
     request.buttons = { { QObject::tr("OK"), 0 } };
     platform::AlertPresenter::run(request);
 }
-
-} // namespace
 
 QStringList KPTaskResourceTable::columnIdentifiers(Kind kind)
 {
@@ -205,7 +205,7 @@ bool KPTaskResourceTable::setLabel(KPTaskResourceNode *resource, const QString &
     if (text.isEmpty() && _kind == Assignments)
         return false;
     if (!KPStringPathExtension::isValidAsEmail(text)) {
-        taskResourceTableRefuseAddress();
+        refuseAddress();
         return false;
     }
     resource->setAddress(text);

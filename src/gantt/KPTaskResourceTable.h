@@ -50,6 +50,8 @@ public:
     // always within 0 to 1,000,000,000; a work resource takes the percentage
     // as a fraction.
     static double unitsForValue(const QVariant &value, bool workResource);
+    // Beeps and tells that a typed e-mail address is not one.
+    static void refuseAddress();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "properties/PMContext.h"
-
 #include "dates/QNDateTime.h"
+#include "dates/QNDateTimeFormatter.h"
+#include "properties/PMContext.h"
 #include "inspectors/KPBranchInspectorSections.h"
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPPaneControls.h"
@@ -173,6 +173,8 @@ public:
         bool editable = false;
         bool enabled = true;
     };
+    // How a begin or end field reads and writes its date now.
+    QNDateTimeFormatter dateFieldFormatter(bool end) const;
     DateFieldState beginDateField()
     {
         fillDates();

@@ -67,11 +67,17 @@ int KPBranchInspector::fieldResolution(bool end) const
     return end ? _endResolution : _beginResolution;
 }
 
-KPBranchInspector::DateInput KPBranchInspector::readDate(const QString &text, bool end) const
+QNDateTimeFormatter KPBranchInspector::dateFieldFormatter(bool end) const
 {
     QNDateTimeFormatter formatter;
     formatter.setFormatType(branchdatesdetail::formatTypeForScale(timeScale()));
     formatter.setDateResolution(fieldResolution(end));
+    return formatter;
+}
+
+KPBranchInspector::DateInput KPBranchInspector::readDate(const QString &text, bool end) const
+{
+    QNDateTimeFormatter formatter = dateFieldFormatter(end);
     QVariant value;
     QString error;
     DateInput input;

@@ -5,6 +5,7 @@
 #include "model/KPBranchNode.h"
 #include "platform/Bundle.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
+#include "widgets/QNDateTimeField.h"
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
@@ -284,7 +285,9 @@ void KPBranchInspector::buildDateSections()
         field->setObjectName(
             end ? QStringLiteral("endDateField") : QStringLiteral("beginDateField"));
         owner->form()->addRow(title, field);
-        QObject::connect(field, &QLineEdit::editingFinished, this, [this, field, end] {
+        // The shared date picker pops up while the field is edited.
+        auto *picker = new QNDateTimeField(field, [this, end] { return dateFieldFormatter(end); });
+        QObject::connect(picker, &QNDateTimeField::edited, this, [this, field, end] {
             if (!field->isModified())
                 return;
             field->setModified(false);

@@ -180,7 +180,7 @@ void KPTimelineBarCell::showTooltip(QPointF viewLocation)
     _showTooltipPosted = true;
     const std::optional<QString> text = tooltipText();
     if (text && timelineBarPresenter())
-        timelineBarPresenter()(*text, viewLocation + QPointF(8, 0));
+        timelineBarPresenter()(*text, viewLocation + QPointF(8, 0), context());
 }
 
 void KPTimelineBarCell::cleanupDelayedShows()
@@ -190,7 +190,7 @@ void KPTimelineBarCell::cleanupDelayedShows()
     if (_tooltipTimer)
         _tooltipTimer->stop();
     if (shown && timelineBarPresenter())
-        timelineBarPresenter()(QString(), QPointF());
+        timelineBarPresenter()(QString(), QPointF(), context());
 }
 
 void KPTimelineBarCell::invalidateLayout()

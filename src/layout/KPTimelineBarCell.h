@@ -39,9 +39,10 @@ public:
     // The tooltip's text, none while the bar was never drawn.
     std::optional<QString> tooltipText() const;
     bool showTooltipPosted() const { return _showTooltipPosted; }
-    // Where tooltips are shown (text, view location; an empty text hides
-    // it): the widget layers install it at start-up.
-    using TooltipPresenter = std::function<void(const QString &, QPointF)>;
+    // Where tooltips are shown (text, location in the view coordinates of
+    // the bar's layout context; an empty text hides it): the widget layers
+    // install it at start-up.
+    using TooltipPresenter = std::function<void(const QString &, QPointF, KPLayoutContext *)>;
     static void setTooltipPresenter(TooltipPresenter presenter);
 
 private:

@@ -433,6 +433,11 @@ public:
     Q_INVOKABLE void showTaskInfo(QObject *sender);
     Q_INVOKABLE void showPredecessorsInfo(QObject *sender);
     Q_INVOKABLE void showTaskResourcesList(QObject *sender);
+    // The project information sheet at its settings, resources or calendars
+    // section (KPProjectSheetOpening).
+    Q_INVOKABLE void showProjectSettings(QObject *sender);
+    Q_INVOKABLE void showProjectResources(QObject *sender);
+    Q_INVOKABLE void showProjectCalendars(QObject *sender);
 
     // Undo and redo through the document's undo manager.
     Q_INVOKABLE void undo(QObject *sender);

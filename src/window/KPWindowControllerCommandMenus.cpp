@@ -147,6 +147,10 @@ const QList<Entry> &taskEntries()
         { "toggleResourceName", "Show &Resource Names" },
         { "toggleGanttHorizontalLine", "&Horizontal Grid Lines" },
         { "toggleGanttVerticalLine", "&Vertical Grid Lines" },
+        separator,
+        { "showProjectSettings", "&Project Settings..." },
+        { "showProjectResources", "Project R&esources..." },
+        { "showProjectCalendars", "Work &Calendars..." },
     };
     return entries;
 }

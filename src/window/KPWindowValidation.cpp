@@ -1,6 +1,7 @@
 #include "window/KPWindowValidation.h"
 
 #include "model/KPDocumentLayout.h"
+#include "window/KPProjectSheetOpening.h"
 #include "window/KPTaskSheetOpening.h"
 
 #include <QHash>
@@ -293,7 +294,7 @@ namespace {
 
     Verdict projectSettings(const Item &, const State &s)
     {
-        Verdict verdict = when(s.timeScaleType == 6);
+        Verdict verdict = when(KPProjectSheetOpening::isInstalled() && s.timeScaleType == 6);
         verdict.hidden = !s.offersLayout(200);
         return verdict;
     }
@@ -597,7 +598,8 @@ namespace {
             add({ "showProjectResources" }, [](const Item &item, const State &s) {
                 return gated(
                     QStringLiteral("TaskPanel"), item, s, [](const Item &, const State &s) {
-                        return when(isOneOf(s.timeScaleType, { 5, 6 }));
+                        return when(KPProjectSheetOpening::isInstalled()
+                            && isOneOf(s.timeScaleType, { 5, 6 }));
                     });
             });
             add({ "showTaskResourcesList", "showTaskInfo", "showPredecessorsInfo" },

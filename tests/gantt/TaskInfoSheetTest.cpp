@@ -9,8 +9,10 @@
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
+#include "widgets/QNDateTimeField.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -211,6 +213,31 @@ TEST_F(TaskInfoSheetTest, WorkResourceAddressIsCheckedPerTable)
         EXPECT_EQ(alerts, row.alerts) << row.text.toStdString();
     }
     platform::AlertPresenter::setScriptedResponder({});
+}
+
+TEST_F(TaskInfoSheetTest, DateFieldsEditThroughTheSharedPicker)
+{
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->beginSheet(document.get(), { branches[0].get() });
+    auto *field = sheet->findChild<QLineEdit *>(QStringLiteral("beginDateField"));
+    ASSERT_NE(field, nullptr);
+    auto *date = field->findChild<QNDateTimeField *>();
+    ASSERT_NE(date, nullptr);
+    // What the field's focus does.
+    date->beginEditing();
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isAttached());
+    EXPECT_EQ(picker->currentCell()->dateFormatter().formatType(),
+        document->timeScaleFormatter().formatType());
+
+    // A control of the picker writes the date; ending the editing applies it.
+    picker->updateEditorWithDate(at(2024, 3, 6, 8));
+    date->endEditing();
+    EXPECT_FALSE(picker->isAttached());
+    schedule();
+    EXPECT_EQ(*t[0]->beginDate(), at(2024, 3, 6, 8));
+    sheet->close();
 }
 
 TEST_F(TaskInfoSheetTest, DatesOutsideTheSchedulersYearsAreRefusedForEveryBranch)

@@ -7,6 +7,10 @@
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "scheduling/nodes/KPWeekDayNode.h"
+#include "widgets/QNDateTimeField.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -78,6 +82,44 @@ TEST_F(BranchInspectorTest, DateFieldsShowMultipleValues)
     selectNodes({ b.get() });
     EXPECT_TRUE(pane->beginDateField().placeholder.isEmpty());
     EXPECT_FALSE(pane->endDateField().editable);
+}
+
+TEST_F(BranchInspectorTest, DateFieldsTakeTheDateThePickerWrites)
+{
+    selectNodes({ b.get() });
+    // The pane keeps the sections it does not show in a hidden holder.
+    QLineEdit *field = nullptr;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("beginDateField"))
+            field = qobject_cast<QLineEdit *>(widget);
+    }
+    ASSERT_NE(field, nullptr);
+    auto *date = field->findChild<QNDateTimeField *>();
+    ASSERT_NE(date, nullptr);
+    // Passing through the empty field of an undated topic dates nothing,
+    // though the picker opens on today.
+    date->beginEditing();
+    date->endEditing();
+    EXPECT_FALSE(b->beginDate());
+    EXPECT_FALSE(b->taskNode());
+
+    // What the field's focus does when the pane shows its dates.
+    date->beginEditing();
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isAttached());
+    EXPECT_EQ(picker->currentCell()->dateFormatter().formatType(),
+        pane->dateFieldFormatter(false).formatType());
+
+    // A control of the picker writes the date; ending the editing applies it.
+    picker->updateEditorWithDate(at(2026, 5, 14));
+    date->endEditing();
+    EXPECT_FALSE(picker->isAttached());
+    ASSERT_TRUE(b->beginDate());
+    EXPECT_EQ(b->beginDate()->year(), 2026);
+    EXPECT_EQ(b->beginDate()->month(), 5);
+    EXPECT_EQ(b->beginDate()->day(), 14);
+    // The picker's panel is made on first use; it goes with the test.
+    delete picker->pickerWindow();
 }
 
 TEST_F(BranchInspectorTest, ProjectEndSnapsToTheWorkingEndOrIsRefused)

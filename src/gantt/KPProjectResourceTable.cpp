@@ -1,0 +1,198 @@
+#include "gantt/KPProjectResourceTable.h"
+
+#include "foundation/system/KPStringPathExtension.h"
+#include "gantt/KPTaskResourceTable.h"
+#include "model/KPDocumentNode.h"
+#include "scheduling/formatters/KPRateFormatter.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+#include "styles/PMDocumentStyle.h"
+
+#include <QRegularExpression>
+
+QStringList KPProjectResourceTable::columnIdentifiers(Kind kind)
+{
+    if (kind == TaskManagement)
+        return { QStringLiteral("NAME"), QStringLiteral("LABEL") };
+    return { QStringLiteral("NAME"), QStringLiteral("LABEL"), QStringLiteral("RATE"),
+        QStringLiteral("TYPE") };
+}
+
+KPProjectResourceTable::KPProjectResourceTable(Kind kind, QObject *parent)
+    : QAbstractTableModel(parent)
+    , _kind(kind)
+{
+}
+
+void KPProjectResourceTable::setDocument(KPDocumentNode *document)
+{
+    _document = document;
+    reload();
+}
+
+void KPProjectResourceTable::reload()
+{
+    beginResetModel();
+    _resources.clear();
+    if (_document) {
+        for (const auto &node : _document->taskResources()) {
+            if (auto *resource = qobject_cast<KPTaskResourceNode *>(node.get()))
+                _resources << resource;
+        }
+    }
+    endResetModel();
+}
+
+bool KPProjectResourceTable::removeResourcesAtRows(const QList<int> &rows)
+{
+    if (!_document || rows.isEmpty())
+        return false;
+    KPDocumentNode::NodeList doomed;
+    for (int row : rows) {
+        if (row < 0 || row >= _resources.size())
+            return false;
+        for (const auto &node : _document->taskResources()) {
+            if (node.get() == _resources[row])
+                doomed << node;
+        }
+    }
+    _document->removeTaskResources(doomed);
+    reload();
+    return true;
+}
+
+std::optional<double> KPProjectResourceTable::rateNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("[0-9]*\\.?[0-9]+"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured().toDouble();
+}
+
+qint64 KPProjectResourceTable::rateFormatForText(const QString &text, bool workResource)
+{
+    if (!workResource)
+        return KPTaskResourceNode::RatePerUnit;
+    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return KPTaskResourceNode::RateHour;
+    return KPTaskResourceNode::rateFormatForString(text.mid(slash + 1).trimmed());
+}
+
+int KPProjectResourceTable::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !_document ? 0 : int(_resources.size()) + 1;
+}
+
+int KPProjectResourceTable::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columnIdentifiers(_kind).size());
+}
+
+QString KPProjectResourceTable::column(int index) const
+{
+    return columnIdentifiers(_kind).value(index);
+}
+
+bool KPProjectResourceTable::labelIsAddress(const KPTaskResourceNode *resource) const
+{
+    return _kind == TaskManagement
+        || const_cast<KPTaskResourceNode *>(resource)->type() == KPTaskResourceNode::TypeWork;
+}
+
+QVariant KPProjectResourceTable::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)
+        || index.row() >= _resources.size())
+        return {};
+    KPTaskResourceNode *resource = _resources[index.row()];
+    const QString id = column(index.column());
+    if (id == QLatin1String("NAME"))
+        return resource->name();
+    if (id == QLatin1String("LABEL"))
+        return labelIsAddress(resource) ? resource->address() : resource->materialLabel();
+    if (id == QLatin1String("RATE")) {
+        const auto style = _document->documentStyle();
+        return KPRateFormatter::stringForRate(resource->standardRateUsingFormat(),
+            resource->standardRateFormat(), resource->type(),
+            style ? style->documentCurrencySymbols() : QString(),
+            style ? qint32(style->documentCurrencyMode()) : 0,
+            style ? qint32(style->documentCurrencyDecimals()) : 2);
+    }
+    if (id == QLatin1String("TYPE")) {
+        if (role == Qt::EditRole)
+            return resource->type();
+        return resource->type() == KPTaskResourceNode::TypeWork ? tr("Work") : tr("Material");
+    }
+    return {};
+}
+
+QVariant KPProjectResourceTable::headerData(
+    int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    const QString id = column(section);
+    if (id == QLatin1String("NAME"))
+        return tr("Name");
+    if (id == QLatin1String("LABEL"))
+        return _kind == TaskManagement ? tr("E-mail") : tr("Label");
+    if (id == QLatin1String("RATE"))
+        return tr("Rate");
+    return tr("Type");
+}
+
+Qt::ItemFlags KPProjectResourceTable::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const bool editable
+        = index.row() != addRow() || column(index.column()) == QLatin1String("NAME");
+    return editable ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool KPProjectResourceTable::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable)
+        || !_document)
+        return false;
+    const QString text = value.toString();
+    if (index.row() == addRow()) {
+        // Typing a name that exists finds that resource instead of a twin.
+        if (!text.trimmed().isEmpty())
+            _document->addTaskResourceForName(text);
+        reload();
+        return true;
+    }
+    if (index.row() >= _resources.size())
+        return false;
+    KPTaskResourceNode *resource = _resources[index.row()];
+    const QString id = column(index.column());
+    if (id == QLatin1String("NAME")) {
+        resource->setName(text);
+    } else if (id == QLatin1String("LABEL") && labelIsAddress(resource)) {
+        if (!text.isEmpty() && !KPStringPathExtension::isValidAsEmail(text)) {
+            KPTaskResourceTable::refuseAddress();
+            return false;
+        }
+        resource->setAddress(text);
+    } else if (id == QLatin1String("LABEL")) {
+        resource->setMaterialLabel(text);
+    } else if (id == QLatin1String("RATE")) {
+        const std::optional<double> rate = rateNumber(text);
+        if (!rate)
+            return false;
+        resource->setStandardRateWithFormat(
+            *rate, rateFormatForText(text, resource->type() == KPTaskResourceNode::TypeWork));
+    } else if (id == QLatin1String("TYPE")) {
+        bool numeric = false;
+        const int type = value.toInt(&numeric);
+        if (!numeric
+            || (type != KPTaskResourceNode::TypeMaterial && type != KPTaskResourceNode::TypeWork))
+            return false;
+        resource->setType(type);
+    }
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}

@@ -1,0 +1,85 @@
+#include "widgets/QNDateTimeField.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+QNDateTimeField::QNDateTimeField(QLineEdit *field, FormatterSource formatter)
+    : QObject(field)
+    , _field(field)
+    , _formatter(std::move(formatter))
+{
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::editingFinished, this, [this] {
+        if (isEditing())
+            endEditing();
+        else
+            Q_EMIT edited();
+    });
+    // The picker writes with setText, which clears the modified flag that
+    // the field's owner may test.
+    connect(field, &QLineEdit::textChanged, this, [this] {
+        if (isEditing())
+            _field->setModified(true);
+    });
+}
+
+QNDateTimeField::~QNDateTimeField()
+{
+    if (isEditing())
+        QNDateTimePicker::sharedPicker()->endEditing();
+}
+
+bool QNDateTimeField::isEditing() const
+{
+    return QNDateTimePicker::sharedPicker()->currentCell() == &_cell;
+}
+
+void QNDateTimeField::beginEditing()
+{
+    if (!_field || isEditing() || !_field->isEnabled() || _field->isReadOnly())
+        return;
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    if (QNDateTimeCell *other = picker->currentCell())
+        other->endEditing(nullptr);
+    if (_formatter)
+        _cell.setDateFormatter(_formatter());
+    QVariant value;
+    QString error;
+    if (!_cell.dateFormatter().getObjectValue(&value, _field->text().trimmed(), &error))
+        value = QVariant();
+    _cell.setObjectValue(value);
+    // Attaching shows today in an empty field's controls; only a control the
+    // user touches may change the field.
+    const QString text = _field->text();
+    const bool modified = _field->isModified();
+    _cell.editWithFrame(_field->rect(), _field, _field, this);
+    if (_field->text() != text)
+        _field->setText(text);
+    _field->setModified(modified);
+}
+
+void QNDateTimeField::endEditing()
+{
+    if (isEditing())
+        _cell.endEditing(_field);
+}
+
+void QNDateTimeField::dateTimePickerDidEndEditingForCell(QNDateTimePicker *, QNDateTimeCell *)
+{
+    Q_EMIT edited();
+}
+
+bool QNDateTimeField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _field) {
+        if (event->type() == QEvent::FocusIn)
+            beginEditing();
+        else if (event->type() == QEvent::FocusOut
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            endEditing();
+        else if (event->type() == QEvent::Hide)
+            endEditing();
+    }
+    return QObject::eventFilter(watched, event);
+}

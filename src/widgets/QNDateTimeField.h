@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dates/QNDateTimeFormatter.h"
+#include "widgets/QNDateTimeCell.h"
+#include "widgets/QNDateTimePicker.h"
+#include "widgets/QNDateTimePickerWindow.h" // IWYU pragma: keep (the picker's QPointer)
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QLineEdit;
+
+// Makes a line edit a date field: while it has the keyboard focus the shared
+// date picker is attached to it through a date cell, and when its editing
+// ends (Return, focus leaving, or a picker control that commits) `edited`
+// is sent once the field's text is final. A text the picker writes marks the
+// field modified, as typing would.
+//
+//     auto *date = new QNDateTimeField(field, [doc] { return doc->timeScaleFormatter(); });
+//     connect(date, &QNDateTimeField::edited, sheet, [=] { apply(field->text()); });
+//
+// The field owns it. Main thread only.
+class QNDateTimeField : public QObject, public QNDateTimePickerDelegate
+{
+    Q_OBJECT
+
+public:
+    // Asked each time editing starts, so the picker shows the controls of the
+    // field's current kind of date; none keeps the cell's own formatter.
+    using FormatterSource = std::function<QNDateTimeFormatter()>;
+
+    explicit QNDateTimeField(QLineEdit *field, FormatterSource formatter = {});
+    ~QNDateTimeField() override;
+
+    QLineEdit *field() const { return _field; }
+    QNDateTimeCell *cell() { return &_cell; }
+    bool isEditing() const;
+    // Attaches the picker now, as the field's focus does.
+    void beginEditing();
+    // Ends the picker's editing of this field; `edited` follows.
+    void endEditing();
+
+    void dateTimePickerDidEndEditingForCell(QNDateTimePicker *, QNDateTimeCell *) override;
+
+Q_SIGNALS:
+    void edited();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QLineEdit> _field;
+    FormatterSource _formatter;
+    QNDateTimeCell _cell;
+};

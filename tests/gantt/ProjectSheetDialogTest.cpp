@@ -1,0 +1,276 @@
+#include "gantt/KPCalendarGridView.h"
+#include "gantt/KPCalendarPicker.h"
+#include "gantt/KPGanttSetup.h"
+#include "gantt/KPProjectInfoManager.h"
+#include "gantt/KPProjectInfoSheet.h"
+#include "gantt/KPProjectResourceTable.h"
+
+#include "dates/QNDateTimeFormatter.h"
+#include "model/KPDocumentLayout.h"
+#include "platform/AlertPresenter.h"
+#include "scheduling/EngineTestSupport.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+#include "widgets/KPTimeScaleController.h"
+#include "widgets/QNDateTimeField.h"
+#include "window/KPProjectSheetOpening.h"
+#include "window/WindowTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using schedulingtest::at;
+
+namespace {
+
+// The sheet on a project of two tasks of two working days each, the second
+// after the first, from Monday 2024-03-04 08:00 on the standard week.
+class ProjectSheetDialogTest : public schedulingtest::EngineDocumentTest
+{
+protected:
+    QList<KPTaskNode *> t;
+    QPointer<KPProjectInfoSheet> sheet;
+    QList<platform::AlertRequest> alerts;
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        EngineDocumentTest::SetUp();
+        platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &r) {
+            alerts << r;
+            return 0;
+        });
+        t << addTask(QStringLiteral("A"), 2) << addTask(QStringLiteral("B"), 2);
+        ASSERT_TRUE(t[1]->addPredecessorTask(t[0]));
+        schedule();
+    }
+    void TearDown() override
+    {
+        platform::AlertPresenter::setScriptedResponder({});
+        delete sheet;
+        EngineDocumentTest::TearDown();
+    }
+    void open(const QString &section)
+    {
+        sheet = new KPProjectInfoSheet;
+        sheet->setSection(section);
+        sheet->beginSheet(document.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    }
+    void reschedule()
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(15);
+        schedule();
+    }
+    void click(int row, int column, Qt::KeyboardModifiers modifiers = {})
+    {
+        KPCalendarGridView *grid = sheet->calendarGrid();
+        QTest::mouseClick(grid, Qt::LeftButton, modifiers, grid->cellRect(row, column).center());
+    }
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+};
+
+TEST_F(ProjectSheetDialogTest, GridClicksAndPeriodFieldsEditTheCalendarAndTheScheduleFollows)
+{
+    open(KPProjectInfoManager::calendars);
+    EXPECT_EQ(sheet->currentSection(), KPProjectInfoManager::calendars);
+    KPCalendarPicker *picker = sheet->manager()->picker();
+    picker->setCurrentDate(at(2024, 3, 1));
+    ASSERT_EQ(t[1]->endDate(), at(2024, 3, 7, 17));
+
+    // Monday to Friday by their column headers; the fields show the
+    // periods of Monday and leave one more open.
+    click(0, 0);
+    for (int column = 1; column < 5; ++column)
+        click(0, column, Qt::ControlModifier);
+    EXPECT_EQ(picker->selectedWeekdays(), (QList<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(sheet->periodField(0)->text(), QStringLiteral("08:00 - 12:00"));
+    EXPECT_EQ(sheet->periodField(1)->text(), QStringLiteral("13:00 - 17:00"));
+    EXPECT_TRUE(sheet->periodField(2)->isEnabled());
+    EXPECT_FALSE(sheet->periodField(3)->isEnabled());
+
+    // Afternoons off: each task takes four mornings.
+    type(sheet->periodField(1), QString());
+    EXPECT_EQ(sheet->manager()->selectedPeriods().size(), 1);
+    reschedule();
+    EXPECT_EQ(t[0]->endDate(), at(2024, 3, 7, 12));
+
+    // Tuesday 5 March, in the second week row, becomes a holiday.
+    click(2, 1);
+    EXPECT_EQ(picker->selectedDates(), QList<QNDateTime> { at(2024, 3, 5) });
+    QTest::mouseClick(sheet->button(KPProjectInfoSheet::NonWorking), Qt::LeftButton);
+    EXPECT_FALSE(project->isWorkingDay(at(2024, 3, 5)));
+    reschedule();
+    EXPECT_EQ(t[0]->endDate(), at(2024, 3, 8, 12));
+
+    // Overlapping periods typed on a date are pushed apart; a text that is
+    // no period changes nothing.
+    click(3, 2);
+    type(sheet->periodField(0), QStringLiteral("8 - 12"));
+    type(sheet->periodField(1), QStringLiteral("11 - 13"));
+    EXPECT_EQ(sheet->periodField(1)->text(), QStringLiteral("12:01 - 13:00"));
+    const auto before = sheet->manager()->selectedPeriods();
+    type(sheet->periodField(2), QStringLiteral("lunch"));
+    EXPECT_EQ(sheet->manager()->selectedPeriods(), before);
+}
+
+TEST_F(ProjectSheetDialogTest, DateFieldsUseThePickerAndRefuseYearsTheSchedulerCannotHold)
+{
+    open(KPProjectInfoManager::generals);
+    QLineEdit *start = sheet->dateField(false);
+    const QNDateTime before = *project->projectStartDate();
+    start->setFocus();
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isAttached());
+    EXPECT_EQ(
+        picker->currentCell()->dateFormatter().formatType(), sheet->manager()->dateFormatType());
+
+    QNDateTimeFormatter formatter;
+    formatter.setFormatType(sheet->manager()->dateFormatType());
+    const auto typed = [&formatter](const QNDateTime &date) {
+        return formatter.editingStringForObjectValue(QVariant::fromValue(date));
+    };
+    type(start, typed(at(2024, 1, 3, 8)).replace(QStringLiteral("2024"), QStringLiteral("2050")));
+    EXPECT_FALSE(picker->isAttached());
+    EXPECT_EQ(project->projectStartDate(), before);
+    EXPECT_TRUE(sheet->messageText().contains(QStringLiteral("1984")));
+    EXPECT_EQ(start->text(), sheet->manager()->beginDateText());
+
+    type(start, typed(at(2024, 3, 11, 8)));
+    EXPECT_EQ(project->projectStartDate(), at(2024, 3, 11, 8));
+    EXPECT_TRUE(sheet->messageText().isEmpty());
+    sheet->setFocus();
+}
+
+TEST_F(ProjectSheetDialogTest, TheTimeScaleControlOffersTheChooserForTheDateFields)
+{
+    open(KPProjectInfoManager::generals);
+    const QString taskText = sheet->dateField(false)->text();
+    QTest::mouseClick(sheet->timeScaleButton(), Qt::LeftButton);
+    auto *chooser = sheet->findChild<KPTimeScaleController *>();
+    ASSERT_NE(chooser, nullptr);
+    // The project's own scale has no button: the standard one is on.
+    EXPECT_TRUE(chooser->standardRadioButton()->isChecked());
+    EXPECT_EQ(chooser->timeScale(), 6);
+    chooser->dailyRadioButton()->click();
+    QTest::mouseClick(static_cast<QPushButton *>(chooser->doneButton()), Qt::LeftButton);
+    EXPECT_EQ(sheet->manager()->dateFormatScale(), 1);
+    EXPECT_EQ(sheet->manager()->dateFormatType(), QNDateTimeFormatter::formatTypeForScale(1));
+    EXPECT_NE(sheet->dateField(false)->text(), taskText);
+    EXPECT_TRUE(sheet->timeScaleButton()->text().startsWith(QStringLiteral("Daily")));
+}
+
+TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResources)
+{
+    open(KPProjectInfoManager::resources);
+    KPProjectResourceTable *table = sheet->resourceTable();
+    ASSERT_EQ(table->rowCount(), 1);
+    ASSERT_TRUE(table->setData(table->index(table->addRow(), 0), QStringLiteral("Painter")));
+    ASSERT_TRUE(table->setData(table->index(table->addRow(), 0), QStringLiteral("Painter")));
+    ASSERT_EQ(table->resources().size(), 1);
+    KPTaskResourceNode *painter = table->resources().first();
+
+    const struct
+    {
+        const char *typed;
+        bool stored;
+        double rate;
+        qint64 format;
+    } rates[] = {
+        { "45", true, 45, KPTaskResourceNode::RateHour },
+        { "$400/d", true, 400, KPTaskResourceNode::RateDay },
+        { "per hour", false, 400, KPTaskResourceNode::RateDay },
+    };
+    for (const auto &row : rates) {
+        EXPECT_EQ(table->setData(table->index(0, 2), QString::fromUtf8(row.typed)), row.stored)
+            << row.typed;
+        EXPECT_DOUBLE_EQ(painter->standardRateUsingFormat(), row.rate) << row.typed;
+        EXPECT_EQ(painter->standardRateFormat(), row.format) << row.typed;
+    }
+    EXPECT_FALSE(table->setData(table->index(0, 1), QStringLiteral("not an address")));
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(table->setData(table->index(0, 1), QStringLiteral("ann@example.com")));
+    EXPECT_EQ(painter->address(), QStringLiteral("ann@example.com"));
+    // A material resource's label is its unit label, its rate per unit.
+    ASSERT_TRUE(table->setData(table->index(0, 3), 0));
+    EXPECT_TRUE(table->setData(table->index(0, 1), QStringLiteral("litres")));
+    EXPECT_EQ(painter->materialLabel(), QStringLiteral("litres"));
+    EXPECT_TRUE(table->setData(table->index(0, 2), QStringLiteral("12/h")));
+    EXPECT_EQ(painter->standardRateFormat(), KPTaskResourceNode::RatePerUnit);
+
+    sheet->resourceView()->selectRow(1);
+    sheet->buttonsAction(KPProjectInfoSheet::DeleteResource);
+    EXPECT_EQ(document->countOfTaskResources(), 1);
+    sheet->resourceView()->selectRow(0);
+    sheet->buttonsAction(KPProjectInfoSheet::DeleteResource);
+    EXPECT_EQ(document->countOfTaskResources(), 0);
+}
+
+TEST(ProjectSheetCurrencyTest, PlacementSamplesFollowSymbolAndDecimals)
+{
+    EXPECT_EQ(KPProjectInfoManager::currencyPlacements(QStringLiteral("$"), 2),
+        (QStringList { QStringLiteral("$1.00"), QStringLiteral("1.00$"), QStringLiteral("$ 1.00"),
+            QStringLiteral("1.00 $") }));
+    EXPECT_EQ(KPProjectInfoManager::currencyPlacements(QStringLiteral("€"), 0).value(3),
+        QStringLiteral("1 €"));
+}
+
+using windowtest::branchTitled;
+
+class ProjectSheetWindowTest : public windowtest::WindowTest
+{
+};
+
+TEST_F(ProjectSheetWindowTest, ProjectCommandsOpenTheSheetOnceInstalled)
+{
+    KPProjectSheetOpening::setOpener({});
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    windowtest::turnRunLoop();
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("showProjectSettings")));
+    KPGanttSetup::install();
+
+    const struct
+    {
+        const char *command;
+        const char *section;
+    } cases[] = { { "showProjectSettings", "GEN" }, { "showProjectResources", "RES" },
+        { "showProjectCalendars", "CAL" } };
+    for (const auto &row : cases) {
+        const QString command = QLatin1String(row.command);
+        EXPECT_TRUE(controller->validateAction(command)) << row.command;
+        ASSERT_TRUE(controller->performWindowCommand(command)) << row.command;
+        auto *sheet = controller->window()->findChild<KPProjectInfoSheet *>();
+        ASSERT_NE(sheet, nullptr) << row.command;
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_FALSE(sheet->isTaskManagementPanel());
+        EXPECT_EQ(sheet->currentSection(), QLatin1String(row.section));
+        delete sheet;
+    }
+
+    // A task-management document has resources but no project settings.
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    windowtest::turnRunLoop();
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("showProjectSettings")));
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("showProjectCalendars")));
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("showProjectResources")));
+    auto *sheet = controller->window()->findChild<KPProjectInfoSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isTaskManagementPanel());
+    EXPECT_EQ(sheet->resourceTable()->kind(), KPProjectResourceTable::TaskManagement);
+    delete sheet;
+}
+
+} // namespace
