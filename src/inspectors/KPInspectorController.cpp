@@ -151,8 +151,13 @@ void KPInspectorController::_selectionChanged()
 {
     if (!_controller)
         return;
-    setSelection(_controller->selection());
-    reloadSelection();
+    // A new selection is taken in once: reloading it straight after would
+    // read every selected topic a second time.
+    KPSelection::Ptr current = _controller->selection();
+    if (current != _selection)
+        setSelection(std::move(current));
+    else
+        reloadSelection();
 }
 
 void KPInspectorController::setSelection(KPSelection::Ptr selection)
