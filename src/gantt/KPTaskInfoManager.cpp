@@ -173,7 +173,7 @@ QLineEdit *KPTaskInfoManager::addDateField(QWidget *parent, DateField field)
 void KPTaskInfoManager::buildTaskSection(QWidget *general)
 {
     auto *common = new KPPaneSection(general, QString());
-    general->layout()->addWidget(common);
+    static_cast<QFormLayout *>(general->layout())->addRow(common);
     _controls.integer(
         common, tr("Priority:"), 0, 1000, [this] { return priority(); },
         [this](qint64 value) { setPriority(value); });
@@ -201,7 +201,7 @@ void KPTaskInfoManager::buildTaskSection(QWidget *general)
     // The task's own values exist in project documents only.
     auto *task = new KPPaneSection(general, QString());
     task->setObjectName(QStringLiteral("taskValues"));
-    general->layout()->addWidget(task);
+    static_cast<QFormLayout *>(general->layout())->addRow(task);
     _taskSection = task;
     _controls.choice(
         task, tr("Task type:"), { tr("Fixed Units"), tr("Fixed Duration"), tr("Fixed Work") },
