@@ -6,6 +6,9 @@
 #include "gantt/KPCalendarPicker.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPZTXMLDocumentImporter.h"
+#include "package/KPZentalyExporter.h"
+#include "platform/XMLDocument.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPProjectNode.h"
@@ -573,11 +576,9 @@ bool KPProjectInfoManager::saveAsDefault(const QString &path)
         return refuse(tr("The calendar could not be written."));
     // The user's current default stays in place until the new file is
     // complete: a failed write must not leave the user without one.
-    QSaveFile file(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
-        || file.write(data) != data.size() || !file.commit())
+    if (!writeFile(path, data))
         return refuse(tr("The default calendar could not be saved to %1: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+                          .arg(QDir::toNativeSeparators(path), _errorMessage));
     _defaultCalendar.reset();
     defaultCalendar();
     _errorMessage.clear();
@@ -591,15 +592,21 @@ void KPProjectInfoManager::restoreToDefaults()
     KPCalendarNode *defaults = defaultCalendar();
     if (!calendar || !defaults)
         return;
+    adoptDays(*defaults);
+    Q_EMIT controlsChanged();
+}
+
+void KPProjectInfoManager::adoptDays(const KPCalendarNode &from)
+{
+    KPCalendarNode *calendar = selectedCalendar();
     KPCalendarNode::DayList days;
-    for (const auto &day : defaults->defaultDays())
+    for (const auto &day : from.defaultDays())
         days << projectInfoDayCopy(day.get());
     KPCalendarNode::DayMap exceptions;
-    for (auto it = defaults->days().begin(); it != defaults->days().end(); ++it)
+    for (auto it = from.days().begin(); it != from.days().end(); ++it)
         exceptions.insert(it.key(), projectInfoDayCopy(it.value().get()));
     calendar->setDefaultDays(days);
     calendar->setDays(exceptions);
-    Q_EMIT controlsChanged();
 }
 
 bool KPProjectInfoManager::resetDefaultCalendar(const QString &path)
@@ -609,6 +616,99 @@ bool KPProjectInfoManager::resetDefaultCalendar(const QString &path)
                           .arg(QDir::toNativeSeparators(path)));
     _defaultCalendar.reset();
     defaultCalendar();
+    _errorMessage.clear();
+    Q_EMIT controlsChanged();
+    return true;
+}
+
+// Files -------------------------------------------------------------------------------------
+
+bool KPProjectInfoManager::writeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        || file.write(data) != data.size() || !file.commit())
+        return refuse(file.errorString());
+    return true;
+}
+
+bool KPProjectInfoManager::canExportResources() const
+{
+    return _document && _document->countOfTaskResources() > 0;
+}
+
+bool KPProjectInfoManager::exportTaskResources(const QString &path)
+{
+    const QString failure = tr("Failed to export resources");
+    if (!canExportResources())
+        return refuse(failure);
+    return writeExport(
+        KPZentalyExporter::intermediateTaskResourcesXMLPresentation(*_document)->XMLData(), path,
+        failure);
+}
+
+bool KPProjectInfoManager::writeExport(
+    const QByteArray &data, const QString &path, const QString &failure)
+{
+    if (data.isEmpty() || !writeFile(path, data))
+        return refuse(failure);
+    _errorMessage.clear();
+    return true;
+}
+
+bool KPProjectInfoManager::importTaskResources(const QString &path)
+{
+    const QString failure = tr("Failed to import resources");
+    if (!_document)
+        return refuse(failure);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(failure);
+    const QByteArray data = file.readAll();
+    // A file refused halfway through would leave the resources read before
+    // the fault: it is read into a scratch document first.
+    const auto import = [&data](KPDocumentNode *into) {
+        KPZTXMLDocumentImporter importer;
+        platform::Error error;
+        return importer.isValidSourceData(data, &error)
+            && importer.importTaskResourcesToDocument(into);
+    };
+    auto scratch = std::make_shared<KPDocumentNode>();
+    const bool readable = import(scratch.get());
+    scratch->destroy();
+    if (!readable || !import(_document))
+        return refuse(failure);
+    _errorMessage.clear();
+    Q_EMIT controlsChanged();
+    return true;
+}
+
+bool KPProjectInfoManager::exportWorkCalendar(KPCalendarNode *calendar, const QString &path)
+{
+    const QString failure = tr("Failed to export calendar");
+    if (!calendar)
+        return refuse(failure);
+    return writeExport(
+        KPZentalyExporter::intermediateCalendarXMLPresentation(*calendar)->XMLData(), path,
+        failure);
+}
+
+bool KPProjectInfoManager::importWorkCalendar(const QString &path)
+{
+    KPCalendarNode *calendar = selectedCalendar();
+    QFile file(path);
+    if (!calendar || !file.open(QIODevice::ReadOnly))
+        return refuse(tr("Invalid calendar document"));
+    KPZTXMLDocumentImporter importer;
+    platform::Error error;
+    const std::shared_ptr<KPCalendarNode> imported
+        = importer.isValidSourceData(file.readAll(), &error) ? importer.generateCalendar()
+                                                              : nullptr;
+    // An exchange file without a calendar would leave the chosen calendar
+    // with no week days at all.
+    if (!imported || imported->defaultDays().isEmpty())
+        return refuse(tr("Invalid calendar document"));
+    adoptDays(*imported);
     _errorMessage.clear();
     Q_EMIT controlsChanged();
     return true;

@@ -139,12 +139,28 @@ public:
     // calendar is then the one that comes with the program.
     bool resetDefaultCalendar(const QString &path);
 
+    // The document's resources and a calendar as exchange XML files. A
+    // failed write leaves the old file whole; a file that cannot be read or
+    // holds no such data changes nothing. False with errorMessage() set.
+    bool canExportResources() const;
+    bool exportTaskResources(const QString &path);
+    bool importTaskResources(const QString &path);
+    bool exportWorkCalendar(KPCalendarNode *calendar, const QString &path);
+    // The chosen calendar takes the file's week days and exception days.
+    bool importWorkCalendar(const QString &path);
+
 Q_SIGNALS:
     // Values changed: the sheet's controls refresh.
     void controlsChanged();
 
 private:
     bool refuse(const QString &message);
+    bool writeFile(const QString &path, const QByteArray &data);
+    // Writes exchange XML; `failure` is the message when there is none to
+    // write or the write fails.
+    bool writeExport(const QByteArray &data, const QString &path, const QString &failure);
+    // The chosen calendar takes copies of the other calendar's days.
+    void adoptDays(const KPCalendarNode &from);
     bool applyDateText(const QString &text, bool begin);
     bool applyDate(const QNDateTime &date, bool begin);
     std::optional<QNDateTime> extremeDate(bool earliest) const;

@@ -7,16 +7,20 @@
 #include "gantt/KPProjectResourceTable.h"
 #include "model/KPDocumentNode.h"
 #include "platform/AlertPresenter.h"
+#include "platform/UserDefaults.h"
 #include "scheduling/formatters/KPWorkingTimeFormatter.h"
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPWorkingTimeNode.h"
 #include "widgets/KPTimeScaleController.h"
 #include "widgets/QNDateTimeField.h"
+#include "window/KPExportPanels.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +28,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -294,10 +299,14 @@ void KPProjectInfoSheet::buildResourcesPanel(QWidget *panel, bool full)
     row->addWidget(addButton(panel, tr("Add"), AddResource));
     row->addWidget(addButton(panel, tr("Delete"), DeleteResource));
     row->addStretch(1);
+    row->addWidget(addButton(panel, tr("Import..."), ImportResources));
+    row->addWidget(addButton(panel, tr("Export..."), ExportResources));
     layout->addLayout(row);
     connect(_resources, &QAbstractItemModel::modelReset, this, [this] {
         if (QPushButton *remove = button(DeleteResource))
             remove->setEnabled(_resources->addRow() > 0);
+        if (QPushButton *exportButton = button(ExportResources))
+            exportButton->setEnabled(_manager->canExportResources());
     });
 }
 
@@ -363,6 +372,8 @@ void KPProjectInfoSheet::buildCalendarTab(QWidget *tab)
     calendarButtons->addWidget(
         addButton(tab, tr("Reset Default Calendar..."), ResetDefaultCalendar));
     calendarButtons->addStretch(1);
+    calendarButtons->addWidget(addButton(tab, tr("Import..."), ImportCalendar));
+    calendarButtons->addWidget(addButton(tab, tr("Export..."), ExportCalendar));
     layout->addLayout(calendarButtons);
 
     // A period being typed belongs to the days selected while it was typed.
@@ -543,6 +554,37 @@ void KPProjectInfoSheet::buttonsAction(int tag)
             QApplication::beep();
         return;
     }
+    case ExportResources:
+        chooseExchangeFile(true, QStringLiteral("resources.xml"),
+            QStringLiteral("KPLastResourcesFolder"), [this](const QString &path) {
+                if (!_manager->exportTaskResources(path))
+                    alertFailure(_manager->errorMessage());
+            });
+        return;
+    case ImportResources:
+        chooseExchangeFile(false, QStringLiteral("resources.xml"),
+            QStringLiteral("KPLastResourcesFolder"), [this](const QString &path) {
+                if (!_manager->importTaskResources(path))
+                    alertFailure(_manager->errorMessage());
+            });
+        return;
+    case ExportCalendar:
+        chooseExchangeFile(true, QStringLiteral("calendar.xml"),
+            QStringLiteral("KPLastCalendarFolder"), [this](const QString &path) {
+                if (!_manager->exportWorkCalendar(_manager->selectedCalendar(), path))
+                    alertFailure(_manager->errorMessage());
+            });
+        return;
+    case ImportCalendar:
+        chooseExchangeFile(false, QStringLiteral("calendar.xml"),
+            QStringLiteral("KPLastCalendarFolder"), [this](const QString &path) {
+                if (_manager->importWorkCalendar(path))
+                    return;
+                QApplication::beep();
+                alertFailure(_manager->errorMessage(),
+                    tr("The selected file is not a valid calendar document."));
+            });
+        return;
     case AddResource: {
         const QModelIndex name = _resources->index(_resources->addRow(), 0);
         _resourceView->setCurrentIndex(name);
@@ -570,4 +612,36 @@ void KPProjectInfoSheet::showMessage(const QString &text)
 QString KPProjectInfoSheet::messageText() const
 {
     return _message ? _message->text() : QString();
+}
+
+void KPProjectInfoSheet::chooseExchangeFile(bool save, const QString &name,
+    const QString &folderKey, const std::function<void(const QString &)> &use)
+{
+    KPExportPanels::SaveRequest request;
+    request.formats = { { tr("XML Document"), QStringLiteral("xml"), 0 } };
+    request.name = name;
+    const QString folder = platform::UserDefaults::standard().string(folderKey);
+    if (!folder.isEmpty() && QDir(folder).exists())
+        request.directory = folder;
+    QPointer<KPProjectInfoSheet> self(this);
+    auto done = [self, folderKey, use](const QString &path, qint32) {
+        if (!self || path.isEmpty())
+            return;
+        platform::UserDefaults::standard().setString(folderKey, QFileInfo(path).absolutePath());
+        use(path);
+    };
+    if (save)
+        KPExportPanels::current().chooseSavePath(this, request, done);
+    else
+        KPExportPanels::current().chooseOpenPath(this, request, done);
+}
+
+void KPProjectInfoSheet::alertFailure(const QString &message, const QString &information)
+{
+    platform::AlertRequest request;
+    request.style = platform::AlertRequest::Style::Warning;
+    request.messageText = message;
+    request.informativeText = information;
+    request.buttons = { { tr("OK"), 0 } };
+    platform::AlertPresenter::run(request);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class KPCalendarGridView;
 class KPDocumentNode;
@@ -37,6 +38,8 @@ class KPProjectInfoSheet : public QDialog
 public:
     // Tags of the sheet's buttons.
     enum ButtonTag {
+        ExportCalendar = 101,
+        ImportCalendar = 102,
         SaveAsDefault = 103,
         RestoreFromDefault = 104,
         UseDefault = 105,
@@ -44,6 +47,8 @@ public:
         DeleteResource = 107,
         ResetDefaultCalendar = 108,
         AddResource = 109,
+        ExportResources = 111,
+        ImportResources = 112,
     };
 
     explicit KPProjectInfoSheet(QWidget *parent = nullptr);
@@ -81,6 +86,11 @@ private:
     void updateCalendarControls();
     void commitPeriodFields();
     void showMessage(const QString &text);
+    // Asks for an exchange XML file, starting in the folder kept under
+    // `folderKey`, then runs `use` with the path unless the user cancels.
+    void chooseExchangeFile(bool save, const QString &name, const QString &folderKey,
+        const std::function<void(const QString &)> &use);
+    void alertFailure(const QString &message, const QString &information = {});
 
     KPDocumentNode *_document = nullptr;
     KPProjectInfoManager *_manager = nullptr;

@@ -4,6 +4,7 @@
 #include "dates/QNDateTimeKPTaskHelper.h"
 #include "gantt/KPTaskPredecessorTable.h"
 #include "gantt/KPTaskResourceTable.h"
+#include "inspectors/KPInspectorController.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/AlertPresenter.h"
@@ -11,9 +12,11 @@
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "styles/PMTaskStyle.h"
 #include "widgets/QNDateTimeField.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,9 +27,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 const QString KPTaskInfoManager::General = QStringLiteral("GEN");
 const QString KPTaskInfoManager::Predecessors = QStringLiteral("PRE");
@@ -35,6 +41,14 @@ const QString KPTaskInfoManager::Resources = QStringLiteral("RES");
 namespace {
 
 constexpr int taskInfoProjectScale = 6;
+constexpr int taskInfoManagementScale = 5;
+constexpr int taskInfoFixedWork = 2;
+constexpr int taskInfoDateResolution = 2;
+
+KPTaskNode *taskInfoTaskOf(KPBranchNode *branch)
+{
+    return qobject_cast<KPTaskNode *>(branch->taskNode().get());
+}
 
 QTableView *taskInfoMakeTable(QWidget *parent)
 {
@@ -85,19 +99,20 @@ void KPTaskInfoManager::buildPanel()
     _duration = new QLineEdit(general);
     form->addRow(tr("Name:"), _title);
     form->addRow(tr("Duration:"), _duration);
-    const QString dateLabels[2] = { tr("Start:"), tr("Finish:") };
-    for (int field : { BeginDate, EndDate }) {
-        _dates[field] = new QLineEdit(general);
-        form->addRow(dateLabels[field], _dates[field]);
-        _dates[field]->setObjectName(
-            field == BeginDate ? QStringLiteral("beginDateField") : QStringLiteral("endDateField"));
-        // The shared date picker pops up while the field is edited.
-        auto *picker = new QNDateTimeField(_dates[field], [this] {
-            return _document ? _document->timeScaleFormatter().copy() : QNDateTimeFormatter();
-        });
-        connect(picker, &QNDateTimeField::edited, this,
-            [this, field] { setDateText(DateField(field), _dates[field]->text()); });
-    }
+    auto *scale = new QComboBox(general);
+    scale->setObjectName(QStringLiteral("durationFormat"));
+    scale->addItems({ tr("Minutes"), tr("Hours"), tr("Days"), tr("Weeks"), tr("Months") });
+    form->addRow(tr("Duration in:"), scale);
+    connect(scale, &QComboBox::activated, this, &KPTaskInfoManager::setDurationScale);
+    _controls.onRefresh([this, scale] {
+        const QSignalBlocker block(scale);
+        scale->setCurrentIndex(durationScale());
+        scale->setEnabled(!_branches.isEmpty() && canChangeDuration());
+        _duration->setEnabled(!_branches.isEmpty() && canChangeDuration());
+    });
+    form->addRow(tr("Start:"), addDateField(general, BeginDate));
+    form->addRow(tr("Finish:"), addDateField(general, EndDate));
+    buildTaskSection(general);
     _tabs->addTab(general, tr("General"));
     connect(_title, &QLineEdit::editingFinished, this, [this] { setBranchTitle(_title->text()); });
     connect(_duration, &QLineEdit::editingFinished, this,
@@ -139,6 +154,120 @@ void KPTaskInfoManager::buildPanel()
     layout->addWidget(buttons);
 }
 
+QLineEdit *KPTaskInfoManager::addDateField(QWidget *parent, DateField field)
+{
+    static const char *const names[]
+        = { "beginDateField", "endDateField", "deadlineField", "constraintDateField" };
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(names[field]));
+    _dates[field] = edit;
+    // The shared date picker pops up while the field is edited.
+    auto *picker = new QNDateTimeField(edit, [this] {
+        return _document ? _document->timeScaleFormatter().copy() : QNDateTimeFormatter();
+    });
+    connect(picker, &QNDateTimeField::edited, this,
+        [this, field, edit] { setDateText(field, edit->text()); });
+    return edit;
+}
+
+void KPTaskInfoManager::buildTaskSection(QWidget *general)
+{
+    auto *common = new KPPaneSection(general, QString());
+    static_cast<QFormLayout *>(general->layout())->addRow(common);
+    _controls.integer(
+        common, tr("Priority:"), 0, 1000, [this] { return priority(); },
+        [this](qint64 value) { setPriority(value); });
+    auto *completionBox = new QComboBox(common);
+    completionBox->setObjectName(QStringLiteral("completion"));
+    completionBox->setEditable(true);
+    completionBox->setInsertPolicy(QComboBox::NoInsert);
+    for (int step = 0; step <= 10; ++step)
+        completionBox->addItem(QStringLiteral("%1%").arg(step * 10));
+    common->form()->addRow(tr("% Complete:"), completionBox);
+    connect(completionBox, &QComboBox::textActivated, this, [this](const QString &text) {
+        if (!setCompletionText(text))
+            updateControls();
+    });
+    connect(completionBox->lineEdit(), &QLineEdit::editingFinished, this,
+        [this, completionBox] { setCompletionText(completionBox->currentText()); });
+    _controls.onRefresh([this, completionBox] {
+        const Mixed<qint64> value = completion();
+        const QSignalBlocker block(completionBox);
+        completionBox->setEnabled(!value.isNoSelection() && !value.isNotApplicable());
+        completionBox->setEditText(
+            value.isValue() ? QStringLiteral("%1%").arg(value.value()) : QString());
+    });
+
+    // The task's own values exist in project documents only.
+    auto *task = new KPPaneSection(general, QString());
+    task->setObjectName(QStringLiteral("taskValues"));
+    static_cast<QFormLayout *>(general->layout())->addRow(task);
+    _taskSection = task;
+    _controls.choice(
+        task, tr("Task type:"), { tr("Fixed Units"), tr("Fixed Duration"), tr("Fixed Work") },
+        [this] { return _tasks.isEmpty() ? Mixed<qint64>::noSelection() : Mixed<qint64>(taskType()); },
+        [this](qint64 type) { setTaskType(int(type)); });
+    const struct
+    {
+        TaskFlag flag;
+        QString title;
+    } flags[] = {
+        { Milestone, tr("Milestone") },
+        { EffortDriven, tr("Effort driven") },
+        { Estimated, tr("Estimated") },
+        { Active, tr("Active") },
+        { HiddenTaskBar, tr("Hide task bar") },
+    };
+    for (const auto &entry : flags) {
+        QCheckBox *box = _controls.check(
+            task, entry.title, [this, flag = entry.flag] { return taskFlag(flag); },
+            [this, flag = entry.flag](bool on) { setTaskFlag(flag, on); });
+        if (entry.flag == EffortDriven)
+            _controls.onRefresh([this, box] { box->setEnabled(box->isEnabled() && activeEffortDriven()); });
+    }
+
+    const auto dated = [this, task](DateField field, const QString &title,
+                           bool (KPTaskInfoManager::*get)() const,
+                           void (KPTaskInfoManager::*set)(bool)) {
+        auto *row = new QHBoxLayout;
+        auto *box = new QCheckBox(title, task);
+        row->addWidget(box);
+        row->addWidget(addDateField(task, field), 1);
+        task->form()->addRow(row);
+        connect(box, &QCheckBox::clicked, this, [this, set](bool on) {
+            (this->*set)(on);
+            updateControls();
+        });
+        _controls.onRefresh([this, box, get] {
+            const QSignalBlocker block(box);
+            box->setEnabled(!_tasks.isEmpty());
+            box->setChecked((this->*get)());
+        });
+    };
+    dated(Deadline, tr("Deadline:"), &KPTaskInfoManager::isDeadline,
+        &KPTaskInfoManager::setIsDeadline);
+    _controls.textChoice(
+        task, tr("Constraint:"),
+        [this] {
+            QStringList titles;
+            for (int type : constraintTypesForTask(_tasks.value(0)))
+                titles << constraintTypeTitle(type);
+            return titles;
+        },
+        [this] {
+            return _tasks.isEmpty() ? Mixed<QString>::noSelection()
+                                    : Mixed<QString>(constraintTypeTitle(constraintType()));
+        },
+        [this](const QString &title) {
+            for (int type : constraintTypesForTask(_tasks.value(0))) {
+                if (constraintTypeTitle(type) == title)
+                    setConstraintType(type);
+            }
+        });
+    dated(ConstraintDate, tr("Constraint date:"), &KPTaskInfoManager::isConstraintDate,
+        &KPTaskInfoManager::setIsConstraintDate);
+}
+
 bool KPTaskInfoManager::isProject() const
 {
     return _document && _document->timeScaleType() == taskInfoProjectScale;
@@ -148,9 +277,16 @@ void KPTaskInfoManager::beginSheet(KPDocumentNode *document, const QList<KPBranc
 {
     _document = document;
     _branches = branches;
+    _tasks.clear();
+    if (isProject()) {
+        for (KPBranchNode *branch : std::as_const(_branches)) {
+            if (auto *task = qobject_cast<KPTaskNode *>(branch->ensuredTaskNode()))
+                _tasks << task;
+        }
+    }
+    _taskSection->setVisible(isProject());
     KPBranchNode *first = _branches.value(0);
-    auto *task
-        = first && isProject() ? qobject_cast<KPTaskNode *>(first->ensuredTaskNode()) : nullptr;
+    KPTaskNode *task = _tasks.value(0);
     _resources = new KPTaskResourceTable(
         isProject() ? KPTaskResourceTable::Assignments : KPTaskResourceTable::TaskManagement, this);
     _resources->setBranch(document, first);
@@ -179,7 +315,23 @@ QString KPTaskInfoManager::currentSection() const
 
 std::optional<QNDateTime> KPTaskInfoManager::branchDate(KPBranchNode *branch, DateField field) const
 {
-    return field == BeginDate ? branch->beginDate() : branch->endDate();
+    switch (field) {
+    case BeginDate:
+        return branch->beginDate();
+    case EndDate:
+        return branch->endDate();
+    default:
+        break;
+    }
+    KPTaskNode *task = isProject() ? taskInfoTaskOf(branch) : nullptr;
+    if (!task)
+        return std::nullopt;
+    return field == Deadline ? task->deadline() : task->constraintDate();
+}
+
+std::optional<QNDateTime> KPTaskInfoManager::firstDate(DateField field) const
+{
+    return _branches.isEmpty() ? std::nullopt : branchDate(_branches.first(), field);
 }
 
 QString KPTaskInfoManager::dateText(DateField field) const
@@ -218,14 +370,23 @@ void KPTaskInfoManager::updateControls()
     }
     _title->setText(title);
     _duration->setText(durationText());
-    for (int field : { BeginDate, EndDate }) {
-        _dates[field]->setText(dateText(DateField(field)));
+    for (DateField field : { BeginDate, EndDate, Deadline, ConstraintDate }) {
+        QLineEdit *edit = _dates[field];
+        const QString text = dateText(field);
+        bool mixed = false;
+        for (KPBranchNode *branch : std::as_const(_branches))
+            mixed = mixed || branchDate(branch, field) != firstDate(field);
+        if (!edit->hasFocus())
+            edit->setText(text);
         // A mixed value shows the placeholder instead of one of the values.
-        const bool mixed = _dates[field]->text().isEmpty() && _branches.size() > 1
-            && branchDate(_branches.first(), DateField(field));
-        _dates[field]->setPlaceholderText(mixed ? tr("Multiple Values") : QString());
+        edit->setPlaceholderText(mixed ? tr("Multiple Values") : QString());
+        // The finish needs a start; the deadline and the constraint date are
+        // switched on by their boxes.
+        const DateField needed = field == EndDate ? BeginDate : field;
+        if (field != BeginDate)
+            edit->setEnabled(mixed || firstDate(needed).has_value());
     }
-    _dates[EndDate]->setEnabled(!_branches.isEmpty() && _branches.first()->beginDate());
+    _controls.refresh();
     _predecessors->reload();
     _resources->reload();
     QStringList names;
@@ -256,6 +417,8 @@ bool KPTaskInfoManager::setDateText(DateField field, const QString &text, QStrin
 {
     if (_branches.isEmpty() || !_document)
         return false;
+    if ((field == Deadline || field == ConstraintDate) && _tasks.isEmpty())
+        return false;
     if (text == dateText(field))
         return true;
     QVariant value;
@@ -282,14 +445,30 @@ bool KPTaskInfoManager::setDateText(DateField field, const QString &text, QStrin
         return false;
     }
     showMessage({});
-    for (KPBranchNode *branch : std::as_const(_branches)) {
-        if (field == BeginDate)
-            branch->setBeginDate(date);
-        else
-            branch->setEndDate(date);
+    if (field == Deadline || field == ConstraintDate) {
+        setTaskDate(field, date);
+    } else {
+        for (KPBranchNode *branch : std::as_const(_branches)) {
+            if (field == BeginDate)
+                branch->setBeginDate(date);
+            else
+                branch->setEndDate(date);
+        }
     }
     updateControls();
     return true;
+}
+
+void KPTaskInfoManager::setTaskDate(DateField field, const std::optional<QNDateTime> &date)
+{
+    for (KPTaskNode *task : std::as_const(_tasks)) {
+        // A typed day takes the project's start or finish time, whichever
+        // the constraint bounds, for one task as for several.
+        if (field == Deadline)
+            task->setDeadline(date);
+        else
+            task->setConstraintDateWithInitialize(date);
+    }
 }
 
 bool KPTaskInfoManager::setDurationText(const QString &text)
@@ -353,4 +532,222 @@ void KPTaskInfoManager::removeResource()
     if (!_resources->removeResourcesAtRows(taskInfoSelectedRows(_resourceView)))
         QApplication::beep();
     updateControls();
+}
+
+Mixed<qint64> KPTaskInfoManager::priority() const
+{
+    return KPInspectorController::mixedAttribute<qint64>(_branches, &KPBranchNode::priority);
+}
+
+void KPTaskInfoManager::setPriority(qint64 priority)
+{
+    for (KPBranchNode *branch : std::as_const(_branches))
+        branch->setPriority(priority);
+}
+
+Mixed<qint64> KPTaskInfoManager::completion() const
+{
+    if (!_document || _document->timeScaleType() != taskInfoManagementScale)
+        return KPInspectorController::mixedAttribute<qint64>(_branches, &KPBranchNode::complete);
+    if (_branches.isEmpty())
+        return Mixed<qint64>::notApplicable();
+    // Tens, halves to the even ten: 25 shows 20, 35 shows 40.
+    return qint64(std::nearbyint(double(_branches.last()->complete()) * 0.1)) * 10;
+}
+
+void KPTaskInfoManager::setCompletion(qint64 percent)
+{
+    for (KPBranchNode *branch : std::as_const(_branches))
+        branch->setComplete(percent);
+}
+
+bool KPTaskInfoManager::setCompletionText(const QString &text)
+{
+    const qsizetype sign = text.indexOf(QLatin1Char('%'));
+    bool ok = false;
+    const qint64 percent = text.left(sign < 0 ? text.size() : sign).trimmed().toLongLong(&ok);
+    if (!ok || _branches.isEmpty())
+        return false;
+    const Mixed<qint64> current = completion();
+    if (!current.isValue() || current.value() != percent)
+        setCompletion(std::clamp<qint64>(percent, 0, 100));
+    updateControls();
+    return true;
+}
+
+int KPTaskInfoManager::durationScale() const
+{
+    if (_branches.isEmpty())
+        return KPTimeSpanFormatter::Days;
+    return KPTimeSpanFormatter::scaleForFormat(_branches.first()->durationFormat());
+}
+
+void KPTaskInfoManager::setDurationScale(int scale)
+{
+    if (_branches.isEmpty())
+        return;
+    const int current = _branches.first()->durationFormat();
+    const int format = KPTimeSpanFormatter::formatForScale(scale,
+        KPTimeSpanFormatter::isEstimated(current), KPTimeSpanFormatter::isElapsed(current));
+    for (KPBranchNode *branch : std::as_const(_branches)) {
+        if (branch->durationFormat() != format)
+            branch->setDurationFormat(format);
+    }
+    updateControls();
+}
+
+bool KPTaskInfoManager::canChangeDuration() const
+{
+    if (!isProject())
+        return true;
+    return !_branches.isEmpty() && _branches.last()->canChangeDuration();
+}
+
+Mixed<bool> KPTaskInfoManager::taskFlag(TaskFlag flag) const
+{
+    return KPInspectorController::mixedAttribute<bool>(_tasks, [flag](KPTaskNode *task) {
+        switch (flag) {
+        case HiddenTaskBar:
+            return task->taskStyle()->taskHidden();
+        case Milestone:
+            return task->isMilestone();
+        case EffortDriven:
+            return task->effortDriven();
+        case Estimated:
+            return task->estimated();
+        case Active:
+            break;
+        }
+        return task->active();
+    });
+}
+
+void KPTaskInfoManager::setTaskFlag(TaskFlag flag, bool on)
+{
+    for (KPTaskNode *task : std::as_const(_tasks)) {
+        switch (flag) {
+        case HiddenTaskBar:
+            task->taskStyle()->setTaskHidden(on);
+            break;
+        case Milestone:
+            task->setMilestone(on);
+            break;
+        case EffortDriven:
+            task->setEffortDriven(on);
+            break;
+        case Estimated:
+            task->setEstimated(on);
+            break;
+        case Active:
+            task->setActive(on);
+            break;
+        }
+    }
+    updateControls();
+}
+
+bool KPTaskInfoManager::activeEffortDriven() const
+{
+    return _tasks.isEmpty() || _tasks.first()->schedulingMode() != taskInfoFixedWork;
+}
+
+int KPTaskInfoManager::taskType() const
+{
+    return _tasks.isEmpty() ? 0 : _tasks.first()->schedulingMode();
+}
+
+void KPTaskInfoManager::setTaskType(int type)
+{
+    for (KPTaskNode *task : std::as_const(_tasks))
+        task->setSchedulingMode(type);
+    updateControls();
+}
+
+bool KPTaskInfoManager::isDeadline() const
+{
+    return !_tasks.isEmpty() && _tasks.first()->deadline().has_value();
+}
+
+void KPTaskInfoManager::setIsDeadline(bool on)
+{
+    if (_tasks.isEmpty())
+        return;
+    std::optional<QNDateTime> deadline;
+    if (on) {
+        const auto end = _tasks.first()->endDate();
+        deadline = end ? end->dateWithResolution(taskInfoDateResolution) : std::nullopt;
+    }
+    for (KPTaskNode *task : std::as_const(_tasks))
+        task->setDeadline(deadline);
+    updateControls();
+}
+
+int KPTaskInfoManager::constraintType() const
+{
+    return _tasks.isEmpty() ? 0 : _tasks.first()->constraintType();
+}
+
+void KPTaskInfoManager::setConstraintType(int type)
+{
+    if (_tasks.isEmpty())
+        return;
+    // The date is chosen before the type changes: a new type reschedules
+    // the tasks and so moves the begin date it may fall back on.
+    std::optional<QNDateTime> date;
+    if (type > 1) {
+        const Mixed<std::optional<QNDateTime>> current = KPInspectorController::mixedAttribute(
+            _tasks, [](KPTaskNode *task) { return task->constraintDate(); });
+        if (current.isValue() && current.value()
+            && QNDateTimeKPTaskHelper::isValidTaskDate(&*current.value()))
+            date = current.value()->dateWithResolution(taskInfoDateResolution);
+        else
+            date = _branches.first()->beginDate();
+    }
+    for (KPTaskNode *task : std::as_const(_tasks))
+        task->setConstraintType(type);
+    for (KPTaskNode *task : std::as_const(_tasks))
+        task->setConstraintDateWithInitialize(date);
+    updateControls();
+}
+
+bool KPTaskInfoManager::isConstraintDate() const
+{
+    return !_tasks.isEmpty() && _tasks.first()->constraintDate().has_value();
+}
+
+void KPTaskInfoManager::setIsConstraintDate(bool on)
+{
+    const int current = constraintType();
+    setConstraintType(on ? (current <= 1 ? 4 : current) : 0);
+}
+
+QList<int> KPTaskInfoManager::constraintTypesForTask(KPTaskNode *task)
+{
+    if (!task)
+        return {};
+    if (task->isSummary())
+        return { 0, 4, 5 };
+    return { 0, 1, 2, 3, 4, 5, 6, 7 };
+}
+
+QString KPTaskInfoManager::constraintTypeTitle(int type)
+{
+    switch (type) {
+    case 1:
+        return tr("As Late As Possible");
+    case 2:
+        return tr("Must Start On");
+    case 3:
+        return tr("Must Finish On");
+    case 4:
+        return tr("Start No Earlier Than");
+    case 5:
+        return tr("Start No Later Than");
+    case 6:
+        return tr("Finish No Earlier Than");
+    case 7:
+        return tr("Finish No Later Than");
+    default:
+        return tr("As Soon As Possible");
+    }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dates/QNDateTime.h"
+#include "inspectors/KPPaneControls.h"
 
 class KPBranchNode;
 class KPDocumentNode;
@@ -37,7 +38,11 @@ public:
     static const QString General; // "GEN"
     static const QString Predecessors; // "PRE"
     static const QString Resources; // "RES"
-    enum DateField { BeginDate, EndDate };
+    // The begin and end dates go to the branches, the deadline and the
+    // constraint date to their tasks.
+    enum DateField { BeginDate, EndDate, Deadline, ConstraintDate };
+    // The task switches of the general tab.
+    enum TaskFlag { HiddenTaskBar, Milestone, EffortDriven, Estimated, Active };
 
     explicit KPTaskInfoManager(QWidget *parent = nullptr);
     ~KPTaskInfoManager() override;
@@ -70,17 +75,58 @@ public:
     QString dateText(DateField field) const;
     QString durationText() const;
 
+    // General values of the selected branches, and of their tasks in project
+    // documents; each setter writes every selected branch or task.
+    Mixed<qint64> priority() const;
+    void setPriority(qint64 priority);
+    // Task-management documents show the last branch's completion in tens.
+    Mixed<qint64> completion() const;
+    void setCompletion(qint64 percent);
+    // A number, with or without its "%"; false for text without one.
+    bool setCompletionText(const QString &text);
+    // 0 minutes, 1 hours, 2 days, 3 weeks, 4 months; a new scale keeps the
+    // first duration's estimated and elapsed marks.
+    int durationScale() const;
+    void setDurationScale(int scale);
+    bool canChangeDuration() const;
+    Mixed<bool> taskFlag(TaskFlag flag) const;
+    void setTaskFlag(TaskFlag flag, bool on);
+    // Effort driven means nothing for fixed-work tasks.
+    bool activeEffortDriven() const;
+    // 0 fixed units, 1 fixed duration, 2 fixed work: the first task's.
+    int taskType() const;
+    void setTaskType(int type);
+    bool isDeadline() const;
+    // On: every task's deadline becomes the first task's finish day.
+    void setIsDeadline(bool on);
+    int constraintType() const;
+    // Types 0 and 1 drop the constraint date; the others keep a valid one,
+    // else take the first branch's begin date.
+    void setConstraintType(int type);
+    bool isConstraintDate() const;
+    void setIsConstraintDate(bool on);
+    // The constraint types a task may take, in menu order: three for a
+    // summary task, all eight else, none without a task.
+    static QList<int> constraintTypesForTask(KPTaskNode *task);
+    static QString constraintTypeTitle(int type);
+
 private:
     void buildPanel();
+    void buildTaskSection(QWidget *general);
+    QLineEdit *addDateField(QWidget *parent, DateField field);
+    void setTaskDate(DateField field, const std::optional<QNDateTime> &date);
     void showMessage(const QString &text);
     void addPredecessorFromMenu(int index);
     void deleteRelation();
     void removeResource();
     std::optional<QNDateTime> branchDate(KPBranchNode *branch, DateField field) const;
+    std::optional<QNDateTime> firstDate(DateField field) const;
     bool isProject() const;
 
     KPDocumentNode *_document = nullptr;
     QList<KPBranchNode *> _branches;
+    // The branches' tasks, in project documents only.
+    QList<KPTaskNode *> _tasks;
     QString _section;
     KPTaskNode *_item = nullptr;
     KPTaskNode *_item2 = nullptr;
@@ -88,7 +134,9 @@ private:
     QTabWidget *_tabs = nullptr;
     QLineEdit *_title = nullptr;
     QLineEdit *_duration = nullptr;
-    QLineEdit *_dates[2] = {};
+    QLineEdit *_dates[4] = {};
+    QWidget *_taskSection = nullptr;
+    KPPaneControls _controls;
     QLabel *_message = nullptr;
     QComboBox *_addPredecessor = nullptr;
     QTableView *_predecessorView = nullptr;

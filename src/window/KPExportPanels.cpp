@@ -15,26 +15,35 @@ QString filterFor(const KPExportPanels::Format &format)
     return QStringLiteral("%1 (*.%2)").arg(format.title, format.extension);
 }
 
+// A window-modal panel of the request's formats that deletes itself.
+QFileDialog *fileDialog(
+    QWidget *window, const KPExportPanels::SaveRequest &request, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(
+        mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QStringList filters;
+    for (const KPExportPanels::Format &format : request.formats)
+        filters << filterFor(format);
+    dialog->setNameFilters(filters);
+    if (!request.directory.isEmpty())
+        dialog->setDirectory(request.directory);
+    return dialog;
+}
+
 class WidgetPanels final : public KPExportPanels
 {
 public:
     void chooseSavePath(QWidget *window, const SaveRequest &request, SaveDone done) override
     {
-        auto *dialog = new QFileDialog(window);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-        QStringList filters;
-        QString selected;
+        QFileDialog *dialog = fileDialog(window, request, QFileDialog::AcceptSave);
         for (const Format &format : request.formats) {
-            filters << filterFor(format);
             if (format.tag == request.selectedTag)
-                selected = filters.last();
+                dialog->selectNameFilter(filterFor(format));
         }
-        dialog->setNameFilters(filters);
-        if (!selected.isEmpty())
-            dialog->selectNameFilter(selected);
         const auto extensionOf = [request](const QString &filter) {
             for (const Format &format : request.formats) {
                 if (filterFor(format) == filter)
@@ -47,8 +56,6 @@ public:
             [dialog, extensionOf](const QString &filter) {
                 dialog->setDefaultSuffix(extensionOf(filter).extension);
             });
-        if (!request.directory.isEmpty())
-            dialog->setDirectory(request.directory);
         dialog->selectFile(request.name);
         QObject::connect(dialog, &QFileDialog::finished, dialog,
             [dialog, extensionOf, done = std::move(done)](int result) {
@@ -63,6 +70,18 @@ public:
                     && QFileInfo(path).suffix().compare(format.extension, Qt::CaseInsensitive) != 0)
                     path += QLatin1Char('.') + format.extension;
                 done(path, format.tag);
+            });
+        dialog->open();
+    }
+
+    void chooseOpenPath(QWidget *window, const SaveRequest &request, SaveDone done) override
+    {
+        QFileDialog *dialog = fileDialog(window, request, QFileDialog::AcceptOpen);
+        QObject::connect(dialog, &QFileDialog::finished, dialog,
+            [dialog, tag = request.selectedTag, done = std::move(done)](int result) {
+                const QStringList files = dialog->selectedFiles();
+                done(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(),
+                    tag);
             });
         dialog->open();
     }

@@ -7,7 +7,8 @@
 class QWidget;
 
 // The panels and file-manager calls of exporting: the save panel (with a
-// choice of format when more than one is offered), the folder panel, the
+// choice of format when more than one is offered), the open panel of the
+// matching imports, the folder panel, the
 // progress panel of a run and showing or opening a written file. By default
 // they are made of widgets and the desktop's services; tests install
 // scripted ones:
@@ -40,6 +41,9 @@ public:
 
     // A sheet on the window; `done` runs once, after the panel has gone.
     virtual void chooseSavePath(QWidget *window, const SaveRequest &request, SaveDone done) = 0;
+    // A sheet on the window that picks one existing file of the request's
+    // formats (the name offered is ignored); an empty path is a cancel.
+    virtual void chooseOpenPath(QWidget *window, const SaveRequest &request, SaveDone done) = 0;
     // A modal open panel for one folder, which may create folders; empty
     // when the user cancels.
     virtual QString chooseFolder(

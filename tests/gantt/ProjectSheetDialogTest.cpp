@@ -13,10 +13,13 @@
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "widgets/KPTimeScaleController.h"
 #include "widgets/QNDateTimeField.h"
+#include "window/KPExportPanels.h"
 #include "window/KPProjectSheetOpening.h"
 #include "window/WindowTestSupport.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -217,6 +220,149 @@ TEST_F(ProjectSheetDialogTest, ResourceTableAddsEditsAndDeletesTheDocumentsResou
     sheet->resourceView()->selectRow(0);
     sheet->buttonsAction(KPProjectInfoSheet::DeleteResource);
     EXPECT_EQ(document->countOfTaskResources(), 0);
+}
+
+// The save and open panels answer with `path` at once; an empty path is a
+// cancel.
+class ScriptedFilePanels : public KPExportPanels
+{
+public:
+    QString path;
+    QList<SaveRequest> requests;
+
+    ScriptedFilePanels() { KPExportPanels::setCurrent(this); }
+    ~ScriptedFilePanels() override { KPExportPanels::setCurrent(nullptr); }
+    void chooseSavePath(QWidget *, const SaveRequest &request, SaveDone done) override
+    {
+        requests << request;
+        done(path, 0);
+    }
+    void chooseOpenPath(QWidget *window, const SaveRequest &request, SaveDone done) override
+    {
+        chooseSavePath(window, request, std::move(done));
+    }
+    QString chooseFolder(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    void beginProgress(const QString &, const QString &) override { }
+    void setProgressLabel(const QString &) override { }
+    bool stepProgress() override { return true; }
+    void endProgress() override { }
+    void revealFile(const QString &) override { }
+    void openFile(const QString &) override { }
+};
+
+TEST_F(ProjectSheetDialogTest, ResourcesGoToAFileAndComeBackWhileABadFileChangesNothing)
+{
+    QTemporaryDir folder;
+    ScriptedFilePanels panels;
+    auto *painter = qobject_cast<KPTaskResourceNode *>(
+        document->addTaskResourceForName(QStringLiteral("Painter")));
+    painter->setType(KPTaskResourceNode::TypeWork);
+    painter->setAddress(QStringLiteral("ann@example.com"));
+    auto *paint
+        = qobject_cast<KPTaskResourceNode *>(document->addTaskResourceForName(QStringLiteral("Paint")));
+    paint->setType(KPTaskResourceNode::TypeMaterial);
+    open(KPProjectInfoManager::resources);
+
+    panels.path = folder.filePath(QStringLiteral("team/resources.xml"));
+    sheet->buttonsAction(KPProjectInfoSheet::ExportResources);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.value(0).messageText.toStdString();
+    EXPECT_EQ(panels.requests.value(0).name, QStringLiteral("resources.xml"));
+    QFile file(panels.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    file.close();
+
+    // The next panel starts in the folder last used.
+    document->removeTaskResources(document->taskResources());
+    ASSERT_EQ(document->countOfTaskResources(), 0);
+    sheet->buttonsAction(KPProjectInfoSheet::ImportResources);
+    EXPECT_EQ(panels.requests.value(1).directory, folder.filePath(QStringLiteral("team")));
+    ASSERT_EQ(sheet->resourceTable()->resources().size(), 2);
+    auto *back = qobject_cast<KPTaskResourceNode *>(
+        document->taskResourceForName(QStringLiteral("Painter")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->address(), QStringLiteral("ann@example.com"));
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // A file whose second resource has a type no program writes is refused
+    // whole, as is a file that is no XML; a cancelled panel does nothing.
+    back->setName(QStringLiteral("Decorator"));
+    QByteArray broken = exported;
+    const qsizetype second = broken.indexOf("Paint\"");
+    ASSERT_GT(second, 0);
+    const qsizetype type = broken.indexOf("Type=\"", second);
+    const qsizetype from = type > 0 ? type : broken.lastIndexOf("Type=\"", second);
+    ASSERT_GT(from, 0);
+    broken.replace(from, 7, "Type=\"9");
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } files[] = { { "unknown type", broken }, { "no XML", "resources" } };
+    for (const auto &row : files) {
+        alerts.clear();
+        QFile bad(folder.filePath(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(row.data);
+        bad.close();
+        panels.path = bad.fileName();
+        sheet->buttonsAction(KPProjectInfoSheet::ImportResources);
+        ASSERT_EQ(alerts.size(), 1) << row.name;
+        EXPECT_EQ(alerts.first().messageText, QStringLiteral("Failed to import resources"));
+        EXPECT_EQ(document->countOfTaskResources(), 2) << row.name;
+        EXPECT_EQ(document->taskResourceForName(QStringLiteral("Painter")), nullptr) << row.name;
+    }
+    alerts.clear();
+    panels.path.clear();
+    sheet->buttonsAction(KPProjectInfoSheet::ImportResources);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ProjectSheetDialogTest, CalendarGoesToAFileAndComesBackWhileAnotherFileIsRefused)
+{
+    QTemporaryDir folder;
+    ScriptedFilePanels panels;
+    open(KPProjectInfoManager::calendars);
+    KPProjectInfoManager *manager = sheet->manager();
+    // Saturday mornings are worked.
+    manager->picker()->setSelection({ 5 }, {});
+    ASSERT_TRUE(manager->setPeriod(0, 8 * 3600, 12 * 3600));
+    panels.path = folder.filePath(QStringLiteral("calendar.xml"));
+    sheet->buttonsAction(KPProjectInfoSheet::ExportCalendar);
+    ASSERT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(panels.requests.value(0).name, QStringLiteral("calendar.xml"));
+    ASSERT_TRUE(manager->clearSelectedWorkingDays());
+    ASSERT_FALSE(project->isWorkingDay(at(2024, 3, 9)));
+
+    sheet->buttonsAction(KPProjectInfoSheet::ImportCalendar);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(project->isWorkingDay(at(2024, 3, 9)));
+    EXPECT_EQ(manager->selectedPeriods(),
+        (QList<KPProjectInfoManager::Period> { { 8 * 3600, 12 * 3600 } }));
+
+    // An exchange file with no calendar in it would leave no week day: it
+    // is refused and the calendar stays.
+    document->addTaskResourceForName(QStringLiteral("Painter"));
+    panels.path = folder.filePath(QStringLiteral("resources.xml"));
+    sheet->buttonsAction(KPProjectInfoSheet::ExportResources);
+    ASSERT_TRUE(alerts.isEmpty());
+    sheet->buttonsAction(KPProjectInfoSheet::ImportCalendar);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Invalid calendar document"));
+    EXPECT_EQ(alerts.first().informativeText,
+        QStringLiteral("The selected file is not a valid calendar document."));
+    EXPECT_TRUE(project->isWorkingDay(at(2024, 3, 9)));
+    EXPECT_TRUE(project->isWorkingDay(at(2024, 3, 11)));
+
+    // A write that cannot be made is told.
+    alerts.clear();
+    panels.path = folder.filePath(QStringLiteral("resources.xml/calendar.xml"));
+    sheet->buttonsAction(KPProjectInfoSheet::ExportCalendar);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("Failed to export calendar"));
 }
 
 TEST(ProjectSheetCurrencyTest, PlacementSamplesFollowSymbolAndDecimals)

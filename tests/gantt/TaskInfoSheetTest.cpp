@@ -9,6 +9,7 @@
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
+#include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "widgets/QNDateTimeField.h"
 
 #include <QCoreApplication>
@@ -301,6 +302,140 @@ TEST_F(TaskInfoSheetTest, PredecessorRowsCandidatesAndOpeningAtALink)
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().row(), 0);
     sheet->close();
+}
+
+TEST_F(TaskInfoSheetTest, GeneralTaskValuesEditEverySelectedTaskAsOneUndoStep)
+{
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->beginSheet(document.get(), { branches[1].get(), branches[2].get() });
+
+    sheet->setPriority(800);
+    EXPECT_EQ(branches[2]->priority(), 800);
+    EXPECT_EQ(sheet->priority().value(), 800);
+    expectOneUndoStep([&] { EXPECT_EQ(branches[1]->priority(), 500); });
+
+    // Fixed work takes the effort-driven switch away.
+    EXPECT_TRUE(sheet->activeEffortDriven());
+    sheet->setTaskType(2);
+    EXPECT_EQ(t[2]->schedulingMode(), 2);
+    EXPECT_FALSE(sheet->activeEffortDriven());
+    expectOneUndoStep([&] { EXPECT_NE(t[1]->schedulingMode(), 2); });
+
+
+    // Start No Earlier Than without a date of its own takes B's begin; the
+    // engine keeps it there.
+    sheet->setConstraintType(4);
+    schedule();
+    EXPECT_EQ(t[1]->constraintType(), 4);
+    ASSERT_TRUE(t[1]->constraintDate());
+    EXPECT_EQ(t[1]->constraintDate()->dateWithResolution(2), at(2024, 3, 4, 0));
+    expectOneUndoStep([&] {
+        EXPECT_EQ(t[1]->constraintType(), 0);
+        EXPECT_FALSE(t[1]->constraintDate());
+    });
+
+    // A constraint date a week later moves both tasks.
+    sheet->setIsConstraintDate(true);
+    EXPECT_EQ(t[2]->constraintType(), 4);
+    ASSERT_TRUE(sheet->setDateText(KPTaskInfoManager::ConstraintDate, dateText(at(2024, 3, 11, 8))));
+    schedule();
+    EXPECT_EQ(*t[1]->beginDate(), at(2024, 3, 11, 8));
+    EXPECT_EQ(*t[2]->beginDate(), at(2024, 3, 11, 8));
+    sheet->setIsConstraintDate(false);
+    schedule();
+    EXPECT_EQ(t[1]->constraintType(), 0);
+    EXPECT_FALSE(t[1]->constraintDate());
+    EXPECT_EQ(*t[1]->beginDate(), at(2024, 3, 4, 8));
+    settle();
+    undo.removeAllActions();
+    schedule();
+
+    // The deadline switch gives both the first task's finish day.
+    sheet->setIsDeadline(true);
+    ASSERT_TRUE(t[2]->deadline());
+    EXPECT_EQ(*t[2]->deadline(), at(2024, 3, 4, 0));
+    expectOneUndoStep([&] { EXPECT_FALSE(t[2]->deadline()); });
+
+    sheet->setTaskFlag(KPTaskInfoManager::Estimated, true);
+    EXPECT_TRUE(sheet->taskFlag(KPTaskInfoManager::Estimated).value());
+    t[2]->setEstimated(false);
+    EXPECT_TRUE(sheet->taskFlag(KPTaskInfoManager::Estimated).isMultiple());
+    sheet->close();
+}
+
+TEST_F(TaskInfoSheetTest, TaskDatesOutsideTheSchedulersYearsChangeNoTask)
+{
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->beginSheet(document.get(), { branches[0].get(), branches[1].get() });
+    sheet->setIsDeadline(true);
+    sheet->setIsConstraintDate(true);
+    settle();
+    undo.removeAllActions();
+    const QString inRange = dateText(at(2024, 3, 8, 8));
+    for (auto field : { KPTaskInfoManager::Deadline, KPTaskInfoManager::ConstraintDate }) {
+        for (const QString &year : { QStringLiteral("1983"), QStringLiteral("2050") }) {
+            const QString text = QString(inRange).replace(QStringLiteral("2024"), year);
+            QString error;
+            EXPECT_FALSE(sheet->setDateText(field, text, &error)) << text.toStdString();
+            EXPECT_TRUE(error.contains(text)) << error.toStdString();
+        }
+    }
+    for (int i : { 0, 1 }) {
+        EXPECT_EQ(*t[i]->deadline(), at(2024, 3, 5, 0));
+        EXPECT_EQ(t[i]->constraintDate()->dateWithResolution(2), at(2024, 3, 4, 0));
+    }
+    settle();
+    EXPECT_FALSE(undo.canUndo());
+
+    // An emptied field removes the deadline.
+    ASSERT_TRUE(sheet->setDateText(KPTaskInfoManager::Deadline, QString()));
+    EXPECT_FALSE(t[0]->deadline());
+    EXPECT_FALSE(t[1]->deadline());
+    sheet->close();
+}
+
+TEST_F(TaskInfoSheetTest, ConstraintMenuDurationScaleAndCompletion)
+{
+    KPTaskNode *child = addTask(QStringLiteral("D"), 1, t[0]);
+    schedule();
+    EXPECT_EQ(KPTaskInfoManager::constraintTypesForTask(t[0]), (QList<int> { 0, 4, 5 }));
+    EXPECT_EQ(KPTaskInfoManager::constraintTypesForTask(child).size(), 8);
+    EXPECT_TRUE(KPTaskInfoManager::constraintTypesForTask(nullptr).isEmpty());
+    EXPECT_EQ(KPTaskInfoManager::constraintTypeTitle(5), QStringLiteral("Start No Later Than"));
+
+    QWidget window;
+    auto *sheet = new KPTaskInfoManager(&window);
+    sheet->beginSheet(document.get(), { branches[1].get() });
+    // An estimated, elapsed duration stays so in hours.
+    const int format = KPTimeSpanFormatter::formatForScale(KPTimeSpanFormatter::Days, true, true);
+    branches[1]->setDurationFormat(format);
+    sheet->setDurationScale(KPTimeSpanFormatter::Hours);
+    EXPECT_EQ(branches[1]->durationFormat(),
+        KPTimeSpanFormatter::formatForScale(KPTimeSpanFormatter::Hours, true, true));
+
+    EXPECT_TRUE(sheet->setCompletionText(QStringLiteral("45%")));
+    EXPECT_EQ(branches[1]->complete(), 45);
+    EXPECT_FALSE(sheet->setCompletionText(QStringLiteral("half")));
+    EXPECT_EQ(branches[1]->complete(), 45);
+    sheet->close();
+
+    // Task management shows the last branch's completion in tens, halves
+    // to the even ten.
+    document->setScale(5);
+    const struct
+    {
+        qint64 complete;
+        qint64 shown;
+    } cases[] = { { 45, 40 }, { 55, 60 }, { 25, 20 }, { 35, 40 } };
+    for (const auto &row : cases) {
+        branches[2]->setComplete(row.complete);
+        auto *management = new KPTaskInfoManager(&window);
+        management->beginSheet(document.get(), { branches[1].get(), branches[2].get() });
+        EXPECT_EQ(management->completion().value(), row.shown) << row.complete;
+        management->close();
+    }
 }
 
 } // namespace

@@ -14,17 +14,20 @@
 namespace exporttest {
 
 // Panels that answer at once: the save panel with `savePath` (and the
-// format `saveTag`, else the one offered first), the folder panel with
+// format `saveTag`, else the one offered first), the open panel with
+// `openPath`, the folder panel with
 // `folder`; Cancel is pressed when `cancelled` is set.
 class ScriptedPanels : public KPExportPanels
 {
 public:
     QString savePath;
     std::optional<qint32> saveTag;
+    QString openPath;
     QString folder;
     bool cancelled = false;
     int progressRuns = 0;
     QList<SaveRequest> saveRequests;
+    QList<SaveRequest> openRequests;
     QStringList revealed;
     QStringList opened;
 
@@ -35,6 +38,11 @@ public:
     {
         saveRequests.append(request);
         done(savePath, saveTag.value_or(request.selectedTag));
+    }
+    void chooseOpenPath(QWidget *, const SaveRequest &request, SaveDone done) override
+    {
+        openRequests.append(request);
+        done(openPath, request.selectedTag);
     }
     QString chooseFolder(QWidget *, const QString &, const QString &, const QString &) override
     {

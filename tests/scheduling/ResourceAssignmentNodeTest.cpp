@@ -4,6 +4,8 @@
 #include "scheduling/nodes/KPResourceAssignmentNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 
+#include <algorithm>
+
 using namespace schedulingtest;
 
 namespace {
@@ -87,13 +89,17 @@ TEST_F(ResourceAssignmentNodeTest, UnitsScaleWorkUnderATask)
         { 0, 4, 2, true, 8 },
         { 2, 8, 0, true, 0 },
         { 1, 16, 0.5, false, 16 },
+        // Held to the range: a negative share becomes none.
+        { 1, 16, -0.2, true, 0 },
+        { 1, 1, 2e9, false, 1 },
     };
     for (const Case &c : cases) {
         assignment->setUnitsWithoutEvaluate(c.fromUnits);
         assignment->setWork(hours(c.workHours));
         notices.clear();
         assignment->setUnitsEvaluate(c.toUnits, c.evaluate);
-        EXPECT_EQ(assignment->units(), c.toUnits);
+        EXPECT_EQ(assignment->units(),
+            std::clamp(c.toUnits, 0.0, KPResourceAssignmentNode::maximumUnits));
         EXPECT_DOUBLE_EQ(assignment->workDuration(), c.expectedHours * 3600)
             << c.fromUnits << " -> " << c.toUnits;
         EXPECT_EQ(notices.contains(QStringLiteral("units")), c.evaluate);

@@ -11,6 +11,7 @@
 #include "scheduling/KPSchedulingUndo.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -163,6 +164,9 @@ double KPResourceAssignmentNode::units()
 
 void KPResourceAssignmentNode::setUnitsEvaluate(double units, bool evaluate)
 {
+    // Whatever the source (a typed text, the outline, a file), a negative
+    // or runaway share means nothing to the engine.
+    units = std::isnan(units) ? 0 : std::clamp(units, 0.0, maximumUnits);
     const double old = this->units();
     if (units == old)
         return;

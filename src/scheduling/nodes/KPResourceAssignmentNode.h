@@ -40,7 +40,9 @@ public:
     KPReferenceNode *setReferenceForTaskResourceID(const QString &resourceId);
     void setTaskResourceReference(const std::shared_ptr<KPReferenceNode> &reference);
 
-    // Units: a share of a work resource (1 is 100 %), a quantity of a material.
+    // Units: a share of a work resource (1 is 100 %), a quantity of a material;
+    // held to 0 to maximumUnits.
+    static constexpr double maximumUnits = 1e9;
     Q_INVOKABLE double units();
     void setUnits(double units) { setUnitsEvaluate(units, true); }
     void setUnitsWithoutEvaluate(double units) { setUnitsEvaluate(units, false); }
