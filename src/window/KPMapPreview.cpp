@@ -288,7 +288,6 @@ QNProgressPanel *beginModalSession(const QString &label)
         return nullptr;
     if (!session.panel) {
         session.panel = new QNProgressPanel;
-        session.panel->setAttribute(Qt::WA_DeleteOnClose);
         session.panel->setWindowModality(Qt::ApplicationModal);
         QObject::connect(session.panel->cancelButton(), &QPushButton::clicked, session.panel,
             [] { abortModalSession(); });
@@ -321,8 +320,9 @@ void abortModalSession()
 void endModalSession()
 {
     ModalSession &session = currentSession();
-    if (session.panel)
-        session.panel->close();
+    // Deleted at once: a deferred deletion would outlive an application
+    // that quits before its event loop turns again.
+    delete session.panel.data();
     session.panel = nullptr;
 }
 
