@@ -506,7 +506,9 @@ void KPExportPanelController::loadExportPanel()
     for (qint32 type = 0; type < typeCount; ++type)
         _exportOptionsViews.append(nullptr);
 
-    auto *rtfPane = new QWidget;
+    // The sheet owns every pane, also one never shown.
+    auto *rtfPane = new QWidget(_exportPanel);
+    rtfPane->hide();
     auto *rtfLayout = new QVBoxLayout(rtfPane);
     for (const RTFSwitch &item : rtfSwitches) {
         auto *box = new QCheckBox(tr(item.title), rtfPane);
@@ -596,7 +598,8 @@ KPExportPanelController::TemplateChoice KPExportPanelController::buildTemplateCh
     const QVariantList &templates, const QString &prefix,
     void (KPExportPanelController::*useAction)(), void (KPExportPanelController::*openAction)())
 {
-    auto *pane = new QWidget;
+    auto *pane = new QWidget(_exportPanel);
+    pane->hide();
     pane->setObjectName(prefix + QStringLiteral("Pane"));
     auto *layout = new QVBoxLayout(pane);
     auto *browser = new QListWidget(pane);

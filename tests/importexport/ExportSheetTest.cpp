@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -610,4 +611,20 @@ TEST_F(ExportSheetTest, TheWordSheetWritesWithThePanesSetAndKeepsIt)
     EXPECT_EQ(
         node()->optionsForName(QStringLiteral("export.word")).value("WordExport_ExportPriority"),
         true);
+}
+
+// Panes that were never shown go with the sheet.
+TEST_F(ExportSheetTest, TheSheetTakesItsPanesAlong)
+{
+    QList<QPointer<QWidget>> panes;
+    {
+        Sheet sheet;
+        sheet.beginSheetForWindowController(controller.get());
+        for (const qint32 type : { Sheet::Word, Sheet::PowerPoint, Sheet::RTF })
+            panes << sheet.exportOptionsView(type);
+        sheet.cancelButtonClick();
+    }
+    ASSERT_EQ(panes.size(), 3);
+    for (const auto &pane : panes)
+        EXPECT_FALSE(pane);
 }
