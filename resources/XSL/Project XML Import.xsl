@@ -1,8 +1,10 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- Project XML into the exchange dialect of a project map. Elements are
      matched by local name, with or without the Project namespace.
-     - Tasks (the summary task of outline level 0 left out) become branches,
-       nested by their outline levels; UID is the branch number that links
+     - Tasks (the project's summary task, UID 0, left out) become branches,
+       nested by their outline levels from the lowest one on (Project puts
+       its tasks below the summary task, other schedulers at level 0); UID
+       is the branch number that links
        name. Start and Finish give the task's dates; Duration, DurationFormat,
        Milestone, constraint and deadline its data; PercentComplete and
        Priority the branch's; Notes a text note; HyperlinkAddress a link.
@@ -18,7 +20,7 @@
     xmlns:tqzt="urn:zentaly:intermediate:1">
   <xsl:output method="xml" encoding="UTF-8"/>
 
-  <xsl:key name="children" match="*[local-name() = 'Task'][number(*[local-name() = 'OutlineLevel']) &gt; 1]"
+  <xsl:key name="children" match="*[local-name() = 'Task']"
       use="generate-id(preceding-sibling::*[local-name() = 'Task']
           [number(*[local-name() = 'OutlineLevel']) &lt; number(current()/*[local-name() = 'OutlineLevel'])][1])"/>
   <xsl:key name="assignments" match="*[local-name() = 'Assignment']" use="*[local-name() = 'TaskUID']"/>
@@ -26,7 +28,10 @@
       use="*[local-name() = 'UID']"/>
 
   <xsl:template match="/*">
-    <xsl:variable name="tasks" select="*[local-name() = 'Tasks']/*[local-name() = 'Task']"/>
+    <xsl:variable name="tasks" select="*[local-name() = 'Tasks']/*[local-name() = 'Task']
+        [not(number(*[local-name() = 'UID']) = 0)]"/>
+    <xsl:variable name="top" select="$tasks[not($tasks/*[local-name() = 'OutlineLevel']
+        &lt; *[local-name() = 'OutlineLevel'])][1]/*[local-name() = 'OutlineLevel']"/>
     <tqzt:Zentaly Time="ProjectManagement">
       <tqzt:TaskResources>
         <xsl:for-each select="*[local-name() = 'Resources']/*[local-name() = 'Resource']
@@ -54,7 +59,7 @@
       <xsl:call-template name="project"/>
       <tqzt:Roots>
         <xsl:apply-templates select="$tasks[not(*[local-name() = 'OutlineLevel'])
-            or number(*[local-name() = 'OutlineLevel']) = 1]"/>
+            or number(*[local-name() = 'OutlineLevel']) = number($top)]"/>
       </tqzt:Roots>
     </tqzt:Zentaly>
   </xsl:template>

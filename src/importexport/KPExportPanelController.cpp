@@ -5,12 +5,15 @@
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPPictureExportViewController.h"
 #include "importexport/KPSelectRootPanelController.h"
+#include "importexport/KPWordBibliographyStyles.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "styles/PMDocumentStyle.h"
 #include "window/KPExportPanels.h"
 #include "window/KPIntermediateXMLExport.h"
 #include "window/KPWindowController.h"
@@ -21,10 +24,14 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
@@ -82,9 +89,128 @@ constexpr std::array<RTFSwitch, 10> rtfSwitches { {
     { "RTFExport_IncludeSoundFiles", "Attached sounds and videos as links" },
 } };
 
+// The Word pane's check boxes. The map picture and attached buttons are
+// read at export but never set from the stored set.
+struct WordSwitch
+{
+    const char *key;
+    const char *title;
+    bool fromStoredSet = true;
+};
+
+constexpr std::array<WordSwitch, 23> wordSwitches { {
+    { "WordExport_ExportTitlePage", "Title page" },
+    { "WordExport_ExportTableOfContents", "Table of contents" },
+    { "WordExport_ExportMapView", "Picture of the map", false },
+    { "WordExport_ExportIcons", "Icons" },
+    { "WordExport_ExportTextNotes", "Text notes" },
+    { "WordExport_ExportTextNotesClearFormatting", "Plain text notes (no formatting)" },
+    { "WordExport_ExportBranchPictures", "Topic pictures" },
+    { "WordExport_ExportBranchComment", "Comments" },
+    { "WordExport_ExportBranchFloatingComment", "Floating comments" },
+    { "WordExport_ExportBranchFloatingPicture", "Floating pictures" },
+    { "WordExport_ExportBranchConnections", "Connections as references" },
+    { "WordExport_ExportAttachedHyperlink", "Hyperlinks" },
+    { "WordExport_ExportAttachedTextDocumentAsHyperlink", "Attached text files as links" },
+    { "WordExport_ExportAttachedButtonAsHyperlink", "Attached buttons as links", false },
+    { "WordExport_ExportAttachedFlashAsHyperlink", "Attached Flash movies as links" },
+    { "WordExport_ExportAttachedVideoAsHyperlink", "Attached videos as links" },
+    { "WordExport_ExportAttachedSoundAsHyperlink", "Attached sounds as links" },
+    { "WordExport_DisplayNameOfObjects", "Names of attached objects" },
+    { "WordExport_ExportBibliography", "Bibliography" },
+    { "WordExport_ExportDates", "Dates" },
+    { "WordExport_ExportDuration", "Duration" },
+    { "WordExport_ExportPriority", "Priority" },
+    { "WordExport_ExportCompletion", "Completion" },
+} };
+
+// The PowerPoint pane's check boxes edit the stored set as they change.
+constexpr std::array<RTFSwitch, 8> powerPointSwitches { {
+    { "PowerPointExport_InsertEmptySlides", "Empty slides between topics" },
+    { "PowerPointExport_ExportTextNotes", "Text notes" },
+    { "PowerPointExportOption_ExportComments", "Comments" },
+    { "PowerPointExportOption_ExportFloatingPictures", "Floating pictures" },
+    { "PowerPointExportOption_ExportFloatingComments", "Floating comments" },
+    { "PowerPointExportOption_ExportBranchConnectionsAsHyperlink", "Connections as links" },
+    { "PowerPointExport_ExportNumbering", "Numbering" },
+    { "PowerPointExportOption_IncludeHyperlinks", "Hyperlinks" },
+} };
+
+const QString wordResources = QStringLiteral("WordExport_ExportResources");
+const QString wordPictureType = QStringLiteral("WordExport_ExportAttachedPictureType");
+const QString wordNumbering = QStringLiteral("WordExport_NumberingUntil");
+const QString wordTheme = QStringLiteral("WordExport_ExportBibliographyTheme");
+const QString wordTemplate = QStringLiteral("WordExport_TemplateFile");
+const QString wordCustomTemplate = QStringLiteral("WordExport_CustomTemplateFile");
+const QString wordUseCustomTemplate = QStringLiteral("WordExport_UseCustomTemplate");
+const QString pptTemplate = QStringLiteral("PowerPointExport_TemplateFile");
+const QString pptCustomTemplate = QStringLiteral("PowerPointExport_CustomTemplateFile");
+const QString pptUseCustomTemplate = QStringLiteral("PowerPointExport_UseCustomTemplate");
+const QString pptMapView = QStringLiteral("PowerPointExport_ExportMapView");
+const QString pptBranchPictures = QStringLiteral("PowerPointExport_ExportBranchPictures");
+constexpr int templateFileRole = Qt::UserRole;
+
+QString wordExtensionForTemplate(const QString &templateFile)
+{
+    const QString suffix = QFileInfo(templateFile).suffix().toLower();
+    return suffix == QStringLiteral("dotm") || suffix == QStringLiteral("docm")
+        ? QStringLiteral("docm")
+        : QStringLiteral("docx");
+}
+
+// The file name of the browser's selected template, else a null string.
+QString selectedTemplateFile(const QListWidget *browser)
+{
+    const QListWidgetItem *item = browser ? browser->currentItem() : nullptr;
+    return item && item->isSelected() ? item->data(templateFileRole).toString() : QString();
+}
+
+void selectTemplateFile(QListWidget *browser, const QString &fileName)
+{
+    browser->clearSelection();
+    browser->setCurrentItem(nullptr);
+    for (int row = 0; row < browser->count(); ++row) {
+        if (browser->item(row)->data(templateFileRole).toString() == fileName) {
+            browser->setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+QCheckBox *checkBox(QWidget *pane, const QString &key)
+{
+    return pane ? pane->findChild<QCheckBox *>(key) : nullptr;
+}
+
 } // namespace exportpanelcontrollerdetail
 
 using namespace exportpanelcontrollerdetail;
+
+KPExportTemplateBrowserItem KPExportTemplateBrowserItem::fromTemplateEntry(const QVariant &entry)
+{
+    KPExportTemplateBrowserItem item;
+    const QVariantMap map = entry.toMap();
+    const QString fileName = map.value(QStringLiteral("FileName")).toString();
+    const QString templateName = map.value(QStringLiteral("TemplateName")).toString();
+    item.imageUID = !fileName.isEmpty() ? fileName : templateName;
+    const QString preview = map.value(QStringLiteral("PreviewImageFileName")).toString();
+    if (!preview.isEmpty()) {
+        item.imageRepresentation = QImage(preview);
+        if (item.imageRepresentation.isNull()) {
+            const QString path = platform::Bundle::main().pathForResource(preview);
+            if (!path.isEmpty())
+                item.imageRepresentation = QImage(path);
+        }
+    }
+    const QString readable = map.value(QStringLiteral("ReadableTemplateName")).toString();
+    const QString titleKey = !readable.isEmpty() ? readable : templateName;
+    if (!titleKey.isEmpty())
+        item.imageTitle = platform::Bundle::main().localizedString(
+            titleKey, {}, QStringLiteral("export_templates"));
+    else if (!item.imageUID.isEmpty())
+        item.imageTitle = QFileInfo(item.imageUID).completeBaseName();
+    return item;
+}
 
 KPExportPanelController::KPExportPanelController() = default;
 
@@ -133,10 +259,7 @@ QString KPExportPanelController::extensionForType(qint32 type, KPDocumentNode *n
                                                 .value(QStringLiteral("WordExport_TemplateFile"))
                                                 .toString()
                                           : QString();
-        const QString suffix = QFileInfo(templateFile).suffix().toLower();
-        return suffix == QStringLiteral("dotm") || suffix == QStringLiteral("docm")
-            ? QStringLiteral("docm")
-            : QStringLiteral("docx");
+        return wordExtensionForTemplate(templateFile);
     }
     case PowerPoint:
         return QStringLiteral("pptx");
@@ -254,7 +377,11 @@ void KPExportPanelController::initDefaults(bool sheet)
     const qint32 layout = _parentWindowController->documentLayout();
     const bool mapPicture = layout != KPDocumentLayoutOutline && layout != KPDocumentLayoutGantt;
     storedOptions(rtfSet).insert(QStringLiteral("RTFExport_ExportMapView"), mapPicture);
-    storedOptions(powerPointSet).insert(QStringLiteral("PowerPointExport_ExportMapView"), false);
+    storedOptions(powerPointSet).insert(pptMapView, false);
+    setupPowerPointOptions();
+    setupWordOptions();
+    _powerPointMapImageButton->setEnabled(mapPicture);
+    _wordMapImageButton->setEnabled(true);
     setupToolMatrix();
 
     const QVariantMap &state = storedOptions(exportSet);
@@ -383,7 +510,9 @@ void KPExportPanelController::loadExportPanel()
     for (qint32 type = 0; type < typeCount; ++type)
         _exportOptionsViews.append(nullptr);
 
-    auto *rtfPane = new QWidget;
+    // The sheet owns every pane, also one never shown.
+    auto *rtfPane = new QWidget(_exportPanel);
+    rtfPane->hide();
     auto *rtfLayout = new QVBoxLayout(rtfPane);
     for (const RTFSwitch &item : rtfSwitches) {
         auto *box = new QCheckBox(tr(item.title), rtfPane);
@@ -411,6 +540,8 @@ void KPExportPanelController::loadExportPanel()
     rtfForm->addRow(tr("Write as:"), rtfFormat);
     rtfLayout->addLayout(rtfForm);
     _exportOptionsViews[RTF] = rtfPane;
+    _exportOptionsViews[Word] = buildWordPane();
+    _exportOptionsViews[PowerPoint] = buildPowerPointPane();
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -467,6 +598,302 @@ void KPExportPanelController::setupToolMatrix()
     numbering->setValue(rtf.value(numbering->objectName(), 3).toInt());
 }
 
+KPExportPanelController::TemplateChoice KPExportPanelController::buildTemplateChoice(
+    const QVariantList &templates, const QString &prefix,
+    void (KPExportPanelController::*useAction)(), void (KPExportPanelController::*openAction)())
+{
+    auto *pane = new QWidget(_exportPanel);
+    pane->hide();
+    pane->setObjectName(prefix + QStringLiteral("Pane"));
+    auto *layout = new QVBoxLayout(pane);
+    auto *browser = new QListWidget(pane);
+    browser->setObjectName(prefix + QStringLiteral("_TemplateFile"));
+    browser->setViewMode(QListView::IconMode);
+    browser->setMovement(QListView::Static);
+    browser->setResizeMode(QListView::Adjust);
+    browser->setWrapping(false);
+    browser->setFlow(QListView::LeftToRight);
+    browser->setSelectionMode(QAbstractItemView::SingleSelection);
+    browser->setIconSize(QSize(96, 96));
+    QPalette palette = browser->palette();
+    palette.setColor(QPalette::Base, QColor(232, 232, 232));
+    browser->setPalette(palette);
+    browser->setFixedHeight(150);
+    for (const QVariant &entry : templates) {
+        const auto browserItem = KPExportTemplateBrowserItem::fromTemplateEntry(entry);
+        auto *item = new QListWidgetItem(browserItem.imageTitle, browser);
+        if (!browserItem.imageRepresentation.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(browserItem.imageRepresentation)));
+        item->setData(templateFileRole, KPExportOptions::exportTemplate_FileName(entry));
+    }
+    layout->addWidget(browser);
+    auto *custom = new QHBoxLayout;
+    auto *use = new QCheckBox(tr("Own template:"), pane);
+    use->setObjectName(prefix + QStringLiteral("_UseCustomTemplate"));
+    auto *field = new QLineEdit(pane);
+    field->setObjectName(prefix + QStringLiteral("_CustomTemplateFile"));
+    auto *open = new QPushButton(tr("Choose…"), pane);
+    custom->addWidget(use);
+    custom->addWidget(field, 1);
+    custom->addWidget(open);
+    layout->addLayout(custom);
+    connect(use, &QCheckBox::clicked, this, useAction);
+    connect(open, &QPushButton::clicked, this, openAction);
+    return { pane, layout, browser, use, field, open };
+}
+
+void KPExportPanelController::showTemplateChoice(const QVariantMap &stored, const QString &prefix,
+    QListWidget *browser, QCheckBox *useCustom, QLineEdit *customField)
+{
+    useCustom->setChecked(stored.value(prefix + QStringLiteral("_UseCustomTemplate")).toBool());
+    // Only a path that is text is shown.
+    const QVariant custom = stored.value(prefix + QStringLiteral("_CustomTemplateFile"));
+    if (custom.typeId() == QMetaType::QString)
+        customField->setText(custom.toString());
+    selectTemplateFile(browser, stored.value(prefix + QStringLiteral("_TemplateFile")).toString());
+}
+
+QWidget *KPExportPanelController::buildWordPane()
+{
+    const TemplateChoice choice = buildTemplateChoice(KPExportOptions::wordExportTemplates(),
+        QStringLiteral("WordExport"), &KPExportPanelController::useCustomWordTemplateClick,
+        &KPExportPanelController::customWordTemplateOpen);
+    QWidget *pane = choice.pane;
+    QVBoxLayout *layout = choice.layout;
+    _wordImageViewIB = choice.browser;
+    _wordUseCustomTemplateButton = choice.useCustom;
+    _wordCustomTemplateField = choice.customField;
+    _wordOpenCustomTemplateButton = choice.openCustom;
+
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    layout->addLayout(columns);
+    int row = 0;
+    for (const WordSwitch &item : wordSwitches) {
+        auto *box = new QCheckBox(tr(item.title), pane);
+        box->setObjectName(QString::fromLatin1(item.key));
+        box->setChecked(true);
+        (row++ < int(wordSwitches.size()) / 2 ? left : right)->addWidget(box);
+    }
+    auto *resources = new QCheckBox(tr("Resources"), pane);
+    resources->setObjectName(wordResources);
+    right->addWidget(resources);
+    _wordMapImageButton = checkBox(pane, QStringLiteral("WordExport_ExportMapView"));
+
+    auto *form = new QFormLayout;
+    _wordNumberingUntilPopUpButton = new QComboBox(pane);
+    _wordNumberingUntilPopUpButton->setObjectName(wordNumbering);
+    _wordNumberingUntilPopUpButton->addItem(tr("No numbering"));
+    for (int level = 1; level <= 9; ++level)
+        _wordNumberingUntilPopUpButton->addItem(tr("Down to level %1").arg(level));
+    form->addRow(tr("Numbering:"), _wordNumberingUntilPopUpButton);
+    auto *pictures = new QWidget(pane);
+    pictures->setLayout(new QHBoxLayout);
+    pictures->layout()->setContentsMargins(0, 0, 0, 0);
+    _wordPictureExportTypeMatrix = new QButtonGroup(pane);
+    _wordPictureExportTypeMatrix->setObjectName(wordPictureType);
+    for (const auto &[tag, title] : { std::pair { 1, "As links" }, std::pair { 2, "Embedded" } }) {
+        auto *radio = new QRadioButton(tr(title), pictures);
+        pictures->layout()->addWidget(radio);
+        _wordPictureExportTypeMatrix->addButton(radio, tag);
+    }
+    form->addRow(tr("Attached pictures:"), pictures);
+    _wordBibliographyThemePopUpButton = new QComboBox(pane);
+    _wordBibliographyThemePopUpButton->setObjectName(wordTheme);
+    KPWordBibliographyStyles::reloadPopUpButton(*_wordBibliographyThemePopUpButton);
+    _wordBibliographyThemePopUpButton->setCurrentIndex(0);
+    form->addRow(tr("Bibliography style:"), _wordBibliographyThemePopUpButton);
+    layout->addLayout(form);
+    layout->addStretch();
+    return pane;
+}
+
+QWidget *KPExportPanelController::buildPowerPointPane()
+{
+    const TemplateChoice choice = buildTemplateChoice(KPExportOptions::powerPointExportTemplates(),
+        QStringLiteral("PowerPointExport"),
+        &KPExportPanelController::useCustomPowerPointTemplateClick,
+        &KPExportPanelController::customPowerPointTemplateOpen);
+    QWidget *pane = choice.pane;
+    QVBoxLayout *layout = choice.layout;
+    _pptImageViewIB = choice.browser;
+    _powerPointUseCustomTemplateButton = choice.useCustom;
+    _powerPointCustomTemplateField = choice.customField;
+    _powerPointOpenCustomTemplateButton = choice.openCustom;
+    // The field is the stored path as typed.
+    connect(
+        _powerPointCustomTemplateField, &QLineEdit::textEdited, this, [this](const QString &text) {
+            storedOptions(powerPointSet).insert(pptCustomTemplate, text);
+        });
+
+    _powerPointMapImageButton = new QCheckBox(tr("Picture of the map"), pane);
+    _powerPointMapImageButton->setObjectName(pptMapView);
+    layout->addWidget(_powerPointMapImageButton);
+    connect(_powerPointMapImageButton, &QCheckBox::toggled, this,
+        [this](bool on) { storedOptions(powerPointSet).insert(pptMapView, on); });
+    for (const RTFSwitch &item : powerPointSwitches) {
+        auto *box = new QCheckBox(tr(item.title), pane);
+        box->setObjectName(QString::fromLatin1(item.key));
+        layout->addWidget(box);
+        connect(
+            box, &QCheckBox::toggled, this, [this, key = QString::fromLatin1(item.key)](bool on) {
+                storedOptions(powerPointSet).insert(key, on);
+            });
+    }
+    auto *pictures = new QComboBox(pane);
+    pictures->setObjectName(pptBranchPictures);
+    pictures->addItem(tr("As links"), 1);
+    pictures->addItem(tr("Embedded"), 2);
+    connect(pictures, &QComboBox::activated, this, [this, pictures](int index) {
+        storedOptions(powerPointSet).insert(pptBranchPictures, pictures->itemData(index));
+    });
+    auto *form = new QFormLayout;
+    form->addRow(tr("Topic pictures:"), pictures);
+    layout->addLayout(form);
+    layout->addStretch();
+    return pane;
+}
+
+void KPExportPanelController::setupWordOptions()
+{
+    const QVariantMap &stored = storedOptions(wordSet);
+    QWidget *pane = _exportOptionsViews[Word];
+    for (const WordSwitch &item : wordSwitches) {
+        if (item.fromStoredSet)
+            checkBox(pane, QString::fromLatin1(item.key))
+                ->setChecked(stored.value(QString::fromLatin1(item.key)).toBool());
+    }
+    checkBox(pane, wordResources)->setChecked(stored.value(wordResources).toBool());
+    _wordNumberingUntilPopUpButton->setCurrentIndex(qBound(
+        0, stored.value(wordNumbering).toInt(), _wordNumberingUntilPopUpButton->count() - 1));
+    if (QAbstractButton *radio
+        = _wordPictureExportTypeMatrix->button(stored.value(wordPictureType).toInt()))
+        radio->setChecked(true);
+    const qint64 theme = KPWordBibliographyStyles::bibliographyStyleTagForOptions(stored);
+    const int themeIndex = _wordBibliographyThemePopUpButton->findData(theme);
+    if (themeIndex >= 0)
+        _wordBibliographyThemePopUpButton->setCurrentIndex(themeIndex);
+    showTemplateChoice(stored, QStringLiteral("WordExport"), _wordImageViewIB,
+        _wordUseCustomTemplateButton, _wordCustomTemplateField);
+    useCustomWordTemplateClick();
+}
+
+void KPExportPanelController::setupPowerPointOptions()
+{
+    const QVariantMap &stored = storedOptions(powerPointSet);
+    QWidget *pane = _exportOptionsViews[PowerPoint];
+    for (const RTFSwitch &item : powerPointSwitches) {
+        QCheckBox *box = checkBox(pane, QString::fromLatin1(item.key));
+        const QSignalBlocker block(box);
+        box->setChecked(stored.value(QString::fromLatin1(item.key), true).toBool());
+    }
+    {
+        const QSignalBlocker block(_powerPointMapImageButton);
+        _powerPointMapImageButton->setChecked(stored.value(pptMapView).toBool());
+    }
+    auto *pictures = pane->findChild<QComboBox *>(pptBranchPictures);
+    const int picturesIndex = pictures->findData(stored.value(pptBranchPictures, 2).toInt());
+    pictures->setCurrentIndex(qMax(0, picturesIndex));
+    showTemplateChoice(stored, QStringLiteral("PowerPointExport"), _pptImageViewIB,
+        _powerPointUseCustomTemplateButton, _powerPointCustomTemplateField);
+    useCustomPowerPointTemplateClick();
+}
+
+QWidget *KPExportPanelController::exportOptionsView(qint32 type) const
+{
+    return type >= 0 && type < _exportOptionsViews.size() ? _exportOptionsViews[type] : nullptr;
+}
+
+QVariantMap KPExportPanelController::wordExportOptionsFromPane() const
+{
+    QWidget *pane = _exportOptionsViews.value(Word);
+    if (!pane)
+        return {};
+    // Every key of the set, then each one as its control shows it.
+    QVariantMap options = KPExportOptions::wordExportOptionsWithTemplate({});
+    QString templateFile = selectedTemplateFile(_wordImageViewIB);
+    // Without a selected template the document's stays.
+    if (templateFile.isNull())
+        templateFile = storedOptions(wordSet).value(wordTemplate).toString();
+    options.insert(wordTemplate, templateFile);
+    options.insert(wordCustomTemplate, _wordCustomTemplateField->text());
+    options.insert(wordUseCustomTemplate, _wordUseCustomTemplateButton->isChecked());
+    for (const WordSwitch &item : wordSwitches)
+        options.insert(QString::fromLatin1(item.key),
+            checkBox(pane, QString::fromLatin1(item.key))->isChecked());
+    options.insert(wordResources, checkBox(pane, wordResources)->isChecked());
+    options.insert(wordNumbering, _wordNumberingUntilPopUpButton->currentIndex());
+    options.insert(wordPictureType,
+        _wordPictureExportTypeMatrix->checkedId() > 0 ? _wordPictureExportTypeMatrix->checkedId()
+                                                      : 2);
+    KPWordBibliographyStyles::setBibliographyStyleInOptions(options,
+        _wordBibliographyThemePopUpButton->currentData().isValid()
+            ? _wordBibliographyThemePopUpButton->currentData().toLongLong()
+            : KPWordBibliographyStyles::templateDefinedTag);
+    return options;
+}
+
+void KPExportPanelController::useCustomWordTemplateClick()
+{
+    const bool on = _wordUseCustomTemplateButton->isChecked();
+    _wordCustomTemplateField->setEnabled(on);
+    _wordOpenCustomTemplateButton->setEnabled(on);
+}
+
+void KPExportPanelController::useCustomPowerPointTemplateClick()
+{
+    const bool on = _powerPointUseCustomTemplateButton->isChecked();
+    _powerPointCustomTemplateField->setEnabled(on);
+    _powerPointOpenCustomTemplateButton->setEnabled(on);
+    storedOptions(powerPointSet).insert(pptUseCustomTemplate, on);
+}
+
+void KPExportPanelController::customWordTemplateOpen()
+{
+    const QString path = KPExportPanels::current().chooseFile(_exportPanel,
+        QFileInfo(_wordCustomTemplateField->text()).absolutePath(),
+        { QStringLiteral("dotx"), QStringLiteral("dotm") });
+    // The Word set is made from the field at export.
+    if (!path.isEmpty())
+        _wordCustomTemplateField->setText(path);
+}
+
+void KPExportPanelController::customPowerPointTemplateOpen()
+{
+    const QString path = KPExportPanels::current().chooseFile(_exportPanel,
+        QFileInfo(_powerPointCustomTemplateField->text()).absolutePath(),
+        { QStringLiteral("potx") });
+    if (path.isEmpty())
+        return;
+    _powerPointCustomTemplateField->setText(path);
+    storedOptions(powerPointSet).insert(pptCustomTemplate, path);
+}
+
+bool KPExportPanelController::confirmCustomTemplate(qint32 type)
+{
+    const bool word = type == Word;
+    if (type != Word && type != PowerPoint)
+        return true;
+    const QCheckBox *use = word ? _wordUseCustomTemplateButton : _powerPointUseCustomTemplateButton;
+    const QLineEdit *field = word ? _wordCustomTemplateField : _powerPointCustomTemplateField;
+    if (!use || !use->isChecked()
+        || (!field->text().isEmpty() && QFileInfo(field->text()).isFile()))
+        return true;
+    QString message;
+    if (field->text().isEmpty())
+        message = word ? tr("Word template file was not specified")
+                       : tr("PowerPoint template file was not specified");
+    else
+        message = (word ? tr("Failed to open Word template file %1")
+                        : tr("Failed to open PowerPoint template file %1"))
+                      .arg(field->text());
+    QNRunAlertPanel(word ? tr("Word Export") : tr("PowerPoint Export"), message, tr("Close"));
+    return false;
+}
+
 void KPExportPanelController::showPane(qint32 type)
 {
     _shownPaneType = type;
@@ -481,7 +908,7 @@ void KPExportPanelController::showPane(qint32 type)
         pane = _pictureViewController->exportView();
     }
     if (!pane) {
-        // Word, PowerPoint and HTML write with the options the document keeps.
+        // HTML writes with the options the document keeps.
         pane = new QLabel(tr("This format is written with the options kept in the document."));
     }
     _exportOptionsViews[type] = pane;
@@ -499,7 +926,7 @@ void KPExportPanelController::nextButtonClick()
 {
     if (QAbstractButton *tile = _toolMatrix ? _toolMatrix->checkedButton() : nullptr)
         _exportType = tile->property("tag").toInt();
-    if (!hasWriterForType(_exportType))
+    if (!hasWriterForType(_exportType) || !confirmCustomTemplate(_exportType))
         return;
     _exportPanel->done(1);
 }
@@ -524,7 +951,20 @@ void KPExportPanelController::sheetDidEnd(int returnCode)
         document->updateChangeCount();
     const QStringList filter = filteredBranches();
     if (_exportType == Word || _exportType == PowerPoint) {
-        _exportOptions = storedOptions(_exportType == Word ? wordSet : powerPointSet);
+        if (_exportType == Word) {
+            _exportOptions = wordExportOptionsFromPane();
+            if (!_exportOptions.contains(QStringLiteral("WordExport_DefaultDocLanguage"))) {
+                const auto style = node->documentStyle();
+                const QString language = style ? style->documentISOLanguage() : QString();
+                _exportOptions.insert(QStringLiteral("WordExport_DefaultDocLanguage"),
+                    language.isEmpty() ? QStringLiteral("en-GB") : language);
+            }
+        } else {
+            _exportOptions = storedOptions(powerPointSet);
+            const QString chosen = selectedTemplateFile(_pptImageViewIB);
+            if (!chosen.isNull())
+                _exportOptions.insert(pptTemplate, chosen);
+        }
         _exportOptions.remove(rootKey);
         _exportOptions.remove(filterKey);
         if (_branchToExport)
@@ -550,8 +990,11 @@ void KPExportPanelController::openSavePanel(bool quick)
                 request.formats.append({ titleForType(type), extensionForType(type, node), type });
         }
     } else {
-        request.formats.append(
-            { titleForType(_exportType), extensionForType(_exportType, node), _exportType });
+        // A Word template with macros makes a document with macros.
+        const QString extension = _exportType == Word
+            ? wordExtensionForTemplate(_exportOptions.value(wordTemplate).toString())
+            : extensionForType(_exportType, node);
+        request.formats.append({ titleForType(_exportType), extension, _exportType });
     }
     if (request.formats.isEmpty()) {
         _exporting = false;
@@ -560,7 +1003,7 @@ void KPExportPanelController::openSavePanel(bool quick)
     request.selectedTag = _exportType;
     request.name = fileNameForBranch(_branchToExport.get());
     if (!quick)
-        request.name += QLatin1Char('.') + extensionForType(_exportType, node);
+        request.name += QLatin1Char('.') + request.formats.constFirst().extension;
     request.directory = platform::UserDefaults::standard().string(lastExportFolder);
     const QPointer<KPExportPanelController> self(this);
     KPExportPanels::current().chooseSavePath(_parentWindowController->window(), request,

@@ -2,6 +2,7 @@
 
 #include "window/KPExportOpening.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,10 +18,26 @@ class KPSelectRootPanelController;
 class KPWindowController;
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QDialog;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
+
+// An export template entry as the template browsers show it: the entry's
+// "FileName" (else its "TemplateName") as id, its preview picture and its
+// readable title.
+struct KPExportTemplateBrowserItem
+{
+    QString imageUID;
+    QImage imageRepresentation;
+    QString imageTitle;
+
+    static KPExportTemplateBrowserItem fromTemplateEntry(const QVariant &entry);
+};
 
 // Every export of a window passes through one of these: the export sheet
 // (format tiles, the chosen format's options, the branch to export, Next)
@@ -97,6 +114,18 @@ public:
     QStringList filteredBranches() const;
     const QVariantMap &exportOptions() const { return _exportOptions; }
 
+    // The pane of a type once built (Word, PowerPoint and RTF with the
+    // sheet; Picture when first shown). Its option controls carry their
+    // option key as object name.
+    QWidget *exportOptionsView(qint32 type) const;
+    // A new Word set from the Word pane's controls, as the sheet's OK takes it.
+    QVariantMap wordExportOptionsFromPane() const;
+    // The custom template check boxes and their Choose… buttons.
+    void useCustomWordTemplateClick();
+    void useCustomPowerPointTemplateClick();
+    void customWordTemplateOpen();
+    void customPowerPointTemplateOpen();
+
     // The runs, with the destination the save panel gave.
     void performWordExportToPath(const QString &path);
     void performPowerPointExportToPath(const QString &path);
@@ -118,6 +147,30 @@ private:
     void updateRootBranch();
     void loadExportPanel();
     void setupToolMatrix();
+    QWidget *buildWordPane();
+    QWidget *buildPowerPointPane();
+    // A pane's template browser and its own-template row, named by the
+    // option keys of the prefix ("WordExport", "PowerPointExport").
+    // The pane is made with it, the row's check box and button call the
+    // actions.
+    struct TemplateChoice
+    {
+        QWidget *pane;
+        QVBoxLayout *layout;
+        QListWidget *browser;
+        QCheckBox *useCustom;
+        QLineEdit *customField;
+        QPushButton *openCustom;
+    };
+    TemplateChoice buildTemplateChoice(const QVariantList &templates, const QString &prefix,
+        void (KPExportPanelController::*useAction)(),
+        void (KPExportPanelController::*openAction)());
+    // Shows the stored set's template, custom template and its check box.
+    static void showTemplateChoice(const QVariantMap &stored, const QString &prefix,
+        QListWidget *browser, QCheckBox *useCustom, QLineEdit *customField);
+    void setupWordOptions();
+    void setupPowerPointOptions();
+    bool confirmCustomTemplate(qint32 type);
     void showPane(qint32 type);
     void sheetDidEnd(int returnCode);
     void openSavePanel(bool quick);
@@ -135,6 +188,21 @@ private:
     QPointer<QComboBox> _rootBranchPopUp;
     QPointer<QPushButton> _nextButton;
     QList<QWidget *> _exportOptionsViews;
+    // The Word pane; its other check boxes are found by their option key.
+    QPointer<QListWidget> _wordImageViewIB;
+    QPointer<QCheckBox> _wordUseCustomTemplateButton;
+    QPointer<QLineEdit> _wordCustomTemplateField;
+    QPointer<QPushButton> _wordOpenCustomTemplateButton;
+    QPointer<QComboBox> _wordNumberingUntilPopUpButton;
+    QPointer<QCheckBox> _wordMapImageButton;
+    QPointer<QButtonGroup> _wordPictureExportTypeMatrix;
+    QPointer<QComboBox> _wordBibliographyThemePopUpButton;
+    // The PowerPoint pane; its other controls edit the stored set directly.
+    QPointer<QListWidget> _pptImageViewIB;
+    QPointer<QCheckBox> _powerPointUseCustomTemplateButton;
+    QPointer<QLineEdit> _powerPointCustomTemplateField;
+    QPointer<QPushButton> _powerPointOpenCustomTemplateButton;
+    QPointer<QCheckBox> _powerPointMapImageButton;
     std::unique_ptr<KPPictureExportViewController> _pictureViewController;
     std::unique_ptr<KPSelectRootPanelController> _selectRootPanelController;
     std::shared_ptr<KPBranchNode> _branchToExport;

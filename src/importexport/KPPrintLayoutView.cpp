@@ -147,9 +147,12 @@ bool KPPrintLayoutView::printDocument(QWidget *parent)
     if (!printing)
         return false;
     QPrinter printer(QPrinter::HighResolution);
+    KPDocument *document = _controller->document();
+    if (document && !document->printerName().isEmpty())
+        printer.setPrinterName(document->printerName());
     printer.setPageLayout(printing->printInfo());
     printer.setFromTo(1, printing->pageCount());
-    if (KPDocument *document = _controller->document())
+    if (document)
         printer.setDocName(document->displayName());
     if (!printlayoutviewdetail::printLayoutPanel()(printer, parent))
         return false;

@@ -3,6 +3,7 @@
 #include "importexport/KPPublisherDocumentView.h"
 #include "inspectors/KPPrintSettings.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
 #include "platform/RunLoop.h"
 #include "properties/PMReference.h"
 #include "styles/PMDocumentStyle.h"
@@ -20,11 +21,15 @@ namespace printingviewdetail {
 
 const QString recomposeKey = QStringLiteral("printingRecompose");
 
-QPageLayout printingDefaultPageLayout()
+QPageLayout printingDefaultPageLayout(const QString &printerName, const QPageSize &paper)
 {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    QPrinterInfo printer = QPrinterInfo::printerInfo(printerName);
+    if (printer.isNull())
+        printer = QPrinterInfo::defaultPrinter();
     if (!printer.isNull()) {
         QPrinter device(printer, QPrinter::HighResolution);
+        if (paper.isValid())
+            device.setPageSize(paper);
         QPageLayout layout = device.pageLayout();
         layout.setUnits(QPageLayout::Point);
         // The printable page is exactly what the printer can reach.
@@ -32,8 +37,8 @@ QPageLayout printingDefaultPageLayout()
         layout.setMargins(layout.minimumMargins());
         return layout;
     }
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
-        QPageLayout::Point, QMarginsF());
+    return QPageLayout(paper.isValid() ? paper : QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(), QPageLayout::Point, QMarginsF());
 }
 
 bool printingIsNumber(float value)
@@ -73,6 +78,7 @@ void KPPrintingView::detachFromLayout()
     if (_observed)
         _observed->removeFromObservers(this);
     _observed = nullptr;
+    disconnect(_printInfoConnection);
     _printInfo.reset();
 }
 
@@ -84,6 +90,9 @@ void KPPrintingView::setDocumentLayout()
         return;
     node->addToObservers(this);
     _observed = node;
+    if (KPDocument *document = _controller->document())
+        _printInfoConnection = connect(
+            document, &KPDocument::printInfoDidChange, this, &KPPrintingView::reloadPrintInfo);
     adjustCanvas();
     const auto s = style();
     if (s->printMapScale() == 1.0f && s->printMapOffsetX() == 0.0f && s->printMapOffsetY() == 0.0f)
@@ -94,8 +103,11 @@ void KPPrintingView::setDocumentLayout()
 QPageLayout KPPrintingView::printInfo()
 {
     if (!_printInfo) {
-        QPageLayout layout
-            = _basePageLayout ? *_basePageLayout : printingviewdetail::printingDefaultPageLayout();
+        KPDocument *document = _controller ? _controller->document() : nullptr;
+        QPageLayout layout = _basePageLayout ? *_basePageLayout
+                                             : printingviewdetail::printingDefaultPageLayout(
+                                                 document ? document->printerName() : QString(),
+                                                 document ? document->paperSize() : QPageSize());
         layout.setUnits(QPageLayout::Point);
         const auto s = style();
         layout.setOrientation(

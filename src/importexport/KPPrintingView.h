@@ -50,9 +50,10 @@ public:
     // Observes the document and fits the map when it was never placed.
     void setDocumentLayout();
 
-    // The paper, its orientation and the printable area: the paper of the
-    // default printer (its unprintable edges as margins), else A4 without
-    // margins, turned by "print.page.orientation".
+    // The paper, its orientation and the printable area: the printer and
+    // paper the document prints on, else the default printer's paper (the
+    // printer's unprintable edges as margins); without a printer that paper,
+    // else A4, without margins; turned by "print.page.orientation".
     QPageLayout printInfo();
     // The paper the print starts from; the orientation is the document's.
     void setBasePageLayout(const QPageLayout &layout);
@@ -108,4 +109,5 @@ private:
     std::optional<QPageLayout> _basePageLayout;
     QRectF _drawBounds;
     QImage _legendImage;
+    QMetaObject::Connection _printInfoConnection;
 };

@@ -3,6 +3,7 @@
 #include "foundation/QNAlertPanel.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMDocumentStyle.h"
@@ -54,10 +55,28 @@ QImage pictureAt(const QString &path)
 } // namespace printsettingsdetail
 
 KPPrintSettings::KPPrintSettings(KPWindowController *controller)
-    : _controller(controller)
-    , _printerName(QPrinterInfo::defaultPrinterName())
-    , _pageSize(printsettingsdetail::defaultPageSize(_printerName))
 {
+    setController(controller);
+}
+
+void KPPrintSettings::setController(KPWindowController *controller)
+{
+    _controller = controller;
+    // The document keeps what was chosen for it; otherwise the default printer.
+    KPDocument *document = _controller ? _controller->document() : nullptr;
+    const QString chosen = document ? document->printerName() : QString();
+    _printerName = !chosen.isEmpty() && printers().contains(chosen)
+        ? chosen
+        : QPrinterInfo::defaultPrinterName();
+    _pageSize = printsettingsdetail::defaultPageSize(_printerName);
+    if (document && document->paperSize().isValid())
+        _pageSize = document->paperSize();
+}
+
+void KPPrintSettings::storeInDocument()
+{
+    if (KPDocument *document = _controller ? _controller->document() : nullptr)
+        document->setPrinterAndPaper(_printerName, _pageSize);
 }
 
 PMDocumentStyle *KPPrintSettings::style() const
@@ -82,6 +101,7 @@ void KPPrintSettings::setCurrentPrinterName(const QString &name)
     const QString paper = currentPaperName();
     _pageSize = printsettingsdetail::defaultPageSize(name);
     setCurrentPaperName(paper);
+    storeInDocument();
 }
 
 QStringList KPPrintSettings::papers() const
@@ -99,8 +119,10 @@ void KPPrintSettings::setCurrentPaperName(const QString &name)
         if (size.name() == name)
             chosen = size;
     }
-    if (chosen)
-        _pageSize = *chosen;
+    if (!chosen)
+        return;
+    _pageSize = *chosen;
+    storeInDocument();
 }
 
 // Pages ---------------------------------------------------------------------------------

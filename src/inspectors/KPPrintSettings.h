@@ -24,9 +24,10 @@ class PMDocumentStyle;
 //
 // An alignment code is 10 x h + v, h and v each 0 start, 1 centre, 2 end.
 // The printers are the system's (CUPS); without one, the papers are the
-// standard page sizes. The logo picture is a user setting ("PrintLogoPath")
-// shared by every document. Empty optionals are the no-selection marker of
-// a pane without a window. Main thread only.
+// standard page sizes. The printer and paper chosen here are the document's
+// (KPDocument::printerName, paperSize), which its print takes. The logo picture is a user setting
+// ("PrintLogoPath") shared by every document. Empty optionals are the no-selection marker of a pane
+// without a window. Main thread only.
 class KPPrintSettings
 {
 public:
@@ -37,7 +38,8 @@ public:
     static const QString PrintLogoPathKey; // "PrintLogoPath"
 
     explicit KPPrintSettings(KPWindowController *controller = nullptr);
-    void setController(KPWindowController *controller) { _controller = controller; }
+    // Shows the printer and paper the window's document prints on.
+    void setController(KPWindowController *controller);
 
     // Printer and paper.
     static QStringList printers();
@@ -113,6 +115,8 @@ private:
     qint64 logoAlignment() const;
     qint64 infoAlignment() const;
     bool takeLogo(const QString &path);
+    // The document prints on what the pane shows.
+    void storeInDocument();
 
     QPointer<KPWindowController> _controller;
     QString _printerName;

@@ -411,6 +411,16 @@ QString KPDocument::newerAutosavedCopy(const QString &filePath)
                                                                                    : QString();
 }
 
+void KPDocument::setPrinterAndPaper(const QString &printerName, const QPageSize &paperSize)
+{
+    if (printerName == _printerName && paperSize.isEquivalentTo(_paperSize)
+        && paperSize.isValid() == _paperSize.isValid())
+        return;
+    _printerName = printerName;
+    _paperSize = paperSize;
+    Q_EMIT printInfoDidChange();
+}
+
 QString KPDocument::displayName() const
 {
     if (!_fileName.isEmpty())

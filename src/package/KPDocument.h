@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -191,6 +192,13 @@ public:
     bool isDocumentEdited() const;
     void updateChangeCount() { ++_changeCount; }
 
+    // The printer and paper the document prints on, as the document pane
+    // chose them; an empty name is the default printer, an invalid size its
+    // paper. They last as long as the open document.
+    QString printerName() const { return _printerName; }
+    QPageSize paperSize() const { return _paperSize; }
+    void setPrinterAndPaper(const QString &printerName, const QPageSize &paperSize);
+
 Q_SIGNALS:
     // Editors commit what they hold; window controllers store their state.
     void willSave();
@@ -202,6 +210,7 @@ Q_SIGNALS:
     void documentNodeWillChange(KPDocumentNode *oldNode, KPDocumentNode *newNode);
     // The new node is in place, with the document's undo manager: bind again.
     void documentNodeDidChange(KPDocumentNode *newNode);
+    void printInfoDidChange();
 
 private:
     void installNode(const std::shared_ptr<KPDocumentNode> &node);
@@ -221,5 +230,7 @@ private:
     QString _fileName;
     QString _fileType;
     qint64 _changeCount = 0;
+    QString _printerName;
+    QPageSize _paperSize;
     std::function<bool()> _readyForSaving;
 };

@@ -99,6 +99,16 @@ public:
         return dialog.selectedFiles().first();
     }
 
+    QString chooseFile(
+        QWidget *window, const QString &directory, const QStringList &extensions) override
+    {
+        QStringList patterns;
+        for (const QString &extension : extensions)
+            patterns << QStringLiteral("*.") + extension;
+        return QFileDialog::getOpenFileName(
+            window, {}, directory, QObject::tr("Templates (%1)").arg(patterns.join(u' ')));
+    }
+
     void beginProgress(const QString &label, const QString &) override
     {
         _progress = std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, 0);

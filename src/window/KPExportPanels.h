@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -48,6 +49,11 @@ public:
     // when the user cancels.
     virtual QString chooseFolder(
         QWidget *window, const QString &message, const QString &directory, const QString &prompt)
+        = 0;
+    // A modal open panel for one existing file with one of the extensions
+    // (without the dot); empty when the user cancels.
+    virtual QString chooseFile(
+        QWidget *window, const QString &directory, const QStringList &extensions)
         = 0;
     // A modal progress panel with a Cancel button; step() turns the event
     // loop and answers false once Cancel was pressed.

@@ -5,15 +5,21 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterNode.h"
+#include "widgets/QNProgressPanel.h"
 #include "window/KPWindowController.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
+#include <QLabel>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <cmath>
 #include <exception>
@@ -245,7 +251,84 @@ KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag)
     KPPrintLayoutHosting *print = window.printLayoutView();
     if (!print || !mappreviewdetail::onMainThread())
         return {};
-    return print->printImage(tag < 0 ? mappreviewdetail::shownLayout(window) : tag);
+    const qint32 layout = tag < 0 ? mappreviewdetail::shownLayout(window) : tag;
+    KPComposedPicture picture = print->printImage(layout);
+    if (!picture.isNull())
+        return picture;
+    // A layout still settling composes once its events have run.
+    beginModalSession(QCoreApplication::translate("KPMapPreview", "Image processing..."));
+    picture = print->printImage(layout);
+    if (picture.isNull() && runModalSession() == ModalContinueResponse)
+        picture = print->printImage(layout);
+    endModalSession();
+    return picture;
+}
+
+namespace {
+
+    struct ModalSession
+    {
+        QPointer<QNProgressPanel> panel;
+        bool aborted = false;
+    };
+
+    ModalSession &currentSession()
+    {
+        static ModalSession session;
+        return session;
+    }
+
+} // namespace
+
+QNProgressPanel *beginModalSession(const QString &label)
+{
+    ModalSession &session = currentSession();
+    // Without widgets (a command-line run) there is nothing to show.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    if (!session.panel) {
+        session.panel = new QNProgressPanel;
+        session.panel->setWindowModality(Qt::ApplicationModal);
+        QObject::connect(session.panel->cancelButton(), &QPushButton::clicked, session.panel,
+            [] { abortModalSession(); });
+    }
+    session.aborted = false;
+    session.panel->labelTextField()->setText(label.isEmpty()
+            ? QCoreApplication::translate("KPMapPreview", "Image Preparing...")
+            : label);
+    session.panel->progressIndicator()->setRange(0, 0);
+    session.panel->prepare();
+    session.panel->show();
+    session.panel->raise();
+    return session.panel;
+}
+
+int runModalSession()
+{
+    ModalSession &session = currentSession();
+    if (!session.panel || session.aborted)
+        return ModalAbortResponse;
+    QCoreApplication::processEvents();
+    return session.aborted ? ModalAbortResponse : ModalContinueResponse;
+}
+
+void abortModalSession()
+{
+    currentSession().aborted = true;
+}
+
+void endModalSession()
+{
+    ModalSession &session = currentSession();
+    // Deleted at once: a deferred deletion would outlive an application
+    // that quits before its event loop turns again.
+    delete session.panel.data();
+    session.panel = nullptr;
+}
+
+QNProgressPanel *modalSession()
+{
+    return currentSession().panel;
 }
 
 KPComposedPicture imageForOutline(KPWindowController &window)

@@ -11,6 +11,7 @@
 
 class KPBranchNode;
 class KPLayoutContext;
+class QNProgressPanel;
 class QPainter;
 class KPWindowController;
 
@@ -96,5 +97,20 @@ KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag = -1);
 
 // The map laid out with the branch as its focus, at its own size.
 QImage generateMapImageForRootBranch(KPWindowController &window, KPBranchNode *branch);
+
+// The progress panel of a picture that has to wait, one for the application:
+// application-modal, with a Cancel button that aborts the session.
+constexpr int ModalContinueResponse = -1002;
+constexpr int ModalAbortResponse = -1001;
+// Opens the panel with the label (empty: "Image Preparing...") and starts
+// the session; the panel of a session already open is reused.
+QNProgressPanel *beginModalSession(const QString &label = QString());
+// Turns the event loop once: ModalContinueResponse, or ModalAbortResponse
+// once the session was aborted (or none is open).
+int runModalSession();
+void abortModalSession();
+// Closes the panel and forgets the session.
+void endModalSession();
+QNProgressPanel *modalSession();
 
 } // namespace KPMapPreview

@@ -3,6 +3,7 @@
 #include "ExportTestSupport.h"
 
 #include "gantt/KPGanttSetup.h"
+#include "importexport/KPExportOptions.h"
 #include "importexport/KPExportPanelController.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPImportExportSetup.h"
@@ -15,9 +16,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -73,14 +79,21 @@ protected:
     {
         windowtest::WindowTest::SetUp();
         KPImportExportSetup::install();
+        installedRTF = KPExportWriters::rtfWriter();
+        installedPicture = KPExportWriters::pictureWriter();
         // Each test installs the writers it uses.
         clearWriters();
     }
     void TearDown() override
     {
+        // The other tests of the program find the writers set up at start.
         clearWriters();
+        KPExportWriters::setRTFWriter(installedRTF);
+        KPExportWriters::setPictureWriter(installedPicture);
         windowtest::WindowTest::TearDown();
     }
+    KPExportWriters::RTFWriter installedRTF;
+    KPExportWriters::PictureWriter installedPicture;
     static void clearWriters()
     {
         for (auto kind :
@@ -429,3 +442,189 @@ TEST_F(ExportSheetTest, TheRootChooserListsTheFocusedBranchLast)
 }
 
 } // namespace
+
+namespace {
+
+QCheckBox *boxOf(QWidget *pane, const char *key)
+{
+    auto *box = pane->findChild<QCheckBox *>(QString::fromLatin1(key));
+    EXPECT_TRUE(box) << key;
+    return box;
+}
+
+} // namespace
+
+TEST_F(ExportSheetTest, TheWordPaneShowsTheStoredSetAndMakesTheSetFromItsControls)
+{
+    const QString firstTemplate
+        = KPExportOptions::exportTemplate_FileName(KPExportOptions::wordExportTemplates().value(0));
+    ASSERT_FALSE(firstTemplate.isEmpty());
+    struct Case
+    {
+        QString storedTemplate;
+        QString selected; // null: nothing selected
+    };
+    for (const Case &c : { Case { firstTemplate, firstTemplate },
+             Case { QStringLiteral("Gone.dotx"), QString() } }) {
+        SCOPED_TRACE(c.storedTemplate.toStdString());
+        QVariantMap &stored = node()->optionsForName(QStringLiteral("export.word"));
+        stored = KPExportOptions::wordExportOptionsWithTemplate({ .templateFile = c.storedTemplate,
+            .customTemplateFile = QStringLiteral("/nowhere/own.dotx"),
+            .numberingUntil = 5,
+            .exportMapView = false,
+            .exportTextNotes = false,
+            .exportAttachedButtonAsHyperlink = false,
+            .exportAttachedPictureType = 1,
+            .exportResources = true });
+        Sheet sheet;
+        sheet.beginSheetForWindowController(controller.get());
+        QWidget *pane = sheet.exportOptionsView(Sheet::Word);
+        ASSERT_TRUE(pane);
+        auto *browser = pane->findChild<QListWidget *>(QStringLiteral("WordExport_TemplateFile"));
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->count(), KPExportOptions::wordExportTemplates().size());
+        const auto selected = browser->selectedItems();
+        EXPECT_EQ(selected.isEmpty() ? QString() : selected[0]->data(Qt::UserRole).toString(),
+            c.selected);
+        EXPECT_FALSE(boxOf(pane, "WordExport_ExportTextNotes")->isChecked());
+        EXPECT_TRUE(boxOf(pane, "WordExport_ExportResources")->isChecked());
+        // The map picture and attached buttons are not taken from the stored set.
+        EXPECT_TRUE(boxOf(pane, "WordExport_ExportMapView")->isChecked());
+        EXPECT_TRUE(boxOf(pane, "WordExport_ExportAttachedButtonAsHyperlink")->isChecked());
+        // The custom template is off, so its field and button are too.
+        auto *field = pane->findChild<QLineEdit *>(QStringLiteral("WordExport_CustomTemplateFile"));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), QStringLiteral("/nowhere/own.dotx"));
+        EXPECT_FALSE(field->isEnabled());
+
+        boxOf(pane, "WordExport_ExportDates")->setChecked(true);
+        pane->findChild<QComboBox *>(QStringLiteral("WordExport_NumberingUntil"))
+            ->setCurrentIndex(2);
+        const QVariantMap made = sheet.wordExportOptionsFromPane();
+        EXPECT_EQ(made.size(), KPExportOptions::wordExportOptions().size());
+        // Without a selection the document's template stays.
+        EXPECT_EQ(made.value("WordExport_TemplateFile"), c.storedTemplate);
+        EXPECT_EQ(made.value("WordExport_ExportDates"), true);
+        EXPECT_EQ(made.value("WordExport_ExportTextNotes"), false);
+        EXPECT_EQ(made.value("WordExport_ExportMapView"), true);
+        EXPECT_EQ(made.value("WordExport_NumberingUntil"), 2);
+        EXPECT_EQ(made.value("WordExport_ExportAttachedPictureType"), 1);
+        EXPECT_EQ(made.value("WordExport_ExportBibliographyTheme"), -1);
+        sheet.cancelButtonClick();
+    }
+}
+
+TEST_F(ExportSheetTest, CustomTemplatesAreChosenAndCheckedBeforeTheExport)
+{
+    installAllWriters();
+    const QString own = dir.filePath(QStringLiteral("own.potx"));
+    QFile(own).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        qint32 type;
+        const char *use;
+        const char *field;
+        QString text;
+        QString alert; // empty: the sheet goes on to the save panel
+    };
+    for (const Case &c : {
+             Case { Sheet::Word, "WordExport_UseCustomTemplate", "WordExport_CustomTemplateFile",
+                 QString(), QStringLiteral("Word Export | Word template file was not specified") },
+             Case { Sheet::Word, "WordExport_UseCustomTemplate", "WordExport_CustomTemplateFile",
+                 QStringLiteral("/nowhere/own.dotm"),
+                 QStringLiteral(
+                     "Word Export | Failed to open Word template file /nowhere/own.dotm") },
+             Case { Sheet::PowerPoint, "PowerPointExport_UseCustomTemplate",
+                 "PowerPointExport_CustomTemplateFile", QStringLiteral("/nowhere/own.potx"),
+                 QStringLiteral("PowerPoint Export | Failed to open PowerPoint template file "
+                                "/nowhere/own.potx") },
+             Case { Sheet::PowerPoint, "PowerPointExport_UseCustomTemplate",
+                 "PowerPointExport_CustomTemplateFile", own, QString() },
+         }) {
+        SCOPED_TRACE(c.text.toStdString());
+        exportSet().insert(QStringLiteral("lastView"), c.type);
+        alerts.alerts.clear();
+        alerts.answer = 1;
+        panels.savePath.clear(); // the save panel is cancelled
+        Sheet sheet;
+        sheet.beginSheetForWindowController(controller.get());
+        ASSERT_EQ(sheet.shownPaneType(), c.type);
+        QWidget *pane = sheet.exportOptionsView(c.type);
+        QCheckBox *use = boxOf(pane, c.use);
+        auto *field = pane->findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        ASSERT_TRUE(use && field);
+        use->click();
+        EXPECT_TRUE(field->isEnabled());
+        // The chooser offers the template types of the format and fills the field.
+        panels.file = c.text;
+        if (c.type == Sheet::Word)
+            sheet.customWordTemplateOpen();
+        else
+            sheet.customPowerPointTemplateOpen();
+        EXPECT_EQ(panels.fileRequests.last(),
+            c.type == Sheet::Word ? (QStringList { "dotx", "dotm" }) : QStringList { "potx" });
+        if (!c.text.isEmpty())
+            EXPECT_EQ(field->text(), c.text);
+        const auto requests = panels.saveRequests.size();
+        sheet.nextButtonClick();
+        EXPECT_EQ(alerts.alerts.value(0), c.alert);
+        EXPECT_EQ(sheet.exportPanel()->isVisible(), !c.alert.isEmpty());
+        EXPECT_EQ(panels.saveRequests.size(), requests + (c.alert.isEmpty() ? 1 : 0));
+        if (c.type == Sheet::PowerPoint) {
+            // The PowerPoint pane edits the stored set at once.
+            const QVariantMap &stored = node()->optionsForName(QStringLiteral("export.powerpoint"));
+            EXPECT_EQ(stored.value("PowerPointExport_UseCustomTemplate"), true);
+            EXPECT_EQ(stored.value("PowerPointExport_CustomTemplateFile"), c.text);
+        }
+        if (!c.alert.isEmpty())
+            sheet.cancelButtonClick();
+        use->click();
+        EXPECT_FALSE(field->isEnabled());
+    }
+}
+
+TEST_F(ExportSheetTest, TheWordSheetWritesWithThePanesSetAndKeepsIt)
+{
+    installAllWriters();
+    QVariantList received;
+    KPExportWriters::setDocumentWriter(KPExportWriters::Word,
+        [&received](KPWindowController *, KPBranchNode *, const QString &, const QString &,
+            const QVariantMap &options, QString *) {
+            received << options;
+            return true;
+        });
+    exportSet().insert(QStringLiteral("lastView"), Sheet::Word);
+    alerts.answer = 1;
+    Sheet sheet;
+    sheet.beginSheetForWindowController(controller.get());
+    QWidget *pane = sheet.exportOptionsView(Sheet::Word);
+    ASSERT_TRUE(pane);
+    boxOf(pane, "WordExport_ExportPriority")->setChecked(true);
+    panels.savePath = dir.filePath(QStringLiteral("Root.docx"));
+    sheet.nextButtonClick();
+    ASSERT_EQ(received.size(), 1);
+    const QVariantMap options = received[0].toMap();
+    EXPECT_EQ(options.value("WordExport_ExportPriority"), true);
+    EXPECT_EQ(options.value("selectedRootBranch"), root->uniqueId());
+    EXPECT_FALSE(options.value("WordExport_DefaultDocLanguage").toString().isEmpty());
+    EXPECT_EQ(panels.saveRequests.last().name, QStringLiteral("Root.docx"));
+    EXPECT_EQ(
+        node()->optionsForName(QStringLiteral("export.word")).value("WordExport_ExportPriority"),
+        true);
+}
+
+// Panes that were never shown go with the sheet.
+TEST_F(ExportSheetTest, TheSheetTakesItsPanesAlong)
+{
+    QList<QPointer<QWidget>> panes;
+    {
+        Sheet sheet;
+        sheet.beginSheetForWindowController(controller.get());
+        for (const qint32 type : { Sheet::Word, Sheet::PowerPoint, Sheet::RTF })
+            panes << sheet.exportOptionsView(type);
+        sheet.cancelButtonClick();
+    }
+    ASSERT_EQ(panes.size(), 3);
+    for (const auto &pane : panes)
+        EXPECT_FALSE(pane);
+}

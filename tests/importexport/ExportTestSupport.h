@@ -24,6 +24,8 @@ public:
     std::optional<qint32> saveTag;
     QString openPath;
     QString folder;
+    QString file; // the open panel's answer
+    QList<QStringList> fileRequests; // the extensions each open panel offered
     bool cancelled = false;
     int progressRuns = 0;
     QList<SaveRequest> saveRequests;
@@ -47,6 +49,11 @@ public:
     QString chooseFolder(QWidget *, const QString &, const QString &, const QString &) override
     {
         return folder;
+    }
+    QString chooseFile(QWidget *, const QString &, const QStringList &extensions) override
+    {
+        fileRequests.append(extensions);
+        return file;
     }
     void beginProgress(const QString &, const QString &) override { ++progressRuns; }
     void setProgressLabel(const QString &) override { }

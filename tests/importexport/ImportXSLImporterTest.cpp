@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -233,6 +235,79 @@ TEST_F(XSLImporting, ProjectFilesOpenAsTaskMapsInTheGanttLayout)
         EXPECT_EQ(links[0]->predecessorTask(), walls);
         EXPECT_EQ(links[0]->duration(), 8 * 3600);
     }
+}
+
+// A Project XML file written by another scheduler, not by hand: TaskJuggler
+// places the tasks in its own working hours, and the import keeps them.
+TEST_F(XSLImporting, ProjectXMLWrittenByTaskJugglerKeepsItsDates)
+{
+    const QString tj3 = QStandardPaths::findExecutable(QStringLiteral("tj3"));
+    if (tj3.isEmpty())
+        GTEST_SKIP() << "TaskJuggler (tj3) is not installed";
+    const QByteArray plan = R"(project house "House" 2025-03-03 +2m {
+  timezone "UTC"
+}
+resource ann "Ann"
+task build "Build" {
+  task walls "Walls" { start 2025-03-03-08:00 effort 2d allocate ann }
+  task roof "Roof" { depends !walls length 2d }
+}
+task movein "Move in" { depends build milestone }
+export "house" {
+  formats mspxml
+}
+)";
+    const QString source = write(dir, QStringLiteral("house.tjp"), plan);
+    ASSERT_FALSE(source.isEmpty());
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(tj3, { QStringLiteral("--no-color"), QStringLiteral("house.tjp") });
+    ASSERT_TRUE(run.waitForFinished(60000)) << run.errorString().toStdString();
+    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+    const QString path = dir.filePath(QStringLiteral("house.xml"));
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    const auto document = open(path, KPProjectDocumentImporter::KPFormatProjectXML);
+    ASSERT_TRUE(document);
+    KPDocumentNode &node = *document->documentNode();
+    // TaskJuggler writes its top tasks at outline level 0, without the
+    // project's summary task.
+    ASSERT_EQ(outline(node),
+        (QStringList { QStringLiteral("Build"), QStringLiteral(" Walls"), QStringLiteral(" Roof"),
+            QStringLiteral("Move in") }));
+    const auto &build = node.rootBranches()[0];
+    const auto task = [](const std::shared_ptr<KPBranchNode> &branch) {
+        return qobject_cast<KPTaskNode *>(branch->taskNode().get());
+    };
+    const auto stamp = [](const KPTaskNode::Date &date) {
+        return date ? QStringLiteral("%1-%2-%3 %4:%5")
+                          .arg(date->year())
+                          .arg(date->month(), 2, 10, QLatin1Char('0'))
+                          .arg(date->day(), 2, 10, QLatin1Char('0'))
+                          .arg(date->hour(), 2, 10, QLatin1Char('0'))
+                          .arg(date->minute(), 2, 10, QLatin1Char('0'))
+                    : QStringLiteral("none");
+    };
+    // TaskJuggler works from nine to five: Walls starts at nine, not at the
+    // eight asked for, and Roof, two days long, follows it directly.
+    struct Expected
+    {
+        KPTaskNode *task;
+        const char *begin;
+        const char *end;
+    };
+    KPTaskNode *walls = task(build->branches()[0]);
+    KPTaskNode *roof = task(build->branches()[1]);
+    ASSERT_TRUE(walls && roof);
+    for (const Expected &expected : { Expected { walls, "2025-03-03 09:00", "2025-03-04 17:00" },
+             Expected { roof, "2025-03-04 17:00", "2025-03-06 17:00" } }) {
+        SCOPED_TRACE(expected.begin);
+        EXPECT_EQ(stamp(expected.task->beginDate()), QString::fromLatin1(expected.begin));
+        EXPECT_EQ(stamp(expected.task->endDate()), QString::fromLatin1(expected.end));
+    }
+    ASSERT_EQ(roof->relations().size(), 1);
+    EXPECT_EQ(roof->relations()[0]->predecessorTask(), walls);
 }
 
 TEST_F(XSLImporting, OnlyFilesBesideTheSourceOrInTheResourceFolderAreRead)

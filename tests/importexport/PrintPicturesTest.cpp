@@ -1,15 +1,18 @@
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPImportExportSetup.h"
 #include "model/KPBranchNode.h"
-#include "model/KPDocumentNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "widgets/QNProgressPanel.h"
 #include "window/KPMapPreview.h"
 #include "window/WindowTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -196,3 +199,27 @@ TEST_F(PrintPicturesTest, AnUnscaledPictureOfAHugeMapIsCapped)
 }
 
 } // namespace
+
+// The panel of a picture that waits: Cancel aborts the session, and no
+// panel is left once a picture was asked for.
+TEST_F(PrintPicturesTest, TheProgressPanelRunsUntilCancelled)
+{
+    QNProgressPanel *panel = KPMapPreview::beginModalSession();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(KPMapPreview::modalSession(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->labelTextField()->text(), QStringLiteral("Image Preparing..."));
+    EXPECT_EQ(KPMapPreview::runModalSession(), KPMapPreview::ModalContinueResponse);
+    panel->cancelButton()->click();
+    EXPECT_EQ(KPMapPreview::runModalSession(), KPMapPreview::ModalAbortResponse);
+    KPMapPreview::endModalSession();
+    EXPECT_FALSE(KPMapPreview::modalSession());
+    EXPECT_EQ(KPMapPreview::runModalSession(), KPMapPreview::ModalAbortResponse);
+
+    KPDocument empty;
+    ASSERT_TRUE(empty.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController window;
+    window.setDocument(&empty);
+    KPMapPreview::imageForLayout(window, KPDocumentLayoutOutline);
+    EXPECT_FALSE(KPMapPreview::modalSession());
+}

@@ -4,6 +4,7 @@
 #include "importexport/KPPrintLayoutView.h"
 #include "importexport/KPPrintingView.h"
 #include "importexport/KPPublisherDocumentView.h"
+#include "inspectors/KPPrintSettings.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/NotificationCenter.h"
@@ -195,6 +196,37 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
     EXPECT_TRUE(text.contains(QStringLiteral("A1"))) << text.toStdString();
     EXPECT_FALSE(printing->documentInfoLine().isEmpty());
     EXPECT_TRUE(node()->printDate());
+}
+
+// The paper chosen in the document pane is the paper of the print layout and
+// of the printer, and another pane on the same document shows it.
+TEST_F(PrintTest, ThePaperChosenInTheDocumentPaneIsThePrintedPaper)
+{
+    const QString letter = QPageSize(QPageSize::Letter).name();
+    const QString legal = QPageSize(QPageSize::Legal).name();
+    KPPrintSettings settings(controller.get());
+    ASSERT_TRUE(settings.papers().contains(letter) && settings.papers().contains(legal));
+    settings.setCurrentPaperName(letter);
+    EXPECT_EQ(KPPrintSettings(controller.get()).currentPaperName(), letter);
+
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    std::optional<QPageSize> printed;
+    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
+        printed = printer.pageLayout().pageSize();
+        return false;
+    });
+    controller->printDocument(nullptr);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->name(), letter);
+
+    // A paper chosen while the print layout is there re-lays its pages.
+    KPPrintingView *printing = printLayout()->printingView();
+    ASSERT_TRUE(printing);
+    settings.setCurrentPaperName(legal);
+    EXPECT_EQ(printing->printInfo().pageSize().name(), legal);
+    controller->printDocument(nullptr);
+    KPPrintLayoutView::setPrintPanel(nullptr);
+    EXPECT_EQ(printed->name(), legal);
 }
 
 TEST_F(PrintTest, ThePrintLayoutFitsAnyWindowWithoutDividingByZero)
