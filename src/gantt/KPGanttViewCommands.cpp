@@ -95,7 +95,12 @@ void KPGanttView::gotoSelectedTask()
 
 void KPGanttView::gotoToday()
 {
-    const QNDateTime today = QNDateTime::currentDate();
+    QNDateTime today = QNDateTime::currentDate();
+    // The clock moves on between two presses: an earlier request of the same
+    // day still counts as today, so the second press finds it in range.
+    if (_requestedTime
+        && std::abs(double(today.baseSeconds() - _requestedTime->baseSeconds())) < 86400)
+        today = *_requestedTime;
     const QRectF visible = visibleRect();
     const double x = _tierHolder.positionForTime(today);
     if (_reloaded && x >= visible.left() && x < visible.right())

@@ -20,12 +20,6 @@ void install()
         [](qint32 type, const KPWindowController *controller) {
             return KPExportPanelController::isAllowedExportType(type, controller);
         });
-    installWriters();
-    KPPrintLayoutView::install();
-}
-
-void installWriters()
-{
     KPExportWriters::installRTFWriter();
     KPExportWriters::setPictureWriter([](KPWindowController *controller, const QVariantMap &options,
                                           const QSizeF &maximumSize, QString *reason) {
@@ -36,6 +30,7 @@ void installWriters()
     KPRTFExport::setMapPreviewSource([](KPWindowController *controller) {
         return controller ? KPMapPreview::generateJPGPreview(*controller) : QByteArray();
     });
+    KPPrintLayoutView::install();
 }
 
 } // namespace KPImportExportSetup

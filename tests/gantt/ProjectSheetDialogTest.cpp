@@ -245,6 +245,10 @@ public:
     {
         return {};
     }
+    QString chooseFile(QWidget *, const QString &, const QStringList &) override
+    {
+        return {};
+    }
     void beginProgress(const QString &, const QString &) override { }
     void setProgressLabel(const QString &) override { }
     bool stepProgress() override { return true; }
