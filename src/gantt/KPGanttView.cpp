@@ -82,7 +82,7 @@ void KPGanttView::setDocument(KPDocumentNode *document, KPLayoutContext *context
     if (_documentNode)
         _documentNode->removeFromObservers(this);
     invalidateCells();
-    _predecessors.clear();
+    forgetPredecessors();
     _objectsCache.reset();
     _documentNode = document;
     _context = context;
@@ -244,6 +244,7 @@ void KPGanttView::invalidateCells()
     _relationCells.reset();
     _linkCells.clear();
     _linkRows.clear();
+    _rowTasks.clear();
     _taskCells.clear();
     _cellsByTask.clear();
     _rowsByCell.clear();
@@ -289,12 +290,50 @@ void KPGanttView::makeCells()
             }
         }
         _rowsByCell.insert(cell.get(), i);
-        cell->setBaseFontSize(_baseFontSize);
-        cell->setRowHeight(_rowHeight);
-        // Styles are costly to read: a cell takes its own when first used.
-        cell->setStyler([this](KPGanttTaskBarCell *styled) { updatePropertiesForBarCell(styled); });
+        _rowTasks.push_back(task);
+        prepareCell(cell.get());
         _taskCells.push_back(std::move(cell));
     }
+}
+
+bool KPGanttView::cellsMatchRows()
+{
+    if (_rowTasks.size() != _taskCells.size())
+        return false;
+    size_t link = 0;
+    for (size_t row = 0; row < _taskCells.size(); ++row) {
+        KPTaskNode *task = ganttViewTaskOf(_taskCells[row]->branch());
+        if (task != _rowTasks[row])
+            return false;
+        if (!task)
+            continue;
+        for (const auto &relation : task->relations())
+            if (link >= _linkCells.size() || _linkCells[link++]->node() != relation.get())
+                return false;
+    }
+    return link == _linkCells.size();
+}
+
+void KPGanttView::renewCells()
+{
+    for (const auto &cell : _taskCells) {
+        *cell = KPGanttTaskBarCell(cell->branch(), &_tierHolder);
+        prepareCell(cell.get());
+    }
+    for (const auto &relation : _linkCells)
+        *relation = KPGanttTaskRelationCell(relation->node(), this);
+    _relationCells.reset();
+    // The link index holds rows only: it stays while the predecessors do.
+    if (_linkBlocksGeneration != _predecessorsGeneration)
+        _linkBlocksMade = false;
+}
+
+void KPGanttView::prepareCell(KPGanttTaskBarCell *cell)
+{
+    cell->setBaseFontSize(_baseFontSize);
+    cell->setRowHeight(_rowHeight);
+    // Styles are costly to read: a cell takes its own when first used.
+    cell->setStyler([this](KPGanttTaskBarCell *styled) { updatePropertiesForBarCell(styled); });
 }
 
 void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
@@ -416,9 +455,17 @@ void KPGanttView::reloadData()
     _tierHolder.setStartTime(first);
     _tierHolder.setMinTime(first);
     _tierHolder.setMaxTime(maxTime());
+    std::optional<QList<KPBranchNode *>> previousRows = std::move(_objectsCache);
     _objectsCache.reset();
-    invalidateCells();
-    if (!_tierHolder.startTime() || !_tierHolder.minTime() || !_tierHolder.maxTime()) {
+    const bool timed = _tierHolder.startTime() && _tierHolder.minTime() && _tierHolder.maxTime();
+    // The same rows with the same tasks and links keep their cells, each
+    // made anew in place: the cells of a large chart are many to allocate.
+    if (timed && _cellsMade && previousRows && numberOfRows() == int(previousRows->size())
+        && *_objectsCache == *previousRows && cellsMatchRows())
+        renewCells();
+    else
+        invalidateCells();
+    if (!timed) {
         _tierHolder.destroyTiers();
         _reloaded = true;
         adjustFrame();
@@ -433,7 +480,7 @@ void KPGanttView::reloadData()
         _tierHolder.addTier(QStringLiteral("tier1"));
         _tierHolder.addTier(QStringLiteral("tier2"));
         _tierHolder.updateFromTimeHolder();
-        makeCells();
+        taskCells();
         // One empty interval before the earliest date.
         const double back = _tierHolder.timeIntervalForPixels(_tierHolder.minTimeSpanWidth());
         _tierHolder.setStartTime(QNDateTime::dateTimeWithBaseSeconds(
@@ -577,6 +624,7 @@ void KPGanttView::makeLinkBlocks()
     if (_linkBlocksMade)
         return;
     _linkBlocksMade = true;
+    _linkBlocksGeneration = _predecessorsGeneration;
     _linkBlocks.clear();
     _linkFirstBlock.clear();
     taskCells();
@@ -604,6 +652,12 @@ void KPGanttView::makeLinkBlocks()
     }
 }
 
+void KPGanttView::forgetPredecessors()
+{
+    _predecessors.clear();
+    ++_predecessorsGeneration;
+}
+
 void KPGanttView::drawRelations(QPainter *painter, const QRectF &links, bool printing)
 {
     // A link whose successor is hidden draws nothing, so the links are
@@ -627,8 +681,7 @@ void KPGanttView::drawRelations(QPainter *painter, const QRectF &links, bool pri
     const int from = std::clamp(
         int(std::floor((links.top() - reach) / _rowHeight)) / ganttLinkBlockRows, 0, lastBlock);
     const int to = std::clamp(
-        int(std::floor((links.bottom() + reach) / _rowHeight)) / ganttLinkBlockRows, 0,
-        lastBlock);
+        int(std::floor((links.bottom() + reach) / _rowHeight)) / ganttLinkBlockRows, 0, lastBlock);
     std::vector<int> asked;
     for (int block = from; block <= to; ++block)
         for (const int i : _linkBlocks[size_t(block)])
@@ -671,8 +724,7 @@ void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
         if (x2 <= frameWidth
             && !_tierHolder.hasWorkingTime(
                 t, QNTimeSpanTask::initWithDuration(double(t2.baseSeconds() - t.baseSeconds()))))
-            noWork.addRect(
-                QRectF(x1 + 0.5, top, x2 - x1 + 0.5, std::max(0.0, shadedBottom - top)));
+            noWork.addRect(QRectF(x1 + 0.5, top, x2 - x1 + 0.5, std::max(0.0, shadedBottom - top)));
         if (_gridStyle & 1u) {
             grid.moveTo(std::max(x1, 0.0) + 0.5, std::max(-0.5, top));
             grid.lineTo(std::max(x1, 0.0) + 0.5, bottom);
@@ -727,12 +779,12 @@ void KPGanttView::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &
 
 void KPGanttView::notifiedOfNodeAttach(KPNode *)
 {
-    _predecessors.clear();
+    forgetPredecessors();
 }
 
 void KPGanttView::notifiedOfNodeDetach(KPNode *node)
 {
-    _predecessors.clear();
+    forgetPredecessors();
     // Cells point at branches and tasks: none may outlive its node until
     // the reload that follows.
     if (!dynamic_cast<KPBranchNode *>(node) && !dynamic_cast<KPTaskNode *>(node))
@@ -752,7 +804,7 @@ void KPGanttView::notifiedOfTaskNodeChange(KPNode *, const QString &key)
 
 void KPGanttView::notifiedOfTaskRelationNodeChange(KPNode *, const QString &key)
 {
-    _predecessors.clear();
+    forgetPredecessors();
     if (key == QLatin1String("linkType"))
         reloadDataDeferred();
 }

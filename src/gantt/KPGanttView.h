@@ -209,6 +209,10 @@ private:
     void invalidateCells();
     void makeCells();
     void makeLinkBlocks();
+    bool cellsMatchRows();
+    void renewCells();
+    void prepareCell(KPGanttTaskBarCell *cell);
+    void forgetPredecessors();
     void drawRelations(QPainter *painter, const QRectF &links, bool printing);
     void updatePropertiesForBarCell(KPGanttTaskBarCell *cell);
     void adjustFrame();
@@ -241,6 +245,9 @@ private:
     // Links' predecessors, kept across reloads until a link or node changes:
     // finding one by its id is costly.
     QHash<KPTaskRelationNode *, KPTaskNode *> _predecessors;
+    int _predecessorsGeneration = 0;
+    int _linkBlocksGeneration = 0;
+    std::vector<KPTaskNode *> _rowTasks; // each row's task when its cell was made
     QHash<KPTaskNode *, KPGanttTaskBarCell *> _cellsByTask;
     QHash<const KPGanttTaskBarCell *, int> _rowsByCell;
     bool _cellsMade = false;
