@@ -14,6 +14,7 @@
 #include "LargeProject.h"
 
 #include "gantt/KPGanttView.h"
+#include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/engine/CKpBaseDocument.h"
 #include "scheduling/engine/KPPMEngine.h"
 
@@ -35,6 +36,8 @@ constexpr int taskCount = 10000;
 // The project, scheduled once; kept for every benchmark of the run.
 struct Scheduled
 {
+    // Without the scheduling support branches have no dates, so no bars.
+    bool installed = (KPSchedulingSetup::install(), true);
     Project project { taskCount };
     KPPMEngine engine { project.document.get() };
     Scheduled() { engine.updateTaskDependencies(); }

@@ -74,7 +74,7 @@ KPGanttTaskRelationCell *KPAccessibleGanttItem::linkCell() const
         return nullptr;
     for (const auto &cell : _chart->relationCells())
         if (cell->node() == _node)
-            return cell.get();
+            return cell;
     return nullptr;
 }
 

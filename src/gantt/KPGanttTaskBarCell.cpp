@@ -129,24 +129,42 @@ QNDateTime KPGanttTaskBarCell::deadlineMoment(
     return moment;
 }
 
-void KPGanttTaskBarCell::constructCell(bool force)
+void KPGanttTaskBarCell::applyStyle()
 {
-    if (_constructed && !force)
+    if (!_styler)
         return;
+    const auto styler = std::move(_styler);
+    _styler = nullptr;
+    styler(this);
+}
+
+bool KPGanttTaskBarCell::barEnds(double *x1, double *x2, double *spanSeconds) const
+{
     if (!_branch || !_dataSource)
-        return;
+        return false;
     const std::optional<QNDateTime> begin = _branch->beginDate();
     const std::optional<QNDateTime> end = _branch->endDate();
     if (!begin || !end)
+        return false;
+    const QString span = _dataSource->timeSpan();
+    *spanSeconds = span.isEmpty() ? 0 : KPTaskHelper::asSeconds(span);
+    const auto [from, to] = snappedDates(*begin, *end, calendar(), *spanSeconds);
+    *x1 = std::nearbyint(_dataSource->positionForTime(from));
+    *x2 = std::nearbyint(_dataSource->positionForTime(to));
+    return true;
+}
+
+void KPGanttTaskBarCell::constructCell(bool force)
+{
+    applyStyle();
+    if (_constructed && !force)
+        return;
+    double x1 = 0, x2 = 0, spanSeconds = 0;
+    if (!barEnds(&x1, &x2, &spanSeconds))
         return;
     _pathsBuilt = false;
-    const QString span = _dataSource->timeSpan();
-    const double spanSeconds = span.isEmpty() ? 0 : KPTaskHelper::asSeconds(span);
-    const auto [from, to] = snappedDates(*begin, *end, calendar(), spanSeconds);
     KPTaskNode *taskNode = task();
     const bool milestone = taskNode && taskNode->isMilestone();
-    const double x1 = std::nearbyint(_dataSource->positionForTime(from));
-    const double x2 = std::nearbyint(_dataSource->positionForTime(to));
     _taskFrame = barFrame(x1, x2, _rowHeight, barHeight, milestone);
     _deadlineFrame = QRectF();
     _criticalFrame = _taskFrame.adjusted(-2, -2, 2, 2);
@@ -155,25 +173,10 @@ void KPGanttTaskBarCell::constructCell(bool force)
     _relationFrameL = QRectF(_taskFrame.x() - 14, handleY, 14, 14);
     _percentFrame = QRectF(
         _taskFrame.x(), _taskFrame.y() + completionYPos, _taskFrame.width(), completionHeight);
-    const QFontMetricsF metrics(ganttBarFont(_baseFontSize));
-    const double textX = _relationFrameR.right();
     _title = showTaskName ? _branch->title() : QString();
-    if (!_title.isEmpty()) {
-        const QSizeF size = metrics.size(Qt::TextSingleLine, _title);
-        _taskNameFrame = QRectF(
-            textX, std::floor((_rowHeight - size.height()) / 2) - 2, size.width(), size.height());
-    } else {
-        _taskNameFrame = QRectF(textX, _taskFrame.y(), 0, 0);
-    }
     _resources = showResources ? _branch->resources() : QString();
-    const double resourcesX = textX + _taskNameFrame.width() + 6;
-    if (!_resources.isEmpty()) {
-        const QSizeF size = metrics.size(Qt::TextSingleLine, _resources);
-        _resourcesFrame = QRectF(resourcesX, std::floor((_rowHeight - size.height()) / 2) - 2,
-            size.width(), size.height());
-    } else {
-        _resourcesFrame = QRectF(resourcesX, _taskFrame.y(), 0, 0);
-    }
+    // The texts are measured when their frames are first asked.
+    _textMeasured = false;
     if (showDeadline && taskNode) {
         if (const std::optional<QNDateTime> deadline = taskNode->deadline()) {
             const QNDateTime mark = deadlineMoment(*deadline, calendar(), spanSeconds);
@@ -184,20 +187,56 @@ void KPGanttTaskBarCell::constructCell(bool force)
     _constructed = true;
 }
 
-#define KP_GANTT_BAR_FRAME(name, field)                                                            \
+void KPGanttTaskBarCell::measureText()
+{
+    constructCell();
+    if (!_constructed || _textMeasured)
+        return;
+    _textMeasured = true;
+    const double textX = _relationFrameR.right();
+    const auto frameOf = [this](double x, const QString &text) {
+        if (text.isEmpty())
+            return QRectF(x, _taskFrame.y(), 0, 0);
+        const QSizeF size
+            = QFontMetricsF(ganttBarFont(_baseFontSize)).size(Qt::TextSingleLine, text);
+        return QRectF(
+            x, std::floor((_rowHeight - size.height()) / 2) - 2, size.width(), size.height());
+    };
+    _taskNameFrame = frameOf(textX, _title);
+    _resourcesFrame = frameOf(textX + _taskNameFrame.width() + 6, _resources);
+}
+
+double KPGanttTaskBarCell::widthBound()
+{
+    if (_constructed && _textMeasured && !_styler)
+        return cellSizeForBounds(QRectF()).width();
+    // Found without the style, which is costly to read: the bar as wide as
+    // a task's (a milestone's is narrower), both texts shown, and no
+    // character wider than three times the font's size.
+    double x1 = 0, x2 = 0, spanSeconds = 0;
+    if (!barEnds(&x1, &x2, &spanSeconds))
+        return 0;
+    const auto bound = [this](const QString &text) {
+        return text.isEmpty() ? 0.0 : double(text.size() + 1) * 3 * std::max(1.0, _baseFontSize);
+    };
+    return 14 + std::max(x2 - x1, 14.0) + 1 + 14 + bound(_branch->title()) + 6
+        + bound(_branch->resources());
+}
+
+#define KP_GANTT_BAR_FRAME(name, field, prepare)                                                   \
     QRectF KPGanttTaskBarCell::name()                                                              \
     {                                                                                              \
-        constructCell();                                                                           \
+        prepare();                                                                                 \
         return field;                                                                              \
     }
-KP_GANTT_BAR_FRAME(taskFrame, _taskFrame)
-KP_GANTT_BAR_FRAME(percentFrame, _percentFrame)
-KP_GANTT_BAR_FRAME(deadlineFrame, _deadlineFrame)
-KP_GANTT_BAR_FRAME(criticalFrame, _criticalFrame)
-KP_GANTT_BAR_FRAME(taskNameFrame, _taskNameFrame)
-KP_GANTT_BAR_FRAME(resourcesFrame, _resourcesFrame)
-KP_GANTT_BAR_FRAME(relationFrameRight, _relationFrameR)
-KP_GANTT_BAR_FRAME(relationFrameLeft, _relationFrameL)
+KP_GANTT_BAR_FRAME(taskFrame, _taskFrame, constructCell)
+KP_GANTT_BAR_FRAME(percentFrame, _percentFrame, constructCell)
+KP_GANTT_BAR_FRAME(deadlineFrame, _deadlineFrame, constructCell)
+KP_GANTT_BAR_FRAME(criticalFrame, _criticalFrame, constructCell)
+KP_GANTT_BAR_FRAME(taskNameFrame, _taskNameFrame, measureText)
+KP_GANTT_BAR_FRAME(resourcesFrame, _resourcesFrame, measureText)
+KP_GANTT_BAR_FRAME(relationFrameRight, _relationFrameR, constructCell)
+KP_GANTT_BAR_FRAME(relationFrameLeft, _relationFrameL, constructCell)
 #undef KP_GANTT_BAR_FRAME
 
 double KPGanttTaskBarCell::pixelsForPercent(double value)
@@ -233,7 +272,7 @@ bool KPGanttTaskBarCell::hitTest(const QPointF &point)
 
 QRectF KPGanttTaskBarCell::drawingRectForBounds(const QRectF &bounds)
 {
-    constructCell();
+    measureText();
     return _relationFrameL.united(_relationFrameR)
         .united(_taskNameFrame)
         .united(_resourcesFrame)
@@ -242,7 +281,7 @@ QRectF KPGanttTaskBarCell::drawingRectForBounds(const QRectF &bounds)
 
 QSizeF KPGanttTaskBarCell::cellSizeForBounds(const QRectF &bounds)
 {
-    constructCell();
+    measureText();
     return _relationFrameL.united(_relationFrameR)
         .united(_taskNameFrame)
         .united(_resourcesFrame)
@@ -370,7 +409,7 @@ void KPGanttTaskBarCell::buildPaths(bool milestone, bool summary, bool manual, d
 void KPGanttTaskBarCell::drawWithFrame(
     QPainter *painter, const QRectF &frame, const QRectF &visible, bool printing)
 {
-    constructCell();
+    measureText();
     KPTaskNode *taskNode = task();
     if (!_constructed || !taskNode)
         return;
@@ -473,6 +512,7 @@ QString KPGanttTaskBarCell::accessibilityCellTitle() const
 
 QString KPGanttTaskBarCell::accessibilityRoleTitle() const
 {
+    const_cast<KPGanttTaskBarCell *>(this)->applyStyle();
     KPTaskNode *taskNode = task();
     if (!taskNode)
         return {};

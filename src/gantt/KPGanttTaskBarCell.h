@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class KPBranchNode;
@@ -43,6 +44,16 @@ public:
     static QNDateTime deadlineMoment(
         const QNDateTime &deadline, const KPCalendarNode *calendar, double spanSeconds);
 
+    // The chart styles its cells as they are first used: the styler runs
+    // once, before the cell next needs its style properties.
+    void setStyler(std::function<void(KPGanttTaskBarCell *)> styler)
+    {
+        _styler = std::move(styler);
+    }
+    void applyStyle();
+    // The frames are computed again when next asked.
+    void setNeedsConstruct() { _constructed = false; }
+
     void constructCell(bool force = false);
     QRectF taskFrame();
     QRectF percentFrame();
@@ -59,6 +70,9 @@ public:
     bool hitTest(const QPointF &point);
     QRectF drawingRectForBounds(const QRectF &bounds);
     QSizeF cellSizeForBounds(const QRectF &bounds);
+    // At least the width of cellSizeForBounds of an empty rectangle, found
+    // without measuring text when the texts are not measured yet.
+    double widthBound();
     // Draws the row; visible is the chart's visible rectangle.
     void drawWithFrame(
         QPainter *painter, const QRectF &frame, const QRectF &visible, bool printing = false);
@@ -69,7 +83,11 @@ public:
     KPBranchNode *branch() const { return _branch; }
     KPTaskNode *task() const;
     bool isConstructed() const { return _constructed; }
-    void invalidate() { _dataSource = nullptr; }
+    void invalidate()
+    {
+        _dataSource = nullptr;
+        _styler = nullptr;
+    }
 
     double rowHeight() const { return _rowHeight; }
     void setRowHeight(double height);
@@ -106,14 +124,19 @@ public:
     bool isAccessibilityCellActive() const;
 
 private:
+    void measureText();
+    // The bar's ends on the chart and the scale's span; false without dates.
+    bool barEnds(double *x1, double *x2, double *spanSeconds) const;
     void buildPaths(bool milestone, bool summary, bool manual, double pixelRatio);
     const KPCalendarNode *calendar() const;
 
     KPBranchNode *_branch = nullptr;
     KPGanttCellDataSource *_dataSource = nullptr;
+    std::function<void(KPGanttTaskBarCell *)> _styler;
     double _rowHeight = 0;
     double _baseFontSize = 11;
     bool _constructed = false;
+    bool _textMeasured = false;
     QRectF _taskFrame;
     QRectF _criticalFrame;
     QRectF _relationFrameR;

@@ -88,6 +88,13 @@ KPTaskNode *KPGanttTaskRelationCell::predecessorTask() const
     return _link ? _link->predecessorTask() : nullptr;
 }
 
+QColor KPGanttTaskRelationCell::relationColor() const
+{
+    if (!_relationColor)
+        _relationColor = _view && _link ? _view->relationColor(_link) : QColor(Qt::black);
+    return *_relationColor;
+}
+
 void KPGanttTaskRelationCell::constructCell(bool force)
 {
     if (_constructed && !force)
@@ -127,7 +134,7 @@ void KPGanttTaskRelationCell::drawWithFrame(QPainter *painter, const QRectF &fra
     painter->save();
     if (painter->device() && painter->device()->devicePixelRatioF() == 1.0)
         painter->translate(0.5, 0.5);
-    painter->setPen(QPen(_relationColor, 1));
+    painter->setPen(QPen(relationColor(), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(*_pathCached);
     painter->restore();

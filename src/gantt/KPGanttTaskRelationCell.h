@@ -33,14 +33,18 @@ public:
         const QRectF &rect1, const QRectF &rect2, int linkType);
 
     void constructCell(bool force = false);
+    // The path is built again when next needed.
+    void setNeedsConstruct() { _constructed = false; }
     void drawWithFrame(QPainter *painter, const QRectF &frame);
     bool hitTest(const QPointF &point);
     QRectF bounds();
     KPTaskRelationNode *node() const { return _link; }
     KPTaskNode *successorTask() const;
     KPTaskNode *predecessorTask() const;
-    QColor relationColor() const { return _relationColor; }
+    // The chart's colour for the link, asked when first needed unless set.
+    QColor relationColor() const;
     void setRelationColor(const QColor &color) { _relationColor = color; }
+    void forgetRelationColor() { _relationColor.reset(); }
 
     bool isAccessibilityCellActive() const;
     // "Finish To Start link from Design to Build".
@@ -49,7 +53,7 @@ public:
 private:
     KPTaskRelationNode *_link = nullptr;
     KPGanttView *_view = nullptr;
-    QColor _relationColor = Qt::black;
+    mutable std::optional<QColor> _relationColor;
     bool _constructed = false;
     std::optional<QPainterPath> _pathCached;
 };

@@ -23,6 +23,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,10 @@ namespace {
 void ganttViewAppendRows(KPBranchNode *branch, QList<KPBranchNode *> *rows)
 {
     rows->append(branch);
+    // Only a branch with sub-branches has its style asked: a leaf's
+    // collapsing hides nothing.
+    if (branch->branches().empty())
+        return;
     const auto style = branch->branchStyle();
     if (style && style->branchCollapsed())
         return;
@@ -77,6 +82,7 @@ void KPGanttView::setDocument(KPDocumentNode *document, KPLayoutContext *context
     if (_documentNode)
         _documentNode->removeFromObservers(this);
     invalidateCells();
+    forgetPredecessors();
     _objectsCache.reset();
     _documentNode = document;
     _context = context;
@@ -201,11 +207,17 @@ const std::vector<std::unique_ptr<KPGanttTaskBarCell>> &KPGanttView::taskCells()
     return _taskCells;
 }
 
-const std::vector<std::unique_ptr<KPGanttTaskRelationCell>> &KPGanttView::relationCells()
+const std::vector<KPGanttTaskRelationCell *> &KPGanttView::relationCells()
 {
     if (!_cellsMade)
         makeCells();
-    return _relationCells;
+    if (!_relationCells) {
+        _relationCells.emplace();
+        for (const auto &cell : _linkCells)
+            if (!KPGanttTaskBarCell::isTaskHidden(cell->successorTask()))
+                _relationCells->push_back(cell.get());
+    }
+    return *_relationCells;
 }
 
 KPGanttTaskBarCell *KPGanttView::cellAtRow(int row)
@@ -229,11 +241,17 @@ void KPGanttView::invalidateCells()
 {
     for (const auto &cell : _taskCells)
         cell->invalidate();
-    _relationCells.clear();
+    _relationCells.reset();
+    _linkCells.clear();
+    _linkRows.clear();
+    _rowTasks.clear();
     _taskCells.clear();
     _cellsByTask.clear();
     _rowsByCell.clear();
     _cellsMade = false;
+    _linkBlocks.clear();
+    _linkFirstBlock.clear();
+    _linkBlocksMade = false;
 }
 
 QColor KPGanttView::relationColor(KPTaskRelationNode *link) const
@@ -256,26 +274,66 @@ void KPGanttView::makeCells()
 {
     _cellsMade = true;
     const int rows = numberOfRows();
+    _taskCells.reserve(size_t(rows));
+    _cellsByTask.reserve(rows);
+    _rowsByCell.reserve(rows);
     for (int i = 0; i < rows; ++i) {
         KPBranchNode *branch = _objectsCache->at(i);
         auto cell = std::make_unique<KPGanttTaskBarCell>(branch, &_tierHolder);
-        if (KPTaskNode *task = ganttViewTaskOf(branch); task && !_cellsByTask.contains(task))
+        KPTaskNode *task = ganttViewTaskOf(branch);
+        if (task && !_cellsByTask.contains(task))
             _cellsByTask.insert(task, cell.get());
+        if (task) {
+            for (const auto &link : task->relations()) {
+                _linkCells.push_back(std::make_unique<KPGanttTaskRelationCell>(link.get(), this));
+                _linkRows.push_back(i);
+            }
+        }
         _rowsByCell.insert(cell.get(), i);
+        _rowTasks.push_back(task);
+        prepareCell(cell.get());
         _taskCells.push_back(std::move(cell));
     }
-    for (const auto &cell : _taskCells)
-        updatePropertiesForBarCell(cell.get());
-    for (const auto &cell : _taskCells) {
-        KPTaskNode *task = cell->task();
-        if (!task || KPGanttTaskBarCell::isTaskHidden(task))
+}
+
+bool KPGanttView::cellsMatchRows()
+{
+    if (_rowTasks.size() != _taskCells.size())
+        return false;
+    size_t link = 0;
+    for (size_t row = 0; row < _taskCells.size(); ++row) {
+        KPTaskNode *task = ganttViewTaskOf(_taskCells[row]->branch());
+        if (task != _rowTasks[row])
+            return false;
+        if (!task)
             continue;
-        for (const auto &link : task->relations()) {
-            auto relation = std::make_unique<KPGanttTaskRelationCell>(link.get(), this);
-            relation->setRelationColor(relationColor(link.get()));
-            _relationCells.push_back(std::move(relation));
-        }
+        for (const auto &relation : task->relations())
+            if (link >= _linkCells.size() || _linkCells[link++]->node() != relation.get())
+                return false;
     }
+    return link == _linkCells.size();
+}
+
+void KPGanttView::renewCells()
+{
+    for (const auto &cell : _taskCells) {
+        *cell = KPGanttTaskBarCell(cell->branch(), &_tierHolder);
+        prepareCell(cell.get());
+    }
+    for (const auto &relation : _linkCells)
+        *relation = KPGanttTaskRelationCell(relation->node(), this);
+    _relationCells.reset();
+    // The link index holds rows only: it stays while the predecessors do.
+    if (_linkBlocksGeneration != _predecessorsGeneration)
+        _linkBlocksMade = false;
+}
+
+void KPGanttView::prepareCell(KPGanttTaskBarCell *cell)
+{
+    cell->setBaseFontSize(_baseFontSize);
+    cell->setRowHeight(_rowHeight);
+    // Styles are costly to read: a cell takes its own when first used.
+    cell->setStyler([this](KPGanttTaskBarCell *styled) { updatePropertiesForBarCell(styled); });
 }
 
 void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
@@ -312,6 +370,8 @@ void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
     }
     cell->setBaseFontSize(_baseFontSize);
     cell->setRowHeight(_rowHeight);
+    if (!task || !task->isMilestone())
+        _tallestBar = std::max(_tallestBar, cell->barHeight);
     auto *project
         = _documentNode ? dynamic_cast<KPProjectNode *>(_documentNode->project()) : nullptr;
     cell->showCritical = project && project->showCriticalPath();
@@ -395,9 +455,17 @@ void KPGanttView::reloadData()
     _tierHolder.setStartTime(first);
     _tierHolder.setMinTime(first);
     _tierHolder.setMaxTime(maxTime());
+    std::optional<QList<KPBranchNode *>> previousRows = std::move(_objectsCache);
     _objectsCache.reset();
-    invalidateCells();
-    if (!_tierHolder.startTime() || !_tierHolder.minTime() || !_tierHolder.maxTime()) {
+    const bool timed = _tierHolder.startTime() && _tierHolder.minTime() && _tierHolder.maxTime();
+    // The same rows with the same tasks and links keep their cells, each
+    // made anew in place: the cells of a large chart are many to allocate.
+    if (timed && _cellsMade && previousRows && numberOfRows() == int(previousRows->size())
+        && *_objectsCache == *previousRows && cellsMatchRows())
+        renewCells();
+    else
+        invalidateCells();
+    if (!timed) {
         _tierHolder.destroyTiers();
         _reloaded = true;
         adjustFrame();
@@ -412,7 +480,7 @@ void KPGanttView::reloadData()
         _tierHolder.addTier(QStringLiteral("tier1"));
         _tierHolder.addTier(QStringLiteral("tier2"));
         _tierHolder.updateFromTimeHolder();
-        makeCells();
+        taskCells();
         // One empty interval before the earliest date.
         const double back = _tierHolder.timeIntervalForPixels(_tierHolder.minTimeSpanWidth());
         _tierHolder.setStartTime(QNDateTime::dateTimeWithBaseSeconds(
@@ -426,12 +494,16 @@ void KPGanttView::reloadData()
 
 void KPGanttView::refreshData()
 {
+    // Every cell reads its style and computes its frames again, each when
+    // next used.
     for (const auto &cell : _taskCells) {
-        updatePropertiesForBarCell(cell.get());
-        cell->constructCell(true);
+        cell->setStyler([this](KPGanttTaskBarCell *styled) { updatePropertiesForBarCell(styled); });
+        cell->setNeedsConstruct();
     }
-    for (const auto &relation : _relationCells)
-        relation->constructCell(true);
+    for (const auto &relation : _linkCells) {
+        relation->forgetRelationColor();
+        relation->setNeedsConstruct();
+    }
     viewport()->update();
 }
 
@@ -439,8 +511,10 @@ QSizeF KPGanttView::canvasBounds()
 {
     double width = _tierHolder.maxTime() ? _tierHolder.positionForTime(*_tierHolder.maxTime()) : 0;
     const double height = numberOfRows() * _rowHeight;
+    // Only a row whose texts could make it the widest has them measured.
     for (const auto &cell : taskCells())
-        width = std::max(width, cell->cellSizeForBounds(QRectF()).width());
+        if (cell->widthBound() > width)
+            width = std::max(width, cell->cellSizeForBounds(QRectF()).width());
     return QSizeF(std::ceil(width), std::ceil(height));
 }
 
@@ -521,14 +595,103 @@ void KPGanttView::drawChart(
         return;
     drawPageBackground(painter, rect);
     const auto &cells = taskCells();
-    if (!cells.empty() && int(cells.size()) == numberOfRows())
-        for (size_t row = 0; row < cells.size(); ++row)
-            cells[row]->drawWithFrame(painter, rectOfRow(int(row)), visible, printing);
+    if (!cells.empty() && int(cells.size()) == numberOfRows()) {
+        // A bar draws only near the visible area (the cell tells exactly);
+        // its text may stand a little above or below its row, so the rows
+        // asked reach a few rows further.
+        int first = 0;
+        int last = int(cells.size()) - 1;
+        if (!printing && _rowHeight > 0) {
+            const double reach = 128 + 2 * _baseFontSize + _rowHeight + 32;
+            const QRectF near = visible.adjusted(0, -reach, 0, reach);
+            first = std::max(first, int(std::floor(near.top() / _rowHeight)));
+            last = std::min(last, int(std::floor(near.bottom() / _rowHeight)));
+        }
+        for (int row = first; row <= last; ++row)
+            cells[size_t(row)]->drawWithFrame(painter, rectOfRow(row), visible, printing);
+    }
     // Links are stroked only where they can show: the painter would clip
     // the rest, after stroking every one of them.
-    const QRectF links = printing ? frame : rect.adjusted(-2, -2, 2, 2);
-    for (const auto &relation : relationCells())
-        relation->drawWithFrame(painter, links);
+    drawRelations(painter, printing ? frame : rect.adjusted(-2, -2, 2, 2), printing);
+}
+
+namespace {
+constexpr int ganttLinkBlockRows = 32;
+}
+
+void KPGanttView::makeLinkBlocks()
+{
+    if (_linkBlocksMade)
+        return;
+    _linkBlocksMade = true;
+    _linkBlocksGeneration = _predecessorsGeneration;
+    _linkBlocks.clear();
+    _linkFirstBlock.clear();
+    taskCells();
+    const auto &relations = _linkCells;
+    _linkBlocks.resize(size_t(numberOfRows() / ganttLinkBlockRows + 1));
+    _linkFirstBlock.assign(relations.size(), -1);
+    for (size_t i = 0; i < relations.size(); ++i) {
+        KPTaskRelationNode *link = relations[i]->node();
+        auto known = _predecessors.constFind(link);
+        if (known == _predecessors.cend())
+            known = _predecessors.insert(link, relations[i]->predecessorTask());
+        KPGanttTaskBarCell *before = cellForTask(*known);
+        // Without both bars the link has no line; the successor's is the
+        // row the link was listed from.
+        if (!before)
+            continue;
+        const int row1 = rowForCell(before), row2 = _linkRows[i];
+        if (row1 < 0 || row2 < 0)
+            continue;
+        const int first = std::min(row1, row2) / ganttLinkBlockRows;
+        const int last = std::max(row1, row2) / ganttLinkBlockRows;
+        _linkFirstBlock[i] = first;
+        for (int block = first; block <= last; ++block)
+            _linkBlocks[size_t(block)].push_back(int(i));
+    }
+}
+
+void KPGanttView::forgetPredecessors()
+{
+    _predecessors.clear();
+    ++_predecessorsGeneration;
+}
+
+void KPGanttView::drawRelations(QPainter *painter, const QRectF &links, bool printing)
+{
+    // A link whose successor is hidden draws nothing, so the links are
+    // asked without reading the successors' styles.
+    taskCells();
+    const auto &relations = _linkCells;
+    if (printing || _rowHeight <= 0) {
+        for (const auto &relation : relations)
+            relation->drawWithFrame(painter, links);
+        return;
+    }
+    makeLinkBlocks();
+    if (_linkBlocks.empty())
+        return;
+    // A line runs through its bars' middles, 2 points outside a bar's edge
+    // or 10 points off a middle, with a 4-point arrow head; bars are styled
+    // as they are used, so the reach allows bars of a few rows besides the
+    // tallest styled.
+    const double reach = std::max({ _tallestBar, 14.0, 4 * _rowHeight }) / 2 + 32;
+    const int lastBlock = int(_linkBlocks.size()) - 1;
+    const int from = std::clamp(
+        int(std::floor((links.top() - reach) / _rowHeight)) / ganttLinkBlockRows, 0, lastBlock);
+    const int to = std::clamp(
+        int(std::floor((links.bottom() + reach) / _rowHeight)) / ganttLinkBlockRows, 0, lastBlock);
+    std::vector<int> asked;
+    for (int block = from; block <= to; ++block)
+        for (const int i : _linkBlocks[size_t(block)])
+            // A link of several blocks is asked once, from the first.
+            if (block == from || _linkFirstBlock[size_t(i)] == block)
+                asked.push_back(i);
+    // In list order, so crossing lines overlap as they always do.
+    std::sort(asked.begin(), asked.end());
+    for (const int i : asked)
+        relations[size_t(i)]->drawWithFrame(painter, links);
 }
 
 void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
@@ -542,6 +705,13 @@ void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
     QPainterPath working;
     working.addRect(QRectF(0, 0, frameWidth, contentHeight).intersected(rect));
     KPFill::fillType(*painter, working, _workFillType, 0, _workColor1, _workColor2);
+    // Shading and lines run the whole content height; only the part near the
+    // painted rectangle can show, so that is all that is built. A gradient
+    // spans the shaded shape, which therefore keeps its full height.
+    const bool whole = _noWorkFillType == 1;
+    const double top = whole ? -1.0 : std::max(-1.0, rect.top() - 2);
+    const double bottom = std::min(contentHeight, rect.bottom() + 2);
+    const double shadedBottom = whole ? contentHeight - 1 : std::min(contentHeight - 1, bottom);
     QPainterPath noWork;
     QPainterPath grid;
     QNDateTime t = KPTaskHelper::floor(_tierHolder.timeForX(rect.left()), span);
@@ -554,17 +724,19 @@ void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
         if (x2 <= frameWidth
             && !_tierHolder.hasWorkingTime(
                 t, QNTimeSpanTask::initWithDuration(double(t2.baseSeconds() - t.baseSeconds()))))
-            noWork.addRect(QRectF(x1 + 0.5, -1, x2 - x1 + 0.5, contentHeight));
+            noWork.addRect(QRectF(x1 + 0.5, top, x2 - x1 + 0.5, std::max(0.0, shadedBottom - top)));
         if (_gridStyle & 1u) {
-            grid.moveTo(std::max(x1, 0.0) + 0.5, -0.5);
-            grid.lineTo(std::max(x1, 0.0) + 0.5, contentHeight);
+            grid.moveTo(std::max(x1, 0.0) + 0.5, std::max(-0.5, top));
+            grid.lineTo(std::max(x1, 0.0) + 0.5, bottom);
         }
         t = t2;
         if (x2 > frameWidth)
             break;
     }
-    if (_gridStyle & 2u) {
-        for (double y = -0.5; y <= contentHeight; y += _rowHeight) {
+    if ((_gridStyle & 2u) && _rowHeight > 0) {
+        const double firstRow = std::max(0.0, std::floor((top + 0.5) / _rowHeight));
+        for (double y = -0.5 + firstRow * _rowHeight; y <= contentHeight && y <= bottom + 1;
+             y += _rowHeight) {
             grid.moveTo(0.5, y);
             grid.lineTo(frameWidth + 0.5, y);
         }
@@ -607,10 +779,12 @@ void KPGanttView::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &
 
 void KPGanttView::notifiedOfNodeAttach(KPNode *)
 {
+    forgetPredecessors();
 }
 
 void KPGanttView::notifiedOfNodeDetach(KPNode *node)
 {
+    forgetPredecessors();
     // Cells point at branches and tasks: none may outlive its node until
     // the reload that follows.
     if (!dynamic_cast<KPBranchNode *>(node) && !dynamic_cast<KPTaskNode *>(node))
@@ -630,6 +804,7 @@ void KPGanttView::notifiedOfTaskNodeChange(KPNode *, const QString &key)
 
 void KPGanttView::notifiedOfTaskRelationNodeChange(KPNode *, const QString &key)
 {
+    forgetPredecessors();
     if (key == QLatin1String("linkType"))
         reloadDataDeferred();
 }

@@ -77,7 +77,8 @@ public:
     KPGanttTaskBarCell *cellForTask(KPTaskNode *task);
     int rowForCell(KPGanttTaskBarCell *cell) const;
     const std::vector<std::unique_ptr<KPGanttTaskBarCell>> &taskCells();
-    const std::vector<std::unique_ptr<KPGanttTaskRelationCell>> &relationCells();
+    // The link cells of the links whose successor shows, in row order.
+    const std::vector<KPGanttTaskRelationCell *> &relationCells();
 
     // The range the chart shows: the root tasks' dates, else the project's.
     std::optional<QNDateTime> minTime() const;
@@ -103,6 +104,10 @@ public:
     // The switch commands whose setting is on.
     QSet<QString> switchesOn() const;
     const std::optional<QNDateTime> &requestedTime() const { return _requestedTime; }
+
+    // A link's colour: its predecessor's outline colour, faded unless both
+    // tasks are active.
+    QColor relationColor(KPTaskRelationNode *link) const;
 
     void reloadData();
     void reloadDataDeferred(bool deferred = true);
@@ -203,12 +208,17 @@ protected:
 private:
     void invalidateCells();
     void makeCells();
+    void makeLinkBlocks();
+    bool cellsMatchRows();
+    void renewCells();
+    void prepareCell(KPGanttTaskBarCell *cell);
+    void forgetPredecessors();
+    void drawRelations(QPainter *painter, const QRectF &links, bool printing);
     void updatePropertiesForBarCell(KPGanttTaskBarCell *cell);
     void adjustFrame();
     void restoreScale();
     void timeHolderDidChange();
     void drawPageBackground(QPainter *painter, const QRectF &rect);
-    QColor relationColor(KPTaskRelationNode *link) const;
     QPoint scrollOffset() const;
     QRectF visibleRect() const;
     void scrollToX(double x);
@@ -227,10 +237,29 @@ private:
     KPGanttTierHolderCell _tierHolder;
     std::optional<QList<KPBranchNode *>> _objectsCache;
     std::vector<std::unique_ptr<KPGanttTaskBarCell>> _taskCells;
-    std::vector<std::unique_ptr<KPGanttTaskRelationCell>> _relationCells;
+    // A cell for every link of every row's task; whether a successor is
+    // hidden is a costly style read, asked only by relationCells().
+    std::vector<std::unique_ptr<KPGanttTaskRelationCell>> _linkCells;
+    std::vector<int> _linkRows; // each link cell's successor row
+    std::optional<std::vector<KPGanttTaskRelationCell *>> _relationCells;
+    // Links' predecessors, kept across reloads until a link or node changes:
+    // finding one by its id is costly.
+    QHash<KPTaskRelationNode *, KPTaskNode *> _predecessors;
+    int _predecessorsGeneration = 0;
+    int _linkBlocksGeneration = 0;
+    std::vector<KPTaskNode *> _rowTasks; // each row's task when its cell was made
     QHash<KPTaskNode *, KPGanttTaskBarCell *> _cellsByTask;
     QHash<const KPGanttTaskBarCell *, int> _rowsByCell;
     bool _cellsMade = false;
+    // The link cells by rows, in blocks of rows: a link is listed in every
+    // block from its upper bar's row to its lower bar's, so drawing asks only
+    // the links that can cross the painted rows. Made on the first drawing
+    // after a reload.
+    std::vector<std::vector<int>> _linkBlocks;
+    std::vector<int> _linkFirstBlock;
+    bool _linkBlocksMade = false;
+    // The tallest bar of the cells styled since the chart was made.
+    double _tallestBar = 14;
     QTimer _reloadTimer;
     bool _reloaded = false;
     int _reloadCount = 0;
