@@ -5,12 +5,15 @@
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "foundation/system/KPStringPathExtension.h"
 #include "model/KPReferenceNode.h"
 #include "platform/AttributedString.h"
 #include "platform/Error.h"
 #include "platform/RichTextRTF.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
 #include "winedition/KPWINObjectModel.h"
 #include "winedition/KPWINStdTimeValue.h"
 
@@ -80,6 +83,8 @@ struct Converter
     {
         branch.setIncludeInExport(node.includeInExport());
         branch.setCollapsedRecursive(node.collapsed(), false);
+        if (auto *image = qobject_cast<KPWINImageView *>(node.objectForType(KPWINImageView::staticMetaObject)))
+            setPicture(*branch.addPicture(), *image);
         if (auto *icons = qobject_cast<KPWINIconView *>(node.objectForType(KPWINIconView::staticMetaObject)))
             branch.setIcons(icons->icons());
         if (const KPWINTimeInfo *time = node.timeInfo()) {
@@ -94,6 +99,25 @@ struct Converter
             branch.addComment()->setText(platform::AttributedString(note));
         for (KPPersistentObject *entry : node.resourses())
             addResource(branch, entry);
+    }
+
+    static void setPicture(KPPictureNode &picture, const KPWINImageView &view)
+    {
+        if (const auto bytes = view.embeddedImageData()) {
+            picture.addPictureData(*bytes, picture.uniqueId());
+        } else {
+            const QString path = view.imagePath();
+            if (KPStringPathExtension::isMMCPath(path))
+                picture.setTargetRef(path);
+            else if (!path.isEmpty())
+                picture.setFilePath(path);
+        }
+        picture.setTitle(view.name());
+        picture.setIncludeInExport(view.includeInExport());
+        auto style = picture.pictureStyle();
+        style->setPictureSize(view.boundingRect().size());
+        style->setPictureKeepAspect(view.maintainAspectRatio());
+        style->setPictureOpacity(view.macOpacity());
     }
 
     static int linkType(const KPWINObjectLink *link)
@@ -225,6 +249,11 @@ struct Converter
             comment->setText(platform::AttributedString(note->text()));
             document.addComment(comment);
             comment->setFloatingTargetNode(target);
+        } else if (auto *image = qobject_cast<KPWINFloatingImageView *>(entry)) {
+            auto picture = std::make_shared<KPPictureNode>();
+            document.addPicture(picture);
+            picture->setFloatingTargetNode(target);
+            setPicture(*picture, *image);
         }
     }
 };

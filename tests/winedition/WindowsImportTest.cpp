@@ -2,6 +2,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
 #include "package/KPBinPersistentStorageManager.h"
 #include "package/KPPersistentObjectManager.h"
@@ -13,7 +14,9 @@
 #include "winedition/KPWINObjectModel.h"
 #include "winedition/KPWINRepository.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -60,6 +63,17 @@ QByteArray refs(std::initializer_list<int> ids)
     return bytes;
 }
 
+QByteArray png()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // A small map: a document 800 high holding two root nodes; the first has
 // a title, a note, a date, a URL attachment, a connection to the second by
 // id and a sub-branch; a floating note hangs on the document.
@@ -72,7 +86,7 @@ QByteArray mapStream()
     b.record("CTimeTypeWeekly", id(3), 0);
     b.record("CMMDocumentNode", id(2), 4).binaryProp("SubnodesBin", refs({10, 20}));
     b.longProp("DocBGColor", qint32(0x80ff0000u)).longProp("HorizontalGap", 30);
-    b.binaryProp("ExternalObjectsListBin", refs({40}));
+    b.binaryProp("ExternalObjectsListBin", refs({40, 25}));
     // Root node 10: title through container item and item object.
     b.record("CNode", id(10), 6).binaryProp("ObjectListBin", refs({11})).binaryProp("SubnodesBin", refs({30}));
     rect(b, "BoundingRect", 120, 40, 220, 80);
@@ -86,11 +100,18 @@ QByteArray mapStream()
     b.record("CUrlLink", id(17), 1).stringProp("UrlPath", QStringLiteral("https://example.org/"));
     b.record("CBranchRelationObjectRes", id(18), 1).binaryProp("LinkObject", refs({19}));
     b.record("CRelationLink", id(19), 1).binaryProp("LinkTargetOID", QByteArray::fromHex(id(20)));
-    b.record("CNode", id(20), 0);
+    // Root node 20: an embedded picture; the document has a floating one.
+    b.record("CNode", id(20), 1).binaryProp("ObjectListBin", refs({21}));
+    b.record("CContainerItem", id(21), 1).binaryProp("ObjectListBin", refs({22}));
+    b.record("CItemObject", id(22), 1).binaryProp("ContainedObject", refs({23}));
+    b.record("CImageView", id(23), 3).binaryProp("FileHandle", refs({24})).stringProp("Name", QStringLiteral("pic"));
+    rect(b, "BoundingRect", 0, 0, 40, 30);
+    b.record("CFileHandle", id(24), 2).stringProp("FilePath", QStringLiteral("C:\\pics\\p.png")).binaryProp("FileStream", png());
+    b.record("CFloatingImageView", id(25), 2).binaryProp("FileHandle", refs({24})).stringProp("Name", QStringLiteral("float"));
     b.record("CNode", id(30), 0);
-    // Count: 1,3,2,10,11,12,13,14,15,16,17,18,19,20,30,40 = 16 records.
+    // Count: 1,3,2,10-19,20-25,30,40 = 21 records.
     b.record("CNoteTextView", id(40), 1).stringProp("Text", QStringLiteral("floating"));
-    b.out.replace(0, 4, WinStreamBuilder().i32(16).out);
+    b.out.replace(0, 4, WinStreamBuilder().i32(21).out);
     return b.out;
 }
 
@@ -128,6 +149,11 @@ TEST(WindowsImportTest, SmallMapConverts)
     ASSERT_EQ(plan->attachments().size(), 1);
     EXPECT_TRUE(plan->attachments().at(0)->targetRef().contains(u"https://example.org/"));
     EXPECT_EQ(document->comments().size(), 1);
+    const auto &pictured = roots.at(1);
+    ASSERT_TRUE(pictured->picture());
+    EXPECT_EQ(pictured->picture()->title(), u"pic");
+    EXPECT_FALSE(pictured->picture()->image().isNull());
+    ASSERT_EQ(document->pictures().size(), 1);
 
     // Two generations give equal, independent documents.
     auto again = reader->generateDocumentNode();
