@@ -153,7 +153,7 @@ bool KPBinPersistentStorage::saveWinComVariant(const KPWINComVariant &value, con
         return saveLong(qint32(quint32(quint64(number))), name);
     }
     case KPWINComVariant::R4:
-        return saveFloat(value.value().toFloat(), name);
+        return saveFloat(KPWinStrings::narrowToFloat(value.value().toDouble()), name);
     case KPWINComVariant::R8:
         return saveDouble(value.value().toDouble(), name);
     case KPWINComVariant::BSTR:
@@ -207,7 +207,7 @@ bool KPBinPersistentStorage::loadFloat(float *value, const QString &name) const
     const QVariant *stored = numberNamed(name);
     if (!stored)
         return false;
-    *value = stored->toFloat();
+    *value = KPWinStrings::narrowToFloat(stored->toDouble());
     return true;
 }
 
@@ -283,7 +283,7 @@ std::optional<KPWINComVariant> KPBinPersistentStorage::loadWinComVariantWithProp
         variant.setStringValue(it->value().toString());
         break;
     case KPPSProperty::Float:
-        variant.setFloatValue(it->value().toFloat());
+        variant.setFloatValue(KPWinStrings::narrowToFloat(it->value().toDouble()));
         break;
     default:
         return std::nullopt;

@@ -132,7 +132,7 @@ bool KPPSProperty::saveToBinStorageManager(KPBinPersistentStorageManager &manage
         return data.isEmpty() || manager.writeBinaryData(data);
     }
     case Float: {
-        const float value = _value.toFloat();
+        const float value = KPWinStrings::narrowToFloat(_value.toDouble());
         quint32 bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         return writeLittle(manager, bits);

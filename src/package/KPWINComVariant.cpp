@@ -1,5 +1,6 @@
 #include "package/KPWINComVariant.h"
 
+#include "package/KPWinStrings.h"
 #include "platform/Assertion.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ QString numberText(const QVariant &value)
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Float:
-        return QString::number(value.toFloat(), 'g', QLocale::FloatingPointShortest);
+        return QString::number(value.value<float>(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     default:
@@ -187,7 +188,7 @@ quint32 KPWINComVariant::unsignedIntValue() const
 float KPWINComVariant::floatValue() const
 {
     requireType(R4);
-    return _value.toFloat();
+    return KPWinStrings::narrowToFloat(_value.toDouble());
 }
 
 double KPWINComVariant::doubleValue() const
@@ -248,7 +249,7 @@ bool KPWINComVariant::convertToType(int type)
         if (!scanDouble(text, &number))
             return false;
         if (type == R4)
-            _value = float(number);
+            _value = KPWinStrings::narrowToFloat(number);
         else
             _value = number;
         _type = type;

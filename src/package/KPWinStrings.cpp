@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <limits>
+
 namespace KPWinStrings {
 
 namespace {
@@ -87,6 +89,16 @@ QByteArray bstringData(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i)
         qToLittleEndian<quint16>(text.at(i).unicode(), bytes + 4 + 2 * i);
     return data;
+}
+
+float narrowToFloat(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (value > largest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return float(value);
 }
 
 } // namespace KPWinStrings

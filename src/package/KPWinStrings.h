@@ -20,4 +20,8 @@ QString stringWithBSTRData(const QByteArray &data);
 // units little-endian, the zero unit.
 QByteArray bstringData(const QString &text);
 
+// A stored number as a float: values beyond the float range become
+// infinities instead of an undefined conversion.
+float narrowToFloat(double value);
+
 } // namespace KPWinStrings

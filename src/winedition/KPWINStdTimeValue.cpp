@@ -125,12 +125,12 @@ void KPWINStdTimeValue::updateComponents() const
             const double after = days - double(starts[lastLeapRuleYear + 1]);
             const double years = std::floor(after / 365);
             c.year = lastLeapRuleYear + 1 + years;
-            monthAndDay(std::clamp(int(after - years * 365), 0, 364), false, &c.month, &c.day);
+            monthAndDay(int(std::clamp(after - years * 365, 0.0, 364.0)), false, &c.month, &c.day);
         } else {
             const double year = std::floor(_time / secondsPerYear);
             c.year = year;
             const double dayOfYear = std::floor((_time - year * secondsPerYear) / secondsPerDay);
-            monthAndDay(std::clamp(int(dayOfYear), 0, 364), false, &c.month, &c.day);
+            monthAndDay(int(std::clamp(dayOfYear, 0.0, 364.0)), false, &c.month, &c.day);
         }
     }
     _componentTime = c;
@@ -159,7 +159,8 @@ void KPWINStdTimeValue::getDay(long long *day, int *hour, int *minute, int *seco
 {
     const double time = std::isfinite(_time) ? _time : 0;
     const double days = std::trunc(time / secondsPerDay);
-    const double rest = time - days * secondsPerDay;
+    // fmod is exact, so the rest stays below a day however large the time.
+    const double rest = std::fmod(time, secondsPerDay);
     const double hours = std::trunc(rest / 3600);
     const double minutes = std::trunc((rest - hours * 3600) / 60);
     if (day)
@@ -178,7 +179,7 @@ void KPWINStdTimeValue::getWeek(long long *week, int *day, int *hour, int *minut
     const double weeks = std::trunc(time / (7 * secondsPerDay));
     if (week)
         *week = clampToLongLong(weeks);
-    KPWINStdTimeValue rest(time - weeks * 7 * secondsPerDay);
+    KPWINStdTimeValue rest(std::fmod(time, 7 * secondsPerDay));
     long long days = 0;
     rest.getDay(&days, hour, minute, second);
     if (day)
