@@ -5,6 +5,7 @@
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
 #include "package/KPBinPersistentStorageManager.h"
+#include "package/KPDocumentPackage.h"
 #include "package/KPPersistentObjectManager.h"
 #include "package/WinStreamBuilder.h"
 #include "scheduling/KPSchedulingSetup.h"
@@ -154,6 +155,22 @@ TEST(WindowsImportTest, SmallMapConverts)
     EXPECT_EQ(pictured->picture()->title(), u"pic");
     EXPECT_FALSE(pictured->picture()->image().isNull());
     ASSERT_EQ(document->pictures().size(), 1);
+
+    // Saved as a package and reopened, the map keeps its branches, their
+    // ids and the connection's target.
+    platform::Error saveError;
+    const QByteArray package = KPDocumentPackage::zipData(*document, &saveError);
+    ASSERT_FALSE(package.isEmpty()) << saveError.localizedFailureReason.toStdString();
+    auto reopened = KPDocumentPackage::initWithZipData(package, &saveError);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->rootBranches().size(), 2);
+    EXPECT_EQ(reopened->rootBranches().at(0)->title(), u"Plan");
+    EXPECT_EQ(reopened->rootBranches().at(0)->uniqueId(), QString::fromLatin1(id(10)));
+    EXPECT_EQ(reopened->rootBranches().at(0)->branchStyle()->branchParentOffset(), QPointF(120, 760));
+    ASSERT_EQ(reopened->rootBranches().at(0)->connections().size(), 1);
+    EXPECT_EQ(reopened->rootBranches().at(0)->connections().at(0)->targetRef(), plan->connections().at(0)->targetRef());
+    EXPECT_TRUE(reopened->rootBranches().at(1)->picture());
+    reopened->destroy();
 
     // Two generations give equal, independent documents.
     auto again = reader->generateDocumentNode();
