@@ -87,8 +87,11 @@ bool KPWINDocumentImporter::loadGraph(const QByteArray &data, QString *reason)
         qWarning("Windows document file holds %d document objects; the first is read", int(documents.size()));
     auto *document = static_cast<KPWINBaseDoc *>(documents.first());
     _winDocumentNode = kp_checked_cast<KPWINDocumentNode>(document->documentNode());
-    if (auto *mindMap = qobject_cast<KPWINMindMapBaseDoc *>(document))
+    _mindMapDocument = false;
+    if (auto *mindMap = qobject_cast<KPWINMindMapBaseDoc *>(document)) {
         _documentSize = mindMap->documentSize();
+        _mindMapDocument = true;
+    }
     _timeScaleType = timeScaleTypeFromWINTimeType(document->timeType());
     return true;
 }
@@ -115,6 +118,7 @@ std::shared_ptr<KPDocumentNode> KPWINDocumentImporter::generateDocumentNode()
     conversion.embeddedFileFolder = sourceFolder();
     conversion.documentSize = _documentSize;
     conversion.timeScaleType = _timeScaleType;
+    conversion.mindMapDocument = _mindMapDocument;
     _documentNode = conversion.convert(_winDocumentNode);
     _generating = false;
     return _documentNode;

@@ -39,5 +39,6 @@ private:
     KPWINDocumentNode *_winDocumentNode = nullptr;
     QSizeF _documentSize;
     int _timeScaleType = 0;
+    bool _mindMapDocument = false;
     bool _generating = false;
 };

@@ -241,7 +241,23 @@ struct Converter
         attachment->setTitle(resource->text());
     }
 
-    void addFloating(KPPersistentObject *entry, KPBranchNode *target)
+    // Where a floating object sits: against the node it hangs on, or in a
+    // mind-map document against the page turned upside down.
+    QPointF floatingOffset(const QRectF &n, const KPWINNode *targetNode, QSizeF picture) const
+    {
+        if (targetNode) {
+            const QRectF t = targetNode->boundingRect();
+            if (picture.isValid())
+                return {n.x() + n.width() / 2 - picture.width() / 2 - t.x(),
+                        t.y() + 1.5 * t.height() - n.y() - n.height() / 2 - picture.height() / 2};
+            return {n.x() - t.x(), t.y() + 1.5 * t.height() - n.y() - n.height()};
+        }
+        if (settings.mindMapDocument)
+            return {n.x() + n.width() / 2, settings.documentSize.height() - n.y() - 1.5 * n.height()};
+        return {};
+    }
+
+    void addFloating(KPPersistentObject *entry, KPBranchNode *target, const KPWINNode *targetNode)
     {
         if (auto *note = qobject_cast<KPWINNoteTextView *>(entry)) {
             auto comment = std::make_shared<KPCommentNode>();
@@ -249,11 +265,24 @@ struct Converter
             comment->setText(platform::AttributedString(note->text()));
             document.addComment(comment);
             comment->setFloatingTargetNode(target);
+            auto style = comment->floatingStyle();
+            const QRectF n = note->boundingRect();
+            style->setCommentTextWidth(float(n.width()));
+            style->setFloatingTargetOffset(floatingOffset(n, targetNode, QSizeF()));
+            style->setFloatingLineColor(note->lineColor());
+            style->setFloatingFrameColor(note->frameColor());
+            style->setFloatingFrameWidth(float(note->frameWidth()));
+            style->setFloatingLineWidth(float(note->lineWidth()));
         } else if (auto *image = qobject_cast<KPWINFloatingImageView *>(entry)) {
             auto picture = std::make_shared<KPPictureNode>();
             document.addPicture(picture);
             picture->setFloatingTargetNode(target);
             setPicture(*picture, *image);
+            const QSize size = picture->adjustSize(picture->pictureStyle()->pictureSize().toSize());
+            auto style = picture->floatingStyle();
+            style->setFloatingTargetOffset(floatingOffset(image->boundingRect(), targetNode, QSizeF(size)));
+            style->setFloatingLineColor(image->lineColor());
+            style->setFloatingLineWidth(float(image->lineWidth()));
         }
     }
 };
@@ -286,10 +315,10 @@ std::shared_ptr<KPDocumentNode> KPWINMapConversion::convert(const KPWINDocumentN
         branch->branchStyle()->setBranchParentOffset(QPointF(rect.x(), documentSize.height() - rect.y()));
         converter.applyProperties(*branch, *node);
         for (KPPersistentObject *external : node->externalObjects())
-            converter.addFloating(external, branch.get());
+            converter.addFloating(external, branch.get(), node);
         converter.addSubBranches(*branch, *node, 1);
     }
     for (KPPersistentObject *entry : winDocumentNode->externalObjects())
-        converter.addFloating(entry, nullptr);
+        converter.addFloating(entry, nullptr, nullptr);
     return document;
 }

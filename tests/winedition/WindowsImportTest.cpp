@@ -11,6 +11,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
 #include "winedition/KPWINDocumentImporter.h"
 #include "winedition/KPWINObjectModel.h"
 #include "winedition/KPWINRepository.h"
@@ -102,7 +103,10 @@ QByteArray mapStream()
     b.record("CBranchRelationObjectRes", id(18), 1).binaryProp("LinkObject", refs({19}));
     b.record("CRelationLink", id(19), 1).binaryProp("LinkTargetOID", QByteArray::fromHex(id(20)));
     // Root node 20: an embedded picture; the document has a floating one.
-    b.record("CNode", id(20), 1).binaryProp("ObjectListBin", refs({21}));
+    b.record("CNode", id(20), 3).binaryProp("ObjectListBin", refs({21})).binaryProp("ExternalObjectsListBin", refs({26}));
+    rect(b, "BoundingRect", 100, 100, 180, 140);
+    b.record("CNoteTextView", id(26), 2).stringProp("Text", QStringLiteral("beside"));
+    rect(b, "BoundingRect", 300, 50, 420, 110);
     b.record("CContainerItem", id(21), 1).binaryProp("ObjectListBin", refs({22}));
     b.record("CItemObject", id(22), 1).binaryProp("ContainedObject", refs({23}));
     b.record("CImageView", id(23), 3).binaryProp("FileHandle", refs({24})).stringProp("Name", QStringLiteral("pic"));
@@ -110,9 +114,9 @@ QByteArray mapStream()
     b.record("CFileHandle", id(24), 2).stringProp("FilePath", QStringLiteral("C:\\pics\\p.png")).binaryProp("FileStream", png());
     b.record("CFloatingImageView", id(25), 2).binaryProp("FileHandle", refs({24})).stringProp("Name", QStringLiteral("float"));
     b.record("CNode", id(30), 0);
-    // Count: 1,3,2,10-19,20-25,30,40 = 21 records.
+    // Count: 1,3,2,10-19,20-26,30,40 = 22 records.
     b.record("CNoteTextView", id(40), 1).stringProp("Text", QStringLiteral("floating"));
-    b.out.replace(0, 4, WinStreamBuilder().i32(21).out);
+    b.out.replace(0, 4, WinStreamBuilder().i32(22).out);
     return b.out;
 }
 
@@ -149,7 +153,9 @@ TEST(WindowsImportTest, SmallMapConverts)
     EXPECT_TRUE(plan->connections().at(0)->targetRef().contains(QString::fromLatin1(id(20))));
     ASSERT_EQ(plan->attachments().size(), 1);
     EXPECT_TRUE(plan->attachments().at(0)->targetRef().contains(u"https://example.org/"));
-    EXPECT_EQ(document->comments().size(), 1);
+    ASSERT_EQ(document->comments().size(), 2);
+    auto *beside = static_cast<KPCommentNode *>(document->comments().at(0).get());
+    EXPECT_EQ(beside->floatingStyle()->floatingTargetOffset(), QPointF(200, 50));
     const auto &pictured = roots.at(1);
     ASSERT_TRUE(pictured->picture());
     EXPECT_EQ(pictured->picture()->title(), u"pic");
