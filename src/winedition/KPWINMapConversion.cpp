@@ -66,7 +66,8 @@ struct Converter
     {
         if (seconds == 0)
             return std::nullopt;
-        if (!std::isfinite(seconds)) {
+        // Day and week counts of the dates are held in seconds of 64 bits.
+        if (!std::isfinite(seconds) || std::abs(seconds) >= 9.0e18) {
             branch.warning(QStringLiteral("A date of the Windows map could not be read."), {});
             return std::nullopt;
         }

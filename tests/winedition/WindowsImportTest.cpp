@@ -214,6 +214,23 @@ TEST(WindowsImportTest, DamagedFilesAreRefused)
     }
 }
 
+TEST(WindowsImportTest, TimesBeyondTheDatesGiveWarnings)
+{
+    WinStreamBuilder b;
+    b.i32(5).record("CMindMapDoc", id(1), 2).binaryProp("DocumentNode", refs({2})).binaryProp("TimeType", refs({3}));
+    b.record("CTimeTypeDaily", id(3), 0);
+    b.record("CMMDocumentNode", id(2), 1).binaryProp("SubnodesBin", refs({10}));
+    b.record("CNode", id(10), 1).binaryProp("TimeInfo", refs({15}));
+    b.record("CTimeInfo", id(15), 2).doubleProp("StartTime", 1e300).doubleProp("EndTime", -1e19);
+    platform::Error error;
+    auto reader = importer(b.out, &error);
+    ASSERT_TRUE(reader) << error.localizedFailureReason.toStdString();
+    auto document = reader->generateDocumentNode();
+    ASSERT_EQ(document->rootBranches().size(), 1);
+    EXPECT_FALSE(document->rootBranches().at(0)->beginDate());
+    EXPECT_EQ(document->warnings().size(), 2);
+}
+
 TEST(WindowsModelTest, Defaults)
 {
     KPWINObjectModel::registerClasses();
