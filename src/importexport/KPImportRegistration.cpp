@@ -2,6 +2,7 @@
 
 #include "importexport/KPXSLDocumentImporters.h"
 #include "package/KPDocumentImporter.h"
+#include "winedition/KPWINDocumentImporter.h"
 
 namespace {
 namespace importregistrationdetail {
@@ -35,6 +36,7 @@ void registerImporters()
     registerFor<KPProjectDocumentImporter>({ KPProjectDocumentImporter::KPFormatProjectXML, xml });
     registerFor<KPFreeMindDocumentImporter>(
         { KPFreeMindDocumentImporter::FreeMindDocumentType, xml });
+    KPWINDocumentImporter::registerImporter();
 }
 
 } // namespace KPImportRegistration

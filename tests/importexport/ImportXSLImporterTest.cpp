@@ -450,7 +450,7 @@ TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
     EXPECT_EQ(platform::UserDefaults::standard().string(QStringLiteral("KPLastDocumentFolder")),
         dir.path());
 
-    // A type nobody reads is reported, and nothing opens.
+    // A file that is no map of the chosen type is reported, and nothing opens.
     controller.setImportPathChooser([&](int) { return std::make_pair(path, 8881); });
     QStringList alerts;
     platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
@@ -459,9 +459,10 @@ TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
     });
     EXPECT_FALSE(controller.importDocumentType(8881));
     platform::AlertPresenter::setScriptedResponder({});
-    EXPECT_EQ(alerts,
-        QStringList { QStringLiteral("Zentaly was unable to open the Groceries.opml|"
-                                     "Document type is not supported.") });
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.constFirst().startsWith(QStringLiteral(
+        "Zentaly was unable to open the Groceries.opml|failed to parse Windows document file: ")))
+        << alerts.constFirst().toStdString();
     EXPECT_EQ(controller.documentController().documents().size(), before + 1);
     platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
 }

@@ -1,0 +1,1 @@
+zt_bench(winedition zt_winedition Qt6::Widgets)

@@ -1,0 +1,1 @@
+zt_fuzz(win_document zt_winedition)

@@ -1,0 +1,1 @@
+zt_fuzz(win_stream zt_winedition)

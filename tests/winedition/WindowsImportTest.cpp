@@ -1,0 +1,282 @@
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
+#include "package/KPBinPersistentStorageManager.h"
+#include "package/KPDocumentPackage.h"
+#include "package/KPPersistentObjectManager.h"
+#include "package/WinStreamBuilder.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMFloatingStyle.h"
+#include "winedition/KPWINDocumentImporter.h"
+#include "winedition/KPWINObjectModel.h"
+#include "winedition/KPWINRepository.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+QByteArray id(int n)
+{
+    return QByteArray::number(n, 16).rightJustified(32, '0').toUpper();
+}
+
+// A repository around sections, from the container's table: zero word,
+// magic, flag, 33 unread bytes, inflated length, zlib payload.
+QByteArray repository(const QList<std::pair<QByteArray, QByteArray>> &sections, qint32 statedDelta = 0)
+{
+    WinStreamBuilder payload;
+    for (const auto &[name, data] : sections)
+        payload.i16(qint16(name.size())).bytes(name).i32(qint32(data.size())).bytes(data);
+    uLongf size = compressBound(uLong(payload.out.size()));
+    QByteArray compressed(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef *>(compressed.data()), &size,
+              reinterpret_cast<const Bytef *>(payload.out.constData()), uLong(payload.out.size()), 9);
+    compressed.resize(qsizetype(size));
+    return WinStreamBuilder()
+        .i32(0)
+        .bytes("TQRepository1.0")
+        .byte(1)
+        .bytes(QByteArray(33, '\0'))
+        .i32(qint32(payload.out.size()) + statedDelta)
+        .bytes(compressed)
+        .out;
+}
+
+WinStreamBuilder &rect(WinStreamBuilder &b, const QByteArray &name, int l, int t, int r, int bottom)
+{
+    return b.binaryProp(name, WinStreamBuilder().i32(l).i32(t).i32(r).i32(bottom).out);
+}
+
+QByteArray refs(std::initializer_list<int> ids)
+{
+    QByteArray bytes;
+    for (int n : ids)
+        bytes += QByteArray::fromHex(id(n));
+    return bytes;
+}
+
+QByteArray png()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small map: a document 800 high holding two root nodes; the first has
+// a title, a note, a date, a URL attachment, a connection to the second by
+// id and a sub-branch; a floating note hangs on the document.
+QByteArray mapStream()
+{
+    WinStreamBuilder b;
+    b.i32(14);
+    b.record("CMindMapDoc", id(1), 3).binaryProp("DocumentNode", refs({2})).binaryProp("TimeType", refs({3}));
+    b.binaryProp("DocumentSize", WinStreamBuilder().i32(1000).i32(800).out);
+    b.record("CTimeTypeWeekly", id(3), 0);
+    b.record("CMMDocumentNode", id(2), 4).binaryProp("SubnodesBin", refs({10, 20}));
+    b.longProp("DocBGColor", qint32(0x80ff0000u)).longProp("HorizontalGap", 30);
+    b.binaryProp("ExternalObjectsListBin", refs({40, 25}));
+    // Root node 10: title through container item and item object.
+    b.record("CNode", id(10), 6).binaryProp("ObjectListBin", refs({11})).binaryProp("SubnodesBin", refs({30}));
+    rect(b, "BoundingRect", 120, 40, 220, 80);
+    b.binaryProp("CTextNote", refs({14})).binaryProp("TimeInfo", refs({15})).binaryProp("ResourceListBin", refs({16, 18}));
+    b.record("CContainerItem", id(11), 1).binaryProp("ObjectListBin", refs({12}));
+    b.record("CItemObject", id(12), 1).binaryProp("ContainedObject", refs({13}));
+    b.record("CTextView", id(13), 1).stringProp("Text", QStringLiteral("Plan"));
+    b.record("CTextNote", id(14), 1).stringProp("NoteText", QStringLiteral("remember"));
+    b.record("CTimeInfo", id(15), 2).doubleProp("StartTime", 0).doubleProp("EndTime", 63072000);
+    b.record("CObjectRes", id(16), 2).stringProp("Text", QStringLiteral("site")).binaryProp("LinkObject", refs({17}));
+    b.record("CUrlLink", id(17), 1).stringProp("UrlPath", QStringLiteral("https://example.org/"));
+    b.record("CBranchRelationObjectRes", id(18), 1).binaryProp("LinkObject", refs({19}));
+    b.record("CRelationLink", id(19), 1).binaryProp("LinkTargetOID", QByteArray::fromHex(id(20)));
+    // Root node 20: an embedded picture; the document has a floating one.
+    b.record("CNode", id(20), 3).binaryProp("ObjectListBin", refs({21})).binaryProp("ExternalObjectsListBin", refs({26}));
+    rect(b, "BoundingRect", 100, 100, 180, 140);
+    b.record("CNoteTextView", id(26), 2).stringProp("Text", QStringLiteral("beside"));
+    rect(b, "BoundingRect", 300, 50, 420, 110);
+    b.record("CContainerItem", id(21), 1).binaryProp("ObjectListBin", refs({22}));
+    b.record("CItemObject", id(22), 1).binaryProp("ContainedObject", refs({23}));
+    b.record("CImageView", id(23), 3).binaryProp("FileHandle", refs({24})).stringProp("Name", QStringLiteral("pic"));
+    rect(b, "BoundingRect", 0, 0, 40, 30);
+    b.record("CFileHandle", id(24), 2).stringProp("FilePath", QStringLiteral("C:\\pics\\p.png")).binaryProp("FileStream", png());
+    b.record("CFloatingImageView", id(25), 2).binaryProp("FileHandle", refs({24})).stringProp("Name", QStringLiteral("float"));
+    b.record("CNode", id(30), 0);
+    // Count: 1,3,2,10-19,20-26,30,40 = 22 records.
+    b.record("CNoteTextView", id(40), 1).stringProp("Text", QStringLiteral("floating"));
+    b.out.replace(0, 4, WinStreamBuilder().i32(22).out);
+    return b.out;
+}
+
+std::unique_ptr<KPDocumentImporter> importer(const QByteArray &bytes, platform::Error *error)
+{
+    // Dates live on task nodes, which the scheduling library provides.
+    static const bool registered = (KPSchedulingSetup::install(), KPWINDocumentImporter::registerImporter(), true);
+    (void)registered;
+    return KPDocumentImporter::importerWithDocumentData(bytes, KPWINDocumentImporter::WindowsDocumentType, error);
+}
+
+TEST(WindowsImportTest, SmallMapConverts)
+{
+    const QByteArray file = repository({{"Other", "skip me"}, {"KipselData", mapStream()}});
+    QTemporaryDir folder;
+    platform::Error error;
+    auto reader = importer(file, &error);
+    ASSERT_TRUE(reader) << error.localizedFailureReason.toStdString();
+    reader->setSourceFolder(folder.path());
+    auto document = reader->generateDocumentNode();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->timeScaleType(), 2);
+    EXPECT_EQ(document->documentStyle()->documentPageColor(), QColor(255, 0, 0));
+    const auto roots = document->rootBranches();
+    ASSERT_EQ(roots.size(), 2);
+    const auto &plan = roots.at(0);
+    EXPECT_EQ(plan->title(), u"Plan");
+    EXPECT_EQ(plan->uniqueId(), QString::fromLatin1(id(10)));
+    EXPECT_EQ(plan->branchStyle()->branchParentOffset(), QPointF(120, 760));
+    EXPECT_TRUE(plan->endDate());
+    ASSERT_EQ(plan->branches().size(), 1);
+    EXPECT_EQ(plan->branches().at(0)->uniqueId(), QString::fromLatin1(id(30)));
+    ASSERT_EQ(plan->connections().size(), 1);
+    EXPECT_TRUE(plan->connections().at(0)->targetRef().contains(QString::fromLatin1(id(20))));
+    ASSERT_EQ(plan->attachments().size(), 1);
+    EXPECT_TRUE(plan->attachments().at(0)->targetRef().contains(u"https://example.org/"));
+    ASSERT_EQ(document->comments().size(), 2);
+    auto *beside = static_cast<KPCommentNode *>(document->comments().at(0).get());
+    EXPECT_EQ(beside->floatingStyle()->floatingTargetOffset(), QPointF(200, 50));
+    const auto &pictured = roots.at(1);
+    ASSERT_TRUE(pictured->picture());
+    EXPECT_EQ(pictured->picture()->title(), u"pic");
+    EXPECT_FALSE(pictured->picture()->image().isNull());
+    ASSERT_EQ(document->pictures().size(), 1);
+
+    // Saved as a package and reopened, the map keeps its branches, their
+    // ids and the connection's target.
+    platform::Error saveError;
+    const QByteArray package = KPDocumentPackage::zipData(*document, &saveError);
+    ASSERT_FALSE(package.isEmpty()) << saveError.localizedFailureReason.toStdString();
+    auto reopened = KPDocumentPackage::initWithZipData(package, &saveError);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->rootBranches().size(), 2);
+    EXPECT_EQ(reopened->rootBranches().at(0)->title(), u"Plan");
+    EXPECT_EQ(reopened->rootBranches().at(0)->uniqueId(), QString::fromLatin1(id(10)));
+    EXPECT_EQ(reopened->rootBranches().at(0)->branchStyle()->branchParentOffset(), QPointF(120, 760));
+    ASSERT_EQ(reopened->rootBranches().at(0)->connections().size(), 1);
+    EXPECT_EQ(reopened->rootBranches().at(0)->connections().at(0)->targetRef(), plan->connections().at(0)->targetRef());
+    EXPECT_TRUE(reopened->rootBranches().at(1)->picture());
+    reopened->destroy();
+
+    // Two generations give equal, independent documents.
+    auto again = reader->generateDocumentNode();
+    EXPECT_NE(again.get(), document.get());
+    EXPECT_EQ(again->rootBranches().size(), 2);
+}
+
+TEST(WindowsImportTest, DamagedFilesAreRefused)
+{
+    const QByteArray good = repository({{"KipselData", mapStream()}});
+    const QByteArray cases[] = {
+        repository({{"KipselData", mapStream()}}, 1),
+        repository({{"KipselDataX", mapStream()}}),
+        repository({{"kipseldata", mapStream()}}),
+        repository({{"KipselData", WinStreamBuilder().i32(0).out}}),
+        WinStreamBuilder().i32(0).bytes("TQRepository1.0").byte(1).bytes(QByteArray(33, 0)).i32(-1).bytes("xx").out,
+    };
+    for (const QByteArray &bytes : cases) {
+        platform::Error error;
+        EXPECT_FALSE(importer(bytes, &error));
+        EXPECT_TRUE(error.localizedFailureReason.startsWith(u"failed to parse Windows document file"))
+            << error.localizedFailureReason.toStdString();
+    }
+    // Every shorter prefix is refused cleanly.
+    for (qsizetype n = 0; n < good.size(); ++n) {
+        platform::Error error;
+        EXPECT_FALSE(importer(good.left(n), &error)) << n;
+    }
+    const QByteArray stream = mapStream();
+    for (qsizetype n = 0; n < stream.size(); n += 7) {
+        platform::Error error;
+        auto reader = importer(stream.left(n), &error);
+        if (reader)
+            reader->generateDocumentNode();
+    }
+}
+
+TEST(WindowsImportTest, TimesBeyondTheDatesGiveWarnings)
+{
+    WinStreamBuilder b;
+    b.i32(5).record("CMindMapDoc", id(1), 2).binaryProp("DocumentNode", refs({2})).binaryProp("TimeType", refs({3}));
+    b.record("CTimeTypeDaily", id(3), 0);
+    b.record("CMMDocumentNode", id(2), 1).binaryProp("SubnodesBin", refs({10}));
+    b.record("CNode", id(10), 1).binaryProp("TimeInfo", refs({15}));
+    b.record("CTimeInfo", id(15), 2).doubleProp("StartTime", 1e300).doubleProp("EndTime", -1e19);
+    platform::Error error;
+    auto reader = importer(b.out, &error);
+    ASSERT_TRUE(reader) << error.localizedFailureReason.toStdString();
+    auto document = reader->generateDocumentNode();
+    ASSERT_EQ(document->rootBranches().size(), 1);
+    EXPECT_FALSE(document->rootBranches().at(0)->beginDate());
+    EXPECT_EQ(document->warnings().size(), 2);
+}
+
+TEST(WindowsModelTest, Defaults)
+{
+    KPWINObjectModel::registerClasses();
+    WinStreamBuilder b;
+    b.i32(8);
+    b.record("CDocumentNode", id(1), 1).longProp("DocCenterX", 50);
+    b.record("CMindMapBaseDoc", id(2), 1).longProp("ZoomFactor", 3);
+    b.record("CTimeInfo", id(3), 3).doubleProp("StartTime", 1000).doubleProp("EndTime", 500).boolProp("EndIsRelative", true);
+    b.record("CColorList", id(4), 4).longProp("ColorCount", 1).stringProp("ColorIDs", QStringLiteral("5*9*"));
+    b.longProp("color_5", qint32(0xff00ff00u)).longProp("color_9", 1);
+    b.record("CInfoView", id(5), 1).longProp("FontColor", 255);
+    b.record("CIconView", id(6), 1).stringProp("Icons", QStringLiteral("idea.png;;Flag.ICO;"));
+    b.record("CImageView", id(7), 1).longProp("PictureOpacity", 35);
+    b.record("CColorList", id(8), 1).longProp("ColorCount", 1000000);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::winDocumentImportFactory());
+    KPBinPersistentStorageManager manager(&pom);
+    ASSERT_TRUE(manager.loadFromData(b.out, false)) << manager.errorString().toStdString();
+    auto *node = qobject_cast<KPWINDocumentNode *>(pom.getObjectById(QString::fromLatin1(id(1))));
+    EXPECT_EQ(node->documentCenter(), QPoint(1000, 1000));
+    EXPECT_EQ(node->bgColor(), QColor(Qt::white));
+    EXPECT_EQ(node->getMacDocumentLayoutIndex(), 0);
+    EXPECT_EQ(qobject_cast<KPWINMindMapBaseDoc *>(pom.getObjectById(QString::fromLatin1(id(2))))->zoomFactor(), 100);
+    EXPECT_EQ(qobject_cast<KPWINTimeInfo *>(pom.getObjectById(QString::fromLatin1(id(3))))->endSeconds(), 1500);
+    auto *colors = qobject_cast<KPWINColorList *>(pom.getObjectById(QString::fromLatin1(id(4))));
+    EXPECT_EQ(colors->size(), 1);
+    EXPECT_EQ(colors->colorForIndex(5), QColor(0, 255, 0));
+    auto *info = qobject_cast<KPWINInfoView *>(pom.getObjectById(QString::fromLatin1(id(5))));
+    EXPECT_EQ(info->fillColor(), QColor(0, 0, 255));
+    EXPECT_EQ(info->borderColor(), QColor(0, 0, 255));
+    EXPECT_EQ(qobject_cast<KPWINIconView *>(pom.getObjectById(QString::fromLatin1(id(6))))->icons(),
+              (QStringList {QStringLiteral("IDEA"), QStringLiteral("FLAG")}));
+    EXPECT_FLOAT_EQ(qobject_cast<KPWINImageView *>(pom.getObjectById(QString::fromLatin1(id(7))))->macOpacity(), 0.35f);
+    EXPECT_EQ(qobject_cast<KPWINColorList *>(pom.getObjectById(QString::fromLatin1(id(8))))->size(), 0);
+}
+
+TEST(WindowsModelTest, TextResourceWithMissingPictureFails)
+{
+    KPWINObjectModel::registerClasses();
+    WinStreamBuilder b;
+    b.i32(2).record("CInternalTextObjectRes", id(1), 3).longProp("FileHandleCount", 2);
+    b.longProp("FileHandlePictureId_0", 7).binaryProp("FileHandle_0", refs({2}));
+    b.record("CFileHandle", id(2), 0);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::winDocumentImportFactory());
+    KPBinPersistentStorageManager manager(&pom);
+    EXPECT_FALSE(manager.loadFromData(b.out, false));
+    EXPECT_TRUE(manager.errorString().contains(u"refused")) << manager.errorString().toStdString();
+}
+
+} // namespace
