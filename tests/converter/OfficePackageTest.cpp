@@ -189,7 +189,7 @@ TEST_F(OfficePackage, DocumentPropertiesAndDates)
     EXPECT_TRUE(packager->removeCoreDocumentProperty("dc:creator"));
     EXPECT_FALSE(packager->removeCoreDocumentProperty("dc:creator"));
     EXPECT_EQ(text(packager->contentTypeForPath("/docProps/core.xml")),
-        "application/vnd.openxmlformats-officedocument.core-properties+xml");
+        "application/vnd.openxmlformats-package.core-properties+xml");
     EXPECT_EQ(text(packager->contentTypeForPath("/docProps/app.xml")),
         "application/vnd.openxmlformats-officedocument.extended-properties+xml");
 

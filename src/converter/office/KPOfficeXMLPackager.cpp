@@ -49,6 +49,10 @@ std::string completedType(const std::string &officeType)
 {
     if (officeType.rfind(kContentTypePrefix, 0) == 0)
         return officeType;
+    // The core properties belong to the packaging conventions, not to the
+    // office formats; a reader takes any other type for a damaged file.
+    if (officeType == "core-properties")
+        return "application/vnd.openxmlformats-package.core-properties+xml";
     return kContentTypePrefix + officeType + "+xml";
 }
 
@@ -502,6 +506,44 @@ void KPOfficeXMLPackager::setDocumentLastModified(cl_string value)
 }
 
 // Package -------------------------------------------------------------------------
+
+void KPOfficeXMLPackager::raiseForFormat(const char *message)
+{
+    CLException::raiseFormat(KPConverterException, message, _format ? _format->UTF8String() : "");
+    std::abort();
+}
+
+CLFileWrapper *KPOfficeXMLPackager::setupTemplatesFromResources(std::initializer_list<const char *> folders)
+{
+    CLZipFileWrapper *resources = converter() ? converter()->resources() : nullptr;
+    for (const char *name : folders) {
+        if (_templates || !resources)
+            break;
+        if (CLFileWrapper *folder = resources->lookupFilename(name))
+            setTemplatesFileWrapper(folder);
+    }
+    if (!_templates)
+        raiseForFormat("Resources folder path is required to export to %s format");
+    return _templates;
+}
+
+// The drivers that read and write the documents' contents come with their
+// own packagers' overrides; until then a run says plainly what it cannot do.
+void KPOfficeXMLPackager::convertToDocument(MMDocument *document)
+{
+    CL_PARAM_CHECK_TEXT(document, "doc");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    raiseForFormat("Could not import from %s format");
+}
+
+void KPOfficeXMLPackager::convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager)
+{
+    CL_PARAM_CHECK_TEXT(document, "document");
+    CL_PARAM_CHECK_TEXT(templatePackager, "tmpl");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    setFileWrapperCopyingTemplate(templatePackager);
+    raiseForFormat("Could not export to %s format");
+}
 
 void KPOfficeXMLPackager::commitAllDocuments()
 {

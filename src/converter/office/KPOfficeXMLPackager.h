@@ -2,6 +2,8 @@
 
 #include "converter/KPPackager.h"
 
+#include <initializer_list>
+
 class CLArray;
 class CLDate;
 class CLDictionary;
@@ -33,6 +35,8 @@ public:
 
     void dealloc() override;
     void readFromFile(cl_string path) override;
+    void convertToDocument(MMDocument *document) override;
+    void convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager) override;
     void commitAllDocuments() override;
 
     virtual void setTemplatesFileWrapper(CLFileWrapper *folder);
@@ -63,6 +67,11 @@ protected:
     KPOfficeXMLPackager() = default;
 
     XMLElement *contentTypesRoot();
+    // The first of the resources' folders that exists becomes the templates
+    // folder, unless one is set; without any the format cannot be converted.
+    CLFileWrapper *setupTemplatesFromResources(std::initializer_list<const char *> folders);
+    // Raises a converter error whose text names this packager's format.
+    [[noreturn]] void raiseForFormat(const char *message);
     XMLDocument *propertiesPart(bool core);
     // Gives every file of the package a content type: one Default for each
     // extension that has neither a Default nor an Override for each file.
