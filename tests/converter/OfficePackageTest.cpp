@@ -69,7 +69,7 @@ protected:
     }
     std::string typesText()
     {
-        return text(packager->documentAtPath(KPOfficeXMLContentTypesPath)->rootElement()->XMLString());
+        return xmlText(packager->documentAtPath(KPOfficeXMLContentTypesPath)->rootElement());
     }
 
     PoolScope pool;
@@ -98,7 +98,7 @@ TEST_F(OfficePackage, RelationshipIdsGrowPastTheLargestAndTargetsAreReused)
     for (const char *id : { "rId8", "rId10" })
         EXPECT_EQ(KPOfficeXMLPackager::targetModeOfRelationship(packager->relationshipForDocumentWithId(document, id)),
             nullptr) << id;
-    EXPECT_EQ(text(external->XMLString()),
+    EXPECT_EQ(xmlText(external),
         "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "hyperlink\" Target=\"http://x.org/a b\" TargetMode=\"External\"/>");
 
@@ -160,7 +160,7 @@ TEST_F(OfficePackage, PartsMadeFromTemplatesRegisterTheirType)
     EXPECT_EQ(text(document->rootElement()->name()), "w:document");
     const std::string good = "<w:body xmlns:w=\"urn:w\"><w:p/></w:body>";
     packager->documentAtPathOfficeType("/word/document.xml", "x", true, CLData::dataWithBytesLength(good.data(), good.size()));
-    EXPECT_EQ(text(document->rootElement()->XMLString()), good);
+    EXPECT_EQ(xmlText(document->rootElement()), good);
 
     EXPECT_EQ(thrownText([&] { packager->documentAtPathOfficeType("/word/x.xml", "glossaryDocument", true, nullptr); }),
         "ConverterException: Failed to load template for glossaryDocument");

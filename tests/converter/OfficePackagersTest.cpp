@@ -138,25 +138,25 @@ TEST_F(OfficePackagers, GlossaryPlaceholdersFillTheCoverPage)
         auto *sdt = static_cast<XMLElement *>(controls->objectAtIndex(control));
         return text(sdt->stringValue());
     };
-    const std::string before = text(glossary->XMLString()) + text(document->XMLString());
+    const std::string before = xmlText(glossary) + xmlText(document);
     word->setGlossaryProperty("Someone", "[Manager]");
     word->setGlossaryProperty("", "[Title]");
     word->setGlossaryProperty("Map", "");
-    EXPECT_EQ(text(glossary->XMLString()) + text(document->XMLString()), before);
+    EXPECT_EQ(xmlText(glossary) + xmlText(document), before);
 
     word->setGlossaryProperty("My <map>", "[Title]");
     EXPECT_EQ(shown(0), "My <map>");
     EXPECT_EQ(shown(1), "[Title]");
-    EXPECT_NE(text(glossary->XMLString()).find("<w:t>My &lt;map&gt;</w:t>"), std::string::npos);
+    EXPECT_NE(xmlText(glossary).find("<w:t>My &lt;map&gt;</w:t>"), std::string::npos);
 
     // Without a paragraph style only the glossary changes; texts that would
     // break a query are compared as they are.
-    const std::string documentBefore = text(document->XMLString());
+    const std::string documentBefore = xmlText(document);
     word->setGlossaryProperty("ACME", "[Company]");
     word->setGlossaryProperty("Ann", "[Ann's]");
-    EXPECT_EQ(text(document->XMLString()), documentBefore);
-    EXPECT_NE(text(glossary->XMLString()).find("<w:t>ACME</w:t>"), std::string::npos);
-    EXPECT_NE(text(glossary->XMLString()).find("<w:t>Ann</w:t>"), std::string::npos);
+    EXPECT_EQ(xmlText(document), documentBefore);
+    EXPECT_NE(xmlText(glossary).find("<w:t>ACME</w:t>"), std::string::npos);
+    EXPECT_NE(xmlText(glossary).find("<w:t>Ann</w:t>"), std::string::npos);
     EXPECT_EQ(shown(2), "untouched");
 }
 
@@ -243,13 +243,13 @@ TEST_F(Presentation, SlidesComeWithNotesAndOneNotesMaster)
     EXPECT_TRUE(tree->lookupFileWrapperAtPath("ppt/theme/theme2.xml"));
     XMLDocument *firstNotes = slides->documentAtPath("/ppt/notesSlides/notesSlide1.xml");
     ASSERT_TRUE(firstNotes);
-    const std::string firstNotesRels = text(slides->relsForDocument(firstNotes)->rootElement()->XMLString());
+    const std::string firstNotesRels = xmlText(slides->relsForDocument(firstNotes)->rootElement());
 
     slides->powerPoint_addSlideToLayout(slide(), nullptr, "/ppt/slideLayouts/slideLayout1.xml");
     EXPECT_EQ(rootNames(), "p:sldMasterIdLst p:notesMasterIdLst p:sldIdLst p:sldSz p:notesSz ");
     EXPECT_FALSE(tree->lookupFileWrapperAtPath("ppt/theme/theme3.xml"));
     EXPECT_EQ(slides->pathsAtContentType(KPcvtContentType_Openxmlformats_Presentationml_NotesMaster)->count(), 1u);
-    EXPECT_EQ(text(slides->relsForDocument(firstNotes)->rootElement()->XMLString()), firstNotesRels);
+    EXPECT_EQ(xmlText(slides->relsForDocument(firstNotes)->rootElement()), firstNotesRels);
     XMLDocument *presentation = slides->documentAtPath("/ppt/presentation.xml");
     EXPECT_EQ(listIds(presentation, "p:sldIdLst"), "256 257 ");
 
