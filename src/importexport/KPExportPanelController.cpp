@@ -90,6 +90,10 @@ KPExportPanelController::KPExportPanelController() = default;
 
 KPExportPanelController::~KPExportPanelController()
 {
+    // A pane joins the panel only once shown; the others are still ours.
+    for (QWidget *pane : std::as_const(_exportOptionsViews))
+        if (pane && !pane->parent())
+            delete pane;
     delete _exportPanel;
 }
 

@@ -20,6 +20,12 @@ void install()
         [](qint32 type, const KPWindowController *controller) {
             return KPExportPanelController::isAllowedExportType(type, controller);
         });
+    installWriters();
+    KPPrintLayoutView::install();
+}
+
+void installWriters()
+{
     KPExportWriters::installRTFWriter();
     KPExportWriters::setPictureWriter([](KPWindowController *controller, const QVariantMap &options,
                                           const QSizeF &maximumSize, QString *reason) {
@@ -30,7 +36,6 @@ void install()
     KPRTFExport::setMapPreviewSource([](KPWindowController *controller) {
         return controller ? KPMapPreview::generateJPGPreview(*controller) : QByteArray();
     });
-    KPPrintLayoutView::install();
 }
 
 } // namespace KPImportExportSetup

@@ -9,4 +9,7 @@
 // Main thread only; installing twice changes nothing.
 namespace KPImportExportSetup {
 void install();
+// The RTF and picture writers alone, put back each time (tests that swap in
+// their own writers restore the real ones with it).
+void installWriters();
 } // namespace KPImportExportSetup

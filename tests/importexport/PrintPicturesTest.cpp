@@ -63,6 +63,7 @@ protected:
     void SetUp() override
     {
         KPImportExportSetup::install();
+        KPImportExportSetup::installWriters();
         windowtest::WindowTest::SetUp();
     }
     static QVariantMap options(int format, int quality = 80)
