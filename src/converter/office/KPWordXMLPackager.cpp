@@ -2,6 +2,7 @@
 
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
+#include "converter/office/kp_wordxml_exporter.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
@@ -86,6 +87,16 @@ bool KPWordXMLPackager::canConvertFromDocumentUsingTemplate(KPPackager *template
         raiseForFormat("Template is required to export to %s format");
     setupResources();
     return true;
+}
+
+void KPWordXMLPackager::convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager)
+{
+    CL_PARAM_CHECK_TEXT(document, "document");
+    CL_PARAM_CHECK_TEXT(templatePackager, "tmpl");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    setFileWrapperCopyingTemplate(templatePackager);
+    kp_wordxml_exporter exporter(converter(), document, this);
+    exporter.perform();
 }
 
 void KPWordXMLPackager::setGlossaryProperty(cl_string value, cl_string placeholder)

@@ -11,6 +11,7 @@ public:
 
     bool canConvertToDocument() override;
     bool canConvertFromDocumentUsingTemplate(KPPackager *templatePackager) override;
+    void convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager) override;
 
     // Fills a cover-page placeholder ("[Title]") of the template's glossary
     // and the content controls that show it; never raises.
