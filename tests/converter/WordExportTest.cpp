@@ -353,3 +353,50 @@ TEST_F(WordExport, TemplateWithoutHeadingStylesStillGetsThePageBreakAndUpdate)
 }
 
 } // namespace wordexporttest
+
+namespace wordexporttest {
+
+TEST_F(WordExport, TaskTablesAndAnUnreadableDateCostsOnlyItsRow)
+{
+    mapScript() = [](MMDocument *document) {
+        document->setTimescale("taskmanagement");
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        a.setDates("Y2024/5/17", "Y2024/5/20", nullptr);
+        a.setPriority(499);
+        a.setPercentcomplete(50);
+        a.addTaskResource("Ann");
+        a.addTaskResource("Bob");
+        kp_branch b(root.addBranchWithTitle("B"));
+        b.setDates("X12", "Y2024/6/1", nullptr);
+        b.setPriority(1001);
+        b.setPercentcomplete(101);
+    };
+    ASSERT_EQ(run({ { "msword-branch-dates", "1" }, { "msword-branch-priority", "1" },
+                  { "msword-branch-completion", "1" }, { "msword-branch-resources", "1" } }),
+        "");
+    // The root has no dates, and priority and completion take their defaults;
+    // B's priority and completion are out of range.
+    Lines rows = facts("row");
+    ASSERT_EQ(rows.size(), 8u) << testing::PrintToString(rows);
+    EXPECT_EQ(rows[2].substr(0, 11), "Start Date|");
+    EXPECT_EQ(rows[3].substr(0, 9), "End Date|");
+    EXPECT_EQ(rows[7].substr(0, 9), "End Date|");
+    rows[2] = rows[3] = rows[7] = "";
+    EXPECT_EQ(rows,
+        (Lines { "Priority|Normal", "Completion|0%", "", "", "Priority|Low", "Completion|50%", "Resources|Ann;Bob", "" }));
+    Lines kinds;
+    for (const std::string &name : facts("bookmark")) {
+        if ((name.rfind("_ZT3T", 0) == 0 || name.rfind("_ZT3D", 0) == 0) && name.rfind("_ZT3TS", 0) != 0)
+            kinds.push_back(name.substr(0, name.rfind('_')));
+    }
+    // The values without each bookmark's own id.
+    EXPECT_EQ(kinds,
+        (Lines { "_ZT3TP_500", "_ZT3TC_0", "_ZT3DS_S2024v5v17", "_ZT3DE_S2024v5v20", "_ZT3TP_499", "_ZT3TC_50",
+            "_ZT3TR_Ann", "_ZT3TR_Bob", "_ZT3DE_S2024v6v1" }));
+    EXPECT_EQ(KPCvtGetPropertyCount(context, "KPCvt_Warnings"), 1);
+    EXPECT_EQ(str(KPCvtGetPropertyStrWithIndex(context, "KPCvt_Warnings", 0, nullptr)),
+        "The start date of \"B\" could not be read and is left out.");
+}
+
+} // namespace wordexporttest

@@ -1,5 +1,6 @@
 #include "converter/office/kp_wordxml_exporter.h"
 
+#include "converter/KPCalendar.h"
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
 #include "converter/kp_node.h"
@@ -8,6 +9,9 @@
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
 #include "core/CLData.h"
+#include "core/CLDateComponents.h"
+#include "core/CLDictionary.h"
+#include "core/CLMutableDictionary.h"
 #include "core/CLException.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
@@ -213,6 +217,11 @@ void kp_wordxml_exporter::readOptions()
     _options.tableOfContents = flag("msword-table_of_contents", 0);
     _options.tableOfContentsAutoupdate = flag("msword-table_of_contents_autoupdate", 0);
     _options.icons = flag("msword-branch-icons", 0);
+    _options.dates = flag("msword-branch-dates", 0);
+    _options.duration = flag("msword-branch-duration", 0);
+    _options.priority = flag("msword-branch-priority", 0);
+    _options.completion = flag("msword-branch-completion", 0);
+    _options.resources = flag("msword-branch-resources", 0);
     _options.numberingUntil = flag("msword-numbering_until", 3);
     _options.citations = flag("msword-citations", 1);
     _options.bibliography = flag("msword-bibliography", 1);
@@ -592,6 +601,8 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
             addAutoupdateTOC();
     }
 
+    exportTaskInfo(branch);
+
     if (_insertionIndex == afterHeading)
         insert(w_p_no_pPr({ element("w:pPr"), w_r("") }));
 
@@ -615,6 +626,235 @@ void kp_wordxml_exporter::setLanguage(XMLDocument *working, cl_string language)
                 lang->setStringValueForAttributeName(language, "w:val");
         }
     }
+}
+
+void kp_wordxml_exporter::insertEmptyRange(KPOfficeBookmark &bookmark)
+{
+    insert(bookmarkStart(bookmark));
+    insert(bookmarkEnd(bookmark));
+}
+
+CLString *kp_wordxml_exporter::label(const char *key)
+{
+    CLDictionary *strings = _converter->stringsTable();
+    auto *translated = strings ? dynamic_cast<CLString *>(strings->objectForKey(cl_string(key))) : nullptr;
+    return translated ? translated : CLString::stringWithString(key);
+}
+
+void kp_wordxml_exporter::addRow(XMLElement *table, const char *key, XMLElement *valueCell)
+{
+    XMLElement *labelCell = w_tc("1000", "pct");
+    labelCell->addChild(w_p_no_pPr({ w_r(label(key)) }));
+    table->addChild(element("w:tr", {}, { labelCell, valueCell }));
+}
+
+static XMLElement *valueCell(cl_string text)
+{
+    return element("w:tc", {}, { w_p_no_pPr({ w_r(text) }) });
+}
+
+// Components that name no year, week or day are no date at all.
+static bool namesADate(CLDateComponents *components)
+{
+    constexpr int32_t none = CLDateComponents::kUndefinedComponent;
+    return components && (components->_year != none || components->_week != none || components->_day != none);
+}
+
+// Null when the date cannot be read: the caller leaves its row out.
+CLString *kp_wordxml_exporter::displayDate(CLString *date, CLString *resolution)
+{
+    KPCalendar *calendar = _source->calendar();
+    CLDateComponents *components = date ? KPCalendar::parseKpdRep(date, &calendar, resolution) : nullptr;
+    return namesADate(components) && calendar
+        ? calendar->descriptionFromDateComponents(components, _converter->stringsTable())
+        : nullptr;
+}
+
+CLString *kp_wordxml_exporter::bookmarkDate(CLString *date)
+{
+    KPCalendar *calendar = _source->calendar();
+    CLDateComponents *components = date ? KPCalendar::parseKpdRep(date, &calendar, nullptr) : nullptr;
+    return namesADate(components) && calendar ? calendar->bookmarkRepFromDateComponents(components) : nullptr;
+}
+
+void kp_wordxml_exporter::exportTaskInfo(kp_branch &branch)
+{
+    const std::string scale = textOf(_source->timescale());
+    const bool project = scale == "projectmanagement";
+    const bool tasks = scale == "taskmanagement";
+    if (project) {
+        XMLElement *taskElement = branch.task(nullptr, false);
+        if (CLString *stored = taskElement ? taskElement->stringValueForAttributeName("duration") : nullptr) {
+            KPOfficeBookmark mark("_ZT3TD");
+            mark += stored;
+            mark += bookmarkId(mark);
+            insertEmptyRange(mark);
+        }
+    }
+    if (!_options.dates && !_options.duration && !_options.priority && !_options.completion && !_options.resources)
+        return;
+
+    KPOfficeBookmark tableMark("_ZT3XX");
+    tableMark += bookmarkId(tableMark);
+    insert(bookmarkStart(tableMark));
+    XMLElement *table = element("w:tbl", {},
+        { element("w:tblPr", {},
+              { element("w:tblStyle", { { "w:val", "TaskInfo" } }),
+                  element("w:tblW", { { "w:w", "5000" }, { "w:type", "pct" } }) }),
+            element("w:tblGrid", {},
+                { element("w:gridCol", { { "w:w", "1971" } }), element("w:gridCol", { { "w:w", "7883" } }) }) });
+    insert(table);
+    insert(bookmarkEnd(tableMark));
+
+    if (_options.dates)
+        exportBranchDates(branch, table);
+    if (_options.duration && project)
+        exportBranchDuration(branch, table);
+    const int priority = branch.priority();
+    if (_options.priority && (tasks || project) && priority >= 0 && priority <= 1000) {
+        KPOfficeBookmark mark("_ZT3TP");
+        mark += priority;
+        mark += bookmarkId(mark);
+        insert(bookmarkStart(mark));
+        CLString *text = project ? CLString::stringWithFormat("%d", priority)
+                                 : label(priority < 500 ? "Low" : priority == 500 ? "Normal" : "High");
+        addRow(table, "Priority", valueCell(text));
+        insert(bookmarkEnd(mark));
+    }
+    const int completion = branch.percentcomplete();
+    if (_options.completion && completion >= 0 && completion <= 100) {
+        KPOfficeBookmark mark("_ZT3TC");
+        mark += completion;
+        mark += bookmarkId(mark);
+        insert(bookmarkStart(mark));
+        addRow(table, "Completion", valueCell(CLString::stringWithFormat("%d%%", completion)));
+        insert(bookmarkEnd(mark));
+    }
+    CLArray *names = _options.resources ? branch.taskResources() : nullptr;
+    if (names && names->count()) {
+        XMLElement *run = w_r("");
+        bool first = true;
+        for (size_t i = 0; i < names->count(); ++i) {
+            auto *name = dynamic_cast<CLString *>(names->objectAtIndex(i));
+            if (!name || name->length() == 0)
+                continue;
+            XMLElement *resource = _source->taskResource(name, false);
+            CLString *shown = resource ? resource->stringValueForAttributeName("name") : nullptr;
+            if (!shown)
+                shown = name;
+            if (!first)
+                run->addChild(w_t(";"));
+            first = false;
+            KPOfficeBookmark mark("_ZT3TR");
+            mark += shown;
+            mark += bookmarkId(mark);
+            insert(bookmarkStart(mark));
+            run->addChild(w_t(shown));
+            insert(bookmarkEnd(mark));
+        }
+        addRow(table, "Resources", element("w:tc", {}, { w_p_no_pPr({ run }) }));
+    }
+    insert(w_p_no_pPr({ w_r("") }));
+}
+
+void kp_wordxml_exporter::exportBranchDates(kp_branch &branch, XMLElement *table)
+{
+    CLString *startResolution = nullptr;
+    CLString *endResolution = nullptr;
+    CLString *start = branch.startTaskDate(&startResolution);
+    CLString *end = nullptr;
+    CLString *secondEnd = nullptr;
+    if (start) {
+        end = branch.endTaskDate(&endResolution);
+        secondEnd = branch.endTaskDate2();
+    } else {
+        start = branch.startDate();
+        if (!start)
+            return;
+        end = branch.endDate();
+        secondEnd = branch.endDate2();
+    }
+
+    std::string startText;
+    std::string endText;
+    bool startRead = true;
+    bool endRead = true;
+    XMLElement *taskElement = branch.task(nullptr, false);
+    KPCalendar *calendar = _source->calendar();
+    if (calendar && taskElement && branch.IsManualTask()) {
+        if (CLString *manual = taskElement->stringValueForAttributeName("manualstart")) {
+            CLDateComponents *components = calendar->parseZtRep(manual, "2");
+            if (components)
+                start = calendar->kpdRepFromDateComponents(components);
+            CLString *shown = start ? displayDate(start, components ? nullptr : startResolution) : nullptr;
+            startRead = shown != nullptr;
+            startText = textOf(shown);
+        }
+        if (CLString *manual = taskElement->stringValueForAttributeName("manualend")) {
+            if (CLDateComponents *components = calendar->parseZtRep(manual, "2"))
+                end = calendar->kpdRepFromDateComponents(components);
+            if (end) {
+                CLString *shown = displayDate(end, endResolution);
+                endRead = shown != nullptr;
+                endText = textOf(shown);
+            }
+        }
+        startText += textOf(taskElement->stringValueForAttributeName("starttext"));
+        endText += textOf(taskElement->stringValueForAttributeName("endtext"));
+    } else {
+        CLString *shown = displayDate(start, startResolution);
+        startRead = shown != nullptr;
+        startText = textOf(shown);
+        if (end) {
+            shown = displayDate(end, endResolution);
+            endRead = shown != nullptr;
+            endText = textOf(shown);
+        }
+    }
+
+    // One unreadable date costs its own row, never the whole document.
+    CLString *title = branch.title();
+    CLString *startMark = start ? bookmarkDate(start) : nullptr;
+    if (startRead && startMark) {
+        KPOfficeBookmark mark("_ZT3DS");
+        mark += startMark;
+        mark += bookmarkId(mark);
+        insert(bookmarkStart(mark));
+        addRow(table, "Start Date", valueCell(startText));
+        insert(bookmarkEnd(mark));
+    } else {
+        _converter->addWarning("The start date of \"%s\" could not be read and is left out.", textOf(title).c_str());
+    }
+    if (!end)
+        return;
+    CLString *endMark = bookmarkDate(end);
+    if (!endRead || !endMark) {
+        _converter->addWarning("The end date of \"%s\" could not be read and is left out.", textOf(title).c_str());
+        return;
+    }
+    KPOfficeBookmark mark("_ZT3DE");
+    mark += endMark;
+    mark += bookmarkId(mark);
+    insertEmptyRange(mark);
+    if (CLString *secondMark = secondEnd ? bookmarkDate(secondEnd) : nullptr) {
+        KPOfficeBookmark second("_ZT3D2");
+        second += secondMark;
+        second += bookmarkId(second);
+        insertEmptyRange(second);
+    }
+    addRow(table, "End Date", valueCell(endText));
+}
+
+void kp_wordxml_exporter::exportBranchDuration(kp_branch &branch, XMLElement *table)
+{
+    CLString *stored = branch.duration();
+    KPOfficeBookmark mark("_ZT3TD");
+    mark += stored ? cl_string(stored) : cl_string("");
+    mark += bookmarkId(mark);
+    insert(bookmarkStart(mark));
+    CLString *shown = branch.durationString(_source->project(nullptr, false));
+    addRow(table, "Duration", valueCell(shown && shown->length() ? cl_string(shown) : cl_string(stored)));
+    insert(bookmarkEnd(mark));
 }
 
 void kp_wordxml_exporter::addAutoupdateTOC()

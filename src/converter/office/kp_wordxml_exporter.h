@@ -45,6 +45,10 @@ public:
     CLString *GetLocalizedTitle(XMLDocument *styleSheet);
     CLString *GetLocalizedHeadingPrefix(XMLDocument *styleSheet);
 
+    void exportTaskInfo(kp_branch &branch);
+    void exportBranchDates(kp_branch &branch, XMLElement *table);
+    void exportBranchDuration(kp_branch &branch, XMLElement *table);
+
     void addAutoupdateTOC();
     void setAutoupdateTOC(bool flag);
     void generateTOC();
@@ -68,6 +72,11 @@ private:
         int tableOfContents = 0;
         int tableOfContentsAutoupdate = 0;
         int icons = 0;
+        int dates = 0;
+        int duration = 0;
+        int priority = 0;
+        int completion = 0;
+        int resources = 0;
         int numberingUntil = 3;
         int citations = 1;
         int bibliography = 1;
@@ -78,6 +87,11 @@ private:
 
     void readOptions();
     void insert(XMLElement *element);
+    void insertEmptyRange(KPOfficeBookmark &bookmark);
+    CLString *label(const char *key);
+    void addRow(XMLElement *table, const char *key, XMLElement *valueCell);
+    CLString *displayDate(CLString *date, CLString *resolution);
+    CLString *bookmarkDate(CLString *date);
     unsigned int cutContentWindow();
     void addSubtleReferenceStyle();
     void setDocumentProperties();
