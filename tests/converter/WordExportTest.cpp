@@ -15,6 +15,11 @@
 
 using namespace convertertest;
 
+namespace officepackagerstest {
+// The package checker's verdict (OfficePackagersTest.cpp).
+std::string outsideCheck(const std::string &path);
+}
+
 namespace wordexporttest {
 
 // Builds the map of the run's intermediate document.
@@ -397,6 +402,33 @@ TEST_F(WordExport, TaskTablesAndAnUnreadableDateCostsOnlyItsRow)
     EXPECT_EQ(KPCvtGetPropertyCount(context, "KPCvt_Warnings"), 1);
     EXPECT_EQ(str(KPCvtGetPropertyStrWithIndex(context, "KPCvt_Warnings", 0, nullptr)),
         "The start date of \"B\" could not be read and is left out.");
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+TEST_F(WordExport, RichTextNotesBecomeParagraphsAndHtmlNotesChunks)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        const auto file = [](const std::string &bytes) {
+            CLFileWrapper *made = CLFileWrapper::alloc()->initRegularFileWithContents(
+                CLData::dataWithBytesLength(bytes.data(), bytes.size()));
+            return static_cast<CLFileWrapper *>(made->autorelease());
+        };
+        a.addTextNote(document->addTextNoteTitleFileWrapper("n", file("{\\rtf1\\ansi Hello note\\par}"), false));
+        kp_branch(root.addBranchWithTitle("B"))
+            .addTextNote(document->addTextNoteTitleFileWrapper("h", file("<html><body>Hi</body></html>"), true));
+    };
+    ASSERT_EQ(run({ { "msword-branch-textnotes", "1" } }), "");
+    const Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 6u);
+    EXPECT_EQ(paragraphs[4], "Heading1 A");
+    EXPECT_EQ(paragraphs[5].substr(paragraphs[5].find(' ') + 1), "Hello note");
+    EXPECT_EQ(facts("x"), (Lines { "w:altChunk", "w:sectPr" }));
+    EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
 }
 
 } // namespace wordexporttest

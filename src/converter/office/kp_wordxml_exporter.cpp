@@ -13,6 +13,8 @@
 #include "core/CLDictionary.h"
 #include "core/CLMutableDictionary.h"
 #include "core/CLException.h"
+#include "core/CLFileWrapper.h"
+#include "core/CLRTFUtility.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
 #include "core/XMLDocument.h"
@@ -200,9 +202,13 @@ kp_wordxml_exporter::kp_wordxml_exporter(KPConverter *converter, MMDocument *sou
 {
 }
 
-// Pictures of notes have no place yet: the notes themselves are not written.
+// Pictures have no place in the document yet; the user hears of the first
+// one a note loses.
 XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *, int, int)
 {
+    if (!_pictureWarned)
+        _converter->addWarning("Pictures in text notes are left out of the Word document.");
+    _pictureWarned = true;
     return nullptr;
 }
 
@@ -211,6 +217,7 @@ void kp_wordxml_exporter::readOptions()
     const auto flag = [this](const char *name, int fallback) { return _converter->propertyInt(name, fallback); };
     _options.textNotes = flag("msword-branch-textnotes", 0);
     clearFormatting = flag("msword-branch-textnotes-clearformatting", 0);
+    _options.altChunks = flag("msword-branch-textnotes_altchunks", 0);
     _options.pictures = flag("msword-branch-pictures", 0);
     _options.comments = flag("msword-branch-comments", 0);
     _options.mindmapPreview = flag("msword-mindmap_preview", 0);
@@ -602,6 +609,8 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
     }
 
     exportTaskInfo(branch);
+    if (_options.textNotes)
+        exportBranchNotes(branch);
 
     if (_insertionIndex == afterHeading)
         insert(w_p_no_pPr({ element("w:pPr"), w_r("") }));
@@ -675,6 +684,77 @@ CLString *kp_wordxml_exporter::bookmarkDate(CLString *date)
     KPCalendar *calendar = _source->calendar();
     CLDateComponents *components = date ? KPCalendar::parseKpdRep(date, &calendar, nullptr) : nullptr;
     return namesADate(components) && calendar ? calendar->bookmarkRepFromDateComponents(components) : nullptr;
+}
+
+void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
+{
+    CLArray *notes = branch.textNotes();
+    for (size_t i = 0; notes && i < notes->count(); ++i) {
+        auto *note = static_cast<XMLElement *>(notes->objectAtIndex(i));
+        kp_reference reference(note);
+        const std::string target = textOf(note->stringValueForAttributeName("target"));
+        if (!reference.includeInExport() || target.rfind("local:", 0) != 0)
+            continue;
+        const std::string path = target.substr(6);
+        CLFileWrapper *file = _source->fileWrapper() ? _source->fileWrapper()->lookupFileWrapperAtPath(path) : nullptr;
+        if (!file)
+            continue;
+        const size_t dot = path.rfind('.');
+        std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+            [](unsigned char c) { return char(std::tolower(c)); });
+        const bool html = extension == "html";
+        const bool word = extension == "docx";
+        CLData *bytes = html || word ? file->regularFileContents() : CLRTFUtility::rtf_wordRTFFromKPRTFFileWrapper(file);
+        if (!bytes || bytes->length() == 0) {
+            _converter->addWarning("w: could not convert text note from branch '%s'", textOf(branch.title()).c_str());
+            continue;
+        }
+        if (!_options.altChunks && !html && !word) {
+            XMLElement *converted = CLRTFUtility::wordProcessingFromRTFData(bytes, this);
+            if (converted) {
+                CLArray *listed = converted->children();
+                CLMutableArray *children = CLMutableArray::arrayWithCapacity(listed->count());
+                for (size_t j = 0; j < listed->count(); ++j)
+                    children->addObject(listed->objectAtIndex(j));
+                for (size_t j = 0; j < children->count(); ++j) {
+                    auto *child = static_cast<XMLNode *>(children->objectAtIndex(j));
+                    child->retain();
+                    child->detach();
+                    if (auto *paragraph = dynamic_cast<XMLElement *>(child))
+                        insert(paragraph);
+                    child->release();
+                }
+                continue;
+            }
+        }
+        if (word && !_options.altChunks)
+            continue;
+        // The note goes in whole for Word to convert: a chunk part named
+        // after the note's uid, which holds no path separators.
+        std::string name = textOf(note->stringValueForAttributeName("uid"));
+        if (!name.empty() && name.front() == '{')
+            name.erase(0, 1);
+        if (!name.empty() && name.back() == '}')
+            name.pop_back();
+        name.erase(std::remove_if(name.begin(), name.end(),
+                       [](unsigned char c) { return c == '/' || c == '\\' || c < 0x20; }),
+            name.end());
+        if (name.empty() || name == "." || name == "..")
+            continue;
+        const std::string chunkExtension = html ? "html" : word ? "docx" : "rtf";
+        const std::string chunkPath = "/" + chunkExtension + "/" + name + "." + chunkExtension;
+        CLFileWrapper *chunk = _package->fileWrapper()->lookupFileWrapperAtPath(chunkPath);
+        if (!chunk)
+            chunk = _package->fileWrapper()->addFileWrapperAtPath(chunkPath);
+        if (!chunk)
+            continue;
+        chunk->setRegularFileContents(bytes);
+        CLString *rid = _package->addRelationshipDocumentTargetMode("aFChunk", document, chunkPath, "Internal");
+        const int match = _converter->propertyInt("msword-textnote-matchsourceformatting", 1);
+        insert(element("w:altChunk", { { "r:id", textOf(rid) } },
+            { element("w:altChunkPr", {}, { element("w:matchSrc", { { "w:val", match ? "true" : "false" } }) }) }));
+    }
 }
 
 void kp_wordxml_exporter::exportTaskInfo(kp_branch &branch)

@@ -45,6 +45,7 @@ public:
     CLString *GetLocalizedTitle(XMLDocument *styleSheet);
     CLString *GetLocalizedHeadingPrefix(XMLDocument *styleSheet);
 
+    void exportBranchNotes(kp_branch &branch);
     void exportTaskInfo(kp_branch &branch);
     void exportBranchDates(kp_branch &branch, XMLElement *table);
     void exportBranchDuration(kp_branch &branch, XMLElement *table);
@@ -66,6 +67,8 @@ private:
     struct Options
     {
         int textNotes = 0;
+        int altChunks = 0;
+        int matchSourceFormatting = 1;
         int pictures = 0;
         int comments = 0;
         int mindmapPreview = 0;
@@ -115,6 +118,7 @@ private:
     int32_t _baseLevel = 0;
     unsigned int _tocInsertionIndex = 0;
     XMLElement *_rootBranch = nullptr;
+    bool _pictureWarned = false;
 };
 
 // Element builders the Word export shares; names carry their prefixes and
