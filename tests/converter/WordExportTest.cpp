@@ -432,3 +432,29 @@ TEST_F(WordExport, RichTextNotesBecomeParagraphsAndHtmlNotesChunks)
 }
 
 } // namespace wordexporttest
+
+namespace wordexporttest {
+
+TEST_F(WordExport, ConnectionsReferToExportedBranchesOnly)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        kp_branch(root.addBranchWithTitle("B")).setUid("b");
+        kp_branch c(root.addBranchWithTitle("C"));
+        c.setUid("c");
+        c.setIncludeInExport(false);
+        a.addConnection("to B", "b");
+        a.addConnection("to C", "c");
+        a.addConnection("nowhere", "zz");
+    };
+    ASSERT_EQ(run({ { "msword-branch-connections", "1" } }), "");
+    const Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 7u);
+    EXPECT_EQ(Lines(paragraphs.begin() + 4, paragraphs.begin() + 7), (Lines { "Heading1 A", "- See B", "Heading1 B" }));
+    const Lines marks = facts("bookmark");
+    EXPECT_NE(std::find_if(marks.begin(), marks.end(), [](const std::string &m) { return m.rfind("_ZT3BC_0_0_0_0_b_", 0) == 0; }),
+        marks.end());
+}
+
+} // namespace wordexporttest

@@ -224,6 +224,7 @@ void kp_wordxml_exporter::readOptions()
     _options.tableOfContents = flag("msword-table_of_contents", 0);
     _options.tableOfContentsAutoupdate = flag("msword-table_of_contents_autoupdate", 0);
     _options.icons = flag("msword-branch-icons", 0);
+    _options.connections = flag("msword-branch-connections", 0);
     _options.dates = flag("msword-branch-dates", 0);
     _options.duration = flag("msword-branch-duration", 0);
     _options.priority = flag("msword-branch-priority", 0);
@@ -611,6 +612,8 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
     exportTaskInfo(branch);
     if (_options.textNotes)
         exportBranchNotes(branch);
+    if (_options.connections)
+        exportBranchConnections(branch);
 
     if (_insertionIndex == afterHeading)
         insert(w_p_no_pPr({ element("w:pPr"), w_r("") }));
@@ -754,6 +757,48 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
         const int match = _converter->propertyInt("msword-textnote-matchsourceformatting", 1);
         insert(element("w:altChunk", { { "r:id", textOf(rid) } },
             { element("w:altChunkPr", {}, { element("w:matchSrc", { { "w:val", match ? "true" : "false" } }) }) }));
+    }
+}
+
+void kp_wordxml_exporter::exportBranchConnections(kp_branch &branch)
+{
+    CLArray *connections = branch.connections();
+    for (size_t i = 0; connections && i < connections->count(); ++i) {
+        kp_reference connection(static_cast<XMLElement *>(connections->objectAtIndex(i)));
+        const std::string target = textOf(connection.target());
+        if (!connection.includeInExport() || target.rfind("branch:", 0) != 0)
+            continue;
+        const std::string uid = target.substr(7);
+        XMLElement *targetElement = branchForId(uid);
+        if (!targetElement)
+            continue;
+        kp_branch targetBranch(targetElement);
+        if (!targetBranch.includeInExport())
+            continue;
+        KPOfficeBookmark textMark("_ZT3XX");
+        textMark += bookmarkId(textMark);
+        KPOfficeBookmark referenceMark("_ZT3BC");
+        for (int zero = 0; zero < 4; ++zero)
+            referenceMark += 0;
+        const std::string number = numberForUID(uid);
+        referenceMark += number;
+        referenceMark += bookmarkId(referenceMark);
+        KPOfficeBookmark nameMark("BRANCH");
+        nameMark += number;
+        XMLElement *instruction
+            = XMLNode::elementWithNameStringValue("w:instrText", "REF " + nameMark.name + " \\h \\* MERGEFORMAT ");
+        instruction->setStringValueForAttributeName("preserve", "xml:space");
+        const auto styled = [](XMLElement *content) {
+            return element("w:r", {},
+                { element("w:rPr", {}, { element("w:rStyle", { { "w:val", "SubtleReference" } }) }), content });
+        };
+        CLDictionary *strings = _converter->stringsTable();
+        auto *see = strings ? dynamic_cast<CLString *>(strings->objectForKey(cl_string("Branch Connection: See"))) : nullptr;
+        CLString *targetTitle = targetBranch.title();
+        insert(w_p_no_pPr({ bookmarkStart(textMark), w_r(see ? cl_string(see) : cl_string("See ")), bookmarkEnd(textMark),
+            bookmarkStart(referenceMark), styled(fieldChar("begin")), styled(instruction), styled(fieldChar("separate")),
+            styled(w_t(targetTitle ? cl_string(targetTitle) : cl_string(""))), styled(fieldChar("end")),
+            bookmarkEnd(referenceMark) }));
     }
 }
 

@@ -46,6 +46,7 @@ public:
     CLString *GetLocalizedHeadingPrefix(XMLDocument *styleSheet);
 
     void exportBranchNotes(kp_branch &branch);
+    void exportBranchConnections(kp_branch &branch);
     void exportTaskInfo(kp_branch &branch);
     void exportBranchDates(kp_branch &branch, XMLElement *table);
     void exportBranchDuration(kp_branch &branch, XMLElement *table);
@@ -75,6 +76,7 @@ private:
         int tableOfContents = 0;
         int tableOfContentsAutoupdate = 0;
         int icons = 0;
+        int connections = 0;
         int dates = 0;
         int duration = 0;
         int priority = 0;
