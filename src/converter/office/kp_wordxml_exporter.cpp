@@ -26,7 +26,7 @@
 
 namespace {
 
-std::string textOf(CLString *string)
+std::string wordText(CLString *string)
 {
     return string && string->UTF8String() ? std::string(string->UTF8String()) : std::string();
 }
@@ -70,7 +70,7 @@ bool hasName(XMLNode *node, const char *name)
 // The level of a heading style id ("Heading2" gives 2); 0 for other styles.
 int headingLevel(CLString *styleId)
 {
-    const std::string id = textOf(styleId);
+    const std::string id = wordText(styleId);
     if (id.size() < 7)
         return 0;
     std::string head = id.substr(0, 7);
@@ -93,7 +93,7 @@ void fixWordNamespaces(XMLElement *root)
     };
     for (const auto &space : spaces) {
         if (XMLNode *declared = root->namespaceForPrefix(space[0])) {
-            if (textOf(declared->stringValue()) == space[1])
+            if (wordText(declared->stringValue()) == space[1])
                 continue;
             root->removeNamespaceForPrefix(space[0]);
         }
@@ -115,7 +115,7 @@ int markerIndex(XMLElement *body, const char *markerText)
         auto *run = static_cast<XMLElement *>(runs->objectAtIndex(i));
         CLArray *texts = run->elementsForName("w:t");
         for (size_t j = 0; j < texts->count(); ++j) {
-            if (textOf(static_cast<XMLElement *>(texts->objectAtIndex(j))->stringValue()) == markerText) {
+            if (wordText(static_cast<XMLElement *>(texts->objectAtIndex(j))->stringValue()) == markerText) {
                 found = run;
                 ++matches;
                 break;
@@ -255,7 +255,7 @@ void kp_wordxml_exporter::perform()
 {
     readOptions();
 
-    const std::string mainType = textOf(_package->contentTypeForPath("/word/document.xml"));
+    const std::string mainType = wordText(_package->contentTypeForPath("/word/document.xml"));
     if (mainType.find("macroEnabledTemplate") != std::string::npos)
         _package->setContentTypeForPath("application/vnd.ms-word.document.macroEnabled.main+xml", "/word/document.xml");
     else if (mainType.find("template") != std::string::npos)
@@ -376,7 +376,7 @@ void kp_wordxml_exporter::addSubtleReferenceStyle()
         return;
     CLArray *existing = root->elementsForName("w:style");
     for (size_t i = 0; i < existing->count(); ++i) {
-        if (textOf(static_cast<XMLElement *>(existing->objectAtIndex(i))->stringValueForAttributeName("w:styleId"))
+        if (wordText(static_cast<XMLElement *>(existing->objectAtIndex(i))->stringValueForAttributeName("w:styleId"))
             == "SubtleReference")
             return;
     }
@@ -426,14 +426,14 @@ void kp_wordxml_exporter::setDocumentProperties()
 void kp_wordxml_exporter::selectRootBranch()
 {
     CLString *wanted = _converter->propertyString("RootBranchToExport");
-    const std::string wantedText = textOf(wanted);
+    const std::string wantedText = wordText(wanted);
     _rootBranch = nullptr;
     _baseLevel = 0;
     CLArray *roots = _source->rootBranches();
     for (size_t i = 0; roots && i < roots->count() && !_rootBranch; ++i) {
         auto *candidate = static_cast<XMLElement *>(roots->objectAtIndex(i));
         kp_branch branch(candidate);
-        if (!wanted || textOf(branch.uid()) == wantedText || textOf(branch.title()) == wantedText)
+        if (!wanted || wordText(branch.uid()) == wantedText || wordText(branch.title()) == wantedText)
             _rootBranch = candidate;
     }
     if (!_rootBranch && wanted) {
@@ -457,10 +457,10 @@ void kp_wordxml_exporter::collectSubbranchesForParentFilter(XMLElement *branchEl
         kp_branch sub(child);
         bool taken = false;
         if (filter) {
-            const std::string uid = textOf(sub.uid());
+            const std::string uid = wordText(sub.uid());
             for (size_t j = 0; j < filter->count() && !taken; ++j) {
                 auto *listed = dynamic_cast<CLString *>(filter->objectAtIndex(j));
-                taken = listed && textOf(listed) == uid;
+                taken = listed && wordText(listed) == uid;
             }
         } else {
             taken = sub.includeInExport();
@@ -477,7 +477,7 @@ XMLElement *kp_wordxml_exporter::branchForId(cl_string uid)
     if (!_branchesIndexed) {
         _branchesByUid.reserve(work_branches.size());
         for (XMLElement *branch : work_branches)
-            _branchesByUid.emplace(textOf(kp_branch(branch).uid()), branch);
+            _branchesByUid.emplace(wordText(kp_branch(branch).uid()), branch);
         _branchesIndexed = true;
     }
     const auto found = _branchesByUid.find(uid.cstr() ? uid.cstr() : "");
@@ -533,7 +533,7 @@ CLString *styleIdForName(XMLDocument *styleSheet, const char *styleName, const c
         auto *style = static_cast<XMLElement *>(all->objectAtIndex(i));
         CLArray *names = style->elementsForName("w:name");
         for (size_t j = 0; j < names->count(); ++j) {
-            if (textOf(static_cast<XMLElement *>(names->objectAtIndex(j))->stringValueForAttributeName("w:val"))
+            if (wordText(static_cast<XMLElement *>(names->objectAtIndex(j))->stringValueForAttributeName("w:val"))
                 == styleName) {
                 last = style;
                 break;
@@ -562,7 +562,7 @@ CLString *kp_wordxml_exporter::GetLocalizedHeadingPrefix(XMLDocument *styleSheet
 {
     if (!_headingPrefix) {
         CLString *id = styleIdForName(styleSheet, "heading 1", "Heading1");
-        std::string prefix = id ? textOf(id) : std::string("Heading");
+        std::string prefix = id ? wordText(id) : std::string("Heading");
         if (id && !prefix.empty())
             prefix.pop_back();
         _headingPrefix = CLString::stringWithString(prefix);
@@ -588,9 +588,9 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
         titleMark += _source->timescale();
         titleMark += bookmarkId(titleMark);
         insert(bookmarkStart(titleMark));
-        style = textOf(GetLocalizedTitle(styles));
+        style = wordText(GetLocalizedTitle(styles));
     } else {
-        style = textOf(GetLocalizedHeadingPrefix(styles)) + std::to_string(h);
+        style = wordText(GetLocalizedHeadingPrefix(styles)) + std::to_string(h);
     }
 
     XMLElement *heading = w_p({ element("w:pStyle", { { "w:val", style } }) });
@@ -695,7 +695,7 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
     for (size_t i = 0; notes && i < notes->count(); ++i) {
         auto *note = static_cast<XMLElement *>(notes->objectAtIndex(i));
         kp_reference reference(note);
-        const std::string target = textOf(note->stringValueForAttributeName("target"));
+        const std::string target = wordText(note->stringValueForAttributeName("target"));
         if (!reference.includeInExport() || target.rfind("local:", 0) != 0)
             continue;
         const std::string path = target.substr(6);
@@ -710,7 +710,7 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
         const bool word = extension == "docx";
         CLData *bytes = html || word ? file->regularFileContents() : CLRTFUtility::rtf_wordRTFFromKPRTFFileWrapper(file);
         if (!bytes || bytes->length() == 0) {
-            _converter->addWarning("w: could not convert text note from branch '%s'", textOf(branch.title()).c_str());
+            _converter->addWarning("w: could not convert text note from branch '%s'", wordText(branch.title()).c_str());
             continue;
         }
         if (!_options.altChunks && !html && !word) {
@@ -735,7 +735,7 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
             continue;
         // The note goes in whole for Word to convert: a chunk part named
         // after the note's uid, which holds no path separators.
-        std::string name = textOf(note->stringValueForAttributeName("uid"));
+        std::string name = wordText(note->stringValueForAttributeName("uid"));
         if (!name.empty() && name.front() == '{')
             name.erase(0, 1);
         if (!name.empty() && name.back() == '}')
@@ -755,7 +755,7 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
         chunk->setRegularFileContents(bytes);
         CLString *rid = _package->addRelationshipDocumentTargetMode("aFChunk", document, chunkPath, "Internal");
         const int match = _converter->propertyInt("msword-textnote-matchsourceformatting", 1);
-        insert(element("w:altChunk", { { "r:id", textOf(rid) } },
+        insert(element("w:altChunk", { { "r:id", wordText(rid) } },
             { element("w:altChunkPr", {}, { element("w:matchSrc", { { "w:val", match ? "true" : "false" } }) }) }));
     }
 }
@@ -765,7 +765,7 @@ void kp_wordxml_exporter::exportBranchConnections(kp_branch &branch)
     CLArray *connections = branch.connections();
     for (size_t i = 0; connections && i < connections->count(); ++i) {
         kp_reference connection(static_cast<XMLElement *>(connections->objectAtIndex(i)));
-        const std::string target = textOf(connection.target());
+        const std::string target = wordText(connection.target());
         if (!connection.includeInExport() || target.rfind("branch:", 0) != 0)
             continue;
         const std::string uid = target.substr(7);
@@ -804,7 +804,7 @@ void kp_wordxml_exporter::exportBranchConnections(kp_branch &branch)
 
 void kp_wordxml_exporter::exportTaskInfo(kp_branch &branch)
 {
-    const std::string scale = textOf(_source->timescale());
+    const std::string scale = wordText(_source->timescale());
     const bool project = scale == "projectmanagement";
     const bool tasks = scale == "taskmanagement";
     if (project) {
@@ -913,7 +913,7 @@ void kp_wordxml_exporter::exportBranchDates(kp_branch &branch, XMLElement *table
                 start = calendar->kpdRepFromDateComponents(components);
             CLString *shown = start ? displayDate(start, components ? nullptr : startResolution) : nullptr;
             startRead = shown != nullptr;
-            startText = textOf(shown);
+            startText = wordText(shown);
         }
         if (CLString *manual = taskElement->stringValueForAttributeName("manualend")) {
             if (CLDateComponents *components = calendar->parseZtRep(manual, "2"))
@@ -921,19 +921,19 @@ void kp_wordxml_exporter::exportBranchDates(kp_branch &branch, XMLElement *table
             if (end) {
                 CLString *shown = displayDate(end, endResolution);
                 endRead = shown != nullptr;
-                endText = textOf(shown);
+                endText = wordText(shown);
             }
         }
-        startText += textOf(taskElement->stringValueForAttributeName("starttext"));
-        endText += textOf(taskElement->stringValueForAttributeName("endtext"));
+        startText += wordText(taskElement->stringValueForAttributeName("starttext"));
+        endText += wordText(taskElement->stringValueForAttributeName("endtext"));
     } else {
         CLString *shown = displayDate(start, startResolution);
         startRead = shown != nullptr;
-        startText = textOf(shown);
+        startText = wordText(shown);
         if (end) {
             shown = displayDate(end, endResolution);
             endRead = shown != nullptr;
-            endText = textOf(shown);
+            endText = wordText(shown);
         }
     }
 
@@ -948,13 +948,13 @@ void kp_wordxml_exporter::exportBranchDates(kp_branch &branch, XMLElement *table
         addRow(table, "Start Date", valueCell(startText));
         insert(bookmarkEnd(mark));
     } else {
-        _converter->addWarning("The start date of \"%s\" could not be read and is left out.", textOf(title).c_str());
+        _converter->addWarning("The start date of \"%s\" could not be read and is left out.", wordText(title).c_str());
     }
     if (!end)
         return;
     CLString *endMark = bookmarkDate(end);
     if (!endRead || !endMark) {
-        _converter->addWarning("The end date of \"%s\" could not be read and is left out.", textOf(title).c_str());
+        _converter->addWarning("The end date of \"%s\" could not be read and is left out.", wordText(title).c_str());
         return;
     }
     KPOfficeBookmark mark("_ZT3DE");
@@ -1049,7 +1049,7 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
     CLArray *runs = paragraph->elementsForName("w:r");
     if (runs->count())
         firstText = childElement(static_cast<XMLElement *>(runs->objectAtIndex(0)), "w:t");
-    const std::string heading = firstText ? textOf(firstText->stringValue()) : std::string();
+    const std::string heading = firstText ? wordText(firstText->stringValue()) : std::string();
     if (level == 0 || level > _options.numberingUntil || !firstText || heading.empty())
         return nullptr;
 
