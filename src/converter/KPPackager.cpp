@@ -3,6 +3,8 @@
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
 #include "converter/ZT3Packager.h"
+#include "converter/office/KPPPTXMLPackager.h"
+#include "converter/office/KPWordXMLPackager.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
@@ -52,6 +54,10 @@ Registry &registry()
             made->factories.emplace(name, &makeKPD);
         for (const char *name : { "application/zentaly", "KPP", "ZT3", "ZTDX" })
             made->factories.emplace(name, &makeZT3);
+        for (const char *name : { "application/msword-docx", "DOCX", "DOTX", "DOTM" })
+            made->factories.emplace(name, &KPWordXMLPackager::alloc);
+        for (const char *name : { "application/mspowerpoint-pptx", "PPTX", "POTX", "PPSX" })
+            made->factories.emplace(name, &KPPPTXMLPackager::alloc);
         return made;
     }();
     return *shared;
@@ -336,6 +342,16 @@ void KPPackager::setFileWrapper(CLFileWrapper *wrapper)
     if (_fileWrapper)
         _fileWrapper->release();
     _fileWrapper = wrapper;
+}
+
+void KPPackager::setFileWrapperCopyingTemplate(KPPackager *templatePackager)
+{
+    CLRef<CLZipFileWrapper> package;
+    if (CLFileWrapper *templateTree = templatePackager ? templatePackager->fileWrapper() : nullptr)
+        package = CLRef<CLZipFileWrapper>::adopt(static_cast<CLZipFileWrapper *>(
+            CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(templateTree->fileWrappers())));
+    CL_PARAM_CHECK_TEXT(package, "file");
+    setFileWrapper(package.get());
 }
 
 bool KPPackager::canConvertToDocument()

@@ -56,6 +56,8 @@ protected:
     KPPackager() = default;
 
     CLMutableDictionary *xmlDocuments();
+    // Makes this packager's package a new zip holding the template's entries.
+    void setFileWrapperCopyingTemplate(KPPackager *templatePackager);
 
     KPConverter *_converter = nullptr;
     CLString *_format = nullptr;

@@ -104,13 +104,7 @@ void ZT3Packager::convertFromDocumentUsingTemplate(MMDocument *document, KPPacka
     CL_PARAM_CHECK_TEXT(document, "doc");
     CL_PARAM_CHECK_TEXT(templatePackager, "pkg");
     CL_PARAM_CHECK_TEXT(converter(), "_converter");
-    CLRef<CLZipFileWrapper> package;
-    if (CLFileWrapper *templateTree = templatePackager->fileWrapper())
-        package = CLRef<CLZipFileWrapper>::adopt(static_cast<CLZipFileWrapper *>(
-            CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(
-                templateTree->fileWrappers())));
-    CL_PARAM_CHECK_TEXT(package, "file");
-    setFileWrapper(package.get());
+    setFileWrapperCopyingTemplate(templatePackager);
     zt3_export(converter(), document, this).perform();
 }
 

@@ -35,6 +35,8 @@ public:
     virtual void resetCachedContents();
     virtual void _addZipFileWithPath(CLFileWrapper *item, cl_string path);
     virtual void _readCatalog();
+    // The catalog record of an entry read from an archive; null otherwise.
+    CLZipFileInfo *zipInfo() const { return _zipInfo; }
 
     static bool _canReadCatalogFromFileHandle(CLFileHandle *handle);
     static CLData *_decompressZipInfoFromFileHandle(CLZipFileInfo *info, CLFileHandle *handle);

@@ -4,6 +4,7 @@
 
 #include "core/CoreTestSupport.h"
 #include "core/TempDirectory.h"
+#include "core/XMLNode.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,16 @@ inline std::string resourcesPath()
 inline std::string str(const char *text)
 {
     return text ? std::string(text) : std::string("<null>");
+}
+
+// A node's XML text; the string made for it is the caller's and freed here.
+inline std::string xmlText(XMLNode *node)
+{
+    CLString *made = node->XMLString();
+    const std::string result = text(made);
+    if (made)
+        made->release();
+    return result;
 }
 
 // A run that does not end in time fails the test.

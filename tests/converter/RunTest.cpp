@@ -8,6 +8,7 @@
 #include "core/CLZipFileWrapper.h"
 
 #include <atomic>
+#include <fstream>
 #include <vector>
 
 using namespace convertertest;
@@ -349,6 +350,51 @@ TEST_F(Run, AHostThatNeverAnswersTimesOut)
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error(), "The application did not answer the converter's request 0x7fffff06 in time");
+}
+
+} // namespace runtest
+
+namespace runtest {
+
+TEST_F(Run, OfficeRunsEndWithAClearErrorAndWriteNothing)
+{
+    PoolScope pool;
+    const auto writeZip = [](const std::string &path, std::initializer_list<std::pair<const char *, std::string>> files) {
+        CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+        for (const auto &[name, bytes] : files)
+            zip->addFileWrapperAtPath(name)->setRegularFileContents(CLData::dataWithBytesLength(bytes.data(), bytes.size()));
+        zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, false);
+        zip->release();
+    };
+    const std::string word = dir / "template.docx";
+    writeZip(word, { { "[Content_Types].xml", "<Types/>" }, { "word/document.xml", "<w:document xmlns:w=\"urn:w\"/>" } });
+    const std::string bomb = dir / "bomb.docx";
+    writeZip(bomb, { { "word/document.xml", std::string(4u << 20, ' ') } });
+    const std::string in = dir / "in.ztd";
+    struct Case
+    {
+        std::string input;
+        std::string output;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        { in, dir / "out.docx", "EXCEPTION: InvalidArgumentException: Invalid parameter not satisfying: styles" },
+        { in, dir / "out.pptx", "Template is required to export to PPTX format" },
+        { bomb, dir / "out.ztd",
+            "The file bomb.docx cannot be opened as a DOCX document: one of its parts is compressed far beyond what a "
+            "document holds" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
+        KPCvtSetPropertyStr(context, "InputFilePath", c.input.c_str());
+        KPCvtSetPropertyStr(context, "OutputFilePath", c.output.c_str());
+        KPCvtSetPropertyStr(context, "TemplateFilePath", word.c_str());
+        ASSERT_EQ(KPCvtRun(context), 0);
+        EXPECT_EQ(hostLoop(context), -1);
+        EXPECT_EQ(error(), c.message);
+        EXPECT_FALSE(std::ifstream(c.output).good());
+    }
 }
 
 } // namespace runtest

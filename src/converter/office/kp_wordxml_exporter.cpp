@@ -1,0 +1,1084 @@
+#include "converter/office/kp_wordxml_exporter.h"
+
+#include "converter/KPCalendar.h"
+#include "converter/KPConverter.h"
+#include "converter/MMDocument.h"
+#include "converter/kp_node.h"
+#include "converter/office/KPWordXMLPackager.h"
+
+#include "core/CLArray.h"
+#include "core/CLCheck.h"
+#include "core/CLData.h"
+#include "core/CLDateComponents.h"
+#include "core/CLDictionary.h"
+#include "core/CLMutableDictionary.h"
+#include "core/CLException.h"
+#include "core/CLFileWrapper.h"
+#include "core/CLRTFUtility.h"
+#include "core/CLMutableArray.h"
+#include "core/CLString.h"
+#include "core/XMLDocument.h"
+#include "core/XMLElement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+std::string wordText(CLString *string)
+{
+    return string && string->UTF8String() ? std::string(string->UTF8String()) : std::string();
+}
+
+XMLElement *element(const char *name, std::initializer_list<std::pair<const char *, std::string>> attributes = {},
+    std::initializer_list<XMLElement *> children = {})
+{
+    XMLElement *made = XMLNode::elementWithName(name);
+    for (const auto &[attribute, value] : attributes)
+        made->setStringValueForAttributeName(value, attribute);
+    for (XMLElement *child : children) {
+        if (child)
+            made->addChild(child);
+    }
+    return made;
+}
+
+XMLElement *fieldChar(const char *type)
+{
+    return element("w:fldChar", { { "w:fldCharType", type } });
+}
+
+XMLElement *childElement(XMLElement *parent, const char *name)
+{
+    return parent ? parent->firstElementForName(name) : nullptr;
+}
+
+CLArray *descendants(XMLElement *from, const char *name)
+{
+    CLMutableArray *found = CLMutableArray::arrayWithCapacity(16);
+    if (from)
+        cvtOfficeCollectElements(from, name, found);
+    return found;
+}
+
+bool hasName(XMLNode *node, const char *name)
+{
+    return node && node->kind() == XMLElementKind && node->name() && node->name()->isEqualToString(name);
+}
+
+// The level of a heading style id ("Heading2" gives 2); 0 for other styles.
+int headingLevel(CLString *styleId)
+{
+    const std::string id = wordText(styleId);
+    if (id.size() < 7)
+        return 0;
+    std::string head = id.substr(0, 7);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    if (head != "HEADING")
+        return 0;
+    return CLString::stringWithString(id.substr(7))->intValue();
+}
+
+} // namespace
+
+void fixWordNamespaces(XMLElement *root)
+{
+    static const char *const spaces[][2] = {
+        { "r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships" },
+        { "wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" },
+        { "a", "http://schemas.openxmlformats.org/drawingml/2006/main" },
+        { "pic", "http://schemas.openxmlformats.org/drawingml/2006/picture" },
+        { "w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main" },
+    };
+    for (const auto &space : spaces) {
+        if (XMLNode *declared = root->namespaceForPrefix(space[0])) {
+            if (wordText(declared->stringValue()) == space[1])
+                continue;
+            root->removeNamespaceForPrefix(space[0]);
+        }
+        root->addNamespace(XMLNode::namespaceWithNameStringValue(space[0], space[1]));
+    }
+}
+
+// The index among the body's children of the one element holding a run whose
+// text is exactly the marker; 0 when there is none or more than one. The
+// marker is compared in code, never put into a query.
+namespace {
+
+int markerIndex(XMLElement *body, const char *markerText)
+{
+    CLArray *runs = descendants(body, "w:r");
+    XMLElement *found = nullptr;
+    size_t matches = 0;
+    for (size_t i = 0; i < runs->count(); ++i) {
+        auto *run = static_cast<XMLElement *>(runs->objectAtIndex(i));
+        CLArray *texts = run->elementsForName("w:t");
+        for (size_t j = 0; j < texts->count(); ++j) {
+            if (wordText(static_cast<XMLElement *>(texts->objectAtIndex(j))->stringValue()) == markerText) {
+                found = run;
+                ++matches;
+                break;
+            }
+        }
+    }
+    if (matches != 1)
+        return -1;
+    XMLNode *node = found;
+    while (node && node->parent() != body)
+        node = node->parent();
+    return node ? int(node->index()) : -1;
+}
+
+} // namespace
+
+unsigned int contentIndex(XMLElement *body, const char *markerText)
+{
+    return unsigned(std::max(0, markerIndex(body, markerText)));
+}
+
+XMLElement *w_p(std::initializer_list<XMLElement *> properties)
+{
+    return element("w:p", {}, { element("w:pPr", {}, properties) });
+}
+
+XMLElement *w_p_no_pPr(std::initializer_list<XMLElement *> content)
+{
+    return element("w:p", {}, content);
+}
+
+XMLElement *w_t(cl_string text)
+{
+    XMLElement *made = XMLNode::elementWithNameStringValue("w:t", text.isNull() ? cl_string("") : text);
+    made->setStringValueForAttributeName("preserve", "xml:space");
+    return made;
+}
+
+XMLElement *w_r(cl_string text, std::initializer_list<XMLElement *> properties)
+{
+    XMLElement *run = element("w:r", {}, { element("w:rPr", {}, properties) });
+    if (!text.isNull())
+        run->addChild(w_t(text));
+    return run;
+}
+
+XMLElement *w_r_nl(cl_string text)
+{
+    XMLElement *run = element("w:r", {}, { element("w:rPr") });
+    if (text.isNull())
+        return run;
+    const std::string all = text.cstr() ? text.cstr() : "";
+    size_t from = 0;
+    while (true) {
+        const size_t feed = all.find('\n', from);
+        const std::string piece = all.substr(from, feed == std::string::npos ? std::string::npos : feed - from);
+        if (!piece.empty())
+            run->addChild(w_t(piece));
+        if (feed == std::string::npos)
+            break;
+        run->addChild(element("w:cr"));
+        from = feed + 1;
+    }
+    return run;
+}
+
+XMLElement *w_tc(const char *width, const char *type)
+{
+    XMLElement *cell = element("w:tc");
+    if (width && type)
+        cell->addChild(element("w:tcPr", {}, { element("w:tcW", { { "w:w", width }, { "w:type", type } }) }));
+    return cell;
+}
+
+XMLElement *w_pagebr()
+{
+    return element("w:p", {}, { element("w:r", {}, { element("w:br", { { "w:type", "page" } }) }) });
+}
+
+kp_wordxml_exporter::kp_wordxml_exporter(KPConverter *converter, MMDocument *source, KPWordXMLPackager *package)
+    : _converter(converter)
+    , _source(source)
+    , _package(package)
+{
+}
+
+// Pictures have no place in the document yet; the user hears of the first
+// one a note loses.
+XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *, int, int)
+{
+    if (!_pictureWarned)
+        _converter->addWarning("Pictures in text notes are left out of the Word document.");
+    _pictureWarned = true;
+    return nullptr;
+}
+
+void kp_wordxml_exporter::readOptions()
+{
+    const auto flag = [this](const char *name, int fallback) { return _converter->propertyInt(name, fallback); };
+    _options.textNotes = flag("msword-branch-textnotes", 0);
+    clearFormatting = flag("msword-branch-textnotes-clearformatting", 0);
+    _options.altChunks = flag("msword-branch-textnotes_altchunks", 0);
+    _options.pictures = flag("msword-branch-pictures", 0);
+    _options.comments = flag("msword-branch-comments", 0);
+    _options.mindmapPreview = flag("msword-mindmap_preview", 0);
+    _options.tableOfContents = flag("msword-table_of_contents", 0);
+    _options.tableOfContentsAutoupdate = flag("msword-table_of_contents_autoupdate", 0);
+    _options.icons = flag("msword-branch-icons", 0);
+    _options.connections = flag("msword-branch-connections", 0);
+    _options.dates = flag("msword-branch-dates", 0);
+    _options.duration = flag("msword-branch-duration", 0);
+    _options.priority = flag("msword-branch-priority", 0);
+    _options.completion = flag("msword-branch-completion", 0);
+    _options.resources = flag("msword-branch-resources", 0);
+    _options.numberingUntil = flag("msword-numbering_until", 3);
+    _options.citations = flag("msword-citations", 1);
+    _options.bibliography = flag("msword-bibliography", 1);
+    _options.citationsAutoupdate = flag("msword-citations_autoupdate", 0);
+    _options.bibliographyAutoupdate = flag("msword-bibliography_autoupdate", 0);
+    _options.includeTitlePage = flag("msword-include_title_page", 1);
+    if (_options.tableOfContentsAutoupdate)
+        _options.tableOfContents = 1;
+    if (_options.bibliographyAutoupdate)
+        _options.bibliography = 1;
+    if (_options.citationsAutoupdate)
+        _options.citations = 1;
+    _titleStyle = nullptr;
+    _headingPrefix = nullptr;
+}
+
+void kp_wordxml_exporter::insert(XMLElement *made)
+{
+    body->insertChildAtIndex(made, _insertionIndex++);
+}
+
+void kp_wordxml_exporter::perform()
+{
+    readOptions();
+
+    const std::string mainType = wordText(_package->contentTypeForPath("/word/document.xml"));
+    if (mainType.find("macroEnabledTemplate") != std::string::npos)
+        _package->setContentTypeForPath("application/vnd.ms-word.document.macroEnabled.main+xml", "/word/document.xml");
+    else if (mainType.find("template") != std::string::npos)
+        _package->setContentTypeForPath(
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml", "/word/document.xml");
+
+    document = _package->documentAtPath("/word/document.xml");
+    CL_PARAM_CHECK_TEXT(document && document->rootElement(), "document");
+    styles = _package->documentAtPath("/word/styles.xml");
+    CL_PARAM_CHECK_TEXT(styles, "styles");
+    settings = _package->documentAtPath("/word/settings.xml");
+    CL_PARAM_CHECK_TEXT(settings, "settings");
+    comments = _package->documentAtPathOfficeType("/word/comments.xml", "wordprocessingml.comments", true, nullptr);
+    CL_PARAM_CHECK_TEXT(comments, "comments");
+    _package->addRelationshipDocumentTargetMode("comments", document, "comments.xml", "Internal");
+    custom = _package->documentAtPathOfficeType("/docProps/custom.xml", "custom-properties", true, nullptr);
+    CL_PARAM_CHECK_TEXT(custom, "custom");
+    _package->addRelationshipDocumentTargetMode("custom-properties", nullptr, "docProps/custom.xml", nullptr);
+
+    body = childElement(document->rootElement(), "w:body");
+    CL_PARAM_CHECK_TEXT(body, "body");
+    _insertionIndex = cutContentWindow();
+
+    _shortNumberCounter = 0;
+    _commentIdCounter = 1;
+    _bookmarkIdCounter = 1;
+    _drawingIdCounter = 1;
+    _mediaCounter = 1;
+    fixWordNamespaces(document->rootElement());
+
+    static const char *const extensions[][2] = {
+        { "gif", "image/gif" },
+        { "png", "image/png" },
+        { "jpeg", "image/jpeg" },
+        { "jpg", "image/jpeg" },
+        { "ico", "image/ico" },
+        { "tif", "image/tiff" },
+        { "tiff", "image/tiff" },
+        { "bmp", "image/bmp" },
+        { "rtf", "application/rtf" },
+        { "emf", "image/x-emf" },
+        { "wmf", "image/x-wmf" },
+        { "html", "application/xhtml+xml" },
+        { "docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml" },
+    };
+    for (const auto &pair : extensions)
+        _package->addExtensionContentType(pair[0], pair[1]);
+
+    addSubtleReferenceStyle();
+    selectRootBranch();
+    setDocumentProperties();
+
+    for (XMLElement *branchElement : work_branches) {
+        kp_branch branch(branchElement);
+        exportBranch(branch);
+    }
+
+    // The table of contents finds the headings by comparing names in code,
+    // so the main part needs no fresh parse before it is built.
+    CLString *language = _converter->propertyString("msword-default_doc_language");
+    if (language && language->length() > 0)
+        setLanguage(document, language);
+    if (_options.tableOfContents && !_options.tableOfContentsAutoupdate)
+        generateTOC();
+    _package->commitAllDocuments();
+}
+
+unsigned int kp_wordxml_exporter::cutContentWindow()
+{
+    unsigned int start = _options.includeTitlePage ? contentIndex(body, "%CONTENT_START%") : 0;
+    const auto endIndex = [this] {
+        const unsigned int found = contentIndex(body, "%CONTENT_END%");
+        return found ? found : body->childCount();
+    };
+    const bool endMarked = markerIndex(body, "%CONTENT_END%") >= 0;
+    unsigned int end = endIndex();
+    bool removed = true;
+    while (removed && start < end) {
+        removed = false;
+        for (unsigned int i = start; i < end; ++i) {
+            XMLNode *child = body->childAtIndex(i);
+            bool goes = hasName(child, "w:p");
+            if (!goes && hasName(child, "w:sdt")) {
+                bool keep = false;
+                if (_options.bibliography) {
+                    auto *control = static_cast<XMLElement *>(child);
+                    for (XMLElement *content = childElement(control, "w:sdtContent"); content && !keep;) {
+                        CLArray *inner = content->elementsForName("w:sdt");
+                        for (size_t k = 0; k < inner->count() && !keep; ++k)
+                            keep = childElement(childElement(static_cast<XMLElement *>(inner->objectAtIndex(k)), "w:sdtPr"),
+                                       "w:bibliography")
+                                != nullptr;
+                        break;
+                    }
+                }
+                goes = !keep;
+            }
+            if (goes) {
+                body->removeChildAtIndex(i);
+                removed = true;
+                end = endIndex();
+                break;
+            }
+        }
+    }
+    if (endMarked) {
+        const int marker = markerIndex(body, "%CONTENT_END%");
+        if (marker >= 0)
+            body->removeChildAtIndex(unsigned(marker));
+    }
+    return body->childCount() ? std::min(start, body->childCount()) : 0;
+}
+
+void kp_wordxml_exporter::addSubtleReferenceStyle()
+{
+    XMLElement *root = styles->rootElement();
+    if (!root)
+        return;
+    CLArray *existing = root->elementsForName("w:style");
+    for (size_t i = 0; i < existing->count(); ++i) {
+        if (wordText(static_cast<XMLElement *>(existing->objectAtIndex(i))->stringValueForAttributeName("w:styleId"))
+            == "SubtleReference")
+            return;
+    }
+    root->addChild(element("w:style", { { "w:type", "character" }, { "w:styleId", "SubtleReference" } },
+        { element("w:name", { { "w:val", "Subtle Reference" } }),
+            element("w:basedOn", { { "w:val", "DefaultParagraphFont" } }),
+            element("w:uiPriority", { { "w:val", "31" } }), element("w:qFormat"),
+            element("w:rPr", {},
+                { element("w:smallCaps"), element("w:color", { { "w:val", "C0504D" }, { "w:themeColor", "accent2" } }),
+                    element("w:u", { { "w:val", "single" } }) }) }));
+}
+
+void kp_wordxml_exporter::setDocumentProperties()
+{
+    if (CLString *author = _source->documentAuthor())
+        _package->setDocumentCreator(author);
+    const std::pair<CLString *, const char *> core[] = {
+        { _source->documentKeywords(), "cp:keywords" },
+        { _source->documentComments(), "dc:description" },
+        { _source->documentCategory(), "cp:category" },
+        { _source->documentSubject(), "dc:subject" },
+        { _source->documentTitle(), "dc:title" },
+    };
+    for (const auto &[value, name] : core) {
+        if (value)
+            _package->setCoreDocumentProperty(value, name);
+    }
+    if (CLString *company = _source->documentCompany())
+        _package->setAppDocumentProperty(company, "Company");
+    if (CLString *manager = _source->documentManager())
+        _package->setAppDocumentProperty(manager, "Manager");
+    CLString *title = _source->documentTitle();
+    if (!title && _rootBranch) {
+        title = kp_branch(_rootBranch).title();
+        if (title)
+            _package->setDocumentTitle(title);
+    }
+    _package->setGlossaryProperty(title, "[Title]");
+    _package->setGlossaryProperty(_source->documentCompany(), "[Company]");
+    _package->setGlossaryProperty(_source->documentAuthor(), "[Author]");
+    _package->setGlossaryProperty(_source->documentSubject(), "[Subject]");
+    _package->setGlossaryProperty(_source->documentManager(), "[Manager]");
+    _package->removeCoreDocumentProperty("dcterms:created");
+    _package->removeCoreDocumentProperty("dcterms:modified");
+}
+
+void kp_wordxml_exporter::selectRootBranch()
+{
+    CLString *wanted = _converter->propertyString("RootBranchToExport");
+    const std::string wantedText = wordText(wanted);
+    _rootBranch = nullptr;
+    _baseLevel = 0;
+    CLArray *roots = _source->rootBranches();
+    for (size_t i = 0; roots && i < roots->count() && !_rootBranch; ++i) {
+        auto *candidate = static_cast<XMLElement *>(roots->objectAtIndex(i));
+        kp_branch branch(candidate);
+        if (!wanted || wordText(branch.uid()) == wantedText || wordText(branch.title()) == wantedText)
+            _rootBranch = candidate;
+    }
+    if (!_rootBranch && wanted) {
+        _rootBranch = _source->branchForId(wanted);
+        if (_rootBranch)
+            _baseLevel = kp_branch(_rootBranch).level();
+    }
+    if (!_rootBranch)
+        CLException::raiseFormat(KPConverterException, "No root branch to export");
+    work_branches.clear();
+    _branchesIndexed = false;
+    work_branches.push_back(_rootBranch);
+    collectSubbranchesForParentFilter(_rootBranch, _converter->propertyArray("FilteredBranchesToExport"));
+}
+
+void kp_wordxml_exporter::collectSubbranchesForParentFilter(XMLElement *branchElement, CLArray *filter)
+{
+    CLArray *children = kp_branch(branchElement).subbranches();
+    for (size_t i = 0; children && i < children->count(); ++i) {
+        auto *child = static_cast<XMLElement *>(children->objectAtIndex(i));
+        kp_branch sub(child);
+        bool taken = false;
+        if (filter) {
+            const std::string uid = wordText(sub.uid());
+            for (size_t j = 0; j < filter->count() && !taken; ++j) {
+                auto *listed = dynamic_cast<CLString *>(filter->objectAtIndex(j));
+                taken = listed && wordText(listed) == uid;
+            }
+        } else {
+            taken = sub.includeInExport();
+        }
+        if (taken) {
+            work_branches.push_back(child);
+            collectSubbranchesForParentFilter(child, filter);
+        }
+    }
+}
+
+XMLElement *kp_wordxml_exporter::branchForId(cl_string uid)
+{
+    if (!_branchesIndexed) {
+        _branchesByUid.reserve(work_branches.size());
+        for (XMLElement *branch : work_branches)
+            _branchesByUid.emplace(wordText(kp_branch(branch).uid()), branch);
+        _branchesIndexed = true;
+    }
+    const auto found = _branchesByUid.find(uid.cstr() ? uid.cstr() : "");
+    return found == _branchesByUid.end() ? nullptr : found->second;
+}
+
+// Uids of up to seven bytes stand for themselves; longer ones get a counter
+// number written with eight digits, a form no short uid can take, so a short
+// uid "0" and the first long uid never share a bookmark value.
+std::string kp_wordxml_exporter::numberForUID(cl_string uid)
+{
+    const std::string text = uid.cstr() ? uid.cstr() : "";
+    if (text.size() <= 7)
+        return text;
+    auto found = _shortNumbers.find(text);
+    if (found != _shortNumbers.end())
+        return found->second;
+    char number[24];
+    std::snprintf(number, sizeof number, "%08d", _shortNumberCounter++);
+    _shortNumbers.emplace(text, number);
+    return number;
+}
+
+std::string kp_wordxml_exporter::bookmarkId(KPOfficeBookmark &bookmark)
+{
+    if (bookmark.id.empty())
+        bookmark.id = std::to_string(_bookmarkIdCounter++);
+    return bookmark.id;
+}
+
+XMLElement *kp_wordxml_exporter::bookmarkStart(KPOfficeBookmark &bookmark)
+{
+    const std::string id = bookmarkId(bookmark);
+    return element("w:bookmarkStart", { { "w:id", id }, { "w:name", bookmark.name } });
+}
+
+XMLElement *kp_wordxml_exporter::bookmarkEnd(KPOfficeBookmark &bookmark)
+{
+    return element("w:bookmarkEnd", { { "w:id", bookmark.id } });
+}
+
+namespace {
+
+// The id of the last style of that name, the fallback when it has none.
+CLString *styleIdForName(XMLDocument *styleSheet, const char *styleName, const char *fallback)
+{
+    XMLElement *root = styleSheet ? styleSheet->rootElement() : nullptr;
+    if (!root || !hasName(root, "w:styles"))
+        return nullptr;
+    CLArray *all = root->elementsForName("w:style");
+    XMLElement *last = nullptr;
+    for (size_t i = 0; i < all->count(); ++i) {
+        auto *style = static_cast<XMLElement *>(all->objectAtIndex(i));
+        CLArray *names = style->elementsForName("w:name");
+        for (size_t j = 0; j < names->count(); ++j) {
+            if (wordText(static_cast<XMLElement *>(names->objectAtIndex(j))->stringValueForAttributeName("w:val"))
+                == styleName) {
+                last = style;
+                break;
+            }
+        }
+    }
+    if (!last)
+        return nullptr;
+    CLString *id = last->stringValueForAttributeName("w:styleId");
+    return id ? id : CLString::stringWithString(fallback);
+}
+
+} // namespace
+
+CLString *kp_wordxml_exporter::GetLocalizedTitle(XMLDocument *styleSheet)
+{
+    if (!_titleStyle) {
+        _titleStyle = styleIdForName(styleSheet, "Title", "Title");
+        if (!_titleStyle)
+            _titleStyle = CLString::stringWithString("Title");
+    }
+    return _titleStyle;
+}
+
+CLString *kp_wordxml_exporter::GetLocalizedHeadingPrefix(XMLDocument *styleSheet)
+{
+    if (!_headingPrefix) {
+        CLString *id = styleIdForName(styleSheet, "heading 1", "Heading1");
+        std::string prefix = id ? wordText(id) : std::string("Heading");
+        if (id && !prefix.empty())
+            prefix.pop_back();
+        _headingPrefix = CLString::stringWithString(prefix);
+    }
+    return _headingPrefix;
+}
+
+void kp_wordxml_exporter::exportBranch(kp_branch &branch)
+{
+    if (!branch.includeInExport())
+        return;
+    CLString *uid = branch.uid();
+    const bool isRoot = branch.obj() == _rootBranch;
+    const int h = std::clamp(branch.level() - _baseLevel, 0, 9);
+
+    KPOfficeBookmark branchMark("_ZT3BS");
+    branchMark += numberForUID(uid);
+    insert(bookmarkStart(branchMark));
+
+    KPOfficeBookmark titleMark("_ZT3TS");
+    std::string style;
+    if (isRoot) {
+        titleMark += _source->timescale();
+        titleMark += bookmarkId(titleMark);
+        insert(bookmarkStart(titleMark));
+        style = wordText(GetLocalizedTitle(styles));
+    } else {
+        style = wordText(GetLocalizedHeadingPrefix(styles)) + std::to_string(h);
+    }
+
+    XMLElement *heading = w_p({ element("w:pStyle", { { "w:val", style } }) });
+    KPOfficeBookmark nameMark("BRANCH");
+    nameMark += numberForUID(uid);
+    heading->addChild(bookmarkStart(nameMark));
+    heading->addChild(w_r(branch.title() ? cl_string(branch.title()) : cl_string("")));
+    heading->addChild(bookmarkEnd(nameMark));
+    insert(heading);
+    const unsigned int afterHeading = _insertionIndex;
+
+    if (isRoot) {
+        if (_options.tableOfContents)
+            _tocInsertionIndex = _insertionIndex;
+        if (_options.tableOfContentsAutoupdate)
+            addAutoupdateTOC();
+    }
+
+    exportTaskInfo(branch);
+    if (_options.textNotes)
+        exportBranchNotes(branch);
+    if (_options.connections)
+        exportBranchConnections(branch);
+
+    if (_insertionIndex == afterHeading)
+        insert(w_p_no_pPr({ element("w:pPr"), w_r("") }));
+
+    if (isRoot)
+        insert(bookmarkEnd(titleMark));
+    insert(bookmarkEnd(branchMark));
+}
+
+void kp_wordxml_exporter::setLanguage(XMLDocument *working, cl_string language)
+{
+    for (XMLDocument *part : { working, settings, styles }) {
+        XMLElement *root = part ? part->rootElement() : nullptr;
+        if (!root)
+            continue;
+        CLArray *languages = descendants(root, "w:lang");
+        if (hasName(root, "w:lang"))
+            static_cast<CLMutableArray *>(languages)->addObject(root);
+        for (size_t i = 0; i < languages->count(); ++i) {
+            auto *lang = static_cast<XMLElement *>(languages->objectAtIndex(i));
+            if (lang->attributeForName("w:val") && lang->parent() && lang->parent()->kind() == XMLElementKind)
+                lang->setStringValueForAttributeName(language, "w:val");
+        }
+    }
+}
+
+void kp_wordxml_exporter::insertEmptyRange(KPOfficeBookmark &bookmark)
+{
+    insert(bookmarkStart(bookmark));
+    insert(bookmarkEnd(bookmark));
+}
+
+CLString *kp_wordxml_exporter::label(const char *key)
+{
+    CLDictionary *strings = _converter->stringsTable();
+    auto *translated = strings ? dynamic_cast<CLString *>(strings->objectForKey(cl_string(key))) : nullptr;
+    return translated ? translated : CLString::stringWithString(key);
+}
+
+void kp_wordxml_exporter::addRow(XMLElement *table, const char *key, XMLElement *valueCell)
+{
+    XMLElement *labelCell = w_tc("1000", "pct");
+    labelCell->addChild(w_p_no_pPr({ w_r(label(key)) }));
+    table->addChild(element("w:tr", {}, { labelCell, valueCell }));
+}
+
+static XMLElement *valueCell(cl_string text)
+{
+    return element("w:tc", {}, { w_p_no_pPr({ w_r(text) }) });
+}
+
+// Components that name no year, week or day are no date at all.
+static bool namesADate(CLDateComponents *components)
+{
+    constexpr int32_t none = CLDateComponents::kUndefinedComponent;
+    return components && (components->_year != none || components->_week != none || components->_day != none);
+}
+
+// Null when the date cannot be read: the caller leaves its row out.
+CLString *kp_wordxml_exporter::displayDate(CLString *date, CLString *resolution)
+{
+    KPCalendar *calendar = _source->calendar();
+    CLDateComponents *components = date ? KPCalendar::parseKpdRep(date, &calendar, resolution) : nullptr;
+    return namesADate(components) && calendar
+        ? calendar->descriptionFromDateComponents(components, _converter->stringsTable())
+        : nullptr;
+}
+
+CLString *kp_wordxml_exporter::bookmarkDate(CLString *date)
+{
+    KPCalendar *calendar = _source->calendar();
+    CLDateComponents *components = date ? KPCalendar::parseKpdRep(date, &calendar, nullptr) : nullptr;
+    return namesADate(components) && calendar ? calendar->bookmarkRepFromDateComponents(components) : nullptr;
+}
+
+void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
+{
+    CLArray *notes = branch.textNotes();
+    for (size_t i = 0; notes && i < notes->count(); ++i) {
+        auto *note = static_cast<XMLElement *>(notes->objectAtIndex(i));
+        kp_reference reference(note);
+        const std::string target = wordText(note->stringValueForAttributeName("target"));
+        if (!reference.includeInExport() || target.rfind("local:", 0) != 0)
+            continue;
+        const std::string path = target.substr(6);
+        CLFileWrapper *file = _source->fileWrapper() ? _source->fileWrapper()->lookupFileWrapperAtPath(path) : nullptr;
+        if (!file)
+            continue;
+        const size_t dot = path.rfind('.');
+        std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+            [](unsigned char c) { return char(std::tolower(c)); });
+        const bool html = extension == "html";
+        const bool word = extension == "docx";
+        CLData *bytes = html || word ? file->regularFileContents() : CLRTFUtility::rtf_wordRTFFromKPRTFFileWrapper(file);
+        if (!bytes || bytes->length() == 0) {
+            _converter->addWarning("w: could not convert text note from branch '%s'", wordText(branch.title()).c_str());
+            continue;
+        }
+        if (!_options.altChunks && !html && !word) {
+            XMLElement *converted = CLRTFUtility::wordProcessingFromRTFData(bytes, this);
+            if (converted) {
+                CLArray *listed = converted->children();
+                CLMutableArray *children = CLMutableArray::arrayWithCapacity(listed->count());
+                for (size_t j = 0; j < listed->count(); ++j)
+                    children->addObject(listed->objectAtIndex(j));
+                for (size_t j = 0; j < children->count(); ++j) {
+                    auto *child = static_cast<XMLNode *>(children->objectAtIndex(j));
+                    child->retain();
+                    child->detach();
+                    if (auto *paragraph = dynamic_cast<XMLElement *>(child))
+                        insert(paragraph);
+                    child->release();
+                }
+                continue;
+            }
+        }
+        if (word && !_options.altChunks)
+            continue;
+        // The note goes in whole for Word to convert: a chunk part named
+        // after the note's uid, which holds no path separators.
+        std::string name = wordText(note->stringValueForAttributeName("uid"));
+        if (!name.empty() && name.front() == '{')
+            name.erase(0, 1);
+        if (!name.empty() && name.back() == '}')
+            name.pop_back();
+        name.erase(std::remove_if(name.begin(), name.end(),
+                       [](unsigned char c) { return c == '/' || c == '\\' || c < 0x20; }),
+            name.end());
+        if (name.empty() || name == "." || name == "..")
+            continue;
+        const std::string chunkExtension = html ? "html" : word ? "docx" : "rtf";
+        const std::string chunkPath = "/" + chunkExtension + "/" + name + "." + chunkExtension;
+        CLFileWrapper *chunk = _package->fileWrapper()->lookupFileWrapperAtPath(chunkPath);
+        if (!chunk)
+            chunk = _package->fileWrapper()->addFileWrapperAtPath(chunkPath);
+        if (!chunk)
+            continue;
+        chunk->setRegularFileContents(bytes);
+        CLString *rid = _package->addRelationshipDocumentTargetMode("aFChunk", document, chunkPath, "Internal");
+        const int match = _converter->propertyInt("msword-textnote-matchsourceformatting", 1);
+        insert(element("w:altChunk", { { "r:id", wordText(rid) } },
+            { element("w:altChunkPr", {}, { element("w:matchSrc", { { "w:val", match ? "true" : "false" } }) }) }));
+    }
+}
+
+void kp_wordxml_exporter::exportBranchConnections(kp_branch &branch)
+{
+    CLArray *connections = branch.connections();
+    for (size_t i = 0; connections && i < connections->count(); ++i) {
+        kp_reference connection(static_cast<XMLElement *>(connections->objectAtIndex(i)));
+        const std::string target = wordText(connection.target());
+        if (!connection.includeInExport() || target.rfind("branch:", 0) != 0)
+            continue;
+        const std::string uid = target.substr(7);
+        XMLElement *targetElement = branchForId(uid);
+        if (!targetElement)
+            continue;
+        kp_branch targetBranch(targetElement);
+        if (!targetBranch.includeInExport())
+            continue;
+        KPOfficeBookmark textMark("_ZT3XX");
+        textMark += bookmarkId(textMark);
+        KPOfficeBookmark referenceMark("_ZT3BC");
+        for (int zero = 0; zero < 4; ++zero)
+            referenceMark += 0;
+        const std::string number = numberForUID(uid);
+        referenceMark += number;
+        referenceMark += bookmarkId(referenceMark);
+        KPOfficeBookmark nameMark("BRANCH");
+        nameMark += number;
+        XMLElement *instruction
+            = XMLNode::elementWithNameStringValue("w:instrText", "REF " + nameMark.name + " \\h \\* MERGEFORMAT ");
+        instruction->setStringValueForAttributeName("preserve", "xml:space");
+        const auto styled = [](XMLElement *content) {
+            return element("w:r", {},
+                { element("w:rPr", {}, { element("w:rStyle", { { "w:val", "SubtleReference" } }) }), content });
+        };
+        CLDictionary *strings = _converter->stringsTable();
+        auto *see = strings ? dynamic_cast<CLString *>(strings->objectForKey(cl_string("Branch Connection: See"))) : nullptr;
+        CLString *targetTitle = targetBranch.title();
+        insert(w_p_no_pPr({ bookmarkStart(textMark), w_r(see ? cl_string(see) : cl_string("See ")), bookmarkEnd(textMark),
+            bookmarkStart(referenceMark), styled(fieldChar("begin")), styled(instruction), styled(fieldChar("separate")),
+            styled(w_t(targetTitle ? cl_string(targetTitle) : cl_string(""))), styled(fieldChar("end")),
+            bookmarkEnd(referenceMark) }));
+    }
+}
+
+void kp_wordxml_exporter::exportTaskInfo(kp_branch &branch)
+{
+    const std::string scale = wordText(_source->timescale());
+    const bool project = scale == "projectmanagement";
+    const bool tasks = scale == "taskmanagement";
+    if (project) {
+        XMLElement *taskElement = branch.task(nullptr, false);
+        if (CLString *stored = taskElement ? taskElement->stringValueForAttributeName("duration") : nullptr) {
+            KPOfficeBookmark mark("_ZT3TD");
+            mark += stored;
+            mark += bookmarkId(mark);
+            insertEmptyRange(mark);
+        }
+    }
+    if (!_options.dates && !_options.duration && !_options.priority && !_options.completion && !_options.resources)
+        return;
+
+    KPOfficeBookmark tableMark("_ZT3XX");
+    tableMark += bookmarkId(tableMark);
+    insert(bookmarkStart(tableMark));
+    XMLElement *table = element("w:tbl", {},
+        { element("w:tblPr", {},
+              { element("w:tblStyle", { { "w:val", "TaskInfo" } }),
+                  element("w:tblW", { { "w:w", "5000" }, { "w:type", "pct" } }) }),
+            element("w:tblGrid", {},
+                { element("w:gridCol", { { "w:w", "1971" } }), element("w:gridCol", { { "w:w", "7883" } }) }) });
+    insert(table);
+    insert(bookmarkEnd(tableMark));
+
+    if (_options.dates)
+        exportBranchDates(branch, table);
+    if (_options.duration && project)
+        exportBranchDuration(branch, table);
+    const int priority = branch.priority();
+    if (_options.priority && (tasks || project) && priority >= 0 && priority <= 1000) {
+        KPOfficeBookmark mark("_ZT3TP");
+        mark += priority;
+        mark += bookmarkId(mark);
+        insert(bookmarkStart(mark));
+        CLString *text = project ? CLString::stringWithFormat("%d", priority)
+                                 : label(priority < 500 ? "Low" : priority == 500 ? "Normal" : "High");
+        addRow(table, "Priority", valueCell(text));
+        insert(bookmarkEnd(mark));
+    }
+    const int completion = branch.percentcomplete();
+    if (_options.completion && completion >= 0 && completion <= 100) {
+        KPOfficeBookmark mark("_ZT3TC");
+        mark += completion;
+        mark += bookmarkId(mark);
+        insert(bookmarkStart(mark));
+        addRow(table, "Completion", valueCell(CLString::stringWithFormat("%d%%", completion)));
+        insert(bookmarkEnd(mark));
+    }
+    CLArray *names = _options.resources ? branch.taskResources() : nullptr;
+    if (names && names->count()) {
+        XMLElement *run = w_r("");
+        bool first = true;
+        for (size_t i = 0; i < names->count(); ++i) {
+            auto *name = dynamic_cast<CLString *>(names->objectAtIndex(i));
+            if (!name || name->length() == 0)
+                continue;
+            XMLElement *resource = _source->taskResource(name, false);
+            CLString *shown = resource ? resource->stringValueForAttributeName("name") : nullptr;
+            if (!shown)
+                shown = name;
+            if (!first)
+                run->addChild(w_t(";"));
+            first = false;
+            KPOfficeBookmark mark("_ZT3TR");
+            mark += shown;
+            mark += bookmarkId(mark);
+            insert(bookmarkStart(mark));
+            run->addChild(w_t(shown));
+            insert(bookmarkEnd(mark));
+        }
+        addRow(table, "Resources", element("w:tc", {}, { w_p_no_pPr({ run }) }));
+    }
+    insert(w_p_no_pPr({ w_r("") }));
+}
+
+void kp_wordxml_exporter::exportBranchDates(kp_branch &branch, XMLElement *table)
+{
+    CLString *startResolution = nullptr;
+    CLString *endResolution = nullptr;
+    CLString *start = branch.startTaskDate(&startResolution);
+    CLString *end = nullptr;
+    CLString *secondEnd = nullptr;
+    if (start) {
+        end = branch.endTaskDate(&endResolution);
+        secondEnd = branch.endTaskDate2();
+    } else {
+        start = branch.startDate();
+        if (!start)
+            return;
+        end = branch.endDate();
+        secondEnd = branch.endDate2();
+    }
+
+    std::string startText;
+    std::string endText;
+    bool startRead = true;
+    bool endRead = true;
+    XMLElement *taskElement = branch.task(nullptr, false);
+    KPCalendar *calendar = _source->calendar();
+    if (calendar && taskElement && branch.IsManualTask()) {
+        if (CLString *manual = taskElement->stringValueForAttributeName("manualstart")) {
+            CLDateComponents *components = calendar->parseZtRep(manual, "2");
+            if (components)
+                start = calendar->kpdRepFromDateComponents(components);
+            CLString *shown = start ? displayDate(start, components ? nullptr : startResolution) : nullptr;
+            startRead = shown != nullptr;
+            startText = wordText(shown);
+        }
+        if (CLString *manual = taskElement->stringValueForAttributeName("manualend")) {
+            if (CLDateComponents *components = calendar->parseZtRep(manual, "2"))
+                end = calendar->kpdRepFromDateComponents(components);
+            if (end) {
+                CLString *shown = displayDate(end, endResolution);
+                endRead = shown != nullptr;
+                endText = wordText(shown);
+            }
+        }
+        startText += wordText(taskElement->stringValueForAttributeName("starttext"));
+        endText += wordText(taskElement->stringValueForAttributeName("endtext"));
+    } else {
+        CLString *shown = displayDate(start, startResolution);
+        startRead = shown != nullptr;
+        startText = wordText(shown);
+        if (end) {
+            shown = displayDate(end, endResolution);
+            endRead = shown != nullptr;
+            endText = wordText(shown);
+        }
+    }
+
+    // One unreadable date costs its own row, never the whole document.
+    CLString *title = branch.title();
+    CLString *startMark = start ? bookmarkDate(start) : nullptr;
+    if (startRead && startMark) {
+        KPOfficeBookmark mark("_ZT3DS");
+        mark += startMark;
+        mark += bookmarkId(mark);
+        insert(bookmarkStart(mark));
+        addRow(table, "Start Date", valueCell(startText));
+        insert(bookmarkEnd(mark));
+    } else {
+        _converter->addWarning("The start date of \"%s\" could not be read and is left out.", wordText(title).c_str());
+    }
+    if (!end)
+        return;
+    CLString *endMark = bookmarkDate(end);
+    if (!endRead || !endMark) {
+        _converter->addWarning("The end date of \"%s\" could not be read and is left out.", wordText(title).c_str());
+        return;
+    }
+    KPOfficeBookmark mark("_ZT3DE");
+    mark += endMark;
+    mark += bookmarkId(mark);
+    insertEmptyRange(mark);
+    if (CLString *secondMark = secondEnd ? bookmarkDate(secondEnd) : nullptr) {
+        KPOfficeBookmark second("_ZT3D2");
+        second += secondMark;
+        second += bookmarkId(second);
+        insertEmptyRange(second);
+    }
+    addRow(table, "End Date", valueCell(endText));
+}
+
+void kp_wordxml_exporter::exportBranchDuration(kp_branch &branch, XMLElement *table)
+{
+    CLString *stored = branch.duration();
+    KPOfficeBookmark mark("_ZT3TD");
+    mark += stored ? cl_string(stored) : cl_string("");
+    mark += bookmarkId(mark);
+    insert(bookmarkStart(mark));
+    CLString *shown = branch.durationString(_source->project(nullptr, false));
+    addRow(table, "Duration", valueCell(shown && shown->length() ? cl_string(shown) : cl_string(stored)));
+    insert(bookmarkEnd(mark));
+}
+
+void kp_wordxml_exporter::addAutoupdateTOC()
+{
+    const std::string instruction = "TOC \\o '1-" + std::to_string(_options.numberingUntil) + "' \\h \\z";
+    insert(element("w:p", {},
+        { element("w:pPr", {}, { element("w:pStyle", { { "w:val", "TOC1" } }) }),
+            element("w:fldSimple", { { "w:instr", instruction } }) }));
+    insert(w_pagebr());
+    setAutoupdateTOC(true);
+}
+
+void kp_wordxml_exporter::setAutoupdateTOC(bool flag)
+{
+    XMLElement *root = settings ? settings->rootElement() : nullptr;
+    CL_PARAM_CHECK_TEXT(root, "settings");
+    XMLElement *update = root->firstElementForName("w:updateFields");
+    if (!update) {
+        update = element("w:updateFields");
+        root->addChild(update);
+    }
+    update->setStringValueForAttributeName(flag ? "true" : "false", "w:val");
+}
+
+void kp_wordxml_exporter::generateTOC()
+{
+    std::vector<XMLElement *> entries;
+    CLArray *paragraphs = descendants(body, "w:p");
+    for (size_t i = 0; i < paragraphs->count(); ++i) {
+        auto *paragraph = static_cast<XMLElement *>(paragraphs->objectAtIndex(i));
+        XMLElement *style = childElement(childElement(paragraph, "w:pPr"), "w:pStyle");
+        if (!style || !style->attributeForName("w:val"))
+            continue;
+        const int level = headingLevel(style->stringValueForAttributeName("w:val"));
+        if (level < 1 || level > _options.numberingUntil)
+            continue;
+        if (XMLElement *entry = createTOCItem(paragraph, entries.empty()))
+            entries.push_back(entry);
+    }
+    const auto insertAtTOC = [this](XMLElement *made) { body->insertChildAtIndex(made, _tocInsertionIndex++); };
+    if (!entries.empty()) {
+        KPOfficeBookmark table("_Toc");
+        insertAtTOC(bookmarkStart(table));
+        for (XMLElement *entry : entries)
+            insertAtTOC(entry);
+        insertAtTOC(element("w:p", {}, { element("w:r", {}, { fieldChar("end") }) }));
+        insertAtTOC(bookmarkEnd(table));
+    }
+    insertAtTOC(w_pagebr());
+    setAutoupdateTOC(true);
+}
+
+XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first)
+{
+    XMLElement *properties = childElement(paragraph, "w:pPr");
+    XMLElement *style = nullptr;
+    CLArray *styles = properties ? properties->elementsForName("w:pStyle") : nullptr;
+    for (size_t i = 0; styles && i < styles->count() && !style; ++i) {
+        auto *candidate = static_cast<XMLElement *>(styles->objectAtIndex(i));
+        if (candidate->attributeForName("w:val"))
+            style = candidate;
+    }
+    if (!style)
+        return nullptr;
+    const int level = headingLevel(style->stringValueForAttributeName("w:val"));
+    XMLElement *firstText = nullptr;
+    CLArray *runs = paragraph->elementsForName("w:r");
+    if (runs->count())
+        firstText = childElement(static_cast<XMLElement *>(runs->objectAtIndex(0)), "w:t");
+    const std::string heading = firstText ? wordText(firstText->stringValue()) : std::string();
+    if (level == 0 || level > _options.numberingUntil || !firstText || heading.empty())
+        return nullptr;
+
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%i%i", "_Toc", 44000, _bookmarkIdCounter + 1);
+    KPOfficeBookmark mark;
+    mark.name = name;
+    bookmarkId(mark);
+    properties->insertChildAtIndex(bookmarkStart(mark), style->index() + 1);
+    paragraph->addChild(bookmarkEnd(mark));
+
+    XMLElement *entry = w_p({ element("w:pStyle", { { "w:val", "TOC" + std::to_string(level) } }),
+        element("w:tabs", {},
+            { element("w:tab", { { "w:val", "right" }, { "w:leader", "dot" }, { "w:pos", "9350" } }) }) });
+    if (first) {
+        XMLElement *instruction = XMLNode::elementWithNameStringValue(
+            "w:instrText", " TOC \\o \"1-" + std::to_string(_options.numberingUntil) + "\" \\h \\z \\u ");
+        instruction->setStringValueForAttributeName("preserve", "xml:space");
+        entry->addChild(element("w:r", {}, { fieldChar("begin") }));
+        entry->addChild(element("w:r", {}, { instruction }));
+        entry->addChild(element("w:r", {}, { fieldChar("separate") }));
+    }
+    const auto hidden = [](XMLElement *content) {
+        return element("w:r", {}, { element("w:rPr", {}, { element("w:webHidden") }), content });
+    };
+    XMLElement *pageRef = XMLNode::elementWithNameStringValue("w:instrText", std::string(" PAGEREF ") + name + " \\h ");
+    pageRef->setStringValueForAttributeName("preserve", "xml:space");
+    entry->addChild(element("w:hyperlink", { { "w:anchor", name }, { "w:history", "1" } },
+        { w_r(heading, { element("w:rStyle", { { "w:val", "Hyperlink" } }) }), hidden(element("w:tab")),
+            hidden(fieldChar("begin")), hidden(pageRef), hidden(fieldChar("end")) }));
+    return entry;
+}

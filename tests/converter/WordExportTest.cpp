@@ -1,0 +1,460 @@
+#include "ConverterTestSupport.h"
+
+#include "converter/KPPackager.h"
+#include "converter/MMDocument.h"
+#include "converter/kp_node.h"
+
+#include "core/CLData.h"
+#include "core/CLFileWrapper.h"
+#include "core/CLZipFileWrapper.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+using namespace convertertest;
+
+namespace officepackagerstest {
+// The package checker's verdict (OfficePackagersTest.cpp).
+std::string outsideCheck(const std::string &path);
+}
+
+namespace wordexporttest {
+
+// Builds the map of the run's intermediate document.
+std::function<void(MMDocument *)> &mapScript()
+{
+    static std::function<void(MMDocument *)> shared;
+    return shared;
+}
+
+class MapPackager : public KPPackager
+{
+public:
+    static KPPackager *make() { return new MapPackager(); }
+    void readFromFile(cl_string) override { }
+    bool canConvertToDocument() override { return true; }
+    void convertToDocument(MMDocument *document) override
+    {
+        if (mapScript())
+            mapScript()(document);
+    }
+
+protected:
+    MapPackager() = default;
+};
+
+// Root, A (with A1 and A1's child A1a), B, and an excluded C.
+void smallMap(MMDocument *document)
+{
+    kp_branch root(document->addRootBranchWithTitle("Root"));
+    kp_branch a(root.addBranchWithTitle("A"));
+    kp_branch a1(a.addBranchWithTitle("A1"));
+    a1.addBranchWithTitle("A1a");
+    root.addBranchWithTitle("B");
+    kp_branch(root.addBranchWithTitle("C")).setIncludeInExport(false);
+}
+
+class WordExport : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool registered = false;
+        if (!registered)
+            KPPackager::registerFormatFactoryFunc("TESTMAP", &MapPackager::make);
+        registered = true;
+    }
+    void SetUp() override
+    {
+        context = KPCvtContextCreate();
+        mapScript() = smallMap;
+        std::ofstream(dir / "in.map") << "";
+    }
+    void TearDown() override
+    {
+        KPCvtContextRelease(context);
+        mapScript() = {};
+    }
+
+    // The Word template of the resources, its main part's body replaced when
+    // a body is given.
+    std::string writeTemplate(const std::string &bodyXml = {}, const std::string &stylesXml = {})
+    {
+        PoolScope pool;
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(resourcesPath()) / "word-template";
+        CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+        for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::string name = fs::relative(entry.path(), folder).generic_string();
+            std::stringstream bytes;
+            bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+            std::string contents = bytes.str();
+            if (name == "word/document.xml" && !bodyXml.empty())
+                contents = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+                    + bodyXml + "</w:body></w:document>";
+            if (name == "word/styles.xml" && !stylesXml.empty())
+                contents = "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                    + stylesXml + "</w:styles>";
+            zip->addFileWrapperAtPath(name.c_str())
+                ->setRegularFileContents(CLData::dataWithBytesLength(contents.data(), contents.size()));
+        }
+        const std::string path = dir / "template.dotx";
+        zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, false);
+        zip->release();
+        return path;
+    }
+
+    // Runs the export with the options; "" on success, else the run's error.
+    std::string run(std::initializer_list<std::pair<const char *, const char *>> options = {},
+        const std::string &templatePath = {})
+    {
+        const std::string tmpl = templatePath.empty() ? writeTemplate() : templatePath;
+        KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
+        KPCvtSetPropertyStr(context, "InputFilePath", (dir / "in.map").c_str());
+        KPCvtSetPropertyStr(context, "InputFileFormat", "TESTMAP");
+        KPCvtSetPropertyStr(context, "TemplateFilePath", tmpl.c_str());
+        KPCvtSetPropertyStr(context, "OutputFilePath", output().c_str());
+        for (const auto &[name, value] : options)
+            KPCvtSetPropertyStr(context, name, value);
+        if (KPCvtRun(context) != 0)
+            return "the run did not start";
+        if (hostLoop(context) == 0)
+            return "";
+        return str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
+    }
+
+    std::string output() { return dir / "out.docx"; }
+
+    // The outside reader's facts of a kind ("p", "bookmark" ...), in order.
+    std::vector<std::string> facts(const std::string &kind)
+    {
+        const std::string command = "python3 '" + std::string(ZT_FIXTURES) + "/office/word_outline.py' '" + output()
+            + "' 2>&1";
+        FILE *pipe = popen(command.c_str(), "r");
+        std::vector<std::string> found;
+        if (!pipe)
+            return { "python3 could not be run" };
+        char line[4096];
+        while (fgets(line, sizeof line, pipe)) {
+            std::string text = line;
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            if (text.rfind(kind + " ", 0) == 0)
+                found.push_back(text.substr(kind.size() + 1));
+            else if (text.rfind("Traceback", 0) == 0)
+                found.push_back(text);
+        }
+        pclose(pipe);
+        return found;
+    }
+
+    TempDirectory dir;
+    KPCvtContext *context = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(WordExport, HeadingsReplaceTheSampleContentBetweenTheMarkers)
+{
+    ASSERT_EQ(run(), "");
+    EXPECT_EQ(facts("type"), Lines { "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml" });
+    // The title page stays; every exported branch gets a heading followed by
+    // one empty paragraph; the excluded branch is left out.
+    EXPECT_EQ(facts("p"),
+        (Lines { "Title [Title]", "- ", "Title Root", "- ", "Heading1 A", "- ", "Heading2 A1", "- ", "Heading3 A1a", "- ",
+            "Heading1 B", "- " }));
+    EXPECT_EQ(facts("x"), Lines { "w:sectPr" });
+}
+
+TEST_F(WordExport, WithoutTheTitlePageTheBranchesStartAtTheTop)
+{
+    ASSERT_EQ(run({ { "msword-include_title_page", "0" } }), "");
+    const Lines paragraphs = facts("p");
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_EQ(paragraphs.front(), "Title Root");
+}
+
+TEST_F(WordExport, ContentWindowsOfOddTemplates)
+{
+    const std::string start = "<w:p><w:r><w:t>%CONTENT_START%</w:t></w:r></w:p>";
+    const std::string end = "<w:p><w:r><w:t>%CONTENT_END%</w:t></w:r></w:p>";
+    const std::string sample = "<w:p><w:r><w:t>sample</w:t></w:r></w:p>";
+    const std::string table = "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+    struct Case
+    {
+        const char *name;
+        std::string body;
+        Lines bodyOrder;
+    };
+    // "H" stands for the exported content (the root heading, its filler
+    // paragraph and the rest), so the template's remains show around it.
+    const std::vector<Case> cases = {
+        { "no end marker: paragraphs to the end go, tables stay", start + sample + table, { "H", "w:tbl" } },
+        { "start after end: only the end marker goes", sample + end + start + sample,
+            { "p sample", "p %CONTENT_START%", "H", "p sample" } },
+        { "both markers in one paragraph",
+            sample + "<w:p><w:r><w:t>%CONTENT_START%</w:t></w:r><w:r><w:t>%CONTENT_END%</w:t></w:r></w:p>" + sample,
+            { "p sample", "H", "p sample" } },
+        { "empty body", "<!-- -->", { "H" } },
+        { "table inside the window stays", start + sample + table + end, { "H", "w:tbl" } },
+    };
+    mapScript() = [](MMDocument *document) { document->addRootBranchWithTitle("Root"); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run({}, writeTemplate(c.body)), "");
+        const std::string command = "python3 '" + std::string(ZT_FIXTURES) + "/office/word_outline.py' '" + output() + "'";
+        Lines order;
+        FILE *pipe = popen(command.c_str(), "r");
+        char line[4096];
+        bool inExport = false;
+        while (pipe && fgets(line, sizeof line, pipe)) {
+            std::string text = line;
+            text.pop_back();
+            if (text == "p Title Root") {
+                order.push_back("H");
+                inExport = true;
+                continue;
+            }
+            if (inExport && text == "p - ") {
+                inExport = false;
+                continue;
+            }
+            if (text.rfind("p ", 0) == 0)
+                order.push_back("p " + text.substr(text.find(' ', 2) + 1));
+            else if (text.rfind("x ", 0) == 0)
+                order.push_back(text.substr(2));
+        }
+        if (pipe)
+            pclose(pipe);
+        EXPECT_EQ(order, c.bodyOrder);
+    }
+}
+
+TEST_F(WordExport, RootChoiceFiltersAndHeadingLevels)
+{
+    const std::string deepUid = "{DEEP-BRANCH}";
+    mapScript() = [&deepUid](MMDocument *document) {
+        smallMap(document);
+        kp_branch second(document->addRootBranchWithTitle("Second"));
+        XMLElement *deep = second.addBranchWithTitle("D0");
+        kp_branch(deep).setUid(deepUid);
+        XMLElement *at = deep;
+        for (int level = 1; level <= 12; ++level)
+            at = kp_branch(at).addBranchWithTitle(("D" + std::to_string(level)).c_str());
+    };
+    // A title names a root branch; a uid below the roots makes its level the base.
+    ASSERT_EQ(run({ { "RootBranchToExport", "Second" } }), "");
+    Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 28u);
+    EXPECT_EQ(paragraphs[2], "Title Second");
+    EXPECT_EQ(paragraphs[4], "Heading1 D0");
+    EXPECT_EQ(paragraphs[paragraphs.size() - 2], "Heading9 D12");
+
+    KPCvtSetPropertyStr(context, "RootBranchToExport", deepUid.c_str());
+    ASSERT_EQ(run(), "");
+    paragraphs = facts("p");
+    EXPECT_EQ(paragraphs[2], "Title D0");
+    EXPECT_EQ(paragraphs[4], "Heading1 D1");
+
+    // A filter takes exactly the listed branches whose parents are taken.
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        a.setUid("a");
+        kp_branch a1(a.addBranchWithTitle("A1"));
+        a1.setUid("a1");
+        kp_branch(a1.addBranchWithTitle("A1a")).setUid("a1a");
+        kp_branch b(root.addBranchWithTitle("B"));
+        b.setUid("b");
+        kp_branch(b.addBranchWithTitle("B1")).setUid("b1");
+    };
+    KPCvtSetPropertyStr(context, "RootBranchToExport", nullptr);
+    for (const char *uid : { "a", "a1", "b1" })
+        KPCvtSetPropertyStrWithIndex(context, "FilteredBranchesToExport",
+            uint32_t(KPCvtGetPropertyCount(context, "FilteredBranchesToExport")), uid);
+    ASSERT_EQ(run(), "");
+    EXPECT_EQ(facts("p"), (Lines { "Title [Title]", "- ", "Title Root", "- ", "Heading1 A", "- ", "Heading2 A1", "- " }));
+
+    KPCvtSetPropertyStr(context, "RootBranchToExport", "no such branch");
+    EXPECT_EQ(run(), "No root branch to export");
+    KPCvtSetPropertyStr(context, "RootBranchToExport", nullptr);
+}
+
+TEST_F(WordExport, ShortUidsStandForThemselvesAndLongOnesNeverCollideWithThem)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        root.setUid("0");
+        root.addBranchWithTitle("Long one");
+        kp_branch(root.addBranchWithTitle("Short")).setUid("ab");
+        root.addBranchWithTitle("Long two");
+    };
+    ASSERT_EQ(run(), "");
+    Lines branchMarks;
+    for (const std::string &name : facts("bookmark")) {
+        if (name.rfind("BRANCH", 0) == 0)
+            branchMarks.push_back(name);
+    }
+    EXPECT_EQ(branchMarks, (Lines { "BRANCH_0", "BRANCH_00000000", "BRANCH_ab", "BRANCH_00000001" }));
+}
+
+TEST_F(WordExport, DefaultLanguageReachesDocumentStylesAndSettings)
+{
+    ASSERT_EQ(run({ { "msword-default_doc_language", "de-DE" } }), "");
+    const Lines languages = facts("lang");
+    ASSERT_FALSE(languages.empty());
+    for (const std::string &language : languages)
+        EXPECT_EQ(language, "de-DE");
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+TEST_F(WordExport, PreRenderedTableOfContentsListsHeadingsUpToTheLimit)
+{
+    ASSERT_EQ(run({ { "msword-table_of_contents", "1" }, { "msword-numbering_until", "2" } }), "");
+    // Each branch takes two bookmark ids and the root one more, so the first
+    // listed heading's bookmark is named after id 13.
+    EXPECT_EQ(facts("toc"), (Lines { "_Toc4400013", "_Toc4400014", "_Toc4400015" }));
+    const Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 9u);
+    EXPECT_EQ(Lines(paragraphs.begin() + 2, paragraphs.begin() + 9),
+        (Lines { "Title Root", "TOC1 A", "TOC2 A1", "TOC1 B", "- ", "- ", "- " }));
+    EXPECT_EQ(facts("update"), Lines { "true" });
+    // The headings carry the bookmarks the entries link to.
+    const Lines marks = facts("bookmark");
+    EXPECT_NE(std::find(marks.begin(), marks.end(), "_Toc4400013"), marks.end());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), "_Toc"), marks.end());
+}
+
+TEST_F(WordExport, FieldTableOfContentsIsLeftForWordToFill)
+{
+    ASSERT_EQ(run({ { "msword-table_of_contents_autoupdate", "1" } }), "");
+    EXPECT_TRUE(facts("toc").empty());
+    const Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 5u);
+    EXPECT_EQ(Lines(paragraphs.begin() + 2, paragraphs.begin() + 5), (Lines { "Title Root", "TOC1 ", "- " }));
+    EXPECT_EQ(facts("update"), Lines { "true" });
+}
+
+TEST_F(WordExport, TemplateWithoutHeadingStylesStillGetsThePageBreakAndUpdate)
+{
+    // The exporter takes the template's own heading ids; ids that do not
+    // begin with "Heading" give headings the table does not list.
+    const std::string tmpl = writeTemplate({},
+        "<w:style w:type=\"paragraph\" w:styleId=\"Kop1\"><w:name w:val=\"heading 1\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Hoofdtitel\"><w:name w:val=\"Title\"/></w:style>");
+    ASSERT_EQ(run({ { "msword-table_of_contents", "1" } }, tmpl), "");
+    EXPECT_TRUE(facts("toc").empty());
+    const Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 6u);
+    EXPECT_EQ(Lines(paragraphs.begin() + 2, paragraphs.begin() + 6), (Lines { "Hoofdtitel Root", "- ", "- ", "Kop1 A" }));
+    EXPECT_EQ(facts("update"), Lines { "true" });
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+TEST_F(WordExport, TaskTablesAndAnUnreadableDateCostsOnlyItsRow)
+{
+    mapScript() = [](MMDocument *document) {
+        document->setTimescale("taskmanagement");
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        a.setDates("Y2024/5/17", "Y2024/5/20", nullptr);
+        a.setPriority(499);
+        a.setPercentcomplete(50);
+        a.addTaskResource("Ann");
+        a.addTaskResource("Bob");
+        kp_branch b(root.addBranchWithTitle("B"));
+        b.setDates("X12", "Y2024/6/1", nullptr);
+        b.setPriority(1001);
+        b.setPercentcomplete(101);
+    };
+    ASSERT_EQ(run({ { "msword-branch-dates", "1" }, { "msword-branch-priority", "1" },
+                  { "msword-branch-completion", "1" }, { "msword-branch-resources", "1" } }),
+        "");
+    // The root has no dates, and priority and completion take their defaults;
+    // B's priority and completion are out of range.
+    Lines rows = facts("row");
+    ASSERT_EQ(rows.size(), 8u) << testing::PrintToString(rows);
+    EXPECT_EQ(rows[2].substr(0, 11), "Start Date|");
+    EXPECT_EQ(rows[3].substr(0, 9), "End Date|");
+    EXPECT_EQ(rows[7].substr(0, 9), "End Date|");
+    rows[2] = rows[3] = rows[7] = "";
+    EXPECT_EQ(rows,
+        (Lines { "Priority|Normal", "Completion|0%", "", "", "Priority|Low", "Completion|50%", "Resources|Ann;Bob", "" }));
+    Lines kinds;
+    for (const std::string &name : facts("bookmark")) {
+        if ((name.rfind("_ZT3T", 0) == 0 || name.rfind("_ZT3D", 0) == 0) && name.rfind("_ZT3TS", 0) != 0)
+            kinds.push_back(name.substr(0, name.rfind('_')));
+    }
+    // The values without each bookmark's own id.
+    EXPECT_EQ(kinds,
+        (Lines { "_ZT3TP_500", "_ZT3TC_0", "_ZT3DS_S2024v5v17", "_ZT3DE_S2024v5v20", "_ZT3TP_499", "_ZT3TC_50",
+            "_ZT3TR_Ann", "_ZT3TR_Bob", "_ZT3DE_S2024v6v1" }));
+    EXPECT_EQ(KPCvtGetPropertyCount(context, "KPCvt_Warnings"), 1);
+    EXPECT_EQ(str(KPCvtGetPropertyStrWithIndex(context, "KPCvt_Warnings", 0, nullptr)),
+        "The start date of \"B\" could not be read and is left out.");
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+TEST_F(WordExport, RichTextNotesBecomeParagraphsAndHtmlNotesChunks)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        const auto file = [](const std::string &bytes) {
+            CLFileWrapper *made = CLFileWrapper::alloc()->initRegularFileWithContents(
+                CLData::dataWithBytesLength(bytes.data(), bytes.size()));
+            return static_cast<CLFileWrapper *>(made->autorelease());
+        };
+        a.addTextNote(document->addTextNoteTitleFileWrapper("n", file("{\\rtf1\\ansi Hello note\\par}"), false));
+        kp_branch(root.addBranchWithTitle("B"))
+            .addTextNote(document->addTextNoteTitleFileWrapper("h", file("<html><body>Hi</body></html>"), true));
+    };
+    ASSERT_EQ(run({ { "msword-branch-textnotes", "1" } }), "");
+    const Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 6u);
+    EXPECT_EQ(paragraphs[4], "Heading1 A");
+    EXPECT_EQ(paragraphs[5].substr(paragraphs[5].find(' ') + 1), "Hello note");
+    EXPECT_EQ(facts("x"), (Lines { "w:altChunk", "w:sectPr" }));
+    EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+TEST_F(WordExport, ConnectionsReferToExportedBranchesOnly)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        kp_branch(root.addBranchWithTitle("B")).setUid("b");
+        kp_branch c(root.addBranchWithTitle("C"));
+        c.setUid("c");
+        c.setIncludeInExport(false);
+        a.addConnection("to B", "b");
+        a.addConnection("to C", "c");
+        a.addConnection("nowhere", "zz");
+    };
+    ASSERT_EQ(run({ { "msword-branch-connections", "1" } }), "");
+    const Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 7u);
+    EXPECT_EQ(Lines(paragraphs.begin() + 4, paragraphs.begin() + 7), (Lines { "Heading1 A", "- See B", "Heading1 B" }));
+    const Lines marks = facts("bookmark");
+    EXPECT_NE(std::find_if(marks.begin(), marks.end(), [](const std::string &m) { return m.rfind("_ZT3BC_0_0_0_0_b_", 0) == 0; }),
+        marks.end());
+}
+
+} // namespace wordexporttest
