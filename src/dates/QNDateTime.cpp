@@ -1,10 +1,10 @@
 #include "dates/QNDateTime.h"
 
-#include "platform/Assertion.h"
-#include "platform/Error.h"
 #include "dates/DateArithmetic.h"
 #include "dates/DateTextReading.h"
 #include "dates/QNDateTimeInvalid.h"
+#include "platform/Assertion.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -126,6 +126,25 @@ namespace qndatetimedetail {
     }
 
     const bool dateTimeConvertersRegistered = registerDateTimeConverters();
+
+    // A count of units in seconds, held at the ends of the range: a stored or
+    // typed count can be far larger than any date.
+    qint64 unitSeconds(qint64 count, qint64 unit)
+    {
+        qint64 seconds = 0;
+        if (__builtin_mul_overflow(count, unit, &seconds))
+            return (count < 0) != (unit < 0) ? std::numeric_limits<qint64>::min()
+                                             : std::numeric_limits<qint64>::max();
+        return seconds;
+    }
+
+    qint64 sumSeconds(qint64 a, qint64 b)
+    {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(a, b, &sum))
+            return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        return sum;
+    }
 
 } // namespace qndatetimedetail
 } // namespace
@@ -606,17 +625,19 @@ void QNDateTime::updateTimeInterval()
     const qint64 time = timeOfDaySeconds(_hour, _minute, _second);
     switch (_scale) {
     case Hours:
-        _timeInterval = _year * secondsPerHour + _minute * secondsPerMinute + _second;
+        _timeInterval
+            = sumSeconds(unitSeconds(_year, secondsPerHour), _minute * secondsPerMinute + _second);
         return;
     case Days:
-        _timeInterval = _year * secondsPerDay + time;
+        _timeInterval = sumSeconds(unitSeconds(_year, secondsPerDay), time);
         return;
     case Weeks:
-        _timeInterval = _year * secondsPerWeek + (_day > 0 ? _day * secondsPerDay : 0) + time;
+        _timeInterval = sumSeconds(unitSeconds(_year, secondsPerWeek),
+            sumSeconds(_day > 0 ? unitSeconds(_day, secondsPerDay) : 0, time));
         return;
     case Months:
-        _timeInterval
-            = _year * secondsPerMonth31 + (_day > 0 ? (_day - 1) * secondsPerDay : 0) + time;
+        _timeInterval = sumSeconds(unitSeconds(_year, secondsPerMonth31),
+            sumSeconds(_day > 0 ? unitSeconds(_day - 1, secondsPerDay) : 0, time));
         return;
     default:
         break;

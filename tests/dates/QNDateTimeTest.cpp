@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -143,6 +144,11 @@ TEST(QNDateTimeTest, OtherScalesCountFromTheirUnits)
         { QNDateTime::initWithWeeks(3, 7), 3 * 604800 + 7 * 86400 },
         { QNDateTime::initWithDays(-2), -172800 },
         { hours, 19800 },
+        // Counts beyond any date hold at the ends of the range.
+        { QNDateTime::initWithDays(std::numeric_limits<qint64>::max() / 1000),
+            std::numeric_limits<qint64>::max() },
+        { QNDateTime::initWithWeeks(std::numeric_limits<qint64>::min() / 1000, 0),
+            std::numeric_limits<qint64>::min() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.date.description().toStdString());
