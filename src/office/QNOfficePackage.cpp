@@ -665,11 +665,14 @@ QByteArray QNOfficePackage::relationshipsDocument(const QList<QNOfficePackageRel
         QStringLiteral("Relationships"), qs(OfficePartNames::kPackageRelationshipsNamespace));
     auto document = platform::XMLDocument::createWithRootElement(root);
     document->setStandalone(true);
+    // An empty value is still written: an attribute left out would drop the
+    // relationship on the next read.
+    const auto present = [](const QString &value) { return value.isNull() ? QStringLiteral("") : value; };
     for (const QNOfficePackageRelationship &relationship : list) {
         root->addChildElement(QStringLiteral("Relationship"),
-            { { QStringLiteral("Id"), relationship.relationshipID },
-                { QStringLiteral("Type"), relationship.type },
-                { QStringLiteral("Target"), relationship.targetPath },
+            { { QStringLiteral("Id"), present(relationship.relationshipID) },
+                { QStringLiteral("Type"), present(relationship.type) },
+                { QStringLiteral("Target"), present(relationship.targetPath) },
                 { QStringLiteral("TargetMode"),
                     relationship.targetMode == QNOfficePackageRelationship::External
                         ? QStringLiteral("External")

@@ -5,6 +5,7 @@
 #include "model/KPDocumentNode.h"
 #include "platform/Error.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -323,6 +324,34 @@ TEST(OfficePackageTest, outsideInputIsRefusedWithAReason)
     auto bare = QNOfficePackage::officePackageWithData(zipOf({ { QStringLiteral("a.txt"), "a" } }));
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->parts().empty());
+}
+
+// Inputs the package fuzzer once failed on: its pieces cut at "\n--\n" are
+// the content types and the package and main-part relationships.
+TEST(OfficePackageTest, fuzzedInputsKeepTheirRelationshipsThroughASave)
+{
+    QFile file(QStringLiteral(ZT_FIXTURES "/office-package-crash-1.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pieces = file.readAll().split('\n');
+    QList<QByteArray> entries(1);
+    for (const QByteArray &line : pieces) {
+        if (line == "--")
+            entries.append(QByteArray());
+        else
+            entries.last() += line + '\n';
+    }
+    const QString names[] = { QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+        QStringLiteral("word/_rels/document.xml.rels") };
+    QList<std::pair<QString, QByteArray>> zipEntries;
+    for (qsizetype i = 0; i < entries.size() && i < 3; ++i)
+        zipEntries.append({ names[i], entries.at(i) });
+    auto package = QNOfficePackage::officePackageWithData(zipOf(zipEntries));
+    ASSERT_TRUE(package);
+    // A target the reader could not keep (a control character) is written empty, not dropped.
+    package->createRelationshipForTarget(QStringLiteral("x.xml"), 0, QStringLiteral("urn:t"));
+    auto saved = reopen(*package);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->relationships().size(), package->relationships().size());
 }
 
 } // namespace
