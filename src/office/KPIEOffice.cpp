@@ -64,6 +64,21 @@ int hyperlinkType(const QString &target)
     return 0;
 }
 
+int locationForLinkType(int type)
+{
+    return type == 4 ? 3 : type == 3 ? 2 : 1;
+}
+
+void linkAttachment(KPReferenceNode &attachment, const QString &link, int subtype, bool wholeLink)
+{
+    attachment.setSubtype(subtype);
+    QString reference = link;
+    const qsizetype scheme = link.indexOf(QLatin1String("://"));
+    if (!wholeLink && scheme >= 0 && scheme + 3 < link.size())
+        reference = link.mid(scheme + 3);
+    attachment.setTargetRef(KPReferenceNode::targetRefWithLocation(locationForLinkType(subtype), reference));
+}
+
 void replaceChildAtIndex(
     platform::XMLElement &element, int index, const QList<std::shared_ptr<platform::XMLNode>> &nodes)
 {

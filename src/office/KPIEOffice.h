@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class KPReferenceNode;
+
 namespace platform {
 class XMLElement;
 class XMLNode;
@@ -30,6 +32,12 @@ QSizeF sizeEMUFromSizeSm(const QSizeF &centimetres, float dpi);
 // 7 video, 8 sound, 9 flash, 2 any other file), 4 a "mailto:" address, 3 a
 // URL with "://", 0 anything else.
 int hyperlinkType(const QString &target);
+
+// Links an attachment: its subtype, and a target of the location for the
+// link's kind (3 mail for 4, 2 web for 3, 1 file otherwise) whose reference
+// is the link after its "://" unless the whole link is asked for.
+int locationForLinkType(int type);
+void linkAttachment(KPReferenceNode &attachment, const QString &link, int subtype, bool wholeLink);
 
 // Bookmark ids of one Word document: 1001, 1002, … Each writer run keeps
 // its own, so runs neither race nor see ids grow from one to the next.

@@ -56,19 +56,6 @@ namespace wordimportdetail {
         return note;
     }
 
-    // Subtype and target of an attachment linking to `link`.
-    void linkAttachment(KPReferenceNode &attachment, const QString &link, bool wholeLink)
-    {
-        const int subtype = KPIEOffice::hyperlinkType(link);
-        attachment.setSubtype(subtype);
-        const int location = subtype == 4 ? 3 : subtype == 3 ? 2 : 1;
-        QString reference = link;
-        const qsizetype scheme = link.indexOf(QLatin1String("://"));
-        if (!wholeLink && scheme >= 0 && scheme + 3 < link.size())
-            reference = link.mid(scheme + 3);
-        attachment.setTargetRef(KPReferenceNode::targetRefWithLocation(location, reference));
-    }
-
     struct Relation
     {
         KPBranchNode *branch = nullptr;
@@ -243,7 +230,7 @@ namespace wordimportdetail {
         }
         auto attachment = current->addAttachment();
         attachment->setTitle(description);
-        linkAttachment(*attachment, link, false);
+        KPIEOffice::linkAttachment(*attachment, link, KPIEOffice::hyperlinkType(link), false);
     }
 
     void Import::readText(const platform::XMLElement &paragraph, const QList<ElementPtr> &bookmarks,
@@ -278,7 +265,7 @@ namespace wordimportdetail {
             attachment->setTitle(QFileInfo(text.section(QLatin1Char('/'), -1)).completeBaseName());
             const QString link = QNWordParagraphReader::hyperlink(paragraph);
             if (!link.isEmpty())
-                linkAttachment(*attachment, link, button);
+                KPIEOffice::linkAttachment(*attachment, link, KPIEOffice::hyperlinkType(link), button);
             if (button)
                 attachment->setHtmlShowAsButton(true);
             return;
