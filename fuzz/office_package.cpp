@@ -50,11 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto package = QNOfficePackage::officePackageWithData(bytes, &error);
     if (!package)
         return 0;
+    bool emptyOne = true;
     for (const auto &part : package->parts()) {
         part->data();
         part->XMLPartDocument();
-        for (const auto &relationship : part->relationships())
+        const auto relationships = part->relationships();
+        for (const auto &relationship : relationships) {
             part->relationshipForID(relationship.relationshipID);
+            // One part loses all its relationships, and so its relationships part.
+            if (emptyOne)
+                part->deleteRelationshipWithID(relationship.relationshipID);
+        }
+        emptyOne = emptyOne && relationships.isEmpty();
     }
     if (!package->parts().empty()) {
         QNOfficePackagePart *first = package->parts().front().get();

@@ -708,11 +708,19 @@ QByteArray QNOfficePackage::getZipData(platform::Error *outError)
     // Relationships first: a relationships part made or removed here then
     // takes part in the content types and the zip like any other.
     writeRelationships(*this);
-    std::vector<QNOfficePackagePart *> snapshot;
-    for (const auto &part : _parts)
-        snapshot.push_back(part.get());
-    for (QNOfficePackagePart *part : snapshot)
-        writeRelationships(*part);
+    // Writing one list may delete another part (an emptied list's
+    // relationships part), so each changed list is looked up again first.
+    std::vector<QNOfficePackagePart *> changed;
+    for (const auto &part : _parts) {
+        if (part->_changed)
+            changed.push_back(part.get());
+    }
+    for (QNOfficePackagePart *part : changed) {
+        const bool held = std::any_of(
+            _parts.cbegin(), _parts.cend(), [&](const auto &live) { return live.get() == part; });
+        if (held)
+            writeRelationships(*part);
+    }
 
     QNOfficePackagePart *typesPart = partForPath(qs(OfficePartNames::kContentTypesPartName));
     if (const auto types = contentTypesDocument(typesPart)) {
