@@ -354,7 +354,7 @@ AttributedString::Attributes QNWordParagraphReader::runPropertiesAttributes(cons
         if (ascii)
             font.setFamily(NS::attribute(*fonts, QStringLiteral("ascii")));
         if (size)
-            font.setPointSizeF(std::max(6, NS::attribute(*size, QStringLiteral("val")).toInt() / 2));
+            font.setPointSizeF(std::clamp(NS::attribute(*size, QStringLiteral("val")).toInt() / 2, 6, 4000));
         if (bold)
             font.setBold(!wmlIsFalse(*bold));
         if (italic)

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QTextListFormat>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace DrawingMLText {
@@ -144,8 +145,10 @@ namespace drawingmldetail {
             QFont font = QGuiApplication::font();
             if (typeface && !typeface->isEmpty())
                 font.setFamily(*typeface);
-            if (size)
-                font.setPointSizeF(std::max(6.0, size->toDouble() / 100.0));
+            if (size) {
+                const double points = size->toDouble() / 100.0;
+                font.setPointSizeF(std::isfinite(points) ? std::clamp(points, 6.0, 4000.0) : 6.0);
+            }
             if (bold)
                 font.setBold(bold->toInt() != 0);
             if (italic)
@@ -154,8 +157,11 @@ namespace drawingmldetail {
         }
         if (const auto underline = properties->attributeValue(QStringLiteral("u")))
             attributes.insert(AttributedString::Underline, underlineStyle(*underline));
-        if (const auto baseline = properties->attributeValue(QStringLiteral("baseline")))
-            attributes.insert(AttributedString::Superscript, int(std::nearbyint(baseline->toDouble() / 25000.0)));
+        if (const auto baseline = properties->attributeValue(QStringLiteral("baseline"))) {
+            // Outside values are held to what a text can show, so no number overflows.
+            const double steps = std::nearbyint(baseline->toDouble() / 25000.0);
+            attributes.insert(AttributedString::Superscript, std::isfinite(steps) ? int(std::clamp(steps, -100.0, 100.0)) : 0);
+        }
         const auto fill = lastChild(properties, QLatin1StringView("a:solidFill"));
         const auto srgb = lastChild(fill.get(), QLatin1StringView("a:srgbClr"));
         if (const auto value = srgb ? srgb->attributeValue(QStringLiteral("val")) : std::nullopt) {
