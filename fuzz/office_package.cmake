@@ -1,0 +1,1 @@
+zt_fuzz(office_package zt_office)

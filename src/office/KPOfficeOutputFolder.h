@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files the native Office readers take out of a document and write beside
+// the map: each name becomes one safe path component, and a name already
+// taken in the folder gets "_001", "_002", … before its extension, so no
+// file is replaced and nothing lands outside the folder.
+namespace KPOfficeOutputFolder {
+
+// The last component of a name from a document, without characters no file
+// name may hold; "attachment" when nothing usable is left.
+QString safeComponent(const QString &name);
+// The first name of the form above that no file in the folder has.
+QString freeName(const QString &folder, const QString &name);
+// Writes the bytes under a free name, making the folder when needed; the
+// file's path, or empty when it cannot be written.
+QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes);
+// "<Documents>/Zentaly/<kind>/<safe component of name>".
+QString documentsFolder(const QString &kind, const QString &name);
+
+} // namespace KPOfficeOutputFolder
