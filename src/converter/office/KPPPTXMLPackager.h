@@ -49,6 +49,8 @@ public:
 
     bool canConvertToDocument() override;
     bool canConvertFromDocumentUsingTemplate(KPPackager *templatePackager) override;
+    void convertToDocument(MMDocument *document) override;
+    void convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager) override;
 
     virtual int getMaxLayoutNumber();
     // The first layout whose slide data has that name; nil when none has.
