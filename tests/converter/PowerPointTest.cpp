@@ -94,6 +94,27 @@ void describe(MMDocument *document, XMLElement *element, int depth, std::vector<
         describe(document, static_cast<XMLElement *>(children->objectAtIndex(i)), depth + 1, into);
 }
 
+// The HTML of every imported text note, in branch order.
+std::vector<std::string> &noteTexts()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+void collectNotes(MMDocument *document, XMLElement *element)
+{
+    CLArray *notes = kp_branch(element).textNotes();
+    for (size_t i = 0; i < notes->count(); ++i) {
+        const std::string target = str(kp_reference(static_cast<XMLElement *>(notes->objectAtIndex(i))).target());
+        CLFileWrapper *file = document->fileWrapper()->lookupFileWrapperAtPath(target.substr(6).c_str());
+        CLData *bytes = file ? file->regularFileContents() : nullptr;
+        noteTexts().push_back(bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : "?");
+    }
+    CLArray *children = kp_branch(element).subbranches();
+    for (size_t i = 0; i < children->count(); ++i)
+        collectNotes(document, static_cast<XMLElement *>(children->objectAtIndex(i)));
+}
+
 class CapturePackager : public KPPackager
 {
 public:
@@ -102,9 +123,12 @@ public:
     void convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *) override
     {
         captured().clear();
+        noteTexts().clear();
         CLArray *roots = document->rootBranches();
-        for (size_t i = 0; i < roots->count(); ++i)
+        for (size_t i = 0; i < roots->count(); ++i) {
             describe(document, static_cast<XMLElement *>(roots->objectAtIndex(i)), 0, captured());
+            collectNotes(document, static_cast<XMLElement *>(roots->objectAtIndex(i)));
+        }
         captured().push_back("numbering=" + std::to_string(document->numbering()));
     }
     void writeToFile(cl_string) override { }
@@ -174,7 +198,8 @@ protected:
     void TearDown() override { mapScript() = {}; }
 
     // The blank presentation of the resources, with one slide of its own when asked.
-    std::string templatePath(bool withSlide = false)
+    std::string templatePath(bool withSlide = false, const std::string &shapes = {}, const std::string &relationships = {},
+        const std::map<std::string, std::string> &extras = {})
     {
         PoolScope pool;
         const fs::path folder = fs::path(resourcesPath()) / "pptx-template";
@@ -202,12 +227,16 @@ protected:
         }
         if (withSlide) {
             const std::string slide = "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                                       "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
                                       "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
-                                      "<p:grpSpPr/></p:spTree></p:cSld></p:sld>";
+                                      "<p:grpSpPr/>" + shapes + "</p:spTree></p:cSld></p:sld>";
             const std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                                     "relationships/slideLayout\" Target=\"../slideLayouts/slideLayout1.xml\"/></Relationships>";
+                                     "relationships/slideLayout\" Target=\"../slideLayouts/slideLayout1.xml\"/>"
+                + relationships + "</Relationships>";
+            for (const auto &[name, bytes] : extras)
+                zip->addFileWrapperAtPath(name.c_str())->setRegularFileContents(CLData::dataWithBytesLength(bytes.data(), bytes.size()));
             zip->addFileWrapperAtPath("ppt/slides/slide1.xml")->setRegularFileContents(CLData::dataWithBytesLength(slide.data(), slide.size()));
             zip->addFileWrapperAtPath("ppt/slides/_rels/slide1.xml.rels")
                 ->setRegularFileContents(CLData::dataWithBytesLength(rels.data(), rels.size()));
@@ -391,6 +420,47 @@ TEST_F(PowerPoint, SlideJumpsAndSpeakerNotesUseTheMadeParts)
     EXPECT_NE(part(pptx, "ppt/notesSlides/notesSlide2.xml").find("The whole map"), std::string::npos);
 }
 
+TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
+{
+    // Another program's slide: a title, a text box holding markup, two
+    // pictures of one name in different folders and one linked from the disk.
+    const std::string pic = "<p:pic><p:nvPicPr><p:cNvPr id=\"%ID\" name=\"Photo\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>"
+                            "<p:blipFill><a:blip r:embed=\"%REL\"/></p:blipFill><p:spPr/></p:pic>";
+    auto picture = [&](const char *id, const char *relationship) {
+        std::string made = pic;
+        made.replace(made.find("%ID"), 3, id);
+        made.replace(made.find("%REL"), 4, relationship);
+        return made;
+    };
+    const std::string shapes
+        = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title 1\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr></p:nvSpPr>"
+          "<p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Outside</a:t></a:r></a:p></p:txBody></p:sp>"
+          "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"TextBox 2\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr/>"
+          "<p:txBody><a:bodyPr/><a:p><a:r><a:t>&lt;script&gt;alert(1)&lt;/script&gt; &amp; co</a:t></a:r></a:p></p:txBody></p:sp>"
+        + picture("4", "rId2") + picture("5", "rId3") + picture("6", "rId4");
+    const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+    const std::string relationships = "<Relationship Id=\"rId2\" Type=\"" + image + "\" Target=\"../media/x/a.png\"/>"
+        + "<Relationship Id=\"rId3\" Type=\"" + image + "\" Target=\"../media/y/a.png\"/>"
+        + "<Relationship Id=\"rId4\" Type=\"" + image + "\" Target=\"file:///etc/passwd\" TargetMode=\"External\"/>";
+    const std::string input = templatePath(true, shapes, relationships,
+        { { "ppt/media/x/a.png", "first picture" }, { "ppt/media/y/a.png", "second picture" } });
+    const fs::path resources = dir / "res";
+    ASSERT_EQ(run(input, "PPTX", dir / "out.capture", "PPTCAPTURE",
+                  { { "OutputResourcesFilePath", resources.c_str() } }),
+        "");
+    const std::string folder = "file://" + resources.string();
+    EXPECT_EQ(captured(),
+        (std::vector<std::string> { "Outside link=Photo>" + folder + "/a.png link=Photo>" + folder
+                + "/a_001.png link=Photo>file:///etc/passwd notes=1",
+            "numbering=0" }));
+    ASSERT_EQ(noteTexts().size(), 1u);
+    EXPECT_NE(noteTexts()[0].find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; co"), std::string::npos) << noteTexts()[0];
+    EXPECT_EQ(noteTexts()[0].find("<script>"), std::string::npos);
+    std::stringstream second;
+    second << std::ifstream(resources / "a_001.png").rdbuf();
+    EXPECT_EQ(second.str(), "second picture");
+}
+
 TEST_F(PowerPoint, FailuresEndTheRunWithAnError)
 {
     // No branches at all: an error, never an empty presentation reported as done.
@@ -407,8 +477,8 @@ TEST_F(PowerPoint, FailuresEndTheRunWithAnError)
     };
     const std::string notZip = "this is not a presentation";
     const std::vector<Case> cases = {
-        { "not a zip", notZip, "" },
-        { "no presentation part", "zip:docProps/app.xml", "" },
+        { "not a zip", notZip, "cannot be opened as a PPTX document" },
+        { "no presentation part", "zip:docProps/app.xml", "The file is not a presentation" },
     };
     for (const Case &item : cases) {
         const fs::path path = dir / "damaged.pptx";
@@ -424,6 +494,7 @@ TEST_F(PowerPoint, FailuresEndTheRunWithAnError)
         const std::string error = run(path, "PPTX", dir / "out.capture", "PPTCAPTURE", {});
         EXPECT_FALSE(error.empty()) << item.name;
         EXPECT_EQ(error.find("Invalid parameter"), std::string::npos) << item.name << ": " << error;
+        EXPECT_NE(error.find(item.expected), std::string::npos) << item.name << ": " << error;
     }
 }
 

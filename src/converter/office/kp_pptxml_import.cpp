@@ -259,7 +259,7 @@ CLData *kp_PPTXML_import::_pptx_HTMLDataFromWordML(XMLElement *txBody)
     copy->release();
     // A host that does not convert leaves the request's data as it was.
     CLData *asked = word->XMLData();
-    CLData *answer = converter->WordML2Html(asked);
+    CLData *answer = converter->isRunning() ? converter->WordML2Html(asked) : nullptr;
     if (answer && answer->length() > 0 && answer != asked && !answer->isEqualToData(asked))
         return answer;
     CLZipFileWrapper *resources = converter->resources();
