@@ -297,8 +297,9 @@ XMLDocument *KPPPTXMLPackager::addSlide(XMLDocument *slide, const std::string &l
     appendListEntry(list, "p:sldId", std::to_string(largest + 1), relationship);
     addRelationshipDocumentTargetMode("slideLayout", part, "../slideLayouts/" + layoutFileName, "Internal");
 
-    if (pathsAtContentType(KPcvtContentType_Openxmlformats_Presentationml_NotesMaster)->count() == 0)
+    if (!_hasNotesMaster && pathsAtContentType(KPcvtContentType_Openxmlformats_Presentationml_NotesMaster)->count() == 0)
         addNotesMaster(presentation);
+    _hasNotesMaster = true;
 
     const std::string notesName = "notesSlide" + std::to_string(number) + ".xml";
     XMLDocument *notes = documentAtPathOfficeType("/ppt/notesSlides/" + notesName,

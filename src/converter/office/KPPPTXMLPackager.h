@@ -68,4 +68,7 @@ private:
     void addNotesMaster(XMLDocument *presentation);
     CLData *resourceNamed(const char *name, const char *failure);
     int largestPartNumber(const char *contentType, size_t stemLength);
+
+    // Once a notes master is there, adding a slide does not look for one again.
+    bool _hasNotesMaster = false;
 };
