@@ -27,6 +27,9 @@
 
 namespace kppackagerdetail {
 
+// Where a cached part remembers the path it was cached under.
+CLStringConst kPackagerPathKey = { "KPPackagerPartPath", 0, nullptr };
+
 struct Registry
 {
     std::mutex mutex;
@@ -263,12 +266,20 @@ XMLDocument *KPPackager::documentAtPathDefaultContents(cl_string path, CLData *d
     }
     const auto owned = CLRef<XMLDocument>::adopt(document);
     xmlDocuments()->setObjectForKey(document, key);
+    document->userInfo()->setObjectForKey(key, kppackagerdetail::kPackagerPathKey.clString());
     return document;
 }
 
 CLString *KPPackager::pathForDocument(XMLDocument *document)
 {
     CL_PARAM_CHECK_TEXT(_xmlDocuments, "_xmlDocuments");
+    // The path the document was cached under, checked against the cache, so a
+    // package of many parts is not searched part by part.
+    if (document) {
+        auto *path = dynamic_cast<CLString *>(document->userInfo()->objectForKey(kppackagerdetail::kPackagerPathKey.clString()));
+        if (path && _xmlDocuments->objectForKey(path) == document)
+            return path;
+    }
     CLArray *keys = _xmlDocuments->allKeys();
     for (size_t i = 0; i < keys->count(); ++i) {
         auto *key = static_cast<CLString *>(keys->objectAtIndex(i));

@@ -4,6 +4,7 @@
 #include "styles/PMStyleDefaults.h"
 #include "styles/PMStyleNode.h"
 
+#include "core/CLNumberFormat.h"
 #include "platform/Assertion.h"
 #include "platform/UserDefaults.h"
 #include "properties/PMContext.h"
@@ -20,8 +21,6 @@ namespace pmdocumentstyle {
         "i.@i@.i@.i@.i@.i@.i@.i@.i@", "I.@I@.I@.I@.I@.I@.I@.I@.I@", "a.@a@.a@.a@.a@.a@.a@.a@.a@",
         "A.@A@.A@.A@.A@.A@.A@.A@.A@", "1.@a@.i@.1@.a@.i@.1@.a@.i@",
         "I.@A@.1@.a@.1@.I@.A@.1@.a@.1@" };
-
-    constexpr qint64 longestComponent = 41;
 
     enum class Form { Decimal, RomanLower, RomanUpper, LettersLower, LettersUpper, None };
 
@@ -248,36 +247,12 @@ QString PMDocumentStyle::_numbering(const QString &code, PMContextNode *node) co
 
 QString PMDocumentStyle::_fmt_i(qint64 number, const char letters[3])
 {
-    const QChar one = QLatin1Char(letters[0]);
-    const QChar five = QLatin1Char(letters[1]);
-    const QChar ten = QLatin1Char(letters[2]);
-    QString text;
-    const qint64 tens = number / 10;
-    if (tens > pmdocumentstyle::longestComponent)
-        return QString(pmdocumentstyle::longestComponent, ten);
-    text.fill(ten, tens);
-    const QString units[] = { QString(), QString(one), QString(2, one), QString(3, one),
-        QString(one) + five, QString(five), QString(five) + one, QString(five) + QString(2, one),
-        QString(five) + QString(3, one), QString(one) + ten };
-    const qint64 unit = number % 10;
-    if (unit > 0)
-        text += units[unit];
-    return text;
+    return QString::fromStdString(clnumberformat::roman(number, letters));
 }
 
 QString PMDocumentStyle::_fmt_a(qint64 number, char first, char last)
 {
-    if (number < 0)
-        return {};
-    const qint64 base = last - first + 1;
-    QString text;
-    qint64 n = number + 1;
-    while (n > 0 && text.size() < pmdocumentstyle::longestComponent) {
-        --n;
-        text.prepend(QLatin1Char(char(first + n % base)));
-        n /= base;
-    }
-    return text;
+    return QString::fromStdString(clnumberformat::letters(number, first, last));
 }
 
 qint64 PMDocumentStyle::documentCurrencyDecimals() const

@@ -4,6 +4,7 @@
 
 #include "converter/MMDocument.h"
 
+#include "core/CLArray.h"
 #include "core/CLData.h"
 #include "core/CLFileWrapper.h"
 #include "core/XMLElement.h"

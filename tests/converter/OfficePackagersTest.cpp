@@ -169,7 +169,7 @@ protected:
         openResources();
         slides = packager<KPPPTXMLPackager>("PPTX");
         slides->setupResources();
-        tree = CLFileWrapper::alloc()->initWithPath(std::string(ZT_FIXTURES) + "/office/blank-pptx");
+        tree = CLFileWrapper::alloc()->initWithPath(std::string(ZT_SOURCE_DIR) + "/resources/converter/pptx-template");
         slides->setFileWrapper(tree);
         master = slides->documentAtPath("/ppt/slideMasters/slideMaster1.xml");
         ASSERT_TRUE(master);

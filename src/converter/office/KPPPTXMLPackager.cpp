@@ -3,6 +3,8 @@
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
 #include "converter/office/KPWordXMLPackager.h"
+#include "converter/office/kp_pptxml_export.h"
+#include "converter/office/kp_pptxml_import.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
@@ -112,6 +114,24 @@ bool KPPPTXMLPackager::canConvertFromDocumentUsingTemplate(KPPackager *templateP
         raiseForFormat("Template is required to export to %s format");
     setupResources();
     return true;
+}
+
+void KPPPTXMLPackager::convertToDocument(MMDocument *document)
+{
+    CL_PARAM_CHECK_TEXT(document, "doc");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    kp_PPTXML_import importer(converter(), document, this);
+    importer.perform();
+}
+
+void KPPPTXMLPackager::convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager)
+{
+    CL_PARAM_CHECK_TEXT(document, "document");
+    CL_PARAM_CHECK_TEXT(templatePackager, "tmpl");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    setFileWrapperCopyingTemplate(templatePackager);
+    kp_PPTXML_export exporter(converter(), document, this);
+    exporter.perform();
 }
 
 int KPPPTXMLPackager::largestPartNumber(const char *contentType, size_t stemLength)
@@ -277,8 +297,9 @@ XMLDocument *KPPPTXMLPackager::addSlide(XMLDocument *slide, const std::string &l
     appendListEntry(list, "p:sldId", std::to_string(largest + 1), relationship);
     addRelationshipDocumentTargetMode("slideLayout", part, "../slideLayouts/" + layoutFileName, "Internal");
 
-    if (pathsAtContentType(KPcvtContentType_Openxmlformats_Presentationml_NotesMaster)->count() == 0)
+    if (!_hasNotesMaster && pathsAtContentType(KPcvtContentType_Openxmlformats_Presentationml_NotesMaster)->count() == 0)
         addNotesMaster(presentation);
+    _hasNotesMaster = true;
 
     const std::string notesName = "notesSlide" + std::to_string(number) + ".xml";
     XMLDocument *notes = documentAtPathOfficeType("/ppt/notesSlides/" + notesName,

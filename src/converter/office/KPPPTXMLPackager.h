@@ -49,6 +49,8 @@ public:
 
     bool canConvertToDocument() override;
     bool canConvertFromDocumentUsingTemplate(KPPackager *templatePackager) override;
+    void convertToDocument(MMDocument *document) override;
+    void convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager) override;
 
     virtual int getMaxLayoutNumber();
     // The first layout whose slide data has that name; nil when none has.
@@ -66,4 +68,7 @@ private:
     void addNotesMaster(XMLDocument *presentation);
     CLData *resourceNamed(const char *name, const char *failure);
     int largestPartNumber(const char *contentType, size_t stemLength);
+
+    // Once a notes master is there, adding a slide does not look for one again.
+    bool _hasNotesMaster = false;
 };

@@ -1,0 +1,1 @@
+zt_fuzz(converter_pptx zt_converter)

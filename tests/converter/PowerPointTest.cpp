@@ -1,0 +1,546 @@
+#include "ConverterTestSupport.h"
+#include "IntermediateFixture.h"
+
+#include "converter/KPPackager.h"
+#include "converter/MMDocument.h"
+#include "converter/kp_node.h"
+#include "converter/office/kp_pptxml_export.h"
+
+#include "core/CLArray.h"
+#include "core/CLData.h"
+#include "core/CLFileWrapper.h"
+#include "core/CLString.h"
+#include "core/CLZipFileWrapper.h"
+#include "core/XMLDocument.h"
+#include "core/XMLElement.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+using namespace convertertest;
+
+namespace officepackagerstest {
+std::string outsideCheck(const std::string &path);
+}
+
+namespace powerpointtest {
+
+namespace fs = std::filesystem;
+
+std::function<void(MMDocument *)> &mapScript()
+{
+    static std::function<void(MMDocument *)> shared;
+    return shared;
+}
+
+// What the import made, one line per branch: depth, title and what it carries.
+std::vector<std::string> &captured()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+class MapPackager : public KPPackager
+{
+public:
+    static KPPackager *make() { return new MapPackager(); }
+    void readFromFile(cl_string) override { }
+    bool canConvertToDocument() override { return true; }
+    void convertToDocument(MMDocument *document) override
+    {
+        if (mapScript())
+            mapScript()(document);
+    }
+
+protected:
+    MapPackager() = default;
+};
+
+std::string str(CLString *value)
+{
+    return value && value->UTF8String() ? value->UTF8String() : "";
+}
+
+void describe(MMDocument *document, XMLElement *element, int depth, std::vector<std::string> &into)
+{
+    kp_branch branch(element);
+    std::string line = std::string(size_t(depth) * 2, ' ') + str(branch.title());
+    if (CLString *comment = branch.comment())
+        line += " comment=" + str(comment);
+    if (branch.picture())
+        line += " picture";
+    CLArray *attachments = branch.attachments();
+    for (size_t i = 0; i < attachments->count(); ++i) {
+        kp_reference link(static_cast<XMLElement *>(attachments->objectAtIndex(i)));
+        line += " link=" + str(link.title()) + ">" + str(link.target());
+    }
+    CLArray *connections = branch.connections();
+    for (size_t i = 0; i < connections->count(); ++i) {
+        kp_reference connection(static_cast<XMLElement *>(connections->objectAtIndex(i)));
+        XMLElement *target = document->branchForId(str(connection.target()).substr(7));
+        line += " to=" + (target ? str(kp_branch(target).title()) : std::string("?"));
+    }
+    line += " notes=" + std::to_string(branch.textNotes()->count());
+    CLArray *floating = branch.floatingComments();
+    for (size_t i = 0; i < floating->count(); ++i)
+        line += " floating=" + str(kp_reference(static_cast<XMLElement *>(floating->objectAtIndex(i))).title());
+    into.push_back(line);
+    CLArray *children = branch.subbranches();
+    for (size_t i = 0; i < children->count(); ++i)
+        describe(document, static_cast<XMLElement *>(children->objectAtIndex(i)), depth + 1, into);
+}
+
+// The HTML of every imported text note, in branch order.
+std::vector<std::string> &noteTexts()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+void collectNotes(MMDocument *document, XMLElement *element)
+{
+    CLArray *notes = kp_branch(element).textNotes();
+    for (size_t i = 0; i < notes->count(); ++i) {
+        const std::string target = str(kp_reference(static_cast<XMLElement *>(notes->objectAtIndex(i))).target());
+        CLFileWrapper *file = document->fileWrapper()->lookupFileWrapperAtPath(target.substr(6).c_str());
+        CLData *bytes = file ? file->regularFileContents() : nullptr;
+        noteTexts().push_back(bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : "?");
+    }
+    CLArray *children = kp_branch(element).subbranches();
+    for (size_t i = 0; i < children->count(); ++i)
+        collectNotes(document, static_cast<XMLElement *>(children->objectAtIndex(i)));
+}
+
+class CapturePackager : public KPPackager
+{
+public:
+    static KPPackager *make() { return new CapturePackager(); }
+    bool canConvertFromDocumentUsingTemplate(KPPackager *) override { return true; }
+    void convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *) override
+    {
+        captured().clear();
+        noteTexts().clear();
+        CLArray *roots = document->rootBranches();
+        for (size_t i = 0; i < roots->count(); ++i) {
+            describe(document, static_cast<XMLElement *>(roots->objectAtIndex(i)), 0, captured());
+            collectNotes(document, static_cast<XMLElement *>(roots->objectAtIndex(i)));
+        }
+        captured().push_back("numbering=" + std::to_string(document->numbering()));
+    }
+    void writeToFile(cl_string) override { }
+
+protected:
+    CapturePackager() = default;
+};
+
+// A tiny PNG (1 x 1).
+CLData *png()
+{
+    static const unsigned char bytes[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+        0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
+        0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05,
+        0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82 };
+    return CLData::dataWithBytesLength(bytes, sizeof bytes);
+}
+
+// Root (comment) > A (web and mail links, connection to B) > A1 > A1a;
+// B (picture, a floating comment, a text note, comment "<b>&"); C excluded.
+void richMap(MMDocument *document)
+{
+    kp_branch root(document->addRootBranchWithTitle("Root"));
+    root.setComment("The whole map");
+    kp_branch a(root.addBranchWithTitle("A"));
+    kp_branch a1(a.addBranchWithTitle("A1"));
+    a1.addBranchWithTitle("A1a");
+    kp_branch b(root.addBranchWithTitle("B"));
+    kp_branch(root.addBranchWithTitle("C")).setIncludeInExport(false);
+    a.addAttachment("Site", "https://example.org/a?b=1&c=2", "web");
+    a.addAttachment("Mail", "mailto:someone@example.org", "mail");
+    if (!b.uid())
+        b.setUid(CLString::bracketedUUID());
+    a.addConnection("see B", b.uid());
+    b.setComment("<b>&amp; notes");
+    CLFileWrapper *picture = CLFileWrapper::alloc()->initRegularFileWithContents(png());
+    picture->setPreferredFilename("dot.png");
+    b.setPictureTitlePackage(picture, "Dot", document);
+    picture->release();
+    if (XMLElement *comment = document->addFloatingComment("Floating words"))
+        kp_reference(comment).connectToBranch(b.obj());
+    const std::string rtf = "{\\rtf1\\ansi Note <text> & more\\par second line}";
+    CLFileWrapper *note = CLFileWrapper::alloc()->initRegularFileWithContents(
+        CLData::dataWithBytesLength(rtf.data(), rtf.size()));
+    b.addTextNote(document->addTextNoteTitleFileWrapper("note", note, false));
+    note->release();
+}
+
+class PowerPoint : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool registered = false;
+        if (!registered) {
+            KPPackager::registerFormatFactoryFunc("PPTTESTMAP", &MapPackager::make);
+            KPPackager::registerFormatFactoryFunc("PPTCAPTURE", &CapturePackager::make);
+        }
+        registered = true;
+    }
+    void SetUp() override
+    {
+        mapScript() = richMap;
+        std::ofstream(dir / "in.map") << "";
+        std::ofstream(dir / "out.capture") << "";
+    }
+    void TearDown() override { mapScript() = {}; }
+
+    // The blank presentation of the resources, with one slide of its own when asked.
+    std::string templatePath(bool withSlide = false, const std::string &shapes = {}, const std::string &relationships = {},
+        const std::map<std::string, std::string> &extras = {})
+    {
+        PoolScope pool;
+        const fs::path folder = fs::path(resourcesPath()) / "pptx-template";
+        CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+        for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::stringstream bytes;
+            bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+            std::string contents = bytes.str();
+            const std::string name = fs::relative(entry.path(), folder).generic_string();
+            auto insertBefore = [&](const std::string &marker, const std::string &added) {
+                contents.insert(contents.find(marker), added);
+            };
+            if (withSlide && name == "[Content_Types].xml")
+                insertBefore("</Types>", "<Override PartName=\"/ppt/slides/slide1.xml\" ContentType=\"application/"
+                                         "vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>");
+            if (withSlide && name == "ppt/presentation.xml")
+                insertBefore("<p:sldSz", "<p:sldIdLst><p:sldId id=\"256\" r:id=\"rId9\"/></p:sldIdLst>");
+            if (withSlide && name == "ppt/_rels/presentation.xml.rels")
+                insertBefore("</Relationships>", "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/"
+                                                 "officeDocument/2006/relationships/slide\" Target=\"slides/slide1.xml\"/>");
+            zip->addFileWrapperAtPath(fs::relative(entry.path(), folder).generic_string().c_str())
+                ->setRegularFileContents(CLData::dataWithBytesLength(contents.data(), contents.size()));
+        }
+        if (withSlide) {
+            const std::string slide = "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                                      "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
+                                      "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+                                      "<p:grpSpPr/>" + shapes + "</p:spTree></p:cSld></p:sld>";
+            const std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                     "relationships/slideLayout\" Target=\"../slideLayouts/slideLayout1.xml\"/>"
+                + relationships + "</Relationships>";
+            for (const auto &[name, bytes] : extras)
+                zip->addFileWrapperAtPath(name.c_str())->setRegularFileContents(CLData::dataWithBytesLength(bytes.data(), bytes.size()));
+            zip->addFileWrapperAtPath("ppt/slides/slide1.xml")->setRegularFileContents(CLData::dataWithBytesLength(slide.data(), slide.size()));
+            zip->addFileWrapperAtPath("ppt/slides/_rels/slide1.xml.rels")
+                ->setRegularFileContents(CLData::dataWithBytesLength(rels.data(), rels.size()));
+        }
+        const std::string path = dir / "template.potx";
+        zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, false);
+        zip->release();
+        return path;
+    }
+
+    // One run; "" on success, else the run's error.
+    std::string run(const std::string &input, const char *inputFormat, const std::string &output,
+        const char *outputFormat, std::initializer_list<std::pair<const char *, const char *>> options,
+        std::string *warnings = nullptr)
+    {
+        KPCvtContext *context = KPCvtContextCreate();
+        KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
+        KPCvtSetPropertyStr(context, "InputFilePath", input.c_str());
+        KPCvtSetPropertyStr(context, "InputFileFormat", inputFormat);
+        KPCvtSetPropertyStr(context, "OutputFilePath", output.c_str());
+        KPCvtSetPropertyStr(context, "OutputFileFormat", outputFormat);
+        if (std::string(outputFormat) == "PPTX")
+            KPCvtSetPropertyStr(context, "TemplateFilePath", templatePath(templateWithSlide).c_str());
+        for (const auto &[name, value] : options)
+            KPCvtSetPropertyStr(context, name, value);
+        std::string error;
+        if (KPCvtRun(context) != 0)
+            error = "the run did not start";
+        else if (hostLoop(context) != 0)
+            error = convertertest::str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
+        if (warnings)
+            *warnings = convertertest::str(KPCvtGetPropertyStr(context, "KPCvt_Warnings", nullptr));
+        KPCvtContextRelease(context);
+        return error;
+    }
+
+    std::string exportMap(std::initializer_list<std::pair<const char *, const char *>> options,
+        std::string *warnings = nullptr)
+    {
+        const std::string path = dir / "out.pptx";
+        EXPECT_EQ(run(dir / "in.map", "PPTTESTMAP", path, "PPTX", options, warnings), "");
+        return path;
+    }
+
+    // A part of the written presentation, "" when missing.
+    std::string part(const std::string &pptx, const std::string &name)
+    {
+        PoolScope pool;
+        CLFileWrapper *zip = CLZipFileWrapper::alloc()->initWithPath(pptx.c_str());
+        CLFileWrapper *entry = zip ? zip->lookupFileWrapperAtPath(name.c_str()) : nullptr;
+        CLData *bytes = entry ? entry->regularFileContents() : nullptr;
+        const std::string result = bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : "";
+        if (zip)
+            zip->release();
+        return result;
+    }
+
+    // Every XML part through xmllint; "" when all pass.
+    std::string lint(const std::string &pptx)
+    {
+        const fs::path folder = dir / "unpacked";
+        fs::remove_all(folder);
+        const std::string unzip = "cd '" + folder.string() + "' 2>/dev/null || mkdir -p '" + folder.string()
+            + "' && cd '" + folder.string() + "' && python3 -c \"import zipfile,sys; zipfile.ZipFile(sys.argv[1]).extractall('.')\" '"
+            + pptx + "'";
+        if (std::system(unzip.c_str()) != 0)
+            return "could not unpack";
+        std::string problems;
+        for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+            const std::string name = entry.path().string();
+            if (!entry.is_regular_file() || (entry.path().extension() != ".xml" && entry.path().extension() != ".rels"))
+                continue;
+            if (std::system(("xmllint --noout '" + name + "' 2>/dev/null").c_str()) != 0)
+                problems += name + "\n";
+        }
+        return problems;
+    }
+
+    bool templateWithSlide = false;
+    TempDirectory tempDirectory;
+    fs::path dir = tempDirectory.path;
+};
+
+TEST_F(PowerPoint, ExportedPresentationPassesOutsideChecks)
+{
+    const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-branch-comments", "1" },
+        { "powerpoint-branch-pictures", "2" }, { "powerpoint-branch-floatingcomments", "1" },
+        { "powerpoint-branch-connections", "1" }, { "powerpoint-attached-hypelink", "1" },
+        { "powerpoint-branch-textnotes", "1" } });
+    EXPECT_EQ(officepackagerstest::outsideCheck(pptx), "ok");
+    EXPECT_EQ(lint(pptx), "");
+    const std::string presentation = part(pptx, "ppt/presentation.xml");
+    // Root, A, A1, A1a, B: the excluded branch has no slide.
+    size_t slides = 0;
+    for (size_t at = presentation.find("<p:sldId "); at != std::string::npos; at = presentation.find("<p:sldId ", at + 1))
+        ++slides;
+    EXPECT_EQ(slides, 5u);
+    EXPECT_NE(part(pptx, "ppt/slides/slide1.xml").find(">Root<"), std::string::npos);
+    EXPECT_NE(part(pptx, "ppt/notesSlides/notesSlide1.xml").find("The whole map"), std::string::npos);
+    EXPECT_NE(part(pptx, "docProps/core.xml").find("Root"), std::string::npos);
+}
+
+TEST_F(PowerPoint, RoundTripKeepsTheMap)
+{
+    std::string warnings;
+    const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-branch-comments", "1" },
+        { "powerpoint-branch-pictures", "2" }, { "powerpoint-branch-floatingcomments", "1" },
+        { "powerpoint-branch-connections", "1" }, { "powerpoint-attached-hypelink", "1" },
+        { "powerpoint-branch-textnotes", "1" } }, &warnings);
+    ASSERT_EQ(run(pptx, "PPTX", dir / "out.capture", "PPTCAPTURE", { { "powerpoint-bullets-branches", "1" } }), "");
+    // Deliberate differences: the excluded branch C has no slide; B's text
+    // note returns as an HTML note; links come back typed by their target.
+    const std::vector<std::string> expected = {
+        "Root comment=The whole map notes=0",
+        "  A link=Site>https://example.org/a?b=1&c=2 link=Mail>mailto:someone@example.org to=B notes=0",
+        "    A1 notes=0",
+        "      A1a notes=0",
+        "  B comment=<b>&amp; notes picture notes=1 floating=Floating words",
+        "numbering=0",
+    };
+    EXPECT_EQ(captured(), expected) << warnings;
+}
+
+TEST_F(PowerPoint, WithoutBulletsAsBranchesSlidesStayUnderTheFirst)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("A"));
+        kp_branch(root.addBranchWithTitle("B")).addBranchWithTitle("D");
+    };
+    const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" } });
+    ASSERT_EQ(run(pptx, "PPTX", dir / "out.capture", "PPTCAPTURE", {}), "");
+    // The bullet list of each slide comes back as a text note.
+    EXPECT_EQ(captured(), (std::vector<std::string> { "A notes=1", "  B notes=1", "  D notes=0", "numbering=0" }));
+}
+
+TEST_F(PowerPoint, NumberingMarkerRestoresSchemeAndTitles)
+{
+    mapScript() = [](MMDocument *document) {
+        document->setDocumentUID(CLString::bracketedUUID());
+        document->setNumbering(1);
+        document->setNumberingStartLevel(0);
+        kp_branch root(document->addRootBranchWithTitle("Top"));
+        root.addBranchWithTitle("First");
+        root.addBranchWithTitle("Second");
+    };
+    const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" } });
+    const std::string first = part(pptx, "ppt/slides/slide1.xml");
+    EXPECT_NE(first.find("name=\"KP_ZT3NUMBERING_1_0_-1\""), std::string::npos);
+    EXPECT_NE(first.find(">1. Top<"), std::string::npos);
+    EXPECT_NE(first.find(">1.1. First<"), std::string::npos);
+    EXPECT_NE(first.find("<a:buNone/>"), std::string::npos);
+    ASSERT_EQ(run(pptx, "PPTX", dir / "out.capture", "PPTCAPTURE", { { "powerpoint-bullets-branches", "1" } }), "");
+    EXPECT_EQ(captured(), (std::vector<std::string> { "Top notes=0", "  First notes=0", "  Second notes=0", "numbering=1" }));
+}
+
+TEST_F(PowerPoint, ShapeIdsBelongToTheRun)
+{
+    // Each run numbers its shapes from the start: the first shape is 101.
+    for (int run = 0; run < 2; ++run) {
+        const std::string slide = part(
+            exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-attached-hypelink", "1" } }), "ppt/slides/slide2.xml");
+        EXPECT_NE(slide.find("id=\"101\" name=\"_KP_LinkTextBox_\""), std::string::npos) << slide;
+    }
+}
+
+TEST_F(PowerPoint, SlideJumpsAndSpeakerNotesUseTheMadeParts)
+{
+    // A template that already holds a slide: the map's slides are parts 2 to 6.
+    templateWithSlide = true;
+    const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-branch-comments", "1" },
+        { "powerpoint-branch-connections", "1" }, { "powerpoint-mindmap_preview", "1" } });
+    EXPECT_EQ(officepackagerstest::outsideCheck(pptx), "ok");
+    // No preview picture from the host: no preview slide.
+    EXPECT_EQ(part(pptx, "ppt/slides/slide7.xml"), "");
+    EXPECT_NE(part(pptx, "ppt/slides/slide2.xml").find(">Root<"), std::string::npos);
+    // A's jump to B reaches B's part, and B's comment is on B's notes page.
+    EXPECT_NE(part(pptx, "ppt/slides/slide6.xml").find(">B<"), std::string::npos);
+    const std::string rels = part(pptx, "ppt/slides/_rels/slide3.xml.rels");
+    EXPECT_NE(rels.find("Target=\"slide6.xml\""), std::string::npos) << rels;
+    EXPECT_NE(part(pptx, "ppt/notesSlides/notesSlide6.xml").find("&lt;b&gt;&amp;amp; notes"), std::string::npos);
+    EXPECT_NE(part(pptx, "ppt/notesSlides/notesSlide2.xml").find("The whole map"), std::string::npos);
+}
+
+TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
+{
+    // Another program's slide: a title, a text box holding markup, two
+    // pictures of one name in different folders and one linked from the disk.
+    const std::string pic = "<p:pic><p:nvPicPr><p:cNvPr id=\"%ID\" name=\"Photo\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>"
+                            "<p:blipFill><a:blip r:embed=\"%REL\"/></p:blipFill><p:spPr/></p:pic>";
+    auto picture = [&](const char *id, const char *relationship) {
+        std::string made = pic;
+        made.replace(made.find("%ID"), 3, id);
+        made.replace(made.find("%REL"), 4, relationship);
+        return made;
+    };
+    const std::string shapes
+        = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title 1\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr></p:nvSpPr>"
+          "<p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Outside</a:t></a:r></a:p></p:txBody></p:sp>"
+          "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"TextBox 2\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr/>"
+          "<p:txBody><a:bodyPr/><a:p><a:r><a:t>&lt;script&gt;alert(1)&lt;/script&gt; &amp; co</a:t></a:r></a:p></p:txBody></p:sp>"
+        + picture("4", "rId2") + picture("5", "rId3") + picture("6", "rId4");
+    const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+    const std::string relationships = "<Relationship Id=\"rId2\" Type=\"" + image + "\" Target=\"../media/x/a.png\"/>"
+        + "<Relationship Id=\"rId3\" Type=\"" + image + "\" Target=\"../media/y/a.png\"/>"
+        + "<Relationship Id=\"rId4\" Type=\"" + image + "\" Target=\"file:///etc/passwd\" TargetMode=\"External\"/>";
+    const std::string input = templatePath(true, shapes, relationships,
+        { { "ppt/media/x/a.png", "first picture" }, { "ppt/media/y/a.png", "second picture" } });
+    const fs::path resources = dir / "res";
+    ASSERT_EQ(run(input, "PPTX", dir / "out.capture", "PPTCAPTURE",
+                  { { "OutputResourcesFilePath", resources.c_str() } }),
+        "");
+    const std::string folder = "file://" + resources.string();
+    EXPECT_EQ(captured(),
+        (std::vector<std::string> { "Outside link=Photo>" + folder + "/a.png link=Photo>" + folder
+                + "/a_001.png link=Photo>file:///etc/passwd notes=1",
+            "numbering=0" }));
+    ASSERT_EQ(noteTexts().size(), 1u);
+    EXPECT_NE(noteTexts()[0].find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; co"), std::string::npos) << noteTexts()[0];
+    EXPECT_EQ(noteTexts()[0].find("<script>"), std::string::npos);
+    std::stringstream second;
+    second << std::ifstream(resources / "a_001.png").rdbuf();
+    EXPECT_EQ(second.str(), "second picture");
+}
+
+TEST_F(PowerPoint, FailuresEndTheRunWithAnError)
+{
+    // No branches at all: an error, never an empty presentation reported as done.
+    mapScript() = [](MMDocument *) {};
+    EXPECT_EQ(run(dir / "in.map", "PPTTESTMAP", dir / "empty.pptx", "PPTX", {}),
+        "The map has no branches to put on slides");
+    EXPECT_FALSE(fs::exists(dir / "empty.pptx"));
+
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *expected;
+    };
+    const std::string notZip = "this is not a presentation";
+    const std::vector<Case> cases = {
+        { "not a zip", notZip, "cannot be opened as a PPTX document" },
+        { "no presentation part", "zip:docProps/app.xml", "The file is not a presentation" },
+    };
+    for (const Case &item : cases) {
+        const fs::path path = dir / "damaged.pptx";
+        if (item.bytes.rfind("zip:", 0) == 0) {
+            PoolScope pool;
+            CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+            zip->addFileWrapperAtPath(item.bytes.substr(4).c_str())->setRegularFileContents(CLData::dataWithBytesLength("<x/>", 4));
+            zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, false);
+            zip->release();
+        } else {
+            std::ofstream(path, std::ios::binary) << item.bytes;
+        }
+        const std::string error = run(path, "PPTX", dir / "out.capture", "PPTCAPTURE", {});
+        EXPECT_FALSE(error.empty()) << item.name;
+        EXPECT_EQ(error.find("Invalid parameter"), std::string::npos) << item.name << ": " << error;
+        EXPECT_NE(error.find(item.expected), std::string::npos) << item.name << ": " << error;
+    }
+}
+
+TEST(PowerPointShapes, AutofitScalesLongAndManyParagraphTexts)
+{
+    PoolScope pool;
+    struct Case
+    {
+        size_t paragraphs;
+        size_t lengthEach;
+        const char *scale;
+    };
+    const Case cases[] = { { 1, 10, "100000" }, { 3, 80, "50000" }, { 12, 1, "50000" }, { 1, 1000, "20000" } };
+    for (const Case &item : cases) {
+        XMLElement *body = XMLNode::elementWithName("p:txBody");
+        body->addChild(XMLNode::elementWithName("a:bodyPr"));
+        for (size_t i = 0; i < item.paragraphs; ++i)
+            body->addChild(XMLNode::elementWithNameStringValue("a:p", std::string(item.lengthEach, 'x')));
+        set_normAutofit_for_txBody(body);
+        XMLElement *fit = body->firstElementForName("a:bodyPr")->firstElementForName("a:normAutofit");
+        ASSERT_TRUE(fit);
+        EXPECT_EQ(str(fit->stringValueForAttributeName("fontScale")), item.scale) << item.paragraphs;
+        EXPECT_EQ(str(fit->stringValueForAttributeName("lnSpcReduction")), "20000");
+    }
+}
+
+class PowerPointNumbering : public IntermediateFixture
+{
+};
+
+TEST_F(PowerPointNumbering, FollowsTheSchemeCharacters)
+{
+    PoolScope pool;
+    document->setDocumentUID(CLString::bracketedUUID());
+    document->setNumbering(7);
+    document->setNumberingStartLevel(0);
+    document->addRootBranchWithTitle("one");
+    document->addRootBranchWithTitle("two");
+    kp_branch third(document->addRootBranchWithTitle("three"));
+    kp_branch first(third.addBranchWithTitle("a"));
+    first.addBranchWithTitle("x");
+    kp_branch second(first.addBranchWithTitle("y"));
+    EXPECT_EQ(str(branchNumberingString(document, second)), "III.A.2.");
+    EXPECT_EQ(str(_numbering(document, "2", third)), "iii.");
+    EXPECT_EQ(str(_numbering(document, "4", first)), "c.a.");
+    EXPECT_EQ(str(_numbering(document, "10", second)), "");
+}
+
+} // namespace powerpointtest
