@@ -1,11 +1,14 @@
 #include "ConverterTestSupport.h"
 
+#include "converter/KPPackager.h"
+#include "converter/MMDocument.h"
 #include "converter/kp_node.h"
 
 #include "core/CLArray.h"
 #include "core/CLData.h"
 #include "core/CLFileWrapper.h"
 #include "core/CLMutableArray.h"
+#include "core/CLString.h"
 #include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
@@ -73,6 +76,33 @@ std::string pngBytes()
         0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x03, 0xF8, 0xAD, 0x62, 0x6F, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
         0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82 };
     return std::string(reinterpret_cast<const char *>(bytes), sizeof bytes);
+}
+
+// The files of the resources' Word template by path.
+std::map<std::string, std::string> templateFiles()
+{
+    const fs::path folder = fs::path(resourcesPath()) / "word-template";
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::stringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        files.emplace(fs::relative(entry.path(), folder).generic_string(), bytes.str());
+    }
+    return files;
+}
+
+std::string writeZip(const std::string &path, const std::map<std::string, std::string> &files)
+{
+    PoolScope pool;
+    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+    for (const auto &[name, contents] : files)
+        zip->addFileWrapperAtPath(name.c_str())
+            ->setRegularFileContents(CLData::dataWithBytesLength(contents.data(), contents.size()));
+    zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, false);
+    zip->release();
+    return path;
 }
 
 // The branches of an intermediate package with what the Word import brings
@@ -143,29 +173,14 @@ protected:
     std::string writeDocument(const std::string &body, const std::string &comments = {},
         const std::string &relationships = {}, std::map<std::string, std::string> files = {})
     {
-        PoolScope pool;
-        const fs::path folder = fs::path(resourcesPath()) / "word-template";
-        CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
-        for (const auto &entry : fs::recursive_directory_iterator(folder)) {
-            if (!entry.is_regular_file())
-                continue;
-            std::stringstream bytes;
-            bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-            files.emplace(fs::relative(entry.path(), folder).generic_string(), bytes.str());
-        }
+        files.merge(templateFiles());
         files["word/document.xml"] = std::string("<w:document") + kNamespaces + "><w:body>" + body + "</w:body></w:document>";
         if (!comments.empty())
             files["word/comments.xml"] = std::string("<w:comments") + kNamespaces + ">" + comments + "</w:comments>";
         files["word/_rels/document.xml.rels"]
             = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + relationships
             + "</Relationships>";
-        for (const auto &[name, contents] : files)
-            zip->addFileWrapperAtPath(name.c_str())
-                ->setRegularFileContents(CLData::dataWithBytesLength(contents.data(), contents.size()));
-        const std::string path = dir / "in.docx";
-        zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, false);
-        zip->release();
-        return path;
+        return writeZip(dir / "in.docx", files);
     }
 
     // Imports the document into an intermediate package; "" on success.
@@ -320,8 +335,8 @@ TEST_F(WordImport, CommentsAreLookedUpByComparingIds)
 TEST_F(WordImport, BookmarksAndFieldsBecomeBranchData)
 {
     const std::string body = mark("1", "_ZT3TS_projectmanagement") + p("Title", mark("2", "BRANCH_0") + r("Root") + end("2"))
-        + p("Heading1", mark("3", "BRANCH_1") + r("Plan") + end("3")) + mark("4", "_ZT3DS_S2026v3v14_4") + end("4")
-        + p("", r("14 March 2026")) + mark("5", "_ZT3TC_40_5") + end("5") + mark("6", "_ZT3TP_2_6") + end("6")
+        + p("Heading1", mark("3", "BRANCH_1") + r("Plan") + end("3")) + mark("4", "_ZT3DS_S2026v3v14_4")
+        + p("", r("14 March 2026")) + end("4") + mark("5", "_ZT3TC_40_5") + end("5") + mark("6", "_ZT3TP_2_6") + end("6")
         + mark("7", "_ZT3TD_P3D_7") + end("7")
         + p("", mark("8", "_ZT3FC_0_0_0_0_8") + r("floating text") + end("8"))
         + p("", mark("9", "_ZT3AT_web_9") + field(" HYPERLINK \"http://example.com/a%20b\" ", "Site") + end("9"))
@@ -333,13 +348,14 @@ TEST_F(WordImport, BookmarksAndFieldsBecomeBranchData)
     const Imported map = imported();
     EXPECT_EQ(map.timescale, "taskmanagement");
     const std::string tree = map.tree;
-    EXPECT_NE(tree.find("'Plan' link 'Site' web http://example.com/a b see 'Root' start "), std::string::npos) << tree;
+    EXPECT_NE(tree.find("'Plan' link 'Site' web http://example.com/a b see 'Root' start Y2026/3/14 "), std::string::npos)
+        << tree;
     EXPECT_NE(tree.find(" complete 40 priority 2 floating 1\n"), std::string::npos) << tree;
     EXPECT_NE(tree.find("'Other' see 'Plan'\n"), std::string::npos) << tree;
     EXPECT_NE(tree.find("'Lost'\n"), std::string::npos) << tree;
     EXPECT_EQ(tree.find("floating text"), std::string::npos);
     EXPECT_EQ(tree.find("14 March"), std::string::npos);
-    EXPECT_EQ(map.notes.count("Plan"), 0u);
+    EXPECT_EQ(map.notes.count("Plan"), 0u) << map.notes.begin()->second;
 }
 
 TEST_F(WordImport, PicturesFromInsideTheDocumentOnlyAndResourcesUnderFreeNames)
@@ -401,6 +417,202 @@ TEST_F(WordImport, BadFilesEndWithAClearErrorAndWriteNothing)
     zip->release();
     EXPECT_EQ(run(dir / "partial.docm"), "EXCEPTION: InvalidArgumentException: Invalid parameter not satisfying: document");
     EXPECT_FALSE(fs::exists(output()));
+}
+
+// A map with every kind of content the Word export writes.
+class ContentMapPackager : public KPPackager
+{
+public:
+    static KPPackager *make() { return new ContentMapPackager(); }
+    void readFromFile(cl_string) override { }
+    bool canConvertToDocument() override { return true; }
+    void convertToDocument(MMDocument *document) override
+    {
+        if (script())
+            script()(document);
+        else
+            everyKind(document);
+    }
+    static std::function<void(MMDocument *)> &script()
+    {
+        static std::function<void(MMDocument *)> shared;
+        return shared;
+    }
+    static CLFileWrapper *file(const char *name, const std::string &bytes)
+    {
+        CLFileWrapper *made
+            = CLFileWrapper::alloc()->initRegularFileWithContents(CLData::dataWithBytesLength(bytes.data(), bytes.size()));
+        made->setFilename(name);
+        made->setPreferredFilename(name);
+        return made->autorelease();
+    }
+
+private:
+    static void everyKind(MMDocument *document)
+    {
+        document->setTimescale("taskmanagement");
+        kp_branch root(document->addRootBranchWithTitle("Trip"));
+        kp_branch a(root.addBranchWithTitle("Alpha"));
+        kp_branch b(root.addBranchWithTitle("Beta"));
+        kp_branch b1(b.addBranchWithTitle("Beta one"));
+        a.setComment("Check\nthis");
+        a.setPictureTitlePackage(file("photo.png", pngBytes()), "Photo", document);
+        a.addTextNote(document->addTextNoteTitleFileWrapper(
+            "textnote", file("n.rtf", "{\\rtf1\\ansi Hello {\\b note}\\par}"), false));
+        a.addHyperlink("Site", "http://example.com/x");
+        a.addAttachment("Shot", "local:shot.png", "picture");
+        document->fileWrapper()->addFileWrapper(file("shot.png", pngBytes()));
+        a.addConnection("Beta", CLString::stringWithFormat("branch:%s", b.uid()->UTF8String()));
+        a.setDates("Y2024/5/17", "Y2024/5/20", nullptr);
+        a.setPriority(300);
+        a.setPercentcomplete(40);
+        document->addIconItemPictureWithTitleFile(CLString::stringWithString("flag"), CLString::stringWithString("Flag"),
+            file("flag.png", pngBytes()));
+        a.addIcon(CLString::stringWithString("flag"));
+        kp_reference(document->addFloatingComment("Floating words")).connectToBranch(b.obj());
+        kp_reference(document->addFloatingPictureWithTitleFile(CLString::stringWithString("Loose"), file("loose.png", pngBytes())))
+            .connectToBranch(b.obj());
+        b1.setComment("Deep");
+    }
+
+protected:
+    ContentMapPackager() = default;
+};
+
+// The interpreter that has python-docx, empty without one.
+std::string pythonWithDocx()
+{
+    for (const char *candidate : { "python3", "/usr/bin/python3" }) {
+        const std::string probe = std::string(candidate) + " -c 'import docx' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// Exports the content map to Word with every content option on; "" on
+// success, else the run's error.
+std::string exportContentMap(const std::string &folder, const std::string &word)
+{
+    static const bool registered = [] {
+        KPPackager::registerFormatFactoryFunc("CONTENTMAP", &ContentMapPackager::make);
+        return true;
+    }();
+    (void)registered;
+    std::ofstream(folder + "/in.map") << "";
+    KPCvtContext *context = KPCvtContextCreate();
+    KPCvtSetPropertyStr(context, "InputFileFormat", "CONTENTMAP");
+    KPCvtSetPropertyStr(context, "TemplateFilePath", writeZip(folder + "/template.dotx", templateFiles()).c_str());
+    KPCvtSetPropertyStr(context, "OutputFilePath", word.c_str());
+    KPCvtSetPropertyStr(context, "InputFilePath", (folder + "/in.map").c_str());
+    KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
+    for (const char *option : { "msword-branch-textnotes", "msword-branch-pictures", "msword-branch-comments",
+             "msword-branch-floatingcomments", "msword-branch-floatingpictures", "msword-attached-hypelink",
+             "msword-attached-image_in_document", "msword-branch-icons", "msword-branch-connections",
+             "msword-branch-dates", "msword-branch-priority", "msword-branch-completion" })
+        KPCvtSetPropertyStr(context, option, "1");
+    KPCvtRun(context);
+    const std::string error
+        = hostLoop(context) == 0 ? std::string() : str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
+    KPCvtContextRelease(context);
+    return error;
+}
+
+// A part of a package as text.
+std::string partText(const std::string &package, const char *path)
+{
+    PoolScope pool;
+    CLZipFileWrapper *zip = CLZipFileWrapper::alloc()->initWithPath(package.c_str());
+    zip->autorelease();
+    CLFileWrapper *part = zip->lookupFileWrapperAtPath(path);
+    CLData *bytes = part ? part->regularFileContents() : nullptr;
+    return bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : std::string();
+}
+
+size_t occurrences(const std::string &text, const std::string &what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(WordImport, PicturesTakeTheirSizeAndTypeAndCommentsTheirMarks)
+{
+    // A 200 by 50 picture without size metadata, and a WebP picture, which
+    // Word knows no type of unless the package names one.
+    std::string wide = pngBytes();
+    wide[19] = char(200);
+    wide[23] = char(50);
+    ContentMapPackager::script() = [wide](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        root.setPictureTitlePackage(ContentMapPackager::file("wide.png", wide), "Wide", document);
+        kp_branch a(root.addBranchWithTitle("A"));
+        a.setComment("Said");
+        kp_reference(document->addFloatingPictureWithTitleFile(CLString::stringWithString("Web"),
+                         ContentMapPackager::file("web.webp", std::string("RIFF\x1a\0\0\0WEBPVP8X", 16) + std::string(18, '\0'))))
+            .connectToBranch(a.obj());
+        root.addBranchWithTitle("B");
+    };
+    const std::string word = dir / "pictures.docx";
+    ASSERT_EQ(exportContentMap(dir / "", word), "");
+    ContentMapPackager::script() = {};
+    const std::string body = partText(word, "word/document.xml");
+    EXPECT_NE(body.find("<wp:extent cx=\"2381250\" cy=\"600075\"/>"), std::string::npos) << body;
+    EXPECT_NE(body.find("name=\"pic00001.png\""), std::string::npos);
+    EXPECT_NE(body.find("name=\"pic00002.webp\""), std::string::npos) << body;
+    const std::string types = partText(word, "[Content_Types].xml");
+    EXPECT_NE(types.find("Extension=\"webp\" ContentType=\"image/webp\""), std::string::npos) << types;
+    EXPECT_EQ(occurrences(body, "<w:commentRangeStart"), 1u);
+    EXPECT_EQ(occurrences(body, "<w:commentReference"), 1u);
+    const std::string comments = partText(word, "word/comments.xml");
+    EXPECT_EQ(occurrences(comments, "<w:comment "), 1u) << comments;
+    EXPECT_NE(comments.find("w:id=\"1\""), std::string::npos);
+    EXPECT_NE(comments.find("Said"), std::string::npos);
+}
+
+TEST_F(WordImport, MapWithEveryKindOfContentComesBackFromWord)
+{
+    const std::string word = dir / "trip.docx";
+    ASSERT_EQ(exportContentMap(dir / "", word), "");
+
+    ASSERT_EQ(run(word), "");
+    const Imported map = imported();
+    // Differences by design: uids are new; the template's cover-page title
+    // is a root of its own; a web link shows, and so comes back titled with,
+    // its address; an attached picture comes back as a file in the map
+    // titled with its kind; the floating picture comes back untitled.
+    EXPECT_EQ(map.tree,
+        "'[Title]'\n"
+        "'Trip'\n"
+        "  'Alpha' note[rtf] comment 'Check\nthis' picture icon flag link 'http://example.com/x' web "
+        "http://example.com/x link 'picture' file local:pic00003.png see 'Beta' start Y2024/5/17 end Y2024/5/20 "
+        "complete 40 priority 300\n"
+        "  'Beta' floating 1 floatingpictures 1\n"
+        "    'Beta one' comment 'Deep'\n");
+    EXPECT_EQ(map.timescale, "taskmanagement");
+    ASSERT_EQ(map.notes.count("Alpha"), 1u);
+    EXPECT_NE(map.notes.at("Alpha").find("{\\b note}"), std::string::npos) << map.notes.at("Alpha");
+
+    const std::string python = pythonWithDocx();
+    if (python.empty())
+        GTEST_SKIP() << "python3-docx is not installed";
+    const std::string command = python + " '" + std::string(ZT_FIXTURES) + "/office/docx_reader.py' '" + word + "' 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string facts;
+    char line[4096];
+    while (fgets(line, sizeof line, pipe))
+        facts += line;
+    pclose(pipe);
+    EXPECT_NE(facts.find("heading 0 Trip\nheading 1 Alpha \n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("heading 1 Beta\n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("heading 2 Beta one\n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("text Hello note\n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("text Floating words\n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("pictures 4\n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("bookmark _ZT3BP_100_100_"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("bookmark _ZT3AT_web_"), std::string::npos) << facts;
 }
 
 } // namespace wordimporttest

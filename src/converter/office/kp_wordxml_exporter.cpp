@@ -3,12 +3,15 @@
 #include "converter/KPCalendar.h"
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
+#include "converter/QNImageUtility.h"
+#include "converter/kp_style.h"
 #include "converter/kp_node.h"
 #include "converter/office/KPWordXMLPackager.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
 #include "core/CLData.h"
+#include "core/CLDate.h"
 #include "core/CLDateComponents.h"
 #include "core/CLDictionary.h"
 #include "core/CLMutableDictionary.h"
@@ -17,11 +20,13 @@
 #include "core/CLRTFUtility.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
+#include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -202,14 +207,387 @@ kp_wordxml_exporter::kp_wordxml_exporter(KPConverter *converter, MMDocument *sou
 {
 }
 
-// Pictures have no place in the document yet; the user hears of the first
-// one a note loses.
-XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *, int, int)
+// A picture of a rich-text note: named after its file, a taken name getting
+// "-1", "-2" ..., so two pictures of one name never share a property.
+XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *picture, int width, int height)
 {
-    if (!_pictureWarned)
-        _converter->addWarning("Pictures in text notes are left out of the Word document.");
-    _pictureWarned = true;
-    return nullptr;
+    if (!picture)
+        return nullptr;
+    std::string fileName = wordText(picture->filename());
+    if (fileName.empty())
+        fileName = wordText(picture->preferredFilename());
+    if (fileName.empty())
+        fileName = "picture.dat";
+    const size_t dot = fileName.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : fileName.substr(dot);
+    std::string property = base;
+    for (int counter = 1; _converter->propertyFile(property.c_str()); ++counter)
+        property = base + "-" + std::to_string(counter);
+    const std::string named = property + extension;
+    picture->setFilename(named.c_str());
+    picture->setPreferredFilename(named.c_str());
+    _converter->setPropertyFile(property.c_str(), picture);
+    return addPicture(property.c_str(), named.c_str(), nullptr, width, height, 0, 0, 0);
+}
+
+CLFileWrapper *kp_wordxml_exporter::locateImage(cl_string uri, int width, int height)
+{
+    CLString *address = CLString::stringWithString(uri);
+    if (CLFileWrapper *file = _source->lookupFile(address))
+        return file;
+    if (CLFileWrapper *answered = _converter->askMissingImage(uri, "image/png", width, height))
+        return answered;
+    if (!address->hasPrefix("kpcvt://MindMapPreview/") || !_source->fileWrapper())
+        return nullptr;
+    if (CLFileWrapper *preview = _source->fileWrapper()->lookupFilename("preview")) {
+        preview->setFilename("preview.jpg");
+        return preview;
+    }
+    return _source->fileWrapper()->lookupFilename("preview.png");
+}
+
+namespace {
+
+// The last path component of a MIME type or the extension of a name, in
+// lower case and reduced to letters and digits, as media file names take it.
+std::string mediaExtension(const std::string &text)
+{
+    std::string extension;
+    for (unsigned char c : text)
+        if (std::isalnum(c))
+            extension += char(std::tolower(c));
+    return extension;
+}
+
+std::string wordLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string afterLast(const std::string &text, char separator)
+{
+    const size_t found = text.rfind(separator);
+    return found == std::string::npos ? std::string() : text.substr(found + 1);
+}
+
+} // namespace
+
+XMLElement *kp_wordxml_exporter::addPicture(cl_string name, cl_string title, cl_string uri, int defaultWidth,
+    int defaultHeight, int width, int height, int orientation)
+{
+    const bool hasName = !name.isNull() && name.length() > 0;
+    const bool hasUri = !uri.isNull() && uri.length() > 0;
+    if (!hasName && !hasUri)
+        return nullptr;
+    const cl_string key = hasName ? name : uri;
+    CLFileWrapper *file = _converter->propertyFile(key);
+    if (!file && hasUri)
+        file = locateImage(uri, defaultWidth, defaultHeight);
+    CLData *bytes = file ? file->regularFileContents() : nullptr;
+    if (!bytes || bytes->length() == 0)
+        return nullptr;
+    _converter->setPropertyFile(key, file);
+
+    const std::string mime = wordText(file->metadataString("mimetype"));
+    std::string fileName = wordText(file->filename());
+    if (fileName.empty())
+        fileName = wordText(file->preferredFilename());
+    std::string extension = mediaExtension(mime.empty() ? afterLast(fileName, '.') : afterLast(mime, '/'));
+    float w = float(file->metadataInt("image.width", defaultWidth));
+    float h = float(file->metadataInt("image.height", defaultHeight));
+    if (int(w) == defaultWidth && int(h) == defaultHeight) {
+        uint64_t pw = 0;
+        uint64_t ph = 0;
+        CLString *sniffed = QNImageUtility::mimeTypeAndImageInfo(bytes, &pw, &ph, nullptr, nullptr);
+        if (sniffed && pw && ph) {
+            const float scale = (float(defaultWidth) / float(pw) + float(defaultHeight) / float(ph)) * 0.5f;
+            w = std::ceil(float(pw) * scale);
+            h = std::ceil(float(ph) * scale);
+            const std::string sniffedExtension = mediaExtension(afterLast(wordText(sniffed), '/'));
+            if (!sniffedExtension.empty() && sniffedExtension != extension)
+                extension = sniffedExtension;
+        }
+    }
+    if (extension.empty())
+        extension = "bin";
+
+    char mediaName[64];
+    std::snprintf(mediaName, sizeof mediaName, "pic%05d.%s", _mediaCounter++, extension.c_str());
+    CLFileWrapper *media = _package->fileWrapper()->addFileWrapperAtPath((std::string("/word/media/") + mediaName).c_str());
+    if (!media)
+        return nullptr;
+    media->setRegularFileContents(bytes);
+    if (auto *entry = dynamic_cast<CLZipFileWrapper *>(file))
+        entry->resetCachedContents();
+    const std::string drawingId = std::to_string(_drawingIdCounter++);
+
+    char cx[32];
+    char cy[32];
+    if (width <= 0) {
+        std::snprintf(cx, sizeof cx, "%.0lf", double(w * 9525.0f));
+        std::snprintf(cy, sizeof cy, "%.0lf", double(h * 9525.0f));
+    } else {
+        long extentX = width;
+        long extentY = height;
+        if (height == 0) {
+            extentY = long(h / w * float(width));
+        } else if (height < 0) {
+            const long limit = -long(height);
+            const long fitted = long(h / w * float(width));
+            extentY = fitted <= limit ? fitted : limit;
+            if (fitted > limit)
+                extentX = long(w / h * float(limit));
+        }
+        std::snprintf(cx, sizeof cx, "%ld", extentX);
+        std::snprintf(cy, sizeof cy, "%ld", extentY);
+    }
+    CLString *rid = _package->addRelationshipDocumentTargetMode(
+        "image", document, (std::string("media/") + mediaName).c_str(), "Internal");
+    const std::string shownTitle = title.isNull() ? std::string() : std::string(title.cstr() ? title.cstr() : "");
+
+    XMLElement *transform = element("a:xfrm");
+    static const char *const rotations[] = { nullptr, "5400000", "10800000", "16200000", nullptr, "5400000", "10800000",
+        "16200000" };
+    if (orientation >= 1 && orientation <= 7 && rotations[orientation]) {
+        transform->setStringValueForAttributeName(rotations[orientation], "rot");
+        if (orientation >= 5)
+            transform->setStringValueForAttributeName("true", "flipH");
+    }
+    transform->addChild(element("a:off", { { "x", "0" }, { "y", "0" } }));
+    transform->addChild(element("a:ext", { { "cx", cx }, { "cy", cy } }));
+
+    XMLElement *picture = element("pic:pic", {},
+        { element("pic:nvPicPr", {},
+              { element("pic:cNvPr",
+                    { { "id", std::to_string(_mediaCounter - 1) }, { "name", mediaName }, { "descr", shownTitle },
+                        { "title", shownTitle } }),
+                  element("pic:cNvPicPr", {},
+                      { element("a:picLocks", { { "noChangeAspect", "1" }, { "noChangeArrowheads", "1" } }) }) }),
+            element("pic:blipFill", {},
+                { element("a:blip", { { "r:embed", wordText(rid) }, { "cstate", "print" } }), element("a:srcRect"),
+                    element("a:stretch", {}, { element("a:fillRect") }) }),
+            element("pic:spPr", { { "bwMode", "auto" } },
+                { transform, element("a:prstGeom", { { "prst", "rect" } }, { element("a:avLst") }), element("a:noFill"),
+                    element("a:ln", {}, { element("a:noFill") }) }) });
+    XMLElement *inlined = element("wp:inline", { { "distT", "0" }, { "distB", "0" }, { "distL", "0" }, { "distR", "0" } },
+        { element("wp:extent", { { "cx", cx }, { "cy", cy } }),
+            element("wp:docPr", { { "id", drawingId }, { "name", mediaName }, { "title", shownTitle } }),
+            element("wp:cNvGraphicFramePr", {}, { element("a:graphicFrameLocks", { { "noChangeAspect", "1" } }) }),
+            element("a:graphic", {},
+                { element("a:graphicData", { { "uri", "http://schemas.openxmlformats.org/drawingml/2006/picture" } },
+                    { picture }) }) });
+    XMLElement *run = w_r(nullptr, { element("w:noProof"), element("w:lang", { { "w:val", "en-US" } }) });
+    run->addChild(element("w:drawing", {}, { inlined }));
+    return run;
+}
+
+void kp_wordxml_exporter::addMindMapImage(CLString *uid)
+{
+    CLString *uri = CLString::stringWithFormat("kpcvt://MindMapPreview/%s", uid ? uid->UTF8String() : "");
+    XMLElement *picture = addPicture("MindMapImage", "MindMap Preview", uri, 800, 800, 6120000, -7200000, 0);
+    if (!picture)
+        return;
+    KPOfficeBookmark mark("_ZT3XX");
+    mark += bookmarkId(mark);
+    insert(bookmarkStart(mark));
+    insert(w_p_no_pPr({ picture }));
+    insert(bookmarkEnd(mark));
+}
+
+int kp_wordxml_exporter::pictureOrientation(CLString *uid)
+{
+    XMLElement *node = uid ? _source->styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "document.styles", false) : nullptr;
+    CLString *value = node ? kp_style(node).stringValueForStyleAttributeName("picture.orientation") : nullptr;
+    return value ? value->intValue() : 0;
+}
+
+void kp_wordxml_exporter::insertPictureParagraph(KPOfficeBookmark &bookmark, XMLElement *picture)
+{
+    insert(w_p_no_pPr({ bookmarkStart(bookmark), picture, bookmarkEnd(bookmark) }));
+}
+
+void kp_wordxml_exporter::exportBranchImage(kp_branch &branch)
+{
+    XMLElement *pictureElement = branch.picture();
+    kp_reference picture(pictureElement);
+    if (!pictureElement || !picture.includeInExport())
+        return;
+    CLString *target = picture.target();
+    CLString *uid = picture.uid();
+    CLString *title = picture.title();
+    if (!target || !uid || !title)
+        return;
+    XMLElement *run = addPicture(uid, title, target, 100, 100, 0, 0, pictureOrientation(uid));
+    if (!run)
+        return;
+    KPOfficeBookmark mark("_ZT3BP");
+    mark += 100;
+    mark += 100;
+    mark += bookmarkId(mark);
+    insertPictureParagraph(mark, run);
+}
+
+// A floating item's bookmark carries the branch style's offset to it.
+KPOfficeBookmark kp_wordxml_exporter::floatingMark(const char *kind, kp_branch &branch)
+{
+    XMLElement *style = _source->styleForBranch(branch.obj());
+    const KPStyleOffset offset = style ? kp_style(style).floatingTargetOffset() : KPStyleOffset {};
+    KPOfficeBookmark mark(kind);
+    mark += 0;
+    mark += 0;
+    mark += int(offset.x);
+    mark += int(offset.y);
+    mark += bookmarkId(mark);
+    return mark;
+}
+
+void kp_wordxml_exporter::exportBranchFloatingComments(kp_branch &branch)
+{
+    CLArray *floating = branch.floatingComments();
+    for (size_t i = 0; floating && i < floating->count(); ++i) {
+        kp_reference comment(static_cast<XMLElement *>(floating->objectAtIndex(i)));
+        if (!comment.includeInExport())
+            continue;
+        KPOfficeBookmark mark = floatingMark("_ZT3FC", branch);
+        CLString *text = comment.title();
+        insert(w_p_no_pPr({ bookmarkStart(mark), w_r_nl(text ? cl_string(text) : cl_string("")), bookmarkEnd(mark) }));
+    }
+}
+
+void kp_wordxml_exporter::exportBranchFloatingPictures(kp_branch &branch)
+{
+    CLArray *floating = branch.floatingPictures();
+    for (size_t i = 0; floating && i < floating->count(); ++i) {
+        kp_reference picture(static_cast<XMLElement *>(floating->objectAtIndex(i)));
+        CLString *target = picture.target();
+        if (!picture.includeInExport() || !target)
+            continue;
+        XMLElement *run = addPicture(picture.uid(), picture.title(), target, 100, 100, 0, 0, pictureOrientation(picture.uid()));
+        if (!run)
+            continue;
+        KPOfficeBookmark mark = floatingMark("_ZT3FP", branch);
+        insertPictureParagraph(mark, run);
+    }
+}
+
+bool kp_wordxml_exporter::anyAttachmentOption() const
+{
+    return _options.imageInDocument || _options.imageAsLink || _options.soundAsLink || _options.videoAsLink
+        || _options.textAsLink || _options.flashAsLink || _options.hyperlinks || _options.buttonsAsLinks;
+}
+
+void kp_wordxml_exporter::exportBranchAttachments(kp_branch &branch)
+{
+    CLArray *attachments = branch.attachments();
+    for (size_t i = 0; attachments && i < attachments->count(); ++i) {
+        kp_reference attachment(static_cast<XMLElement *>(attachments->objectAtIndex(i)));
+        const std::string type = wordText(attachment.type());
+        const std::string target = wordText(attachment.target());
+        CLString *uid = attachment.uid();
+        if (!attachment.includeInExport())
+            continue;
+        const bool disabled = (type == "picture" && !_options.imageInDocument && !_options.imageAsLink)
+            || (type == "sound" && !_options.soundAsLink) || (type == "video" && !_options.videoAsLink)
+            || (type == "text" && !_options.textAsLink) || ((type == "web" || type == "mail") && !_options.hyperlinks)
+            || (type == "flash" && !_options.flashAsLink);
+        if (disabled)
+            continue;
+        std::string shown = type == "web" || type == "mail" ? target : afterLast("/" + target, '/');
+        if (_options.displayNames || shown.empty())
+            shown = wordText(attachment.title());
+        if (target.empty() || shown.empty() || !uid)
+            continue;
+        const std::string extension = wordLower(afterLast(afterLast("/" + target, '/'), '.'));
+        const bool isPicture = type == "picture";
+        const bool isPDF = isPicture && extension == "pdf";
+        if (type == "hyperlink" && (!_options.hyperlinks || (attachment.isButton() && !_options.buttonsAsLinks)))
+            continue;
+        const bool everyKind = _options.imageInDocument && _options.soundAsLink && _options.videoAsLink
+            && _options.textAsLink && _options.flashAsLink;
+        if ((type == "attachment" || type == "file") && !everyKind) {
+            const std::string kind = wordText(_source->referenceTypeForFileExtension(extension.c_str()));
+            if ((kind == "picture" && !_options.imageInDocument && !_options.imageAsLink)
+                || (kind == "sound" && !_options.soundAsLink) || (kind == "video" && !_options.videoAsLink)
+                || (kind == "text" && !_options.textAsLink) || (kind == "flash" && !_options.flashAsLink))
+                continue;
+        }
+        KPOfficeBookmark mark("_ZT3AT");
+        mark += type;
+        mark += bookmarkId(mark);
+        if (isPicture && !isPDF && !_options.imageAsLink) {
+            if (XMLElement *run = addPicture(uid, shown.c_str(), target.c_str(), 100, 100, 0, 0, pictureOrientation(uid))) {
+                insertPictureParagraph(mark, run);
+                continue;
+            }
+        }
+        CLString *url = KPPackager::validate_uri(target.c_str());
+        XMLElement *instruction = XMLNode::elementWithNameStringValue(
+            "w:instrText", " HYPERLINK \"" + wordText(url ? url : CLString::stringWithString(target.c_str())) + "\"");
+        instruction->setStringValueForAttributeName("preserve", "xml:space");
+        const auto linked = [](XMLElement *content) {
+            return element("w:r", {}, { element("w:rPr", {}, { element("w:rStyle", { { "w:val", "Hyperlink" } }) }), content });
+        };
+        insert(w_p_no_pPr({ bookmarkStart(mark), linked(fieldChar("begin")), linked(instruction),
+            linked(fieldChar("separate")), linked(w_t(shown.c_str())), linked(fieldChar("end")), bookmarkEnd(mark) }));
+    }
+}
+
+void kp_wordxml_exporter::exportBranchIcons(kp_branch &branch, XMLElement *heading)
+{
+    CLArray *icons = branch.icons();
+    if (!icons || icons->count() == 0)
+        return;
+    heading->addChild(w_r(" "));
+    for (size_t i = 0; i < icons->count(); ++i) {
+        auto *name = dynamic_cast<CLString *>(icons->objectAtIndex(i));
+        if (!name)
+            continue;
+        XMLElement *run = nullptr;
+        if (XMLElement *item = _source->iconItemWithId(name)) {
+            CLString *title = item->stringValueForAttributeName("title");
+            CLString *target = item->stringValueForAttributeName("target");
+            if (!title || !target)
+                continue;
+            run = addPicture(title, name, target, 16, 16, 0, 0, 0);
+        } else {
+            CLString *uri = CLString::stringWithFormat("kpcvt://BranchIcons/%s", name->UTF8String());
+            run = addPicture(uri, name, uri, 16, 16, 0, 0, 0);
+        }
+        if (!run)
+            continue;
+        KPOfficeBookmark mark("_ZT3BI");
+        mark += name;
+        mark += bookmarkId(mark);
+        heading->addChild(bookmarkStart(mark));
+        heading->addChild(run);
+        heading->addChild(bookmarkEnd(mark));
+    }
+}
+
+void kp_wordxml_exporter::addCommentWithText(char (&id)[40], cl_string text)
+{
+    CL_PARAM_CHECK_TEXT(comments && comments->rootElement(), "comments");
+    CL_PARAM_CHECK_TEXT(!text.isNull() && text.length() > 0, "text");
+    const auto referenceRun = [] {
+        XMLElement *run = w_r(" ", { element("w:rStyle", { { "w:val", "CommentReference" } }) });
+        return run;
+    };
+    XMLElement *first = referenceRun();
+    first->addChild(element("w:instrText", { { "xml:space", "preserve" } }));
+    XMLElement *second = referenceRun();
+    second->addChild(element("w:annotationRef"));
+    XMLElement *paragraph = w_p({ element("w:pStyle", { { "w:val", "CommentText" } }) });
+    for (XMLElement *part : { element("w:r", {}, { fieldChar("begin") }), first, element("w:r", {}, { fieldChar("end") }),
+             second, w_r_nl(text) })
+        paragraph->addChild(part);
+    std::snprintf(id, sizeof id, "%d", _commentIdCounter++);
+    CLString *author = _source->documentAuthor();
+    comments->rootElement()->addChild(element("w:comment",
+        { { "w:id", id }, { "w:author", wordText(author) }, { "w:date", wordText(_package->formatDate(CLDate::date())) },
+            { "w:initials", "" } },
+        { paragraph }));
 }
 
 void kp_wordxml_exporter::readOptions()
@@ -236,6 +614,17 @@ void kp_wordxml_exporter::readOptions()
     _options.citationsAutoupdate = flag("msword-citations_autoupdate", 0);
     _options.bibliographyAutoupdate = flag("msword-bibliography_autoupdate", 0);
     _options.includeTitlePage = flag("msword-include_title_page", 1);
+    _options.floatingComments = flag("msword-branch-floatingcomments", 0);
+    _options.floatingPictures = flag("msword-branch-floatingpictures", 0);
+    _options.displayNames = flag("msword-display_name_of_objects", 0);
+    _options.imageInDocument = flag("msword-attached-image_in_document", 0);
+    _options.imageAsLink = flag("msword-attached-image_as_hypelink", 0);
+    _options.soundAsLink = flag("msword-attached-sound_as_hypelink", 0);
+    _options.videoAsLink = flag("msword-attached-video_as_hypelink", 0);
+    _options.textAsLink = flag("msword-attached-text_as_hypelink", 0);
+    _options.flashAsLink = flag("msword-attached-flash_as_hypelink", 0);
+    _options.hyperlinks = flag("msword-attached-hypelink", 0);
+    _options.buttonsAsLinks = flag("msword-attached-button_as_hypelink", 0);
     if (_options.tableOfContentsAutoupdate)
         _options.tableOfContents = 1;
     if (_options.bibliographyAutoupdate)
@@ -594,15 +983,31 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
     }
 
     XMLElement *heading = w_p({ element("w:pStyle", { { "w:val", style } }) });
+    // The comment's range and reference go in only once the comment itself
+    // is written, so Word never meets a mark without its comment.
+    char commentId[40] = "";
+    CLString *comment = _options.comments ? branch.comment() : nullptr;
+    if (comment && comment->length() > 0) {
+        addCommentWithText(commentId, comment);
+        heading->addChild(element("w:commentRangeStart", { { "w:id", commentId } }));
+    }
     KPOfficeBookmark nameMark("BRANCH");
     nameMark += numberForUID(uid);
     heading->addChild(bookmarkStart(nameMark));
     heading->addChild(w_r(branch.title() ? cl_string(branch.title()) : cl_string("")));
     heading->addChild(bookmarkEnd(nameMark));
+    if (commentId[0]) {
+        heading->addChild(element("w:commentRangeEnd", { { "w:id", commentId } }));
+        heading->addChild(element("w:r", {}, { element("w:rPr"), element("w:commentReference", { { "w:id", commentId } }) }));
+    }
+    if (_options.icons)
+        exportBranchIcons(branch, heading);
     insert(heading);
     const unsigned int afterHeading = _insertionIndex;
 
     if (isRoot) {
+        if (_options.mindmapPreview)
+            addMindMapImage(uid);
         if (_options.tableOfContents)
             _tocInsertionIndex = _insertionIndex;
         if (_options.tableOfContentsAutoupdate)
@@ -610,8 +1015,16 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
     }
 
     exportTaskInfo(branch);
+    if (_options.pictures)
+        exportBranchImage(branch);
     if (_options.textNotes)
         exportBranchNotes(branch);
+    if (_options.floatingComments)
+        exportBranchFloatingComments(branch);
+    if (_options.floatingPictures)
+        exportBranchFloatingPictures(branch);
+    if (anyAttachmentOption())
+        exportBranchAttachments(branch);
     if (_options.connections)
         exportBranchConnections(branch);
 

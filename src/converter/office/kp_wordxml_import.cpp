@@ -33,24 +33,24 @@
 
 namespace {
 
-std::string textOf(CLString *string)
+std::string wiText(CLString *string)
 {
     return string && string->UTF8String() ? std::string(string->UTF8String()) : std::string();
 }
 
-std::string attribute(XMLElement *element, const char *name)
+std::string wiAttribute(XMLElement *element, const char *name)
 {
-    return element ? textOf(element->stringValueForAttributeName(name)) : std::string();
+    return element ? wiText(element->stringValueForAttributeName(name)) : std::string();
 }
 
-bool named(XMLNode *node, const char *name)
+bool wiNamed(XMLNode *node, const char *name)
 {
     return node && node->kind() == XMLElementKind && node->name() && node->name()->isEqualToString(name);
 }
 
 // The element children of an element, in order; text nodes left out.
 template <typename Visit>
-void eachChild(XMLElement *parent, Visit visit)
+void wiEachChild(XMLElement *parent, Visit visit)
 {
     if (!parent)
         return;
@@ -61,38 +61,38 @@ void eachChild(XMLElement *parent, Visit visit)
     }
 }
 
-std::string lower(std::string text)
+std::string wiLower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
-bool startsWith(const std::string &text, const char *prefix)
+bool wiStartsWith(const std::string &text, const char *prefix)
 {
     return text.rfind(prefix, 0) == 0;
 }
 
 // The id of the last style of that display name; compared in code, so no
 // name taken from the document ever becomes part of a query.
-std::string styleIdNamed(XMLDocument *styles, const char *name, bool *found)
+std::string wiStyleIdNamed(XMLDocument *styles, const char *name, bool *found)
 {
     XMLElement *root = styles ? styles->rootElement() : nullptr;
     XMLElement *last = nullptr;
-    eachChild(root, [&](XMLElement *style) {
-        if (!named(style, "w:style"))
+    wiEachChild(root, [&](XMLElement *style) {
+        if (!wiNamed(style, "w:style"))
             return;
-        eachChild(style, [&](XMLElement *child) {
-            if (named(child, "w:name") && attribute(child, "w:val") == name)
+        wiEachChild(style, [&](XMLElement *child) {
+            if (wiNamed(child, "w:name") && wiAttribute(child, "w:val") == name)
                 last = style;
         });
     });
     *found = last != nullptr;
-    return last ? attribute(last, "w:styleId") : std::string();
+    return last ? wiAttribute(last, "w:styleId") : std::string();
 }
 
 // One safe file name component: no folders, no dot-only names, nothing a
 // file system reads as special.
-std::string safeComponent(std::string name)
+std::string wiSafeComponent(std::string name)
 {
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
@@ -145,13 +145,13 @@ void kp_wordxml_import::setPendingFile(CLFileWrapper *file)
 void kp_wordxml_import::perform()
 {
     CL_PARAM_CHECK_TEXT(_converter->outputFilePath(), "basepath");
-    std::string resources = textOf(_converter->propertyString("OutputResourcesFilePath"));
+    std::string resources = wiText(_converter->propertyString("OutputResourcesFilePath"));
     if (!resources.empty()) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(resources, error);
         _resourcesPath = error ? resources : absolute.string();
     }
-    _defaultTitle = textOf(_converter->propertyString("import-default_title"));
+    _defaultTitle = wiText(_converter->propertyString("import-default_title"));
 
     _documentPart = _packager->documentAtPath("/word/document.xml");
     CL_PARAM_CHECK_TEXT(_documentPart && _documentPart->rootElement(), "document");
@@ -164,12 +164,12 @@ void kp_wordxml_import::perform()
     _document->removeAllRootBranches();
 
     bool found = false;
-    _titleStyle = styleIdNamed(_stylesPart, "Title", &found);
+    _titleStyle = wiStyleIdNamed(_stylesPart, "Title", &found);
     if (!found)
         warn("w: Title style not found");
     if (_titleStyle.empty())
         _titleStyle = "Title";
-    std::string heading = styleIdNamed(_stylesPart, "heading 1", &found);
+    std::string heading = wiStyleIdNamed(_stylesPart, "heading 1", &found);
     if (!found) {
         warn("w: heading1 style not found");
         _headingPrefix = "Heading";
@@ -182,7 +182,7 @@ void kp_wordxml_import::perform()
 
     fixWordNamespaces(_documentPart->rootElement());
     XMLElement *body = _documentPart->rootElement()->firstElementForName("w:body");
-    eachChild(body, [this](XMLElement *child) { parseBodyElement(child); });
+    wiEachChild(body, [this](XMLElement *child) { parseBodyElement(child); });
     setCurrentBranch(nullptr);
 
     CLArray *roots = _document->rootBranches();
@@ -200,9 +200,9 @@ void kp_wordxml_import::parseBodyElement(XMLElement *element)
 {
     if (parseBookmarks(element) || parseComments(element))
         return;
-    const std::string name = textOf(element->name());
+    const std::string name = wiText(element->name());
     if (name == "w:p") {
-        eachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
+        wiEachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
         if (!_titleComplete)
             applyBranchTitle(true);
         if (!_rtf->isEmpty()) {
@@ -216,7 +216,7 @@ void kp_wordxml_import::parseBodyElement(XMLElement *element)
         if (!parseAltChunk(element))
             warn("w: ignored altChunk");
     } else if (name == "w:tbl") {
-        eachChild(element, [this](XMLElement *child) { parseTableElement(child); });
+        wiEachChild(element, [this](XMLElement *child) { parseTableElement(child); });
     } else if (name != "w:sectPr") {
         warn("w: ignored element %s in body", name.c_str());
     }
@@ -226,7 +226,7 @@ void kp_wordxml_import::parseParagraphElement(XMLElement *element)
 {
     if (parseBookmarks(element) || parseComments(element) || _skipDepth > 0)
         return;
-    const std::string name = textOf(element->name());
+    const std::string name = wiText(element->name());
     if (name == "w:pPr") {
         if (XMLElement *style = element->firstElementForName("w:pStyle"))
             applyParagraphStyle(style->stringValueForAttributeName("w:val"));
@@ -234,7 +234,7 @@ void kp_wordxml_import::parseParagraphElement(XMLElement *element)
         setPendingFile(nullptr);
         _runFormat.clear();
         _runText.clear();
-        eachChild(element, [this](XMLElement *child) { parseRunElement(child); });
+        wiEachChild(element, [this](XMLElement *child) { parseRunElement(child); });
         applyParagraphRun();
     } else if (name == "w:hyperlink") {
         if (_tocDepth == 0 && !parseHyperlink(element))
@@ -244,7 +244,7 @@ void kp_wordxml_import::parseParagraphElement(XMLElement *element)
         if (properties && properties->firstElementForName("w:citation"))
             parseParagraphElement(element->firstElementForName("w:sdtContent"));
     } else if (name == "w:sdtContent") {
-        eachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
+        wiEachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
     } else if (name != "w:proofErr") {
         warn("w: ignored element %s in paragraph", name.c_str());
     }
@@ -254,13 +254,13 @@ void kp_wordxml_import::parseRunElement(XMLElement *element)
 {
     if (parseBookmarks(element) || parseComments(element))
         return;
-    const std::string name = textOf(element->name());
+    const std::string name = wiText(element->name());
     if (name == "w:t")
-        _runText += textOf(element->stringValue());
+        _runText += wiText(element->stringValue());
     else if (name == "w:cr")
         _runText += "\n";
     else if (name == "w:rPr")
-        eachChild(element, [this](XMLElement *child) { parseRunProperty(child); });
+        wiEachChild(element, [this](XMLElement *child) { parseRunProperty(child); });
     else if (name == "w:drawing")
         setPendingFile(parseDrawing(element));
     else if (name == "w:fldChar")
@@ -273,9 +273,9 @@ void kp_wordxml_import::parseRunElement(XMLElement *element)
 
 void kp_wordxml_import::parseRunProperty(XMLElement *element)
 {
-    const std::string name = textOf(element->name());
+    const std::string name = wiText(element->name());
     const bool hasValue = element->attributeForName("w:val") != nullptr;
-    const std::string value = attribute(element, "w:val");
+    const std::string value = wiAttribute(element, "w:val");
     const int v = hasValue ? std::atoi(value.c_str()) : -1;
     char code[48];
     if (name == "w:b") {
@@ -286,7 +286,7 @@ void kp_wordxml_import::parseRunProperty(XMLElement *element)
         _runFormat += value == "none" ? "\\ulnone " : "\\ul ";
     } else if (name == "w:rFonts") {
         for (const char *which : { "w:ascii", "w:hAnsi", "w:cs" }) {
-            const std::string font = attribute(element, which);
+            const std::string font = wiAttribute(element, which);
             if (font.empty())
                 continue;
             std::snprintf(code, sizeof code, "\\f%d ", _rtf->fontNumber(font.c_str()));
@@ -309,36 +309,36 @@ void kp_wordxml_import::parseRunProperty(XMLElement *element)
 
 void kp_wordxml_import::parseTableElement(XMLElement *element)
 {
-    if (parseBookmarks(element) || parseComments(element) || !named(element, "w:tr") || _skipDepth > 0)
+    if (parseBookmarks(element) || parseComments(element) || !wiNamed(element, "w:tr") || _skipDepth > 0)
         return;
     _rtf->push("\\trowd \\trgaph108 ");
     int column = 0;
-    eachChild(element, [&](XMLElement *) {
+    wiEachChild(element, [&](XMLElement *) {
         char code[32];
         std::snprintf(code, sizeof code, "\\cellx%d ", 1440 * ++column);
         _rtf->push(code);
     });
-    eachChild(element, [this](XMLElement *child) { parseTableRowElement(child); });
+    wiEachChild(element, [this](XMLElement *child) { parseTableRowElement(child); });
     XMLNode *next = element->nextSibling();
     while (next && next->kind() != XMLElementKind)
         next = next->nextSibling();
-    _rtf->push(named(next, "w:tr") ? "\\row " : "\\lastrow \\row ");
+    _rtf->push(wiNamed(next, "w:tr") ? "\\row " : "\\lastrow \\row ");
 }
 
 void kp_wordxml_import::parseTableRowElement(XMLElement *element)
 {
-    if (parseBookmarks(element) || parseComments(element) || !named(element, "w:tc"))
+    if (parseBookmarks(element) || parseComments(element) || !wiNamed(element, "w:tc"))
         return;
-    eachChild(element, [this](XMLElement *child) { parseTableCellElement(child); });
+    wiEachChild(element, [this](XMLElement *child) { parseTableCellElement(child); });
     _rtf->push("\\cell ");
 }
 
 void kp_wordxml_import::parseTableCellElement(XMLElement *element)
 {
-    if (parseBookmarks(element) || parseComments(element) || !named(element, "w:p"))
+    if (parseBookmarks(element) || parseComments(element) || !wiNamed(element, "w:p"))
         return;
     _rtf->push("\\pard \\intbl ");
-    eachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
+    wiEachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
 }
 
 void kp_wordxml_import::appendNoteFile(CLFileWrapper *file, bool html)
@@ -349,14 +349,14 @@ void kp_wordxml_import::appendNoteFile(CLFileWrapper *file, bool html)
 
 bool kp_wordxml_import::parseAltChunk(XMLElement *element)
 {
-    const std::string id = attribute(element, "r:id");
+    const std::string id = wiAttribute(element, "r:id");
     XMLElement *relationship = id.empty() ? nullptr : _packager->relationshipForDocumentWithId(_documentPart, id.c_str());
     if (!relationship)
         return false;
-    const std::string target = textOf(KPOfficeXMLPackager::targetOfRelationship(relationship));
-    const bool html = lower(target).size() >= 5 && lower(target).substr(lower(target).size() - 5) == ".html";
+    const std::string target = wiText(KPOfficeXMLPackager::targetOfRelationship(relationship));
+    const bool html = wiLower(target).size() >= 5 && wiLower(target).substr(wiLower(target).size() - 5) == ".html";
     const char *kind = html ? "HTML" : "RTF";
-    const std::string path = startsWith(target, "/") ? target : "/word/" + target;
+    const std::string path = wiStartsWith(target, "/") ? target : "/word/" + target;
     CLFileWrapper *file = _packager->fileWrapper()->lookupFileWrapperAtPath(path.c_str());
     CLData *bytes = file && file->isRegularFile() ? file->regularFileContents() : nullptr;
     if (!file) {
@@ -410,12 +410,19 @@ void kp_wordxml_import::setCurrentBranch(XMLElement *next)
 {
     if (_currentBranch) {
         kp_branch current(_currentBranch);
+        // The export puts a blank before a heading's icons; it is no part
+        // of the title.
+        const size_t kept = _title.find_last_not_of(' ');
+        if (kept + 1 != _title.size()) {
+            _title.erase(kept == std::string::npos ? 0 : kept + 1);
+            current.setTitle(_title.c_str());
+        }
         if (_title.empty()) {
             std::string title = "Idea";
             if (current.level() == 0) {
                 title = _defaultTitle;
                 if (title.empty())
-                    title = std::filesystem::path(textOf(_converter->propertyString("InputFilePath"))).stem().string();
+                    title = std::filesystem::path(wiText(_converter->propertyString("InputFilePath"))).stem().string();
                 if (title.empty())
                     title = "Subject";
             }
@@ -435,7 +442,7 @@ void kp_wordxml_import::setCurrentBranch(XMLElement *next)
 
 void kp_wordxml_import::applyParagraphStyle(CLString *styleId)
 {
-    const std::string id = textOf(styleId);
+    const std::string id = wiText(styleId);
     if (id.empty())
         return;
     if (id == _titleStyle) {
@@ -445,7 +452,7 @@ void kp_wordxml_import::applyParagraphStyle(CLString *styleId)
         setCurrentBranch(root);
         return;
     }
-    if (_headingPrefix.empty() || !startsWith(id, _headingPrefix.c_str()))
+    if (_headingPrefix.empty() || !wiStartsWith(id, _headingPrefix.c_str()))
         return;
     const int level = std::atoi(id.c_str() + _headingPrefix.size());
     XMLElement *parent = branch();
@@ -462,7 +469,7 @@ bool kp_wordxml_import::inside(const char *kind) const
 {
     for (const std::string &id : _openBookmarks) {
         const auto found = _openBookmarkNames.find(id);
-        if (found != _openBookmarkNames.end() && startsWith(found->second, kind))
+        if (found != _openBookmarkNames.end() && wiStartsWith(found->second, kind))
             return true;
     }
     return false;
@@ -473,6 +480,13 @@ void kp_wordxml_import::applyParagraphRun()
     placePendingPicture();
     if (_tocDepth > 0 || _runText.empty())
         return;
+    // A reference shows the target's title, which the connection brings
+    // back; the text is dropped rather than the note read so far.
+    if (std::any_of(_fieldInstructions.begin(), _fieldInstructions.end(), [](const Field &f) { return f.reference; })) {
+        _runText.clear();
+        _runFormat.clear();
+        return;
+    }
     if (inside("_ZT3FC")) {
         _floatingCommentText += _runText;
         _runText.clear();
@@ -520,8 +534,8 @@ void kp_wordxml_import::applyTextNote()
 
 bool kp_wordxml_import::parseComments(XMLElement *element)
 {
-    if (named(element, "w:commentRangeStart")) {
-        const std::string id = attribute(element, "w:id");
+    if (wiNamed(element, "w:commentRangeStart")) {
+        const std::string id = wiAttribute(element, "w:id");
         if (!element->attributeForName("w:id")) {
             warn("w: invalid comment");
             return true;
@@ -530,23 +544,23 @@ bool kp_wordxml_import::parseComments(XMLElement *element)
         addComment(id.c_str());
         return true;
     }
-    if (named(element, "w:commentRangeEnd")) {
-        const std::string id = attribute(element, "w:id");
+    if (wiNamed(element, "w:commentRangeEnd")) {
+        const std::string id = wiAttribute(element, "w:id");
         const auto found = std::find(_openComments.begin(), _openComments.end(), id);
         if (found != _openComments.end())
             _openComments.erase(found);
         return true;
     }
-    return named(element, "w:commentReference");
+    return wiNamed(element, "w:commentReference");
 }
 
 void kp_wordxml_import::indexComments()
 {
     _commentsIndexed = true;
     XMLElement *root = _commentsPart ? _commentsPart->rootElement() : nullptr;
-    eachChild(root, [this](XMLElement *comment) {
-        if (named(comment, "w:comment"))
-            _commentsById[attribute(comment, "w:id")] = comment;
+    wiEachChild(root, [this](XMLElement *comment) {
+        if (wiNamed(comment, "w:comment"))
+            _commentsById[wiAttribute(comment, "w:id")] = comment;
     });
 }
 
@@ -560,8 +574,8 @@ std::string kp_wordxml_import::commentStringForId(cl_string id)
         return {};
     }
     std::string text;
-    eachChild(found->second, [&](XMLElement *paragraph) {
-        if (!named(paragraph, "w:p"))
+    wiEachChild(found->second, [&](XMLElement *paragraph) {
+        if (!wiNamed(paragraph, "w:p"))
             return;
         CLMutableArray *runs = CLMutableArray::arrayWithCapacity(4);
         cvtOfficeCollectElements(paragraph, "w:r", runs);
@@ -569,12 +583,12 @@ std::string kp_wordxml_import::commentStringForId(cl_string id)
             auto *run = static_cast<XMLElement *>(runs->objectAtIndex(i));
             XMLElement *properties = run->firstElementForName("w:rPr");
             XMLElement *style = properties ? properties->firstElementForName("w:rStyle") : nullptr;
-            if (style && attribute(style, "w:val") == "CommentReference")
+            if (style && wiAttribute(style, "w:val") == "CommentReference")
                 continue;
-            eachChild(run, [&](XMLElement *part) {
-                if (named(part, "w:t"))
-                    text += textOf(part->stringValue());
-                else if (named(part, "w:cr"))
+            wiEachChild(run, [&](XMLElement *part) {
+                if (wiNamed(part, "w:t"))
+                    text += wiText(part->stringValue());
+                else if (wiNamed(part, "w:cr"))
                     text += "\n";
             });
         }
@@ -588,7 +602,7 @@ void kp_wordxml_import::addComment(cl_string id)
     if (text.empty())
         return;
     kp_branch target(branch());
-    const std::string old = textOf(target.comment());
+    const std::string old = wiText(target.comment());
     target.setComment((old.empty() ? text : old + "\n" + text).c_str());
 }
 
@@ -596,12 +610,12 @@ void kp_wordxml_import::addComment(cl_string id)
 
 bool kp_wordxml_import::parseBookmarks(XMLElement *element)
 {
-    if (named(element, "w:bookmarkStart")) {
-        bookmarkStart(attribute(element, "w:name").c_str(), attribute(element, "w:id").c_str());
+    if (wiNamed(element, "w:bookmarkStart")) {
+        bookmarkStart(wiAttribute(element, "w:name").c_str(), wiAttribute(element, "w:id").c_str());
         return true;
     }
-    if (named(element, "w:bookmarkEnd")) {
-        bookmarkEnd(attribute(element, "w:id").c_str());
+    if (wiNamed(element, "w:bookmarkEnd")) {
+        bookmarkEnd(wiAttribute(element, "w:id").c_str());
         return true;
     }
     return false;
@@ -611,7 +625,7 @@ bool kp_wordxml_import::bookmark(KPOfficeBookmark &codec, const char *kind)
 {
     for (auto id = _openBookmarks.rbegin(); id != _openBookmarks.rend(); ++id) {
         const auto found = _openBookmarkNames.find(*id);
-        if (found == _openBookmarkNames.end() || !startsWith(found->second, kind))
+        if (found == _openBookmarkNames.end() || !wiStartsWith(found->second, kind))
             continue;
         codec.init(found->second.c_str());
         codec.skipPrefix(kind);
@@ -642,7 +656,7 @@ void kp_wordxml_import::bookmarkStart(cl_string name, cl_string id)
         if (codec.skipPrefix("_ZT3XX")) {
             ++_skipDepth;
         } else if (codec.skipPrefix("_ZT3TS")) {
-            const std::string scale = textOf(codec.nextString());
+            const std::string scale = wiText(codec.nextString());
             if (scale.empty())
                 return;
             const bool project = scale == "projectmanagement";
@@ -696,7 +710,7 @@ void kp_wordxml_import::bookmarkEnd(cl_string id)
             }
             _floatingCommentText.clear();
         } else if (codec.hasPrefix("BRANCH")) {
-            _anchorBranches[name] = textOf(kp_branch(branch()).uid());
+            _anchorBranches[name] = wiText(kp_branch(branch()).uid());
         } else if (codec.skipPrefix("_ZT3TC")) {
             kp_branch(branch()).setPercentcomplete(codec.nextInt());
         } else if (codec.skipPrefix("_ZT3TD")) {
@@ -747,7 +761,7 @@ void kp_wordxml_import::placePendingPicture()
 
 void kp_wordxml_import::fieldChar(XMLElement *element)
 {
-    const std::string type = attribute(element, "w:fldCharType");
+    const std::string type = wiAttribute(element, "w:fldCharType");
     if (type == "begin") {
         _fieldInstructions.push_back({});
     } else if (type == "end" && !_fieldInstructions.empty()) {
@@ -758,7 +772,7 @@ void kp_wordxml_import::fieldChar(XMLElement *element)
 
 void kp_wordxml_import::fieldInstr(XMLElement *element)
 {
-    const std::string text = textOf(element->stringValue());
+    const std::string text = wiText(element->stringValue());
     if (_fieldInstructions.empty())
         _fieldInstructions.push_back({});
     _fieldInstructions.back().instruction = text;
@@ -778,7 +792,7 @@ void kp_wordxml_import::processField(const std::string &instruction, bool atEnd)
     if (keyword == "TOC") {
         _tocDepth = std::max(0, _tocDepth + (atEnd ? -1 : 1));
     } else if (keyword == "HYPERLINK" && atEnd) {
-        std::string target = textOf(CLString::stringWithString(rest.c_str())
+        std::string target = wiText(CLString::stringWithString(rest.c_str())
                                         ->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding));
         if (target.empty())
             target = rest;
@@ -789,13 +803,13 @@ void kp_wordxml_import::processField(const std::string &instruction, bool atEnd)
         KPOfficeBookmark codec;
         std::string type;
         if (bookmark(codec, "_ZT3AT"))
-            type = textOf(codec.nextString());
+            type = wiText(codec.nextString());
         if (type.empty()) {
             const size_t dot = target.rfind('.');
             const size_t slash = target.rfind('/');
             const std::string extension
-                = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : lower(target.substr(dot + 1));
-            type = textOf(_document->referenceTypeForFileExtension(extension.c_str()));
+                = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : wiLower(target.substr(dot + 1));
+            type = wiText(_document->referenceTypeForFileExtension(extension.c_str()));
         }
         const std::string title = !_runText.empty() ? _runText : !_attachmentText.empty() ? _attachmentText : "hyperlink";
         _attachmentText.clear();
@@ -803,19 +817,21 @@ void kp_wordxml_import::processField(const std::string &instruction, bool atEnd)
         _runText.clear();
         if (!target.empty())
             kp_branch(branch()).addAttachment(title.c_str(), target.c_str(), type.empty() ? "file" : type.c_str());
-    } else if (keyword == "REF" && atEnd) {
+    } else if (keyword == "REF" && !atEnd) {
+        if (!_fieldInstructions.empty())
+            _fieldInstructions.back().reference = true;
+    } else if (keyword == "REF") {
         const size_t from = rest.find_first_not_of(' ');
         if (from == std::string::npos)
             return;
         const std::string anchor = rest.substr(from, rest.find(' ', from) - from);
-        const std::string source = textOf(kp_branch(branch()).uid());
+        const std::string source = wiText(kp_branch(branch()).uid());
         const auto known = std::find_if(_connections.begin(), _connections.end(),
             [&](const auto &entry) { return entry.first == source; });
         if (known != _connections.end())
             known->second = anchor;
         else
             _connections.emplace_back(source, anchor);
-        _rtf->clearAll();
     } else if (keyword == "CITATION" && !_fieldInstructions.empty()) {
         Field &field = _fieldInstructions.back();
         if (!atEnd && !field.citationOpened && !_rtf->isEmpty()) {
@@ -840,7 +856,7 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
     XMLElement *picture = nullptr;
     for (const char *name : { "wp:inline", "a:graphic", "a:graphicData", "pic:pic" }) {
         step = step ? step->firstElementForName(name) : nullptr;
-        if (named(step, "pic:pic"))
+        if (wiNamed(step, "pic:pic"))
             picture = step;
     }
     XMLElement *properties = picture ? picture->firstElementForName("pic:nvPicPr") : nullptr;
@@ -860,9 +876,9 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
     }
     XMLElement *fill = picture->firstElementForName("pic:blipFill");
     XMLElement *blip = fill ? fill->firstElementForName("a:blip") : nullptr;
-    std::string id = attribute(blip, "r:embed");
+    std::string id = wiAttribute(blip, "r:embed");
     if (id.empty())
-        id = attribute(blip, "r:link");
+        id = wiAttribute(blip, "r:link");
     if (id.empty()) {
         warn("w: failed to load image");
         return nullptr;
@@ -872,17 +888,17 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
         warn("w: failed to find image in word resources");
         return nullptr;
     }
-    const std::string target = textOf(KPOfficeXMLPackager::targetOfRelationship(relationship));
-    if (textOf(KPOfficeXMLPackager::targetModeOfRelationship(relationship)) == "External") {
+    const std::string target = wiText(KPOfficeXMLPackager::targetOfRelationship(relationship));
+    if (wiText(KPOfficeXMLPackager::targetModeOfRelationship(relationship)) == "External") {
         // A linked picture stays a link: a document from elsewhere must not
         // pull a file of this computer into the map.
         if (!target.empty()) {
-            const std::string shown = textOf(title ? title : descr ? descr : name);
+            const std::string shown = wiText(title ? title : descr ? descr : name);
             kp_branch(branch()).addAttachment(shown.empty() ? "picture" : shown.c_str(), target.c_str(), "picture");
         }
         return nullptr;
     }
-    const std::string path = startsWith(target, "/") ? target : "/word/" + target;
+    const std::string path = wiStartsWith(target, "/") ? target : "/word/" + target;
     CLFileWrapper *found = _packager->fileWrapper()->lookupFileWrapperAtPath(path.c_str());
     CLData *contents = found && found->isRegularFile() ? found->regularFileContents() : nullptr;
     if (!contents) {
@@ -893,10 +909,10 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
     file->autorelease();
     if (auto *entry = dynamic_cast<CLZipFileWrapper *>(found))
         entry->resetCachedContents();
-    const std::string fileName = textOf(found->filename());
+    const std::string fileName = wiText(found->filename());
     if (!fileName.empty())
         file->setFilename(fileName.c_str());
-    const std::string preferred = textOf(found->preferredFilename());
+    const std::string preferred = wiText(found->preferredFilename());
     if (!preferred.empty())
         file->setPreferredFilename(preferred.c_str());
     if (name)
@@ -916,7 +932,7 @@ bool kp_wordxml_import::parseHyperlink(XMLElement *element)
     setPendingFile(nullptr);
     _runText.clear();
     _runFormat.clear();
-    eachChild(run, [this](XMLElement *child) { parseRunElement(child); });
+    wiEachChild(run, [this](XMLElement *child) { parseRunElement(child); });
     if (!_pendingFile)
         return true;
     CLString *written = writeResource(_pendingFile);
@@ -938,12 +954,12 @@ CLString *kp_wordxml_import::writeResource(CLFileWrapper *file)
         warn("w: resource file is not specified");
         return nullptr;
     }
-    std::string name = textOf(file->filename());
+    std::string name = wiText(file->filename());
     if (name.empty())
-        name = textOf(file->metadataString("name"));
+        name = wiText(file->metadataString("name"));
     // The name may come from the document: only its last component is
     // used, and it never replaces a file already in the folder.
-    name = safeComponent(name);
+    name = wiSafeComponent(name);
     if (name.empty())
         name = "unnamed";
     CLMutableDictionary *metadata = file->metadata();
@@ -1025,7 +1041,7 @@ XMLElement *w_bibliographysSource::obj() const
 std::string w_bibliographysSource::valueForName(cl_string name) const
 {
     XMLElement *child = obj()->firstElementForName(name);
-    return child ? textOf(child->stringValue()) : std::string();
+    return child ? wiText(child->stringValue()) : std::string();
 }
 
 CLArray *w_bibliographysSource::authors() const
@@ -1057,13 +1073,13 @@ CLArray *w_bibliographysSource::authors() const
         }
     }
     XMLElement *list = role ? role->firstElementForName("b:NameList") : nullptr;
-    eachChild(list, [&](XMLElement *person) {
-        if (!named(person, "b:Person"))
+    wiEachChild(list, [&](XMLElement *person) {
+        if (!wiNamed(person, "b:Person"))
             return;
         CLMutableDictionary *entry = CLMutableDictionary::dictionaryWithCapacity(4);
         for (const char *part : { "First", "Last", "Middle" }) {
             XMLElement *value = person->firstElementForName((std::string("b:") + part).c_str());
-            entry->setObjectForKey(CLString::stringWithString(value ? textOf(value->stringValue()).c_str() : ""), part);
+            entry->setObjectForKey(CLString::stringWithString(value ? wiText(value->stringValue()).c_str() : ""), part);
         }
         entry->setObjectForKey(CLString::stringWithString(kind), "Kind");
         people->addObject(entry);

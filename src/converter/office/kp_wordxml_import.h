@@ -71,6 +71,7 @@ private:
     {
         std::string instruction;
         bool citationOpened = false;
+        bool reference = false;
     };
 
     bool inside(const char *kind) const;
