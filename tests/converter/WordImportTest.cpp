@@ -492,7 +492,8 @@ std::string pythonWithDocx()
 
 // Exports the content map to Word with every content option on; "" on
 // success, else the run's error.
-std::string exportContentMap(const std::string &folder, const std::string &word)
+std::string exportContentMap(const std::string &folder, const std::string &word, std::string templatePath = {},
+    std::initializer_list<std::pair<const char *, const char *>> options = {})
 {
     static const bool registered = [] {
         KPPackager::registerFormatFactoryFunc("CONTENTMAP", &ContentMapPackager::make);
@@ -502,7 +503,11 @@ std::string exportContentMap(const std::string &folder, const std::string &word)
     std::ofstream(folder + "/in.map") << "";
     KPCvtContext *context = KPCvtContextCreate();
     KPCvtSetPropertyStr(context, "InputFileFormat", "CONTENTMAP");
-    KPCvtSetPropertyStr(context, "TemplateFilePath", writeZip(folder + "/template.dotx", templateFiles()).c_str());
+    if (templatePath.empty())
+        templatePath = writeZip(folder + "/template.dotx", templateFiles());
+    KPCvtSetPropertyStr(context, "TemplateFilePath", templatePath.c_str());
+    for (const auto &[name, value] : options)
+        KPCvtSetPropertyStr(context, name, value);
     KPCvtSetPropertyStr(context, "OutputFilePath", word.c_str());
     KPCvtSetPropertyStr(context, "InputFilePath", (folder + "/in.map").c_str());
     KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
@@ -569,6 +574,66 @@ TEST_F(WordImport, PicturesTakeTheirSizeAndTypeAndCommentsTheirMarks)
     EXPECT_EQ(occurrences(comments, "<w:comment "), 1u) << comments;
     EXPECT_NE(comments.find("w:id=\"1\""), std::string::npos);
     EXPECT_NE(comments.find("Said"), std::string::npos);
+}
+
+TEST_F(WordImport, BibliographyAndCitationsGoInAsWordFields)
+{
+    ContentMapPackager::script() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch a(root.addBranchWithTitle("A"));
+        const std::string citations = "<citations><citation><p n=\"citation.owner\" v=\"" + text(a.uid())
+            + "\"/><p n=\"citation.source\" v=\"Cats1\"/><p n=\"citation.pages\" v=\"12\"/></citation>"
+              "<citation><p n=\"citation.owner\" v=\"" + text(a.uid())
+            + "\"/><p n=\"citation.source\" v=\"Cats1\"/></citation>"
+              "<citation><p n=\"citation.owner\" v=\"x' or '1'='1\"/><p n=\"citation.source\" v=\"Bad\"/></citation>"
+              "</citations>";
+        document->setBibliographyCitationsData(CLData::dataWithBytesLength(citations.data(), citations.size()));
+        document->setBibliographySourcesData(CLData::dataWithBytesLength("<sources/>", 10));
+    };
+    auto files = templateFiles();
+    const auto source = [](const std::string &fields) { return "<b:Source>" + fields + "</b:Source>"; };
+    files["customXml/item1.xml"]
+        = "<b:Sources xmlns:b=\"http://schemas.openxmlformats.org/officeDocument/2006/bibliography\">"
+        + source("<b:Tag>Cats1</b:Tag><b:SourceType>Book</b:SourceType><b:Year>2001</b:Year><b:Title>Cats.</b:Title>"
+                 "<b:City>Boston</b:City><b:State>MA</b:State><b:Publisher>Acme</b:Publisher>")
+        + source("<b:Tag>X</b:Tag><b:SourceType>JournalArticle</b:SourceType><b:Year>1999</b:Year><b:Title>On X</b:Title>"
+                 "<b:JournalName>J. Y.</b:JournalName><b:Pages>1-9</b:Pages>")
+        + source("<b:Tag>Dup</b:Tag><b:SourceType>JournalArticle</b:SourceType><b:Year>1999</b:Year><b:Title>On X</b:Title>"
+                 "<b:JournalName>J. Y.</b:JournalName><b:Pages>1-9</b:Pages>")
+        + source("<b:Tag>Ed</b:Tag><b:SourceType>Film</b:SourceType><b:Title>Run</b:Title><b:Year>2005</b:Year>"
+                 "<b:Author><b:Editor><b:NameList><b:Person><b:Last>Lee</b:Last><b:First>Ann</b:First></b:Person>"
+                 "</b:NameList></b:Editor></b:Author>")
+        + "</b:Sources>";
+    const std::string word = dir / "bib.docx";
+    const std::string templatePath = writeZip(dir / "bib.dotx", files);
+    ASSERT_EQ(exportContentMap(dir / "", word, templatePath,
+                  { { "msword-bibliography_style_enum", "7" }, { "msword-bibliography_headingtext", "Works" } }),
+        "");
+    ContentMapPackager::script() = {};
+    const std::string body = partText(word, "word/document.xml");
+    EXPECT_NE(body.find("CITATION Cats1 \\p 12</w:instrText>"), std::string::npos) << body;
+    EXPECT_NE(body.find("(Cats.; 12)"), std::string::npos);
+    EXPECT_NE(body.find("CITATION Cats1 </w:instrText>"), std::string::npos);
+    EXPECT_EQ(body.find("Bad"), std::string::npos);
+    EXPECT_EQ(occurrences(body, "<w:citation/>"), 2u);
+    EXPECT_NE(body.find("<w:docPartGallery w:val=\"Bibliographies\"/>"), std::string::npos);
+    EXPECT_NE(body.find("Works"), std::string::npos);
+    // Entries in order of their texts, the two equal ones as one.
+    const size_t book = body.find("> (2001). Cats. Boston, MA: Acme. <");
+    const size_t journal = body.find("> (1999). On X. J. Y. 1-9. <");
+    const size_t film = body.find(">Lee, A.  (Ed.). Run.  (2005).<");
+    EXPECT_NE(book, std::string::npos) << body;
+    EXPECT_NE(journal, std::string::npos);
+    EXPECT_NE(film, std::string::npos) << body.substr(body.find("Run") - 80, 120);
+    EXPECT_LT(journal, book);
+    EXPECT_LT(book, film);
+    EXPECT_EQ(occurrences(body, "On X. J. Y."), 1u);
+    const std::string sources = partText(word, "customXml/item1.xml");
+    EXPECT_NE(sources.find("SelectedStyle=\"/MLASeventhEditionOfficeOnline.xsl\""), std::string::npos) << sources;
+    EXPECT_NE(sources.find("StyleName=\"MLA Sixth Edition\""), std::string::npos);
+    EXPECT_NE(partText(word, "word/_rels/document.xml.rels").find("Target=\"../customXml/item1.xml\""), std::string::npos);
+    EXPECT_NE(partText(word, "[Content_Types].xml").find("customXmlProperties+xml"), std::string::npos);
+    EXPECT_NE(partText(word, "word/settings.xml").find("w:updateFields w:val=\"true\""), std::string::npos);
 }
 
 TEST_F(WordImport, MapWithEveryKindOfContentComesBackFromWord)

@@ -23,11 +23,15 @@
 #include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "core/cl_exception.h"
+
+#include "converter/office/kp_wordxml_import.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -427,6 +431,7 @@ void kp_wordxml_exporter::exportBranchImage(kp_branch &branch)
     mark += 100;
     mark += bookmarkId(mark);
     insertPictureParagraph(mark, run);
+    addCitation(uid);
 }
 
 // A floating item's bookmark carries the branch style's offset to it.
@@ -453,6 +458,7 @@ void kp_wordxml_exporter::exportBranchFloatingComments(kp_branch &branch)
         KPOfficeBookmark mark = floatingMark("_ZT3FC", branch);
         CLString *text = comment.title();
         insert(w_p_no_pPr({ bookmarkStart(mark), w_r_nl(text ? cl_string(text) : cl_string("")), bookmarkEnd(mark) }));
+        addCitation(comment.uid());
     }
 }
 
@@ -469,6 +475,7 @@ void kp_wordxml_exporter::exportBranchFloatingPictures(kp_branch &branch)
             continue;
         KPOfficeBookmark mark = floatingMark("_ZT3FP", branch);
         insertPictureParagraph(mark, run);
+        addCitation(picture.uid());
     }
 }
 
@@ -519,6 +526,7 @@ void kp_wordxml_exporter::exportBranchAttachments(kp_branch &branch)
         if (isPicture && !isPDF && !_options.imageAsLink) {
             if (XMLElement *run = addPicture(uid, shown.c_str(), target.c_str(), 100, 100, 0, 0, pictureOrientation(uid))) {
                 insertPictureParagraph(mark, run);
+                addCitation(uid);
                 continue;
             }
         }
@@ -531,6 +539,7 @@ void kp_wordxml_exporter::exportBranchAttachments(kp_branch &branch)
         };
         insert(w_p_no_pPr({ bookmarkStart(mark), linked(fieldChar("begin")), linked(instruction),
             linked(fieldChar("separate")), linked(w_t(shown.c_str())), linked(fieldChar("end")), bookmarkEnd(mark) }));
+        addCitation(uid);
     }
 }
 
@@ -701,6 +710,7 @@ void kp_wordxml_exporter::perform()
         kp_branch branch(branchElement);
         exportBranch(branch);
     }
+    addBibliography();
 
     // The table of contents finds the headings by comparing names in code,
     // so the main part needs no fresh parse before it is built.
@@ -1014,6 +1024,7 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
             addAutoupdateTOC();
     }
 
+    addCitation(uid);
     exportTaskInfo(branch);
     if (_options.pictures)
         exportBranchImage(branch);
@@ -1494,4 +1505,323 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
         { w_r(heading, { element("w:rStyle", { { "w:val", "Hyperlink" } }) }), hidden(element("w:tab")),
             hidden(fieldChar("begin")), hidden(pageRef), hidden(fieldChar("end")) }));
     return entry;
+}
+
+// Bibliography ------------------------------------------------------------------
+
+namespace {
+
+XMLElement *fieldParagraph(std::initializer_list<XMLElement *> fieldChars)
+{
+    XMLElement *paragraph = element("w:p");
+    for (XMLElement *part : fieldChars)
+        paragraph->addChild(element("w:r", {}, { part }));
+    return paragraph;
+}
+
+XMLElement *instructionText(cl_string text)
+{
+    XMLElement *made = XMLNode::elementWithNameStringValue("w:instrText", text);
+    made->setStringValueForAttributeName("preserve", "xml:space");
+    return made;
+}
+
+// The one "p" child of a citation that carries the name, null when there is
+// none or more than one.
+XMLElement *citationValue(XMLElement *citation, const char *name)
+{
+    XMLElement *found = nullptr;
+    int count = 0;
+    CLArray *values = citation->elementsForName("p");
+    for (size_t i = 0; i < values->count(); ++i) {
+        auto *value = static_cast<XMLElement *>(values->objectAtIndex(i));
+        if (wordText(value->stringValueForAttributeName("n")) == name) {
+            found = value;
+            ++count;
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
+
+std::string initial(const std::string &name)
+{
+    return name.size() < 2 ? name : name.substr(0, 1);
+}
+
+} // namespace
+
+XMLElement *sdt(const char *tag, cl_string instruction, CLArray *paragraphs)
+{
+    XMLElement *content = element("w:sdtContent");
+    content->addChild(fieldParagraph({ fieldChar("begin"), instructionText(instruction), fieldChar("separate") }));
+    for (size_t i = 0; paragraphs && i < paragraphs->count(); ++i)
+        content->addChild(static_cast<XMLElement *>(paragraphs->objectAtIndex(i)));
+    content->addChild(fieldParagraph({ fieldChar("end") }));
+    XMLElement *inner = element("w:sdt", {}, { element("w:sdtPr", {}, { element(tag) }), content });
+    return element("w:sdt", {}, { element("w:sdtContent", {}, { inner }) });
+}
+
+XMLElement *parent_sdt(XMLElement *node, int n)
+{
+    if (n <= 0)
+        return nullptr;
+    for (XMLNode *up = node ? node->parent() : nullptr; up; up = up->parent()) {
+        if (hasName(up, "w:sdt") && --n == 0)
+            return static_cast<XMLElement *>(up);
+    }
+    return nullptr;
+}
+
+void kp_wordxml_exporter::createBibliographySources()
+{
+    sources = _package->documentAtPathOfficeType("/customXml/item1.xml", "Sources", false, nullptr);
+    XMLElement *root = sources ? sources->rootElement() : nullptr;
+    if (!root)
+        return;
+    CLZipFileWrapper *resources = _converter->resources();
+    CLFileWrapper *sheet = resources ? resources->lookupFilenameRecursively("ztbib_wordbib.xsl", true) : nullptr;
+    XMLDocument *ours = _source->bibliographySources();
+    try {
+        CLData *sheetData = sheet ? sheet->regularFileContents() : nullptr;
+        CLError *error = nullptr;
+        XMLDocument *made = sheetData && ours ? ours->objectByApplyingXSLTArgumentsError(sheetData, nullptr, &error) : nullptr;
+        if (made) {
+            made->autorelease();
+            XMLElement *madeRoot = made->rootElement();
+            CLArray *found = madeRoot && hasName(madeRoot, "b:Sources") ? madeRoot->elementsForName("b:Source") : nullptr;
+            for (size_t i = 0; found && i < found->count(); ++i) {
+                auto *source = static_cast<XMLElement *>(found->objectAtIndex(i));
+                source->retain();
+                source->detach();
+                root->addChild(source);
+                source->release();
+            }
+            fixWordNamespaces(root);
+        }
+    } catch (const cl_exception &) {
+    }
+
+    static const char *const styles[][2] = {
+        { "/APA.XSL", "APA Fifth Edition" },
+        { "/CHICAGO.XSL", "Chicago Fifteenth Edition" },
+        { "/GB.XSL", "GB7714 2005" },
+        { "/GostName.XSL", "GOST - Name Sort" },
+        { "/GostTitle.XSL", "GOST - Title Sort" },
+        { "/ISO690.XSL", "ISO 690 - First Element and Date" },
+        { "/ISO690Nmerical.XSL", "ISO 690 - Numerical Reference" },
+        { "/MLASeventhEditionOfficeOnline.xsl", "MLA Sixth Edition" },
+        { "/SIST02.XSL", "SIST02" },
+        { "/TURABIAN.XSL", "Turabian Sixth Edition" },
+        { "/HarvardAnglia2008OfficeOnline.xsl", "Harvard - Anglia 2008" },
+        { "/IEEE2006OfficeOnline.xsl", "IEEE 2006" },
+        { "/APASixthEditionOfficeOnline.xsl", "APA Sixth Edition" },
+    };
+    const int index = _converter->propertyInt("msword-bibliography_style_enum", -1);
+    CLString *file = nullptr;
+    CLString *name = nullptr;
+    if (index >= 0 && index <= 12) {
+        file = CLString::stringWithString(styles[index][0]);
+        name = CLString::stringWithString(styles[index][1]);
+    } else {
+        CLString *chosen = _converter->propertyString("msword-bibliography_style");
+        file = chosen ? chosen->lastPathComponent() : nullptr;
+        name = _converter->propertyString("msword-bibliography_style_name");
+    }
+    if (file && name) {
+        root->setStringValueForAttributeName(file, "SelectedStyle");
+        root->setStringValueForAttributeName(name, "StyleName");
+    }
+
+    if (XMLDocument *properties = _package->documentAtPathOfficeType("/customXml/itemProps1.xml", "itemProps1", true, nullptr)) {
+        // The office type names the template; Word knows the part by this.
+        _package->setContentTypeForPath(
+            "application/vnd.openxmlformats-officedocument.customXmlProperties+xml", "/customXml/itemProps1.xml");
+        (void)properties;
+        _package->addRelationshipDocumentTargetMode("customXmlProps", sources, "../customXml/itemProps1.xml", nullptr);
+    }
+    _package->addRelationshipDocumentTargetMode("customXml", document, "../customXml/item1.xml", nullptr);
+}
+
+CLArray *kp_wordxml_exporter::bibliographySources()
+{
+    if (!sources)
+        createBibliographySources();
+    XMLElement *root = sources ? sources->rootElement() : nullptr;
+    return root ? root->elementsForName("b:Source") : nullptr;
+}
+
+XMLElement *kp_wordxml_exporter::bibliographySource(cl_string tag)
+{
+    CLArray *all = bibliographySources();
+    const std::string wanted = tag.cstr() ? tag.cstr() : "";
+    for (size_t i = 0; all && i < all->count(); ++i) {
+        auto *source = static_cast<XMLElement *>(all->objectAtIndex(i));
+        if (w_bibliographysSource(source).valueForName("b:Tag") == wanted)
+            return source;
+    }
+    return nullptr;
+}
+
+CLArray *kp_wordxml_exporter::bibliographyList()
+{
+    std::map<std::string, XMLElement *> entries;
+    CLArray *all = bibliographySources();
+    for (size_t i = 0; all && i < all->count(); ++i) {
+        w_bibliographysSource source(static_cast<XMLElement *>(all->objectAtIndex(i)));
+        const std::string type = wordLower(source.valueForName("b:SourceType"));
+        std::string text;
+        const auto value = [&](const char *name) { return source.valueForName(name); };
+        const auto present = [&](const char *name) { return source.obj()->firstElementForName(name) != nullptr; };
+        const auto separator = [&] { return !text.empty() && text.back() == '.' ? " " : ". "; };
+        const auto persons = [&] {
+            CLArray *people = source.authors();
+            for (size_t j = 0; j < people->count(); ++j) {
+                auto *person = static_cast<CLDictionary *>(people->objectAtIndex(j));
+                const auto part = [&](const char *key) {
+                    return wordText(dynamic_cast<CLString *>(person->objectForKey(cl_string(key))));
+                };
+                if (j > 0)
+                    text += j + 1 == people->count() ? "& " : ", ";
+                if (!part("Last").empty())
+                    text += part("Last") + ", ";
+                if (!part("First").empty())
+                    text += initial(part("First")) + ". ";
+                if (!part("Middle").empty())
+                    text += initial(part("Middle")) + ". ";
+                if ((type == "film" || type == "journalarticle") && !part("Kind").empty())
+                    text += " (" + (part("Kind") == "Editor" ? std::string("Ed.") : part("Kind")) + "). ";
+            }
+        };
+        const auto year = [&](const char *after) {
+            if (!value("b:Year").empty())
+                text += " (" + value("b:Year") + ")" + after;
+        };
+        const auto titled = [&](const char *name) {
+            if (!value(name).empty()) {
+                text += value(name);
+                text += separator();
+            }
+        };
+        if (type == "book") {
+            persons();
+            year(". ");
+            titled("b:Title");
+            text += value("b:City");
+            if (!value("b:State").empty()) {
+                if (present("b:City"))
+                    text += ", ";
+                text += value("b:State");
+            }
+            if (present("b:City") || present("b:State"))
+                text += ": ";
+            if (!value("b:Publisher").empty())
+                text += value("b:Publisher") + ". ";
+        } else if (type == "film") {
+            persons();
+            titled("b:Title");
+            year(".");
+        } else if (type == "journalarticle") {
+            persons();
+            year(". ");
+            titled("b:Title");
+            titled("b:JournalName");
+            if (!value("b:Pages").empty())
+                text += value("b:Pages") + ". ";
+            if (!value("b:City").empty())
+                text += value("b:City") + ": ";
+            if (!value("b:Publisher").empty())
+                text += value("b:Publisher") + ". ";
+        } else if (type == "internetsite") {
+            persons();
+            year(". ");
+            titled("b:Title");
+            if (!value("b:URL").empty())
+                text += value("b:URL") + ". ";
+        }
+        XMLElement *paragraph = w_p({ element("w:pStyle", { { "w:val", "Bibliography" } }) });
+        paragraph->addChild(element("w:r", {}, { w_t(text.c_str()) }));
+        entries[text] = paragraph;
+    }
+    CLMutableArray *list = CLMutableArray::arrayWithCapacity(entries.size());
+    for (const auto &entry : entries)
+        list->addObject(entry.second);
+    return list;
+}
+
+void kp_wordxml_exporter::addCitation(CLString *uid)
+{
+    XMLDocument *citations = _options.citations && uid ? _source->bibliographyCitations() : nullptr;
+    XMLElement *root = citations ? citations->rootElement() : nullptr;
+    if (!root)
+        return;
+    // Owners are compared in code: a uid is the document's text and never
+    // becomes part of a query.
+    const std::string owner = wordText(uid);
+    CLMutableArray *values = CLMutableArray::arrayWithCapacity(8);
+    cvtOfficeCollectElements(root, "p", values);
+    for (size_t i = 0; i < values->count(); ++i) {
+        auto *value = static_cast<XMLElement *>(values->objectAtIndex(i));
+        if (wordText(value->stringValueForAttributeName("n")) != "citation.owner"
+            || wordText(value->stringValueForAttributeName("v")) != owner)
+            continue;
+        auto *citation = dynamic_cast<XMLElement *>(value->parent());
+        XMLElement *sourceValue = citation ? citationValue(citation, "citation.source") : nullptr;
+        const std::string tag = wordText(sourceValue ? sourceValue->stringValueForAttributeName("v") : nullptr);
+        if (tag.empty())
+            continue;
+        XMLElement *pagesValue = citationValue(citation, "citation.pages");
+        const std::string pages = wordText(pagesValue ? pagesValue->stringValueForAttributeName("v") : nullptr);
+        std::string instruction = "CITATION " + tag + " ";
+        CLMutableArray *shown = nullptr;
+        if (!pages.empty()) {
+            instruction = "CITATION " + tag + " \\p " + pages;
+            XMLElement *source = _options.citationsAutoupdate ? nullptr : bibliographySource(tag.c_str());
+            if (source) {
+                std::string text = "(";
+                if (source->firstElementForName("b:Title"))
+                    text += w_bibliographysSource(source).valueForName("b:Title") + "; ";
+                text += pages + ")";
+                shown = CLMutableArray::arrayWithCapacity(1);
+                shown->addObject(element("w:p", {}, { element("w:pPr"), w_r(text.c_str()) }));
+            }
+        }
+        insert(sdt("w:citation", instruction.c_str(), shown));
+    }
+}
+
+void kp_wordxml_exporter::addBibliography()
+{
+    if (!_source->bibliographySourcesData())
+        return;
+    if (!sources)
+        createBibliographySources();
+    if (!_options.bibliography)
+        return;
+    CLArray *paragraphs = _options.bibliographyAutoupdate ? nullptr : bibliographyList();
+    CLArray *blocks = descendants(body, "w:bibliography");
+    if (blocks->count()) {
+        XMLElement *control = parent_sdt(static_cast<XMLElement *>(blocks->objectAtIndex(0)), 1);
+        XMLElement *content = control ? control->firstElementForName("w:sdtContent") : nullptr;
+        if (content) {
+            while (content->childCount())
+                content->removeChildAtIndex(0);
+            content->addChild(fieldParagraph({ fieldChar("begin"), instructionText(" BIBLIOGRAPHY "), fieldChar("separate") }));
+            for (size_t i = 0; paragraphs && i < paragraphs->count(); ++i)
+                content->addChild(static_cast<XMLElement *>(paragraphs->objectAtIndex(i)));
+            content->addChild(fieldParagraph({ fieldChar("end") }));
+        }
+    } else {
+        XMLElement *block = sdt("w:bibliography", " BIBLIOGRAPHY ", paragraphs);
+        block->insertChildAtIndex(element("w:sdtPr", {},
+                                      { element("w:docPartObj", {},
+                                          { element("w:docPartGallery", { { "w:val", "Bibliographies" } }),
+                                              element("w:docPartUnique") }) }),
+            0);
+        CLString *headingText = _converter->propertyString("msword-bibliography_headingtext");
+        XMLElement *heading = w_p({ element("w:pStyle", { { "w:val", "Heading1" } }) });
+        heading->addChild(element("w:r", {}, { w_t(headingText ? cl_string(headingText) : cl_string("")) }));
+        block->firstElementForName("w:sdtContent")->insertChildAtIndex(heading, 0);
+        insert(block);
+    }
+    setAutoupdateTOC(true);
 }

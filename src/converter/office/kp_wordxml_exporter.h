@@ -61,6 +61,13 @@ public:
     void exportBranchDates(kp_branch &branch, XMLElement *table);
     void exportBranchDuration(kp_branch &branch, XMLElement *table);
 
+    void createBibliographySources();
+    CLArray *bibliographySources();
+    XMLElement *bibliographySource(cl_string tag);
+    CLArray *bibliographyList();
+    void addCitation(CLString *uid);
+    void addBibliography();
+
     void addAutoupdateTOC();
     void setAutoupdateTOC(bool flag);
     void generateTOC();
@@ -72,6 +79,7 @@ public:
     XMLDocument *comments = nullptr;
     XMLDocument *custom = nullptr;
     XMLElement *body = nullptr;
+    XMLDocument *sources = nullptr;
     std::vector<XMLElement *> work_branches;
 
 private:
@@ -159,3 +167,8 @@ XMLElement *w_t(cl_string text);
 XMLElement *w_r_nl(cl_string text);
 XMLElement *w_tc(const char *width, const char *type);
 XMLElement *w_pagebr();
+// A field in a content control of that kind ("w:citation", "w:bibliography"),
+// its pre-rendered paragraphs between the separator and the end.
+XMLElement *sdt(const char *tag, cl_string instruction, CLArray *paragraphs);
+// The n-th "w:sdt" above the node, the nearest first; null when there is none.
+XMLElement *parent_sdt(XMLElement *node, int n);
