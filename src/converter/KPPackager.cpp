@@ -57,7 +57,7 @@ Registry &registry()
             made->factories.emplace(name, &makeKPD);
         for (const char *name : { "application/zentaly", "KPP", "ZT3", "ZTDX" })
             made->factories.emplace(name, &makeZT3);
-        for (const char *name : { "application/msword-docx", "DOCX", "DOTX", "DOTM" })
+        for (const char *name : { "application/msword-docx", "DOCX", "DOCM", "DOTX", "DOTM" })
             made->factories.emplace(name, &KPWordXMLPackager::alloc);
         for (const char *name : { "application/mspowerpoint-pptx", "PPTX", "POTX", "PPSX" })
             made->factories.emplace(name, &KPPPTXMLPackager::alloc);

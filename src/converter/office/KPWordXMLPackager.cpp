@@ -3,6 +3,7 @@
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
 #include "converter/office/kp_wordxml_exporter.h"
+#include "converter/office/kp_wordxml_import.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
@@ -79,6 +80,14 @@ bool KPWordXMLPackager::canConvertToDocument()
 {
     setupResources();
     return true;
+}
+
+void KPWordXMLPackager::convertToDocument(MMDocument *document)
+{
+    CL_PARAM_CHECK_TEXT(document, "doc");
+    CL_PARAM_CHECK_TEXT(converter(), "_converter");
+    kp_wordxml_import importer(converter(), document, this);
+    importer.perform();
 }
 
 bool KPWordXMLPackager::canConvertFromDocumentUsingTemplate(KPPackager *templatePackager)

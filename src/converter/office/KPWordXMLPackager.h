@@ -10,6 +10,7 @@ public:
     static KPPackager *alloc();
 
     bool canConvertToDocument() override;
+    void convertToDocument(MMDocument *document) override;
     bool canConvertFromDocumentUsingTemplate(KPPackager *templatePackager) override;
     void convertFromDocumentUsingTemplate(MMDocument *document, KPPackager *templatePackager) override;
 

@@ -3,12 +3,15 @@
 #include "converter/KPCalendar.h"
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
+#include "converter/QNImageUtility.h"
+#include "converter/kp_style.h"
 #include "converter/kp_node.h"
 #include "converter/office/KPWordXMLPackager.h"
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
 #include "core/CLData.h"
+#include "core/CLDate.h"
 #include "core/CLDateComponents.h"
 #include "core/CLDictionary.h"
 #include "core/CLMutableDictionary.h"
@@ -17,12 +20,18 @@
 #include "core/CLRTFUtility.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
+#include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "core/cl_exception.h"
+
+#include "converter/office/kp_wordxml_import.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -202,14 +211,392 @@ kp_wordxml_exporter::kp_wordxml_exporter(KPConverter *converter, MMDocument *sou
 {
 }
 
-// Pictures have no place in the document yet; the user hears of the first
-// one a note loses.
-XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *, int, int)
+// A picture of a rich-text note: named after its file, a taken name getting
+// "-1", "-2" ..., so two pictures of one name never share a property.
+XMLElement *kp_wordxml_exporter::addPicture(CLFileWrapper *picture, int width, int height)
 {
-    if (!_pictureWarned)
-        _converter->addWarning("Pictures in text notes are left out of the Word document.");
-    _pictureWarned = true;
-    return nullptr;
+    if (!picture)
+        return nullptr;
+    std::string fileName = wordText(picture->filename());
+    if (fileName.empty())
+        fileName = wordText(picture->preferredFilename());
+    if (fileName.empty())
+        fileName = "picture.dat";
+    const size_t dot = fileName.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : fileName.substr(dot);
+    std::string property = base;
+    for (int counter = 1; _converter->propertyFile(property.c_str()); ++counter)
+        property = base + "-" + std::to_string(counter);
+    const std::string named = property + extension;
+    picture->setFilename(named.c_str());
+    picture->setPreferredFilename(named.c_str());
+    _converter->setPropertyFile(property.c_str(), picture);
+    return addPicture(property.c_str(), named.c_str(), nullptr, width, height, 0, 0, 0);
+}
+
+CLFileWrapper *kp_wordxml_exporter::locateImage(cl_string uri, int width, int height)
+{
+    CLString *address = CLString::stringWithString(uri);
+    if (CLFileWrapper *file = _source->lookupFile(address))
+        return file;
+    if (CLFileWrapper *answered = _converter->askMissingImage(uri, "image/png", width, height))
+        return answered;
+    if (!address->hasPrefix("kpcvt://MindMapPreview/") || !_source->fileWrapper())
+        return nullptr;
+    if (CLFileWrapper *preview = _source->fileWrapper()->lookupFilename("preview")) {
+        preview->setFilename("preview.jpg");
+        return preview;
+    }
+    return _source->fileWrapper()->lookupFilename("preview.png");
+}
+
+namespace {
+
+// The last path component of a MIME type or the extension of a name, in
+// lower case and reduced to letters and digits, as media file names take it.
+std::string mediaExtension(const std::string &text)
+{
+    std::string extension;
+    for (unsigned char c : text)
+        if (std::isalnum(c))
+            extension += char(std::tolower(c));
+    return extension;
+}
+
+std::string wordLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string afterLast(const std::string &text, char separator)
+{
+    const size_t found = text.rfind(separator);
+    return found == std::string::npos ? std::string() : text.substr(found + 1);
+}
+
+} // namespace
+
+XMLElement *kp_wordxml_exporter::addPicture(cl_string name, cl_string title, cl_string uri, int defaultWidth,
+    int defaultHeight, int width, int height, int orientation)
+{
+    const bool hasName = !name.isNull() && name.length() > 0;
+    const bool hasUri = !uri.isNull() && uri.length() > 0;
+    if (!hasName && !hasUri)
+        return nullptr;
+    const cl_string key = hasName ? name : uri;
+    CLFileWrapper *file = _converter->propertyFile(key);
+    if (!file && hasUri)
+        file = locateImage(uri, defaultWidth, defaultHeight);
+    CLData *bytes = file ? file->regularFileContents() : nullptr;
+    if (!bytes || bytes->length() == 0)
+        return nullptr;
+    _converter->setPropertyFile(key, file);
+
+    const std::string mime = wordText(file->metadataString("mimetype"));
+    std::string fileName = wordText(file->filename());
+    if (fileName.empty())
+        fileName = wordText(file->preferredFilename());
+    std::string extension = mediaExtension(mime.empty() ? afterLast(fileName, '.') : afterLast(mime, '/'));
+    float w = float(file->metadataInt("image.width", defaultWidth));
+    float h = float(file->metadataInt("image.height", defaultHeight));
+    if (int(w) == defaultWidth && int(h) == defaultHeight) {
+        uint64_t pw = 0;
+        uint64_t ph = 0;
+        CLString *sniffed = QNImageUtility::mimeTypeAndImageInfo(bytes, &pw, &ph, nullptr, nullptr);
+        if (sniffed && pw && ph) {
+            const float scale = (float(defaultWidth) / float(pw) + float(defaultHeight) / float(ph)) * 0.5f;
+            w = std::ceil(float(pw) * scale);
+            h = std::ceil(float(ph) * scale);
+            const std::string sniffedExtension = mediaExtension(afterLast(wordText(sniffed), '/'));
+            if (!sniffedExtension.empty() && sniffedExtension != extension)
+                extension = sniffedExtension;
+        }
+    }
+    if (extension.empty())
+        extension = "bin";
+
+    char mediaName[64];
+    std::snprintf(mediaName, sizeof mediaName, "pic%05d.%s", _mediaCounter++, extension.c_str());
+    CLFileWrapper *media = _package->fileWrapper()->addFileWrapperAtPath((std::string("/word/media/") + mediaName).c_str());
+    if (!media)
+        return nullptr;
+    media->setRegularFileContents(bytes);
+    if (auto *entry = dynamic_cast<CLZipFileWrapper *>(file))
+        entry->resetCachedContents();
+    const std::string drawingId = std::to_string(_drawingIdCounter++);
+
+    char cx[32];
+    char cy[32];
+    if (width <= 0) {
+        std::snprintf(cx, sizeof cx, "%.0lf", double(w * 9525.0f));
+        std::snprintf(cy, sizeof cy, "%.0lf", double(h * 9525.0f));
+    } else {
+        long extentX = width;
+        long extentY = height;
+        if (height == 0) {
+            extentY = long(h / w * float(width));
+        } else if (height < 0) {
+            const long limit = -long(height);
+            const long fitted = long(h / w * float(width));
+            extentY = fitted <= limit ? fitted : limit;
+            if (fitted > limit)
+                extentX = long(w / h * float(limit));
+        }
+        std::snprintf(cx, sizeof cx, "%ld", extentX);
+        std::snprintf(cy, sizeof cy, "%ld", extentY);
+    }
+    CLString *rid = _package->addRelationshipDocumentTargetMode(
+        "image", document, (std::string("media/") + mediaName).c_str(), "Internal");
+    const std::string shownTitle = title.isNull() ? std::string() : std::string(title.cstr() ? title.cstr() : "");
+
+    XMLElement *transform = element("a:xfrm");
+    static const char *const rotations[] = { nullptr, "5400000", "10800000", "16200000", nullptr, "5400000", "10800000",
+        "16200000" };
+    if (orientation >= 1 && orientation <= 7 && rotations[orientation]) {
+        transform->setStringValueForAttributeName(rotations[orientation], "rot");
+        if (orientation >= 5)
+            transform->setStringValueForAttributeName("true", "flipH");
+    }
+    transform->addChild(element("a:off", { { "x", "0" }, { "y", "0" } }));
+    transform->addChild(element("a:ext", { { "cx", cx }, { "cy", cy } }));
+
+    XMLElement *picture = element("pic:pic", {},
+        { element("pic:nvPicPr", {},
+              { element("pic:cNvPr",
+                    { { "id", std::to_string(_mediaCounter - 1) }, { "name", mediaName }, { "descr", shownTitle },
+                        { "title", shownTitle } }),
+                  element("pic:cNvPicPr", {},
+                      { element("a:picLocks", { { "noChangeAspect", "1" }, { "noChangeArrowheads", "1" } }) }) }),
+            element("pic:blipFill", {},
+                { element("a:blip", { { "r:embed", wordText(rid) }, { "cstate", "print" } }), element("a:srcRect"),
+                    element("a:stretch", {}, { element("a:fillRect") }) }),
+            element("pic:spPr", { { "bwMode", "auto" } },
+                { transform, element("a:prstGeom", { { "prst", "rect" } }, { element("a:avLst") }), element("a:noFill"),
+                    element("a:ln", {}, { element("a:noFill") }) }) });
+    XMLElement *inlined = element("wp:inline", { { "distT", "0" }, { "distB", "0" }, { "distL", "0" }, { "distR", "0" } },
+        { element("wp:extent", { { "cx", cx }, { "cy", cy } }),
+            element("wp:docPr", { { "id", drawingId }, { "name", mediaName }, { "title", shownTitle } }),
+            element("wp:cNvGraphicFramePr", {}, { element("a:graphicFrameLocks", { { "noChangeAspect", "1" } }) }),
+            element("a:graphic", {},
+                { element("a:graphicData", { { "uri", "http://schemas.openxmlformats.org/drawingml/2006/picture" } },
+                    { picture }) }) });
+    XMLElement *run = w_r(nullptr, { element("w:noProof"), element("w:lang", { { "w:val", "en-US" } }) });
+    run->addChild(element("w:drawing", {}, { inlined }));
+    return run;
+}
+
+void kp_wordxml_exporter::addMindMapImage(CLString *uid)
+{
+    CLString *uri = CLString::stringWithFormat("kpcvt://MindMapPreview/%s", uid ? uid->UTF8String() : "");
+    XMLElement *picture = addPicture("MindMapImage", "MindMap Preview", uri, 800, 800, 6120000, -7200000, 0);
+    if (!picture)
+        return;
+    KPOfficeBookmark mark("_ZT3XX");
+    mark += bookmarkId(mark);
+    insert(bookmarkStart(mark));
+    insert(w_p_no_pPr({ picture }));
+    insert(bookmarkEnd(mark));
+}
+
+int kp_wordxml_exporter::pictureOrientation(CLString *uid)
+{
+    XMLElement *node = uid ? _source->styleNodeForUIDAndLayoutCreatesIfNeeded(uid, "document.styles", false) : nullptr;
+    CLString *value = node ? kp_style(node).stringValueForStyleAttributeName("picture.orientation") : nullptr;
+    return value ? value->intValue() : 0;
+}
+
+void kp_wordxml_exporter::insertPictureParagraph(KPOfficeBookmark &bookmark, XMLElement *picture)
+{
+    insert(w_p_no_pPr({ bookmarkStart(bookmark), picture, bookmarkEnd(bookmark) }));
+}
+
+void kp_wordxml_exporter::exportBranchImage(kp_branch &branch)
+{
+    XMLElement *pictureElement = branch.picture();
+    kp_reference picture(pictureElement);
+    if (!pictureElement || !picture.includeInExport())
+        return;
+    CLString *target = picture.target();
+    CLString *uid = picture.uid();
+    CLString *title = picture.title();
+    if (!target || !uid || !title)
+        return;
+    XMLElement *run = addPicture(uid, title, target, 100, 100, 0, 0, pictureOrientation(uid));
+    if (!run)
+        return;
+    KPOfficeBookmark mark("_ZT3BP");
+    mark += 100;
+    mark += 100;
+    mark += bookmarkId(mark);
+    insertPictureParagraph(mark, run);
+    addCitation(uid);
+}
+
+// A floating item's bookmark carries the branch style's offset to it.
+KPOfficeBookmark kp_wordxml_exporter::floatingMark(const char *kind, kp_branch &branch)
+{
+    XMLElement *style = _source->styleForBranch(branch.obj());
+    const KPStyleOffset offset = style ? kp_style(style).floatingTargetOffset() : KPStyleOffset {};
+    KPOfficeBookmark mark(kind);
+    mark += 0;
+    mark += 0;
+    mark += int(offset.x);
+    mark += int(offset.y);
+    mark += bookmarkId(mark);
+    return mark;
+}
+
+void kp_wordxml_exporter::exportBranchFloatingComments(kp_branch &branch)
+{
+    CLArray *floating = branch.floatingComments();
+    for (size_t i = 0; floating && i < floating->count(); ++i) {
+        kp_reference comment(static_cast<XMLElement *>(floating->objectAtIndex(i)));
+        if (!comment.includeInExport())
+            continue;
+        KPOfficeBookmark mark = floatingMark("_ZT3FC", branch);
+        CLString *text = comment.title();
+        insert(w_p_no_pPr({ bookmarkStart(mark), w_r_nl(text ? cl_string(text) : cl_string("")), bookmarkEnd(mark) }));
+        addCitation(comment.uid());
+    }
+}
+
+void kp_wordxml_exporter::exportBranchFloatingPictures(kp_branch &branch)
+{
+    CLArray *floating = branch.floatingPictures();
+    for (size_t i = 0; floating && i < floating->count(); ++i) {
+        kp_reference picture(static_cast<XMLElement *>(floating->objectAtIndex(i)));
+        CLString *target = picture.target();
+        if (!picture.includeInExport() || !target)
+            continue;
+        XMLElement *run = addPicture(picture.uid(), picture.title(), target, 100, 100, 0, 0, pictureOrientation(picture.uid()));
+        if (!run)
+            continue;
+        KPOfficeBookmark mark = floatingMark("_ZT3FP", branch);
+        insertPictureParagraph(mark, run);
+        addCitation(picture.uid());
+    }
+}
+
+bool kp_wordxml_exporter::anyAttachmentOption() const
+{
+    return _options.imageInDocument || _options.imageAsLink || _options.soundAsLink || _options.videoAsLink
+        || _options.textAsLink || _options.flashAsLink || _options.hyperlinks || _options.buttonsAsLinks;
+}
+
+void kp_wordxml_exporter::exportBranchAttachments(kp_branch &branch)
+{
+    CLArray *attachments = branch.attachments();
+    for (size_t i = 0; attachments && i < attachments->count(); ++i) {
+        kp_reference attachment(static_cast<XMLElement *>(attachments->objectAtIndex(i)));
+        const std::string type = wordText(attachment.type());
+        const std::string target = wordText(attachment.target());
+        CLString *uid = attachment.uid();
+        if (!attachment.includeInExport())
+            continue;
+        const bool disabled = (type == "picture" && !_options.imageInDocument && !_options.imageAsLink)
+            || (type == "sound" && !_options.soundAsLink) || (type == "video" && !_options.videoAsLink)
+            || (type == "text" && !_options.textAsLink) || ((type == "web" || type == "mail") && !_options.hyperlinks)
+            || (type == "flash" && !_options.flashAsLink);
+        if (disabled)
+            continue;
+        std::string shown = type == "web" || type == "mail" ? target : afterLast("/" + target, '/');
+        if (_options.displayNames || shown.empty())
+            shown = wordText(attachment.title());
+        if (target.empty() || shown.empty() || !uid)
+            continue;
+        const std::string extension = wordLower(afterLast(afterLast("/" + target, '/'), '.'));
+        const bool isPicture = type == "picture";
+        const bool isPDF = isPicture && extension == "pdf";
+        if (type == "hyperlink" && (!_options.hyperlinks || (attachment.isButton() && !_options.buttonsAsLinks)))
+            continue;
+        const bool everyKind = _options.imageInDocument && _options.soundAsLink && _options.videoAsLink
+            && _options.textAsLink && _options.flashAsLink;
+        if ((type == "attachment" || type == "file") && !everyKind) {
+            const std::string kind = wordText(_source->referenceTypeForFileExtension(extension.c_str()));
+            if ((kind == "picture" && !_options.imageInDocument && !_options.imageAsLink)
+                || (kind == "sound" && !_options.soundAsLink) || (kind == "video" && !_options.videoAsLink)
+                || (kind == "text" && !_options.textAsLink) || (kind == "flash" && !_options.flashAsLink))
+                continue;
+        }
+        KPOfficeBookmark mark("_ZT3AT");
+        mark += type;
+        mark += bookmarkId(mark);
+        if (isPicture && !isPDF && !_options.imageAsLink) {
+            if (XMLElement *run = addPicture(uid, shown.c_str(), target.c_str(), 100, 100, 0, 0, pictureOrientation(uid))) {
+                insertPictureParagraph(mark, run);
+                addCitation(uid);
+                continue;
+            }
+        }
+        CLString *url = KPPackager::validate_uri(target.c_str());
+        XMLElement *instruction = XMLNode::elementWithNameStringValue(
+            "w:instrText", " HYPERLINK \"" + wordText(url ? url : CLString::stringWithString(target.c_str())) + "\"");
+        instruction->setStringValueForAttributeName("preserve", "xml:space");
+        const auto linked = [](XMLElement *content) {
+            return element("w:r", {}, { element("w:rPr", {}, { element("w:rStyle", { { "w:val", "Hyperlink" } }) }), content });
+        };
+        insert(w_p_no_pPr({ bookmarkStart(mark), linked(fieldChar("begin")), linked(instruction),
+            linked(fieldChar("separate")), linked(w_t(shown.c_str())), linked(fieldChar("end")), bookmarkEnd(mark) }));
+        addCitation(uid);
+    }
+}
+
+void kp_wordxml_exporter::exportBranchIcons(kp_branch &branch, XMLElement *heading)
+{
+    CLArray *icons = branch.icons();
+    if (!icons || icons->count() == 0)
+        return;
+    heading->addChild(w_r(" "));
+    for (size_t i = 0; i < icons->count(); ++i) {
+        auto *name = dynamic_cast<CLString *>(icons->objectAtIndex(i));
+        if (!name)
+            continue;
+        XMLElement *run = nullptr;
+        if (XMLElement *item = _source->iconItemWithId(name)) {
+            CLString *title = item->stringValueForAttributeName("title");
+            CLString *target = item->stringValueForAttributeName("target");
+            if (!title || !target)
+                continue;
+            run = addPicture(title, name, target, 16, 16, 0, 0, 0);
+        } else {
+            CLString *uri = CLString::stringWithFormat("kpcvt://BranchIcons/%s", name->UTF8String());
+            run = addPicture(uri, name, uri, 16, 16, 0, 0, 0);
+        }
+        if (!run)
+            continue;
+        KPOfficeBookmark mark("_ZT3BI");
+        mark += name;
+        mark += bookmarkId(mark);
+        heading->addChild(bookmarkStart(mark));
+        heading->addChild(run);
+        heading->addChild(bookmarkEnd(mark));
+    }
+}
+
+void kp_wordxml_exporter::addCommentWithText(char (&id)[40], cl_string text)
+{
+    CL_PARAM_CHECK_TEXT(comments && comments->rootElement(), "comments");
+    CL_PARAM_CHECK_TEXT(!text.isNull() && text.length() > 0, "text");
+    const auto referenceRun = [] {
+        XMLElement *run = w_r(" ", { element("w:rStyle", { { "w:val", "CommentReference" } }) });
+        return run;
+    };
+    XMLElement *first = referenceRun();
+    first->addChild(element("w:instrText", { { "xml:space", "preserve" } }));
+    XMLElement *second = referenceRun();
+    second->addChild(element("w:annotationRef"));
+    XMLElement *paragraph = w_p({ element("w:pStyle", { { "w:val", "CommentText" } }) });
+    for (XMLElement *part : { element("w:r", {}, { fieldChar("begin") }), first, element("w:r", {}, { fieldChar("end") }),
+             second, w_r_nl(text) })
+        paragraph->addChild(part);
+    std::snprintf(id, sizeof id, "%d", _commentIdCounter++);
+    CLString *author = _source->documentAuthor();
+    comments->rootElement()->addChild(element("w:comment",
+        { { "w:id", id }, { "w:author", wordText(author) }, { "w:date", wordText(_package->formatDate(CLDate::date())) },
+            { "w:initials", "" } },
+        { paragraph }));
 }
 
 void kp_wordxml_exporter::readOptions()
@@ -236,6 +623,17 @@ void kp_wordxml_exporter::readOptions()
     _options.citationsAutoupdate = flag("msword-citations_autoupdate", 0);
     _options.bibliographyAutoupdate = flag("msword-bibliography_autoupdate", 0);
     _options.includeTitlePage = flag("msword-include_title_page", 1);
+    _options.floatingComments = flag("msword-branch-floatingcomments", 0);
+    _options.floatingPictures = flag("msword-branch-floatingpictures", 0);
+    _options.displayNames = flag("msword-display_name_of_objects", 0);
+    _options.imageInDocument = flag("msword-attached-image_in_document", 0);
+    _options.imageAsLink = flag("msword-attached-image_as_hypelink", 0);
+    _options.soundAsLink = flag("msword-attached-sound_as_hypelink", 0);
+    _options.videoAsLink = flag("msword-attached-video_as_hypelink", 0);
+    _options.textAsLink = flag("msword-attached-text_as_hypelink", 0);
+    _options.flashAsLink = flag("msword-attached-flash_as_hypelink", 0);
+    _options.hyperlinks = flag("msword-attached-hypelink", 0);
+    _options.buttonsAsLinks = flag("msword-attached-button_as_hypelink", 0);
     if (_options.tableOfContentsAutoupdate)
         _options.tableOfContents = 1;
     if (_options.bibliographyAutoupdate)
@@ -312,6 +710,7 @@ void kp_wordxml_exporter::perform()
         kp_branch branch(branchElement);
         exportBranch(branch);
     }
+    addBibliography();
 
     // The table of contents finds the headings by comparing names in code,
     // so the main part needs no fresh parse before it is built.
@@ -594,24 +993,49 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
     }
 
     XMLElement *heading = w_p({ element("w:pStyle", { { "w:val", style } }) });
+    // The comment's range and reference go in only once the comment itself
+    // is written, so Word never meets a mark without its comment.
+    char commentId[40] = "";
+    CLString *comment = _options.comments ? branch.comment() : nullptr;
+    if (comment && comment->length() > 0) {
+        addCommentWithText(commentId, comment);
+        heading->addChild(element("w:commentRangeStart", { { "w:id", commentId } }));
+    }
     KPOfficeBookmark nameMark("BRANCH");
     nameMark += numberForUID(uid);
     heading->addChild(bookmarkStart(nameMark));
     heading->addChild(w_r(branch.title() ? cl_string(branch.title()) : cl_string("")));
     heading->addChild(bookmarkEnd(nameMark));
+    if (commentId[0]) {
+        heading->addChild(element("w:commentRangeEnd", { { "w:id", commentId } }));
+        heading->addChild(element("w:r", {}, { element("w:rPr"), element("w:commentReference", { { "w:id", commentId } }) }));
+    }
+    if (_options.icons)
+        exportBranchIcons(branch, heading);
     insert(heading);
     const unsigned int afterHeading = _insertionIndex;
 
     if (isRoot) {
+        if (_options.mindmapPreview)
+            addMindMapImage(uid);
         if (_options.tableOfContents)
             _tocInsertionIndex = _insertionIndex;
         if (_options.tableOfContentsAutoupdate)
             addAutoupdateTOC();
     }
 
+    addCitation(uid);
     exportTaskInfo(branch);
+    if (_options.pictures)
+        exportBranchImage(branch);
     if (_options.textNotes)
         exportBranchNotes(branch);
+    if (_options.floatingComments)
+        exportBranchFloatingComments(branch);
+    if (_options.floatingPictures)
+        exportBranchFloatingPictures(branch);
+    if (anyAttachmentOption())
+        exportBranchAttachments(branch);
     if (_options.connections)
         exportBranchConnections(branch);
 
@@ -1081,4 +1505,323 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
         { w_r(heading, { element("w:rStyle", { { "w:val", "Hyperlink" } }) }), hidden(element("w:tab")),
             hidden(fieldChar("begin")), hidden(pageRef), hidden(fieldChar("end")) }));
     return entry;
+}
+
+// Bibliography ------------------------------------------------------------------
+
+namespace {
+
+XMLElement *fieldParagraph(std::initializer_list<XMLElement *> fieldChars)
+{
+    XMLElement *paragraph = element("w:p");
+    for (XMLElement *part : fieldChars)
+        paragraph->addChild(element("w:r", {}, { part }));
+    return paragraph;
+}
+
+XMLElement *instructionText(cl_string text)
+{
+    XMLElement *made = XMLNode::elementWithNameStringValue("w:instrText", text);
+    made->setStringValueForAttributeName("preserve", "xml:space");
+    return made;
+}
+
+// The one "p" child of a citation that carries the name, null when there is
+// none or more than one.
+XMLElement *citationValue(XMLElement *citation, const char *name)
+{
+    XMLElement *found = nullptr;
+    int count = 0;
+    CLArray *values = citation->elementsForName("p");
+    for (size_t i = 0; i < values->count(); ++i) {
+        auto *value = static_cast<XMLElement *>(values->objectAtIndex(i));
+        if (wordText(value->stringValueForAttributeName("n")) == name) {
+            found = value;
+            ++count;
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
+
+std::string initial(const std::string &name)
+{
+    return name.size() < 2 ? name : name.substr(0, 1);
+}
+
+} // namespace
+
+XMLElement *sdt(const char *tag, cl_string instruction, CLArray *paragraphs)
+{
+    XMLElement *content = element("w:sdtContent");
+    content->addChild(fieldParagraph({ fieldChar("begin"), instructionText(instruction), fieldChar("separate") }));
+    for (size_t i = 0; paragraphs && i < paragraphs->count(); ++i)
+        content->addChild(static_cast<XMLElement *>(paragraphs->objectAtIndex(i)));
+    content->addChild(fieldParagraph({ fieldChar("end") }));
+    XMLElement *inner = element("w:sdt", {}, { element("w:sdtPr", {}, { element(tag) }), content });
+    return element("w:sdt", {}, { element("w:sdtContent", {}, { inner }) });
+}
+
+XMLElement *parent_sdt(XMLElement *node, int n)
+{
+    if (n <= 0)
+        return nullptr;
+    for (XMLNode *up = node ? node->parent() : nullptr; up; up = up->parent()) {
+        if (hasName(up, "w:sdt") && --n == 0)
+            return static_cast<XMLElement *>(up);
+    }
+    return nullptr;
+}
+
+void kp_wordxml_exporter::createBibliographySources()
+{
+    sources = _package->documentAtPathOfficeType("/customXml/item1.xml", "Sources", false, nullptr);
+    XMLElement *root = sources ? sources->rootElement() : nullptr;
+    if (!root)
+        return;
+    CLZipFileWrapper *resources = _converter->resources();
+    CLFileWrapper *sheet = resources ? resources->lookupFilenameRecursively("ztbib_wordbib.xsl", true) : nullptr;
+    XMLDocument *ours = _source->bibliographySources();
+    try {
+        CLData *sheetData = sheet ? sheet->regularFileContents() : nullptr;
+        CLError *error = nullptr;
+        XMLDocument *made = sheetData && ours ? ours->objectByApplyingXSLTArgumentsError(sheetData, nullptr, &error) : nullptr;
+        if (made) {
+            made->autorelease();
+            XMLElement *madeRoot = made->rootElement();
+            CLArray *found = madeRoot && hasName(madeRoot, "b:Sources") ? madeRoot->elementsForName("b:Source") : nullptr;
+            for (size_t i = 0; found && i < found->count(); ++i) {
+                auto *source = static_cast<XMLElement *>(found->objectAtIndex(i));
+                source->retain();
+                source->detach();
+                root->addChild(source);
+                source->release();
+            }
+            fixWordNamespaces(root);
+        }
+    } catch (const cl_exception &) {
+    }
+
+    static const char *const styles[][2] = {
+        { "/APA.XSL", "APA Fifth Edition" },
+        { "/CHICAGO.XSL", "Chicago Fifteenth Edition" },
+        { "/GB.XSL", "GB7714 2005" },
+        { "/GostName.XSL", "GOST - Name Sort" },
+        { "/GostTitle.XSL", "GOST - Title Sort" },
+        { "/ISO690.XSL", "ISO 690 - First Element and Date" },
+        { "/ISO690Nmerical.XSL", "ISO 690 - Numerical Reference" },
+        { "/MLASeventhEditionOfficeOnline.xsl", "MLA Sixth Edition" },
+        { "/SIST02.XSL", "SIST02" },
+        { "/TURABIAN.XSL", "Turabian Sixth Edition" },
+        { "/HarvardAnglia2008OfficeOnline.xsl", "Harvard - Anglia 2008" },
+        { "/IEEE2006OfficeOnline.xsl", "IEEE 2006" },
+        { "/APASixthEditionOfficeOnline.xsl", "APA Sixth Edition" },
+    };
+    const int index = _converter->propertyInt("msword-bibliography_style_enum", -1);
+    CLString *file = nullptr;
+    CLString *name = nullptr;
+    if (index >= 0 && index <= 12) {
+        file = CLString::stringWithString(styles[index][0]);
+        name = CLString::stringWithString(styles[index][1]);
+    } else {
+        CLString *chosen = _converter->propertyString("msword-bibliography_style");
+        file = chosen ? chosen->lastPathComponent() : nullptr;
+        name = _converter->propertyString("msword-bibliography_style_name");
+    }
+    if (file && name) {
+        root->setStringValueForAttributeName(file, "SelectedStyle");
+        root->setStringValueForAttributeName(name, "StyleName");
+    }
+
+    if (XMLDocument *properties = _package->documentAtPathOfficeType("/customXml/itemProps1.xml", "itemProps1", true, nullptr)) {
+        // The office type names the template; Word knows the part by this.
+        _package->setContentTypeForPath(
+            "application/vnd.openxmlformats-officedocument.customXmlProperties+xml", "/customXml/itemProps1.xml");
+        (void)properties;
+        _package->addRelationshipDocumentTargetMode("customXmlProps", sources, "../customXml/itemProps1.xml", nullptr);
+    }
+    _package->addRelationshipDocumentTargetMode("customXml", document, "../customXml/item1.xml", nullptr);
+}
+
+CLArray *kp_wordxml_exporter::bibliographySources()
+{
+    if (!sources)
+        createBibliographySources();
+    XMLElement *root = sources ? sources->rootElement() : nullptr;
+    return root ? root->elementsForName("b:Source") : nullptr;
+}
+
+XMLElement *kp_wordxml_exporter::bibliographySource(cl_string tag)
+{
+    CLArray *all = bibliographySources();
+    const std::string wanted = tag.cstr() ? tag.cstr() : "";
+    for (size_t i = 0; all && i < all->count(); ++i) {
+        auto *source = static_cast<XMLElement *>(all->objectAtIndex(i));
+        if (w_bibliographysSource(source).valueForName("b:Tag") == wanted)
+            return source;
+    }
+    return nullptr;
+}
+
+CLArray *kp_wordxml_exporter::bibliographyList()
+{
+    std::map<std::string, XMLElement *> entries;
+    CLArray *all = bibliographySources();
+    for (size_t i = 0; all && i < all->count(); ++i) {
+        w_bibliographysSource source(static_cast<XMLElement *>(all->objectAtIndex(i)));
+        const std::string type = wordLower(source.valueForName("b:SourceType"));
+        std::string text;
+        const auto value = [&](const char *name) { return source.valueForName(name); };
+        const auto present = [&](const char *name) { return source.obj()->firstElementForName(name) != nullptr; };
+        const auto separator = [&] { return !text.empty() && text.back() == '.' ? " " : ". "; };
+        const auto persons = [&] {
+            CLArray *people = source.authors();
+            for (size_t j = 0; j < people->count(); ++j) {
+                auto *person = static_cast<CLDictionary *>(people->objectAtIndex(j));
+                const auto part = [&](const char *key) {
+                    return wordText(dynamic_cast<CLString *>(person->objectForKey(cl_string(key))));
+                };
+                if (j > 0)
+                    text += j + 1 == people->count() ? "& " : ", ";
+                if (!part("Last").empty())
+                    text += part("Last") + ", ";
+                if (!part("First").empty())
+                    text += initial(part("First")) + ". ";
+                if (!part("Middle").empty())
+                    text += initial(part("Middle")) + ". ";
+                if ((type == "film" || type == "journalarticle") && !part("Kind").empty())
+                    text += " (" + (part("Kind") == "Editor" ? std::string("Ed.") : part("Kind")) + "). ";
+            }
+        };
+        const auto year = [&](const char *after) {
+            if (!value("b:Year").empty())
+                text += " (" + value("b:Year") + ")" + after;
+        };
+        const auto titled = [&](const char *name) {
+            if (!value(name).empty()) {
+                text += value(name);
+                text += separator();
+            }
+        };
+        if (type == "book") {
+            persons();
+            year(". ");
+            titled("b:Title");
+            text += value("b:City");
+            if (!value("b:State").empty()) {
+                if (present("b:City"))
+                    text += ", ";
+                text += value("b:State");
+            }
+            if (present("b:City") || present("b:State"))
+                text += ": ";
+            if (!value("b:Publisher").empty())
+                text += value("b:Publisher") + ". ";
+        } else if (type == "film") {
+            persons();
+            titled("b:Title");
+            year(".");
+        } else if (type == "journalarticle") {
+            persons();
+            year(". ");
+            titled("b:Title");
+            titled("b:JournalName");
+            if (!value("b:Pages").empty())
+                text += value("b:Pages") + ". ";
+            if (!value("b:City").empty())
+                text += value("b:City") + ": ";
+            if (!value("b:Publisher").empty())
+                text += value("b:Publisher") + ". ";
+        } else if (type == "internetsite") {
+            persons();
+            year(". ");
+            titled("b:Title");
+            if (!value("b:URL").empty())
+                text += value("b:URL") + ". ";
+        }
+        XMLElement *paragraph = w_p({ element("w:pStyle", { { "w:val", "Bibliography" } }) });
+        paragraph->addChild(element("w:r", {}, { w_t(text.c_str()) }));
+        entries[text] = paragraph;
+    }
+    CLMutableArray *list = CLMutableArray::arrayWithCapacity(entries.size());
+    for (const auto &entry : entries)
+        list->addObject(entry.second);
+    return list;
+}
+
+void kp_wordxml_exporter::addCitation(CLString *uid)
+{
+    XMLDocument *citations = _options.citations && uid ? _source->bibliographyCitations() : nullptr;
+    XMLElement *root = citations ? citations->rootElement() : nullptr;
+    if (!root)
+        return;
+    // Owners are compared in code: a uid is the document's text and never
+    // becomes part of a query.
+    const std::string owner = wordText(uid);
+    CLMutableArray *values = CLMutableArray::arrayWithCapacity(8);
+    cvtOfficeCollectElements(root, "p", values);
+    for (size_t i = 0; i < values->count(); ++i) {
+        auto *value = static_cast<XMLElement *>(values->objectAtIndex(i));
+        if (wordText(value->stringValueForAttributeName("n")) != "citation.owner"
+            || wordText(value->stringValueForAttributeName("v")) != owner)
+            continue;
+        auto *citation = dynamic_cast<XMLElement *>(value->parent());
+        XMLElement *sourceValue = citation ? citationValue(citation, "citation.source") : nullptr;
+        const std::string tag = wordText(sourceValue ? sourceValue->stringValueForAttributeName("v") : nullptr);
+        if (tag.empty())
+            continue;
+        XMLElement *pagesValue = citationValue(citation, "citation.pages");
+        const std::string pages = wordText(pagesValue ? pagesValue->stringValueForAttributeName("v") : nullptr);
+        std::string instruction = "CITATION " + tag + " ";
+        CLMutableArray *shown = nullptr;
+        if (!pages.empty()) {
+            instruction = "CITATION " + tag + " \\p " + pages;
+            XMLElement *source = _options.citationsAutoupdate ? nullptr : bibliographySource(tag.c_str());
+            if (source) {
+                std::string text = "(";
+                if (source->firstElementForName("b:Title"))
+                    text += w_bibliographysSource(source).valueForName("b:Title") + "; ";
+                text += pages + ")";
+                shown = CLMutableArray::arrayWithCapacity(1);
+                shown->addObject(element("w:p", {}, { element("w:pPr"), w_r(text.c_str()) }));
+            }
+        }
+        insert(sdt("w:citation", instruction.c_str(), shown));
+    }
+}
+
+void kp_wordxml_exporter::addBibliography()
+{
+    if (!_source->bibliographySourcesData())
+        return;
+    if (!sources)
+        createBibliographySources();
+    if (!_options.bibliography)
+        return;
+    CLArray *paragraphs = _options.bibliographyAutoupdate ? nullptr : bibliographyList();
+    CLArray *blocks = descendants(body, "w:bibliography");
+    if (blocks->count()) {
+        XMLElement *control = parent_sdt(static_cast<XMLElement *>(blocks->objectAtIndex(0)), 1);
+        XMLElement *content = control ? control->firstElementForName("w:sdtContent") : nullptr;
+        if (content) {
+            while (content->childCount())
+                content->removeChildAtIndex(0);
+            content->addChild(fieldParagraph({ fieldChar("begin"), instructionText(" BIBLIOGRAPHY "), fieldChar("separate") }));
+            for (size_t i = 0; paragraphs && i < paragraphs->count(); ++i)
+                content->addChild(static_cast<XMLElement *>(paragraphs->objectAtIndex(i)));
+            content->addChild(fieldParagraph({ fieldChar("end") }));
+        }
+    } else {
+        XMLElement *block = sdt("w:bibliography", " BIBLIOGRAPHY ", paragraphs);
+        block->insertChildAtIndex(element("w:sdtPr", {},
+                                      { element("w:docPartObj", {},
+                                          { element("w:docPartGallery", { { "w:val", "Bibliographies" } }),
+                                              element("w:docPartUnique") }) }),
+            0);
+        CLString *headingText = _converter->propertyString("msword-bibliography_headingtext");
+        XMLElement *heading = w_p({ element("w:pStyle", { { "w:val", "Heading1" } }) });
+        heading->addChild(element("w:r", {}, { w_t(headingText ? cl_string(headingText) : cl_string("")) }));
+        block->firstElementForName("w:sdtContent")->insertChildAtIndex(heading, 0);
+        insert(block);
+    }
+    setAutoupdateTOC(true);
 }

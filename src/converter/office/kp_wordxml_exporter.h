@@ -45,11 +45,28 @@ public:
     CLString *GetLocalizedTitle(XMLDocument *styleSheet);
     CLString *GetLocalizedHeadingPrefix(XMLDocument *styleSheet);
 
+    XMLElement *addPicture(cl_string name, cl_string title, cl_string uri, int defaultWidth, int defaultHeight,
+        int width, int height, int orientation);
+    CLFileWrapper *locateImage(cl_string uri, int width, int height);
+    void addMindMapImage(CLString *uid);
+    void exportBranchImage(kp_branch &branch);
     void exportBranchNotes(kp_branch &branch);
+    void exportBranchFloatingComments(kp_branch &branch);
+    void exportBranchFloatingPictures(kp_branch &branch);
+    void exportBranchAttachments(kp_branch &branch);
     void exportBranchConnections(kp_branch &branch);
+    void exportBranchIcons(kp_branch &branch, XMLElement *heading);
+    void addCommentWithText(char (&id)[40], cl_string text);
     void exportTaskInfo(kp_branch &branch);
     void exportBranchDates(kp_branch &branch, XMLElement *table);
     void exportBranchDuration(kp_branch &branch, XMLElement *table);
+
+    void createBibliographySources();
+    CLArray *bibliographySources();
+    XMLElement *bibliographySource(cl_string tag);
+    CLArray *bibliographyList();
+    void addCitation(CLString *uid);
+    void addBibliography();
 
     void addAutoupdateTOC();
     void setAutoupdateTOC(bool flag);
@@ -62,6 +79,7 @@ public:
     XMLDocument *comments = nullptr;
     XMLDocument *custom = nullptr;
     XMLElement *body = nullptr;
+    XMLDocument *sources = nullptr;
     std::vector<XMLElement *> work_branches;
 
 private:
@@ -88,7 +106,23 @@ private:
         int citationsAutoupdate = 0;
         int bibliographyAutoupdate = 0;
         int includeTitlePage = 1;
+        int floatingComments = 0;
+        int floatingPictures = 0;
+        int displayNames = 0;
+        int imageInDocument = 0;
+        int imageAsLink = 0;
+        int soundAsLink = 0;
+        int videoAsLink = 0;
+        int textAsLink = 0;
+        int flashAsLink = 0;
+        int hyperlinks = 0;
+        int buttonsAsLinks = 0;
     };
+
+    bool anyAttachmentOption() const;
+    int pictureOrientation(CLString *uid);
+    void insertPictureParagraph(KPOfficeBookmark &bookmark, XMLElement *picture);
+    KPOfficeBookmark floatingMark(const char *kind, kp_branch &branch);
 
     void readOptions();
     void insert(XMLElement *element);
@@ -120,7 +154,6 @@ private:
     int32_t _baseLevel = 0;
     unsigned int _tocInsertionIndex = 0;
     XMLElement *_rootBranch = nullptr;
-    bool _pictureWarned = false;
 };
 
 // Element builders the Word export shares; names carry their prefixes and
@@ -134,3 +167,8 @@ XMLElement *w_t(cl_string text);
 XMLElement *w_r_nl(cl_string text);
 XMLElement *w_tc(const char *width, const char *type);
 XMLElement *w_pagebr();
+// A field in a content control of that kind ("w:citation", "w:bibliography"),
+// its pre-rendered paragraphs between the separator and the end.
+XMLElement *sdt(const char *tag, cl_string instruction, CLArray *paragraphs);
+// The n-th "w:sdt" above the node, the nearest first; null when there is none.
+XMLElement *parent_sdt(XMLElement *node, int n);

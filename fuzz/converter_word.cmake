@@ -1,0 +1,1 @@
+zt_fuzz(converter_word zt_converter)
