@@ -52,7 +52,6 @@ protected:
         KPImportExportSetup::install();
         alerts.answer = 1; // do not open what was written
     }
-    QVariantMap &wordSet() { return node()->optionsForName(QStringLiteral("export.word")); }
     void exportWord(const QString &path)
     {
         KPExportPanelController sheet;
@@ -79,20 +78,43 @@ TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
                     .isEmpty());
 }
 
-TEST_F(ConverterExportTest, AFailedWordRunShowsAnAlertAndKeepsTheOldFile)
+TEST_F(ConverterExportTest, AFailedRunShowsAnAlertAndKeepsTheOldFile)
 {
-    const QString path = dir.filePath(QStringLiteral("Root.docx"));
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the user's earlier export");
-    old.close();
-    wordSet().insert(QStringLiteral("WordExport_UseCustomTemplate"), true);
-    wordSet().insert(
-        QStringLiteral("WordExport_CustomTemplateFile"), dir.filePath(QStringLiteral("gone.dotx")));
-    exportWord(path);
-    EXPECT_EQ(alerts.alerts,
-        QStringList { QStringLiteral("Could not export to Word | Failed to write docx file") });
-    EXPECT_EQ(contents(path), QByteArray("the user's earlier export"));
+    struct Case
+    {
+        qint32 type;
+        const char *set;
+        const char *prefix;
+        const char *file;
+        QString alert;
+    };
+    for (const Case &c :
+        { Case { KPExportPanelController::Word, "export.word", "WordExport", "Root.docx",
+              QStringLiteral("Could not export to Word | Failed to write docx file") },
+            Case { KPExportPanelController::PowerPoint, "export.powerpoint", "PowerPointExport",
+                "Root.pptx",
+                QStringLiteral(
+                    "Could not export to PowerPoint | Failed to write PowerPoint document") } }) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's earlier export");
+        old.close();
+        QVariantMap &set = node()->optionsForName(QString::fromLatin1(c.set));
+        const QString prefix = QString::fromLatin1(c.prefix);
+        set.insert(prefix + QStringLiteral("_UseCustomTemplate"), true);
+        set.insert(prefix + QStringLiteral("_CustomTemplateFile"),
+            dir.filePath(QStringLiteral("gone.dotx")));
+        alerts.alerts.clear();
+        // Quick export, the format chosen in its save panel.
+        panels.savePath = path;
+        panels.saveTag = c.type;
+        KPExportPanelController sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        EXPECT_EQ(alerts.alerts, QStringList { c.alert });
+        EXPECT_EQ(contents(path), QByteArray("the user's earlier export"));
+    }
 }
 
 // A context as the worker leaves it when it posts a request: the input in
