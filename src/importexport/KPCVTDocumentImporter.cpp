@@ -134,6 +134,8 @@ KPConverterHost::Loop KPCVTDocumentImporter::hostLoop()
         { KPCVT_REQUEST_WORDML2RTF, {} },
     };
     loop.progress = [this](double value) { _progress = value; };
+    // A failed conversion says why the file did not open.
+    loop.error = [this](const QString &error) { _lastError = KPErrors::errorWithFailureReason(error); };
     loop.acknowledgeUnanswered = true;
     loop.releaseContext = true;
     return loop;

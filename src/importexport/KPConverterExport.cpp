@@ -8,6 +8,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "window/KPWindowController.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,10 +36,8 @@ namespace converterexportdetail {
     // whatever separators or dots the key holds.
     QString folderName(const QString &key)
     {
-        QString flat = key;
-        flat.replace(QLatin1Char('/'), QLatin1Char('_'))
-            .replace(QLatin1Char('\\'), QLatin1Char('_'));
-        return KPExportFiles::safeFileName(flat, QStringLiteral("folder"));
+        const QString stem = KPWindowController::safeFileNameStem(key);
+        return stem.isEmpty() ? QStringLiteral("folder") : stem;
     }
 
     bool copyFolder(const QString &from, const QString &to)

@@ -155,6 +155,10 @@ qint64 run(KPCvtContext *context, const Loop &loop)
             result = wait(context, loop);
     }
     converterhostdetail::report(context, loop.report);
+    if (loop.error) {
+        if (const char *error = KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr); error && *error)
+            loop.error(QString::fromUtf8(error));
+    }
     if (loop.releaseContext)
         KPCvtContextRelease(context);
     return result;

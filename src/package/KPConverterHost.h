@@ -43,6 +43,9 @@ struct Loop
     // A request without an answer is marked answered and the run goes on.
     bool passOverUnanswered = false;
     Report report = Report::Drop;
+    // Told the converter's error text, when it gave one, before the context
+    // may be released.
+    std::function<void(const QString &)> error;
     bool releaseContext = false;
 };
 

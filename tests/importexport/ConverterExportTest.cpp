@@ -18,6 +18,7 @@
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTextDocument>
@@ -385,6 +386,100 @@ TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
     EXPECT_TRUE(QDir(QDir::tempPath())
                     .entryList({ QStringLiteral("zentaly-import-*") }, QDir::Dirs)
                     .isEmpty());
+
+    // A package the converter cannot read fails with its reason.
+    QNZipArchive broken;
+    broken.setDataForFilePath("<document", QStringLiteral("contents.xml"));
+    KPDocument failed;
+    error = {};
+    EXPECT_FALSE(failed.readFromData(broken.getZipData(), KPDocument::ZentalyMacDocumentType, &error));
+    EXPECT_FALSE(error.localizedFailureReason.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConverterExportTest, AdditionalFoldersGoBesideThePackageUnderSafeNames)
+{
+    const QString linked = dir.filePath(QStringLiteral("linked.txt"));
+    QFile file(linked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("linked");
+    file.close();
+    QVariantMap &info = KPDocumentPackage::additionalFolders(*node());
+    info.insert(QStringLiteral("//folders//"),
+        QStringList { QStringLiteral("../up/docs"), QStringLiteral("gone") });
+    info.insert(QStringLiteral("../up/docs"),
+        QVariantMap { { QStringLiteral("files"),
+                          QStringList { linked, QStringLiteral("/gone/one.txt"),
+                              QStringLiteral("/gone/two.txt"), QStringLiteral("local:kept.txt"),
+                              QStringLiteral("/held/../../note.txt") } },
+            { QStringLiteral("datas"),
+                QVariantMap { { QStringLiteral("/held/../../note.txt"), QByteArray("held") } } } });
+    info.insert(QStringLiteral("gone"),
+        QVariantMap { { QStringLiteral("selected"), 1 },
+            { QStringLiteral("path"), dir.filePath(QStringLiteral("no-folder")) } });
+
+    struct Case
+    {
+        const char *name;
+        int answer; // the button every alert gets: 0 Continue, 1 Skip All, 2 Cancel
+        QStringList alerts;
+        bool converted;
+    };
+    const QString file1
+        = QStringLiteral("File /gone/one.txt not found. | Do you want to continue export anyway?");
+    const QString file2
+        = QStringLiteral("File /gone/two.txt not found. | Do you want to continue export anyway?");
+    const QString folder
+        = QStringLiteral("Folder %1 not found. | Do you want to continue export anyway?")
+              .arg(dir.filePath(QStringLiteral("no-folder")));
+    for (const Case &c : { Case { "continue", 0, { file1, file2, folder }, true },
+             // Skip All passes over the second file; the folder's alert has
+             // no such button, and its second one is Cancel.
+             Case { "skip all", 1, { file1, folder }, false },
+             Case { "cancel", 2, { file1 }, false } }) {
+        SCOPED_TRACE(c.name);
+        alerts.alerts.clear();
+        alerts.answer = c.answer;
+        QStringList copied;
+        bool converted = false;
+        const auto run = [&] {
+            KPConverterExport::exportThroughPackage(*node(),
+                dir.filePath(QStringLiteral("out.docx")),
+                { "KPWordExportException", QStringLiteral("Failed to write docx file"),
+                    [&](const QString &package, const QString &output) {
+                        converted = true;
+                        QDirIterator files(
+                            QFileInfo(package).path(), QDir::Files, QDirIterator::Subdirectories);
+                        while (files.hasNext())
+                            copied
+                                << QDir(QFileInfo(package).path()).relativeFilePath(files.next());
+                        copied.sort();
+                        QFile out(output);
+                        return out.open(QIODevice::WriteOnly) && out.write("docx") == 4;
+                    } });
+        };
+        if (c.converted) {
+            run();
+            // The keys' separators and dots make no path out of the working folder.
+            EXPECT_EQ(copied,
+                (QStringList { QStringLiteral("_up_docs/linked.txt"),
+                    QStringLiteral("_up_docs/note.txt"), QStringLiteral("out.ztdx") }));
+            EXPECT_EQ(contents(dir.filePath(QStringLiteral("out.docx"))), QByteArray("docx"));
+        } else {
+            try {
+                run();
+                ADD_FAILURE() << "no failure";
+            } catch (const KPConverterExportException &failure) {
+                EXPECT_STREQ(failure.name(), "KPWordExportException");
+                EXPECT_STREQ(failure.what(), "Cancelled by user");
+            }
+        }
+        EXPECT_EQ(converted, c.converted);
+        EXPECT_EQ(alerts.alerts, c.alerts);
+    }
 }
 
 } // namespace
