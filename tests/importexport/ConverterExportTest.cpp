@@ -307,6 +307,25 @@ TEST_F(ConverterExportTest, OptionSetsBecomeConverterProperties)
     EXPECT_EQ(wordInt("msword-citations"), 1);
     EXPECT_EQ(wordInt("msword-branch-textnotes"), 0);
 
+    // The branch to export and the filter, one text or a list, in order.
+    for (const QVariant &filter : { QVariant(QStringLiteral("u1")),
+             QVariant(QStringList { QStringLiteral("u1"), QStringLiteral("u2") }) }) {
+        RequestContext common;
+        KPConverterExport::setCommonProperties(common.context, QStringLiteral("/w/map.ZTDX"),
+            QStringLiteral("/out/x.docx"), "application/msword-docx", QStringLiteral("/t.dotx"),
+            { { QStringLiteral("selectedRootBranch"), QStringLiteral("root") },
+                { QStringLiteral("branchesFilter"), filter } });
+        EXPECT_EQ(common.string("InputFileFormat"), QStringLiteral("application/zentaly"));
+        EXPECT_EQ(common.string("RootBranchToExport"), QStringLiteral("root"));
+        const QStringList expected = filter.toStringList();
+        ASSERT_EQ(
+            KPCvtGetPropertyCount(common.context, "FilteredBranchesToExport"), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(QString::fromUtf8(KPCvtGetPropertyStrWithIndex(
+                          common.context, "FilteredBranchesToExport", i, "")),
+                expected[i]);
+    }
+
     RequestContext slides;
     KPPowerPointExporter::setPowerPointOptionProperties(slides.context, {});
     const auto slideInt
@@ -392,7 +411,8 @@ TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
     broken.setDataForFilePath("<document", QStringLiteral("contents.xml"));
     KPDocument failed;
     error = {};
-    EXPECT_FALSE(failed.readFromData(broken.getZipData(), KPDocument::ZentalyMacDocumentType, &error));
+    EXPECT_FALSE(
+        failed.readFromData(broken.getZipData(), KPDocument::ZentalyMacDocumentType, &error));
     EXPECT_FALSE(error.localizedFailureReason.isEmpty());
 }
 
