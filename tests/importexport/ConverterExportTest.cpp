@@ -40,6 +40,12 @@ const QString headingsScript = QStringLiteral(
     "        print(s.get(W + 'val'), ''.join(t.text or '' for t in p.iter(W + 't')))\n"
     "print(len([n for n in z.namelist() if n.startswith('word/media/')]), 'media')\n");
 
+// The working folders of that pattern in the temporary folder.
+QStringList workFolders(const QString &pattern)
+{
+    return QDir(QDir::tempPath()).entryList({ pattern }, QDir::Dirs);
+}
+
 class ConverterExportTest : public windowtest::WindowTest
 {
 protected:
@@ -64,7 +70,10 @@ protected:
 TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
 {
     const QString path = dir.filePath(QStringLiteral("Root.docx"));
+    const QStringList before = workFolders(QStringLiteral("zentaly-export-*"));
     exportWord(path);
+    // Nothing of the run stays in the temporary folder.
+    EXPECT_EQ(workFolders(QStringLiteral("zentaly-export-*")), before);
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts[0].section(QStringLiteral(" | "), 0, 0),
         QStringLiteral("Word Export has completed successfully"));
@@ -73,10 +82,6 @@ TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
         GTEST_SKIP() << "python3 is not installed";
     EXPECT_TRUE(read->startsWith(QStringLiteral("Heading1 A\nHeading2 A1\nHeading1 B\n")))
         << read->toStdString();
-    // Nothing of the run stays in the temporary folder.
-    EXPECT_TRUE(QDir(QDir::tempPath())
-                    .entryList({ QStringLiteral("zentaly-export-*") }, QDir::Dirs)
-                    .isEmpty());
 }
 
 TEST_F(ConverterExportTest, AFailedRunShowsAnAlertAndKeepsTheOldFile)
@@ -393,6 +398,7 @@ TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
 
     KPDocument imported;
     platform::Error error;
+    const QStringList before = workFolders(QStringLiteral("zentaly-import-*"));
     ASSERT_TRUE(imported.readFromData(contents(older), KPDocument::ZentalyMacDocumentType, &error))
         << error.localizedFailureReason.toStdString();
     ASSERT_EQ(imported.documentNode()->rootBranches().size(), 1);
@@ -402,9 +408,7 @@ TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
     for (const auto &child : importedRoot->branches())
         titles << child->title();
     EXPECT_EQ(titles, (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
-    EXPECT_TRUE(QDir(QDir::tempPath())
-                    .entryList({ QStringLiteral("zentaly-import-*") }, QDir::Dirs)
-                    .isEmpty());
+    EXPECT_EQ(workFolders(QStringLiteral("zentaly-import-*")), before);
 
     // A package the converter cannot read fails with its reason.
     QNZipArchive broken;
