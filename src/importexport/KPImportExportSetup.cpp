@@ -3,9 +3,55 @@
 #include "importexport/KPExportPanelController.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPImportRegistration.h"
+#include "importexport/KPPowerPointExporter.h"
 #include "importexport/KPPrintLayoutView.h"
 #include "importexport/KPRTFExport.h"
+#include "importexport/KPWordConverter.h"
 #include "window/KPMapPreview.h"
+#include "window/KPWindowController.h"
+
+namespace {
+namespace importexportsetupdetail {
+
+    // The map pictures a conversion asks for, drawn from the run's window.
+    KPConverterExport::MapPicture mapPictureOf(KPWindowController *controller)
+    {
+        return [controller](
+                   const QString &mimeType, const QSizeF &maximumSize, const QString &rootUID) {
+            return mimeType == QLatin1String("image/jpeg")
+                ? KPMapPreview::generateJPGPreviewWithMaxImageSize(
+                    *controller, maximumSize, rootUID)
+                : KPMapPreview::generatePNGPreviewWithMaxImageSize(
+                    *controller, maximumSize, rootUID);
+        };
+    }
+
+    using Save = void (*)(KPDocumentNode &, const QString &, const QString &, const QVariantMap &,
+        const KPConverterExport::MapPicture &);
+
+    // A run's writer over a converter export, whose failures it throws.
+    KPExportWriters::DocumentWriter converterWriter(Save save)
+    {
+        return [save](KPWindowController *controller, KPBranchNode *, const QString &path,
+                   const QString &resourcesPath, const QVariantMap &options, QString *) {
+            KPDocumentNode *node = controller ? controller->documentNode() : nullptr;
+            if (!node)
+                return false;
+            save(*node, path, resourcesPath, options, mapPictureOf(controller));
+            return true;
+        };
+    }
+
+    void installConverterWriters()
+    {
+        KPExportWriters::setDocumentWriter(
+            KPExportWriters::Word, converterWriter(&KPWordConverter::saveAsDOCXFile));
+        KPExportWriters::setDocumentWriter(
+            KPExportWriters::PowerPoint, converterWriter(&KPPowerPointExporter::saveAsPPTXFile));
+    }
+
+} // namespace importexportsetupdetail
+} // namespace
 
 namespace KPImportExportSetup {
 
@@ -21,6 +67,7 @@ void install()
             return KPExportPanelController::isAllowedExportType(type, controller);
         });
     KPExportWriters::installRTFWriter();
+    importexportsetupdetail::installConverterWriters();
     KPExportWriters::setPictureWriter([](KPWindowController *controller, const QVariantMap &options,
                                           const QSizeF &maximumSize, QString *reason) {
         return controller

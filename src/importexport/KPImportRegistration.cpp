@@ -1,6 +1,8 @@
 #include "importexport/KPImportRegistration.h"
 
+#include "importexport/KPCVTDocumentImporter.h"
 #include "importexport/KPXSLDocumentImporters.h"
+#include "package/KPDocument.h"
 #include "package/KPDocumentImporter.h"
 #include "winedition/KPWINDocumentImporter.h"
 
@@ -36,6 +38,10 @@ void registerImporters()
     registerFor<KPProjectDocumentImporter>({ KPProjectDocumentImporter::KPFormatProjectXML, xml });
     registerFor<KPFreeMindDocumentImporter>(
         { KPFreeMindDocumentImporter::FreeMindDocumentType, xml });
+    registerFor<KPDOCXDocumentImporter>({ QStringLiteral("MS Word Document") });
+    registerFor<KPPowerPointDocumentImporter>({ QStringLiteral("MS PowerPoint Document") });
+    registerFor<KPZTDDocumentImporter>(
+        { KPDocument::ZentalyMacDocumentType, KPDocument::TarsiloKipselDocument });
     KPWINDocumentImporter::registerImporter();
 }
 

@@ -2,6 +2,7 @@
 #include "package/KPDocument.h"
 
 #include "converter/KPConverter.h"
+#include "package/KPConverterHost.h"
 #include "converter/KPCvt.h"
 #include "foundation/KPErrors.h"
 #include "foundation/graphics/NSImageEx.h"
@@ -60,29 +61,6 @@ namespace conversiondetail {
     private:
         KPDocumentPanels *_panels;
     };
-
-    // HTML from a converted file names no picture or style sheet that may be
-    // fetched: every resource it refers to stays unloaded.
-    class DetachedTextDocument : public QTextDocument
-    {
-    protected:
-        QVariant loadResource(int, const QUrl &) override { return {}; }
-    };
-
-    QString propertyString(KPCvtContext *context, const char *name)
-    {
-        return QString::fromUtf8(KPCvtGetPropertyStr(context, name, ""));
-    }
-
-    void setPropertyString(KPCvtContext *context, const char *name, const QString &value)
-    {
-        KPCvtSetPropertyStr(context, name, value.toUtf8().constData());
-    }
-
-    bool isRequest(qint64 code)
-    {
-        return code >= KPCVT_REQUEST_NONE && code <= KPCVT_REQUEST_HTML2DOCX;
-    }
 
 } // namespace conversiondetail
 } // namespace
@@ -174,82 +152,43 @@ bool KPDocument::readImportedData(const QByteArray &data, const QString &type, p
     return true;
 }
 
+namespace {
+namespace conversiondetail {
+
+    KPConverterHost::Loop documentLoop(KPDocumentNode *node)
+    {
+    using namespace KPConverterHost;
+    Loop loop;
+    loop.answers = {
+        { KPCVT_REQUEST_MISSING_IMAGE,
+            [node](KPCvtContext *context) { answerMissingImagePath(context, node); } },
+        { KPCVT_REQUEST_RESOURCES_FOLDER, &answerResourcesFolder },
+        { KPCVT_REQUEST_HTML2RTF, &answerHtmlToRtf },
+        { KPCVT_REQUEST_RTF2WORDML, &answerRtfToWordText },
+        { KPCVT_REQUEST_WORDML2HTML, &answerWordTextToHtml },
+    };
+    // The document's own conversions pass over what they cannot answer.
+    loop.passOverUnanswered = true;
+    loop.report = Loop::Report::StandardOutput;
+    loop.releaseContext = true;
+    return loop;
+}
+
+} // namespace conversiondetail
+} // namespace
+
 qint64 KPDocument::convert(KPCvtContext *context)
 {
     const conversiondetail::ProgressScope progress(
         QStringLiteral("Importing..."), QStringLiteral("i_ztdx"), false);
-    qint64 result = KPCvtRun(context);
-    while (result == 0) {
-        const qint64 code = KPCvtGetPropertyInt(context, "KPCvt_Result", KPCVT_RESULT_RUNNING);
-        if (code == KPCVT_RESULT_RUNNING) {
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-            continue;
-        }
-        if (!conversiondetail::isRequest(code)) {
-            result = code;
-            break;
-        }
-        answerConverterRequest(context, code);
-        KPCvtSetPropertyInt(context, "KPCvt_Result", KPCVT_RESULT_RUNNING);
-    }
-    if (const char *error = KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr))
-        std::printf("ERROR: %s\n", error);
-    const qint64 warnings = KPCvtGetPropertyCount(context, "KPCvt_Warnings");
-    for (qint64 i = 0; i < warnings; ++i)
-        std::printf("WARNING: %s\n", KPCvtGetPropertyStrWithIndex(context, "KPCvt_Warnings", i, ""));
-    std::fflush(stdout);
-    KPCvtContextRelease(context);
-    return result;
+    return KPConverterHost::run(context, conversiondetail::documentLoop(_documentNode.get()));
 }
 
 void KPDocument::answerConverterRequest(KPCvtContext *context, qint64 code)
 {
-    using namespace conversiondetail;
-    switch (code) {
-    case KPCVT_REQUEST_MISSING_IMAGE: {
-        const QString uri = propertyString(context, "MissingImageURI");
-        if (uri == QLatin1String("kpcvt://MindMapPreview/"))
-            return;
-        QString path = KPDocumentPackage::pathForResource(_documentNode.get(), uri,
-            propertyString(context, "InputFilePath"),
-            QString::fromUtf8(KPCvtGetPropertyInfo(context, "MissingImage", "mimetype")));
-        if (path.isEmpty())
-            path = platform::Bundle::main().pathForResource(QStringLiteral("notfound"), QStringLiteral("png"));
-        if (!path.isEmpty())
-            setPropertyString(context, "MissingImageURI", path);
-        return;
-    }
-    case KPCVT_REQUEST_RESOURCES_FOLDER: {
-        KPDocumentPanels *panels = KPDocumentPanels::current();
-        if (!propertyString(context, "OutputResourcesFilePath").isEmpty() || !panels)
-            return;
-        const QString folder
-            = panels->chooseFolder(QStringLiteral("Choose folder for extracting the attached resources"));
-        if (!folder.isEmpty())
-            setPropertyString(context, "OutputResourcesFilePath", folder);
-        return;
-    }
-    case KPCVT_REQUEST_HTML2RTF: {
-        DetachedTextDocument html;
-        html.setHtml(propertyString(context, "Html2Rtf"));
-        const QByteArray rtf = html.isEmpty() ? QByteArray()
-                                              : WordRTFConverter::wordRTFWithDocumentAttributes(
-                                                  platform::AttributedString::fromTextDocument(html));
-        KPCvtSetPropertyStr(context, "Html2Rtf", rtf.constData());
-        return;
-    }
-    // Word paragraphs and the text of WordprocessingML come from the office
-    // export layer, which this program does not have: the converter gets no
-    // answer rather than its own request data back.
-    case KPCVT_REQUEST_RTF2WORDML:
-        KPCvtSetPropertyData(context, "Rtf2WordML", nullptr, 0);
-        return;
-    case KPCVT_REQUEST_WORDML2HTML:
-        KPCvtSetPropertyData(context, "WordML2Html", nullptr, 0);
-        return;
-    default:
-        return;
-    }
+    const KPConverterHost::Loop loop = conversiondetail::documentLoop(_documentNode.get());
+    if (const auto answer = loop.answers.value(code))
+        answer(context);
 }
 
 std::unique_ptr<KPDocument> KPDocument::duplicateDocument(platform::Error *outError)

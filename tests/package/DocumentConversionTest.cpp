@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -341,13 +342,16 @@ TEST(DocumentConverting, RequestsAreAnsweredInTheContext)
     document.answerConverterRequest(context, KPCVT_REQUEST_MISSING_IMAGE);
     EXPECT_EQ(property("MissingImageURI"), picture);
 
-    // Without the office export layer these get no answer, not their own data back.
-    KPCvtSetPropertyData(context, "Rtf2WordML", "{\\rtf1 x}", 9);
+    // RTF comes back as a Word document holding its text.
+    const char rtf[] = "{\\rtf1 Note text}";
+    KPCvtSetPropertyData(context, "Rtf2WordML", rtf, uint32_t(std::strlen(rtf)));
     document.answerConverterRequest(context, KPCVT_REQUEST_RTF2WORDML);
     const void *bytes = nullptr;
     uint32_t length = 0;
     KPCvtGetPropertyData(context, "Rtf2WordML", &bytes, &length);
-    EXPECT_EQ(length, 0u);
+    const auto docx = QNZipArchive::initWithData(QByteArray(static_cast<const char *>(bytes), length));
+    ASSERT_TRUE(docx);
+    EXPECT_TRUE(docx->dataByPath(QStringLiteral("word/document.xml")).contains("Note text"));
     KPCvtContextRelease(context);
 }
 

@@ -1,0 +1,509 @@
+// The Word and PowerPoint exports over the converter, and the requests each
+// converter host answers.
+#include "ExportTestSupport.h"
+
+#include "converter/KPConverter.h"
+#include "converter/KPCvt.h"
+#include "foundation/text/WordRTFConverter.h"
+#include "foundation/zip/QNZipArchive.h"
+#include "importexport/KPCVTDocumentImporter.h"
+#include "importexport/KPExportPanelController.h"
+#include "importexport/KPExportWriters.h"
+#include "importexport/KPImportExportSetup.h"
+#include "importexport/KPPowerPointExporter.h"
+#include "importexport/KPWordConverter.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPConverterHost.h"
+#include "package/KPDocument.h"
+#include "package/KPDocumentPackage.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QTextDocument>
+
+namespace {
+
+using namespace exporttest;
+
+// The heading paragraphs of a .docx as python's zipfile and xml.etree read
+// them, one "level title" a line, then the number of its media parts.
+const QString headingsScript = QStringLiteral(
+    "import sys, zipfile, xml.etree.ElementTree as E\n"
+    "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+    "z = zipfile.ZipFile(sys.argv[1])\n"
+    "body = E.fromstring(z.read('word/document.xml')).find(W + 'body')\n"
+    "for p in body.iter(W + 'p'):\n"
+    "    s = p.find(W + 'pPr/' + W + 'pStyle')\n"
+    "    if s is not None and s.get(W + 'val').startswith('Heading'):\n"
+    "        print(s.get(W + 'val'), ''.join(t.text or '' for t in p.iter(W + 't')))\n"
+    "print(len([n for n in z.namelist() if n.startswith('word/media/')]), 'media')\n");
+
+// The working folders of that pattern in the temporary folder.
+QStringList workFolders(const QString &pattern)
+{
+    return QDir(QDir::tempPath()).entryList({ pattern }, QDir::Dirs);
+}
+
+class ConverterExportTest : public windowtest::WindowTest
+{
+protected:
+    QTemporaryDir dir;
+    ScriptedPanels panels;
+    AlertLog alerts;
+
+    void SetUp() override
+    {
+        windowtest::WindowTest::SetUp();
+        KPImportExportSetup::install();
+        alerts.answer = 1; // do not open what was written
+    }
+    void exportWord(const QString &path)
+    {
+        KPExportPanelController sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        sheet.performWordExportToPath(path, {});
+    }
+};
+
+TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
+{
+    const QString path = dir.filePath(QStringLiteral("Root.docx"));
+    const QStringList before = workFolders(QStringLiteral("zentaly-export-*"));
+    exportWord(path);
+    // Nothing of the run stays in the temporary folder.
+    EXPECT_EQ(workFolders(QStringLiteral("zentaly-export-*")), before);
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts[0].section(QStringLiteral(" | "), 0, 0),
+        QStringLiteral("Word Export has completed successfully"));
+    const auto read = python(headingsScript, path);
+    if (!read)
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_TRUE(read->startsWith(QStringLiteral("Heading1 A\nHeading2 A1\nHeading1 B\n")))
+        << read->toStdString();
+}
+
+TEST_F(ConverterExportTest, AFailedRunShowsAnAlertAndKeepsTheOldFile)
+{
+    struct Case
+    {
+        qint32 type;
+        const char *set;
+        const char *prefix;
+        const char *file;
+        QString alert;
+    };
+    for (const Case &c :
+        { Case { KPExportPanelController::Word, "export.word", "WordExport", "Root.docx",
+              QStringLiteral("Could not export to Word | Failed to write docx file") },
+            Case { KPExportPanelController::PowerPoint, "export.powerpoint", "PowerPointExport",
+                "Root.pptx",
+                QStringLiteral(
+                    "Could not export to PowerPoint | Failed to write PowerPoint document") } }) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's earlier export");
+        old.close();
+        QVariantMap &set = node()->optionsForName(QString::fromLatin1(c.set));
+        const QString prefix = QString::fromLatin1(c.prefix);
+        set.insert(prefix + QStringLiteral("_UseCustomTemplate"), true);
+        set.insert(prefix + QStringLiteral("_CustomTemplateFile"),
+            dir.filePath(QStringLiteral("gone.dotx")));
+        alerts.alerts.clear();
+        // Quick export, the format chosen in its save panel.
+        panels.savePath = path;
+        panels.saveTag = c.type;
+        KPExportPanelController sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        EXPECT_EQ(alerts.alerts, QStringList { c.alert });
+        EXPECT_EQ(contents(path), QByteArray("the user's earlier export"));
+    }
+}
+
+// A context as the worker leaves it when it posts a request: the input in
+// the request's property, read back after the host's answer.
+class RequestContext
+{
+public:
+    RequestContext()
+        : context(KPCvtContextCreate())
+    {
+    }
+    ~RequestContext() { KPCvtContextRelease(context); }
+    Q_DISABLE_COPY_MOVE(RequestContext)
+    QString string(const char *name) const
+    {
+        return QString::fromUtf8(KPCvtGetPropertyStr(context, name, "<none>"));
+    }
+    QByteArray data(const char *name) const
+    {
+        return KPConverterHost::propertyData(context, name).value_or("<none>");
+    }
+    KPCvtContext *context;
+};
+
+TEST_F(ConverterExportTest, EachHostAnswersItsOwnRequests)
+{
+    KPPowerPointDocumentImporter importer;
+    const QList<qint64> importerCodes { 0x7FFFFF02, 0x7FFFFF03, 0x7FFFFF04, 0x7FFFFF05, 0x7FFFFF06,
+        0x7FFFFF09, 0x7FFFFF0A };
+    const QList<qint64> wordCodes { 0x7FFFFF02, 0x7FFFFF03, 0x7FFFFF05, 0x7FFFFF07, 0x7FFFFF08 };
+    const QList<qint64> powerPointCodes { 0x7FFFFF02, 0x7FFFFF03, 0x7FFFFF05, 0x7FFFFF0B,
+        0x7FFFFF0C };
+    const KPConverterHost::Loop loops[]
+        = { importer.hostLoop(), KPWordConverter::wordHostLoop(*node(), {}),
+              KPPowerPointExporter::powerPointHostLoop(*node(), {}) };
+    const QList<qint64> *answered[] = { &importerCodes, &wordCodes, &powerPointCodes };
+    for (int host = 0; host < 3; ++host) {
+        for (qint64 code = 0x7FFFFF02; code <= 0x7FFFFF0E; ++code)
+            EXPECT_EQ(loops[host].answers.contains(code), answered[host]->contains(code))
+                << host << " " << code;
+    }
+    EXPECT_TRUE(loops[0].acknowledgeUnanswered);
+    EXPECT_TRUE(loops[0].releaseContext);
+    EXPECT_FALSE(loops[1].acknowledgeUnanswered || loops[1].releaseContext);
+}
+
+TEST_F(ConverterExportTest, HostAnswersConvertTextAndFindPictures)
+{
+    QStringList asked;
+    const KPConverterExport::MapPicture window
+        = [&](const QString &type, const QSizeF &size, const QString &uid) {
+              asked << QStringLiteral("%1 %2x%3 %4")
+                           .arg(type)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(uid);
+              return QByteArray("PICTURE");
+          };
+    KPPowerPointDocumentImporter importer;
+    const auto word = KPWordConverter::wordHostLoop(*node(), window);
+    const auto windowless = KPWordConverter::wordHostLoop(*node(), {});
+    const auto powerPoint = KPPowerPointExporter::powerPointHostLoop(*node(), window);
+    const auto imports = importer.hostLoop();
+    const QString notFound = KPConverterHost::notFoundPicturePath();
+    ASSERT_FALSE(notFound.isEmpty());
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+    QImage photo(8, 8, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(photo.save(jpeg, "JPEG"));
+    const QByteArray rtf = WordRTFConverter::wordRTFWithDocumentAttributes(
+        platform::AttributedString(QStringLiteral("From RTF")));
+
+    struct Case
+    {
+        const char *name;
+        const KPConverterHost::Loop &loop;
+        qint64 code;
+        const char *property;
+        QByteArray input;
+        std::function<void(const RequestContext &)> check;
+    };
+    const QList<Case> cases {
+        { "a map picture of a branch from the window", word, KPCVT_REQUEST_MISSING_IMAGE,
+            "MissingImageURI", "kpcvt://MindMapPreview/B-1",
+            [&](const RequestContext &c) {
+                EXPECT_EQ(c.data("MissingImage"), "PICTURE");
+                EXPECT_EQ(asked.value(0), QStringLiteral("image/png 1024x1024 B-1"));
+            } },
+        { "no window, no map picture", windowless, KPCVT_REQUEST_MISSING_IMAGE, "MissingImageURI",
+            "kpcvt://MindMapPreview/",
+            [](const RequestContext &c) { EXPECT_EQ(c.data("MissingImage"), "<none>"); } },
+        { "a picture nobody has", word, KPCVT_REQUEST_MISSING_IMAGE, "MissingImageURI",
+            "file:/gone/x.png",
+            [&](const RequestContext &c) { EXPECT_EQ(c.string("MissingImageURI"), notFound); } },
+        { "the slide host re-encodes pictures", powerPoint, KPCVT_REQUEST_MISSING_IMAGE,
+            "MissingImageURI", "file:" + jpeg.toUtf8(),
+            [&](const RequestContext &c) {
+                EXPECT_TRUE(c.data("MissingImage").startsWith("\x89PNG"));
+            } },
+        { "and falls back on the missing picture", powerPoint, KPCVT_REQUEST_MISSING_IMAGE,
+            "MissingImageURI", "file:/gone/x.png",
+            [&](const RequestContext &c) { EXPECT_EQ(c.string("MissingImageURI"), notFound); } },
+        { "importers have no map yet", imports, KPCVT_REQUEST_MISSING_IMAGE, "MissingImageURI",
+            "file:/gone/x.png",
+            [&](const RequestContext &c) { EXPECT_EQ(c.string("MissingImageURI"), notFound); } },
+        { "a media-library path the catalog lacks", word, KPCVT_REQUEST_MISSING_FILE, "MissingFile",
+            "$MMCDIR\\Icons\\gone.png",
+            [](const RequestContext &c) {
+                EXPECT_EQ(c.string("MissingFile"), QStringLiteral("$MMCDIR\\Icons\\gone.png"));
+            } },
+        { "a plain path, cleaned", powerPoint, KPCVT_REQUEST_MISSING_FILE, "MissingFile",
+            "/a/b/../c.png",
+            [](const RequestContext &c) {
+                EXPECT_EQ(c.string("MissingFile"), QStringLiteral("/a/c.png"));
+            } },
+        { "HTML to a Word document", word, KPCVT_REQUEST_HTML2WORDML, "Html2WordML",
+            "<p>Note <b>text</b></p>",
+            [](const RequestContext &c) {
+                const auto docx = QNZipArchive::initWithData(c.data("Html2WordML"));
+                ASSERT_TRUE(docx);
+                EXPECT_TRUE(docx->dataByPath(QStringLiteral("word/document.xml")).contains("text"));
+            } },
+        { "RTF to a Word document", word, KPCVT_REQUEST_RTF2WORDML, "Rtf2WordML", rtf,
+            [](const RequestContext &c) {
+                const auto docx = QNZipArchive::initWithData(c.data("Rtf2WordML"));
+                ASSERT_TRUE(docx);
+                EXPECT_TRUE(
+                    docx->dataByPath(QStringLiteral("word/document.xml")).contains("From RTF"));
+            } },
+        { "no RTF clears the request", word, KPCVT_REQUEST_RTF2WORDML, "Rtf2WordML", {},
+            [](const RequestContext &c) { EXPECT_EQ(c.data("Rtf2WordML"), "<none>"); } },
+        { "HTML to plain text", powerPoint, KPCVT_REQUEST_HTML2UTF8, "HtmlML2UTF8",
+            "<p>Caf\xc3\xa9 <i>au</i> lait</p>",
+            [](const RequestContext &c) {
+                EXPECT_EQ(
+                    QString::fromUtf8(c.data("HtmlML2UTF8")), QStringLiteral("Caf\u00e9 au lait"));
+            } },
+        { "RTF to plain text", powerPoint, KPCVT_REQUEST_RTF2UTF8, "Rtf2UTF8", rtf,
+            [](const RequestContext &c) { EXPECT_EQ(c.data("Rtf2UTF8"), "From RTF"); } },
+        { "slide text to HTML", imports, KPCVT_REQUEST_WORDML2HTML, "WordML2Html",
+            "<w:document><w:body><p:txBody><a:p><a:r><a:t>Slide "
+            "&lt;text&gt;</a:t></a:r></a:p></p:txBody></w:body></w:document>",
+            [](const RequestContext &c) {
+                QTextDocument html;
+                html.setHtml(QString::fromUtf8(c.data("WordML2Html")));
+                EXPECT_EQ(html.toPlainText(), QStringLiteral("Slide <text>\n"));
+            } },
+        { "no slide text clears the request", imports, KPCVT_REQUEST_WORDML2HTML, "WordML2Html",
+            "<w:document/>",
+            [](const RequestContext &c) { EXPECT_EQ(c.data("WordML2Html"), "<none>"); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestContext request;
+        if (!c.input.isEmpty()) {
+            if (QByteArray(c.property).startsWith("Missing"))
+                KPCvtSetPropertyStr(request.context, c.property, c.input.constData());
+            else
+                KPConverterHost::setPropertyData(request.context, c.property, c.input);
+        }
+        ASSERT_TRUE(c.loop.answers.contains(c.code));
+        c.loop.answers.value(c.code)(request.context);
+        c.check(request);
+    }
+}
+
+TEST_F(ConverterExportTest, OptionSetsBecomeConverterProperties)
+{
+    RequestContext word;
+    KPWordConverter::setWordOptionProperties(word.context, {});
+    const auto wordInt
+        = [&](const char *name) { return KPCvtGetPropertyInt(word.context, name, -9); };
+    for (const char *name :
+        { "msword-branch-textnotes", "msword-branch-connections", "msword-mindmap_preview",
+            "msword-table_of_contents", "msword-display_name_of_objects" })
+        EXPECT_EQ(wordInt(name), 1) << name;
+    for (const char *name :
+        { "msword-bibliography", "msword-citations", "msword-include_title_page",
+            "msword-attached-image_as_hypelink", "msword-attached-image_in_document" })
+        EXPECT_EQ(wordInt(name), 0) << name;
+    EXPECT_EQ(wordInt("msword-numbering_until"), 2);
+    EXPECT_EQ(word.string("msword-default_doc_language"), QStringLiteral("<none>"));
+    KPWordConverter::setWordOptionProperties(word.context,
+        { { QStringLiteral("WordExport_ExportAttachedPictureType"), 2 },
+            { QStringLiteral("WordExport_ExportBibliography"), 1 },
+            { QStringLiteral("WordExport_ExportTextNotes"), false } });
+    EXPECT_EQ(wordInt("msword-attached-image_in_document"), 1);
+    EXPECT_EQ(wordInt("msword-attached-image_as_hypelink"), 0);
+    EXPECT_EQ(wordInt("msword-citations"), 1);
+    EXPECT_EQ(wordInt("msword-branch-textnotes"), 0);
+
+    // The branch to export and the filter, one text or a list, in order.
+    for (const QVariant &filter : { QVariant(QStringLiteral("u1")),
+             QVariant(QStringList { QStringLiteral("u1"), QStringLiteral("u2") }) }) {
+        RequestContext common;
+        KPConverterExport::setCommonProperties(common.context, QStringLiteral("/w/map.ZTDX"),
+            QStringLiteral("/out/x.docx"), "application/msword-docx", QStringLiteral("/t.dotx"),
+            { { QStringLiteral("selectedRootBranch"), QStringLiteral("root") },
+                { QStringLiteral("branchesFilter"), filter } });
+        EXPECT_EQ(common.string("InputFileFormat"), QStringLiteral("application/zentaly"));
+        EXPECT_EQ(common.string("RootBranchToExport"), QStringLiteral("root"));
+        const QStringList expected = filter.toStringList();
+        ASSERT_EQ(
+            KPCvtGetPropertyCount(common.context, "FilteredBranchesToExport"), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(QString::fromUtf8(KPCvtGetPropertyStrWithIndex(
+                          common.context, "FilteredBranchesToExport", i, "")),
+                expected[i]);
+    }
+
+    RequestContext slides;
+    KPPowerPointExporter::setPowerPointOptionProperties(slides.context, {});
+    const auto slideInt
+        = [&](const char *name) { return KPCvtGetPropertyInt(slides.context, name, -9); };
+    for (const char *name :
+        { "powerpoint-branch-textnotes", "powerpoint-empty-slide", "powerpoint-numbering" })
+        EXPECT_EQ(slideInt(name), 1) << name;
+    for (const char *name : { "powerpoint-mindmap_preview", "powerpoint-attached-video_in_document",
+             "powerpoint-attached-image_as_hypelink" })
+        EXPECT_EQ(slideInt(name), 0) << name;
+
+    // A named template is passed on even when the bundle lacks it; the
+    // run's resources folder wins over the set's.
+    EXPECT_TRUE(KPPowerPointExporter::templatePath(
+        { { QStringLiteral("PowerPointExport_TemplateFile"), QStringLiteral("Nowhere.potx") } })
+                    .endsWith(QStringLiteral("/Nowhere.potx")));
+    const QVariantMap set { { QStringLiteral("PowerPointExport_OutputResourcePath"),
+        QStringLiteral("/set") } };
+    EXPECT_EQ(KPPowerPointExporter::runOptions(set, QStringLiteral("/run"))
+                  .value(QStringLiteral("PowerPointExport_OutputResourcePath")),
+        QStringLiteral("/run"));
+    EXPECT_FALSE(KPPowerPointExporter::runOptions(set, {}).contains(
+        QStringLiteral("PowerPointExport_OutputResourcePath")));
+}
+
+TEST_F(ConverterExportTest, ConverterImportersCheckThePackageFirst)
+{
+    QNZipArchive other;
+    other.setDataForFilePath("<x/>", QStringLiteral("content.xml"));
+    QNZipArchive word;
+    word.setDataForFilePath("<w:document/>", QStringLiteral("WORD/Document.xml"));
+    struct Case
+    {
+        QByteArray data;
+        bool valid;
+        QString reason;
+    };
+    for (const Case &c :
+        { Case { "no zip", false, QStringLiteral("Unsupported format or broken document content") },
+            Case { other.getZipData(), false, QStringLiteral("Unsupported format") },
+            Case { word.getZipData(), true, QString() } }) {
+        KPDOCXDocumentImporter importer;
+        platform::Error error;
+        EXPECT_EQ(importer.isValidSourceData(c.data, &error), c.valid);
+        EXPECT_EQ(error.localizedFailureReason, c.reason);
+    }
+}
+
+TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
+{
+    // The converter writes the older package from this map.
+    const QString package = dir.filePath(QStringLiteral("map.ztdx"));
+    const QString older = dir.filePath(QStringLiteral("map.ztd"));
+    QFile file(package);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(KPDocumentPackage::zipData(*node(), nullptr));
+    file.close();
+    KPCvtContext *context = KPCvtContextCreate();
+    KPConverterExport::setCommonProperties(context, package, older, "application/zentalymac",
+        QDir(KPConverterExport::resourcesFolder()).filePath(QStringLiteral("ztd/template.ztd")),
+        {});
+    ASSERT_EQ(KPConverterHost::run(context, {}), 0)
+        << KPCvtGetPropertyStr(context, "KPCvt_Error", "");
+    KPCvtContextRelease(context);
+
+    KPDocument imported;
+    platform::Error error;
+    const QStringList before = workFolders(QStringLiteral("zentaly-import-*"));
+    ASSERT_TRUE(imported.readFromData(contents(older), KPDocument::ZentalyMacDocumentType, &error))
+        << error.localizedFailureReason.toStdString();
+    ASSERT_EQ(imported.documentNode()->rootBranches().size(), 1);
+    const auto importedRoot = imported.documentNode()->rootBranches().constFirst();
+    EXPECT_EQ(importedRoot->title(), QStringLiteral("Root"));
+    QStringList titles;
+    for (const auto &child : importedRoot->branches())
+        titles << child->title();
+    EXPECT_EQ(titles, (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
+    EXPECT_EQ(workFolders(QStringLiteral("zentaly-import-*")), before);
+
+    // A package the converter cannot read fails with its reason.
+    QNZipArchive broken;
+    broken.setDataForFilePath("<document", QStringLiteral("contents.xml"));
+    KPDocument failed;
+    error = {};
+    EXPECT_FALSE(
+        failed.readFromData(broken.getZipData(), KPDocument::ZentalyMacDocumentType, &error));
+    EXPECT_FALSE(error.localizedFailureReason.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConverterExportTest, AdditionalFoldersGoBesideThePackageUnderSafeNames)
+{
+    const QString linked = dir.filePath(QStringLiteral("linked.txt"));
+    QFile file(linked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("linked");
+    file.close();
+    QVariantMap &info = KPDocumentPackage::additionalFolders(*node());
+    info.insert(QStringLiteral("//folders//"),
+        QStringList { QStringLiteral("../up/docs"), QStringLiteral("gone") });
+    info.insert(QStringLiteral("../up/docs"),
+        QVariantMap { { QStringLiteral("files"),
+                          QStringList { linked, QStringLiteral("/gone/one.txt"),
+                              QStringLiteral("/gone/two.txt"), QStringLiteral("local:kept.txt"),
+                              QStringLiteral("/held/../../note.txt") } },
+            { QStringLiteral("datas"),
+                QVariantMap { { QStringLiteral("/held/../../note.txt"), QByteArray("held") } } } });
+    info.insert(QStringLiteral("gone"),
+        QVariantMap { { QStringLiteral("selected"), 1 },
+            { QStringLiteral("path"), dir.filePath(QStringLiteral("no-folder")) } });
+
+    struct Case
+    {
+        const char *name;
+        int answer; // the button every alert gets: 0 Continue, 1 Skip All, 2 Cancel
+        QStringList alerts;
+        bool converted;
+    };
+    const QString file1
+        = QStringLiteral("File /gone/one.txt not found. | Do you want to continue export anyway?");
+    const QString file2
+        = QStringLiteral("File /gone/two.txt not found. | Do you want to continue export anyway?");
+    const QString folder
+        = QStringLiteral("Folder %1 not found. | Do you want to continue export anyway?")
+              .arg(dir.filePath(QStringLiteral("no-folder")));
+    for (const Case &c : { Case { "continue", 0, { file1, file2, folder }, true },
+             // Skip All passes over the second file; the folder's alert has
+             // no such button, and its second one is Cancel.
+             Case { "skip all", 1, { file1, folder }, false },
+             Case { "cancel", 2, { file1 }, false } }) {
+        SCOPED_TRACE(c.name);
+        alerts.alerts.clear();
+        alerts.answer = c.answer;
+        QStringList copied;
+        bool converted = false;
+        const auto run = [&] {
+            KPConverterExport::exportThroughPackage(*node(),
+                dir.filePath(QStringLiteral("out.docx")),
+                { "KPWordExportException", QStringLiteral("Failed to write docx file"),
+                    [&](const QString &package, const QString &output) {
+                        converted = true;
+                        QDirIterator files(
+                            QFileInfo(package).path(), QDir::Files, QDirIterator::Subdirectories);
+                        while (files.hasNext())
+                            copied
+                                << QDir(QFileInfo(package).path()).relativeFilePath(files.next());
+                        copied.sort();
+                        QFile out(output);
+                        return out.open(QIODevice::WriteOnly) && out.write("docx") == 4;
+                    } });
+        };
+        if (c.converted) {
+            run();
+            // The keys' separators and dots make no path out of the working folder.
+            EXPECT_EQ(copied,
+                (QStringList { QStringLiteral("_up_docs/linked.txt"),
+                    QStringLiteral("_up_docs/note.txt"), QStringLiteral("out.ztdx") }));
+            EXPECT_EQ(contents(dir.filePath(QStringLiteral("out.docx"))), QByteArray("docx"));
+        } else {
+            try {
+                run();
+                ADD_FAILURE() << "no failure";
+            } catch (const KPConverterExportException &failure) {
+                EXPECT_STREQ(failure.name(), "KPWordExportException");
+                EXPECT_STREQ(failure.what(), "Cancelled by user");
+            }
+        }
+        EXPECT_EQ(converted, c.converted);
+        EXPECT_EQ(alerts.alerts, c.alerts);
+    }
+}
+
+} // namespace
