@@ -701,6 +701,13 @@ QWidget *KPExportPanelController::buildWordPane()
     _wordBibliographyThemePopUpButton->setObjectName(wordTheme);
     KPWordBibliographyStyles::reloadPopUpButton(*_wordBibliographyThemePopUpButton);
     _wordBibliographyThemePopUpButton->setCurrentIndex(0);
+    if (!_wordBibliographyStyles)
+        _wordBibliographyStyles = new KPWordBibliographyStyles(this);
+    connect(_wordBibliographyThemePopUpButton, &QComboBox::activated, this, [this] {
+        if (_wordBibliographyThemePopUpButton)
+            _wordBibliographyStyles->popUpChoiceChanged(
+                *_wordBibliographyThemePopUpButton, _exportPanel);
+    });
     form->addRow(tr("Bibliography style:"), _wordBibliographyThemePopUpButton);
     layout->addLayout(form);
     layout->addStretch();

@@ -16,6 +16,7 @@ class KPDocumentNode;
 class KPPictureExportViewController;
 class KPSelectRootPanelController;
 class KPWindowController;
+class KPWordBibliographyStyles;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -197,6 +198,7 @@ private:
     QPointer<QCheckBox> _wordMapImageButton;
     QPointer<QButtonGroup> _wordPictureExportTypeMatrix;
     QPointer<QComboBox> _wordBibliographyThemePopUpButton;
+    QPointer<KPWordBibliographyStyles> _wordBibliographyStyles;
     // The PowerPoint pane; its other controls edit the stored set directly.
     QPointer<QListWidget> _pptImageViewIB;
     QPointer<QCheckBox> _powerPointUseCustomTemplateButton;

@@ -1,10 +1,13 @@
 #include "importexport/KPWordBibliographyStyles.h"
 
+#include "importexport/KPBibliographyOnlineReferencing.h"
+
 #include "importexport/KPExportFiles.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -195,6 +198,71 @@ QUrl KPWordBibliographyStyles::stylesHost()
         || (host.scheme() == QLatin1String("http") && isLoopback(host.host())))
         return host.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     return {};
+}
+
+bool KPWordBibliographyStyles::canSearchAdditionalStyles()
+{
+    return !stylesHost().isEmpty() && KPBibliographyOnlineReferencing::hasPages();
+}
+
+void KPWordBibliographyStyles::popUpChoiceChanged(QComboBox &popup, QWidget *parent)
+{
+    const qint64 tag = popup.currentData().toLongLong();
+    if (tag != searchAdditionalStylesTag) {
+        _wordBibliographyThemeTag = tag;
+        return;
+    }
+    if (runSearchPanel(parent) == 1)
+        reloadPopUpButton(popup);
+    const int index = popup.findData(_wordBibliographyThemeTag);
+    popup.setCurrentIndex(index >= 0 ? index : 0);
+}
+
+int KPWordBibliographyStyles::runSearchPanel(QWidget *parent)
+{
+    if (!canSearchAdditionalStyles())
+        return 0;
+    KPBibliographyOnlineReferencing *referencing
+        = KPBibliographyOnlineReferencing::initWithSource(QStringLiteral("CSL-Styles"));
+    referencing->setHomeURL(searchPageURL());
+    if (!_wordSearchCSLStylesPanel) {
+        _wordSearchCSLStylesPanel = new QDialog(parent);
+        _wordSearchCSLStylesPanel->setObjectName(QStringLiteral("searchCSLStylesPanel"));
+        _wordSearchCSLStylesPanel->setWindowTitle(
+            platform::Bundle::main().localizedString(QStringLiteral("Citation Styles")));
+        _wordSearchCSLStylesPanel->resize(720, 560);
+    }
+    QDialog &panel = *_wordSearchCSLStylesPanel;
+    panel.setWindowModality(Qt::ApplicationModal);
+    referencing->placeInView(&panel);
+    QString installing;
+    const QMetaObject::Connection completed = connect(referencing,
+        &KPBibliographyOnlineReferencing::referencingComplete, &panel,
+        [this, &installing](const QVariant &result, bool hasResult) {
+            if (!hasResult || !installing.isEmpty())
+                return;
+            const QVariantMap answer = result.toMap();
+            installing = answer.value(QStringLiteral("styleid")).toString();
+            if (!installFromSearchResult(result))
+                installing.clear();
+        });
+    // A failed download leaves the panel open for another choice.
+    const QMetaObject::Connection installed = connect(this, &KPWordBibliographyStyles::installFinished,
+        &panel, [this, &panel, &installing](const QString &styleId, qint64 tag) {
+            if (styleId != installing)
+                return;
+            installing.clear();
+            if (tag > 0) {
+                _wordBibliographyThemeTag = tag;
+                panel.done(1);
+            }
+        });
+    panel.setResult(0);
+    const int code = panel.exec();
+    disconnect(completed);
+    disconnect(installed);
+    referencing->removeFromView(&panel);
+    return code == 1 ? 1 : 0;
 }
 
 QUrl KPWordBibliographyStyles::searchPageURL()

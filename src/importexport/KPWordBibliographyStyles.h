@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -73,7 +75,8 @@ public:
     // The service's origin from "KPCitationStylesHost"; empty when none is
     // set or it is not allowed (no https and not the loopback host).
     static QUrl stylesHost();
-    static bool canSearchAdditionalStyles() { return !stylesHost().isEmpty(); }
+    // A host is set and the web host shows its pages.
+    static bool canSearchAdditionalStyles();
     // The service's search page for the current language; empty without host.
     static QUrl searchPageURL();
     static QString stylesFolder();
@@ -91,6 +94,17 @@ public:
     // "styleid" starts an installation; false for any other answer.
     bool installFromSearchResult(const QVariant &result);
 
+    // The popup's choice: a style is remembered; the search item runs the
+    // search panel, after which the popup shows the style installed there,
+    // or the style chosen before.
+    void popUpChoiceChanged(QComboBox &popup, QWidget *parent);
+    qint64 chosenTag() const { return _wordBibliographyThemeTag; }
+    void setChosenTag(qint64 tag) { _wordBibliographyThemeTag = tag; }
+    // The search panel, application-modal: 1 once a style was installed
+    // from the service's page, 0 when the panel was closed.
+    int runSearchPanel(QWidget *parent);
+    QDialog *searchPanel() const { return _wordSearchCSLStylesPanel; }
+
 Q_SIGNALS:
     void installFinished(const QString &styleId, qint64 tag);
 
@@ -100,4 +114,6 @@ private:
     QNetworkAccessManager *_network = nullptr;
     QHash<QString, QString> _pending; // style id to title
     int _timeout = 30000;
+    qint64 _wordBibliographyThemeTag = templateDefinedTag;
+    QPointer<QDialog> _wordSearchCSLStylesPanel;
 };

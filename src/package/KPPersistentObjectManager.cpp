@@ -4,7 +4,7 @@
 #include "package/KPPersistentObject.h"
 
 #include <QMetaObject>
-#include <QUuid>
+#include "foundation/text/NSStringUUID.h"
 
 #include <initializer_list>
 
@@ -53,7 +53,7 @@ KPPersistentObjectManager::~KPPersistentObjectManager()
 
 QString KPPersistentObjectManager::createObjectId()
 {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    return NSStringUUID::bracketedUUID();
 }
 
 void KPPersistentObjectManager::registerClass(const QMetaObject &metaObject)

@@ -8,6 +8,7 @@
 #include "widgets/QNProgressPanel.h"
 #include "window/KPWindowController.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -463,6 +464,53 @@ QByteArray generatePNGPreviewWithMaxImageSize(
     const QImage image
         = generateExportPictureWithOptions(window, allInclusiveOptions(PNG, rootUID), maxImageSize);
     return image.isNull() ? QByteArray() : mappreviewdetail::encodeImage(image, "png", -1, false);
+}
+
+QString previewCacheKey(const QString &prefix, qint32 tag)
+{
+    QString subtype;
+    const QString name = KPDocumentLayoutNameAndSubtypeForTag(tag, &subtype);
+    return subtype.isEmpty() ? QString(prefix + name) : QString(prefix + name + QLatin1Char('_') + subtype);
+}
+
+QImage fastDocumentPreview(KPWindowController &window)
+{
+    using namespace mappreviewdetail;
+    const qint32 tag = shownLayout(window);
+    const QString key = previewCacheKey(QStringLiteral("img_"), tag);
+    QHash<QString, QVariant> &cache = window.cachedPreview();
+    if (const auto cached = cache.constFind(key); cached != cache.cend())
+        return cached->value<QImage>();
+    if (!onMainThread())
+        return {};
+    QImage image;
+    switch (KPDocumentLayoutTypeForTag(tag)) {
+    case KPDocumentLayoutTypeMap:
+        image = generateExportPictureWithOptions(
+            window, allInclusiveOptions(PNG), QSizeF(2048, 2048));
+        break;
+    case KPDocumentLayoutTypeOutline:
+    case KPDocumentLayoutTypeGantt:
+        // What the user sees of it: the scroll view around the document view.
+        if (QWidget *view = window.documentView()) {
+            QWidget *shown = view;
+            for (QWidget *up = view->parentWidget(); up; up = up->parentWidget()) {
+                if (qobject_cast<QAbstractScrollArea *>(up)) {
+                    shown = up;
+                    break;
+                }
+            }
+            image = shown->grab().toImage();
+        }
+        break;
+    default:
+        break; // the web-drawn layouts have no view here to take a picture of
+    }
+    if (image.isNull())
+        cache.remove(key);
+    else
+        cache.insert(key, image);
+    return image;
 }
 
 QImage generateMapImageForRootBranch(KPWindowController &window, KPBranchNode *branch)

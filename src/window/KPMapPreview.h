@@ -95,6 +95,15 @@ KPComposedPicture imageForOutline(KPWindowController &window);
 KPComposedPicture imageForGantt(KPWindowController &window);
 KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag = -1);
 
+// The cache key of a picture of the layout: the prefix, the layout's name and,
+// for the kanban and year-wheel tags, "_" and the subtype ("img_mindmap",
+// "data_kanban_completion").
+QString previewCacheKey(const QString &prefix, qint32 tag);
+// The picture stored with a save, taken from the window's preview cache
+// when there: the map at 2048 points at most with every inclusion, the
+// visible part of the outline or Gantt chart; null for the other layouts.
+QImage fastDocumentPreview(KPWindowController &window);
+
 // The map laid out with the branch as its focus, at its own size.
 QImage generateMapImageForRootBranch(KPWindowController &window, KPBranchNode *branch);
 

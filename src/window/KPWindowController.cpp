@@ -4,6 +4,7 @@
 #include "window/KPLegendHosting.h"
 #include "window/KPPresentationState.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPMapPreview.h"
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGalleries.h"
@@ -20,6 +21,7 @@
 #include "model/KPTextNode.h"
 #include "model/KPUndoPause.h"
 #include "package/KPDocument.h"
+#include "package/KPDocumentPackage.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
@@ -35,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -42,6 +45,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
 #include <utility>
 
 const QString KPWindowController::DocumentWillChangeNotification
@@ -291,6 +295,7 @@ void KPWindowController::observeDocument()
         center.addObserver(this, platform::UndoManager::DidOpenUndoGroupNotification, undo,
             [this](const platform::Notification &) { undoDidOpenGroup(); });
         const auto changed = [this](const platform::Notification &) {
+            _cachedPreview.clear();
             invalidateValidationFacts(true);
             validateActions();
         };
@@ -464,6 +469,34 @@ void KPWindowController::documentWillSave()
         KPSpellCheckingController::sharedController().flushIgnoredWords(node);
         node->saveIgnoredWords();
     }
+    if (layoutContext())
+        savePreviewImages();
+}
+
+void KPWindowController::savePreviewImages()
+{
+    KPDocumentNode *node = documentNode();
+    if (!node || QThread::currentThread() != thread())
+        return;
+    const QString key = KPMapPreview::previewCacheKey(QStringLiteral("data_"), _documentLayout);
+    if (const auto cached = _cachedPreview.constFind(key); cached != _cachedPreview.cend()) {
+        KPDocumentPackage::setPreviewData(*node, cached->toByteArray(), 3);
+        return;
+    }
+    const QImage preview = KPMapPreview::fastDocumentPreview(*this);
+    if (preview.isNull()) {
+        // No picture of this layout can be made here: the file keeps no
+        // picture of another layout or of an earlier state either.
+        _cachedPreview.remove(key);
+        KPDocumentPackage::setPreviewData(*node, QByteArray(), 3);
+        return;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    preview.save(&buffer, "PNG");
+    KPDocumentPackage::setPreviewData(*node, png, 3);
+    _cachedPreview.insert(key, png);
 }
 
 void KPWindowController::currentToolDiscardedWithKeyCode(int key)

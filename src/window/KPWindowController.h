@@ -106,8 +106,14 @@ public:
     QMainWindow *handOverWindow();
     // Drops every view and companion; runs again from the destructor.
     void cleanup();
-    // Commits the editing in progress before the document is written.
+    // Commits the editing in progress before the document is written and
+    // stores the preview picture of the shown layout.
     void documentWillSave();
+    // Pictures of the document as it is now, by key; emptied by every change
+    // (a closed undo group, an undo, a redo), so saving again without one
+    // reuses them.
+    QHash<QString, QVariant> &cachedPreview() { return _cachedPreview; }
+    void savePreviewImages();
 
     // The text-note editor (KPTextNoteEditing.cpp), made on first use; none
     // when no inspector layer is installed.
@@ -716,6 +722,7 @@ private:
     // The print layout's view, once installed and asked for.
     QPointer<QWidget> _printLayoutView;
     QHash<qint32, qint32> _lastSubLayout;
+    QHash<QString, QVariant> _cachedPreview;
     qint32 _documentLayout = -1;
     bool _pendingSelectionChange = false;
     bool _shownOnce = false;

@@ -1,4 +1,5 @@
 #include "importexport/KPWordBibliographyStyles.h"
+#include "importexport/KPBibliographyOnlineReferencing.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>
@@ -10,6 +11,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,10 +120,10 @@ TEST(BibliographyStyles, WithoutAHostThePopUpHoldsTheBuiltInStylesAndADisabledSe
         -1);
     fixture.defaults.setString(
         QStringLiteral("KPCitationStylesHost"), QStringLiteral("http://styles.example"));
-    EXPECT_FALSE(Styles::canSearchAdditionalStyles());
+    EXPECT_TRUE(Styles::stylesHost().isEmpty());
     fixture.defaults.setString(
         QStringLiteral("KPCitationStylesHost"), QStringLiteral("https://styles.example"));
-    EXPECT_TRUE(Styles::canSearchAdditionalStyles());
+    EXPECT_FALSE(Styles::stylesHost().isEmpty());
     EXPECT_TRUE(Styles::searchPageURL().toString().startsWith(
         QLatin1String("https://styles.example/desktop/citationstyles?language=")));
 }
@@ -227,4 +230,57 @@ TEST(BibliographyStyles, DocumentsKeepTheirStyleWhenAnotherIsRemoved)
     EXPECT_EQ(Styles::bibliographyStyleTagForOptions(usesB), -1);
     EXPECT_TRUE(Styles::bibliographyStyleInfoForOptions(usesB).isEmpty());
     EXPECT_EQ(Styles::bibliographyStyleTagForOptions(usesBuiltIn), 7);
+}
+
+// The search panel shows the service's page; a style chosen there is
+// installed and becomes the popup's choice, and closing the panel keeps the
+// choice from before. Without the web host's pages there is no search.
+TEST(BibliographyStyles, TheSearchPanelInstallsTheStyleChosenOnThePage)
+{
+    StylesFixture fixture;
+    StyleServer server;
+    server.files.insert(QStringLiteral("/c/chosen.csl"), "<style>C</style>");
+    fixture.defaults.setString(QStringLiteral("KPCitationStylesHost"), server.origin());
+    EXPECT_FALSE(Styles::canSearchAdditionalStyles());
+
+    using Browser = KPBibliographyOnlineReferencing;
+    QStringList pageMessages;
+    QUrl shown;
+    Browser::setPageFactory([&](Browser &browser, QWidget *view) {
+        shown = browser.homeURL();
+        auto *page = new QWidget(view);
+        // The page answers once the panel runs: messages in order.
+        QTimer::singleShot(0, page, [&browser, &pageMessages] {
+            for (const QString &message : std::as_const(pageMessages))
+                browser.postMessage(message);
+        });
+        return page;
+    });
+    ASSERT_TRUE(Styles::canSearchAdditionalStyles());
+
+    QComboBox popup;
+    Styles::reloadPopUpButton(popup);
+    Styles styles;
+    styles.setTimeout(2000);
+    popup.setCurrentIndex(popup.findData(7));
+    styles.popUpChoiceChanged(popup, nullptr);
+    EXPECT_EQ(styles.chosenTag(), 7);
+
+    // Closing without a choice: nothing installed, the earlier style shown.
+    QTimer::singleShot(50, [&styles] { styles.searchPanel()->reject(); });
+    pageMessages = { QStringLiteral("\"nothing\""), QStringLiteral("CANCEL") };
+    popup.setCurrentIndex(popup.findData(Styles::searchAdditionalStylesTag));
+    styles.popUpChoiceChanged(popup, nullptr);
+    EXPECT_EQ(popup.currentData().toLongLong(), 7);
+    EXPECT_TRUE(shown.toString().startsWith(server.origin() + QStringLiteral("/desktop/citationstyles")));
+
+    // A style chosen on the page: installed, listed and chosen.
+    pageMessages = { QStringLiteral("{\"title\":\"Chosen\",\"styleid\":\"%1\"}")
+                         .arg(server.url(QStringLiteral("/c/chosen.csl"))) };
+    popup.setCurrentIndex(popup.findData(Styles::searchAdditionalStylesTag));
+    styles.popUpChoiceChanged(popup, nullptr);
+    EXPECT_EQ(styles.chosenTag(), 1000);
+    EXPECT_EQ(popup.currentData().toLongLong(), 1000);
+    EXPECT_EQ(popup.currentText(), QStringLiteral("Chosen"));
+    Browser::setPageFactory({});
 }

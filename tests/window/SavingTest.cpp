@@ -2,11 +2,17 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Error.h"
+#include "model/KPDocumentLayout.h"
+#include "window/KPMapPreview.h"
 #include "window/KPWindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +26,20 @@ namespace {
 QString shownTitle(QWidget *window)
 {
     return window->windowHandle() ? window->windowHandle()->title() : QString();
+}
+
+QImage savedPreview(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    platform::Error error;
+    auto node = KPDocumentPackage::initWithZipData(file.readAll(), &error);
+    if (!node)
+        return {};
+    const QImage image = QImage::fromData(KPDocumentPackage::previewData(*node), "PNG");
+    node->destroy();
+    return image;
 }
 
 // Saving makes the document unedited: the title loses its mark and quitting
@@ -64,6 +84,9 @@ TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
     trigger("saveDocumentAs");
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_EQ(shownTitle(window), QStringLiteral("plan"));
+    const QImage firstPreview = savedPreview(path);
+    EXPECT_FALSE(firstPreview.isNull()) << "the file holds a picture of the map";
+    EXPECT_TRUE(controller->cachedPreview().contains(QStringLiteral("data_mindmap")));
 
     central->setTitle(QStringLiteral("Plan B"));
     pauseBetweenEdits();
@@ -77,8 +100,11 @@ TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
     EXPECT_EQ(central->title(), QStringLiteral("Plan B"));
     EXPECT_EQ(shownTitle(window), QStringLiteral("plan*"));
 
+    EXPECT_TRUE(controller->cachedPreview().isEmpty()) << "edits make the pictures stale";
     trigger("saveDocument");
     EXPECT_EQ(shownTitle(window), QStringLiteral("plan"));
+    const QImage secondPreview = savedPreview(path);
+    EXPECT_GT(secondPreview.width(), firstPreview.width()) << "the longer title is in the picture";
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_TRUE(application.applicationShouldTerminate());
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
@@ -88,3 +114,21 @@ TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
 }
 
 } // namespace
+
+TEST(Saving, PreviewKeysNameTheLayoutAndItsSubtype)
+{
+    const struct {
+        const char *prefix;
+        qint32 tag;
+        const char *key;
+    } cases[] = {
+        { "data_", KPDocumentLayoutMindmap, "data_mindmap" },
+        { "img_", KPDocumentLayoutOutline, "img_outline" },
+        { "img_", KPDocumentLayoutKanbanCompletion, "img_kanban_completion" },
+        { "data_", KPDocumentLayoutYearwheel2, "data_yearwheel_yearwheel2" },
+    };
+    for (const auto &row : cases) {
+        EXPECT_EQ(KPMapPreview::previewCacheKey(QString::fromLatin1(row.prefix), row.tag),
+            QString::fromLatin1(row.key));
+    }
+}

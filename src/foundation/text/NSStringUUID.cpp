@@ -2,6 +2,7 @@
 
 #include "foundation/text/MD5.h"
 
+#include <QRandomGenerator>
 #include <QUuid>
 
 namespace NSStringUUID {
@@ -15,10 +16,22 @@ namespace {
                 QByteArray(reinterpret_cast<const char *>(bytes), count).toHex().toUpper());
         }
 
+        // Ids only need to be unique, not unpredictable: the system source
+        // QUuid::createUuid reads costs more than the rest of creating a
+        // branch, so version-4 ids come from the seeded global generator.
+        QUuid freshUuid()
+        {
+            quint32 words[4];
+            QRandomGenerator::global()->fillRange(words);
+            QByteArray bytes(reinterpret_cast<const char *>(words), sizeof words);
+            bytes[6] = char((bytes[6] & 0x0f) | 0x40);
+            bytes[8] = char((bytes[8] & 0x3f) | 0x80);
+            return QUuid::fromRfc4122(bytes);
+        }
+
         QString freshHex()
         {
-            const QByteArray bytes = QUuid::createUuid().toRfc4122();
-            return QString::fromLatin1(bytes.toHex().toUpper());
+            return freshUuid().toString(QUuid::Id128).toUpper();
         }
 
     } // namespace uuiddetail
@@ -26,14 +39,12 @@ namespace {
 
 QString UUID()
 {
-    const QString hex = uuiddetail::freshHex();
-    return hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4)
-        + QLatin1Char('-') + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
+    return uuiddetail::freshUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
 QString bracketedUUID()
 {
-    return QLatin1Char('{') + UUID() + QLatin1Char('}');
+    return uuiddetail::freshUuid().toString(QUuid::WithBraces).toUpper();
 }
 
 QString uniqueId()

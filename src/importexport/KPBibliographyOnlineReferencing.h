@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+// The browser that shows the online service's referencing pages for one
+// source ("CSL-Styles" for citation styles), one shared browser per source.
+// The pages themselves are drawn by a page widget the web host installs;
+// without one there is nothing to show, and callers offer no search.
+//
+//     auto *browser = KPBibliographyOnlineReferencing::initWithSource(
+//         QStringLiteral("CSL-Styles"));
+//     browser->setHomeURL(page);
+//     browser->placeInView(panelContent);
+//     connect(browser, &KPBibliographyOnlineReferencing::referencingComplete, ...);
+//
+// Main thread only.
+class KPBibliographyOnlineReferencing : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the widget that shows the browser's home page inside the view
+    // and hands the page's messages to postMessage.
+    using PageFactory = std::function<QWidget *(KPBibliographyOnlineReferencing &, QWidget *view)>;
+    static void setPageFactory(PageFactory factory);
+    static bool hasPages();
+
+    static KPBibliographyOnlineReferencing *initWithSource(const QString &source);
+
+    QString source() const { return _source; }
+    QUrl homeURL() const { return _homeURL; }
+    void setHomeURL(const QUrl &url);
+    // Puts the page into the view, filling it; null without a page factory.
+    QWidget *placeInView(QWidget *view);
+    // Takes the page out of the view (out of any view when none is given).
+    void removeFromView(QWidget *view = nullptr);
+
+    // A message of the page: JSON text. An object or an array is the result,
+    // "CANCEL" an empty array; anything else completes without a result.
+    void postMessage(const QString &message);
+
+Q_SIGNALS:
+    void homeURLChanged(const QUrl &url);
+    // hasResult is false for a message that carried no answer.
+    void referencingComplete(const QVariant &result, bool hasResult);
+
+private:
+    explicit KPBibliographyOnlineReferencing(const QString &source);
+
+    QString _source;
+    QUrl _homeURL;
+    QPointer<QWidget> _page;
+};
