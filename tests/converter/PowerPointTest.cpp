@@ -498,6 +498,27 @@ TEST_F(PowerPoint, FailuresEndTheRunWithAnError)
     }
 }
 
+// An office suite opens the presentation and shows the slide titles.
+TEST_F(PowerPoint, AcceptedByAnOfficeSuite)
+{
+    if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-branch-comments", "1" },
+        { "powerpoint-attached-hypelink", "1" } });
+    const std::string convert = "cd '" + dir.string() + "' && HOME='" + dir.string()
+        + "' libreoffice --headless --convert-to pdf --outdir '" + dir.string() + "' '" + pptx + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    FILE *pipe = popen(("pdftotext '" + (dir / "out.pdf").string() + "' - 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string shown;
+    char buffer[512];
+    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
+        shown.append(buffer, read);
+    pclose(pipe);
+    for (const char *title : { "Root", "A1a", "Site" })
+        EXPECT_NE(shown.find(title), std::string::npos) << title;
+}
+
 TEST(PowerPointShapes, AutofitScalesLongAndManyParagraphTexts)
 {
     PoolScope pool;

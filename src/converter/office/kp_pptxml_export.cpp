@@ -216,6 +216,7 @@ void kp_PPTXML_export::addBranchToExport(XMLElement *branch)
 
 bool kp_PPTXML_export::_prepareDocument()
 {
+    document->preloadStyles();
     rootBranch = nullptr;
     CLArray *tops = document->rootBranches();
     if (!tops || tops->count() == 0)
