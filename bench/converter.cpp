@@ -1,12 +1,19 @@
 // Converting the large package to the intermediate document and back, beside
-// opening and saving the same package. The conversions go through the C
+// opening and saving the same package, and the same package to a Word
+// document and that document back. The conversions go through the C
 // interface with this thread as host, from file to file, as the application
 // runs them; open and save work on the bytes in memory. Every figure is wall
 // time (the conversion runs on the converter's worker thread), and the ratio
-// of each direction's median to the median open plus save is printed last.
+// of each direction's median to the median open plus save is printed last,
+// with the Word export's to the save and the Word import's to the open.
 #include "ConverterHost.h"
 #include "LargePackage.h"
 
+#include "core/CLAutoreleasePool.h"
+#include "core/CLData.h"
+#include "core/CLZipFileWrapper.h"
+
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -28,6 +35,9 @@ struct Paths
     std::string intermediate = dir.filePath(QStringLiteral("large.kpd")).toStdString();
     std::string back = dir.filePath(QStringLiteral("back.ztdx")).toStdString();
     std::string files = dir.filePath(QStringLiteral("files")).toStdString();
+    std::string wordTemplate = dir.filePath(QStringLiteral("template.dotx")).toStdString();
+    std::string word = dir.filePath(QStringLiteral("large.docx")).toStdString();
+    std::string fromWord = dir.filePath(QStringLiteral("word.kpd")).toStdString();
 };
 
 const Paths &paths()
@@ -59,6 +69,38 @@ std::string nativeToIntermediate()
 std::string intermediateToNative()
 {
     return convert(paths().intermediate, paths().back, resourcesPath() + "/ztdx/blank.ztdx");
+}
+
+std::string nativeToWord()
+{
+    return convert(paths().native, paths().word, paths().wordTemplate);
+}
+
+std::string wordToIntermediate()
+{
+    return convert(paths().word, paths().fromWord, {});
+}
+
+// The resources' Word template folder zipped, as the application hands it over.
+bool writeWordTemplate()
+{
+    CLAutoreleasePool *pool = CLAutoreleasePool::alloc()->init();
+    const QString folder = QString::fromStdString(resourcesPath() + "/word-template");
+    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        QFile file(entries.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        const QString name = QDir(folder).relativeFilePath(file.fileName());
+        zip->addFileWrapperAtPath(name.toUtf8().constData())
+            ->setRegularFileContents(CLData::dataWithBytesLength(bytes.constData(), size_t(bytes.size())));
+    }
+    const bool written = zip->writeToFileAtomicallyUpdateFilenames(paths().wordTemplate.c_str(), true, false);
+    zip->release();
+    pool->release();
+    return written;
 }
 
 void BM_PackageOpen(benchmark::State &state)
@@ -117,6 +159,18 @@ BENCHMARK(BM_IntermediateToNative)
     ->UseRealTime()
     ->Repetitions(repetitions);
 
+void BM_NativeToWord(benchmark::State &state)
+{
+    runConversion(state, nativeToWord);
+}
+BENCHMARK(BM_NativeToWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+
+void BM_WordToIntermediate(benchmark::State &state)
+{
+    runConversion(state, wordToIntermediate);
+}
+BENCHMARK(BM_WordToIntermediate)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+
 // Keeps each benchmark's median for the ratios printed after the run.
 class MedianReporter : public benchmark::ConsoleReporter
 {
@@ -144,6 +198,12 @@ public:
                 std::printf(
                     "%s / (open + save): %.2f (goal: at most 2)\n", name, found->second / floor);
         }
+        const auto word = medians.find("BM_NativeToWord");
+        if (word != medians.end())
+            std::printf("BM_NativeToWord / save: %.2f (goal: at most 3)\n", word->second / save->second);
+        const auto fromWord = medians.find("BM_WordToIntermediate");
+        if (fromWord != medians.end())
+            std::printf("BM_WordToIntermediate / open: %.2f (goal: at most 3)\n", fromWord->second / open->second);
     }
 
 private:
@@ -165,6 +225,15 @@ int main(int argc, char **argv)
     // The intermediate document the reverse direction reads.
     if (const std::string error = nativeToIntermediate(); !error.empty()) {
         std::fprintf(stderr, "native to intermediate failed: %s\n", error.c_str());
+        return 1;
+    }
+    // The Word document the import reads.
+    if (!writeWordTemplate()) {
+        std::fprintf(stderr, "cannot write the Word template\n");
+        return 1;
+    }
+    if (const std::string error = nativeToWord(); !error.empty()) {
+        std::fprintf(stderr, "native to Word failed: %s\n", error.c_str());
         return 1;
     }
     benchmark::Initialize(&argc, argv);

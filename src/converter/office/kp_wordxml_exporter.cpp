@@ -644,9 +644,42 @@ void kp_wordxml_exporter::readOptions()
     _headingPrefix = nullptr;
 }
 
+// An export that ends early leaves its gathered elements unplaced.
+kp_wordxml_exporter::~kp_wordxml_exporter()
+{
+    for (XMLElement *item : _staged)
+        item->release();
+}
+
+// The body lists its children anew after every insertion, so the export
+// gathers what it writes and splices it in once: one pass, not one per
+// paragraph.
 void kp_wordxml_exporter::insert(XMLElement *made)
 {
-    body->insertChildAtIndex(made, _insertionIndex++);
+    made->retain();
+    _staged.push_back(made);
+    ++_insertionIndex;
+}
+
+void kp_wordxml_exporter::spliceIntoBody(unsigned int index, std::vector<XMLElement *> &items)
+{
+    if (items.empty())
+        return;
+    CLArray *current = body->children();
+    CLMutableArray *joined = CLMutableArray::arrayWithCapacity(current->count() + items.size());
+    for (size_t i = 0; i < current->count(); ++i) {
+        if (i == index)
+            for (XMLElement *item : items)
+                joined->addObject(item);
+        joined->addObject(current->objectAtIndex(i));
+    }
+    if (index >= current->count())
+        for (XMLElement *item : items)
+            joined->addObject(item);
+    body->setChildren(joined);
+    for (XMLElement *item : items)
+        item->release();
+    items.clear();
 }
 
 void kp_wordxml_exporter::perform()
@@ -676,6 +709,7 @@ void kp_wordxml_exporter::perform()
     body = childElement(document->rootElement(), "w:body");
     CL_PARAM_CHECK_TEXT(body, "body");
     _insertionIndex = cutContentWindow();
+    _stagedFrom = _insertionIndex;
 
     _shortNumberCounter = 0;
     _commentIdCounter = 1;
@@ -711,6 +745,7 @@ void kp_wordxml_exporter::perform()
         exportBranch(branch);
     }
     addBibliography();
+    spliceIntoBody(_stagedFrom, _staged);
 
     // The table of contents finds the headings by comparing names in code,
     // so the main part needs no fresh parse before it is built.
@@ -1443,7 +1478,11 @@ void kp_wordxml_exporter::generateTOC()
         if (XMLElement *entry = createTOCItem(paragraph, entries.empty()))
             entries.push_back(entry);
     }
-    const auto insertAtTOC = [this](XMLElement *made) { body->insertChildAtIndex(made, _tocInsertionIndex++); };
+    std::vector<XMLElement *> made;
+    const auto insertAtTOC = [&made](XMLElement *item) {
+        item->retain();
+        made.push_back(item);
+    };
     if (!entries.empty()) {
         KPOfficeBookmark table("_Toc");
         insertAtTOC(bookmarkStart(table));
@@ -1453,6 +1492,7 @@ void kp_wordxml_exporter::generateTOC()
         insertAtTOC(bookmarkEnd(table));
     }
     insertAtTOC(w_pagebr());
+    spliceIntoBody(_tocInsertionIndex, made);
     setAutoupdateTOC(true);
 }
 

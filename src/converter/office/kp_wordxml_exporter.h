@@ -29,6 +29,9 @@ class kp_wordxml_exporter : public kp_wordxml_export
 {
 public:
     kp_wordxml_exporter(KPConverter *converter, MMDocument *source, KPWordXMLPackager *package);
+    ~kp_wordxml_exporter();
+    kp_wordxml_exporter(const kp_wordxml_exporter &) = delete;
+    kp_wordxml_exporter &operator=(const kp_wordxml_exporter &) = delete;
 
     XMLElement *addPicture(CLFileWrapper *picture, int width, int height) override;
 
@@ -126,6 +129,7 @@ private:
 
     void readOptions();
     void insert(XMLElement *element);
+    void spliceIntoBody(unsigned int index, std::vector<XMLElement *> &items);
     void insertEmptyRange(KPOfficeBookmark &bookmark);
     CLString *label(const char *key);
     void addRow(XMLElement *table, const char *key, XMLElement *valueCell);
@@ -146,6 +150,10 @@ private:
     bool _branchesIndexed = false;
     std::unordered_map<std::string, std::string> _shortNumbers;
     unsigned int _insertionIndex = 0;
+    // What the export writes, in order, until it goes into the body at
+    // _stagedFrom; each element retained here.
+    std::vector<XMLElement *> _staged;
+    unsigned int _stagedFrom = 0;
     int32_t _shortNumberCounter = 0;
     int32_t _commentIdCounter = 1;
     int32_t _bookmarkIdCounter = 1;
