@@ -17,9 +17,10 @@ namespace largepackage {
 
 constexpr int branchCount = 20000;
 
-inline const QByteArray &packageBytes()
+// A package of that many branches in the same shape.
+inline QByteArray packageBytesOf(int branchCount)
 {
-    static const QByteArray bytes = [] {
+    {
         auto document = std::make_shared<KPDocumentNode>();
         auto root = std::make_shared<KPBranchNode>();
         root->setTitle(QStringLiteral("Central topic"));
@@ -47,7 +48,12 @@ inline const QByteArray &packageBytes()
         QByteArray zip = KPDocumentPackage::zipData(*document, &error);
         document->destroy();
         return zip;
-    }();
+    }
+}
+
+inline const QByteArray &packageBytes()
+{
+    static const QByteArray bytes = packageBytesOf(branchCount);
     return bytes;
 }
 

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -38,6 +39,10 @@ struct Paths
     std::string wordTemplate = dir.filePath(QStringLiteral("template.dotx")).toStdString();
     std::string word = dir.filePath(QStringLiteral("large.docx")).toStdString();
     std::string fromWord = dir.filePath(QStringLiteral("word.kpd")).toStdString();
+    std::string pptTemplate = dir.filePath(QStringLiteral("template.potx")).toStdString();
+    std::string smallNative = dir.filePath(QStringLiteral("small.ztdx")).toStdString();
+    std::string mediumNative = dir.filePath(QStringLiteral("medium.ztdx")).toStdString();
+    std::string pptx = dir.filePath(QStringLiteral("large.pptx")).toStdString();
 };
 
 const Paths &paths()
@@ -81,11 +86,11 @@ std::string wordToIntermediate()
     return convert(paths().word, paths().fromWord, {});
 }
 
-// The resources' Word template folder zipped, as the application hands it over.
-bool writeWordTemplate()
+// A resources' template folder zipped, as the application hands it over.
+bool writeTemplate(const char *folderName, const std::string &target)
 {
     CLAutoreleasePool *pool = CLAutoreleasePool::alloc()->init();
-    const QString folder = QString::fromStdString(resourcesPath() + "/word-template");
+    const QString folder = QString::fromStdString(resourcesPath() + "/" + folderName);
     CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
     QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (entries.hasNext()) {
@@ -97,7 +102,7 @@ bool writeWordTemplate()
         zip->addFileWrapperAtPath(name.toUtf8().constData())
             ->setRegularFileContents(CLData::dataWithBytesLength(bytes.constData(), size_t(bytes.size())));
     }
-    const bool written = zip->writeToFileAtomicallyUpdateFilenames(paths().wordTemplate.c_str(), true, false);
+    const bool written = zip->writeToFileAtomicallyUpdateFilenames(target.c_str(), true, false);
     zip->release();
     pool->release();
     return written;
@@ -130,7 +135,7 @@ void BM_PackageSave(benchmark::State &state)
 }
 BENCHMARK(BM_PackageSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
 
-void runConversion(benchmark::State &state, std::string (*conversion)())
+void runConversion(benchmark::State &state, const std::function<std::string()> &conversion)
 {
     for (auto _ : state) {
         const std::string error = conversion();
@@ -165,6 +170,23 @@ void BM_NativeToWord(benchmark::State &state)
 }
 BENCHMARK(BM_NativeToWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
 
+// The PowerPoint export of a package of a tenth of the large one's branches
+// beside one of a hundredth: linear is 10x. (Slides are made one at a time
+// over lists that grow with them, so the large package itself would take
+// minutes.)
+void BM_NativeToPowerPoint(benchmark::State &state)
+{
+    const std::string &input
+        = state.range(0) == largepackage::branchCount / 10 ? paths().mediumNative : paths().smallNative;
+    runConversion(state, [&input] { return convert(input, paths().pptx, paths().pptTemplate); });
+}
+BENCHMARK(BM_NativeToPowerPoint)
+    ->Arg(largepackage::branchCount / 100)
+    ->Arg(largepackage::branchCount / 10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3);
+
 void BM_WordToIntermediate(benchmark::State &state)
 {
     runConversion(state, wordToIntermediate);
@@ -181,7 +203,9 @@ public:
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
                 && !run.error_occurred)
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name
+                    + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args)]
+                    = run.GetAdjustedRealTime();
     }
 
     void printRatios() const
@@ -201,6 +225,11 @@ public:
         const auto word = medians.find("BM_NativeToWord");
         if (word != medians.end())
             std::printf("BM_NativeToWord / save: %.2f (goal: at most 3)\n", word->second / save->second);
+        const auto smallPpt = medians.find("BM_NativeToPowerPoint/" + std::to_string(largepackage::branchCount / 100));
+        const auto largePpt = medians.find("BM_NativeToPowerPoint/" + std::to_string(largepackage::branchCount / 10));
+        if (smallPpt != medians.end() && largePpt != medians.end())
+            std::printf("BM_NativeToPowerPoint tenfold / onefold: %.2f (goal: at most 12)\n",
+                largePpt->second / smallPpt->second);
         const auto fromWord = medians.find("BM_WordToIntermediate");
         if (fromWord != medians.end())
             std::printf("BM_WordToIntermediate / open: %.2f (goal: at most 3)\n", fromWord->second / open->second);
@@ -222,13 +251,23 @@ int main(int argc, char **argv)
         return 1;
     }
     native.close();
+    for (const auto &[path, count] : { std::pair { paths().smallNative, largepackage::branchCount / 100 },
+             std::pair { paths().mediumNative, largepackage::branchCount / 10 } }) {
+        QFile file(QString::fromStdString(path));
+        const QByteArray bytes = largepackage::packageBytesOf(count);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write a package to a temporary folder\n");
+            return 1;
+        }
+    }
     // The intermediate document the reverse direction reads.
     if (const std::string error = nativeToIntermediate(); !error.empty()) {
         std::fprintf(stderr, "native to intermediate failed: %s\n", error.c_str());
         return 1;
     }
     // The Word document the import reads.
-    if (!writeWordTemplate()) {
+    if (!writeTemplate("word-template", paths().wordTemplate)
+        || !writeTemplate("pptx-template", paths().pptTemplate)) {
         std::fprintf(stderr, "cannot write the Word template\n");
         return 1;
     }
