@@ -276,6 +276,7 @@ void PMContext::forgetRememberedDefaults()
     if (_rememberingDefaults == 0)
         return;
     _rememberedDefaults.clear();
+    _rememberedDocumentValues.clear();
     _rememberedParts.fill(std::nullopt);
 }
 
@@ -321,6 +322,30 @@ QVariant PMContext::propertyValueByName(const QString &name, PMContextNode *node
 std::shared_ptr<PMProperty> PMContext::lookupProperty(PMReference *ref, PMContextNode *node)
 {
     ZT_ASSERT_PARAM(ref);
+    // Every topic reads the document's settings (word wrap, minimum length,
+    // numbering...) on each pass.
+    const bool remember
+        = _rememberingDefaults > 0 && node && node == _documentNode && !ref->forward();
+    if (!remember)
+        return lookupPropertyNow(ref, node);
+    if (_rememberedValueWrites != PMProperty::valueWrites()) {
+        _rememberedDocumentValues.clear();
+        _rememberedValueWrites = PMProperty::valueWrites();
+    }
+    if (const auto known = _rememberedDocumentValues.constFind(ref);
+        known != _rememberedDocumentValues.cend() && (*known)->hasValue())
+        return *known;
+    auto found = lookupPropertyNow(ref, node);
+    // Only values held by a storage stay what they are until a write;
+    // computed ones may read sizes the pass is still measuring.
+    if (found && found->storage() && found->type() != PMValueTypeEval
+        && found->type() != PMValueTypeLookup && PMProperty::valueWrites() == _rememberedValueWrites)
+        _rememberedDocumentValues.insert(ref, found);
+    return found;
+}
+
+std::shared_ptr<PMProperty> PMContext::lookupPropertyNow(PMReference *ref, PMContextNode *node)
+{
     bool ownValues = true;
     bool defaults = ref->location() != PMLocationObject;
     qint64 explicitLevel = -1;
