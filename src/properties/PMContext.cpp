@@ -70,6 +70,16 @@ namespace contextdetail {
         return node;
     }
 
+    // The group of a style part that holds the node's own values of the key,
+    // the holder being where the node keeps the key.
+    QString groupForHolder(PMContextNode *node, PMContextNode *holder, PMReference *ref)
+    {
+        if (ref->propertyName().startsWith(QLatin1String("document."))
+            || (node && node->isDocument()))
+            return documentGroup();
+        return holder ? holder->uniqueId() : QString();
+    }
+
     PMContextNode *parentBranchOf(PMContextNode *node)
     {
         PMContextNode *parent = node->contextParentNode();
@@ -228,10 +238,7 @@ qint32 PMContext::_levelForNode(PMContextNode *node) const
 
 QString PMContext::groupForNode(PMContextNode *node, PMReference *ref)
 {
-    if (ref->propertyName().startsWith(QLatin1String("document.")) || (node && node->isDocument()))
-        return contextdetail::documentGroup();
-    PMContextNode *holder = contextdetail::holderOf(node, ref);
-    return holder ? holder->uniqueId() : QString();
+    return contextdetail::groupForHolder(node, contextdetail::holderOf(node, ref), ref);
 }
 
 std::shared_ptr<PMStorage> PMContext::ownStorage(PMContextNode *node) const
@@ -392,8 +399,10 @@ std::shared_ptr<PMProperty> PMContext::lookupPropertyNow(PMReference *ref, PMCon
     const qint32 location = ref->location();
     std::shared_ptr<PMProperty> found;
 
+    // Where the node keeps the key: asked once, for its storage and its group.
+    PMContextNode *holder = ownValues ? contextdetail::holderOf(node, ref) : nullptr;
     if (ownValues && node) {
-        if (const auto storage = ownStorage(contextdetail::holderOf(node, ref))) {
+        if (const auto storage = ownStorage(holder)) {
             auto own = storage->property(ref);
             if (contextdetail::hasValue(own)) {
                 if (location != PMLocationNone && location != PMLocationObject
@@ -406,7 +415,7 @@ std::shared_ptr<PMProperty> PMContext::lookupPropertyNow(PMReference *ref, PMCon
     }
 
     if (!found && ownValues && node && location != PMLocationObject) {
-        const QString group = groupForNode(node, ref);
+        const QString group = contextdetail::groupForHolder(node, holder, ref);
         for (const qint32 where : { location, ref->location_old() }) {
             if (where == PMLocationNone)
                 continue;
