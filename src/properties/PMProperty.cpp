@@ -1,7 +1,5 @@
 #include "properties/PMProperty.h"
 
-#include <atomic>
-
 #include "platform/VariantNumber.h"
 
 #include "foundation/graphics/ColorStrings.h"
@@ -14,6 +12,7 @@
 #include "platform/Assertion.h"
 
 #include <QHash>
+#include <atomic>
 #include "dates/QNDateTime.h"
 #include "dates/QNDateTimeDaily.h"
 #include "dates/QNDateTimeWeekly.h"
