@@ -1,7 +1,9 @@
 // Map layout and drawing on generated maps of 5,000, 20,000 and 100,000
 // branches (fan-out 8, mixed titles, one in ten with a note):
 // - FullLayout: a new layout context builds and lays out every cell; its time
-//   should grow linearly with the map.
+//   should grow linearly with the map. FullLayout_Floor measures every title
+//   once with a bare QTextLayout in the font and wrap width the layout gives
+//   it (text shaping alone); the two should stay within 2x.
 // - RelayoutAfterTitleEdit: one title deep in the tree changes and the layout
 //   runs again; it should cost under 1 % of a full layout at every size.
 // - DrawViewport: a 1920 x 1080 view around the central topic drawn into an
@@ -16,10 +18,12 @@
 #include "model/KPDocumentNode.h"
 #include "styles/PMBorderStyle.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -96,6 +100,54 @@ void BM_FullLayout(benchmark::State &state)
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+struct Title
+{
+    QString text;
+    QFont font;
+    double width;
+};
+
+// Each title with the font and the width its topic wraps it at.
+void collectTitles(KPBranchGroupCell *cell, bool wraps, QList<Title> &out)
+{
+    KPTextCell *title = cell->branchCell()->titleCell();
+    const double wrap = cell->branchNode()->branchTextWrapWidth();
+    out.push_back({ title->text(), title->font(),
+        !wraps ? KPTextLines::containerWidth
+               : wrap < 1 ? 400 : std::min(wrap, KPTextLines::containerWidth) });
+    for (const auto &child : cell->cells())
+        collectTitles(static_cast<KPBranchGroupCell *>(child.get()), wraps, out);
+}
+
+void BM_FullLayout_Floor(benchmark::State &state)
+{
+    const Map map(state.range(0));
+    QList<Title> titles;
+    {
+        auto context = laidOutContext(map);
+        for (const auto &cell : context->branchLayer()->cells())
+            collectTitles(static_cast<KPBranchGroupCell *>(cell.get()),
+                context->documentStyle().documentWordWrap(), titles);
+    }
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (auto _ : state) {
+        double height = 0;
+        for (const Title &title : std::as_const(titles)) {
+            QTextLayout layout(title.text, title.font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(title.width);
+                height += line.height();
+            }
+            layout.endLayout();
+        }
+        benchmark::DoNotOptimize(height);
     }
     state.SetComplexityN(state.range(0));
 }
@@ -188,6 +240,7 @@ void BM_DrawViewport_Floor(benchmark::State &state)
     ->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 
 BENCHMARK(BM_FullLayout) ZT_LAYOUT_SIZES->Iterations(3);
+BENCHMARK(BM_FullLayout_Floor) ZT_LAYOUT_SIZES->Iterations(3);
 BENCHMARK(BM_RelayoutAfterTitleEdit) ZT_LAYOUT_SIZES->Iterations(20);
 BENCHMARK(BM_DrawViewport) ZT_LAYOUT_SIZES->Iterations(20);
 BENCHMARK(BM_DrawViewport_Floor) ZT_LAYOUT_SIZES->Iterations(20);

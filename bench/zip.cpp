@@ -1,12 +1,17 @@
 // Reading and rewriting a package-sized zip: 2,000 deflated entries, about
 // 50 MB on disk. The data is made once in the temporary folder and kept, so
-// other tools can be timed on the same files.
+// other tools can be timed on the same files. readAllEntries_Floor reads the
+// same file and inflates every entry with zlib alone, from the central
+// directory's offsets, no checks; readAllEntries should stay within 1.5x.
 #include "foundation/zip/QNZipArchive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -78,6 +83,53 @@ void readAllEntries(benchmark::State &state)
     state.SetBytesProcessed(bytes);
 }
 
+quint32 le32(const char *p)
+{
+    quint32 value;
+    std::memcpy(&value, p, 4);
+    return qFromLittleEndian(value);
+}
+
+quint16 le16(const char *p)
+{
+    quint16 value;
+    std::memcpy(&value, p, 2);
+    return qFromLittleEndian(value);
+}
+
+// The bench's own zip only: one disk, no comment, no zip64.
+void readAllEntries_Floor(benchmark::State &state)
+{
+    ensureData();
+    for (auto _ : state) {
+        QFile file(zipPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("no data");
+            return;
+        }
+        const QByteArray zip = file.readAll();
+        const char *bytes = zip.constData();
+        const char *end = bytes + zip.size() - 22;
+        const char *record = bytes + le32(end + 16);
+        for (quint16 i = le16(end + 10); i > 0; --i) {
+            const quint32 compressed = le32(record + 20);
+            const char *local = bytes + le32(record + 42);
+            const char *data = local + 30 + le16(local + 26) + le16(local + 28);
+            QByteArray out(qsizetype(le32(record + 24)), Qt::Uninitialized);
+            z_stream stream {};
+            inflateInit2(&stream, -MAX_WBITS);
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+            stream.avail_in = compressed;
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = uInt(out.size());
+            inflate(&stream, Z_FINISH);
+            inflateEnd(&stream);
+            benchmark::DoNotOptimize(out.data());
+            record += 46 + le16(record + 28) + le16(record + 30) + le16(record + 32);
+        }
+    }
+}
+
 void rewriteAllEntries(benchmark::State &state)
 {
     ensureData();
@@ -105,6 +157,11 @@ void resaveUnchanged(benchmark::State &state)
 } // namespace
 
 BENCHMARK(readAllEntries)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(readAllEntries_Floor)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

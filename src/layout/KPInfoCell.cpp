@@ -183,8 +183,9 @@ void KPInfoCell::reload()
             qint32(documentStyle.documentCurrencyDecimals()));
     };
 
-    if (shows(QStringLiteral("startend"))
-        && (branch->beginDate() || (branch->endDate() && scale == taskManagementScale)))
+    // The branch's own data first: a topic without it asks the style nothing.
+    if ((branch->beginDate() || (branch->endDate() && scale == taskManagementScale))
+        && shows(QStringLiteral("startend")))
         addRow(QStringLiteral("startend"), datesText());
     if (task) {
         if (shows(QStringLiteral("duration")))
@@ -204,7 +205,7 @@ void KPInfoCell::reload()
         addNamedRow(QStringLiteral("priority"), priorityText(branch->priority()));
     if (shows(QStringLiteral("completion")))
         addNamedRow(QStringLiteral("completion"), QStringLiteral("%1%").arg(branch->complete()));
-    if (shows(QStringLiteral("resources")) && !branch->taskResourceReferences().isEmpty())
+    if (!branch->taskResourceReferences().isEmpty() && shows(QStringLiteral("resources")))
         addRow(QStringLiteral("resources"),
             branch->resources().split(u';', Qt::SkipEmptyParts).join(u';'));
     addCustomPropertyRows(*branch, *document);

@@ -301,6 +301,13 @@ void KPTextCell::drawMisspellings(QPainter &painter, TextOrigin origin)
 void KPTextLines::setText(
     const QString &text, const QFont &font, double width, bool wrap, Qt::Alignment alignment)
 {
+    if (_layout && width == _width && wrap == _wrap && alignment == _alignment
+        && text == _layout->text() && font == _font)
+        return;
+    _font = font;
+    _width = width;
+    _wrap = wrap;
+    _alignment = alignment;
     _layout = std::make_unique<QTextLayout>(text, font);
     QTextOption option(alignment);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);

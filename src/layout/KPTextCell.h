@@ -21,7 +21,9 @@ public:
     static constexpr double containerWidth = 1000;
 
     // Lays the text out at the width, each line aligned within it; the used
-    // size is rounded up.
+    // size is rounded up. The same text, font, width and wrapping as last
+    // time keep the lines already laid out: a cell is measured again on every
+    // invalidation, and shaping is most of what measuring costs.
     void setText(const QString &text, const QFont &font, double width, bool wrap,
         Qt::Alignment alignment = Qt::AlignLeft);
     QSizeF usedSize() const { return _used; }
@@ -37,6 +39,10 @@ public:
 private:
     std::unique_ptr<QTextLayout> _layout;
     QSizeF _used;
+    QFont _font;
+    double _width = 0;
+    bool _wrap = false;
+    Qt::Alignment _alignment;
 };
 
 // One piece of map text, measured with wrapping and drawn line by line from

@@ -70,6 +70,16 @@ namespace contextdetail {
         return node;
     }
 
+    // The group of a style part that holds the node's own values of the key,
+    // the holder being where the node keeps the key.
+    QString groupForHolder(PMContextNode *node, PMContextNode *holder, PMReference *ref)
+    {
+        if (ref->propertyName().startsWith(QLatin1String("document."))
+            || (node && node->isDocument()))
+            return documentGroup();
+        return holder ? holder->uniqueId() : QString();
+    }
+
     PMContextNode *parentBranchOf(PMContextNode *node)
     {
         PMContextNode *parent = node->contextParentNode();
@@ -228,10 +238,7 @@ qint32 PMContext::_levelForNode(PMContextNode *node) const
 
 QString PMContext::groupForNode(PMContextNode *node, PMReference *ref)
 {
-    if (ref->propertyName().startsWith(QLatin1String("document.")) || (node && node->isDocument()))
-        return contextdetail::documentGroup();
-    PMContextNode *holder = contextdetail::holderOf(node, ref);
-    return holder ? holder->uniqueId() : QString();
+    return contextdetail::groupForHolder(node, contextdetail::holderOf(node, ref), ref);
 }
 
 std::shared_ptr<PMStorage> PMContext::ownStorage(PMContextNode *node) const
@@ -276,6 +283,7 @@ void PMContext::forgetRememberedDefaults()
     if (_rememberingDefaults == 0)
         return;
     _rememberedDefaults.clear();
+    _rememberedDocumentValues.clear();
     _rememberedParts.fill(std::nullopt);
 }
 
@@ -321,6 +329,30 @@ QVariant PMContext::propertyValueByName(const QString &name, PMContextNode *node
 std::shared_ptr<PMProperty> PMContext::lookupProperty(PMReference *ref, PMContextNode *node)
 {
     ZT_ASSERT_PARAM(ref);
+    // Every topic reads the document's settings (word wrap, minimum length,
+    // numbering...) on each pass.
+    const bool remember
+        = _rememberingDefaults > 0 && node && node == _documentNode && !ref->forward();
+    if (!remember)
+        return lookupPropertyNow(ref, node);
+    if (_rememberedValueWrites != PMProperty::valueWrites()) {
+        _rememberedDocumentValues.clear();
+        _rememberedValueWrites = PMProperty::valueWrites();
+    }
+    if (const auto known = _rememberedDocumentValues.constFind(ref);
+        known != _rememberedDocumentValues.cend() && (*known)->hasValue())
+        return *known;
+    auto found = lookupPropertyNow(ref, node);
+    // Only values held by a storage stay what they are until a write;
+    // computed ones may read sizes the pass is still measuring.
+    if (found && found->storage() && found->type() != PMValueTypeEval
+        && found->type() != PMValueTypeLookup && PMProperty::valueWrites() == _rememberedValueWrites)
+        _rememberedDocumentValues.insert(ref, found);
+    return found;
+}
+
+std::shared_ptr<PMProperty> PMContext::lookupPropertyNow(PMReference *ref, PMContextNode *node)
+{
     bool ownValues = true;
     bool defaults = ref->location() != PMLocationObject;
     qint64 explicitLevel = -1;
@@ -367,8 +399,10 @@ std::shared_ptr<PMProperty> PMContext::lookupProperty(PMReference *ref, PMContex
     const qint32 location = ref->location();
     std::shared_ptr<PMProperty> found;
 
+    // Where the node keeps the key: asked once, for its storage and its group.
+    PMContextNode *holder = ownValues ? contextdetail::holderOf(node, ref) : nullptr;
     if (ownValues && node) {
-        if (const auto storage = ownStorage(contextdetail::holderOf(node, ref))) {
+        if (const auto storage = ownStorage(holder)) {
             auto own = storage->property(ref);
             if (contextdetail::hasValue(own)) {
                 if (location != PMLocationNone && location != PMLocationObject
@@ -381,7 +415,7 @@ std::shared_ptr<PMProperty> PMContext::lookupProperty(PMReference *ref, PMContex
     }
 
     if (!found && ownValues && node && location != PMLocationObject) {
-        const QString group = groupForNode(node, ref);
+        const QString group = contextdetail::groupForHolder(node, holder, ref);
         for (const qint32 where : { location, ref->location_old() }) {
             if (where == PMLocationNone)
                 continue;

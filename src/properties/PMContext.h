@@ -135,11 +135,14 @@ public:
     quint64 cutLookups() const { return _cutLookups; }
 
     // While one lives (a layout pass, say), the context remembers the style
-    // parts it reads and where it found each key's level default: a large map
-    // asks the same defaults for every topic, and finding one walks up to six
-    // parts and six level groups. A write through the context, or
+    // parts it reads, where it found each key's level default, and the
+    // document node's own stored values: a large map asks the same defaults
+    // and the same document settings for every topic, and finding one walks
+    // up to six parts and six level groups. A write through the context, or
     // forgetRememberedDefaults() (for writes it does not see), drops what it
-    // remembered; so does the end of the outermost one.
+    // remembered; so does the end of the outermost one. Any value written to
+    // any property drops the remembered document values too. Computed values
+    // are never remembered.
     class RememberingDefaults
     {
         Q_DISABLE_COPY_MOVE(RememberingDefaults)
@@ -176,6 +179,7 @@ private:
     class ResolvingScope;
 
     std::shared_ptr<PMProperty> resolve(PMReference *ref, PMContextNode *node);
+    std::shared_ptr<PMProperty> lookupPropertyNow(PMReference *ref, PMContextNode *node);
     std::shared_ptr<PMProperty> followUp(
         std::shared_ptr<PMProperty> found, PMReference *ref, PMContextNode *node);
     std::shared_ptr<PMProperty> makeStyleTemplateProperty(
@@ -204,6 +208,8 @@ private:
     QHash<QString, std::shared_ptr<PMContextEval>> _evalCache;
     int _rememberingDefaults = 0;
     QHash<DefaultKey, std::shared_ptr<PMProperty>> _rememberedDefaults;
+    QHash<const PMReference *, std::shared_ptr<PMProperty>> _rememberedDocumentValues;
+    quint64 _rememberedValueWrites = 0;
     mutable std::array<std::optional<std::shared_ptr<PMStorage>>, rememberedLocations>
         _rememberedParts;
     PMContextNode *_documentNode;

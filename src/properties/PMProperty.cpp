@@ -12,6 +12,7 @@
 #include "platform/Assertion.h"
 
 #include <QHash>
+#include <atomic>
 #include "dates/QNDateTime.h"
 #include "dates/QNDateTimeDaily.h"
 #include "dates/QNDateTimeWeekly.h"
@@ -177,8 +178,14 @@ namespace pmproperty {
             .arg(quintptr(object), 0, 16);
     }
 
+    std::atomic<quint64> valueWrites { 0 };
 } // namespace pmproperty
 } // namespace
+
+quint64 PMProperty::valueWrites()
+{
+    return pmproperty::valueWrites.load(std::memory_order_relaxed);
+}
 
 PMProperty::PMProperty(PMReference *ref)
     : _ref(ref)
@@ -193,6 +200,7 @@ PMProperty::PMProperty(PMReference *ref, const QString &value, qint32 savedType)
     _val = value.isNull() ? QVariant() : QVariant(value);
     _applyValueType(savedType);
     countStoredValue();
+    pmproperty::valueWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
 PMProperty::~PMProperty() = default;
@@ -253,6 +261,7 @@ void PMProperty::assign(const QVariant &value, qint32 type, bool transformerAppl
                                          .arg(description(), valueDescription(value)));
     }
     const QVariant oldValue = _val;
+    pmproperty::valueWrites.fetch_add(1, std::memory_order_relaxed);
     _val = value;
     _type = type;
     _transformerApplied = transformerApplied;

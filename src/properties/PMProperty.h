@@ -42,6 +42,9 @@ public:
     virtual ~PMProperty();
 
     static std::shared_ptr<PMProperty> propertyWithRef(PMReference *ref);
+    // How many values have been written to properties so far, on any thread:
+    // what remembers resolved values compares it to know nothing changed.
+    static quint64 valueWrites();
     // A property whose value the object's bound getter and setter serve.
     static std::shared_ptr<PMProperty> propertyWithRef(PMReference *ref, QObject *object);
 

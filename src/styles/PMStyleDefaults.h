@@ -39,12 +39,16 @@ inline QColor blue()
 }
 
 // The default fonts of the facades: Helvetica, which the font list pins to
-// Liberation Sans, with the fallback families.
+// Liberation Sans, with the fallback families. Pinned, the family list never
+// changes, and every topic's title asks for it, so it is found once.
 inline QFont helvetica(qreal points)
 {
+    static const QStringList families
+        = FontList::withFallbacks(QFont(QStringLiteral("Helvetica"))).families();
     QFont font(QStringLiteral("Helvetica"));
+    font.setFamilies(families);
     font.setPointSizeF(points);
-    return FontList::withFallbacks(font);
+    return font;
 }
 
 } // namespace PMStyleDefaults

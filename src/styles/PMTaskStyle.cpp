@@ -100,8 +100,9 @@ const QStringList &PMInfoStyle::allInfoProperties()
 
 QStringList PMInfoStyle::infoPropertiesForTimeScale(quint32 timeScale, qint32 layoutType)
 {
-    static QHash<QString, QStringList> known;
-    const QString key = QStringLiteral("%1-%2").arg(timeScale).arg(layoutType);
+    // Every topic's info table asks at every layout.
+    static QHash<quint64, QStringList> known;
+    const quint64 key = quint64(timeScale) << 32 | quint32(layoutType);
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
     const bool project = timeScale == 6;

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 
 namespace {
 
@@ -48,6 +49,45 @@ TEST(InfoCellTest, PriorityRoundsHalvesUpToItsName)
         { 750, "High" }, { 1249, "High" }, { 1250, "" }, { 5000, "" } };
     for (const auto &c : cases)
         EXPECT_EQ(KPInfoCell::priorityText(c.priority), QLatin1String(c.text)) << c.priority;
+}
+
+// Lines laid out again after any one of text, font, width, wrapping or
+// alignment changed are those a fresh layout gives; kept lines would
+// show the old size or positions.
+TEST(TextLinesTest, AnyChangedInputLaysTheTextOutAgain)
+{
+    struct Input
+    {
+        QString text = QStringLiteral("a title long enough to wrap at a narrow width");
+        QFont font = QFont(QStringLiteral("DejaVu Sans"), 12);
+        double width = 120;
+        bool wrap = true;
+        Qt::Alignment alignment = Qt::AlignLeft;
+    };
+    const auto measure = [](KPTextLines &lines, const Input &in) {
+        lines.setText(in.text, in.font, in.width, in.wrap, in.alignment);
+        return std::make_pair(lines.usedSize(), lines.underlines({ 0, in.text.size() }));
+    };
+    const Input base;
+    const std::pair<const char *, std::function<void(Input &)>> changes[] = {
+        { "text", [](Input &in) { in.text = QStringLiteral("short"); } },
+        { "font", [](Input &in) { in.font.setPointSize(20); } },
+        { "width", [](Input &in) { in.width = 300; } },
+        { "wrap", [](Input &in) { in.wrap = false; } },
+        { "alignment", [](Input &in) { in.alignment = Qt::AlignRight; } },
+    };
+    KPTextLines lines;
+    const auto first = measure(lines, base);
+    EXPECT_EQ(measure(lines, base), first);
+    for (const auto &[name, change] : changes) {
+        Input in;
+        change(in);
+        measure(lines, base);
+        KPTextLines fresh;
+        const auto expected = measure(fresh, in);
+        EXPECT_NE(expected, first) << name;
+        EXPECT_EQ(measure(lines, in), expected) << name;
+    }
 }
 
 class TopicContentTest : public LayoutDocumentTest

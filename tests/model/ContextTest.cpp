@@ -262,6 +262,30 @@ namespace resolvertest {
         EXPECT_EQ(lookup(ref, main.get()), QStringLiteral("map level 1"));
     }
 
+    // The document's own values are remembered for a pass as well: any value
+    // written or cleared anywhere, announced or not, must show on the next read.
+    TEST_F(ResolverTest, RememberedDocumentValuesFollowEveryWrite)
+    {
+        PMReference *own = testKey("zzresolve.documentown", PMLocationDocument);
+        PMReference *styled = testKey("zzresolve.documentstyled", PMLocationCommonStyle);
+        const auto storage = document->propertyStorage();
+        storage->makeProperty(own)->setValue(QStringLiteral("first"));
+        document->commonStyle()->makeProperty(styled, QStringLiteral("Level0"))
+            ->setValue(QStringLiteral("level 0"));
+        const PMContext::RememberingDefaults remembering(context());
+        EXPECT_EQ(lookup(own, document.get()), QStringLiteral("first"));
+        EXPECT_EQ(lookup(styled, document.get()), QStringLiteral("level 0"));
+
+        storage->makeProperty(own)->setValue(QStringLiteral("second"));
+        EXPECT_EQ(lookup(own, document.get()), QStringLiteral("second"));
+        storage->clearProperty(own);
+        EXPECT_EQ(lookup(own, document.get()), QStringLiteral("(none)"));
+
+        document->commonStyle()->makeProperty(styled, QStringLiteral("Level0"))
+            ->setValue(QStringLiteral("restyled"));
+        EXPECT_EQ(lookup(styled, document.get()), QStringLiteral("restyled"));
+    }
+
     TEST_F(ResolverTest, OtherLocationsSearchTheirOwnParts)
     {
         PMReference *user = testKey("zzresolve.user", PMLocationUserStyle);
