@@ -297,3 +297,35 @@ TEST_F(TemplateModelTest, BarAndAreaCopiesTreatTheImageFlagDifferently)
 }
 
 } // namespace
+
+namespace {
+
+// Entry levels follow the entries read, whatever count the element claims.
+TEST_F(TemplateModelTest, LevelListLevelsFitTheEntriesRead)
+{
+    const auto generator = load(documentOf(
+        "<CPageDef OId=\"{P}\" m_pLeftBar=\"{B}\"/>"
+        "<CBarDef OId=\"{B}\" m_childItemsList=\"{T};{L};\"/>"
+        "<CTextDef OId=\"{T}\"/>"
+        "<CLevelListDef OId=\"{L}\" m_iFontSize=\"12.5\" m_fontFace=\"Liberation Sans\""
+        " m_childItemsList=\"{E1};{gone};{E2};\" m_childItemLevels_count=\"1000000000\""
+        " m_childItemLevels_0=\"1\" m_childItemLevels_1=\"7\"/>"
+        "<CLinkDef OId=\"{E1}\" m_textStr=\"one\"/>"
+        "<CLinkDef OId=\"{E2}\" m_textStr=\"two\"/>"));
+    ASSERT_TRUE(generator);
+    auto *list = qobject_cast<KPHTMLLevelList *>(generator->leftBar()->childItemAtIndex(1));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(generator->determineTemplateType(), 1);
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->childItemLevelAtIndex(0), 1);
+    EXPECT_EQ(list->childItemLevelAtIndex(1), 2);
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_EQ(list->fontSizeForLevel(level), 12);
+        EXPECT_EQ(list->fontFaceForLevel(level), QStringLiteral("Liberation Sans"));
+        ASSERT_TRUE(list->linkDefinitionForLevel(level));
+    }
+    list->autoPositionChildItems();
+    EXPECT_EQ(list->maxLevels(), 0);
+}
+
+} // namespace

@@ -217,7 +217,6 @@ KPLevelListDef::KPLevelListDef()
 {
     _frame = QRectF(0, 0, 300, 600);
     _fonts[0].weight = 11;
-    updateChildItemDefinitions();
 }
 
 KPLevelListDef::~KPLevelListDef()
@@ -272,9 +271,12 @@ bool KPLevelListDef::fontUnderlineForLevel(int level) const
     return _underlines[checkedLevel(level)];
 }
 
-KPLinkDef *KPLevelListDef::linkDefinitionForLevel(int level) const
+KPLinkDef *KPLevelListDef::linkDefinitionForLevel(int level)
 {
-    return _linkDefs[checkedLevel(level)].get();
+    level = checkedLevel(level);
+    if (!_linkDefs[level])
+        updateChildItemDefinitions();
+    return _linkDefs[level].get();
 }
 
 void KPLevelListDef::updateChildItemDefinitions()

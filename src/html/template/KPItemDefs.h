@@ -377,7 +377,8 @@ public:
     int verticalLineSpacing() const { return _spacing; }
     void setVerticalLineSpacing(int spacing) { _spacing = spacing; }
 
-    KPLinkDef *linkDefinitionForLevel(int level) const;
+    // The level's link pattern, made on first use.
+    KPLinkDef *linkDefinitionForLevel(int level);
     void setTreeStrings(const KPStringTree::Ptr &tree);
     bool createNewChildItemWithLevel(int level, const QString &linkId, const QString &text);
     void clearChildItems();
