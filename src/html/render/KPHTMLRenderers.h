@@ -1,5 +1,6 @@
 #pragma once
 
+#include "html/render/KPHTMLHelper.h"
 #include "html/template/KPItemDefs.h"
 
 // The classes a template is read as: each keeps its definition's members
@@ -18,11 +19,20 @@ public:
     Q_INVOKABLE KPHTMLBar() = default;
 };
 
+// Its links (buttons are drawn by their own renderer) share one class name
+// that is new at every rendering.
 class KPHTMLPageItemGroup : public KPPageItemGroupDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLPageItemGroup() = default;
+
+    QString getHTMLAsString(const KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    QPointF correctionOffset() const;
+
+private:
+    QString _styleBlocks;
 };
 
 class KPHTMLText : public KPTextDef
@@ -30,6 +40,9 @@ class KPHTMLText : public KPTextDef
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLText() = default;
+
+    QString getHTMLAsString(const KPHTMLRenderContext &context) const;
+    QString getStyleBlocksAsString() const { return {}; }
 };
 
 class KPHTMLLink : public KPLinkDef
@@ -37,6 +50,28 @@ class KPHTMLLink : public KPLinkDef
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLLink() = default;
+
+    // The CSS class the container gives; the style blocks follow it.
+    void usePredefinedStyle(const QString &styleId);
+    void setLinkXGap(int xGap, int yGap)
+    {
+        _xGap = xGap;
+        _yGap = yGap;
+    }
+    void setLeftMargin(int margin) { _leftMargin = margin; }
+    void setForceInline(bool force) { _forceInline = force; }
+    QString getHTMLAsString(const KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString();
+
+private:
+    QString generateStyleBlocks(const QString &styleId) const;
+
+    int _xGap = 0;
+    int _yGap = 0;
+    int _leftMargin = 0;
+    bool _forceInline = false;
+    QString _styleIDToUse;
+    QString _styleBlocks;
 };
 
 class KPHTMLButton : public KPButtonDef
