@@ -170,3 +170,27 @@ TEST_F(ItemArrangementTest, LevelListSettersReachTheirDefinitions)
 }
 
 } // namespace
+
+namespace {
+
+// Items made for a page leave the manager with the page, however many pages.
+TEST_F(ItemArrangementTest, PageItemsLeaveTheManagerAfterTheirPage)
+{
+    auto g = group(300, {}, 20);
+    auto list = make<KPLevelListDef>("CLevelListDef");
+    list->linkDefinitionForLevel(0);
+    const qsizetype before = pom.size();
+    auto tree = KPStringTree::create();
+    tree->addChildStr(QStringLiteral("a"), {});
+    for (int page = 0; page < 50; ++page) {
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(g->createNewChildItem({}, QStringLiteral("link")));
+        list->setTreeStrings(tree);
+        g->clearChildItems();
+    }
+    list->clearChildItems();
+    EXPECT_EQ(pom.size(), before);
+    EXPECT_TRUE(g->childItemDefinitionObject());
+}
+
+} // namespace

@@ -339,10 +339,10 @@ bool KPLevelListDef::createNewChildItemWithLevel(int level, const QString &linkI
 
 void KPLevelListDef::clearChildItems()
 {
-    for (const auto &entry : std::as_const(_entries))
-        detach(this, entry.get());
-    _entries.clear();
+    const auto entries = std::exchange(_entries, {});
     _levels.clear();
+    for (const auto &entry : entries)
+        KPTemplateObjects::dropPageItem(this, entry.get());
 }
 
 void KPLevelListDef::autoPositionChildItems()
@@ -377,11 +377,15 @@ bool KPLevelListDef::removeChild(KPPersistentObject *object)
 
 void KPLevelListDef::removeAllChildren()
 {
+    // The manager calls this while it goes through its objects, so nothing
+    // may leave it here: the entries are only let go.
     for (auto &definition : _linkDefs) {
         detach(this, definition.get());
         definition.reset();
     }
-    clearChildItems();
+    for (const auto &entry : std::exchange(_entries, {}))
+        detach(this, entry.get());
+    _levels.clear();
 }
 
 namespace {

@@ -59,9 +59,9 @@ bool KPPageItemGroupDef::createNewChildItem(const QString &linkId, const QString
 
 void KPPageItemGroupDef::clearChildItems()
 {
-    for (const auto &item : std::as_const(_items))
-        detach(this, item.get());
-    _items.clear();
+    const auto items = std::exchange(_items, {});
+    for (const auto &item : items)
+        KPTemplateObjects::dropPageItem(this, item.get());
 }
 
 namespace {
@@ -197,9 +197,12 @@ bool KPPageItemGroupDef::removeChild(KPPersistentObject *object)
 
 void KPPageItemGroupDef::removeAllChildren()
 {
+    // The manager calls this while it goes through its objects, so nothing
+    // may leave it here: the items are only let go.
     detach(this, _childDef.get());
     _childDef.reset();
-    clearChildItems();
+    for (const auto &item : std::exchange(_items, {}))
+        detach(this, item.get());
 }
 
 bool KPPageItemGroupDef::saveToXMLElement(platform::XMLElement &element, bool recursive) const

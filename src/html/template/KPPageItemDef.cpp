@@ -76,6 +76,15 @@ void detach(KPPersistentObject *owner, KPPersistentObject *child)
         child->setOwner(nullptr);
 }
 
+void dropPageItem(KPPersistentObject *owner, KPPersistentObject *item)
+{
+    if (!item)
+        return;
+    detach(owner, item);
+    if (auto *pom = item->pom(); pom && pom->getObjectById(item->objectId()) == item)
+        pom->removeObject(item);
+}
+
 } // namespace KPTemplateObjects
 
 using KPTemplateObjects::attach;

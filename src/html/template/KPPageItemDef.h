@@ -47,6 +47,9 @@ void registerClasses();
 // Makes `owner` the object's owner; clears it again if it is the owner.
 void attach(KPPersistentObject *owner, KPPersistentObject *child);
 void detach(KPPersistentObject *owner, KPPersistentObject *child);
+// Detaches an item made for one page and takes it out of its manager, so
+// that a run of many pages does not keep every page's items.
+void dropPageItem(KPPersistentObject *owner, KPPersistentObject *item);
 template<class T>
 std::shared_ptr<T> copyOf(const std::shared_ptr<T> &object, KPPersistentObject *owner)
 {
