@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+// What a page renderer needs of the run that renders it.
+class KPHTMLRenderContext
+{
+public:
+    virtual ~KPHTMLRenderContext() = default;
+    // In a preview links lead nowhere: they explain why.
+    virtual bool isPreView() const = 0;
+    // The site file of the branch, as its name table holds it.
+    virtual QString fileNameForLinkId(const QString &linkId) const = 0;
+};
+
+// Operations all page renderers share.
+namespace KPHTMLHelper {
+
+// "#rrggbb", each component truncated; "#000000" for an invalid colour.
+QString getHTMLRepresentationForColor(const QColor &color);
+// "#rrggbb" or "#aarrggbb"; nothing for any other length.
+std::optional<QColor> getColorForHTMLRepresentation(const QString &code);
+// The text with its white space collapsed, cut with "…" to about the
+// width (at least 8 characters kept) when it does not fit.
+QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &font, int maxWidth);
+// Every character but letters, digits and "!@#$^*()-+=_{}[];." as "_".
+QString stringByReplacingInvalidCharacters(const QString &text);
+
+// Text and attribute values as HTML character data.
+QString escaped(const QString &text);
+// A quoted CSS string: a font family can hold no markup or rule.
+QString cssString(const QString &text);
+// The href of a branch's page, or the preview's explanation.
+QString linkTarget(const KPHTMLRenderContext &context, const QString &linkId);
+
+} // namespace KPHTMLHelper

@@ -1,0 +1,166 @@
+#include "html/render/KPHTMLRenderers.h"
+
+#include <cmath>
+
+using namespace KPHTMLHelper;
+
+namespace {
+
+// Class names stay unique for the whole run, so two groups on one page,
+// or one group on two renderings, never share a rule.
+int s_linkGroupCounter = 0;
+int s_buttonGroupCounter = 0;
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 0);
+}
+
+} // namespace
+
+QString KPHTMLText::getHTMLAsString(const KPHTMLRenderContext &) const
+{
+    const QRectF &f = frame();
+    const int margin = horizontalTextMargin();
+    const int size = fontSize();
+    QString html = QStringLiteral("<DIV style=\"left: %1px;  width: %2px; top: %3px; height: %4px; position: absolute; "
+                                  "font-family: %5; font-size: %6px;")
+                       .arg(number(f.x() + margin), number(f.width() - 2 * margin), number(f.y()),
+                            number(f.height()), escaped(cssString(fontFace())), QString::number(size));
+    if (fontItalic())
+        html += QLatin1String(" font-style: italic; ");
+    if (fontUnderline())
+        html += QLatin1String(" text-decoration: underline; ");
+    html += QStringLiteral(" font-weight: %1;").arg(fontWeight());
+    html += QStringLiteral(" COLOR: %1;").arg(getHTMLRepresentationForColor(textColor()));
+    const int alignment = textAlignment();
+    html += QStringLiteral(" TEXT-ALIGN: %1;")
+                .arg(alignment == 2 ? QStringLiteral("right") : alignment == 0 ? QStringLiteral("left") : QStringLiteral("center"));
+    html += QStringLiteral(" PADDING-TOP: %1px;").arg(number((f.height() - size) / 2));
+    html += QLatin1String(" MARGIN: 0px 0px 0px 0px; BORDER-TOP-STYLE: none; BORDER-BOTTOM-STYLE: none; "
+                          "BORDER-LEFT-STYLE: none; BORDER-RIGHT-STYLE: none;\">");
+    const int width = int(f.width());
+    html += QStringLiteral("<span style=\"width:%1px;overflow:hidden;white-space:nowrap;\">%2</span>")
+                .arg(width)
+                .arg(escaped(getTextEllipsesForText(text(), font().qfont(), width)));
+    html += QLatin1String("</DIV>");
+    return html;
+}
+
+void KPHTMLLink::usePredefinedStyle(const QString &styleId)
+{
+    _styleIDToUse = styleId;
+    _styleBlocks.clear();
+}
+
+const QString &KPHTMLLink::getStyleBlocksAsString()
+{
+    if (_styleBlocks.isEmpty())
+        _styleBlocks = generateStyleBlocks(_styleIDToUse);
+    return _styleBlocks;
+}
+
+QString KPHTMLLink::getHTMLAsString(const KPHTMLRenderContext &context)
+{
+    getStyleBlocksAsString();
+    const int width = int(frame().width());
+    const int height = int(frame().height());
+    const QString shown = getTextEllipsesForText(text(), font().qfont(), width);
+    const QString title = shown == text() ? QString() : text();
+    return QStringLiteral("<A CLASS=\"%1\" style=\"width:%2px;height:%3px;overflow:hidden;white-space:nowrap; "
+                          "padding-top: %4px; vertical-align: middle;\" href=\"%5\" title=\"%6\">")
+               .arg(escaped(_styleIDToUse))
+               .arg(width)
+               .arg(height)
+               .arg(0)
+               .arg(escaped(linkTarget(context, linkId())), escaped(title))
+           + escaped(shown) + QLatin1String("</A>");
+}
+
+QString KPHTMLLink::generateStyleBlocks(const QString &styleId) const
+{
+    const int size = fontSize();
+    QString css = QStringLiteral("\nA.%1 {\n  FONT-SIZE: %2px;\n  FONT-FAMILY: %3;\n")
+                      .arg(styleId, QString::number(double(size), 'f', 6), cssString(fontFace()));
+    if (_forceInline)
+        css += QLatin1String("  DISPLAY: inline;\n");
+    else
+        css += QLatin1String("  FLOAT: left;\n") + QLatin1String(_leftMargin < 1 ? "  DISPLAY: block;\n" : "  DISPLAY: inline;\n");
+    switch (textAlignment()) {
+    case 0: css += QLatin1String("  TEXT-ALIGN: left;\n"); break;
+    case 1: css += QLatin1String("  TEXT-ALIGN: center;\n"); break;
+    case 2: css += QLatin1String("  TEXT-ALIGN: right;\n"); break;
+    default: break;
+    }
+    css += QStringLiteral("  MARGIN-TOP: %1px;\n  MARGIN-BOTTOM: 0px;\n  MARGIN-RIGHT: %2px;\n  MARGIN-LEFT: %3px;\n")
+               .arg(number(_yGap + (frame().height() - size) / 2))
+               .arg(_xGap)
+               .arg(_leftMargin);
+    css += QLatin1String("  PADDING-LEFT: 1px;\n  PADDING-RIGHT: 0px;\n  BORDER-RIGHT-STYLE: none;\n  BORDER-LEFT-STYLE: none;\n"
+                         "  BORDER-TOP-STYLE: none;\n  BORDER-BOTTOM-STYLE: none;\n");
+    const QString colour = getHTMLRepresentationForColor(textColor());
+    css += QStringLiteral("  COLOR: %1;\n  FONT-WEIGHT: %2;\n").arg(colour).arg(fontWeight());
+    if (fontItalic())
+        css += QLatin1String("  FONT-STYLE: italic;\n");
+    css += QLatin1String(fontUnderline() ? "  TEXT-DECORATION: underline;\n" : "  TEXT-DECORATION: none;\n");
+    css += QLatin1String("}\n");
+    css += QStringLiteral("\nA.%1:VISITED {\n  COLOR: %2;\n}\n").arg(styleId, colour);
+    css += QLatin1String("</style>\n<SCRIPT LANGUAGE=JavaScript type=\"text/javascript\"><!--\n"
+                         "var startOfVersionNumber = navigator.appVersion.indexOf('MSIE', 0) + 4;"
+                         "var endOfVersionNumber = navigator.appVersion.indexOf(';', startOfVersionNumber) - 1;"
+                         "var versionNumber = parseInt(navigator.appVersion.substring(startOfVersionNumber,endOfVersionNumber));"
+                         "if (navigator.appName != 'Microsoft Internet Explorer' || versionNumber > 5) {\n"
+                         "document.writeln('<style type=\\\"text/css\\\">');\n");
+    css += QStringLiteral("document.writeln('A.%1:HOVER {');\n").arg(styleId);
+    css += QStringLiteral("document.writeln('  COLOR: %1;');\n").arg(getHTMLRepresentationForColor(hoveredTextColor()));
+    css += QLatin1String("document.writeln('}')\n"
+                         "document.writeln('<'); // break up style end tag to avoid incorrect validation error\n"
+                         "document.writeln('/style>');\n}\n--></SCRIPT>\n<style type=\"text/css\">\n");
+    css += QStringLiteral("\nA.%1:ACTIVE {\n  COLOR: %2;\n}\n").arg(styleId, getHTMLRepresentationForColor(pressedTextColor()));
+    return css;
+}
+
+QString KPHTMLPageItemGroup::getHTMLAsString(const KPHTMLRenderContext &context)
+{
+    _styleBlocks.clear();
+    if (childItemCount() == 0)
+        return {};
+    static const char *const kChildMessage =
+        "Only Buttons and Links are supported as child items of a PageItemGroup object in HTML export";
+    QString styleId;
+    KPPageItemDef *first = childItemAtIndex(0);
+    if (qobject_cast<KPHTMLButton *>(first))
+        styleId = QStringLiteral("buttongroupstyle_%1").arg(++s_buttonGroupCounter);
+    else if (qobject_cast<KPHTMLLink *>(first))
+        styleId = QStringLiteral("linkgroupstyle_%1").arg(++s_linkGroupCounter);
+    else
+        qWarning("%s", kChildMessage);
+    const int gapX = childItemGapX();
+    const int gapY = childItemGapY();
+    QString html = QStringLiteral("<div style=\"display:block; clear:both; overflow:hidden; width:40px; height:%1px;\">&nbsp;</div>")
+                       .arg(gapY + 6);
+    for (qsizetype i = 0; i < childItemCount(); ++i) {
+        auto *link = qobject_cast<KPHTMLLink *>(childItemAtIndex(i));
+        if (!link) {
+            // Drawn buttons have a renderer of their own, not built yet.
+            qWarning("%s", kChildMessage);
+            continue;
+        }
+        link->setLinkXGap(gapX, gapY);
+        link->usePredefinedStyle(styleId);
+        html += link->getHTMLAsString(context);
+        _styleBlocks = link->getStyleBlocksAsString();
+    }
+    html += QLatin1String("<div style=\"display:block; clear:both; overflow:hidden; width:40px; height:6px;\">&nbsp;</div>");
+    return html;
+}
+
+QPointF KPHTMLPageItemGroup::correctionOffset() const
+{
+    KPPageItemDef *first = childItemAtIndex(0);
+    if (qobject_cast<KPHTMLButton *>(first))
+        return {double(-childItemGapX()), double(-childItemGapY())};
+    if (qobject_cast<KPHTMLLink *>(first))
+        return {0, double(-2 - childItemGapY())};
+    return {};
+}
