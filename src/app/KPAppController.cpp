@@ -8,6 +8,7 @@
 #include "app/KPDocumentWindowing.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
+#include "app/KPTemplateControllerU.h"
 #include "bibliography/KPBibliographySetup.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
@@ -15,6 +16,7 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
+#include "package/KPDocumentPackage.h"
 #include "package/KPPackageSetup.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
@@ -25,6 +27,9 @@
 #include "views/KPViewsSetup.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QMainWindow>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +57,28 @@ QStringList askForDocumentPaths()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileDialog::getOpenFileNames(nullptr, localized("Open"), folder,
         localized("Zentaly Document (*.ztdx);;Zentaly Template (*.zttx)"));
+}
+
+// The document's view as the window shows it, at most 512 pixels wide; the
+// window's content when its controller names no view.
+QByteArray previewOfWindow(QWidget *window)
+{
+    const KPDocumentWindowing *controller = KPDocumentWindowing::ofWindow(window);
+    QWidget *shown = controller ? controller->documentView() : nullptr;
+    if (!shown) {
+        auto *main = qobject_cast<QMainWindow *>(window);
+        shown = main && main->centralWidget() ? main->centralWidget() : window;
+    }
+    QImage image = shown->grab().toImage();
+    if (image.isNull())
+        return {};
+    if (image.width() > 512)
+        image = image.scaledToWidth(512, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace controllerdetail
@@ -136,11 +163,20 @@ void KPAppController::applicationDidFinishLaunching()
         this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
 }
 
+bool KPAppController::showsStartScreenOnStart()
+{
+    const platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    return defaults.boolValue(KPPreferences::KPShowTemplateChooserOnStart)
+        && !defaults.boolValue(QStringLiteral("KPDontShowTemplateChooser"));
+}
+
 void KPAppController::runStartupTail()
 {
-    // No start screen yet: a new document stands in for it, so the program
-    // never starts without a window.
-    if (documentWindows().isEmpty())
+    if (!documentWindows().isEmpty())
+        return;
+    if (showsStartScreenOnStart())
+        KPTemplateControllerU::sharedController().showStartupPanel();
+    else
         newDocument(nullptr);
 }
 
@@ -197,10 +233,16 @@ void KPAppController::newDocument(QObject *)
     node->addRootBranch(central);
     central->setTitle(localized("Central Topic"));
     node->enableUndo();
+    presentNewDocument(std::move(document));
+}
+
+KPDocument *KPAppController::presentNewDocument(std::unique_ptr<KPDocument> document)
+{
     document->setParent(_documentController.get());
     KPDocument *made = document.release();
     _documentController->addDocument(made);
     showDocument(made);
+    return made;
 }
 
 void KPAppController::createCustomStyle(QObject *)
@@ -212,10 +254,7 @@ void KPAppController::createCustomStyle(QObject *)
     auto document = std::make_unique<ZTStyleTemplateDocument>();
     if (!document->initWithData(file.readAll(), KPDocument::ZentalyStyleType, nullptr))
         return;
-    document->setParent(_documentController.get());
-    KPDocument *made = document.release();
-    _documentController->addDocument(made);
-    showDocument(made);
+    presentNewDocument(std::move(document));
 }
 
 QString KPAppController::askForSavePath(KPDocument *document, QWidget *parent)
@@ -252,6 +291,15 @@ QWidget *KPAppController::showDocument(KPDocument *document)
     _windows.removeIf([](const OpenWindow &open) { return !open.window || !open.document; });
     _windows.append({ document, window });
     window->installEventFilter(this);
+    // The package keeps a picture of the map, for the start screen's recent
+    // documents and the file manager.
+    connect(document, &KPDocument::willSave, window, [document, window] {
+        if (KPDocumentNode *node = document->documentNode())
+            KPDocumentPackage::setPreviewData(*node, previewOfWindow(window), 3);
+    });
+    // A document saved under a name is one the user will want back.
+    connect(document, &KPDocument::didSave, this,
+        [this](const QString &path) { _documentController->noteNewRecentDocument(path); });
     Q_EMIT documentWindowOpened(document, window);
     return window;
 }

@@ -69,7 +69,9 @@ public:
     // Start-up: the settings registered, the task and bibliography support
     // of the model installed and the layout mode read; then, once
     // launching is done, the skill level followed and, when no document
-    // window is open, a new document opened in place of the start screen.
+    // window is open, the start screen shown (a new map when the setting
+    // "KPShowTemplateChooserOnStart" is off or "KPDontShowTemplateChooser"
+    // on), so the program never runs without a window.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     // Writes the settings to disk.
@@ -82,6 +84,11 @@ public:
     // Paths as the command line or a later start gives them ("~" expanded).
     void openFiles(const QStringList &paths);
     Q_INVOKABLE void newDocument(QObject *sender);
+    // Hands a new untitled document to the document controller and shows
+    // it in its window, unedited; answers it.
+    KPDocument *presentNewDocument(std::unique_ptr<KPDocument> document);
+    // Whether a start without files shows the start screen.
+    static bool showsStartScreenOnStart();
     // The default map style opened as a new, untitled style document, for
     // the user to change and save as a style of their own; nothing when the
     // style file is missing.
