@@ -62,7 +62,6 @@ bool writeTemplate(const Template &made, const QDir &pack)
     node->addRootBranch(central);
     central->setTitle(made.central.title);
     addChildren(*central, made.central.children);
-    node->setDocumentTitle(made.name);
     node->enableUndo();
     KPDocument *shown = KPAppController::sharedController().presentNewDocument(std::move(document));
     QWidget *window = KPAppController::sharedController().windowForDocument(shown);

@@ -13,6 +13,7 @@
 #include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
@@ -174,10 +175,44 @@ void KPAppController::runStartupTail()
 {
     if (!documentWindows().isEmpty())
         return;
+    const qint64 action = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
     if (showsStartScreenOnStart())
         KPTemplateControllerU::sharedController().showStartupPanel();
+    else if (action >= 0)
+        KPTemplateControllerU::sharedController().openNewDocumentWithDefaultTemplate();
     else
-        newDocument(nullptr);
+        newMapDocument();
+}
+
+QString KPAppController::newDocumentTitle(qint64 newDocumentAction)
+{
+    if (newDocumentAction < 0)
+        return localized("New...");
+    return localized("New %1 document")
+        .arg(localized(qPrintable(KPDocumentLayoutNameForTag(qint32(newDocumentAction)) + QStringLiteral("_title"))));
+}
+
+QString KPAppController::newFromTemplateTitle(qint64 newDocumentAction)
+{
+    if (newDocumentAction >= 0)
+        return localized("New from Template Chooser...");
+    return localized("New %1 document").arg(localized("mindmap_title"));
+}
+
+void KPAppController::newDocument(QObject *)
+{
+    if (platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction) < 0)
+        KPTemplateControllerU::sharedController().showChoosePanel();
+    else
+        KPTemplateControllerU::sharedController().openNewDocumentWithDefaultTemplate();
+}
+
+void KPAppController::newFromTemplate(QObject *)
+{
+    if (platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction) < 0)
+        newMapDocument();
+    else
+        KPTemplateControllerU::sharedController().showChoosePanel();
 }
 
 void KPAppController::applicationWillTerminate()
@@ -220,8 +255,10 @@ void KPAppController::openFiles(const QStringList &paths)
     }
 }
 
-void KPAppController::newDocument(QObject *)
+void KPAppController::newMapDocument()
 {
+    if (KPTemplateControllerU::openNewDocumentWithLayout(KPDocumentLayoutMindmap, this))
+        return;
     auto document = std::make_unique<KPDocument>();
     platform::Error error;
     if (!document->initWithType(KPDocument::ZentalyDocumentType, &error))
@@ -490,6 +527,11 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
         item->setVisible(true);
     if (const std::optional<bool> verdict = validatePresentationItem(item))
         return *verdict;
+    const qint64 newAction = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
+    if (item->objectName() == QStringLiteral("newDocument"))
+        item->setText(newDocumentTitle(newAction));
+    else if (item->objectName() == QStringLiteral("newFromTemplate"))
+        item->setText(newFromTemplateTitle(newAction));
     return item->objectName().isEmpty()
         || KPActionRouter::respondsToAction(this, item->objectName().toUtf8());
 }

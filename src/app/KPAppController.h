@@ -83,7 +83,19 @@ public:
     KPDocument *openDocument(const QString &path);
     // Paths as the command line or a later start gives them ("~" expanded).
     void openFiles(const QStringList &paths);
+    // "New" and "New from Template" always offer the two ways: with
+    // "KPNewDocumentAction" negative, New shows the start screen and New from
+    // Template makes a mind map; otherwise New makes a document of that
+    // layout (the start screen when the layout has no base template) and
+    // New from Template shows the start screen.
     Q_INVOKABLE void newDocument(QObject *sender);
+    Q_INVOKABLE void newFromTemplate(QObject *sender);
+    // The two items' titles for the setting's value.
+    static QString newDocumentTitle(qint64 newDocumentAction);
+    static QString newFromTemplateTitle(qint64 newDocumentAction);
+    // The import type code of a document type name; -1 for others. Both
+    // names of the Project XML importer answer 8884.
+    static int importTypeForDocumentType(const QString &typeName);
     // Hands a new untitled document to the document controller and shows
     // it in its window, unedited; answers it.
     KPDocument *presentNewDocument(std::unique_ptr<KPDocument> document);
@@ -201,6 +213,8 @@ private:
     };
 
     QWidget *showDocument(KPDocument *document);
+    // A new mind map of the base template, else with a central topic alone.
+    void newMapDocument();
     bool saveDocument(KPDocument *document);
     void sendToWindowControllers(const std::function<void(KPDocumentWindowing &)> &request);
     void runStartupTail();

@@ -190,13 +190,15 @@ KPDocument *KPTemplateControllerU::openNewDocumentWithDefaultTemplate()
     return document;
 }
 
-KPDocument *KPTemplateControllerU::openNewDocumentWithLayout(qint32 layoutTag)
+KPDocument *KPTemplateControllerU::openNewDocumentWithLayout(
+    qint32 layoutTag, KPAppController *application)
 {
     KPTemplateItem *base = KPTemplateStorage::sharedStorage().baseTemplateForLayout(layoutTag);
     if (!base)
         return nullptr;
     TemplateOptions options;
     options.applyLastStyle = true;
+    options.application = application;
     return openNewDocumentWithTemplate(base->filePath(), options);
 }
 
@@ -259,7 +261,9 @@ KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(
         QVariant::fromValue(QNDateTime::currentDate()), p_documentCreateddate);
     node->enableUndo();
     document->undoManager()->removeAllActions();
-    return KPAppController::sharedController().presentNewDocument(std::move(document));
+    KPAppController &shower
+        = options.application ? *options.application : KPAppController::sharedController();
+    return shower.presentNewDocument(std::move(document));
 }
 
 QStringList KPTemplateControllerU::sourceNames() const

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class KPAppController;
 class KPDocument;
 class QListWidget;
 class QPushButton;
@@ -36,6 +37,8 @@ public:
         bool applyLastStyle = false;
         // A Gantt chart's project starts today.
         bool ganttStartsToday = false;
+        // Who shows the document; null is the shared application controller.
+        KPAppController *application = nullptr;
     };
 
     explicit KPTemplateControllerU(QWidget *parent = nullptr);
@@ -54,7 +57,8 @@ public:
     // one the start screen shows instead.
     KPDocument *openNewDocumentWithDefaultTemplate();
     // Null, and nothing shown, when the layout has no base template.
-    KPDocument *openNewDocumentWithLayout(qint32 layoutTag);
+    static KPDocument *openNewDocumentWithLayout(
+        qint32 layoutTag, KPAppController *application = nullptr);
     // With the last used styles applied.
     static KPDocument *openNewDocumentWithTemplate(const QString &path);
     // A new untitled, unedited document from the template file, in its

@@ -1,3 +1,4 @@
+#include "app/KPAppController.h"
 #include "app/KPPackagePreview.h"
 #include "app/KPPreferences.h"
 #include "app/KPTemplateFilter.h"
@@ -314,6 +315,56 @@ TEST(PackagePreview, ReadsOnlyTheCappedPreviewEntry)
     EXPECT_FALSE(
         KPTemplateStorage::previewImageForPath(folder.filePath(QStringLiteral("text.ztdx")))
             .isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(NewDocumentCommands, TitlesFollowTheSettingAndImportNamesMapToCodes)
+{
+    struct TitleCase
+    {
+        qint64 action;
+        const char *newTitle;
+        const char *fromTemplateTitle;
+    };
+    const TitleCase titleCases[] = {
+        { -1, "New...", "New Mind Map document" },
+        { 0, "New Mind Map document", "New from Template Chooser..." },
+        { 200, "New Gantt Chart document", "New from Template Chooser..." },
+    };
+    for (const TitleCase &test : titleCases) {
+        EXPECT_EQ(KPAppController::newDocumentTitle(test.action), QString::fromUtf8(test.newTitle))
+            << test.action;
+        EXPECT_EQ(KPAppController::newFromTemplateTitle(test.action),
+            QString::fromUtf8(test.fromTemplateTitle))
+            << test.action;
+    }
+
+    struct CodeCase
+    {
+        const char *name;
+        int code;
+    };
+    const CodeCase codeCases[] = {
+        { "Zentaly Document", 8880 },
+        { "MS Project XML", 8884 },
+        { "MS Project XML Document", 8884 },
+        { "OPML Document", 8888 },
+        { "XML Document", 8899 },
+        { "Nothing Known", -1 },
+        { "", -1 },
+    };
+    for (const CodeCase &test : codeCases)
+        EXPECT_EQ(
+            KPAppController::importTypeForDocumentType(QString::fromUtf8(test.name)), test.code)
+            << test.name;
+    // The bibliography's kinds have extensions and no importer.
+    EXPECT_TRUE(KPAppController::documentTypeNameForImportType(8894).isEmpty());
+    EXPECT_EQ(KPAppController::documentTypesForImportType(8898),
+        (QStringList { QStringLiteral("xml"), QStringLiteral("ris") }));
+    EXPECT_TRUE(KPAppController::documentTypesForImportType(8890).isEmpty());
 }
 
 } // namespace

@@ -178,6 +178,35 @@ TEST_F(StartScreenTest, WithTheStartScreenOffAStartOpensANewMap)
         && KPTemplateControllerU::sharedController().isVisible());
 }
 
+// New follows "KPNewDocumentAction"; a stored layout without a base
+// template shows the start screen instead of doing nothing.
+TEST_F(StartScreenTest, NewFollowsTheStoredLayout)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(KPPreferences::KPNewDocumentAction, 600);
+    application.newDocument(nullptr);
+    EXPECT_TRUE(application.documentWindows().isEmpty());
+    EXPECT_TRUE(KPTemplateControllerU::sharedController().isVisible());
+    KPTemplateControllerU::sharedController().hide();
+
+    defaults.setObject(KPPreferences::KPNewDocumentAction, 0);
+    application.newDocument(nullptr);
+    ASSERT_EQ(application.documentWindows().size(), 1);
+    EXPECT_FALSE(KPTemplateControllerU::sharedController().isVisible());
+    application.newFromTemplate(nullptr);
+    EXPECT_TRUE(KPTemplateControllerU::sharedController().isVisible());
+
+    defaults.removeObject(KPPreferences::KPNewDocumentAction);
+    application.newDocument(nullptr);
+    EXPECT_EQ(application.documentWindows().size(), 1);
+    application.newFromTemplate(nullptr);
+    EXPECT_EQ(application.documentWindows().size(), 2);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
 // Every shipped template opens as an untitled, unedited document of its layout.
 TEST_F(StartScreenTest, EveryShippedTemplateOpens)
 {
