@@ -29,13 +29,13 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QImage>
-#include <QMainWindow>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -101,6 +101,10 @@ KPAppController::~KPAppController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    // The program's start screen goes with the program's controller, while
+    // the application object still lives.
+    if (sharedInstance() == this && KPTemplateControllerU::hasSharedController())
+        delete &KPTemplateControllerU::sharedController();
     // Windows show documents: they go first.
     for (const OpenWindow &open : std::as_const(_windows))
         delete open.window.data();
@@ -175,7 +179,8 @@ void KPAppController::runStartupTail()
 {
     if (!documentWindows().isEmpty())
         return;
-    const qint64 action = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
+    const qint64 action
+        = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
     if (showsStartScreenOnStart())
         KPTemplateControllerU::sharedController().showStartupPanel();
     else if (action >= 0)
@@ -189,7 +194,8 @@ QString KPAppController::newDocumentTitle(qint64 newDocumentAction)
     if (newDocumentAction < 0)
         return localized("New...");
     return localized("New %1 document")
-        .arg(localized(qPrintable(KPDocumentLayoutNameForTag(qint32(newDocumentAction)) + QStringLiteral("_title"))));
+        .arg(localized(qPrintable(
+            KPDocumentLayoutNameForTag(qint32(newDocumentAction)) + QStringLiteral("_title"))));
 }
 
 QString KPAppController::newFromTemplateTitle(qint64 newDocumentAction)
@@ -527,7 +533,8 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
         item->setVisible(true);
     if (const std::optional<bool> verdict = validatePresentationItem(item))
         return *verdict;
-    const qint64 newAction = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
+    const qint64 newAction
+        = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
     if (item->objectName() == QStringLiteral("newDocument"))
         item->setText(newDocumentTitle(newAction));
     else if (item->objectName() == QStringLiteral("newFromTemplate"))

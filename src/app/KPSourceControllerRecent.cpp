@@ -4,6 +4,7 @@
 #include "app/KPPackagePreview.h"
 #include "package/KPDocumentController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -30,6 +31,7 @@ KPSourceControllerRecent::KPSourceControllerRecent(QObject *parent)
 
 KPSourceControllerRecent::~KPSourceControllerRecent()
 {
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -50,12 +52,7 @@ QList<KPSourceControllerRecent::RecentItem> KPSourceControllerRecent::recentItem
         if (titles.contains(title))
             title = QStringLiteral("%1 %2 %3").arg(title, QChar(0x2014), info.dir().dirName());
         titles.insert(title);
-        QImage image = KPPackagePreview::previewImage(path);
-        if (image.isNull())
-            image = icons.icon(info).pixmap(128, 128).toImage();
-        else
-            image = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        items.append({ path, title, image });
+        items.append({ path, title, icons.icon(info).pixmap(128, 128).toImage(), false });
     }
     _recentItems = items;
     return items;
@@ -112,6 +109,44 @@ void KPSourceControllerRecent::updateUI()
     if (!chosenShown)
         setSelectedDocumentURL({});
     _filling = false;
+    schedulePreviews();
+}
+
+void KPSourceControllerRecent::schedulePreviews()
+{
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("recentPreviews"),
+        [this] {
+            if (readNextPreview())
+                schedulePreviews();
+        },
+        0);
+}
+
+bool KPSourceControllerRecent::readNextPreview()
+{
+    if (!_recentItems)
+        return false;
+    for (qsizetype i = 0; i < _recentItems->size(); ++i) {
+        RecentItem &item = (*_recentItems)[i];
+        if (item.previewRead)
+            continue;
+        item.previewRead = true;
+        const QImage preview = KPPackagePreview::previewImage(item.path);
+        if (preview.isNull())
+            return true;
+        item.image = preview.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (_recentImageView && i < _recentImageView->count())
+            _recentImageView->item(int(i))->setIcon(QIcon(QPixmap::fromImage(item.image)));
+        return true;
+    }
+    return false;
+}
+
+void KPSourceControllerRecent::readPreviews()
+{
+    recentItems();
+    while (readNextPreview()) { }
 }
 
 bool KPSourceControllerRecent::selectItemAtIndex(qsizetype index)

@@ -21,15 +21,20 @@ public:
     {
         QString path;
         QString title;
+        // The file's icon until the package's preview has been read.
         QImage image;
+        bool previewRead = false;
     };
 
     explicit KPSourceControllerRecent(QObject *parent = nullptr);
     ~KPSourceControllerRecent() override;
 
     // Built on first request: titles are file names without extension, a
-    // repeated one followed by " — " and its folder's name.
+    // repeated one followed by " — " and its folder's name. The previews are
+    // read after the grid has shown, one per turn of the run loop.
     QList<RecentItem> recentItems();
+    // Reads every preview still missing now.
+    void readPreviews();
     void refreshRecentItems() { _recentItems.reset(); }
     // Chooses the document at that index of the grid; false when out of range.
     bool selectItemAtIndex(qsizetype index);
@@ -49,6 +54,10 @@ protected:
     QWidget *makeView() override;
 
 private:
+    // Reads the next missing preview and shows it; false when none is left.
+    bool readNextPreview();
+    void schedulePreviews();
+
     QListWidget *_recentImageView = nullptr;
     std::optional<QList<RecentItem>> _recentItems;
     bool _filling = false;

@@ -44,6 +44,8 @@ public:
     explicit KPTemplateControllerU(QWidget *parent = nullptr);
     ~KPTemplateControllerU() override;
 
+    // Made on first use; the program's application controller deletes it
+    // when it goes.
     static KPTemplateControllerU &sharedController();
     // Whether the shared start screen has been made (and not destroyed).
     static bool hasSharedController();

@@ -144,11 +144,15 @@ TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
     KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
     auto *recent = showSource<KPSourceControllerRecent>(start);
     ASSERT_TRUE(recent);
+    recent->readPreviews();
     const QList<KPSourceControllerRecent::RecentItem> items = recent->recentItems();
     ASSERT_FALSE(items.isEmpty());
     EXPECT_EQ(items.first().path, path);
     EXPECT_EQ(items.first().title, QStringLiteral("meeting"));
+    EXPECT_TRUE(items.first().previewRead);
     EXPECT_FALSE(items.first().image.isNull());
+    EXPECT_EQ(items.first().image.size(),
+        KPPackagePreview::previewImage(path).size().scaled(256, 256, Qt::KeepAspectRatio));
     EXPECT_FALSE(start.chooseButton()->isEnabled());
     ASSERT_TRUE(recent->selectItemAtIndex(0));
     turnRunLoop();
