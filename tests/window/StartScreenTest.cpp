@@ -168,18 +168,34 @@ TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
 }
 
+// The start screen shows only with "KPShowTemplateChooserOnStart" on and
+// "KPDontShowTemplateChooser" (which the preferences write) off; otherwise a
+// start opens a new map.
 TEST_F(StartScreenTest, WithTheStartScreenOffAStartOpensANewMap)
 {
-    platform::UserDefaults::standard().setObject(
-        KPPreferences::KPShowTemplateChooserOnStart, false);
-    KPAppController application;
-    KPWindowSetup::install(application);
-    application.applicationWillFinishLaunching();
-    application.applicationDidFinishLaunching();
-    turnRunLoop();
-    EXPECT_EQ(application.documentWindows().size(), 1);
-    EXPECT_FALSE(KPTemplateControllerU::hasSharedController()
-        && KPTemplateControllerU::sharedController().isVisible());
+    struct Case
+    {
+        bool show;
+        bool dontShow;
+        bool startScreen;
+    };
+    const Case cases[] = { { true, false, true }, { true, true, false }, { false, false, false } };
+    auto &defaults = platform::UserDefaults::standard();
+    for (const Case &test : cases) {
+        defaults.setObject(KPPreferences::KPShowTemplateChooserOnStart, test.show);
+        defaults.setObject(QStringLiteral("KPDontShowTemplateChooser"), test.dontShow);
+        KPAppController application;
+        KPWindowSetup::install(application);
+        application.applicationWillFinishLaunching();
+        application.applicationDidFinishLaunching();
+        turnRunLoop();
+        EXPECT_EQ(application.documentWindows().size(), test.startScreen ? 0 : 1);
+        EXPECT_EQ(KPTemplateControllerU::hasSharedController()
+                && KPTemplateControllerU::sharedController().isVisible(),
+            test.startScreen);
+        forgetStartScreen();
+    }
+    defaults.removeObject(QStringLiteral("KPDontShowTemplateChooser"));
 }
 
 // New follows "KPNewDocumentAction"; a stored layout without a base
