@@ -8,13 +8,16 @@
 #include "app/KPDocumentWindowing.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
+#include "app/KPTemplateControllerU.h"
 #include "bibliography/KPBibliographySetup.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
+#include "package/KPDocumentPackage.h"
 #include "package/KPPackageSetup.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
@@ -25,11 +28,14 @@
 #include "views/KPViewsSetup.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -54,6 +60,28 @@ QStringList askForDocumentPaths()
         localized("Zentaly Document (*.ztdx);;Zentaly Template (*.zttx)"));
 }
 
+// The document's view as the window shows it, at most 512 pixels wide; the
+// window's content when its controller names no view.
+QByteArray previewOfWindow(QWidget *window)
+{
+    const KPDocumentWindowing *controller = KPDocumentWindowing::ofWindow(window);
+    QWidget *shown = controller ? controller->documentView() : nullptr;
+    if (!shown) {
+        auto *main = qobject_cast<QMainWindow *>(window);
+        shown = main && main->centralWidget() ? main->centralWidget() : window;
+    }
+    QImage image = shown->grab().toImage();
+    if (image.isNull())
+        return {};
+    if (image.width() > 512)
+        image = image.scaledToWidth(512, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 } // namespace controllerdetail
 
 using namespace controllerdetail;
@@ -73,6 +101,10 @@ KPAppController::~KPAppController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    // The program's start screen goes with the program's controller, while
+    // the application object still lives.
+    if (sharedInstance() == this && KPTemplateControllerU::hasSharedController())
+        delete &KPTemplateControllerU::sharedController();
     // Windows show documents: they go first.
     for (const OpenWindow &open : std::as_const(_windows))
         delete open.window.data();
@@ -136,12 +168,57 @@ void KPAppController::applicationDidFinishLaunching()
         this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
 }
 
+bool KPAppController::showsStartScreenOnStart()
+{
+    const platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    return defaults.boolValue(KPPreferences::KPShowTemplateChooserOnStart)
+        && !defaults.boolValue(QStringLiteral("KPDontShowTemplateChooser"));
+}
+
 void KPAppController::runStartupTail()
 {
-    // No start screen yet: a new document stands in for it, so the program
-    // never starts without a window.
-    if (documentWindows().isEmpty())
-        newDocument(nullptr);
+    if (!documentWindows().isEmpty())
+        return;
+    const qint64 action
+        = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
+    if (showsStartScreenOnStart())
+        KPTemplateControllerU::sharedController().showStartupPanel();
+    else if (action >= 0)
+        KPTemplateControllerU::sharedController().openNewDocumentWithDefaultTemplate();
+    else
+        newMapDocument();
+}
+
+QString KPAppController::newDocumentTitle(qint64 newDocumentAction)
+{
+    if (newDocumentAction < 0)
+        return localized("New...");
+    return localized("New %1 document")
+        .arg(localized(qPrintable(
+            KPDocumentLayoutNameForTag(qint32(newDocumentAction)) + QStringLiteral("_title"))));
+}
+
+QString KPAppController::newFromTemplateTitle(qint64 newDocumentAction)
+{
+    if (newDocumentAction >= 0)
+        return localized("New from Template Chooser...");
+    return localized("New %1 document").arg(localized("mindmap_title"));
+}
+
+void KPAppController::newDocument(QObject *)
+{
+    if (platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction) < 0)
+        KPTemplateControllerU::sharedController().showChoosePanel();
+    else
+        KPTemplateControllerU::sharedController().openNewDocumentWithDefaultTemplate();
+}
+
+void KPAppController::newFromTemplate(QObject *)
+{
+    if (platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction) < 0)
+        newMapDocument();
+    else
+        KPTemplateControllerU::sharedController().showChoosePanel();
 }
 
 void KPAppController::applicationWillTerminate()
@@ -184,8 +261,10 @@ void KPAppController::openFiles(const QStringList &paths)
     }
 }
 
-void KPAppController::newDocument(QObject *)
+void KPAppController::newMapDocument()
 {
+    if (KPTemplateControllerU::openNewDocumentWithLayout(KPDocumentLayoutMindmap, this))
+        return;
     auto document = std::make_unique<KPDocument>();
     platform::Error error;
     if (!document->initWithType(KPDocument::ZentalyDocumentType, &error))
@@ -197,10 +276,16 @@ void KPAppController::newDocument(QObject *)
     node->addRootBranch(central);
     central->setTitle(localized("Central Topic"));
     node->enableUndo();
+    presentNewDocument(std::move(document));
+}
+
+KPDocument *KPAppController::presentNewDocument(std::unique_ptr<KPDocument> document)
+{
     document->setParent(_documentController.get());
     KPDocument *made = document.release();
     _documentController->addDocument(made);
     showDocument(made);
+    return made;
 }
 
 void KPAppController::createCustomStyle(QObject *)
@@ -212,10 +297,7 @@ void KPAppController::createCustomStyle(QObject *)
     auto document = std::make_unique<ZTStyleTemplateDocument>();
     if (!document->initWithData(file.readAll(), KPDocument::ZentalyStyleType, nullptr))
         return;
-    document->setParent(_documentController.get());
-    KPDocument *made = document.release();
-    _documentController->addDocument(made);
-    showDocument(made);
+    presentNewDocument(std::move(document));
 }
 
 QString KPAppController::askForSavePath(KPDocument *document, QWidget *parent)
@@ -252,6 +334,15 @@ QWidget *KPAppController::showDocument(KPDocument *document)
     _windows.removeIf([](const OpenWindow &open) { return !open.window || !open.document; });
     _windows.append({ document, window });
     window->installEventFilter(this);
+    // The package keeps a picture of the map, for the start screen's recent
+    // documents and the file manager.
+    connect(document, &KPDocument::willSave, window, [document, window] {
+        if (KPDocumentNode *node = document->documentNode())
+            KPDocumentPackage::setPreviewData(*node, previewOfWindow(window), 3);
+    });
+    // A document saved under a name is one the user will want back.
+    connect(document, &KPDocument::didSave, this,
+        [this](const QString &path) { _documentController->noteNewRecentDocument(path); });
     Q_EMIT documentWindowOpened(document, window);
     return window;
 }
@@ -442,6 +533,12 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
         item->setVisible(true);
     if (const std::optional<bool> verdict = validatePresentationItem(item))
         return *verdict;
+    const qint64 newAction
+        = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
+    if (item->objectName() == QStringLiteral("newDocument"))
+        item->setText(newDocumentTitle(newAction));
+    else if (item->objectName() == QStringLiteral("newFromTemplate"))
+        item->setText(newFromTemplateTitle(newAction));
     return item->objectName().isEmpty()
         || KPActionRouter::respondsToAction(this, item->objectName().toUtf8());
 }

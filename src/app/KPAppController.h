@@ -69,7 +69,9 @@ public:
     // Start-up: the settings registered, the task and bibliography support
     // of the model installed and the layout mode read; then, once
     // launching is done, the skill level followed and, when no document
-    // window is open, a new document opened in place of the start screen.
+    // window is open, the start screen shown (a new map when the setting
+    // "KPShowTemplateChooserOnStart" is off or "KPDontShowTemplateChooser"
+    // on), so the program never runs without a window.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     // Writes the settings to disk.
@@ -81,7 +83,24 @@ public:
     KPDocument *openDocument(const QString &path);
     // Paths as the command line or a later start gives them ("~" expanded).
     void openFiles(const QStringList &paths);
+    // "New" and "New from Template" always offer the two ways: with
+    // "KPNewDocumentAction" negative, New shows the start screen and New from
+    // Template makes a mind map; otherwise New makes a document of that
+    // layout (the start screen when the layout has no base template) and
+    // New from Template shows the start screen.
     Q_INVOKABLE void newDocument(QObject *sender);
+    Q_INVOKABLE void newFromTemplate(QObject *sender);
+    // The two items' titles for the setting's value.
+    static QString newDocumentTitle(qint64 newDocumentAction);
+    static QString newFromTemplateTitle(qint64 newDocumentAction);
+    // The import type code of a document type name; -1 for others. Both
+    // names of the Project XML importer answer 8884.
+    static int importTypeForDocumentType(const QString &typeName);
+    // Hands a new untitled document to the document controller and shows
+    // it in its window, unedited; answers it.
+    KPDocument *presentNewDocument(std::unique_ptr<KPDocument> document);
+    // Whether a start without files shows the start screen.
+    static bool showsStartScreenOnStart();
     // The default map style opened as a new, untitled style document, for
     // the user to change and save as a style of their own; nothing when the
     // style file is missing.
@@ -194,6 +213,8 @@ private:
     };
 
     QWidget *showDocument(KPDocument *document);
+    // A new mind map of the base template, else with a central topic alone.
+    void newMapDocument();
     bool saveDocument(KPDocument *document);
     void sendToWindowControllers(const std::function<void(KPDocumentWindowing &)> &request);
     void runStartupTail();

@@ -37,6 +37,12 @@ namespace appimportdetail {
             { 8887, "FreeMind Document", { QStringLiteral("mm") } },
             { 8888, "OPML Document", { QStringLiteral("opml") } },
             { 8889, "Visual Mind XML Document", { QStringLiteral("xml") } },
+            // The bibliography's kinds: extensions, no importer of their own.
+            { 8891, nullptr, { QStringLiteral("xml") } },
+            { 8892, nullptr, { QStringLiteral("xml") } },
+            { 8893, nullptr, { QStringLiteral("json") } },
+            { 8894, nullptr, { QStringLiteral("ris") } },
+            { 8898, nullptr, { QStringLiteral("xml"), QStringLiteral("ris") } },
             { 8899, "XML Document",
                 { QStringLiteral("xml"), QStringLiteral("opml"), QStringLiteral("mm") } },
         };
@@ -76,7 +82,7 @@ namespace appimportdetail {
         QList<int> tags { tag };
         if (tag == 8899) {
             for (const ImportType &type : importTypes()) {
-                if (type.tag != 8899 && type.tag != 8880)
+                if (type.name && type.tag != 8899 && type.tag != 8880)
                     tags << type.tag;
             }
         }
@@ -103,6 +109,18 @@ QStringList KPAppController::documentTypesForImportType(int tag)
 {
     const auto *type = appimportdetail::importType(tag);
     return type ? type->extensions : QStringList();
+}
+
+int KPAppController::importTypeForDocumentType(const QString &typeName)
+{
+    // The Project XML importer registers the longer name; both reach it.
+    if (typeName == QStringLiteral("MS Project XML"))
+        return 8884;
+    for (const auto &type : appimportdetail::importTypes()) {
+        if (type.name && typeName == QLatin1String(type.name))
+            return type.tag;
+    }
+    return -1;
 }
 
 void KPAppController::importDocument(QObject *sender)

@@ -78,6 +78,7 @@ const QList<ActionSpec> &actionSpecs()
 {
     static const QList<ActionSpec> specs {
         { "newDocument", "&New", QKeySequence::New, "&File" },
+        { "newFromTemplate", "New from &Template", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), "&File" },
         { "openDocument", "&Open...", QKeySequence::Open, "&File" },
         { "importDocument", "&Import...", QKeySequence(), "&File", 8899 },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },

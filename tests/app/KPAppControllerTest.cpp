@@ -112,7 +112,7 @@ TEST_F(ControllerTest, OpeningShowsOneWindowPerDocumentAndReportsFailures)
 
 TEST_F(ControllerTest, NewDocumentHasItsCentralTopicAndIsNotEdited)
 {
-    controller.newDocument(nullptr);
+    controller.newFromTemplate(nullptr);
     ASSERT_EQ(controller.documentController().documents().size(), 1);
     KPDocument *document = controller.documentController().documents().first();
     ASSERT_EQ(document->documentNode()->rootBranches().size(), 1);
@@ -125,7 +125,7 @@ TEST_F(ControllerTest, QuittingAsksAboutEditedDocumentsAndLosesNothing)
 {
     KPDocument *titled = openedFixture();
     ASSERT_TRUE(titled);
-    controller.newDocument(nullptr);
+    controller.newFromTemplate(nullptr);
     KPDocument *untitled = controller.documentController().documents().last();
     // Nothing edited: no question.
     EXPECT_TRUE(controller.applicationShouldTerminate());
@@ -231,7 +231,7 @@ TEST_F(ControllerTest, TheWindowIsAskedBeforeTheUnsavedChangesQuestion)
 TEST_F(ControllerTest, ProfileAndTitleRequestsReachEveryWindowController)
 {
     openedFixture();
-    controller.newDocument(nullptr);
+    controller.newFromTemplate(nullptr);
     controller.applicationDidFinishLaunching();
     auto &profiles = KPProfileManager::sharedManager();
     const int before = profiles.profile();

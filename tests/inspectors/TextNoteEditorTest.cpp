@@ -284,7 +284,7 @@ TEST(TextNoteUnsavedTyping, ClosingAsksAndSavesTheTypedText)
     KPInspectorsSetup::install();
     KPAppController application;
     KPWindowSetup::install(application);
-    application.newDocument(nullptr);
+    application.newFromTemplate(nullptr);
     QWidget *window = application.documentWindows().first();
     auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
     ASSERT_TRUE(controller);

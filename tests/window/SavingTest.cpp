@@ -59,7 +59,7 @@ TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
 
     KPAppController application;
     KPWindowSetup::install(application);
-    application.newDocument(nullptr);
+    application.newFromTemplate(nullptr);
     ASSERT_EQ(application.documentWindows().size(), 1);
     auto *window = qobject_cast<QMainWindow *>(application.documentWindows().first());
     auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));

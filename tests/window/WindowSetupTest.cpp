@@ -73,7 +73,7 @@ TEST(WindowSetup, FileMenuSavesUntitledDocumentsAndOpensThemAgain)
     {
         KPAppController application;
         KPWindowSetup::install(application);
-        application.newDocument(nullptr);
+        application.newFromTemplate(nullptr);
         ASSERT_EQ(application.documentWindows().size(), 1);
         auto *window = qobject_cast<QMainWindow *>(application.documentWindows().first());
         ASSERT_TRUE(window);
@@ -165,7 +165,7 @@ TEST(WindowSetup, EveryCommandOfTheWindowHasAPerformer)
     KPAppController application;
     router.setApplicationDelegate(&application);
     KPWindowSetup::install(application);
-    application.newDocument(nullptr);
+    application.newFromTemplate(nullptr);
     ASSERT_EQ(application.documentWindows().size(), 1);
     QWidget *window = application.documentWindows().first();
     QApplication::setActiveWindow(window);

@@ -1,0 +1,1 @@
+zt_bench(startscreen zt_app)

@@ -1,0 +1,99 @@
+#include "app/KPSourceControllerImport.h"
+
+#include "app/KPAppController.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int importCodeRole = Qt::UserRole + 1;
+}
+
+QList<int> KPSourceControllerImport::importCodes()
+{
+    return { 8881, 8882, 8883, 8884, 8885, 8886, 8887, 8888, 8889 };
+}
+
+QWidget *KPSourceControllerImport::makeView()
+{
+    auto *view = new QWidget;
+    _importImageView = new QListWidget;
+    _importImageView->setObjectName(QStringLiteral("import"));
+    _importImageView->setViewMode(QListView::IconMode);
+    _importImageView->setIconSize(QSize(64, 64));
+    _importImageView->setGridSize(QSize(130, 110));
+    _importImageView->setResizeMode(QListView::Adjust);
+    _importImageView->setMovement(QListView::Static);
+    _importImageView->setWordWrap(true);
+    _importImageView->setSelectionMode(QAbstractItemView::SingleSelection);
+    const QIcon icon = QIcon::fromTheme(
+        QStringLiteral("document-import"), QIcon::fromTheme(QStringLiteral("text-x-generic")));
+    for (const int code : importCodes()) {
+        const QString name = KPAppController::documentTypeNameForImportType(code);
+        auto *cell = new QListWidgetItem(icon, localized(name), _importImageView);
+        cell->setData(importCodeRole, code);
+        cell->setToolTip(QStringLiteral("*.")
+            + KPAppController::documentTypesForImportType(code).join(QStringLiteral(", *.")));
+    }
+    connect(_importImageView, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = _importImageView->selectedItems();
+        if (selected.isEmpty())
+            return;
+        _chosenCode = selected.first()->data(importCodeRole).toInt();
+        tellSelectionChanged();
+    });
+    connect(_importImageView, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        _chosenCode = item->data(importCodeRole).toInt();
+        applyDocumentSource(this);
+    });
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_importImageView);
+    return view;
+}
+
+bool KPSourceControllerImport::selectItemAtIndex(qsizetype index)
+{
+    if (!_importImageView || index < 0 || index >= _importImageView->count())
+        return false;
+    _importImageView->clearSelection();
+    _importImageView->item(int(index))->setSelected(true);
+    return true;
+}
+
+void KPSourceControllerImport::applyDocumentSource(QObject *)
+{
+    // A cancelled or failed import leaves the start screen up.
+    if (_chosenCode > 0 && KPAppController::sharedController().importDocumentType(_chosenCode))
+        tellApplied();
+}
+
+QIcon KPSourceControllerImport::iconForSource() const
+{
+    return QIcon::fromTheme(QStringLiteral("document-import"));
+}
+
+QString KPSourceControllerImport::iconDescriptionForSource() const
+{
+    return localized(QStringLiteral("Document with an arrow pointing at it"));
+}
+
+QString KPSourceControllerImport::descriptionForSource() const
+{
+    return localized(QStringLiteral("List of supported types for import"));
+}
+
+QString KPSourceControllerImport::descriptionActionForSource() const
+{
+    return localized(QStringLiteral("List of supported types for import opened"));
+}
+
+QString KPSourceControllerImport::titleForSource() const
+{
+    return localized(QStringLiteral("Import"));
+}
+
+QString KPSourceControllerImport::chooseButtonTitle() const
+{
+    return localized(QStringLiteral("Import"));
+}

@@ -1,0 +1,257 @@
+#include "app/KPSourceControllerTemplates.h"
+
+#include "app/KPTemplateControllerU.h"
+#include "app/KPTemplateFilter.h"
+#include "app/KPTemplateItem.h"
+#include "app/KPTemplateStorage.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+namespace templatesdetail {
+
+    constexpr int pathRole = Qt::UserRole + 1;
+
+    QIcon previewIcon(KPTemplateItem &item)
+    {
+        const QImage &image = item.previewImage();
+        return QIcon(QPixmap::fromImage(
+            image.scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+
+} // namespace templatesdetail
+} // namespace
+
+using namespace templatesdetail;
+
+KPSourceControllerTemplates::KPSourceControllerTemplates(QObject *parent)
+    : KPDocumentSourceController(parent)
+{
+}
+
+KPSourceControllerTemplates::~KPSourceControllerTemplates() = default;
+
+KPTemplateFilter &KPSourceControllerTemplates::filter()
+{
+    if (!_filter) {
+        _filter = std::make_unique<KPTemplateFilter>(KPTemplateStorage::sharedStorage());
+        _filter->setExcludeGroups({ KPTemplateStorage::categoryBlankName });
+    }
+    return *_filter;
+}
+
+QList<KPTemplateItem *> KPSourceControllerTemplates::activeItems()
+{
+    if (!_activeItems) {
+        QList<qsizetype> chosen;
+        if (_tableView) {
+            for (int row = 0; row < _tableView->count(); ++row) {
+                if (_tableView->item(row)->isSelected())
+                    chosen.append(row);
+            }
+        }
+        if (chosen.isEmpty())
+            return {};
+        _ranges.clear();
+        _activeItems = filter().itemsForCategoryIndexes(chosen, &_ranges, &_indexes);
+    }
+    return *_activeItems;
+}
+
+QWidget *KPSourceControllerTemplates::makeView()
+{
+    auto *view = new QWidget;
+    _imagesView = new QListWidget;
+    _imagesView->setObjectName(QStringLiteral("templates"));
+    _imagesView->setViewMode(QListView::IconMode);
+    _imagesView->setIconSize(QSize(120, 120));
+    _imagesView->setGridSize(QSize(130, 160));
+    _imagesView->setResizeMode(QListView::Adjust);
+    _imagesView->setMovement(QListView::Static);
+    _imagesView->setWordWrap(true);
+    _imagesView->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(
+        _imagesView, &QListWidget::itemSelectionChanged, this, [this] { gridSelectionChanged(); });
+    connect(_imagesView, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        setSelectedDocumentURL(item->data(pathRole).toString());
+        applyDocumentSource(this);
+    });
+
+    auto *grid = new QVBoxLayout;
+    if (showsCategories()) {
+        _wordFilter = new QLineEdit;
+        _wordFilter->setObjectName(QStringLiteral("search"));
+        _wordFilter->setPlaceholderText(localized(QStringLiteral("Search")));
+        _wordFilter->setClearButtonEnabled(true);
+        connect(_wordFilter, &QLineEdit::textChanged, this,
+            [this](const QString &text) { setSearchText(text); });
+        grid->addWidget(_wordFilter);
+    }
+    grid->addWidget(_imagesView, 1);
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (showsCategories()) {
+        _tableView = new QListWidget;
+        _tableView->setObjectName(QStringLiteral("categories"));
+        _tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        _tableView->setFixedWidth(180);
+        const QList<KPTemplateFolder::Ptr> categories = filter().categories();
+        for (const KPTemplateFolder::Ptr &category : categories) {
+            auto *row = new QListWidgetItem(QStringLiteral("   ") + category->title(), _tableView);
+            row->setToolTip(row->text());
+            row->setSizeHint(QSize(170, 24));
+        }
+        connect(_tableView, &QListWidget::itemSelectionChanged, this,
+            [this] { updateThumbnailView(); });
+        layout->addWidget(_tableView);
+        // Every template shows until the user narrows the choice.
+        if (_tableView->count() > 0)
+            _tableView->item(0)->setSelected(true);
+    }
+    layout->addLayout(grid, 1);
+    updateThumbnailView();
+    return view;
+}
+
+void KPSourceControllerTemplates::reloadGrid()
+{
+    if (!_imagesView)
+        return;
+    _filling = true;
+    _imagesView->clear();
+    const QList<KPTemplateItem *> items = activeItems();
+    for (KPTemplateItem *item : items) {
+        auto *cell = new QListWidgetItem(previewIcon(*item), item->title(), _imagesView);
+        cell->setData(pathRole, item->filePath());
+        cell->setToolTip(item->title());
+        cell->setSelected(item->filePath() == selectedDocumentURL());
+    }
+    _filling = false;
+}
+
+void KPSourceControllerTemplates::updateThumbnailView()
+{
+    refreshActiveItems();
+    const QList<KPTemplateItem *> items = activeItems();
+    setSelectedDocumentURL(items.isEmpty() ? QString() : items.first()->filePath());
+    reloadGrid();
+    if (_imagesView && _imagesView->count() > 0)
+        _imagesView->scrollToItem(_imagesView->item(0));
+    tellSelectionChanged();
+}
+
+void KPSourceControllerTemplates::gridSelectionChanged()
+{
+    if (_filling)
+        return;
+    const QList<QListWidgetItem *> selected = _imagesView->selectedItems();
+    if (selected.isEmpty())
+        return;
+    setSelectedDocumentURL(selected.last()->data(pathRole).toString());
+    tellSelectionChanged();
+}
+
+bool KPSourceControllerTemplates::canApplyDocumentSource() const
+{
+    if (selectedDocumentURL().isEmpty() || !_imagesView)
+        return false;
+    for (int row = 0; row < _imagesView->count(); ++row) {
+        if (_imagesView->item(row)->data(pathRole).toString() == selectedDocumentURL())
+            return true;
+    }
+    return false;
+}
+
+void KPSourceControllerTemplates::setSearchText(const QString &text)
+{
+    filter().setStringFilter(text);
+    refreshActiveItems();
+    const QList<KPTemplateItem *> items = activeItems();
+    // A template the search hides is no longer chosen.
+    const bool stillShown = std::any_of(items.cbegin(), items.cend(),
+        [this](KPTemplateItem *item) { return item->filePath() == selectedDocumentURL(); });
+    if (!stillShown)
+        setSelectedDocumentURL({});
+    reloadGrid();
+    tellSelectionChanged();
+}
+
+void KPSourceControllerTemplates::selectCategories(const QList<qsizetype> &indexes)
+{
+    if (!_tableView)
+        return;
+    const QSignalBlocker blocker(_tableView);
+    _tableView->clearSelection();
+    for (const qsizetype index : indexes) {
+        if (index >= 0 && index < _tableView->count())
+            _tableView->item(int(index))->setSelected(true);
+    }
+    updateThumbnailView();
+}
+
+bool KPSourceControllerTemplates::selectTemplateAtIndex(qsizetype index)
+{
+    if (!_imagesView || index < 0 || index >= _imagesView->count())
+        return false;
+    _imagesView->clearSelection();
+    _imagesView->item(int(index))->setSelected(true);
+    return true;
+}
+
+void KPSourceControllerTemplates::updateUI()
+{
+    KPTemplateStorage::sharedStorage().updateDynamicItems();
+    reloadGrid();
+}
+
+void KPSourceControllerTemplates::reloadUI()
+{
+    refreshActiveItems();
+    updateUI();
+}
+
+void KPSourceControllerTemplates::applyDocumentSource(QObject *)
+{
+    if (!canApplyDocumentSource())
+        return;
+    if (openNewDocumentWithTemplate(selectedDocumentURL()))
+        tellApplied();
+}
+
+KPDocument *KPSourceControllerTemplates::openNewDocumentWithTemplate(const QString &path)
+{
+    KPTemplateControllerU::TemplateOptions options;
+    options.ganttStartsToday = true;
+    return KPTemplateControllerU::openNewDocumentWithTemplate(path, options);
+}
+
+QIcon KPSourceControllerTemplates::iconForSource() const
+{
+    return QIcon::fromTheme(
+        QStringLiteral("view-grid"), QIcon::fromTheme(QStringLiteral("folder-templates")));
+}
+
+QString KPSourceControllerTemplates::iconDescriptionForSource() const
+{
+    return localized(QStringLiteral("Grid of documents"));
+}
+
+QString KPSourceControllerTemplates::descriptionForSource() const
+{
+    return localized(QStringLiteral("The set of templates on different themes"));
+}
+
+QString KPSourceControllerTemplates::descriptionActionForSource() const
+{
+    return localized(QStringLiteral("The set of templates opened"));
+}
+
+QString KPSourceControllerTemplates::titleForSource() const
+{
+    return localized(QStringLiteral("Templates"));
+}

@@ -1,0 +1,440 @@
+#include "app/KPTemplateControllerU.h"
+
+#include "app/KPAppController.h"
+#include "app/KPPreferences.h"
+#include "app/KPProfileManager.h"
+#include "app/KPSourceControllerBase.h"
+#include "app/KPSourceControllerImport.h"
+#include "app/KPSourceControllerRecent.h"
+#include "app/KPSourceControllerTemplates.h"
+#include "app/KPTemplateItem.h"
+#include "app/KPTemplateStorage.h"
+#include "dates/QNDateTime.h"
+#include "foundation/QNAlertPanel.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentKeys.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/Bundle.h"
+#include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "scheduling/nodes/KPProjectNode.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+namespace startdetail {
+
+    QPointer<KPTemplateControllerU> &sharedInstance()
+    {
+        static QPointer<KPTemplateControllerU> controller;
+        return controller;
+    }
+
+    QString startText(const QString &key)
+    {
+        return platform::Bundle::main().localizedString(key);
+    }
+
+    QString cleanedTitle(QString title)
+    {
+        const auto dropExtension = [&title](const QString &extension) {
+            const QString suffix = QLatin1Char('.') + extension;
+            if (title.endsWith(suffix, Qt::CaseInsensitive)) {
+                title.chop(suffix.size());
+                return true;
+            }
+            return false;
+        };
+        if (!dropExtension(QStringLiteral("zttx")))
+            return title;
+        for (const char *word : { "mapview", "timeline", "gantt" })
+            dropExtension(QString::fromLatin1(word));
+        return title;
+    }
+
+} // namespace startdetail
+} // namespace
+
+using namespace startdetail;
+
+KPTemplateControllerU::KPTemplateControllerU(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    if (!sharedInstance())
+        sharedInstance() = this;
+    setWindowTitle(startText(QStringLiteral("New Document")));
+    setObjectName(QStringLiteral("TemplateChooser"));
+    resize(900, 600);
+
+    _sourcesView = new QListWidget;
+    _sourcesView->setObjectName(QStringLiteral("sources"));
+    _sourcesView->setViewMode(QListView::ListMode);
+    _sourcesView->setIconSize(QSize(32, 32));
+    _sourcesView->setFixedWidth(160);
+    _sourcesView->setWordWrap(true);
+    _sourcesView->setStyleSheet(
+        QStringLiteral("QListWidget { background: %1; color: white; }")
+            .arg(platform::UserDefaults::standard().string(QStringLiteral("Zentaly7Color"))));
+    _placeholderView = new QStackedWidget;
+    _chooseButton = new QPushButton(startText(QStringLiteral("Choose")));
+    _chooseButton->setObjectName(QStringLiteral("choose"));
+    _chooseButton->setDefault(true);
+    _openButton = new QPushButton(startText(QStringLiteral("Open...")));
+    _openButton->setObjectName(QStringLiteral("open"));
+    _aiButton = new QPushButton(startText(QStringLiteral("Start with Assistant")));
+    _aiButton->setObjectName(QStringLiteral("ai"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(_openButton);
+    buttons->addStretch();
+    buttons->addWidget(_aiButton);
+    buttons->addWidget(_chooseButton);
+    auto *right = new QVBoxLayout;
+    right->addWidget(_placeholderView, 1);
+    right->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 8, 8);
+    layout->addWidget(_sourcesView);
+    layout->addLayout(right, 1);
+
+    connect(_chooseButton, &QPushButton::clicked, this, [this] { buttonAction(ChooseTag); });
+    connect(_openButton, &QPushButton::clicked, this, [this] { buttonAction(OpenTag); });
+    connect(_aiButton, &QPushButton::clicked, this, [this] { buttonAction(AITag); });
+    connect(_sourcesView, &QListWidget::currentRowChanged, this,
+        [this](int row) { setActiveSourcesControllerIndex(row); });
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPProfileManager::KPProfileDidChangeNotificationName, nullptr,
+        [this](const platform::Notification &) { fullReloadUI(); });
+    fillSidebar();
+    updateUI();
+}
+
+KPTemplateControllerU::~KPTemplateControllerU()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    // The views sit in the placeholder; the sources let go of them first.
+    qDeleteAll(_sourceControllers);
+}
+
+KPTemplateControllerU &KPTemplateControllerU::sharedController()
+{
+    if (!sharedInstance()) {
+        auto *controller = new KPTemplateControllerU;
+        controller->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The window has no parent: the application object cleans it up.
+        QObject::connect(
+            qApp, &QObject::destroyed, controller, [controller] { delete controller; });
+    }
+    return *sharedInstance();
+}
+
+bool KPTemplateControllerU::hasSharedController()
+{
+    return !sharedInstance().isNull();
+}
+
+QString KPTemplateControllerU::defaultTemplatePath()
+{
+    KPTemplateItem *item = KPTemplateStorage::sharedStorage().defaultTemplateItem();
+    return item ? item->filePath() : QString();
+}
+
+QString KPTemplateControllerU::defaultTemplateName()
+{
+    KPTemplateItem *item = KPTemplateStorage::sharedStorage().defaultTemplateItem();
+    return item ? item->title() : QString();
+}
+
+QWidget *KPTemplateControllerU::placeholderView() const
+{
+    return _placeholderView;
+}
+
+void KPTemplateControllerU::showStartupPanel()
+{
+    showChoosePanel();
+}
+
+void KPTemplateControllerU::showChoosePanel()
+{
+    _hidingForWork = false;
+    show();
+    raise();
+    activateWindow();
+    updateUI();
+}
+
+KPDocument *KPTemplateControllerU::openNewDocumentWithDefaultTemplate()
+{
+    const qint32 tag
+        = qint32(platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction));
+    KPDocument *document = openNewDocumentWithLayout(tag);
+    // A stored layout that lost its base template must not leave the user
+    // with nothing.
+    if (!document)
+        showChoosePanel();
+    return document;
+}
+
+KPDocument *KPTemplateControllerU::openNewDocumentWithLayout(
+    qint32 layoutTag, KPAppController *application)
+{
+    KPTemplateItem *base = KPTemplateStorage::sharedStorage().baseTemplateForLayout(layoutTag);
+    if (!base)
+        return nullptr;
+    TemplateOptions options;
+    options.applyLastStyle = true;
+    options.application = application;
+    return openNewDocumentWithTemplate(base->filePath(), options);
+}
+
+KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(const QString &path)
+{
+    TemplateOptions options;
+    options.applyLastStyle = true;
+    return openNewDocumentWithTemplate(path, options);
+}
+
+KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(
+    const QString &path, const TemplateOptions &options)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        QNRunCriticalAlertPanel(startText(QStringLiteral("Template cannot be open")),
+            startText(QStringLiteral("The template file %1 not found.")).arg(info.fileName()),
+            startText(QStringLiteral("OK")));
+        return nullptr;
+    }
+    const QString suffix = info.suffix().toLower();
+    const QString type = suffix == QStringLiteral("zttx") || suffix == QStringLiteral("ztdx")
+        ? KPDocument::ZentalyDocumentType
+        : KPDocument::ZentalyMacDocumentType;
+    QFile file(path);
+    auto document = std::make_unique<KPDocument>();
+    platform::Error error;
+    if (!file.open(QIODevice::ReadOnly) || !document->readFromData(file.readAll(), type, &error)) {
+        QNRunCriticalAlertPanel(startText(QStringLiteral("Template cannot be open")),
+            error.localizedFailureReason.isEmpty() ? info.fileName() : error.localizedFailureReason,
+            startText(QStringLiteral("OK")));
+        return nullptr;
+    }
+    document->setFileName({});
+    KPDocumentNode *node = document->documentNode();
+    node->disableUndo();
+    node->cleanDocumentSettings();
+    const qint32 layout = node->documentLayout();
+    const qint32 timeScale = node->timeScaleType();
+    if (timeScale != KPDocumentTimeScaleTaskManagement
+        && timeScale != KPDocumentTimeScaleProjectManagement
+        && KPDocumentLayoutTypeForTag(layout) != KPDocumentLayoutTypeTimeline)
+        node->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    if (options.ganttStartsToday && layout == KPDocumentLayoutGantt) {
+        if (auto *project = qobject_cast<KPProjectNode *>(node->project()))
+            project->setProjectStartDate(QNDateTime::currentDate());
+    }
+    if (options.applyLastStyle)
+        document->applyLastStyle();
+    if (options.cleanTitle)
+        node->setDocumentTitle(cleanedTitle(node->documentTitle()));
+    if (!node->rootBranches().isEmpty()) {
+        KPBranchNode *first = node->rootBranches().first().get();
+        if (first->title().isEmpty())
+            first->setTitle(first->defaultTitle());
+    }
+    if (options.clearFocus)
+        node->setFocusedBranch(nullptr);
+    node->setValueForProperty(
+        QVariant::fromValue(QNDateTime::currentDate()), p_documentCreateddate);
+    node->enableUndo();
+    document->undoManager()->removeAllActions();
+    KPAppController &shower
+        = options.application ? *options.application : KPAppController::sharedController();
+    return shower.presentNewDocument(std::move(document));
+}
+
+QStringList KPTemplateControllerU::sourceNames() const
+{
+    // The online drive joins the list with the web host.
+    return { QStringLiteral("KPSourceControllerBase"),
+        QStringLiteral("KPSourceControllerTemplates"), QStringLiteral("KPSourceControllerImport"),
+        QStringLiteral("KPSourceControllerRecent") };
+}
+
+KPDocumentSourceController *KPTemplateControllerU::makeSource(const QString &name)
+{
+    KPDocumentSourceController *source = nullptr;
+    if (name == QStringLiteral("KPSourceControllerBase"))
+        source = new KPSourceControllerBase;
+    else if (name == QStringLiteral("KPSourceControllerTemplates"))
+        source = new KPSourceControllerTemplates;
+    else if (name == QStringLiteral("KPSourceControllerImport"))
+        source = new KPSourceControllerImport;
+    else if (name == QStringLiteral("KPSourceControllerRecent"))
+        source = new KPSourceControllerRecent;
+    if (source)
+        source->setDelegate(this);
+    return source;
+}
+
+QList<KPDocumentSourceController *> KPTemplateControllerU::sourceControllers()
+{
+    const QStringList names = sourceNames();
+    const auto cached = [this](const QString &name) -> KPDocumentSourceController * {
+        for (KPDocumentSourceController *source : std::as_const(_sourceControllers)) {
+            if (QString::fromLatin1(source->metaObject()->className()) == name)
+                return source;
+        }
+        return nullptr;
+    };
+    if (_refreshControllers) {
+        for (const QString &name : names) {
+            if (!cached(name)) {
+                if (KPDocumentSourceController *source = makeSource(name))
+                    _sourceControllers.append(source);
+            }
+        }
+        _refreshControllers = false;
+    }
+    QList<KPDocumentSourceController *> list;
+    for (const QString &name : names) {
+        if (KPDocumentSourceController *source = cached(name))
+            list.append(source);
+    }
+    return list;
+}
+
+KPDocumentSourceController *KPTemplateControllerU::activeSourcesController()
+{
+    const QList<KPDocumentSourceController *> list = sourceControllers();
+    if (!_activeController && !list.isEmpty())
+        _activeController = list.first();
+    return _activeController;
+}
+
+void KPTemplateControllerU::setActiveSourcesController(KPDocumentSourceController *controller)
+{
+    if (controller == _activeController || !sourceControllers().contains(controller))
+        return;
+    _activeController = controller;
+    updateUI();
+}
+
+void KPTemplateControllerU::setActiveSourcesControllerIndex(qsizetype index)
+{
+    const QList<KPDocumentSourceController *> list = sourceControllers();
+    if (index >= 0 && index < list.size())
+        setActiveSourcesController(list.at(index));
+}
+
+void KPTemplateControllerU::fillSidebar()
+{
+    const QSignalBlocker blocker(_sourcesView);
+    _sourcesView->clear();
+    const QList<KPDocumentSourceController *> list = sourceControllers();
+    for (KPDocumentSourceController *source : list) {
+        auto *row
+            = new QListWidgetItem(source->iconForSource(), source->titleForSource(), _sourcesView);
+        row->setSizeHint(QSize(150, 72));
+        row->setToolTip(source->descriptionForSource());
+        row->setData(Qt::AccessibleTextRole, source->titleForSource());
+        row->setData(Qt::AccessibleDescriptionRole, source->descriptionForSource());
+    }
+    const qsizetype active = list.indexOf(activeSourcesController());
+    _sourcesView->setCurrentRow(int(active));
+}
+
+void KPTemplateControllerU::updateUI()
+{
+    // No assistant is installed: its button stays hidden for every source.
+    _aiButton->hide();
+    _aiButton->setEnabled(false);
+    KPDocumentSourceController *source = activeSourcesController();
+    if (!source)
+        return;
+    QWidget *view = source->view();
+    if (_placeholderView->indexOf(view) < 0)
+        _placeholderView->addWidget(view);
+    if (_placeholderView->currentWidget() != view) {
+        _placeholderView->setCurrentWidget(view);
+        _placeholderView->setAccessibleDescription(source->descriptionActionForSource());
+    }
+    source->reloadUI();
+    updateButtons();
+}
+
+void KPTemplateControllerU::updateButtons()
+{
+    KPDocumentSourceController *source = _activeController;
+    _chooseButton->setText(
+        source ? source->chooseButtonTitle() : startText(QStringLiteral("Choose")));
+    _chooseButton->setEnabled(source && source->canApplyDocumentSource());
+}
+
+void KPTemplateControllerU::fullReloadUI()
+{
+    _refreshControllers = true;
+    // The source shown stays when it is still offered, else the first one shows.
+    if (!sourceControllers().contains(_activeController))
+        _activeController = nullptr;
+    fillSidebar();
+    updateUI();
+}
+
+void KPTemplateControllerU::buttonAction(int tag)
+{
+    if (tag == OpenTag) {
+        _hidingForWork = true;
+        hide();
+        KPAppController &application = KPAppController::sharedController();
+        const qsizetype before = application.documentWindows().size();
+        application.openDocument(static_cast<QObject *>(nullptr));
+        // Cancelling the panel must not leave the program without a window.
+        if (application.documentWindows().size() == before
+            && application.documentWindows().isEmpty())
+            showChoosePanel();
+        return;
+    }
+    if (tag == ChooseTag || tag == AITag) {
+        if (KPDocumentSourceController *source = activeSourcesController()) {
+            QObject sender;
+            sender.setProperty("tag", tag);
+            source->applyDocumentSource(&sender);
+        }
+    }
+}
+
+void KPTemplateControllerU::documentSourceControllerDidApplySource(KPDocumentSourceController *)
+{
+    _hidingForWork = true;
+    hide();
+}
+
+void KPTemplateControllerU::selectionDidChangeForDocumentSourceController(
+    KPDocumentSourceController *source)
+{
+    // A choice inside the source changes what the buttons may do, not what it shows.
+    if (source == _activeController)
+        updateButtons();
+}
+
+void KPTemplateControllerU::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // The program has no menu bar without a window: closing the last window quits.
+    if (!_hidingForWork && KPAppController::sharedController().documentWindows().isEmpty())
+        QCoreApplication::quit();
+}

@@ -1,0 +1,265 @@
+#include "WindowTestSupport.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPPackagePreview.h"
+#include "app/KPPreferences.h"
+#include "app/KPSourceControllerBase.h"
+#include "app/KPSourceControllerRecent.h"
+#include "app/KPSourceControllerTemplates.h"
+#include "app/KPTemplateControllerU.h"
+#include "app/KPTemplateItem.h"
+#include "app/KPTemplateStorage.h"
+#include "model/KPDocumentLayout.h"
+#include "package/KPDocumentController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "window/KPWindowSetup.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace windowtest;
+
+namespace {
+
+// The start screen made anew, as a new run of the program makes it.
+void forgetStartScreen()
+{
+    if (KPTemplateControllerU::hasSharedController())
+        delete &KPTemplateControllerU::sharedController();
+}
+
+template <typename Source> Source *showSource(KPTemplateControllerU &start)
+{
+    const QList<KPDocumentSourceController *> sources = start.sourceControllers();
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (sources.at(i)->metaObject() == &Source::staticMetaObject) {
+            start.sourcesView()->setCurrentRow(int(i));
+            turnRunLoop();
+            return static_cast<Source *>(sources.at(i));
+        }
+    }
+    return nullptr;
+}
+
+class StartScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        KPSchedulingSetup::install();
+        platform::AlertPresenter::setScriptedResponder(
+            [this](const platform::AlertRequest &request) {
+                alerts << request.messageText;
+                return 0;
+            });
+        forgetStartScreen();
+        // The controller each test makes is the program's one, as in main.
+        delete &KPAppController::sharedController();
+    }
+    void TearDown() override
+    {
+        forgetStartScreen();
+        platform::AlertPresenter::setScriptedResponder({});
+        platform::UserDefaults::standard().removeObject(
+            KPPreferences::KPShowTemplateChooserOnStart);
+        KPWindowController::setSavePathChooser({});
+    }
+
+    QTemporaryDir folder;
+    QStringList alerts;
+};
+
+// A newcomer starts without a file, makes a map from a shipped template,
+// saves it and quits; the next start offers it among the recent documents,
+// with its picture, and reopens it.
+TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
+{
+    const QString path = folder.filePath(QStringLiteral("meeting.ztdx"));
+    {
+        KPAppController application;
+        KPWindowSetup::install(application);
+        application.applicationWillFinishLaunching();
+        application.openFiles({});
+        application.applicationDidFinishLaunching();
+        turnRunLoop();
+        EXPECT_TRUE(application.documentWindows().isEmpty());
+        ASSERT_TRUE(KPTemplateControllerU::hasSharedController());
+        KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+        EXPECT_TRUE(start.isVisible());
+
+        auto *templates = showSource<KPSourceControllerTemplates>(start);
+        ASSERT_TRUE(templates);
+        ASSERT_GT(templates->grid()->count(), 2);
+        // The meeting notes, whatever their place in the grid.
+        qsizetype meeting = -1;
+        for (int row = 0; row < templates->grid()->count(); ++row) {
+            if (templates->grid()->item(row)->text() == QStringLiteral("Meeting Notes"))
+                meeting = row;
+        }
+        ASSERT_GE(meeting, 0);
+        ASSERT_TRUE(templates->selectTemplateAtIndex(meeting));
+        turnRunLoop();
+        ASSERT_TRUE(start.chooseButton()->isEnabled());
+        QTest::mouseClick(start.chooseButton(), Qt::LeftButton);
+        turnRunLoop();
+
+        ASSERT_EQ(application.documentWindows().size(), 1);
+        EXPECT_FALSE(start.isVisible());
+        auto *window = qobject_cast<QMainWindow *>(application.documentWindows().first());
+        auto *controller
+            = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        ASSERT_TRUE(controller);
+        KPDocument *document = controller->document();
+        EXPECT_TRUE(document->fileName().isEmpty());
+        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_FALSE(document->undoManager()->canUndo());
+        EXPECT_EQ(
+            document->documentNode()->rootBranches().first()->title(), QStringLiteral("Meeting"));
+
+        KPWindowController::setSavePathChooser([&](KPDocument *, QWidget *) { return path; });
+        QAction *save = controller->actionNamed(QStringLiteral("saveDocumentAs"));
+        ASSERT_TRUE(save);
+        save->trigger();
+        turnRunLoop();
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        // The package carries a picture of the map for the recent list.
+        EXPECT_FALSE(KPPackagePreview::previewImage(path).isNull());
+        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_TRUE(application.applicationShouldTerminate());
+    }
+    forgetStartScreen();
+
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    application.applicationDidFinishLaunching();
+    turnRunLoop();
+    ASSERT_TRUE(application.documentWindows().isEmpty());
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    auto *recent = showSource<KPSourceControllerRecent>(start);
+    ASSERT_TRUE(recent);
+    recent->readPreviews();
+    const QList<KPSourceControllerRecent::RecentItem> items = recent->recentItems();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.first().path, path);
+    EXPECT_EQ(items.first().title, QStringLiteral("meeting"));
+    EXPECT_TRUE(items.first().previewRead);
+    EXPECT_FALSE(items.first().image.isNull());
+    EXPECT_EQ(items.first().image.size(),
+        KPPackagePreview::previewImage(path).size().scaled(256, 256, Qt::KeepAspectRatio));
+    EXPECT_FALSE(start.chooseButton()->isEnabled());
+    ASSERT_TRUE(recent->selectItemAtIndex(0));
+    turnRunLoop();
+    ASSERT_TRUE(start.chooseButton()->isEnabled());
+    QTest::mouseClick(start.chooseButton(), Qt::LeftButton);
+    turnRunLoop();
+    ASSERT_EQ(application.documentWindows().size(), 1);
+    auto *window = application.documentWindows().first();
+    auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->document()->fileName(), path);
+    EXPECT_FALSE(start.isVisible());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+// The start screen shows only with "KPShowTemplateChooserOnStart" on and
+// "KPDontShowTemplateChooser" (which the preferences write) off; otherwise a
+// start opens a new map.
+TEST_F(StartScreenTest, WithTheStartScreenOffAStartOpensANewMap)
+{
+    struct Case
+    {
+        bool show;
+        bool dontShow;
+        bool startScreen;
+    };
+    const Case cases[] = { { true, false, true }, { true, true, false }, { false, false, false } };
+    auto &defaults = platform::UserDefaults::standard();
+    for (const Case &test : cases) {
+        defaults.setObject(KPPreferences::KPShowTemplateChooserOnStart, test.show);
+        defaults.setObject(QStringLiteral("KPDontShowTemplateChooser"), test.dontShow);
+        KPAppController application;
+        KPWindowSetup::install(application);
+        application.applicationWillFinishLaunching();
+        application.applicationDidFinishLaunching();
+        turnRunLoop();
+        EXPECT_EQ(application.documentWindows().size(), test.startScreen ? 0 : 1);
+        EXPECT_EQ(KPTemplateControllerU::hasSharedController()
+                && KPTemplateControllerU::sharedController().isVisible(),
+            test.startScreen);
+        forgetStartScreen();
+    }
+    defaults.removeObject(QStringLiteral("KPDontShowTemplateChooser"));
+}
+
+// New follows "KPNewDocumentAction"; a stored layout without a base
+// template shows the start screen instead of doing nothing.
+TEST_F(StartScreenTest, NewFollowsTheStoredLayout)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setObject(KPPreferences::KPNewDocumentAction, 600);
+    application.newDocument(nullptr);
+    EXPECT_TRUE(application.documentWindows().isEmpty());
+    EXPECT_TRUE(KPTemplateControllerU::sharedController().isVisible());
+    KPTemplateControllerU::sharedController().hide();
+
+    defaults.setObject(KPPreferences::KPNewDocumentAction, 0);
+    application.newDocument(nullptr);
+    ASSERT_EQ(application.documentWindows().size(), 1);
+    EXPECT_FALSE(KPTemplateControllerU::sharedController().isVisible());
+    application.newFromTemplate(nullptr);
+    EXPECT_TRUE(KPTemplateControllerU::sharedController().isVisible());
+
+    defaults.removeObject(KPPreferences::KPNewDocumentAction);
+    application.newDocument(nullptr);
+    EXPECT_EQ(application.documentWindows().size(), 1);
+    application.newFromTemplate(nullptr);
+    EXPECT_EQ(application.documentWindows().size(), 2);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
+// Every shipped template opens as an untitled, unedited document of its layout.
+TEST_F(StartScreenTest, EveryShippedTemplateOpens)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    KPTemplateStorage &library = KPTemplateStorage::sharedStorage();
+    const QList<KPTemplateItem *> items = library.itemsForCategoryIndexes({ 0 });
+    ASSERT_GE(items.size(), 10);
+    for (KPTemplateItem *item : items) {
+        KPDocument *document = KPTemplateControllerU::openNewDocumentWithTemplate(item->filePath());
+        ASSERT_TRUE(document) << item->filePath().toStdString();
+        EXPECT_TRUE(document->fileName().isEmpty());
+        EXPECT_FALSE(document->isDocumentEdited()) << item->title().toStdString();
+        EXPECT_FALSE(document->undoManager()->canUndo());
+        const QString layout = item->attribute(QStringLiteral("ZTLayoutName")).toString();
+        if (!layout.isEmpty())
+            EXPECT_EQ(
+                document->documentNode()->documentLayout(), KPDocumentLayoutTagForName(layout));
+        EXPECT_FALSE(document->documentNode()->documentTitle().endsWith(QStringLiteral(".zttx")));
+        EXPECT_TRUE(application.windowForDocument(document)) << item->title().toStdString();
+        EXPECT_FALSE(item->previewImage().isNull());
+    }
+    ASSERT_TRUE(library.baseTemplateForLayout(KPDocumentLayoutMindmap));
+    EXPECT_TRUE(KPTemplateControllerU::sharedController().openNewDocumentWithLayout(
+        KPDocumentLayoutMindmap));
+    // A layout without a base template makes nothing and says nothing.
+    EXPECT_FALSE(KPTemplateControllerU::sharedController().openNewDocumentWithLayout(
+        KPDocumentLayoutFishbone));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(KPTemplateControllerU::openNewDocumentWithTemplate(
+        folder.filePath(QStringLiteral("gone.zttx"))));
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("Template cannot be open") });
+    EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// make_template_packs <resources folder>: writes ZTDefault.pack (one blank
+// base template per layout with a view) and ZTTemplates.pack (a few small
+// starting points) with the program's own package writer, each template
+// with a preview picture of its map beside it. Run by hand, offscreen
+// (QT_QPA_PLATFORM=offscreen); never part of a build.
+#include "app/KPAppController.h"
+#include "app/KPDocumentWindowing.h"
+#include "gantt/KPGanttSetup.h"
+#include "importexport/KPImportExportSetup.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "media/KPMediaSetup.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
+#include "platform/Error.h"
+#include "platform/PropertyList.h"
+#include "window/KPWindowSetup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+struct Topic
+{
+    QString title;
+    QList<Topic> children;
+};
+
+struct Template
+{
+    QString key;
+    QString name;
+    QString fileName;
+    qint32 layout;
+    Topic central;
+};
+
+void addChildren(KPBranchNode &parent, const QList<Topic> &children)
+{
+    for (const Topic &topic : children) {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(topic.title);
+        parent.insertBranch(branch, -1);
+        addChildren(*branch, topic.children);
+    }
+}
+
+bool writeTemplate(const Template &made, const QDir &pack)
+{
+    auto document = std::make_unique<KPDocument>();
+    platform::Error error;
+    if (!document->initWithType(KPDocument::ZentalyDocumentType, &error))
+        return false;
+    KPDocumentNode *node = document->documentNode();
+    node->disableUndo();
+    node->setDocumentLayout(made.layout);
+    auto central = std::make_shared<KPBranchNode>();
+    node->addRootBranch(central);
+    central->setTitle(made.central.title);
+    addChildren(*central, made.central.children);
+    node->enableUndo();
+    KPDocument *shown = KPAppController::sharedController().presentNewDocument(std::move(document));
+    QWidget *window = KPAppController::sharedController().windowForDocument(shown);
+    if (!window)
+        return false;
+    window->resize(900, 640);
+    QTest::qWait(300);
+    const KPDocumentWindowing *controller = KPDocumentWindowing::ofWindow(window);
+    QWidget *view = controller && controller->documentView() ? controller->documentView() : window;
+    QImage preview = view->grab().toImage();
+    preview = preview.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QString path = pack.filePath(made.fileName);
+    const QString picture
+        = pack.filePath(QFileInfo(made.fileName).completeBaseName() + QStringLiteral(".png"));
+    const bool written = shown->writeToFile(path, KPDocument::ZentalyTemplateDocumentType, &error)
+        && preview.save(picture, "PNG");
+    if (!written)
+        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path),
+            qPrintable(error.localizedFailureReason));
+    window->close();
+    QTest::qWait(50);
+    return written;
+}
+
+bool writePack(const QDir &resources, const QString &name, const QList<Template> &templates,
+    const QList<std::pair<QString, QStringList>> &categories, const QHash<QString, QString> &titles)
+{
+    const QString folder = resources.filePath(name);
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        return false;
+    const QDir pack(folder);
+    QVariantMap list;
+    for (const Template &made : templates) {
+        if (!writeTemplate(made, pack))
+            return false;
+        QVariantMap attributes { { QStringLiteral("FileName"), made.fileName },
+            { QStringLiteral("Name"), made.name } };
+        if (name == QStringLiteral("ZTDefault.pack"))
+            attributes.insert(
+                QStringLiteral("ZTLayoutName"), KPDocumentLayoutNameForTag(made.layout));
+        list.insert(made.key, attributes);
+    }
+    QVariantMap categoryList;
+    for (const auto &[category, keys] : categories)
+        categoryList.insert(category,
+            QVariantMap { { QStringLiteral("Name"), titles.value(category, category) },
+                { QStringLiteral("Templates"), QVariant(keys) } });
+    return platform::PropertyList::writeFile(QVariantMap { { QStringLiteral("Templates"), list },
+                                                 { QStringLiteral("Categories"), categoryList } },
+        pack.filePath(QStringLiteral("templates.plist")));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_template_packs <resources folder>\n");
+        return 2;
+    }
+    const QDir resources(QString::fromLocal8Bit(argv[1]));
+    KPAppController controller;
+    controller.applicationWillFinishLaunching();
+    KPWindowSetup::install(controller);
+    KPInspectorsSetup::install();
+    KPGanttSetup::install();
+    KPMediaSetup::install();
+    KPImportExportSetup::install();
+
+    const Topic blank { QStringLiteral("Central Topic"), {} };
+    const QList<Template> bases {
+        { QStringLiteral("mindmap"), QStringLiteral("Mind Map"), QStringLiteral("Mind Map.zttx"),
+            KPDocumentLayoutMindmap, blank },
+        { QStringLiteral("topdown"), QStringLiteral("Top Down"), QStringLiteral("Top Down.zttx"),
+            KPDocumentLayoutTopdown, blank },
+        { QStringLiteral("right"), QStringLiteral("Right"), QStringLiteral("Right.zttx"),
+            KPDocumentLayoutRight, blank },
+        { QStringLiteral("left"), QStringLiteral("Left"), QStringLiteral("Left.zttx"),
+            KPDocumentLayoutLeft, blank },
+        { QStringLiteral("timeline"), QStringLiteral("Timeline"),
+            QStringLiteral("Timeline.timeline.zttx"), KPDocumentLayoutTimelineWeb,
+            { QStringLiteral("Timeline"), {} } },
+        { QStringLiteral("gantt"), QStringLiteral("Gantt Chart"),
+            QStringLiteral("Gantt Chart.gantt.zttx"), KPDocumentLayoutGantt,
+            { QStringLiteral("Project"), {} } },
+    };
+    QStringList baseKeys;
+    for (const Template &base : bases)
+        baseKeys << base.key;
+    if (!writePack(resources, QStringLiteral("ZTDefault.pack"), bases,
+            { { QStringLiteral("Blank"), baseKeys } },
+            { { QStringLiteral("Blank"), QStringLiteral("Blank") } }))
+        return 1;
+
+    const auto topics = [](const QStringList &titles) {
+        QList<Topic> list;
+        for (const QString &title : titles)
+            list.append({ title, {} });
+        return list;
+    };
+    const QList<Template> starts {
+        { QStringLiteral("meeting"), QStringLiteral("Meeting Notes"),
+            QStringLiteral("Meeting Notes.zttx"), KPDocumentLayoutRight,
+            { QStringLiteral("Meeting"),
+                { { QStringLiteral("Attendees"), {} },
+                    { QStringLiteral("Agenda"),
+                        topics({ QStringLiteral("Topic 1"), QStringLiteral("Topic 2") }) },
+                    { QStringLiteral("Decisions"), {} },
+                    { QStringLiteral("Action Items"), {} } } } },
+        { QStringLiteral("project"), QStringLiteral("Project Plan"),
+            QStringLiteral("Project Plan.zttx"), KPDocumentLayoutTopdown,
+            { QStringLiteral("Project"),
+                topics({ QStringLiteral("Goals"), QStringLiteral("Scope"),
+                    QStringLiteral("Milestones"), QStringLiteral("Risks"),
+                    QStringLiteral("Team") }) } },
+        { QStringLiteral("book"), QStringLiteral("Book Summary"),
+            QStringLiteral("Book Summary.zttx"), KPDocumentLayoutMindmap,
+            { QStringLiteral("Book Title"),
+                topics({ QStringLiteral("Author"), QStringLiteral("Main Idea"),
+                    QStringLiteral("Key Points"), QStringLiteral("Quotes"),
+                    QStringLiteral("My Thoughts") }) } },
+        { QStringLiteral("week"), QStringLiteral("Weekly Timeline"),
+            QStringLiteral("Weekly Timeline.timeline.zttx"), KPDocumentLayoutTimelineWeb,
+            { QStringLiteral("This Week"),
+                topics({ QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+                    QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+                    QStringLiteral("Friday") }) } },
+        { QStringLiteral("brainstorm"), QStringLiteral("Brainstorm"),
+            QStringLiteral("Brainstorm.zttx"), KPDocumentLayoutMindmap,
+            { QStringLiteral("Question"),
+                topics(
+                    { QStringLiteral("Idea"), QStringLiteral("Idea"), QStringLiteral("Idea") }) } },
+    };
+    if (!writePack(resources, QStringLiteral("ZTTemplates.pack"), starts,
+            { { QStringLiteral("Business"),
+                  { QStringLiteral("meeting"), QStringLiteral("project") } },
+                { QStringLiteral("Personal"),
+                    { QStringLiteral("book"), QStringLiteral("week"),
+                        QStringLiteral("brainstorm") } } },
+            {}))
+        return 1;
+    return 0;
+}
