@@ -17,7 +17,6 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
-#include "package/KPDocumentPackage.h"
 #include "package/KPPackageSetup.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
@@ -28,14 +27,11 @@
 #include "views/KPViewsSetup.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImage>
-#include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -58,28 +54,6 @@ QStringList askForDocumentPaths()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileDialog::getOpenFileNames(nullptr, localized("Open"), folder,
         localized("Zentaly Document (*.ztdx);;Zentaly Template (*.zttx)"));
-}
-
-// The document's view as the window shows it, at most 512 pixels wide; the
-// window's content when its controller names no view.
-QByteArray previewOfWindow(QWidget *window)
-{
-    const KPDocumentWindowing *controller = KPDocumentWindowing::ofWindow(window);
-    QWidget *shown = controller ? controller->documentView() : nullptr;
-    if (!shown) {
-        auto *main = qobject_cast<QMainWindow *>(window);
-        shown = main && main->centralWidget() ? main->centralWidget() : window;
-    }
-    QImage image = shown->grab().toImage();
-    if (image.isNull())
-        return {};
-    if (image.width() > 512)
-        image = image.scaledToWidth(512, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 } // namespace controllerdetail
@@ -336,10 +310,6 @@ QWidget *KPAppController::showDocument(KPDocument *document)
     window->installEventFilter(this);
     // The package keeps a picture of the map, for the start screen's recent
     // documents and the file manager.
-    connect(document, &KPDocument::willSave, window, [document, window] {
-        if (KPDocumentNode *node = document->documentNode())
-            KPDocumentPackage::setPreviewData(*node, previewOfWindow(window), 3);
-    });
     // A document saved under a name is one the user will want back.
     connect(document, &KPDocument::didSave, this,
         [this](const QString &path) { _documentController->noteNewRecentDocument(path); });

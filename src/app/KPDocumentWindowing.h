@@ -32,9 +32,6 @@ public:
     virtual void synchronizeWindowTitleWithDocumentName() = 0;
     // After a change of the skill-level profile.
     virtual void updateUIForCurrentProfile() = 0;
-    // The view showing the document, for its picture; null when the
-    // window has none of its own.
-    virtual QWidget *documentView() const { return nullptr; }
     // Asked when the user closes the window, before any question about
     // unsaved changes; false keeps the window open. Base: true.
     virtual bool windowShouldClose() { return true; }

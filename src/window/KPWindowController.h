@@ -152,7 +152,7 @@ public:
     // The document views of a tag, made on first use; empty for a tag this
     // program has no view for.
     QList<QWidget *> documentViewsForLayout(qint32 tag);
-    QWidget *documentView() const override;
+    QWidget *documentView() const;
     KPMindMapView *mapView() const;
     // The outline layout's view; null until the outline was first shown.
     KPOutlineMapView *outlineView() const;
