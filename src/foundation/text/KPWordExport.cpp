@@ -61,8 +61,11 @@ namespace wordexportdetail {
         CLArray *children = converted->children();
         for (size_t i = 0; i < children->count(); ++i) {
             auto *child = static_cast<XMLNode *>(children->objectAtIndex(i));
-            if (CLString *text = child->XMLString())
+            // The markup comes retained, not autoreleased.
+            if (CLString *text = child->XMLString()) {
                 markup += text->UTF8String();
+                text->release();
+            }
         }
         return markup;
     }
