@@ -1,6 +1,7 @@
 #include "importexport/KPConverterExport.h"
 
 #include "converter/KPCvt.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPExportFiles.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPConverterHost.h"
@@ -181,6 +182,28 @@ void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const
 QString resourcesFolder()
 {
     return QDir(platform::Bundle::main().resourcePath()).filePath(QStringLiteral("converter"));
+}
+
+QString packTemplateFolder(const QString &folderName, const QString &fileName, const QString &scratch)
+{
+    const QDir source(QDir(resourcesFolder()).filePath(folderName));
+    if (!source.exists() || scratch.isEmpty())
+        return {};
+    QNZipArchive archive;
+    QDirIterator files(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        archive.setDataForFilePath(file.readAll(), source.relativeFilePath(file.fileName()));
+    }
+    const QString path = QDir(scratch).filePath(fileName);
+    QSaveFile out(path);
+    const QByteArray zip = archive.getZipData();
+    if (zip.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(zip) != zip.size()
+        || !out.commit())
+        return {};
+    return path;
 }
 
 void setCommonProperties(KPCvtContext *context, const QString &packagePath,

@@ -53,6 +53,10 @@ void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const
 
 // "KPCVTResources": the converter's resources in the bundle.
 QString resourcesFolder();
+// The bundle keeps the default Office templates unpacked, so that they can
+// be read and changed as text; a run zips one into its scratch folder under
+// the file name given. Empty when the folder is missing or cannot be packed.
+QString packTemplateFolder(const QString &folderName, const QString &fileName, const QString &scratch);
 
 // One converter run into the target (any file there is removed first): a
 // new context, prepared, converted and released; true on success.

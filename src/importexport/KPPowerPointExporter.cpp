@@ -111,11 +111,13 @@ QVariantMap runOptions(const QVariantMap &exportOptions, const QString &resource
 bool exportDAZToPPTX(KPDocumentNode &node, const QString &packagePath, const QString &targetPath,
     const QVariantMap &exportOptions, const KPConverterExport::MapPicture &mapPicture)
 {
+    const QTemporaryDir scratch;
+    const QString powerPointTemplate = templatePath(exportOptions, scratch.path());
     return KPConverterExport::runConversion(
         targetPath,
         [&](KPCvtContext *context) {
             KPConverterExport::setCommonProperties(context, packagePath, targetPath,
-                "application/mspowerpoint-pptx", templatePath(exportOptions), exportOptions);
+                "application/mspowerpoint-pptx", powerPointTemplate, exportOptions);
             const QString resources
                 = exportOptions.value(QStringLiteral("PowerPointExport_OutputResourcePath"))
                       .toString();
@@ -132,15 +134,18 @@ QString defaultPowerPointTemplateFile()
     return QStringLiteral("Blank.potx");
 }
 
-QString templatePath(const QVariantMap &options)
+QString templatePath(const QVariantMap &options, const QString &scratch)
 {
     using namespace KPExportOptions;
     if (powerPointExportOption_UseCustomTemplate(options))
         return powerPointExportOption_CustomTemplateFile(options);
-    QString name = powerPointExportOption_TemplateFile(options);
-    if (name.isEmpty())
-        name = defaultPowerPointTemplateFile();
-    return QDir(platform::Bundle::main().resourcePath()).filePath(name);
+    const QString name = powerPointExportOption_TemplateFile(options);
+    const QString named = name.isEmpty() ? QString() : platform::Bundle::main().pathForResource(name);
+    if (!named.isEmpty())
+        return named;
+    // The blank presentation ships unpacked beside the converter's other files.
+    return KPConverterExport::packTemplateFolder(
+        QStringLiteral("pptx-template"), defaultPowerPointTemplateFile(), scratch);
 }
 
 void setPowerPointOptionProperties(KPCvtContext *context, const QVariantMap &options)

@@ -29,9 +29,10 @@ QString defaultPowerPointTemplateFile(); // "Blank.potx"
 // extracted resources wins over one the set names.
 QVariantMap runOptions(const QVariantMap &exportOptions, const QString &resourcesPath);
 
-// The template: the custom one when asked for, else the named one (or the
-// default) in the bundle's resources, passed on even when it is not there.
-QString templatePath(const QVariantMap &exportOptions);
+// The template: the custom one when asked for, else the named one in the
+// bundle's resources, else the shipped blank presentation packed into the
+// scratch folder.
+QString templatePath(const QVariantMap &exportOptions, const QString &scratch);
 void setPowerPointOptionProperties(KPCvtContext *context, const QVariantMap &exportOptions);
 // Runs the prepared context; the caller releases it.
 qint64 convertToPowerPoint(KPDocumentNode &node, KPCvtContext *context,

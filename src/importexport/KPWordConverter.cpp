@@ -19,31 +19,6 @@
 namespace {
 namespace wordconverterdetail {
 
-    // The bundle keeps the default Word template unpacked, so that it can
-    // be read and changed as text; a run packs it into its own folder.
-    QString packDefaultTemplate(const QString &folder)
-    {
-        const QDir source(
-            QDir(KPConverterExport::resourcesFolder()).filePath(QStringLiteral("word-template")));
-        if (!source.exists())
-            return {};
-        QNZipArchive archive;
-        QDirIterator files(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (!file.open(QIODevice::ReadOnly))
-                return {};
-            archive.setDataForFilePath(file.readAll(), source.relativeFilePath(file.fileName()));
-        }
-        const QString path = QDir(folder).filePath(KPWordConverter::defaultWordTemplateFile());
-        QSaveFile out(path);
-        const QByteArray zip = archive.getZipData();
-        if (zip.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(zip) != zip.size()
-            || !out.commit())
-            return {};
-        return path;
-    }
-
     QString templatePath(const QVariantMap &options, const QString &scratch)
     {
         using namespace KPExportOptions;
@@ -56,7 +31,9 @@ namespace wordconverterdetail {
             return named;
         const QString shipped = platform::Bundle::main().pathForResource(
             KPWordConverter::defaultWordTemplateFile(), {}, QStringLiteral("converter/docx"));
-        return shipped.isEmpty() ? packDefaultTemplate(scratch) : shipped;
+        return shipped.isEmpty() ? KPConverterExport::packTemplateFolder(QStringLiteral("word-template"),
+                                       KPWordConverter::defaultWordTemplateFile(), scratch)
+                                 : shipped;
     }
 
 } // namespace wordconverterdetail

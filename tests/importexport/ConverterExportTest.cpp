@@ -84,6 +84,37 @@ TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
         << read->toStdString();
 }
 
+// The slide titles of a .pptx in presentation order, as python reads them.
+const QString slidesScript = QStringLiteral(
+    "import sys, re, zipfile, xml.etree.ElementTree as E\n"
+    "A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'\n"
+    "z = zipfile.ZipFile(sys.argv[1])\n"
+    "names = sorted((n for n in z.namelist() if re.match(r'ppt/slides/slide\\d+\\.xml$', n)),\n"
+    "               key=lambda n: int(re.findall(r'\\d+', n)[0]))\n"
+    "for n in names:\n"
+    "    texts = [t.text or '' for t in E.fromstring(z.read(n)).iter(A + 't')]\n"
+    "    print(texts[0] if texts else '')\n");
+
+// The shipped blank presentation is packed for the run: with no template
+// chosen, a quick export writes a slide per branch.
+TEST_F(ConverterExportTest, ThePowerPointRunWritesASlidePerBranch)
+{
+    const QString path = dir.filePath(QStringLiteral("Root.pptx"));
+    panels.savePath = path;
+    panels.saveTag = KPExportPanelController::PowerPoint;
+    KPExportPanelController sheet;
+    sheet.beginQuickExportSheetForWindowController(controller.get());
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts[0].section(QStringLiteral(" | "), 0, 0),
+        QStringLiteral("PowerPoint Export has completed successfully"));
+    const auto read = python(slidesScript, path);
+    if (!read)
+        GTEST_SKIP() << "python3 is not installed";
+    for (const char *title : { "A", "A1", "B" })
+        EXPECT_TRUE(read->split(QLatin1Char('\n')).contains(QString::fromLatin1(title)))
+            << title << "\n" << read->toStdString();
+}
+
 TEST_F(ConverterExportTest, AFailedRunShowsAnAlertAndKeepsTheOldFile)
 {
     struct Case
@@ -342,11 +373,17 @@ TEST_F(ConverterExportTest, OptionSetsBecomeConverterProperties)
              "powerpoint-attached-image_as_hypelink" })
         EXPECT_EQ(slideInt(name), 0) << name;
 
-    // A named template is passed on even when the bundle lacks it; the
-    // run's resources folder wins over the set's.
-    EXPECT_TRUE(KPPowerPointExporter::templatePath(
-        { { QStringLiteral("PowerPointExport_TemplateFile"), QStringLiteral("Nowhere.potx") } })
-                    .endsWith(QStringLiteral("/Nowhere.potx")));
+    // A named template the bundle lacks gives the shipped blank
+    // presentation, packed into the run's folder; the run's resources folder
+    // wins over the set's.
+    const QTemporaryDir scratch;
+    const QString blank = KPPowerPointExporter::templatePath(
+        { { QStringLiteral("PowerPointExport_TemplateFile"), QStringLiteral("Nowhere.potx") } },
+        scratch.path());
+    EXPECT_EQ(blank, QDir(scratch.path()).filePath(QStringLiteral("Blank.potx")));
+    const auto packed = QNZipArchive::initWithData(contents(blank));
+    ASSERT_TRUE(packed);
+    EXPECT_FALSE(packed->dataByPath(QStringLiteral("ppt/presentation.xml")).isEmpty());
     const QVariantMap set { { QStringLiteral("PowerPointExport_OutputResourcePath"),
         QStringLiteral("/set") } };
     EXPECT_EQ(KPPowerPointExporter::runOptions(set, QStringLiteral("/run"))
