@@ -15,6 +15,8 @@
 #include "package/KPDocument.h"
 #include "platform/Error.h"
 #include "platform/PropertyList.h"
+#include "window/KPMapPreview.h"
+#include "window/KPWindowController.h"
 #include "window/KPWindowSetup.h"
 
 #include <QApplication>
@@ -69,9 +71,11 @@ bool writeTemplate(const Template &made, const QDir &pack)
         return false;
     window->resize(900, 640);
     QTest::qWait(300);
-    const KPDocumentWindowing *controller = KPDocumentWindowing::ofWindow(window);
-    QWidget *view = controller && controller->documentView() ? controller->documentView() : window;
-    QImage preview = view->grab().toImage();
+    // The picture a save stores: the map fitted, not the window around it.
+    auto *controller = dynamic_cast<KPWindowController *>(KPDocumentWindowing::ofWindow(window));
+    QImage preview = controller ? KPMapPreview::fastDocumentPreview(*controller) : QImage();
+    if (preview.isNull())
+        preview = window->grab().toImage();
     preview = preview.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QString path = pack.filePath(made.fileName);
     const QString picture
