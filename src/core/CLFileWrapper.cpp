@@ -350,10 +350,21 @@ CLFileWrapper *CLFileWrapper::lookupFilename(cl_string name)
 CLFileWrapper *CLFileWrapper::lookupFilenameRecursively(cl_string name, bool recursive)
 {
     CL_PARAM_CHECK_TEXT(!name.isNull(), "filename");
+    CLString *wanted = name.clString();
+    // Children are kept under their names (a later one of the same name
+    // under a numbered variant, which sorts after it), so the child kept
+    // under the name is the one the walk below would find first; the walk
+    // is left for names changed after adding.
+    if (!recursive) {
+        _updateIfNeeded();
+        auto *keyed = _docs ? dynamic_cast<CLFileWrapper *>(_docs->objectForKey(wanted)) : nullptr;
+        CLString *keyedName = keyed ? keyed->filename() : nullptr;
+        if (keyedName && keyedName->isEqualToString(wanted))
+            return keyed;
+    }
     CLArray *children = orderedChildren();
     if (!children)
         return nullptr;
-    CLString *wanted = name.clString();
     for (size_t i = 0, count = children->count(); i < count; ++i) {
         auto *child = static_cast<CLFileWrapper *>(children->objectAtIndex(i));
         CLString *childName = child->filename();

@@ -547,7 +547,7 @@ void kp_PPTXML_export::addLinkBox(XMLDocument *slide, const kp_branch &branch, C
         CLString *target = connection.target();
         if (!connection.includeInExport() || !target || !target->hasPrefix("branch:") || target->length() <= 7)
             continue;
-        XMLElement *connected = document->branchForId(target->substringFromIndex(7));
+        XMLElement *connected = branchWithUid(export_text(target->substringFromIndex(7)));
         if (!connected || !kp_branch(connected).includeInExport())
             continue;
         XMLElement *paragraph = nullptr;
@@ -574,12 +574,38 @@ void kp_PPTXML_export::addLinkBox(XMLDocument *slide, const kp_branch &branch, C
         powerPoint_addShape(slide, box);
 }
 
+namespace {
+void indexBranches(XMLElement *element, std::unordered_map<std::string, CLRef<XMLElement>> &index)
+{
+    CLArray *children = element->children();
+    for (size_t i = 0; i < children->count(); ++i) {
+        auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
+        if (!child)
+            continue;
+        if (child->name()->isEqualToString("branch"))
+            if (CLString *uid = child->stringValueForAttributeName("uid"))
+                index.try_emplace(export_text(uid), CLRef<XMLElement>::retaining(child));
+        indexBranches(child, index);
+    }
+}
+} // namespace
+
+XMLElement *kp_PPTXML_export::branchWithUid(const std::string &uid)
+{
+    if (!_branchesIndexed) {
+        indexBranches(document->root(), _branchesByUid);
+        _branchesIndexed = true;
+    }
+    const auto found = _branchesByUid.find(uid);
+    return found == _branchesByUid.end() ? nullptr : found->second.get();
+}
+
 void kp_PPTXML_export::exportSlide(XMLElement *description)
 {
     const std::string uid = export_descriptionUid(*this, description);
     if (!included(uid))
         return;
-    XMLElement *branchElement = uid.empty() ? nullptr : document->branchForId(uid);
+    XMLElement *branchElement = uid.empty() ? nullptr : branchWithUid(uid);
     if (!branchElement)
         return;
     kp_branch branch(branchElement);
@@ -796,7 +822,7 @@ void kp_PPTXML_export::perform()
     for (size_t i = 0; i < slides->count(); ++i) {
         auto *description = static_cast<XMLElement *>(slides->objectAtIndex(i));
         const std::string uid = export_descriptionUid(*this, description);
-        if (!uid.empty() && included(uid) && document->branchForId(uid) && !_slideNumbers.count(uid))
+        if (!uid.empty() && included(uid) && branchWithUid(uid) && !_slideNumbers.count(uid))
             _slideNumbers[uid] = next++;
     }
     for (size_t i = 0; i < slides->count(); ++i) {

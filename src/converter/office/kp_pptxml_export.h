@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CLRef.h"
 #include "core/cl_string.h"
 
 #include <cstdint>
@@ -164,6 +165,11 @@ private:
     // Slide part numbers the descriptions get, known before the first slide
     // is added so links may point forward.
     std::unordered_map<std::string, int32_t> _slideNumbers;
+    // The prepared document's branches by uid (the first in document order),
+    // so each slide finds its branch without a walk of the whole map.
+    XMLElement *branchWithUid(const std::string &uid);
+    std::unordered_map<std::string, CLRef<XMLElement>> _branchesByUid;
+    bool _branchesIndexed = false;
 };
 
 // Numbering of a branch under the document's scheme ("1.2." ...); nil when
