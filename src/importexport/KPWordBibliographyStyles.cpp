@@ -288,7 +288,12 @@ KPWordBibliographyStyles::KPWordBibliographyStyles(QObject *parent)
 {
 }
 
-KPWordBibliographyStyles::~KPWordBibliographyStyles() = default;
+KPWordBibliographyStyles::~KPWordBibliographyStyles()
+{
+    // A panel made without a parent window is this object's own.
+    if (_wordSearchCSLStylesPanel && !_wordSearchCSLStylesPanel->parent())
+        delete _wordSearchCSLStylesPanel;
+}
 
 bool KPWordBibliographyStyles::installFromSearchResult(const QVariant &result)
 {
