@@ -636,6 +636,38 @@ TEST_F(WordImport, BibliographyAndCitationsGoInAsWordFields)
     EXPECT_NE(partText(word, "word/settings.xml").find("w:updateFields w:val=\"true\""), std::string::npos);
 }
 
+// Sources as another program writes them: the default namespace, a kind
+// the map has no form for, an organisation for an author, the older state
+// element. Each comes back under its tag.
+TEST_F(WordImport, DocumentSourcesBecomeTheMapsSources)
+{
+    const std::string sources
+        = "<Sources xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/bibliography\">"
+          "<Source><Tag>R1</Tag><SourceType>Report</SourceType><Title>Q &amp; A</Title>"
+          "<Author><Author><Corporate>Acme Ltd</Corporate></Author></Author></Source>"
+          "<Source><Tag>F1</Tag><SourceType>Film</SourceType><Title>Run</Title><State>MA</State><Unknown>x</Unknown>"
+          "<Author><Director><NameList><Person><Last>Kim</Last><First>Jo</First></Person></NameList></Director>"
+          "<Artist><NameList><Person><Last>Left</Last></Person></NameList></Artist></Author></Source>"
+          "</Sources>";
+    ASSERT_EQ(run(writeDocument(p("Title", r("T")), {}, {}, { { "customXml/item1.xml", sources } })), "");
+    PoolScope pool;
+    CLZipFileWrapper *package = CLZipFileWrapper::alloc()->initWithPath(output().c_str());
+    package->autorelease();
+    CLFileWrapper *part = package->lookupFileWrapperAtPath("bibliographysources.xml");
+    ASSERT_NE(part, nullptr);
+    const std::string xml(static_cast<const char *>(part->regularFileContents()->bytes()), part->regularFileContents()->length());
+    EXPECT_NE(xml.find("<source n=\"Misc\"><properties.list><p n=\"source.id\" v=\"R1\"/><p n=\"source.title\" v=\"Q &amp; A\"/>"
+                       "<persons n=\"Author\"><persons.list><person><properties.list><p n=\"person.lastName\" v=\"Acme Ltd\"/>"),
+        std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<source n=\"Film\"><properties.list><p n=\"source.id\" v=\"F1\"/><p n=\"source.title\" v=\"Run\"/>"
+                       "<p n=\"source.stateprovince\" v=\"MA\"/><persons n=\"Director\"><persons.list><person><properties.list>"
+                       "<p n=\"person.lastName\" v=\"Kim\"/><p n=\"person.firstName\" v=\"Jo\"/></properties.list></person>"
+                       "</persons.list></persons></properties.list></source>"),
+        std::string::npos)
+        << xml;
+}
+
 TEST_F(WordImport, MapWithEveryKindOfContentComesBackFromWord)
 {
     const std::string word = dir / "trip.docx";

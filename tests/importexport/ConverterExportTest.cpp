@@ -4,6 +4,9 @@
 
 #include "converter/KPConverter.h"
 #include "converter/KPCvt.h"
+#include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationNode.h"
+#include "bibliography/KPPersonItem.h"
 #include "foundation/text/WordRTFConverter.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPCVTDocumentImporter.h"
@@ -82,6 +85,80 @@ TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
         GTEST_SKIP() << "python3 is not installed";
     EXPECT_TRUE(read->startsWith(QStringLiteral("Heading1 A\nHeading2 A1\nHeading1 B\n")))
         << read->toStdString();
+}
+
+// The sources part of a .docx, one "tag type title | authors | url" a line,
+// then whether a citation field names the book.
+const QString sourcesScript = QStringLiteral(
+    "import sys, zipfile, xml.etree.ElementTree as E\n"
+    "B = '{http://schemas.openxmlformats.org/officeDocument/2006/bibliography}'\n"
+    "z = zipfile.ZipFile(sys.argv[1])\n"
+    "for s in E.fromstring(z.read('customXml/item1.xml')).findall(B + 'Source'):\n"
+    "    v = lambda n: s.findtext(B + n) or ''\n"
+    "    people = ['%s/%s' % (p.findtext(B + 'Last') or '', p.findtext(B + 'First') or '')\n"
+    "              for p in s.findall(B + 'Author/' + B + 'Author/' + B + 'NameList/' + B + 'Person')]\n"
+    "    print(v('Tag'), v('SourceType'), v('Title'), '|', ','.join(people), '|', v('URL'))\n"
+    "print('CITATION Cat01' in z.read('word/document.xml').decode())\n");
+
+// The map's own sources go into the Word document's sources part, where the
+// citation fields find them, and a Word import brings them back.
+TEST_F(ConverterExportTest, BibliographySourcesGoToWordAndComeBack)
+{
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(KPBibliographyTypeBook,
+        { { QStringLiteral("id"), QStringLiteral("Cat01") },
+            { QStringLiteral("title"), QStringLiteral("Cats & <Dogs>") },
+            { QStringLiteral("year"), QStringLiteral("2001") },
+            { QStringLiteral("city"), QStringLiteral("Boston") },
+            { QStringLiteral("publisher"), QStringLiteral("Acme") },
+            { QStringLiteral("Author"),
+                QVariant::fromValue(KPPersonList { KPPersonItem::personWithNames(
+                                                       QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("May")),
+                    KPPersonItem::personWithString(QStringLiteral("Roe")) }) } });
+    const auto site = KPBibliographySourceNode::sourceWithTypeAttributes(KPBibliographyTypeInternetSite,
+        { { QStringLiteral("id"), QStringLiteral("Web02") }, { QStringLiteral("title"), QStringLiteral("Site") },
+            { QStringLiteral("url"), QStringLiteral("http://example.com/?a=1&b=2") } });
+    ASSERT_TRUE(book && site);
+    node()->addBibliographySource(book);
+    node()->addBibliographySource(site);
+    const auto cited = node()->rootBranches().constFirst()->branches().constFirst();
+    node()->addCitation(KPCitationNode::citationWithSourceIdForOwner(QStringLiteral("Cat01"), cited->uniqueId()));
+
+    const QString path = dir.filePath(QStringLiteral("Sources.docx"));
+    exportWord(path);
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts[0].section(QStringLiteral(" | "), 0, 0),
+        QStringLiteral("Word Export has completed successfully"));
+    if (const auto read = python(sourcesScript, path)) {
+        EXPECT_EQ(read->toStdString(),
+            "Cat01 Book Cats & <Dogs> | Lee/Ann,Roe/ | \n"
+            "Web02 InternetSite Site |  | http://example.com/?a=1&b=2\n"
+            "True");
+    }
+
+    KPDOCXDocumentImporter importer;
+    platform::Error error;
+    ASSERT_TRUE(importer.setSourceData(contents(path), &error))
+        << error.localizedFailureReason.toStdString();
+    const auto imported = importer.generateDocumentNode();
+    ASSERT_TRUE(imported);
+    QStringList back;
+    for (const auto &node : imported->bibliographySources()) {
+        auto *source = qobject_cast<KPBibliographySourceNode *>(node.get());
+        ASSERT_TRUE(source);
+        QStringList people;
+        for (const auto &person : source->attribute(QStringLiteral("Author")).value<KPPersonList>())
+            people << person->stringRepresentation();
+        back << QStringList { source->sourceId(), source->type(), source->attribute(QStringLiteral("title")).toString(),
+                    source->attribute(QStringLiteral("year")).toString(),
+                    source->attribute(QStringLiteral("city")).toString(),
+                    source->attribute(QStringLiteral("publisher")).toString(),
+                    source->attribute(QStringLiteral("url")).toString(), people.join(QLatin1Char(';')) }
+                    .join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(back,
+        (QStringList { QStringLiteral("Cat01|Book|Cats & <Dogs>|2001|Boston|Acme||Lee, Ann May;Roe"),
+            QStringLiteral("Web02|InternetSite|Site||||http://example.com/?a=1&b=2|") }));
+    imported->destroy();
 }
 
 // The slide titles of a .pptx in presentation order, as python reads them.

@@ -1626,7 +1626,6 @@ void kp_wordxml_exporter::createBibliographySources()
         CLError *error = nullptr;
         XMLDocument *made = sheetData && ours ? ours->objectByApplyingXSLTArgumentsError(sheetData, nullptr, &error) : nullptr;
         if (made) {
-            made->autorelease();
             XMLElement *madeRoot = made->rootElement();
             CLArray *found = madeRoot && hasName(madeRoot, "b:Sources") ? madeRoot->elementsForName("b:Source") : nullptr;
             for (size_t i = 0; found && i < found->count(); ++i) {

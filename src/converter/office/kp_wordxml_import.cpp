@@ -1022,7 +1022,6 @@ void kp_wordxml_import::importBibliographySources()
         CLError *error = nullptr;
         XMLDocument *result = sources ? sources->objectByApplyingXSLTArgumentsError(sheetData, nullptr, &error) : nullptr;
         if (result) {
-            result->autorelease();
             if (CLData *data = result->XMLData())
                 _document->setBibliographySourcesData(data);
         }
