@@ -3,10 +3,14 @@
 #include "styles/KPStylesStorage.h"
 #include <QFile>
 
+#include "app/KPAboutController.h"
 #include "app/KPActionRouter.h"
 #include "app/KPApplication.h"
 #include "app/KPDocumentWindowing.h"
+#include "app/KPHelpBook.h"
+#include "app/KPHelpWindow.h"
 #include "app/KPPreferences.h"
+#include "app/KPPreferencesWindow.h"
 #include "app/KPProfileManager.h"
 #include "app/KPTemplateControllerU.h"
 #include "bibliography/KPBibliographySetup.h"
@@ -82,6 +86,7 @@ KPAppController::~KPAppController()
     // Windows show documents: they go first.
     for (const OpenWindow &open : std::as_const(_windows))
         delete open.window.data();
+    releaseWindows();
 }
 
 KPAppController &KPAppController::sharedController()
@@ -532,4 +537,102 @@ void KPAppController::sendToWindowControllers(
         if (KPDocumentWindowing *controller = KPDocumentWindowing::ofWindow(window))
             request(*controller);
     }
+}
+
+// About and help -----------------------------------------------------------------------------
+
+KPAboutController *KPAppController::aboutController() const { return _aboutController; }
+
+KPHelpWindow *KPAppController::helpWindow() const { return _helpWindow; }
+
+void KPAppController::orderFrontStandardAboutPanel(QObject *sender)
+{
+    if (!_aboutController)
+        _aboutController = new KPAboutController;
+    _aboutController->setAttribute(Qt::WA_DeleteOnClose, false);
+    _aboutController->showWindow(sender);
+}
+
+void KPAppController::openHelpPage(const QString &page)
+{
+    if (KPHelpBook::folder().isEmpty()) {
+        KPHelpBook::openAddress(KPHelpBook::url(QString::fromLatin1(KPHelpBook::helpIndexAddress)));
+        return;
+    }
+    if (_helpWindow && !page.isEmpty())
+        _helpWindow->openPage(page);
+    if (!_helpWindow) {
+        _helpWindow = new KPHelpWindow;
+        _helpWindow->openPage(page);
+    }
+    _helpWindow->show();
+    _helpWindow->raise();
+    _helpWindow->activateWindow();
+}
+
+void KPAppController::showHelp(QObject *) { openHelpPage({}); }
+
+void KPAppController::showWhatsNew(QObject *) { openHelpPage(QStringLiteral("what_s_new_")); }
+
+void KPAppController::helpGoBack(QObject *)
+{
+    if (_helpWindow)
+        _helpWindow->goBack();
+}
+
+void KPAppController::helpGoForward(QObject *)
+{
+    if (_helpWindow)
+        _helpWindow->goForward();
+}
+
+void KPAppController::helpShowTOC(QObject *)
+{
+    if (_helpWindow)
+        _helpWindow->showContents();
+}
+
+bool KPAppController::helpCanGoBack() const { return _helpWindow && _helpWindow->canGoBack(); }
+
+bool KPAppController::helpCanGoForward() const
+{
+    return _helpWindow && _helpWindow->canGoForward();
+}
+
+void KPAppController::requestSupport(QObject *sender)
+{
+    if (!KPHelpBook::composeSupportMail())
+        gotoOnlineSupport(sender);
+}
+
+void KPAppController::gotoOnlineSupport(QObject *)
+{
+    KPHelpBook::openAddress(KPHelpBook::url(QString::fromLatin1(KPHelpBook::supportPageAddress)));
+}
+
+void KPAppController::gotoHomePage(QObject *)
+{
+    KPHelpBook::openAddress(KPHelpBook::url(QString::fromLatin1(KPHelpBook::homePageAddress)));
+}
+
+void KPAppController::showPreferences(QObject *)
+{
+    if (!_preferencesWindow)
+        _preferencesWindow = new KPPreferencesWindow;
+    _preferencesWindow->showPreferences();
+}
+
+KPPreferencesWindow *KPAppController::preferencesWindow() const { return _preferencesWindow; }
+
+void KPAppController::releaseWindows()
+{
+    delete _aboutController.data();
+    delete _helpWindow.data();
+    delete _preferencesWindow.data();
+}
+
+void KPAppController::releaseSharedWindows()
+{
+    if (sharedInstance())
+        sharedInstance()->releaseWindows();
 }

@@ -10,7 +10,10 @@
 #include <optional>
 #include <utility>
 
+class KPAboutController;
 class KPDocument;
+class KPHelpWindow;
+class KPPreferencesWindow;
 class KPDocumentController;
 class KPDocumentWindowing;
 class QAction;
@@ -196,6 +199,35 @@ public:
     void setDuplicating(bool duplicating) { _duplicating = duplicating; }
     void updateDocumentWindowTitles();
 
+    // Closes the About, help and preferences windows of the shared
+    // controller; the application does so before it goes, as widgets cannot
+    // outlive it.
+    static void releaseSharedWindows();
+
+    // The preferences window, made on first use and kept for the run.
+    Q_INVOKABLE void showPreferences(QObject *sender);
+    KPPreferencesWindow *preferencesWindow() const;
+
+    // The program's own About window, made on first use.
+    Q_INVOKABLE void orderFrontStandardAboutPanel(QObject *sender);
+    KPAboutController *aboutController() const;
+
+    // Help: local pages only. An empty page is "index"; asked for again
+    // with none, the window comes to the front with the page it shows.
+    void openHelpPage(const QString &page);
+    Q_INVOKABLE void showHelp(QObject *sender);
+    Q_INVOKABLE void showWhatsNew(QObject *sender);
+    Q_INVOKABLE void helpGoBack(QObject *sender);
+    Q_INVOKABLE void helpGoForward(QObject *sender);
+    Q_INVOKABLE void helpShowTOC(QObject *sender);
+    bool helpCanGoBack() const;
+    bool helpCanGoForward() const;
+    KPHelpWindow *helpWindow() const;
+    // A support e-mail with the report, else the support page.
+    Q_INVOKABLE void requestSupport(QObject *sender);
+    Q_INVOKABLE void gotoOnlineSupport(QObject *sender);
+    Q_INVOKABLE void gotoHomePage(QObject *sender);
+
 protected:
     // Closing a document window asks about its unsaved changes (a Cancel
     // keeps it open) and closes the document with it.
@@ -218,6 +250,7 @@ private:
     bool saveDocument(KPDocument *document);
     void sendToWindowControllers(const std::function<void(KPDocumentWindowing &)> &request);
     void runStartupTail();
+    void releaseWindows();
     // The verdict for the presentation and full-screen items; none for others.
     std::optional<bool> validatePresentationItem(QAction *item) const;
 
@@ -233,4 +266,7 @@ private:
     int _layoutMode = 0;
     bool _duplicating = false;
     bool _terminating = false;
+    QPointer<KPAboutController> _aboutController;
+    QPointer<KPHelpWindow> _helpWindow;
+    QPointer<KPPreferencesWindow> _preferencesWindow;
 };

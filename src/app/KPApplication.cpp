@@ -59,7 +59,7 @@ KPApplication::KPApplication(int &argc, char **argv)
     KPToolManager::sharedManager();
 }
 
-KPApplication::~KPApplication() = default;
+KPApplication::~KPApplication() { KPAppController::releaseSharedWindows(); }
 
 QNLogger *KPApplication::logger()
 {

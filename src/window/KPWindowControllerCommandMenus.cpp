@@ -73,6 +73,8 @@ const QList<Entry> &editEntries()
         { "toggleContinuousSpellChecking", "Check Spelling While &Typing" },
         { "changeLanguage", "Document &Language..." },
         endOfSubmenu,
+        separator,
+        { "showPreferences", "Pr&eferences...", QKeySequence::Preferences },
     };
     return entries;
 }
@@ -155,6 +157,21 @@ const QList<Entry> &taskEntries()
     return entries;
 }
 
+const QList<Entry> &helpEntries()
+{
+    static const QList<Entry> entries {
+        { "showHelp", "Zentaly &Help", QKeySequence::HelpContents },
+        { "showWhatsNew", "&What's New" },
+        separator,
+        { "requestSupport", "&Support Request..." },
+        { "gotoOnlineSupport", "Online S&upport" },
+        { "gotoHomePage", "Zentaly Home &Page" },
+        separator,
+        { "orderFrontStandardAboutPanel", "&About Zentaly" },
+    };
+    return entries;
+}
+
 } // namespace windowcommandmenusdetail
 
 void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
@@ -196,6 +213,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     fill(menuTitled(QStringLiteral("&Topic")), topicEntries());
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
+    fill(menuTitled(QStringLiteral("&Help")), helpEntries());
     addExportItems(menuTitled(QStringLiteral("&File")));
     for (const char *name : { "activeTask", "toggleCriticalPath", "toggleToday", "toggleTaskName",
              "toggleResourceName", "toggleGanttHorizontalLine", "toggleGanttVerticalLine" })

@@ -1,0 +1,493 @@
+#include "app/KPPreferencesWindow.h"
+
+#include "app/KPAppController.h"
+#include "app/KPPreferences.h"
+#include "app/KPProfileManager.h"
+#include "app/KPTemplateItem.h"
+#include "app/KPTemplateStorage.h"
+#include "foundation/QNAlertPanel.h"
+#include "model/KPDocumentLayout.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace prefswindowdetail {
+
+QString pwTr(const char *key)
+{
+    return platform::Bundle::main().localizedString(QString::fromUtf8(key));
+}
+
+platform::UserDefaults &pwDefaults() { return platform::UserDefaults::standard(); }
+
+const QString pwGeneralId = QStringLiteral("pref-general");
+const QString pwBusinessId = QStringLiteral("pref-business");
+const QString pwSuggestionsId = QStringLiteral("pref-suggestions");
+const QString pwHoursPerDayKey = QStringLiteral("KPProjectHoursPerDay");
+const QString pwHoursPerWeekKey = QStringLiteral("KPProjectHoursPerWeek");
+const QString pwCurrencySymbolKey = QStringLiteral("KPCurrencySymbol");
+const QString pwCurrencyModeKey = QStringLiteral("KPCurrencyMode");
+const QString pwDecimalDigitsKey = QStringLiteral("KPCurrencyDecimalDigits");
+const QString pwStartTimeKey = QStringLiteral("KPDefaultStartTime");
+const QString pwEndTimeKey = QStringLiteral("KPDefaultEndTime");
+const QString pwDontShowChooserKey = QStringLiteral("KPDontShowTemplateChooser");
+
+double pwHours(const QString &key, double fallback)
+{
+    const QVariant value = pwDefaults().object(key);
+    bool ok = false;
+    const double read = value.toDouble(&ok);
+    return ok ? read : fallback;
+}
+
+QTime pwTimeOfDay(const QString &key)
+{
+    return QTime::fromString(pwDefaults().string(key), QStringLiteral("HH:mm:ss"));
+}
+
+void pwStoreTime(const QString &key, const QTime &time)
+{
+    if (time.isValid())
+        pwDefaults().setString(key, time.toString(QStringLiteral("HH:mm:ss")));
+}
+
+bool pwSuggestionsOffered()
+{
+    return !KPPreferences::isSuggestionsDisabled()
+        && KPProfileManager::sharedManager().isFeatureEnabled(
+            QStringLiteral("PredictiveSuggestion"));
+}
+
+bool pwGanttOffered()
+{
+    return KPProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("GanttView"));
+}
+
+// The model names no tag for the fishbone family; New makes it by its own.
+qint32 pwNewDocumentTagForLayoutName(const QString &name)
+{
+    return name == QLatin1String("fishbone") ? qint32(KPDocumentLayoutFishbone)
+                                             : KPDocumentLayoutTagForName(name);
+}
+
+} // namespace prefswindowdetail
+
+using namespace prefswindowdetail;
+
+QStringList KPPreferencesWindow::sectionIdentifiers()
+{
+    QStringList ids { pwGeneralId };
+    if (pwGanttOffered())
+        ids << pwBusinessId;
+    if (pwSuggestionsOffered())
+        ids << pwSuggestionsId;
+    return ids;
+}
+
+QList<KPPreferencesWindow::NewDocumentAction> KPPreferencesWindow::newDocumentActions()
+{
+    QList<NewDocumentAction> actions { { pwTr("Show Templates"), -1 } };
+    const KPProfileManager &profile = KPProfileManager::sharedManager();
+    for (KPTemplateItem *item : KPTemplateStorage::sharedStorage().baseTemplates()) {
+        const qint32 tag = pwNewDocumentTagForLayoutName(
+            item->attribute(QStringLiteral("ZTLayoutName")).toString());
+        // A layout without a tag cannot be made by New: it is not offered,
+        // so that no choice is stored as a layout that does not exist.
+        if (tag < 0 || !profile.isLayoutTagAvailable(tag))
+            continue;
+        actions.append({ item->title(), tag });
+    }
+    const qint64 stored = pwDefaults().integer(KPPreferences::KPNewDocumentAction);
+    const bool offered = std::any_of(actions.cbegin() + 1, actions.cend(),
+        [stored](const NewDocumentAction &action) { return action.tag == stored; });
+    if (!offered && (stored != -1 || !pwDefaults().object(KPPreferences::KPNewDocumentAction).isValid()))
+        pwDefaults().setInteger(KPPreferences::KPNewDocumentAction, -1);
+    return actions;
+}
+
+QStringList KPPreferencesWindow::currencyPlacements(const QString &symbol, int decimals)
+{
+    const QString one = QString::number(1.0, 'f', qBound(0, decimals, 10));
+    return { symbol + one, one + symbol, symbol + QLatin1Char(' ') + one,
+        one + QLatin1Char(' ') + symbol };
+}
+
+double KPPreferencesWindow::hoursPerDay() { return pwHours(pwHoursPerDayKey, 8.0); }
+void KPPreferencesWindow::setHoursPerDay(double value) { pwDefaults().setDouble(pwHoursPerDayKey, value); }
+double KPPreferencesWindow::hoursPerWeek() { return pwHours(pwHoursPerWeekKey, 40.0); }
+void KPPreferencesWindow::setHoursPerWeek(double value) { pwDefaults().setDouble(pwHoursPerWeekKey, value); }
+
+QString KPPreferencesWindow::currencySymbol()
+{
+    const QString stored = pwDefaults().string(pwCurrencySymbolKey);
+    return stored.isNull() ? QLocale().currencySymbol() : stored;
+}
+
+void KPPreferencesWindow::setCurrencySymbol(const QString &symbol)
+{
+    pwDefaults().setString(pwCurrencySymbolKey, symbol);
+}
+
+QTime KPPreferencesWindow::defaultStartTime() { return pwTimeOfDay(pwStartTimeKey); }
+void KPPreferencesWindow::setDefaultStartTime(const QTime &time) { pwStoreTime(pwStartTimeKey, time); }
+QTime KPPreferencesWindow::defaultEndTime() { return pwTimeOfDay(pwEndTimeKey); }
+void KPPreferencesWindow::setDefaultEndTime(const QTime &time) { pwStoreTime(pwEndTimeKey, time); }
+
+bool KPPreferencesWindow::showTemplateIndex() { return pwDefaults().boolValue(pwDontShowChooserKey); }
+void KPPreferencesWindow::setShowTemplateIndex(bool skip) { pwDefaults().setBool(pwDontShowChooserKey, skip); }
+
+KPPreferencesWindow::KPPreferencesWindow(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Preferences"));
+    setWindowTitle(pwTr("Preferences"));
+    _sections = new QTabWidget(this);
+    _general = makeGeneral();
+    _business = makeBusiness();
+    _suggestions = makeSuggestions();
+    _sections->addTab(_general, pwTr("General"));
+    _sections->addTab(_business, pwTr("Business"));
+    _sections->addTab(_suggestions, pwTr("Suggestions"));
+    _general->setToolTip(pwTr("General Settings"));
+    _business->setToolTip(pwTr("Business Settings"));
+    _suggestions->setToolTip(pwTr("Predictive Suggestions Settings"));
+    auto *reset = new QPushButton(pwTr("Reset Preferences"), this);
+    reset->setObjectName(QStringLiteral("resetPreferences"));
+    connect(reset, &QPushButton::clicked, this, &KPPreferencesWindow::resetPreferences);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(_sections);
+    layout->addWidget(reset, 0, Qt::AlignRight);
+    connect(_sections, &QTabWidget::currentChanged, this, &KPPreferencesWindow::postUpdate);
+
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, platform::UserDefaults::DidChangeNotification, nullptr,
+        [this](const platform::Notification &) { postUpdate(); });
+    center.addObserver(this, KPProfileManager::KPProfileDidChangeNotificationName, nullptr,
+        [this](const platform::Notification &) {
+            updateNewDocumentActions();
+            postUpdate();
+        });
+    updateNewDocumentActions();
+    setupLanguagePopup();
+    update();
+}
+
+KPPreferencesWindow::~KPPreferencesWindow()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // Sections taken out of the tab widget are still ours.
+    for (QWidget *section : { _general.data(), _business.data(), _suggestions.data() }) {
+        if (section && _sections->indexOf(section) < 0)
+            delete section;
+    }
+}
+
+QWidget *KPPreferencesWindow::makeGeneral()
+{
+    auto *page = new QWidget;
+    page->setObjectName(pwGeneralId);
+    auto *form = new QFormLayout(page);
+    _newDocActions = new QComboBox(page);
+    _newDocActions->setObjectName(QStringLiteral("newDocActionsButton"));
+    connect(_newDocActions, &QComboBox::activated, this, [this](int index) {
+        pwDefaults().setInteger(KPPreferences::KPNewDocumentAction, _newDocActions->itemData(index).toInt());
+    });
+    form->addRow(pwTr("New document:"), _newDocActions);
+    _showStartScreen = new QCheckBox(pwTr("Show the start screen when Zentaly starts"), page);
+    connect(_showStartScreen, &QCheckBox::toggled, this, [this](bool on) {
+        if (!_updating)
+            setShowTemplateIndex(!on);
+    });
+    form->addRow(QString(), _showStartScreen);
+    _skillLevel = new QComboBox(page);
+    _skillLevel->setObjectName(QStringLiteral("skillLevel"));
+    _skillLevel->addItems({ pwTr("Beginner"), pwTr("Intermediate"), pwTr("Advanced"), pwTr("Custom") });
+    connect(_skillLevel, &QComboBox::activated, this, [](int index) {
+        if (index > 2)
+            return;
+        KPProfileManager &profile = KPProfileManager::sharedManager();
+        profile.setProfile(index);
+        profile.saveProfile();
+    });
+    form->addRow(pwTr("Skill level:"), _skillLevel);
+    _simpleUI = new QCheckBox(pwTr("Simplified interface"), page);
+    connect(_simpleUI, &QCheckBox::toggled, this, [this](bool on) {
+        if (!_updating)
+            KPPreferences::sharedController().setSimpleUI(on);
+    });
+    form->addRow(QString(), _simpleUI);
+    const auto folderRow = [&](const char *label, int tag, QLabel *&path) {
+        auto *row = new QWidget(page);
+        auto *box = new QHBoxLayout(row);
+        box->setContentsMargins(0, 0, 0, 0);
+        path = new QLabel(row);
+        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *choose = new QPushButton(pwTr("Choose..."), row);
+        connect(choose, &QPushButton::clicked, this, [this, tag] { chooseFolder(tag); });
+        box->addWidget(path, 1);
+        box->addWidget(choose);
+        form->addRow(pwTr(label), row);
+    };
+    folderRow("Templates folder:", 1000, _templatesFolder);
+    folderRow("Styles folder:", 2000, _stylesFolder);
+    folderRow("Audio notes folder:", 4000, _audioFolder);
+    _languagePopup = new QComboBox(page);
+    _languagePopup->setObjectName(QStringLiteral("languagePopup"));
+    connect(_languagePopup, &QComboBox::activated, this, &KPPreferencesWindow::appLanguageChanged);
+    form->addRow(pwTr("Display Language:"), _languagePopup);
+    return page;
+}
+
+QWidget *KPPreferencesWindow::makeBusiness()
+{
+    auto *page = new QWidget;
+    page->setObjectName(pwBusinessId);
+    auto *form = new QFormLayout(page);
+    const auto hoursBox = [&](double maximum, void (*store)(double)) {
+        auto *box = new QDoubleSpinBox(page);
+        box->setRange(0.5, maximum);
+        box->setDecimals(1);
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, store](double value) {
+            if (!_updating)
+                store(value);
+        });
+        return box;
+    };
+    _hoursPerDay = hoursBox(24, &KPPreferencesWindow::setHoursPerDay);
+    _hoursPerWeek = hoursBox(168, &KPPreferencesWindow::setHoursPerWeek);
+    form->addRow(pwTr("Hours per day:"), _hoursPerDay);
+    form->addRow(pwTr("Hours per week:"), _hoursPerWeek);
+    _currencySymbol = new QLineEdit(page);
+    connect(_currencySymbol, &QLineEdit::editingFinished, this,
+        [this] { setCurrencySymbol(_currencySymbol->text()); });
+    form->addRow(pwTr("Currency symbol:"), _currencySymbol);
+    _currencyPlacement = new QComboBox(page);
+    connect(_currencyPlacement, &QComboBox::activated, this,
+        [](int index) { pwDefaults().setInteger(pwCurrencyModeKey, index); });
+    form->addRow(pwTr("Currency placement:"), _currencyPlacement);
+    const auto timeBox = [&](void (*store)(const QTime &)) {
+        auto *box = new QTimeEdit(page);
+        box->setTimeSpec(Qt::UTC);
+        box->setDisplayFormat(QStringLiteral("HH:mm"));
+        connect(box, &QTimeEdit::timeChanged, this, [this, store](const QTime &time) {
+            if (!_updating)
+                store(time);
+        });
+        return box;
+    };
+    _defStart = timeBox(&KPPreferencesWindow::setDefaultStartTime);
+    _defEnd = timeBox(&KPPreferencesWindow::setDefaultEndTime);
+    form->addRow(pwTr("Working day starts:"), _defStart);
+    form->addRow(pwTr("Working day ends:"), _defEnd);
+    return page;
+}
+
+QWidget *KPPreferencesWindow::makeSuggestions()
+{
+    auto *page = new QWidget;
+    page->setObjectName(pwSuggestionsId);
+    auto *form = new QFormLayout(page);
+    _activeSuggestions = new QCheckBox(pwTr("Suggest phrases while typing"), page);
+    connect(_activeSuggestions, &QCheckBox::toggled, this, [this](bool on) {
+        if (!_updating)
+            pwDefaults().setBool(KPPreferences::KPActiveSuggestions, on);
+    });
+    form->addRow(QString(), _activeSuggestions);
+    return page;
+}
+
+void KPPreferencesWindow::showPreferences()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void KPPreferencesWindow::showPreferencesSection(const QString &identifier)
+{
+    showPreferences();
+    for (int i = 0; i < _sections->count(); ++i) {
+        if (_sections->widget(i)->objectName() == identifier)
+            _sections->setCurrentIndex(i);
+    }
+}
+
+QString KPPreferencesWindow::selectedSection() const
+{
+    QWidget *current = _sections->currentWidget();
+    return current ? current->objectName() : QString();
+}
+
+void KPPreferencesWindow::postUpdate()
+{
+    if (_updateQueued)
+        return;
+    _updateQueued = true;
+    QTimer::singleShot(0, this, [this] { update(); });
+}
+
+void KPPreferencesWindow::update()
+{
+    _updateQueued = false;
+    _updating = true;
+    const bool suggestions = pwSuggestionsOffered();
+    const int suggestionsAt = _sections->indexOf(_suggestions);
+    if (!suggestions && suggestionsAt >= 0)
+        _sections->removeTab(suggestionsAt);
+    else if (suggestions && suggestionsAt < 0)
+        _sections->addTab(_suggestions, pwTr("Suggestions"));
+    const bool gantt = pwGanttOffered();
+    const int businessAt = _sections->indexOf(_business);
+    if (gantt && businessAt < 0)
+        _sections->insertTab(1, _business, pwTr("Business"));
+    else if (!gantt && businessAt >= 0)
+        _sections->removeTab(businessAt);
+
+    _showStartScreen->setChecked(!showTemplateIndex());
+    _simpleUI->setChecked(KPPreferences::sharedController().simpleUI());
+    const int profile = KPProfileManager::sharedManager().profile();
+    _skillLevel->setCurrentIndex(qBound(0, profile, 3));
+    _templatesFolder->setText(KPPreferences::userTemplatesFolder());
+    _stylesFolder->setText(KPPreferences::userStylesFolder());
+    _audioFolder->setText(KPPreferences::sharedController().audioNotesFolderPath());
+    const int action = _newDocActions->findData(
+        int(pwDefaults().integer(KPPreferences::KPNewDocumentAction)));
+    _newDocActions->setCurrentIndex(qMax(0, action));
+
+    _hoursPerDay->setValue(hoursPerDay());
+    _hoursPerWeek->setValue(hoursPerWeek());
+    if (!_currencySymbol->hasFocus())
+        _currencySymbol->setText(currencySymbol());
+    _currencyPlacement->clear();
+    _currencyPlacement->addItems(
+        currencyPlacements(currencySymbol(), int(pwDefaults().integer(pwDecimalDigitsKey))));
+    _currencyPlacement->setCurrentIndex(qBound<int>(0, int(pwDefaults().integer(pwCurrencyModeKey)), 3));
+    _defStart->setTime(defaultStartTime());
+    _defEnd->setTime(defaultEndTime());
+    _activeSuggestions->setChecked(pwDefaults().boolValue(KPPreferences::KPActiveSuggestions));
+    setupLanguagePopup();
+    _updating = false;
+}
+
+void KPPreferencesWindow::updateNewDocumentActions()
+{
+    _newDocActions->clear();
+    for (const NewDocumentAction &action : newDocumentActions())
+        _newDocActions->addItem(action.title, action.tag);
+    const int stored = _newDocActions->findData(
+        int(pwDefaults().integer(KPPreferences::KPNewDocumentAction)));
+    _newDocActions->setCurrentIndex(qMax(0, stored));
+}
+
+void KPPreferencesWindow::setupLanguagePopup()
+{
+    _languagePopup->clear();
+    _languagePopup->addItem(KPPreferences::displayNameForAppLanguage({}));
+    for (const QString &code : KPPreferences::supportedAppLanguages())
+        _languagePopup->addItem(KPPreferences::displayNameForAppLanguage(code), code);
+    int selected = 0;
+    if (!KPPreferences::usesSystemDefaultAppLanguage())
+        selected = qMax(0, _languagePopup->findData(KPPreferences::currentAppLanguage()));
+    _languagePopup->setCurrentIndex(selected);
+}
+
+void KPPreferencesWindow::appLanguageChanged()
+{
+    const QString choice = _languagePopup->currentData().toString();
+    const bool systemDefault = KPPreferences::usesSystemDefaultAppLanguage();
+    if ((choice.isEmpty() && systemDefault)
+        || (!systemDefault && choice == KPPreferences::currentAppLanguage()))
+        return;
+    KPPreferences::setAppLanguage(choice);
+    offerRelaunch();
+}
+
+void KPPreferencesWindow::offerRelaunch()
+{
+    if (QNRunAlertPanel(pwTr("Zentaly"),
+            pwTr("You need to restart the application before this change can take effect."),
+            pwTr("Restart"), pwTr("Later"))
+        == 1)
+        KPAppController::sharedController().relaunch();
+}
+
+void KPPreferencesWindow::chooseFolder(int tag)
+{
+    struct Chooser
+    {
+        QString current;
+        const char *defaultName;
+        const char *message;
+        void (*store)(const QUrl &);
+    };
+    const KPPreferences &prefs = KPPreferences::sharedController();
+    Chooser chooser;
+    switch (tag) {
+    case 1000:
+        chooser = { prefs.userTemplatesFolderPath(), "Zentaly Templates",
+            "Choose User's Template Folder", &KPPreferences::setUserTemplatesFolderURL };
+        break;
+    case 2000:
+        chooser = { prefs.userStylesFolderPath(), "Zentaly Styles", "Choose User's Styles Folder",
+            &KPPreferences::setUserStylesFolderURL };
+        break;
+    case 4000:
+        chooser = { prefs.audioNotesFolderPath(), "Zentaly AudioNotes",
+            "Choose User's Audio Notes Folder", &KPPreferences::setUserAudioNotesFolderURL };
+        break;
+    default:
+        return;
+    }
+    if (chooser.current.isEmpty())
+        chooser.current = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            + QLatin1Char('/') + QString::fromLatin1(chooser.defaultName);
+    const QString chosen
+        = QFileDialog::getExistingDirectory(this, pwTr(chooser.message), chooser.current);
+    if (!chosen.isEmpty())
+        chooser.store(QUrl::fromLocalFile(chosen));
+    postUpdate();
+}
+
+void KPPreferencesWindow::resetPreferences()
+{
+    const bool languageChosen = !KPPreferences::usesSystemDefaultAppLanguage();
+    if (languageChosen
+        && QNRunAlertPanel(pwTr("Reset Preferences"),
+               pwTr("Resetting preferences will restore the default display language. You need "
+                   "to restart the application before the language change can take effect."),
+               pwTr("Reset"), pwTr("Cancel"))
+            != 1)
+        return;
+    platform::UserDefaults &store = pwDefaults();
+    // The window's own settings go too, registered or not.
+    for (const QString &key : { pwCurrencySymbolKey, pwDontShowChooserKey, pwHoursPerDayKey,
+             pwHoursPerWeekKey, pwCurrencyModeKey, pwStartTimeKey, pwEndTimeKey })
+        store.removeObject(key);
+    const QVariantMap initial = store.registeredDefaults();
+    for (auto it = initial.cbegin(); it != initial.cend(); ++it)
+        store.removeObject(it.key());
+    KPPreferences::setAppLanguage({});
+    KPPreferences::applyStoredAppLanguage();
+    KPProfileManager &profile = KPProfileManager::sharedManager();
+    profile.setProfile(int(store.integer(QStringLiteral("KPDefaultProfile"))));
+    profile.saveProfile();
+    setupLanguagePopup();
+    postUpdate();
+    if (languageChosen)
+        offerRelaunch();
+}

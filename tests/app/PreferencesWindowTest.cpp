@@ -1,0 +1,138 @@
+#include "app/KPPreferences.h"
+#include "app/KPPreferencesWindow.h"
+#include "app/KPProfileManager.h"
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Window = KPPreferencesWindow;
+
+QStringList shownSections(const Window &window)
+{
+    QStringList ids;
+    for (int i = 0; i < window.sections()->count(); ++i)
+        ids << window.sections()->widget(i)->objectName();
+    return ids;
+}
+
+class PreferencesWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        // The template library reads the user's folder: keep it in ours.
+        KPPreferences::setUserTemplatesFolder(folder.filePath(QStringLiteral("templates")));
+        platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &request) {
+            alerts.append(request.messageText);
+            return 0L;
+        });
+    }
+    void TearDown() override
+    {
+        platform::AlertPresenter::setScriptedResponder({});
+        KPProfileManager &profile = KPProfileManager::sharedManager();
+        profile.setProfile(KPProfileAdvanced);
+        profile.saveProfile();
+        defaults.removeObject(QStringLiteral("suggestions_disabled"));
+    }
+    void setProfile(int level)
+    {
+        KPProfileManager &profile = KPProfileManager::sharedManager();
+        profile.setProfile(level);
+        profile.saveProfile();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir folder;
+    QStringList alerts;
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+};
+
+TEST_F(PreferencesWindowTest, SectionsFollowTheProfileAndTheSuggestionSwitch)
+{
+    setProfile(KPProfileBeginner);
+    Window window;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownSections(window).contains(QStringLiteral("pref-business")));
+
+    setProfile(KPProfileAdvanced);
+    ASSERT_TRUE(KPProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("GanttView")));
+    EXPECT_EQ(shownSections(window).value(1), QStringLiteral("pref-business"));
+    EXPECT_EQ(shownSections(window), Window::sectionIdentifiers());
+
+    defaults.setBool(QStringLiteral("suggestions_disabled"), true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownSections(window).contains(QStringLiteral("pref-suggestions")));
+    defaults.setBool(QStringLiteral("suggestions_disabled"), false);
+    QCoreApplication::processEvents();
+    if (KPProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("PredictiveSuggestion")))
+        EXPECT_EQ(shownSections(window).last(), QStringLiteral("pref-suggestions"));
+    EXPECT_EQ(shownSections(window), Window::sectionIdentifiers());
+}
+
+TEST_F(PreferencesWindowTest, NewDocumentChoiceOffersOnlyAllowedLayouts)
+{
+    setProfile(KPProfileBeginner);
+    ASSERT_FALSE(KPProfileManager::sharedManager().isLayoutTagAvailable(200));
+    defaults.setInteger(KPPreferences::KPNewDocumentAction, 200);
+    const QList<Window::NewDocumentAction> actions = Window::newDocumentActions();
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_EQ(actions.first().tag, -1);
+    for (const Window::NewDocumentAction &action : actions)
+        EXPECT_NE(action.tag, 200) << action.title.toStdString();
+    EXPECT_EQ(defaults.integer(KPPreferences::KPNewDocumentAction), -1);
+
+    setProfile(KPProfileAdvanced);
+    const QList<Window::NewDocumentAction> all = Window::newDocumentActions();
+    ASSERT_GT(all.size(), 1);
+    defaults.setInteger(KPPreferences::KPNewDocumentAction, all.last().tag);
+    Window::newDocumentActions();
+    EXPECT_EQ(defaults.integer(KPPreferences::KPNewDocumentAction), all.last().tag);
+    defaults.removeObject(KPPreferences::KPNewDocumentAction);
+}
+
+TEST(PreferencesValues, CurrencyPlacements)
+{
+    EXPECT_EQ(Window::currencyPlacements(QStringLiteral("€"), 0),
+        (QStringList { "€1", "1€", "€ 1", "1 €" }));
+    EXPECT_EQ(Window::currencyPlacements(QStringLiteral("$"), 2),
+        (QStringList { "$1.00", "1.00$", "$ 1.00", "1.00 $" }));
+}
+
+TEST_F(PreferencesWindowTest, ValuesSurviveANewReaderOfTheSettingsFile)
+{
+    Window::setHoursPerDay(7.5);
+    Window::setHoursPerWeek(37.5);
+    Window::setCurrencySymbol(QStringLiteral("CHF"));
+    Window::setDefaultStartTime(QTime(9, 30));
+    Window::setShowTemplateIndex(true);
+    ASSERT_TRUE(defaults.synchronize());
+
+    platform::NotificationCenter center;
+    platform::UserDefaults reread(platform::UserDefaults::standardFilePath(), center);
+    EXPECT_DOUBLE_EQ(reread.doubleValue(QStringLiteral("KPProjectHoursPerDay")), 7.5);
+    EXPECT_DOUBLE_EQ(reread.doubleValue(QStringLiteral("KPProjectHoursPerWeek")), 37.5);
+    EXPECT_EQ(reread.string(QStringLiteral("KPCurrencySymbol")), QStringLiteral("CHF"));
+    EXPECT_EQ(reread.string(QStringLiteral("KPDefaultStartTime")), QStringLiteral("09:30:00"));
+    EXPECT_TRUE(reread.boolValue(QStringLiteral("KPDontShowTemplateChooser")));
+
+    // A reset with the system's language asks nothing and restores the
+    // shipped values.
+    Window window;
+    window.resetPreferences();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(Window::showTemplateIndex());
+    EXPECT_FALSE(defaults.object(QStringLiteral("KPCurrencySymbol")).isValid());
+    const QVariant shippedDay = defaults.registeredDefaults().value(QStringLiteral("KPProjectHoursPerDay"));
+    EXPECT_DOUBLE_EQ(Window::hoursPerDay(), shippedDay.isValid() ? shippedDay.toDouble() : 8.0);
+}
+
+} // namespace
