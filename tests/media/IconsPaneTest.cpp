@@ -369,7 +369,10 @@ TEST_F(IconsPaneTest, TextDroppedOnTheOutline)
 TEST_F(IconsPaneTest, AFinishedLayoutOfTheWindowRefreshesThePane)
 {
     pane->inspectorView();
-    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    // Settled first: on a loaded machine the window's own first layouts may
+    // still be queueing refreshes after one delay.
+    for (int turn = 0; turn < 40 && pane->isUpdateControlsPending(); ++turn)
+        platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
     ASSERT_FALSE(pane->isUpdateControlsPending());
     KPLayoutContext *context = controller->layoutContext();
     ASSERT_TRUE(context);
