@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 // The document window's tests run inside the program's own application
 // object, which answers the application's commands; the others need a plain one.
@@ -26,6 +28,23 @@ void clearTestHome()
         const QString folder = qEnvironmentVariable(variable);
         if (folder.contains(QStringLiteral("/test-home/")))
             QDir(folder).removeRecursively();
+    }
+    // Documents and Pictures would otherwise be the real HOME's: code that
+    // makes its default folders there (user templates, export folders)
+    // must not leave them behind in the tester's home.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!config.contains(QStringLiteral("/test-home/")))
+        return;
+    const QString home = QFileInfo(config).absolutePath();
+    QDir().mkpath(config);
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    if (!dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const char *name : { "DOCUMENTS", "PICTURES" }) {
+        const QString folder = home + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        dirs.write(QStringLiteral("XDG_%1_DIR=\"%2\"\n").arg(QLatin1String(name), folder).toUtf8());
     }
 }
 
