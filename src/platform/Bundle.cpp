@@ -99,8 +99,10 @@ QVariantMap Bundle::stringTable(const QString &table) const
     if (cached != _tables.cend())
         return *cached;
     QVariantMap strings;
-    QFile file(pathForResource(table, QStringLiteral("strings")));
-    if (file.open(QIODevice::ReadOnly)) {
+    // A table the bundle does not ship is simply empty: its keys fall back.
+    const QString path = pathForResource(table, QStringLiteral("strings"));
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
         Error error;
         strings = StringsTable::parse(file.readAll(), &error);
         if (!error.isNull())
