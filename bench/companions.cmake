@@ -1,0 +1,1 @@
+zt_bench(companions zt_thumbnail zt_package Qt6::Widgets)

@@ -1,0 +1,1 @@
+zt_fuzz(thumbnail_preview zt_thumbnail)
