@@ -15,6 +15,16 @@ public:
     virtual bool isPreView() const = 0;
     // The site file of the branch, as its name table holds it.
     virtual QString fileNameForLinkId(const QString &linkId) const = 0;
+    // A copy of the file in resource folder 1 (site root), 2 or 3, as a
+    // path from the site root; empty when the file cannot be used.
+    virtual QString addResourceToResourceFolder(int folder, const QString &path)
+    {
+        (void)folder;
+        (void)path;
+        return {};
+    }
+    // The page size of the run: page heights derive from its width.
+    virtual int pageWidth() const { return 800; }
 };
 
 // Operations all page renderers share.

@@ -5,18 +5,66 @@
 
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
+class KPBranchNode;
+class KPHTMLExport;
+
+// A whole web page: the head with the collected CSS, the top bar, then the
+// left bar beside the content area, in two tables.
 class KPHTMLPage : public KPPageDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLPage() = default;
+
+    bool isSiteMap() const { return _isSiteMap; }
+    void setSiteMap(bool siteMap) { _isSiteMap = siteMap; }
+    int siteMapImageWidth() const { return _siteMapImageWidth; }
+    int siteMapImageHeight() const { return _siteMapImageHeight; }
+    void setSiteMapImageWidth(int width, int height)
+    {
+        _siteMapImageWidth = width;
+        _siteMapImageHeight = height;
+    }
+    const QString &pageTitle() const { return _pageTitle; }
+    void setPageTitle(const QString &title) { _pageTitle = title; }
+
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    // Takes out the links the generator made in the bars for one page; the
+    // definition's removeAllChildren() would take the bars themselves.
+    void removePageItems();
+
+private:
+    bool _isSiteMap = false;
+    int _siteMapImageWidth = 0;
+    int _siteMapImageHeight = 0;
+    QString _pageTitle;
 };
 
+// A top or left bar: its background, its title and its navigation item.
 class KPHTMLBar : public KPBarDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLBar() = default;
+
+    bool isLeftBar() const { return _leftBar; }
+    void setLeftBar(bool left) { _leftBar = left; }
+    int width() const { return int(frame().width()); }
+    int height() const { return int(frame().height()); }
+    int minHeight() const { return _minHeight; }
+    void setMinHeight(int height) { _minHeight = height; }
+
+    void autoPositionChildItems() override;
+    // The style blocks are those of this rendering only, so a site's pages
+    // do not grow along the run.
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    void removePageItems();
+
+private:
+    bool _leftBar = false;
+    int _minHeight = 0;
+    QString _styleBlocks;
 };
 
 // Its links (buttons are drawn by their own renderer) share one class name
@@ -86,6 +134,13 @@ class KPHTMLContentArea : public KPContentAreaDef
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLContentArea() = default;
+
+    void setExport(KPHTMLExport *generator) { _export = generator; }
+    void setBranchNode(KPBranchNode *branch) { _branch = branch; }
+
+private:
+    KPHTMLExport *_export = nullptr;
+    KPBranchNode *_branch = nullptr;
 };
 
 class KPHTMLTreeList : public KPTreeListDef
