@@ -4,6 +4,9 @@
 #include "html/template/KPHTMLTemplateOptions.h"
 #include "html/template/KPItemDefs.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPReferenceNode.h"
+#include "platform/AttributedString.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPPersistentObjectManager.h"
 #include "platform/XMLDocument.h"
@@ -151,6 +154,8 @@ protected:
     std::shared_ptr<KPBranchNode> root;
     const QString scriptTitle = QStringLiteral("<script>alert(1)</script>");
     QTemporaryDir dir;
+    QTemporaryDir input;
+    QTemporaryDir resources;
 
     void SetUp() override
     {
@@ -162,6 +167,36 @@ protected:
         add(plans.get(), QStringLiteral("Q&A / 2024?"));
         add(root.get(), scriptTitle);
         add(root.get(), QStringLiteral("../x"));
+        // Notes and links of every kind on the start page.
+        platform::AttributedString note(QStringLiteral("See <b>this</b> and that ") + scriptTitle);
+        note.addAttribute(platform::AttributedString::Link, QStringLiteral("javascript:alert(1)"), 0, 3);
+        note.addAttribute(platform::AttributedString::Link, QStringLiteral("https://example.org/a b"), 4, 13);
+        root->addTextnote()->setText(note);
+        auto link = [&](const QString &title, const QString &target) {
+            auto reference = root->addAttachment();
+            reference->setTitle(title);
+            reference->setTargetRef(target);
+            return reference;
+        };
+        link(QStringLiteral("Web"), QStringLiteral("http://example.org/?q=1&r=2"));
+        link(QStringLiteral("Script link"), QStringLiteral("javascript:alert(1)"));
+        link(QStringLiteral("Data link"), QStringLiteral("data:text/html,<b>x</b>"));
+        QFile linked(input.filePath(QStringLiteral("linked file.txt")));
+        if (linked.open(QIODevice::WriteOnly))
+            linked.write("linked");
+        linked.close();
+        link(QStringLiteral("Linked"), QStringLiteral("file:") + linked.fileName());
+        link(QStringLiteral("Gone"), QStringLiteral("file:") + input.filePath(QStringLiteral("missing.txt")));
+        link(QStringLiteral("Hostile"), QStringLiteral("file:") + input.filePath(QStringLiteral("../x")));
+        // The user's own file in the resources folder stays as it is.
+        QFile own(resources.filePath(QStringLiteral("same.txt")));
+        if (own.open(QIODevice::WriteOnly))
+            own.write("own");
+        for (const char *content : {"first", "second"}) {
+            auto embedded = root->addAttachment();
+            embedded->setTitle(QStringLiteral("Embedded"));
+            embedded->addPictureData(content, QStringLiteral("same.txt"));
+        }
         auto excluded = add(root.get(), QStringLiteral("Secret"));
         add(excluded.get(), QStringLiteral("Below secret"));
         excluded->setIncludeInExport(false);
@@ -193,6 +228,7 @@ protected:
     {
         QProcess check;
         check.start(QStringLiteral("python3"), {QStringLiteral(ZT_SOURCE_DIR "/tests/html/site_check.py"), site,
+                                                QStringLiteral("--resources"), resources.path(),
                                                 QStringLiteral("--script-text"), QStringLiteral("alert(1)"),
                                                 QStringLiteral("--tidy")});
         if (!check.waitForFinished(120000))
@@ -215,9 +251,11 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
         ASSERT_TRUE(generator);
         KPHTMLExport html;
         html.setPageGenerator(generator);
+        const QString path = dir.filePath(name);
+        html.setOutputReosourcesFolder(resources.path());
+        html.setSitePath(path);
         KPSiteFolder site;
         html.exportToHTML(root.get(), site, false);
-        const QString path = dir.filePath(name);
         QString error;
         ASSERT_TRUE(site.writeToPath(path, &error)) << error.toStdString();
 
@@ -240,6 +278,17 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
         const QByteArray text = index.readAll();
         EXPECT_TRUE(text.contains("Map &amp; &lt;Root&gt;"));
         EXPECT_FALSE(text.contains(scriptTitle.toUtf8()));
+        // Linked files are copied into the site; embedded ones of one name
+        // get two new files beside the user's.
+        EXPECT_TRUE(site.file(QStringLiteral("linked file.txt")));
+        QFile own(resources.filePath(QStringLiteral("same.txt")));
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), QByteArray("own"));
+        EXPECT_EQ(QDir(resources.path()).entryList(QDir::Files).size(), 3 + 2 * templates.indexOf(name));
+        EXPECT_TRUE(text.contains("same1.txt")) << text.constData();
+        EXPECT_FALSE(text.contains("javascript:alert(1)"));
+        EXPECT_FALSE(text.contains("data:"));
+        EXPECT_TRUE(text.contains("https://example.org/a%20b"));
         if (const QByteArray *imageMap = site.file(QStringLiteral("_sitemap.htm")))
         {
             EXPECT_EQ(imageMap->count("<area "), 6) << imageMap->constData();

@@ -10,6 +10,7 @@
 #include "platform/Bundle.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -260,6 +261,40 @@ QString KPHTMLExport::addResourceToResourceFolder(int folder, const QString &pat
     const QString stored = folderName.isEmpty() ? fileName : folderName + QLatin1Char('/') + fileName;
     _resources.insert(path, stored);
     return stored;
+}
+
+QString KPHTMLExport::addEmbeddedFile(const QString &name, const QByteArray &data)
+{
+    const QString safe = KPSiteFolder::safeComponent(QFileInfo(name).fileName());
+    if (!_resourcePath.isEmpty() && !_sitePath.isEmpty() && QFileInfo(_resourcePath).isDir()) {
+        const QDir folder(_resourcePath);
+        const QFileInfo split(safe);
+        const QString stem = split.completeBaseName();
+        const QString extension = split.suffix().isEmpty() ? QString() : QLatin1Char('.') + split.suffix();
+        for (int n = 0; n < 1000; ++n) {
+            const QString candidate = n == 0 ? safe : stem + QString::number(n) + extension;
+            QFile file(folder.filePath(candidate));
+            // New only: a file already there is never reused nor replaced.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                continue;
+            const bool written = file.write(data) == data.size() && file.flush();
+            file.close();
+            if (!written) {
+                file.remove();
+                return {};
+            }
+            return QDir(_sitePath).relativeFilePath(file.fileName());
+        }
+        return {};
+    }
+    KPSiteFolder *target = targetFolder(SiteRoot);
+    if (!target)
+        return {};
+    const QString fileName = getNewUniqueFilename(safe, kMaxPageNameLength);
+    if (!target->addRegularFile(fileName, data))
+        return {};
+    reserveName(fileName);
+    return fileName;
 }
 
 void KPHTMLExport::insertSubbranchesForBranchNode(KPBranchNode *branch, KPPageItemGroupDef *group)

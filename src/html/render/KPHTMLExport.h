@@ -50,6 +50,13 @@ public:
     // The folder on disk that embedded attachments are written to.
     void setOutputReosourcesFolder(const QString &path) { _resourcePath = path; }
     const QString &outputReosourcesFolder() const { return _resourcePath; }
+    // Where the site will be written, so that pages can link to the output
+    // resources folder relatively; without it embedded files go into the site.
+    void setSitePath(const QString &path) { _sitePath = path; }
+    // An embedded file's bytes under a free name in the output resources
+    // folder (never replacing a file there), or in the site; the address
+    // from a page, empty when it cannot be stored.
+    QString addEmbeddedFile(const QString &name, const QByteArray &data);
     void setReplacementColorForTransparentPngs(const QColor &color) { _replacementColor = color; }
     void setPageWidth(int width) { _pageWidth = width; }
     int pageWidth() const override { return _pageWidth; }
@@ -113,4 +120,5 @@ private:
     KPBranchNode *_rootNode = nullptr;
     KPSiteFolder *_site = nullptr;
     QString _resourcePath;
+    QString _sitePath;
 };

@@ -179,6 +179,10 @@ QString KPHTMLPage::getHTMLAsString(KPHTMLRenderContext &context)
     } else {
         // The content area draws its own background.
         html += QStringLiteral("\">");
+        if (area) {
+            html += area->getHTMLAsString(context);
+            styles += area->getStyleBlocksAsString();
+        }
     }
     html += QStringLiteral("</td></tr></table></BODY>\n</HTML>\n");
     html.replace(QStringLiteral("<--STYLE_BLOCKS-->"), styles);

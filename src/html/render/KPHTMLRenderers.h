@@ -136,11 +136,18 @@ public:
     Q_INVOKABLE KPHTMLContentArea() = default;
 
     void setExport(KPHTMLExport *generator) { _export = generator; }
-    void setBranchNode(KPBranchNode *branch) { _branch = branch; }
+    void setBranchNode(KPBranchNode *branch) { _branchNode = branch; }
+    // The where-am-I line and the branch's objects, one row each.
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
 
 private:
+    QString branchObjectsHTML();
+    QString trailHTML(KPHTMLLink *link, KPHTMLRenderContext &context);
+
+    QString _styleBlocks;
     KPHTMLExport *_export = nullptr;
-    KPBranchNode *_branch = nullptr;
+    KPBranchNode *_branchNode = nullptr;
 };
 
 class KPHTMLTreeList : public KPTreeListDef
