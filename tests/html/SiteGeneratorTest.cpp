@@ -289,6 +289,12 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
         EXPECT_FALSE(text.contains("javascript:alert(1)"));
         EXPECT_FALSE(text.contains("data:"));
         EXPECT_TRUE(text.contains("https://example.org/a%20b"));
+        // A tree list opens the blocks on the way to the page on every visit.
+        if (generator->leftBar() && qobject_cast<KPTreeListDef *>(generator->leftBar()->childItemAtIndex(1))) {
+            EXPECT_EQ(text.count("\n  ExpandCollapseBlock(\"button"), 1);
+            EXPECT_EQ(site.file(QStringLiteral("Plan1.htm"))->count("\n  ExpandCollapseBlock(\"button"), 2);
+            EXPECT_EQ(site.file(QStringLiteral("Q_A___2024_.htm"))->count("\n  ExpandCollapseBlock(\"button"), 2);
+        }
         if (const QByteArray *imageMap = site.file(QStringLiteral("_sitemap.htm")))
         {
             EXPECT_EQ(imageMap->count("<area "), 6) << imageMap->constData();

@@ -4,6 +4,10 @@ using namespace KPHTMLHelper;
 
 namespace {
 
+// Bars number their tree and level lists apart, for the whole run.
+int s_treeStyleCounter = 0;
+int s_levelListStyleCounter = 0;
+
 QString pixels(double value)
 {
     return QString::number(value, 'f', 0);
@@ -91,7 +95,10 @@ QString KPHTMLBar::getHTMLAsString(KPHTMLRenderContext &context)
         _styleBlocks += group->getStyleBlocksAsString();
     } else {
         // Tree and level lists draw their entries themselves.
+        auto *tree = qobject_cast<KPHTMLTreeList *>(navigation);
+        auto *levels = qobject_cast<KPHTMLLevelList *>(navigation);
         const bool isTree = qobject_cast<KPTreeListDef *>(navigation);
+        const QString styleId = QStringLiteral("treestyle%1").arg(isTree ? ++s_treeStyleCounter : ++s_levelListStyleCounter);
         html += QStringLiteral("<DIV style=\"position: relative; HEIGHT: %1px;").arg(pixels(bar.height()));
         html += widthPiece + QStringLiteral(" CLEAR: both; DISPLAY: block;") + background + titleHtml + inner;
         html += spacer(item.y(), "<div><FONT size=\"1\"></FONT></div>\n");
@@ -102,6 +109,15 @@ QString KPHTMLBar::getHTMLAsString(KPHTMLRenderContext &context)
         else
             html += QStringLiteral("<DIV style=\"PADDING-LEFT: %1px; WIDTH: %2px;\">")
                         .arg(pixels(item.x()), pixels(item.width()));
+        if (tree) {
+            tree->usePredefinedStyle(styleId);
+            html += tree->getHTMLAsString(context);
+            _styleBlocks += tree->getStyleBlocksAsString();
+        } else if (levels) {
+            levels->usePredefinedStyle(styleId);
+            html += levels->getHTMLAsString(context);
+            _styleBlocks += levels->getStyleBlocksAsString();
+        }
         html += tail;
     }
     html += QStringLiteral("<!-- End of of Bar -->\n");

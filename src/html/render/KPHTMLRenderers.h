@@ -150,16 +150,49 @@ private:
     KPBranchNode *_branchNode = nullptr;
 };
 
+// The exported branches as an expandable tree: the blocks on the way to
+// the page open on every visit, others as the visitor's cookie remembers.
 class KPHTMLTreeList : public KPTreeListDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLTreeList() = default;
+
+    void usePredefinedStyle(const QString &styleId) { _styleIDToUse = styleId; }
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    QPointF correctionOffset() const { return {}; }
+
+private:
+    QString generateStyleBlocks(const QString &styleId) const;
+    QString getHTMLAsStringForStrings(const KPStringTree &strings, KPHTMLRenderContext &context,
+                                      const QString &prefix, int level);
+    void createImages(KPHTMLExport &generator);
+
+    QString _styleIDToUse;
+    QString _styleBlocks;
+    QString _objectIdOfThisPage;
+    QString _vlineImage, _vlineStartImage, _vlineEndImage, _hlineImage, _iconImage;
+    QString _expandButtonImage, _collapseButtonImage;
+    QStringList _blockIdentifiers;
+    QStringList _blockIdentifiersOnPathToCurrentPage;
+    QString _blockIdentifierOfCurrentPage;
+    bool _pageReached = false;
 };
 
+// The level list's entries, one CSS class per level.
 class KPHTMLLevelList : public KPLevelListDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLLevelList() = default;
+
+    void usePredefinedStyle(const QString &styleId) { _styleIDToUse = styleId; }
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    QPointF correctionOffset() const { return {}; }
+
+private:
+    QString _styleIDToUse;
+    QString _styleBlocks;
 };
