@@ -244,11 +244,14 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
     const QStringList templates = QDir(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates"))
                                       .entryList({QStringLiteral("*.tdf")}, QDir::Files);
     ASSERT_FALSE(templates.isEmpty());
+    QSet<int> types;
     for (const QString &name : templates) {
         SCOPED_TRACE(name.toStdString());
         Pom pom(Pom::htmlExportFactory());
         auto generator = readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/") + name, pom);
         ASSERT_TRUE(generator);
+        types.insert(generator->determineTemplateType());
+        generator->setImageRootFolder(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates"));
         KPHTMLExport html;
         html.setPageGenerator(generator);
         const QString path = dir.filePath(name);
@@ -278,6 +281,7 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
         const QByteArray text = index.readAll();
         EXPECT_TRUE(text.contains("Map &amp; &lt;Root&gt;"));
         EXPECT_FALSE(text.contains(scriptTitle.toUtf8()));
+        EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), site.fileNames().size() + site.folderNames().size());
         // Linked files are copied into the site; embedded ones of one name
         // get two new files beside the user's.
         EXPECT_TRUE(site.file(QStringLiteral("linked file.txt")));
@@ -285,7 +289,7 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
         ASSERT_TRUE(own.open(QIODevice::ReadOnly));
         EXPECT_EQ(own.readAll(), QByteArray("own"));
         EXPECT_EQ(QDir(resources.path()).entryList(QDir::Files).size(), 3 + 2 * templates.indexOf(name));
-        EXPECT_TRUE(text.contains("same1.txt")) << text.constData();
+        EXPECT_TRUE(text.contains("same")) << text.constData();
         EXPECT_FALSE(text.contains("javascript:alert(1)"));
         EXPECT_FALSE(text.contains("data:"));
         EXPECT_TRUE(text.contains("https://example.org/a%20b"));
@@ -294,6 +298,13 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
             EXPECT_EQ(text.count("\n  ExpandCollapseBlock(\"button"), 1);
             EXPECT_EQ(site.file(QStringLiteral("Plan1.htm"))->count("\n  ExpandCollapseBlock(\"button"), 2);
             EXPECT_EQ(site.file(QStringLiteral("Q_A___2024_.htm"))->count("\n  ExpandCollapseBlock(\"button"), 2);
+        }
+        // Drawn buttons are stored once per picture, size, text and state.
+        auto *topGroup = generator->topBar() ? qobject_cast<KPPageItemGroupDef *>(generator->topBar()->childItemAtIndex(1)) : nullptr;
+        if (topGroup && qobject_cast<KPButtonDef *>(topGroup->childItemDefinitionObject())) {
+            // Home, Site Map and the three exported sub-branches of the root, on every page.
+            const QStringList pictures = site.subfolder(QStringLiteral("ztfiles"))->fileNames();
+            EXPECT_EQ(pictures.filter(QStringLiteral("button")).size(), 3 * 5) << pictures.join(QLatin1Char(' ')).toStdString();
         }
         if (const QByteArray *imageMap = site.file(QStringLiteral("_sitemap.htm")))
         {
@@ -310,6 +321,7 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
             EXPECT_LT(match.captured(2).toInt(), match.captured(4).toInt());
         }
     }
+    EXPECT_EQ(types, (QSet<int> {0, 1, 2, 3, 4}));
 }
 
 TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)

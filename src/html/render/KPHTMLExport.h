@@ -85,7 +85,7 @@ public:
     static QString getResourceFolder(int folder);
     // The picture as PNG, once per key (a key made of the name when none is
     // given); its path from the site root, empty when it cannot be stored.
-    QString addImage(const QImage &image, const QString &name, const QString &key, int folder);
+    QString addImage(const QImage &image, const QString &name, const QString &key, int folder) override;
     QString addResourceToResourceFolder(int folder, const QString &path) override;
     bool isResourceAdded(const QString &key) const { return _resources.contains(key); }
     // A name no other file of the site has, cut to `maxLength` characters.

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,16 @@ public:
     {
         (void)folder;
         (void)path;
+        return {};
+    }
+    // The picture as PNG in resource folder 2 or 3, once per key; its path
+    // from the site root, empty when it cannot be stored.
+    virtual QString addImage(const QImage &image, const QString &name, const QString &key, int folder)
+    {
+        (void)image;
+        (void)name;
+        (void)key;
+        (void)folder;
         return {};
     }
     // The page size of the run: page heights derive from its width.

@@ -1,5 +1,8 @@
 #include "html/render/KPHTMLRenderers.h"
 
+#include <QFileInfo>
+#include <QPainter>
+
 using namespace KPHTMLHelper;
 
 namespace {
@@ -202,5 +205,87 @@ QString KPHTMLPage::getHTMLAsString(KPHTMLRenderContext &context)
     }
     html += QStringLiteral("</td></tr></table></BODY>\n</HTML>\n");
     html.replace(QStringLiteral("<--STYLE_BLOCKS-->"), styles);
+    return html;
+}
+
+QString KPHTMLButton::createPrestretchedButton(KPHTMLRenderContext &context, int state, bool drawText)
+{
+    const std::optional<QString> source = state == 0 ? defaultImagePath() : state == 1 ? hoveredImagePath() : pressedImagePath();
+    if (!source || source->isEmpty())
+        return {};
+    const QString path = getAbsoluteFilePath(*source);
+    const QSize size = globalRect().size().toSize();
+    const QString text = drawText ? getTextEllipsesForText(this->text(), font().qfont(), size.width()) : QString();
+    const QString key = QStringLiteral("button\n%1\n%2x%3\n%4\n%5").arg(path).arg(size.width()).arg(size.height()).arg(state).arg(text);
+    const QImage picture(path);
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0 || size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        const int w = picture.width();
+        const int h = picture.height();
+        const int cap = w / 4;
+        const int width = size.width();
+        const int height = size.height();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(0, 0, cap, height), picture, QRect(0, 0, cap, h));
+        // A button narrower than its caps keeps the caps only.
+        if (width - 2 * cap > 0)
+            painter.drawImage(QRect(cap, 0, width - 2 * cap, height), picture, QRect(cap, 0, w - 2 * cap, h));
+        painter.drawImage(QRect(width - cap, 0, cap, height), picture, QRect(w - cap, 0, cap, h));
+        if (!text.isEmpty()) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            const QColor colour = state == 0 ? textColor() : state == 1 ? hoveredTextColor() : pressedTextColor();
+            painter.setPen(colour.isValid() ? colour : QColor(Qt::black));
+            QFont qfont = font().qfont();
+            qfont.setUnderline(fontUnderline());
+            painter.setFont(qfont);
+            painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter, text);
+        }
+    }
+    return context.addImage(image, QFileInfo(path).completeBaseName(), key, 2);
+}
+
+QString KPHTMLButton::getHTMLAsString(KPHTMLRenderContext &context)
+{
+    QString html = QStringLiteral("\n<!-- Start Button -->\n");
+    _styleBlocks = QStringLiteral("\nIMG.%1 {\n MARGIN: %2px %3px 0px 0px;\n PADDING-RIGHT: 0px;\n PADDING-LEFT: 0px;\n"
+                                  " PADDING-BOTTOM: 0px;\n PADDING-TOP: 0px;\n BORDER-TOP-STYLE: none;\n BORDER-RIGHT-STYLE: none;\n"
+                                  " BORDER-LEFT-STYLE: none;\n BORDER-BOTTOM-STYLE: none;\n}\n")
+                       .arg(_styleIDToUse)
+                       .arg(_yGap)
+                       .arg(_xGap);
+    const QString normal = createPrestretchedButton(context, 0, true);
+    const QString hover = createPrestretchedButton(context, 1, true);
+    const QString pressed = createPrestretchedButton(context, 2, true);
+    const QString target = linkTarget(context, linkId());
+    const QRectF f = frame();
+    const QString shown = getTextEllipsesForText(text(), font().qfont(), int(f.width()));
+    const QString alt = shown == text() ? QString() : text();
+    html += QStringLiteral("<a href=\"%1\" style=\" FLOAT: LEFT; \">").arg(escaped(target));
+    auto src = [](const QString &path) { return escaped(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))); };
+    if (!_styleIDToUse.isEmpty())
+        html += QStringLiteral("<IMG CLASS=\"%1\"").arg(escaped(_styleIDToUse));
+    else
+        html += QStringLiteral("<IMG style=\"PADDING-RIGHT: 0px; PADDING-LEFT: 0px; PADDING-BOTTOM: 0px; MARGIN: %1px %2px 0px 0px; "
+                               "BORDER-TOP-STYLE: none; PADDING-TOP: 0px; BORDER-RIGHT-STYLE: none; BORDER-LEFT-STYLE: none; "
+                               "BORDER-BOTTOM-STYLE: none\"")
+                    .arg(_yGap)
+                    .arg(_xGap);
+    html += QStringLiteral(" alt=\"%1\" width=\"%2\" align=\"middle\"").arg(escaped(alt), pixels(f.width()));
+    // A picture that could not be made leaves the text, never an empty source.
+    if (!normal.isEmpty())
+        html += QStringLiteral(" src=\"%1\"").arg(src(normal));
+    if (!normal.isEmpty() && !hover.isEmpty())
+        html += QStringLiteral(" onmouseover=\"this.src='%1'\" onmouseout=\"this.src='%2'\" onmouseup=\"this.src='%1'\"")
+                    .arg(src(hover), src(normal));
+    if (!pressed.isEmpty())
+        html += QStringLiteral(" onmousedown=\"this.src='%1'\"").arg(src(pressed));
+    html += QStringLiteral(">");
+    if (normal.isEmpty())
+        html += escaped(shown);
+    html += QStringLiteral("</a>\n<!-- End Button -->\n");
     return html;
 }

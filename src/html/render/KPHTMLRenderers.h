@@ -75,7 +75,7 @@ class KPHTMLPageItemGroup : public KPPageItemGroupDef
 public:
     Q_INVOKABLE KPHTMLPageItemGroup() = default;
 
-    QString getHTMLAsString(const KPHTMLRenderContext &context);
+    QString getHTMLAsString(KPHTMLRenderContext &context);
     const QString &getStyleBlocksAsString() const { return _styleBlocks; }
     QPointF correctionOffset() const;
 
@@ -122,11 +122,31 @@ private:
     QString _styleBlocks;
 };
 
+// A link around the button's state pictures, each stretched to the
+// button's size with its text drawn on it.
 class KPHTMLButton : public KPButtonDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLButton() = default;
+
+    void setButtonXGap(int xGap, int yGap)
+    {
+        _xGap = xGap;
+        _yGap = yGap;
+    }
+    void usePredefinedStyle(const QString &styleId) { _styleIDToUse = styleId; }
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    // The state's picture at the button's size as a site path; one file per
+    // picture, size, text and state for the whole run.
+    QString createPrestretchedButton(KPHTMLRenderContext &context, int state, bool drawText);
+
+private:
+    int _xGap = 0;
+    int _yGap = 0;
+    QString _styleIDToUse;
+    QString _styleBlocks;
 };
 
 class KPHTMLContentArea : public KPContentAreaDef
