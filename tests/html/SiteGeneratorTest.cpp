@@ -340,3 +340,47 @@ TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ButtonRenderer, StretchesTheMiddleAndKeepsTheCaps)
+{
+    KPTemplateObjects::registerClasses();
+    Pom pom(Pom::htmlExportFactory());
+    auto button = std::dynamic_pointer_cast<KPHTMLButton>(pom.createObjectWithStorageLabel(QStringLiteral("CButtonDef"), {}));
+    ASSERT_TRUE(button);
+    QTemporaryDir dir;
+    QImage source(80, 20, QImage::Format_ARGB32);
+    source.fill(Qt::green);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            source.setPixelColor(x, y, Qt::red);
+            source.setPixelColor(79 - x, y, Qt::blue);
+        }
+    const QString picture = dir.filePath(QStringLiteral("btn.png"));
+    ASSERT_TRUE(source.save(picture));
+    button->setDefaultImagePath(picture);
+    KPHTMLExport generator;
+    KPSiteFolder site;
+    generator.exportToHTML(nullptr, site, false);
+
+    struct Case
+    {
+        int width;
+        QList<std::pair<int, QColor>> colours;
+    } cases[] = {{200, {{10, Qt::red}, {100, Qt::green}, {190, Qt::blue}}},
+                 // Narrower than its caps: the caps only, no middle.
+                 {30, {{5, Qt::red}, {25, Qt::blue}}}};
+    for (const Case &c : cases) {
+        button->setFrame(QRectF(0, 0, c.width, 30));
+        const QString path = button->createPrestretchedButton(generator, 0, false);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(button->createPrestretchedButton(generator, 0, false), path) << "stored once";
+        const QImage made = QImage::fromData(*site.subfolder(QStringLiteral("ztfiles"))->file(path.mid(8)));
+        EXPECT_EQ(made.size(), QSize(c.width, 30));
+        for (const auto &[x, colour] : c.colours)
+            EXPECT_EQ(made.pixelColor(x, 15), colour) << c.width << " " << x;
+    }
+}
+
+} // namespace
