@@ -137,6 +137,7 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
     _fileNames.clear();
     _fileNameKeys.clear();
     _usedNames.clear();
+    _pageBranches.clear();
     _sitemapID.clear();
     _sitemapImageWidth = _sitemapImageHeight = 0;
     // The site's own folders are no page names.
@@ -165,8 +166,7 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
 
     const QStringList keys = _fileNameKeys;
     for (const QString &key : keys) {
-        KPBranchNode *page = branch ? branch->branchForId(key) : nullptr;
-        if (page)
+        if (KPBranchNode *page = _pageBranches.value(key))
             storeFile(SiteRoot, _fileNames.value(key), getHtmlPageAsStringForNode(page, false).toUtf8());
     }
     _currentMainPage.reset();
@@ -179,6 +179,7 @@ void KPHTMLExport::createMap(KPBranchNode *branch, bool preview, bool first)
     const QString wanted = first ? QStringLiteral("index.htm")
                                  : stringByReplacingInvalidCharacters(branch->title()) + QStringLiteral(".htm");
     recordFileName(branch->uniqueId(), getNewUniqueFilename(wanted, kMaxPageNameLength));
+    _pageBranches.insert(branch->uniqueId(), branch);
     if (preview)
         return;
     for (const auto &sub : branch->branches())
@@ -480,7 +481,7 @@ QString KPHTMLExport::getHtmlSiteMapPageAsString()
         context.performLayout();
         const double height = picture.height();
         for (const QString &key : std::as_const(_fileNameKeys)) {
-            KPBranchNode *branch = _rootNode->branchForId(key);
+            KPBranchNode *branch = _pageBranches.value(key);
             if (!branch)
                 continue;
             KPBranchCell *cell = context.branchCellForNode(branch);

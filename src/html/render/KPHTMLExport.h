@@ -117,6 +117,8 @@ private:
     QStringList _fileNameKeys;
     // Every file name of the site, compared without case.
     QSet<QString> _usedNames;
+    // The exported branches by id, so pages are found without a search.
+    QHash<QString, KPBranchNode *> _pageBranches;
     KPBranchNode *_rootNode = nullptr;
     KPSiteFolder *_site = nullptr;
     QString _resourcePath;

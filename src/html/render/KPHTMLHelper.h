@@ -48,6 +48,8 @@ std::optional<QColor> getColorForHTMLRepresentation(const QString &code);
 // The text with its white space collapsed, cut with "…" to about the
 // width (at least 8 characters kept) when it does not fit.
 QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &font, int maxWidth);
+// What tells fonts apart when measuring: family, size, weight, slant.
+QString fontKey(const QFont &font);
 // Every character but letters, digits and "!@#$^*()-+=_{}[];." as "_".
 QString stringByReplacingInvalidCharacters(const QString &text);
 

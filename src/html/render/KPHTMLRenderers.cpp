@@ -62,7 +62,8 @@ const QString &KPHTMLLink::getStyleBlocksAsString()
 
 QString KPHTMLLink::getHTMLAsString(const KPHTMLRenderContext &context)
 {
-    getStyleBlocksAsString();
+    // The style blocks are made when the container asks for them: a group
+    // needs those of its last link only.
     const int width = int(frame().width());
     const int height = int(frame().height());
     const QString shown = getTextEllipsesForText(text(), font().qfont(), width);
@@ -150,7 +151,8 @@ QString KPHTMLPageItemGroup::getHTMLAsString(KPHTMLRenderContext &context)
             link->setLinkXGap(gapX, gapY);
             link->usePredefinedStyle(styleId);
             html += link->getHTMLAsString(context);
-            _styleBlocks = link->getStyleBlocksAsString();
+            if (i == childItemCount() - 1)
+                _styleBlocks = link->getStyleBlocksAsString();
         } else {
             qWarning("%s", kChildMessage);
         }
