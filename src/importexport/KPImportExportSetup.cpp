@@ -2,6 +2,7 @@
 
 #include "importexport/KPExportPanelController.h"
 #include "importexport/KPExportWriters.h"
+#include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPImportRegistration.h"
 #include "importexport/KPPowerPointExporter.h"
 #include "importexport/KPPrintLayoutView.h"
@@ -68,6 +69,7 @@ void install()
         });
     KPExportWriters::installRTFWriter();
     importexportsetupdetail::installConverterWriters();
+    KPExportWriters::setDocumentWriter(KPExportWriters::HTML, &KPHTMLExportRun::writeSite);
     KPExportWriters::setPictureWriter([](KPWindowController *controller, const QVariantMap &options,
                                           const QSizeF &maximumSize, QString *reason) {
         return controller

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QUrl>
 
 namespace KPHTMLHelper {
@@ -32,22 +33,47 @@ std::optional<QColor> getColorForHTMLRepresentation(const QString &code)
     return color;
 }
 
+QString fontKey(const QFont &font)
+{
+    return font.family() + QChar(0x1F) + QString::number(font.pointSizeF()) + QChar(0x1F)
+           + QString::number(font.weight()) + QChar(font.italic() ? u'i' : u'n') + QChar(0x1F);
+}
+
 QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &font, int maxWidth)
 {
     if (text.isEmpty())
         return text;
     QFont used = QGuiApplication::font();
     used.setPointSize(10);
-    const QFontMetricsF metrics(font.value_or(used));
+    const QFont &measured = font ? *font : used;
+    // Every page of a run measures the same navigation texts again: they
+    // are measured once (main thread only, the cache is bounded).
+    static QHash<QString, QString> cache;
+    const QString key = fontKey(measured) + QString::number(maxWidth) + QChar(0x1F) + text;
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    if (cache.size() > 8192)
+        cache.clear();
+    const QFontMetricsF metrics(measured);
     const QString collapsed = text.simplified();
-    if (metrics.horizontalAdvance(collapsed) < maxWidth)
-        return collapsed;
-    qsizetype fits = 0;
-    const double limit = maxWidth - 10;
-    while (fits < collapsed.size() && metrics.horizontalAdvance(collapsed.left(fits + 1)) <= limit)
-        ++fits;
-    const qsizetype kept = qMin<qsizetype>(qMax<qsizetype>(fits, 8), collapsed.size());
-    return collapsed.left(kept) + QChar(0x2026);
+    QString result = collapsed;
+    if (metrics.horizontalAdvance(collapsed) >= maxWidth) {
+        // The longest prefix within the limit; prefix widths only grow.
+        const double limit = maxWidth - 10;
+        qsizetype low = 0;
+        qsizetype high = collapsed.size();
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (metrics.horizontalAdvance(collapsed.left(middle)) <= limit)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        const qsizetype kept = qMin<qsizetype>(qMax<qsizetype>(low, 8), collapsed.size());
+        result = collapsed.left(kept) + QChar(0x2026);
+    }
+    cache.insert(key, result);
+    return result;
 }
 
 QString stringByReplacingInvalidCharacters(const QString &text)

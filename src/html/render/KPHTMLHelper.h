@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,26 @@ public:
     virtual bool isPreView() const = 0;
     // The site file of the branch, as its name table holds it.
     virtual QString fileNameForLinkId(const QString &linkId) const = 0;
+    // A copy of the file in resource folder 1 (site root), 2 or 3, as a
+    // path from the site root; empty when the file cannot be used.
+    virtual QString addResourceToResourceFolder(int folder, const QString &path)
+    {
+        (void)folder;
+        (void)path;
+        return {};
+    }
+    // The picture as PNG in resource folder 2 or 3, once per key; its path
+    // from the site root, empty when it cannot be stored.
+    virtual QString addImage(const QImage &image, const QString &name, const QString &key, int folder)
+    {
+        (void)image;
+        (void)name;
+        (void)key;
+        (void)folder;
+        return {};
+    }
+    // The page size of the run: page heights derive from its width.
+    virtual int pageWidth() const { return 800; }
 };
 
 // Operations all page renderers share.
@@ -27,6 +48,8 @@ std::optional<QColor> getColorForHTMLRepresentation(const QString &code);
 // The text with its white space collapsed, cut with "…" to about the
 // width (at least 8 characters kept) when it does not fit.
 QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &font, int maxWidth);
+// What tells fonts apart when measuring: family, size, weight, slant.
+QString fontKey(const QFont &font);
 // Every character but letters, digits and "!@#$^*()-+=_{}[];." as "_".
 QString stringByReplacingInvalidCharacters(const QString &text);
 

@@ -62,7 +62,8 @@ const QString &KPHTMLLink::getStyleBlocksAsString()
 
 QString KPHTMLLink::getHTMLAsString(const KPHTMLRenderContext &context)
 {
-    getStyleBlocksAsString();
+    // The style blocks are made when the container asks for them: a group
+    // needs those of its last link only.
     const int width = int(frame().width());
     const int height = int(frame().height());
     const QString shown = getTextEllipsesForText(text(), font().qfont(), width);
@@ -120,7 +121,7 @@ QString KPHTMLLink::generateStyleBlocks(const QString &styleId) const
     return css;
 }
 
-QString KPHTMLPageItemGroup::getHTMLAsString(const KPHTMLRenderContext &context)
+QString KPHTMLPageItemGroup::getHTMLAsString(KPHTMLRenderContext &context)
 {
     _styleBlocks.clear();
     if (childItemCount() == 0)
@@ -140,16 +141,21 @@ QString KPHTMLPageItemGroup::getHTMLAsString(const KPHTMLRenderContext &context)
     QString html = QStringLiteral("<div style=\"display:block; clear:both; overflow:hidden; width:40px; height:%1px;\">&nbsp;</div>")
                        .arg(gapY + 6);
     for (qsizetype i = 0; i < childItemCount(); ++i) {
-        auto *link = qobject_cast<KPHTMLLink *>(childItemAtIndex(i));
-        if (!link) {
-            // Drawn buttons have a renderer of their own, not built yet.
+        KPPageItemDef *child = childItemAtIndex(i);
+        if (auto *button = qobject_cast<KPHTMLButton *>(child)) {
+            button->setButtonXGap(gapX, gapY);
+            button->usePredefinedStyle(styleId);
+            html += button->getHTMLAsString(context);
+            _styleBlocks = button->getStyleBlocksAsString();
+        } else if (auto *link = qobject_cast<KPHTMLLink *>(child)) {
+            link->setLinkXGap(gapX, gapY);
+            link->usePredefinedStyle(styleId);
+            html += link->getHTMLAsString(context);
+            if (i == childItemCount() - 1)
+                _styleBlocks = link->getStyleBlocksAsString();
+        } else {
             qWarning("%s", kChildMessage);
-            continue;
         }
-        link->setLinkXGap(gapX, gapY);
-        link->usePredefinedStyle(styleId);
-        html += link->getHTMLAsString(context);
-        _styleBlocks = link->getStyleBlocksAsString();
     }
     html += QLatin1String("<div style=\"display:block; clear:both; overflow:hidden; width:40px; height:6px;\">&nbsp;</div>");
     return html;

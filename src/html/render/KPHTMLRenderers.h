@@ -5,18 +5,66 @@
 
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
+class KPBranchNode;
+class KPHTMLExport;
+
+// A whole web page: the head with the collected CSS, the top bar, then the
+// left bar beside the content area, in two tables.
 class KPHTMLPage : public KPPageDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLPage() = default;
+
+    bool isSiteMap() const { return _isSiteMap; }
+    void setSiteMap(bool siteMap) { _isSiteMap = siteMap; }
+    int siteMapImageWidth() const { return _siteMapImageWidth; }
+    int siteMapImageHeight() const { return _siteMapImageHeight; }
+    void setSiteMapImageWidth(int width, int height)
+    {
+        _siteMapImageWidth = width;
+        _siteMapImageHeight = height;
+    }
+    const QString &pageTitle() const { return _pageTitle; }
+    void setPageTitle(const QString &title) { _pageTitle = title; }
+
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    // Takes out the links the generator made in the bars for one page; the
+    // definition's removeAllChildren() would take the bars themselves.
+    void removePageItems();
+
+private:
+    bool _isSiteMap = false;
+    int _siteMapImageWidth = 0;
+    int _siteMapImageHeight = 0;
+    QString _pageTitle;
 };
 
+// A top or left bar: its background, its title and its navigation item.
 class KPHTMLBar : public KPBarDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLBar() = default;
+
+    bool isLeftBar() const { return _leftBar; }
+    void setLeftBar(bool left) { _leftBar = left; }
+    int width() const { return int(frame().width()); }
+    int height() const { return int(frame().height()); }
+    int minHeight() const { return _minHeight; }
+    void setMinHeight(int height) { _minHeight = height; }
+
+    void autoPositionChildItems() override;
+    // The style blocks are those of this rendering only, so a site's pages
+    // do not grow along the run.
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    void removePageItems();
+
+private:
+    bool _leftBar = false;
+    int _minHeight = 0;
+    QString _styleBlocks;
 };
 
 // Its links (buttons are drawn by their own renderer) share one class name
@@ -27,7 +75,7 @@ class KPHTMLPageItemGroup : public KPPageItemGroupDef
 public:
     Q_INVOKABLE KPHTMLPageItemGroup() = default;
 
-    QString getHTMLAsString(const KPHTMLRenderContext &context);
+    QString getHTMLAsString(KPHTMLRenderContext &context);
     const QString &getStyleBlocksAsString() const { return _styleBlocks; }
     QPointF correctionOffset() const;
 
@@ -74,11 +122,31 @@ private:
     QString _styleBlocks;
 };
 
+// A link around the button's state pictures, each stretched to the
+// button's size with its text drawn on it.
 class KPHTMLButton : public KPButtonDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLButton() = default;
+
+    void setButtonXGap(int xGap, int yGap)
+    {
+        _xGap = xGap;
+        _yGap = yGap;
+    }
+    void usePredefinedStyle(const QString &styleId) { _styleIDToUse = styleId; }
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    // The state's picture at the button's size as a site path; one file per
+    // picture, size, text and state for the whole run.
+    QString createPrestretchedButton(KPHTMLRenderContext &context, int state, bool drawText);
+
+private:
+    int _xGap = 0;
+    int _yGap = 0;
+    QString _styleIDToUse;
+    QString _styleBlocks;
 };
 
 class KPHTMLContentArea : public KPContentAreaDef
@@ -86,18 +154,65 @@ class KPHTMLContentArea : public KPContentAreaDef
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLContentArea() = default;
+
+    void setExport(KPHTMLExport *generator) { _export = generator; }
+    void setBranchNode(KPBranchNode *branch) { _branchNode = branch; }
+    // The where-am-I line and the branch's objects, one row each.
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+
+private:
+    QString branchObjectsHTML();
+    QString trailHTML(KPHTMLLink *link, KPHTMLRenderContext &context);
+
+    QString _styleBlocks;
+    KPHTMLExport *_export = nullptr;
+    KPBranchNode *_branchNode = nullptr;
 };
 
+// The exported branches as an expandable tree: the blocks on the way to
+// the page open on every visit, others as the visitor's cookie remembers.
 class KPHTMLTreeList : public KPTreeListDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLTreeList() = default;
+
+    void usePredefinedStyle(const QString &styleId) { _styleIDToUse = styleId; }
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    QPointF correctionOffset() const { return {}; }
+
+private:
+    QString generateStyleBlocks(const QString &styleId) const;
+    QString getHTMLAsStringForStrings(const KPStringTree &strings, KPHTMLRenderContext &context,
+                                      const QString &prefix, int level);
+    void createImages(KPHTMLExport &generator);
+
+    QString _styleIDToUse;
+    QString _styleBlocks;
+    QString _objectIdOfThisPage;
+    QString _vlineImage, _vlineStartImage, _vlineEndImage, _hlineImage, _iconImage;
+    QString _expandButtonImage, _collapseButtonImage;
+    QStringList _blockIdentifiers;
+    QStringList _blockIdentifiersOnPathToCurrentPage;
+    QString _blockIdentifierOfCurrentPage;
+    bool _pageReached = false;
 };
 
+// The level list's entries, one CSS class per level.
 class KPHTMLLevelList : public KPLevelListDef
 {
     Q_OBJECT
 public:
     Q_INVOKABLE KPHTMLLevelList() = default;
+
+    void usePredefinedStyle(const QString &styleId) { _styleIDToUse = styleId; }
+    QString getHTMLAsString(KPHTMLRenderContext &context);
+    const QString &getStyleBlocksAsString() const { return _styleBlocks; }
+    QPointF correctionOffset() const { return {}; }
+
+private:
+    QString _styleIDToUse;
+    QString _styleBlocks;
 };

@@ -1,6 +1,7 @@
 #include "html/template/KPPageItemDef.h"
 
 #include "foundation/KPCustomXMLAttributes.h"
+#include "html/render/KPHTMLExportObjects.h"
 #include "html/render/KPHTMLRenderers.h"
 #include "html/template/KPItemDefs.h"
 #include "html/template/KPTemplateStorage.h"
@@ -57,7 +58,8 @@ void registerClasses()
               &KPHTMLPageItemGroup::staticMetaObject, &KPHTMLText::staticMetaObject,
               &KPHTMLLink::staticMetaObject, &KPHTMLButton::staticMetaObject,
               &KPHTMLContentArea::staticMetaObject, &KPHTMLTreeList::staticMetaObject,
-              &KPHTMLLevelList::staticMetaObject})
+              &KPHTMLLevelList::staticMetaObject, &KPExportObjectStruct::staticMetaObject,
+              &KPHTMLExportPageContainer::staticMetaObject, &KPHTMLExportRow::staticMetaObject})
             KPPersistentObjectManager::registerClass(*type);
         return true;
     }();

@@ -1,0 +1,1 @@
+zt_bench(html_publish zt_html Qt6::Widgets)

@@ -1,0 +1,1 @@
+// Loaded by every published page; the pages call nothing in it yet.

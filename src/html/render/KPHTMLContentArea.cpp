@@ -1,0 +1,343 @@
+#include "html/render/KPHTMLExport.h"
+#include "html/render/KPHTMLRenderers.h"
+
+#include "foundation/text/HTMLConverter.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+
+using namespace KPHTMLHelper;
+
+namespace {
+
+int s_contentAreaLinkCounter = 0;
+// The width the objects' cells share.
+constexpr int kContentWidth = 640;
+constexpr int kMinRowHeight = 40;
+
+bool isLinkScheme(const QString &scheme)
+{
+    static const QStringList allowed {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                      QStringLiteral("ftp")};
+    return allowed.contains(scheme.toLower());
+}
+
+// An address a page may link to: the four schemes, or a relative one that
+// stays inside the site.
+bool isSafeAddress(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid())
+        return false;
+    if (!url.scheme().isEmpty())
+        return isLinkScheme(url.scheme())
+               && (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 || !url.host().isEmpty());
+    const QString path = url.path();
+    return !path.startsWith(QLatin1Char('/')) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+QString xmlString(const xmlChar *text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+}
+
+// Keeps what a note may show: no scripts, frames, objects or forms, no
+// event handlers or styles that load, links only to safe addresses, and
+// pictures only from the web (local ones have no file in the site).
+void cleanNote(xmlNode *node)
+{
+    static const QStringList droppedElements {
+        QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("iframe"), QStringLiteral("frame"),
+        QStringLiteral("object"), QStringLiteral("embed"), QStringLiteral("applet"), QStringLiteral("form"),
+        QStringLiteral("input"), QStringLiteral("button"), QStringLiteral("base"), QStringLiteral("meta"),
+        QStringLiteral("link"), QStringLiteral("title")};
+    for (xmlNode *child = node->children; child;) {
+        xmlNode *next = child->next;
+        if (child->type == XML_COMMENT_NODE) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else if (child->type == XML_ELEMENT_NODE) {
+            const QString name = xmlString(child->name).toLower();
+            if (droppedElements.contains(name)) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            } else {
+                for (xmlAttr *attribute = child->properties; attribute;) {
+                    xmlAttr *nextAttribute = attribute->next;
+                    const QString attributeName = xmlString(attribute->name).toLower();
+                    xmlChar *value = xmlNodeGetContent(reinterpret_cast<xmlNode *>(attribute));
+                    const QString text = xmlString(value);
+                    xmlFree(value);
+                    bool drop = attributeName.startsWith(QLatin1String("on"))
+                                || ((attributeName == QLatin1String("href") || attributeName == QLatin1String("src")
+                                     || attributeName == QLatin1String("background"))
+                                    && !isSafeAddress(text.trimmed()))
+                                || (attributeName == QLatin1String("style") && text.contains(QLatin1String("url("), Qt::CaseInsensitive));
+                    if (name == QLatin1String("img") && attributeName == QLatin1String("src")
+                        && QUrl(text.trimmed()).scheme().isEmpty())
+                        drop = true;
+                    if (drop)
+                        xmlRemoveProp(attribute);
+                    attribute = nextAttribute;
+                }
+                if (name == QLatin1String("img") && !xmlHasProp(child, BAD_CAST "src")) {
+                    xmlUnlinkNode(child);
+                    xmlFreeNode(child);
+                } else {
+                    cleanNote(child);
+                }
+            }
+        }
+        child = next;
+    }
+}
+
+xmlNode *findBody(xmlNode *node)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST "body") == 0)
+            return node;
+        if (xmlNode *found = findBody(node->children))
+            return found;
+    }
+    return nullptr;
+}
+
+// A note's HTML through the HTML parser and back, cleaned; escaped text
+// when the parser gives nothing.
+QString noteHTML(const QString &fragment)
+{
+    const QByteArray bytes = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + fragment.toUtf8()
+                             + "</body></html>";
+    htmlDocPtr document = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                         HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    xmlNode *body = document ? findBody(xmlDocGetRootElement(document)) : nullptr;
+    if (!body) {
+        if (document)
+            xmlFreeDoc(document);
+        qWarning("a note could not be read as HTML; it is published as text");
+        return QStringLiteral("<div>%1</div>").arg(escaped(fragment));
+    }
+    cleanNote(body);
+    QString html;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    for (xmlNode *child = body->children; child; child = child->next) {
+        xmlBufferEmpty(buffer);
+        htmlNodeDump(buffer, document, child);
+        html += xmlString(xmlBufferContent(buffer));
+    }
+    xmlBufferFree(buffer);
+    xmlFreeDoc(document);
+    return QStringLiteral("<div>%1</div>").arg(html);
+}
+
+QString imageElement(const QString &path, QSize size, const QString &alt)
+{
+    if (size.width() > kContentWidth) {
+        size = QSize(kContentWidth, size.height() * kContentWidth / qMax(1, size.width()));
+    }
+    return QStringLiteral("<img alt=\"%1\" width=\"%2\" height=\"%3\" src=\"%4\">")
+        .arg(escaped(alt))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(escaped(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))));
+}
+
+QString anchor(const QString &address, const QString &content)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(address), content);
+}
+
+// A link to a file of the site or beside it, by its relative path.
+QString fileAnchor(const QString &path, const QString &content)
+{
+    return anchor(QString::fromLatin1(QUrl::toPercentEncoding(path, "/")), content);
+}
+
+} // namespace
+
+QString KPHTMLContentArea::getHTMLAsString(KPHTMLRenderContext &context)
+{
+    _styleBlocks.clear();
+    auto *link = qobject_cast<KPHTMLLink *>(linkDefinitionObject());
+    if (link) {
+        const QString styleId = QStringLiteral("content_area_link_%1").arg(++s_contentAreaLinkCounter);
+        link->usePredefinedStyle(styleId);
+        link->setForceInline(true);
+        link->setFrame(QRectF(0, link->frame().y(), 1, link->frame().height()));
+        _styleBlocks += link->getStyleBlocksAsString();
+        if (_export && _export->getCurrentMainPage())
+            _export->getCurrentMainPage()->setContentAreaHyperlinkStyleIdentifier(styleId);
+    }
+    if (_export)
+        _export->setReplacementColorForTransparentPngs(backgroundColor());
+
+    QString style;
+    QString imagePath;
+    const QString imageFile = useBackgroundImage() ? getAbsoluteFilePath(backgroundImage()) : QString();
+    if (!imageFile.isEmpty())
+        imagePath = context.addResourceToResourceFolder(2, imageFile);
+    if (!imagePath.isEmpty()) {
+        const QSize size = QImageReader(imageFile).size();
+        const int placement = backgroundImagePlacement();
+        const QString position = placement == 0 && size.width() <= frame().width() ? QStringLiteral("top center")
+                                                                                    : QStringLiteral("top left");
+        style = QStringLiteral("style=\"background-position: %1; background-image:url('%2'); BACKGROUND-REPEAT: %3; "
+                               "WIDTH: 100%; HEIGHT: %4px; VERTICAL-ALIGN: top; BACKGROUND-COLOR: %5;\"")
+                    .arg(placement == 1 ? QStringLiteral("top left") : position,
+                         QString::fromLatin1(QUrl::toPercentEncoding(imagePath, "/")),
+                         placement == 1 ? QStringLiteral("repeat") : QStringLiteral("no-repeat"),
+                         QString::number(placement == 1 ? 1200 : qMax(0, size.height())),
+                         getHTMLRepresentationForColor(backgroundColor()));
+    } else {
+        style = QStringLiteral("style=\"WIDTH: 100%; HEIGHT: %1px; VERTICAL-ALIGN: top; BACKGROUND-COLOR: %2;\"")
+                    .arg(int(float(context.pageWidth()) / 1.33333f))
+                    .arg(getHTMLRepresentationForColor(backgroundColor()));
+    }
+    QString html = QStringLiteral("\n<!-- Start of ContentArea -->\n<table %1 border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\n")
+                       .arg(style);
+    const int offsetX = whereAmILocatorOffsetX();
+    const int offsetY = whereAmILocatorOffsetY();
+    const int trailHeight = 2 * offsetY + (link ? link->fontSize() + 4 : 0);
+    html += QStringLiteral("<tr><td valign=\"top\" height=\"%1\" style=\"padding-top: %2px; padding-left: %3px\">")
+                .arg(trailHeight)
+                .arg(offsetY)
+                .arg(offsetX);
+    if (showWhereAmILocator() && link)
+        html += trailHTML(link, context);
+    html += QStringLiteral("</td></tr>\n");
+    html += QStringLiteral("<tr><td valign=\"top\" style=\"padding-top: %1px; padding-left: %2px;\">\n")
+                .arg(getContentTopMargin() + 8)
+                .arg(int(frame().x()) + 8);
+    html += branchObjectsHTML();
+    html += QStringLiteral("</td></tr></table>\n<!-- End of ContentArea -->\n");
+    return html;
+}
+
+QString KPHTMLContentArea::trailHTML(KPHTMLLink *link, KPHTMLRenderContext &context)
+{
+    QString html = QStringLiteral("<SPAN style=\"FONT-SIZE: %1px; FONT-FAMILY: %2; FONT-WEIGHT: %3")
+                       .arg(link->fontSize())
+                       .arg(escaped(cssString(link->fontFace())))
+                       .arg(link->fontWeight());
+    if (link->fontItalic())
+        html += QStringLiteral("; FONT-STYLE: italic");
+    html += QStringLiteral("; COLOR: %1;\">").arg(getHTMLRepresentationForColor(link->textColor()));
+    const auto &trail = getWhereAmILocatorLinks();
+    for (qsizetype i = 0; i < trail.size(); ++i) {
+        if (i > 0)
+            html += escaped(whereAmILocatorSeperatorText()) + QStringLiteral("&nbsp;\n");
+        link->setFrame(QRectF(0, link->frame().y(), 1, link->frame().height()));
+        link->setText(trail.at(i).text, true);
+        link->setLinkId(trail.at(i).linkId);
+        html += link->getHTMLAsString(context);
+    }
+    return html + QStringLiteral("&nbsp;</SPAN>\n");
+}
+
+QString KPHTMLContentArea::branchObjectsHTML()
+{
+    QStringList cells;
+    KPBranchNode *branch = _branchNode;
+    if (!branch || !_export)
+        return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\" width=\"100%\"></table>");
+
+    if (const auto &picture = branch->picture(); picture && picture->includeInExport()) {
+        const QImage image = picture->image();
+        const QString path = _export->addImage(image, picture->title(), picture->uniqueId(), KPHTMLExport::ImagesFolder);
+        if (!path.isEmpty())
+            cells << imageElement(path, image.size(), picture->title());
+    }
+    for (const auto &note : branch->textnotes()) {
+        auto *comment = qobject_cast<KPCommentNode *>(note.get());
+        if (!comment || !comment->includeInExport())
+            continue;
+        const auto text = comment->text();
+        if (text)
+            cells << noteHTML(HTMLConverter::htmlStringWithEncoding(*text, QStringConverter::Utf8, false, true));
+    }
+    auto referenceHTML = [&](KPReferenceNode *reference) -> QString {
+        const QString title = reference->title();
+        const qint32 kind = reference->type();
+        const qint32 subtype = reference->subtype();
+        if (kind == KPReferenceNode::KindConnection) {
+            const QString page = _export->fileNameForLinkId(reference->targetReferenceId());
+            return page.isEmpty() ? escaped(title) : fileAnchor(page, escaped(title));
+        }
+        if (kind != KPReferenceNode::KindReference)
+            return {};
+        const QString shown = title.isEmpty() ? QStringLiteral("link") : title;
+        switch (reference->targetLocation()) {
+        case KPReferenceNode::LocationFile: {
+            const QString source = reference->locateFileWithPath(reference->targetReferenceId());
+            const QString stored = _export->addResourceToResourceFolder(KPHTMLExport::SiteRoot, source);
+            if (stored.isEmpty()) {
+                qWarning("the linked file of \"%s\" is missing or no regular file; its title is published", qPrintable(title));
+                return escaped(shown);
+            }
+            if (subtype == KPReferenceNode::SubtypePicture) {
+                const QSize size = QImageReader(source).size();
+                if (size.isValid())
+                    return fileAnchor(stored, imageElement(stored, size, title));
+            }
+            return fileAnchor(stored, escaped(shown));
+        }
+        case KPReferenceNode::LocationLocal: {
+            const QString address = _export->addEmbeddedFile(reference->targetReferenceId(), reference->targetData());
+            return address.isEmpty() ? escaped(shown) : fileAnchor(address, escaped(shown));
+        }
+        case KPReferenceNode::LocationBranch: {
+            const QString page = _export->fileNameForLinkId(reference->targetReferenceId());
+            return page.isEmpty() ? escaped(shown) : fileAnchor(page, escaped(shown));
+        }
+        default: {
+            // Web and mail addresses only; any other target shows as text.
+            QString address = reference->targetRef();
+            if (address.isEmpty() && title.startsWith(QLatin1String("http:")))
+                address = title;
+            const QUrl url(address);
+            if (!url.isValid() || !isLinkScheme(url.scheme()))
+                return escaped(shown);
+            return anchor(QString::fromUtf8(url.toEncoded()), escaped(shown));
+        }
+        }
+    };
+    for (const auto &reference : branch->attachments()) {
+        if (reference && reference->includeInExport()) {
+            const QString html = referenceHTML(reference.get());
+            if (!html.isEmpty())
+                cells << html;
+        }
+    }
+    for (const auto &reference : branch->connections()) {
+        if (reference && reference->includeInExport()) {
+            const QString html = referenceHTML(reference.get());
+            if (!html.isEmpty())
+                cells << html;
+        }
+    }
+
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\" width=\"100%\">");
+    for (const QString &cell : std::as_const(cells)) {
+        static const QRegularExpression heights(QStringLiteral("<img [^>]*height=\"(\\d+)\""));
+        int height = kMinRowHeight;
+        for (auto it = heights.globalMatch(cell); it.hasNext();)
+            height = qMax(height, it.next().captured(1).toInt());
+        html += QStringLiteral("<tr><td width=\"%1\" height=\"%2\" align=\"left\" valign=\"top\">%3</td></tr>")
+                    .arg(kContentWidth)
+                    .arg(height)
+                    .arg(cell);
+    }
+    if (cells.isEmpty())
+        html += QStringLiteral("<tr><td></td></tr>");
+    return html + QStringLiteral("</table>");
+}

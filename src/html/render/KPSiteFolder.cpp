@@ -1,0 +1,124 @@
+#include "html/render/KPSiteFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr int kMaxNameBytes = 200;
+}
+
+QString KPSiteFolder::safeComponent(const QString &name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control
+            || c.isNull())
+            safe += QLatin1Char('_');
+        else
+            safe += c;
+    }
+    if (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
+    while (safe.toUtf8().size() > kMaxNameBytes)
+        safe.chop(1);
+    if (safe.isEmpty() || safe.back().isHighSurrogate())
+        safe = safe.isEmpty() ? QStringLiteral("untitled") : safe.chopped(1);
+    return safe;
+}
+
+bool KPSiteFolder::isSafeComponent(const QString &name)
+{
+    return !name.isEmpty() && safeComponent(name) == name;
+}
+
+bool KPSiteFolder::addRegularFile(const QString &name, const QByteArray &contents)
+{
+    if (!isSafeComponent(name) || _entries.contains(key(name)))
+        return false;
+    _entries.insert(key(name), Entry {name, contents, {}});
+    return true;
+}
+
+KPSiteFolder *KPSiteFolder::folder(const QString &name)
+{
+    if (!isSafeComponent(name))
+        return nullptr;
+    auto it = _entries.find(key(name));
+    if (it == _entries.end())
+        it = _entries.insert(key(name), Entry {name, {}, std::make_shared<KPSiteFolder>()});
+    return it->folder.get();
+}
+
+bool KPSiteFolder::contains(const QString &name) const
+{
+    return _entries.contains(key(name));
+}
+
+const QByteArray *KPSiteFolder::file(const QString &name) const
+{
+    auto it = _entries.find(key(name));
+    return it != _entries.end() && !it->folder ? &it->contents : nullptr;
+}
+
+const KPSiteFolder *KPSiteFolder::subfolder(const QString &name) const
+{
+    auto it = _entries.find(key(name));
+    return it != _entries.end() ? it->folder.get() : nullptr;
+}
+
+QStringList KPSiteFolder::fileNames() const
+{
+    QStringList names;
+    for (const Entry &entry : _entries)
+        if (!entry.folder)
+            names.append(entry.name);
+    return names;
+}
+
+QStringList KPSiteFolder::folderNames() const
+{
+    QStringList names;
+    for (const Entry &entry : _entries)
+        if (entry.folder)
+            names.append(entry.name);
+    return names;
+}
+
+bool KPSiteFolder::writeToPath(const QString &path, QString *error) const
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink()) {
+        if (error)
+            *error = QStringLiteral("The folder “%1” already exists.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return writeInto(path, error);
+}
+
+bool KPSiteFolder::writeInto(const QString &path, QString *error) const
+{
+    if (!QDir().mkdir(path)) {
+        if (error)
+            *error = QStringLiteral("The folder “%1” could not be made.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    for (const Entry &entry : _entries) {
+        const QString entryPath = path + QLatin1Char('/') + entry.name;
+        if (entry.folder) {
+            if (!entry.folder->writeInto(entryPath, error))
+                return false;
+            continue;
+        }
+        QFile file(entryPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(entry.contents) != entry.contents.size()
+            || !file.flush()) {
+            if (error)
+                *error = QStringLiteral("The file “%1” could not be written: %2")
+                             .arg(QDir::toNativeSeparators(entryPath), file.errorString());
+            return false;
+        }
+    }
+    return true;
+}

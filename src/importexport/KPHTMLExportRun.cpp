@@ -1,0 +1,86 @@
+#include "importexport/KPHTMLExportRun.h"
+
+#include "html/render/KPHTMLExport.h"
+#include "html/render/KPSiteFolder.h"
+#include "html/template/KPPageItemDef.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPPersistentObjectManager.h"
+#include "platform/Bundle.h"
+#include "platform/XMLDocument.h"
+#include "window/KPWindowController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace KPHTMLExportRun {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("KPExportPanelController", text);
+}
+
+bool fail(QString *reason, const QString &text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+} // namespace
+
+bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QString &path,
+               const QString &resourcesPath, const QVariantMap &, QString *reason)
+{
+    KPDocumentNode *document = controller ? controller->documentNode() : nullptr;
+    if (!document)
+        return fail(reason, tr("Internal error"));
+    if (!branch)
+        branch = document->rootBranches().empty() ? nullptr : document->rootBranches().front().get();
+    if (!branch)
+        return fail(reason, tr("The map has no topic to publish."));
+
+    const QString templatePath = platform::Bundle::main().pathForResource(
+        QStringLiteral("Links"), QStringLiteral("tdf"), QStringLiteral("Html/Templates"));
+    QFile file(templatePath);
+    if (templatePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return fail(reason, tr("The site template could not be read."));
+    const auto xml = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::htmlExportFactory());
+    const auto generator = xml ? KPPageDefinitionGenerator::loadFromXMLDocument(*xml, pom) : nullptr;
+    if (!generator)
+        return fail(reason, tr("The site template could not be read."));
+    generator->setImageRootFolder(QFileInfo(templatePath).absolutePath());
+
+    const QFileInfo destination(path);
+    const QString folder = destination.absolutePath() + QLatin1Char('/') + destination.completeBaseName();
+    if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
+        return fail(reason, tr("The folder “%1” already exists.").arg(QDir::toNativeSeparators(folder)));
+
+    KPHTMLExport html;
+    html.setPageGenerator(generator);
+    html.setOutputReosourcesFolder(resourcesPath);
+    html.setSitePath(folder);
+    KPSiteFolder site;
+    html.exportToHTML(branch, site, false);
+
+    // Written beside the destination first, so a failed run leaves nothing
+    // half-written under the site's name.
+    QTemporaryDir sibling(destination.absolutePath() + QStringLiteral("/.site-XXXXXX"));
+    if (!sibling.isValid())
+        return fail(reason, tr("Could not create resulting folder"));
+    QString error;
+    const QString staged = sibling.filePath(QStringLiteral("site"));
+    if (!site.writeToPath(staged, &error))
+        return fail(reason, error);
+    if (QFileInfo::exists(folder) || !QDir().rename(staged, folder))
+        return fail(reason, tr("Could not create resulting folder"));
+    return true;
+}
+
+} // namespace KPHTMLExportRun

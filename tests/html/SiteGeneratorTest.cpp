@@ -1,0 +1,386 @@
+#include "html/render/KPHTMLExport.h"
+#include "html/render/KPHTMLExportObjects.h"
+#include "html/render/KPSiteFolder.h"
+#include "html/template/KPHTMLTemplateOptions.h"
+#include "html/template/KPItemDefs.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPReferenceNode.h"
+#include "platform/AttributedString.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPPersistentObjectManager.h"
+#include "platform/XMLDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Pom = KPPersistentObjectManager;
+
+TEST(ExportObjects, RowsAndHeldObjects)
+{
+    KPHTMLExportRow row;
+    EXPECT_EQ(row.getHorzPlacementAsHtml(0), QStringLiteral(" align=\"center\""));
+    EXPECT_EQ(row.getVertPlacementAsHtml(0), QString());
+    row.setPlacementForColumn(4, 2, 32);
+    row.setRectForColumn(4, 1, 1, -1, -1);
+    EXPECT_FALSE(row.isDirty());
+    row.setPlacementForColumn(4, 4, 64);
+    EXPECT_TRUE(row.isDirty());
+    EXPECT_EQ(row.getHorzPlacementAsHtml(4), QStringLiteral(" align=\"right\""));
+    EXPECT_EQ(row.getVertPlacementAsHtml(4), QStringLiteral(" valign=\"bottom\""));
+
+    KPTemplateObjects::registerClasses();
+    Pom pom(Pom::htmlExportFactory());
+    auto held = pom.createObjectWithType(QStringLiteral("KPHTMLExportRow"), {});
+    auto object = std::dynamic_pointer_cast<KPExportObjectStruct>(
+        pom.createObjectWithType(QStringLiteral("KPExportObjectStruct"), {}));
+    ASSERT_TRUE(held && object);
+    object->setObjectGuid(held->objectId());
+    EXPECT_EQ(object->getObject(), held.get());
+    EXPECT_TRUE(object->getName().isEmpty());
+}
+
+TEST(SiteFolder, NamesStayInTheirFolder)
+{
+    struct Case
+    {
+        const char *name, *safe;
+    } cases[] = {{"..", "_."}, {"../x", "_._x"}, {"a/../../x", "a_.._.._x"}, {".htaccess", "_htaccess"},
+                 {"", "untitled"}, {"C:\\x", "C__x"}, {"Plan.htm", "Plan.htm"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(KPSiteFolder::safeComponent(QString::fromUtf8(c.name)), QString::fromUtf8(c.safe)) << c.name;
+
+    KPSiteFolder site;
+    EXPECT_FALSE(site.addRegularFile(QStringLiteral("../evil"), "x"));
+    EXPECT_FALSE(site.folder(QStringLiteral("..")));
+    EXPECT_TRUE(site.addRegularFile(QStringLiteral("Plan.htm"), "a"));
+    EXPECT_FALSE(site.addRegularFile(QStringLiteral("plan.HTM"), "b"));
+    EXPECT_EQ(*site.file(QStringLiteral("Plan.htm")), QByteArray("a"));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(site.writeToPath(target));
+    QString error;
+    EXPECT_FALSE(site.writeToPath(target, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("already exists")));
+    // A link where the site would go is not followed.
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), dir.filePath(QStringLiteral("link"))));
+    EXPECT_FALSE(site.writeToPath(dir.filePath(QStringLiteral("link"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
+}
+
+TEST(SiteGenerator, UniqueNames)
+{
+    KPHTMLExport generator;
+    KPSiteFolder site;
+    auto document = std::make_shared<KPDocumentNode>();
+    auto root = std::make_shared<KPBranchNode>();
+    root->setTitle(QStringLiteral("Root"));
+    document->addRootBranch(root);
+    const QString sixty(60, QLatin1Char('x'));
+    QStringList titles;
+    for (int i = 0; i < 17; ++i)
+        titles << QStringLiteral("Plan");
+    titles << sixty << sixty << QStringLiteral("Q&A / 2024?") << QStringLiteral("../../etc/passwd");
+    for (const QString &title : titles) {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(title);
+        root->insertBranch(branch, -1);
+    }
+    generator.exportToHTML(root.get(), site, false);
+    const auto &names = generator.getFileNameDictionary();
+    auto nameOf = [&](int index) { return names.value(root->branches().at(index)->uniqueId()); };
+    EXPECT_EQ(names.value(root->uniqueId()), QStringLiteral("index.htm"));
+    EXPECT_EQ(nameOf(0), QStringLiteral("Plan.htm"));
+    EXPECT_EQ(nameOf(1), QStringLiteral("Plan1.htm"));
+    EXPECT_EQ(nameOf(10), QStringLiteral("Plana.htm"));
+    EXPECT_EQ(nameOf(16), QStringLiteral("Plan10.htm"));
+    EXPECT_EQ(nameOf(17), QString(44, QLatin1Char('x')) + QStringLiteral(".htm"));
+    EXPECT_EQ(nameOf(18), QString(44, QLatin1Char('x')) + QStringLiteral("1.htm"));
+    EXPECT_EQ(nameOf(19), QStringLiteral("Q_A___2024_.htm"));
+    EXPECT_EQ(nameOf(20), QStringLiteral(".._.._etc_passwd.htm").replace(0, 1, QLatin1Char('_')));
+    EXPECT_EQ(generator.getNewUniqueFilename(QString(), 50), QStringLiteral("untitled.htm"));
+    document->destroy();
+}
+
+TEST(SiteGenerator, ImagesAndFilesOncePerKeyUnderFreeNames)
+{
+    KPHTMLExport generator;
+    KPSiteFolder site;
+    generator.exportToHTML(nullptr, site, false);
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    EXPECT_EQ(generator.addImage(image, QStringLiteral("pic.ture"), QStringLiteral("k1"), 3), QStringLiteral("img/picture.png"));
+    EXPECT_EQ(generator.addImage(image, QStringLiteral("picture"), QStringLiteral("k2"), 3), QStringLiteral("img/picture1.png"));
+    EXPECT_EQ(generator.addImage(image, QStringLiteral("other"), QStringLiteral("k1"), 3), QStringLiteral("img/picture.png"));
+    EXPECT_TRUE(generator.addImage(QImage(), QStringLiteral("none"), {}, 3).isEmpty());
+    EXPECT_TRUE(generator.addImage(image, QStringLiteral("x"), {}, 7).isEmpty());
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("a"));
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    for (const char *path : {"a/notes.txt", "b/notes.txt"}) {
+        QFile file(dir.filePath(QString::fromLatin1(path)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(path);
+    }
+    image.save(dir.filePath(QStringLiteral("old.BMP")), "BMP");
+    const QString first = generator.addResourceToResourceFolder(1, dir.filePath(QStringLiteral("a/notes.txt")));
+    const QString second = generator.addResourceToResourceFolder(1, dir.filePath(QStringLiteral("b/notes.txt")));
+    EXPECT_EQ(first, QStringLiteral("notes.txt"));
+    EXPECT_EQ(second, QStringLiteral("notes1.txt"));
+    EXPECT_EQ(*site.file(second), QByteArray("b/notes.txt"));
+    EXPECT_EQ(generator.addResourceToResourceFolder(1, dir.filePath(QStringLiteral("a/notes.txt"))), first);
+    const QString bmp = generator.addResourceToResourceFolder(2, dir.filePath(QStringLiteral("old.BMP")));
+    EXPECT_EQ(bmp, QStringLiteral("ztfiles/old.BMP"));
+    EXPECT_TRUE(site.subfolder(QStringLiteral("ztfiles"))->file(QStringLiteral("old.BMP"))->startsWith("\x89PNG"));
+    // Nothing that is not a regular file, nor a missing one.
+    EXPECT_TRUE(generator.addResourceToResourceFolder(1, dir.path()).isEmpty());
+    EXPECT_TRUE(generator.addResourceToResourceFolder(1, dir.filePath(QStringLiteral("missing"))).isEmpty());
+}
+
+// The test map of the publishing checks, published with a template.
+class PublishTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
+    std::shared_ptr<KPBranchNode> root;
+    const QString scriptTitle = QStringLiteral("<script>alert(1)</script>");
+    QTemporaryDir dir;
+    QTemporaryDir input;
+    QTemporaryDir resources;
+
+    void SetUp() override
+    {
+        KPTemplateObjects::registerClasses();
+        document->disableUndo();
+        root = add(nullptr, QStringLiteral("Map & <Root>"));
+        auto plans = add(root.get(), QStringLiteral("Plan"));
+        add(plans.get(), QStringLiteral("Plan"));
+        add(plans.get(), QStringLiteral("Q&A / 2024?"));
+        add(root.get(), scriptTitle);
+        add(root.get(), QStringLiteral("../x"));
+        // Notes and links of every kind on the start page.
+        platform::AttributedString note(QStringLiteral("See <b>this</b> and that ") + scriptTitle);
+        note.addAttribute(platform::AttributedString::Link, QStringLiteral("javascript:alert(1)"), 0, 3);
+        note.addAttribute(platform::AttributedString::Link, QStringLiteral("https://example.org/a b"), 4, 13);
+        root->addTextnote()->setText(note);
+        auto link = [&](const QString &title, const QString &target) {
+            auto reference = root->addAttachment();
+            reference->setTitle(title);
+            reference->setTargetRef(target);
+            return reference;
+        };
+        link(QStringLiteral("Web"), QStringLiteral("http://example.org/?q=1&r=2"));
+        link(QStringLiteral("Script link"), QStringLiteral("javascript:alert(1)"));
+        link(QStringLiteral("Data link"), QStringLiteral("data:text/html,<b>x</b>"));
+        QFile linked(input.filePath(QStringLiteral("linked file.txt")));
+        if (linked.open(QIODevice::WriteOnly))
+            linked.write("linked");
+        linked.close();
+        link(QStringLiteral("Linked"), QStringLiteral("file:") + linked.fileName());
+        link(QStringLiteral("Gone"), QStringLiteral("file:") + input.filePath(QStringLiteral("missing.txt")));
+        link(QStringLiteral("Hostile"), QStringLiteral("file:") + input.filePath(QStringLiteral("../x")));
+        // The user's own file in the resources folder stays as it is.
+        QFile own(resources.filePath(QStringLiteral("same.txt")));
+        if (own.open(QIODevice::WriteOnly))
+            own.write("own");
+        for (const char *content : {"first", "second"}) {
+            auto embedded = root->addAttachment();
+            embedded->setTitle(QStringLiteral("Embedded"));
+            embedded->addPictureData(content, QStringLiteral("same.txt"));
+        }
+        auto excluded = add(root.get(), QStringLiteral("Secret"));
+        add(excluded.get(), QStringLiteral("Below secret"));
+        excluded->setIncludeInExport(false);
+    }
+    void TearDown() override { document->destroy(); }
+
+    std::shared_ptr<KPBranchNode> add(KPBranchNode *parent, const QString &title)
+    {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(title);
+        if (parent)
+            parent->insertBranch(branch, -1);
+        else
+            document->addRootBranch(branch);
+        return branch;
+    }
+
+    static std::shared_ptr<KPPageDefinitionGenerator> readTemplate(const QString &path, Pom &pom)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const auto xml = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
+        return xml ? KPPageDefinitionGenerator::loadFromXMLDocument(*xml, pom) : nullptr;
+    }
+
+    // Runs the outside checks over a written site; their report, empty when clean.
+    QString outsideChecks(const QString &site)
+    {
+        QProcess check;
+        check.start(QStringLiteral("python3"), {QStringLiteral(ZT_SOURCE_DIR "/tests/html/site_check.py"), site,
+                                                QStringLiteral("--resources"), resources.path(),
+                                                QStringLiteral("--script-text"), QStringLiteral("alert(1)"),
+                                                QStringLiteral("--tidy")});
+        if (!check.waitForFinished(120000))
+            return QStringLiteral("the checks did not finish");
+        return check.exitCode() == 0 ? QString() : QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    }
+};
+
+TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tidy")).isEmpty())
+        GTEST_FAIL() << "tidy is not installed (tools/packages.txt)";
+    const QStringList templates = QDir(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates"))
+                                      .entryList({QStringLiteral("*.tdf")}, QDir::Files);
+    ASSERT_FALSE(templates.isEmpty());
+    QSet<int> types;
+    for (const QString &name : templates) {
+        SCOPED_TRACE(name.toStdString());
+        Pom pom(Pom::htmlExportFactory());
+        auto generator = readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/") + name, pom);
+        ASSERT_TRUE(generator);
+        types.insert(generator->determineTemplateType());
+        generator->setImageRootFolder(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates"));
+        KPHTMLExport html;
+        html.setPageGenerator(generator);
+        const QString path = dir.filePath(name);
+        html.setOutputReosourcesFolder(resources.path());
+        html.setSitePath(path);
+        KPSiteFolder site;
+        html.exportToHTML(root.get(), site, false);
+        QString error;
+        ASSERT_TRUE(site.writeToPath(path, &error)) << error.toStdString();
+
+        // Only the exported branches have pages, and nothing left the folder.
+        QStringList pages = QDir(path).entryList({QStringLiteral("*.htm")}, QDir::Files);
+        pages.sort();
+        QStringList expected {QStringLiteral("Plan.htm"), QStringLiteral("Plan1.htm"), QStringLiteral("Q_A___2024_.htm"),
+                              QStringLiteral("_._x.htm"), QStringLiteral("index.htm"),
+                              QStringLiteral("_script_alert(1)__script_.htm")};
+        if (html.templateOptions()->includeSiteMapButton())
+            expected << QStringLiteral("_sitemap.htm") << QStringLiteral("sitemap.htm");
+        expected.sort();
+        EXPECT_EQ(pages, expected);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+                  templates.indexOf(name) + 1);
+        const QString report = outsideChecks(path);
+        EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+        QFile index(path + QStringLiteral("/index.htm"));
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+        const QByteArray text = index.readAll();
+        EXPECT_TRUE(text.contains("Map &amp; &lt;Root&gt;"));
+        EXPECT_FALSE(text.contains(scriptTitle.toUtf8()));
+        EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), site.fileNames().size() + site.folderNames().size());
+        // Linked files are copied into the site; embedded ones of one name
+        // get two new files beside the user's.
+        EXPECT_TRUE(site.file(QStringLiteral("linked file.txt")));
+        QFile own(resources.filePath(QStringLiteral("same.txt")));
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), QByteArray("own"));
+        EXPECT_EQ(QDir(resources.path()).entryList(QDir::Files).size(), 3 + 2 * templates.indexOf(name));
+        EXPECT_TRUE(text.contains("same")) << text.constData();
+        EXPECT_FALSE(text.contains("javascript:alert(1)"));
+        EXPECT_FALSE(text.contains("data:"));
+        EXPECT_TRUE(text.contains("https://example.org/a%20b"));
+        // A tree list opens the blocks on the way to the page on every visit.
+        if (generator->leftBar() && qobject_cast<KPTreeListDef *>(generator->leftBar()->childItemAtIndex(1))) {
+            EXPECT_EQ(text.count("\n  ExpandCollapseBlock(\"button"), 1);
+            EXPECT_EQ(site.file(QStringLiteral("Plan1.htm"))->count("\n  ExpandCollapseBlock(\"button"), 2);
+            EXPECT_EQ(site.file(QStringLiteral("Q_A___2024_.htm"))->count("\n  ExpandCollapseBlock(\"button"), 2);
+        }
+        // Drawn buttons are stored once per picture, size, text and state.
+        auto *topGroup = generator->topBar() ? qobject_cast<KPPageItemGroupDef *>(generator->topBar()->childItemAtIndex(1)) : nullptr;
+        if (topGroup && qobject_cast<KPButtonDef *>(topGroup->childItemDefinitionObject())) {
+            // Home, Site Map and the three exported sub-branches of the root, on every page.
+            const QStringList pictures = site.subfolder(QStringLiteral("ztfiles"))->fileNames();
+            EXPECT_EQ(pictures.filter(QStringLiteral("button")).size(), 3 * 5) << pictures.join(QLatin1Char(' ')).toStdString();
+        }
+        if (const QByteArray *imageMap = site.file(QStringLiteral("_sitemap.htm")))
+        {
+            EXPECT_EQ(imageMap->count("<area "), 6) << imageMap->constData();
+            // The central topic's area lies at the middle of the picture.
+            const QRegularExpression area(QStringLiteral("coords=\"(\\d+),(\\d+),(\\d+),(\\d+)\" href=\"index.htm\""));
+            const auto match = area.match(QString::fromUtf8(*imageMap));
+            ASSERT_TRUE(match.hasMatch());
+            const QSize size = html.siteMapImageSize();
+            const QPointF centre((match.captured(1).toDouble() + match.captured(3).toDouble()) / 2,
+                                 (match.captured(2).toDouble() + match.captured(4).toDouble()) / 2);
+            EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.2);
+            EXPECT_NEAR(centre.y() / size.height(), 0.5, 0.2);
+            EXPECT_LT(match.captured(2).toInt(), match.captured(4).toInt());
+        }
+    }
+    EXPECT_EQ(types, (QSet<int> {0, 1, 2, 3, 4}));
+}
+
+TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)
+{
+    Pom pom(Pom::htmlExportFactory());
+    KPHTMLExport html;
+    html.setPageGenerator(readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/Tree.tdf"), pom));
+    KPSiteFolder site;
+    html.exportToHTML(root.get(), site, true);
+    QStringList pages;
+    for (const QString &file : site.fileNames())
+        if (file.endsWith(QLatin1String(".htm")))
+            pages << file;
+    EXPECT_EQ(pages, QStringList {QStringLiteral("index.htm")});
+    EXPECT_TRUE(site.file(QStringLiteral("index.htm"))->contains("javascript:alert("));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ButtonRenderer, StretchesTheMiddleAndKeepsTheCaps)
+{
+    KPTemplateObjects::registerClasses();
+    Pom pom(Pom::htmlExportFactory());
+    auto button = std::dynamic_pointer_cast<KPHTMLButton>(pom.createObjectWithStorageLabel(QStringLiteral("CButtonDef"), {}));
+    ASSERT_TRUE(button);
+    QTemporaryDir dir;
+    QImage source(80, 20, QImage::Format_ARGB32);
+    source.fill(Qt::green);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            source.setPixelColor(x, y, Qt::red);
+            source.setPixelColor(79 - x, y, Qt::blue);
+        }
+    const QString picture = dir.filePath(QStringLiteral("btn.png"));
+    ASSERT_TRUE(source.save(picture));
+    button->setDefaultImagePath(picture);
+    KPHTMLExport generator;
+    KPSiteFolder site;
+    generator.exportToHTML(nullptr, site, false);
+
+    struct Case
+    {
+        int width;
+        QList<std::pair<int, QColor>> colours;
+    } cases[] = {{200, {{10, Qt::red}, {100, Qt::green}, {190, Qt::blue}}},
+                 // Narrower than its caps: the caps only, no middle.
+                 {30, {{5, Qt::red}, {25, Qt::blue}}}};
+    for (const Case &c : cases) {
+        button->setFrame(QRectF(0, 0, c.width, 30));
+        const QString path = button->createPrestretchedButton(generator, 0, false);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(button->createPrestretchedButton(generator, 0, false), path) << "stored once";
+        const QImage made = QImage::fromData(*site.subfolder(QStringLiteral("ztfiles"))->file(path.mid(8)));
+        EXPECT_EQ(made.size(), QSize(c.width, 30));
+        for (const auto &[x, colour] : c.colours)
+            EXPECT_EQ(made.pixelColor(x, 15), colour) << c.width << " " << x;
+    }
+}
+
+} // namespace
