@@ -7,6 +7,7 @@
 #include "office/QNOfficePackage.h"
 #include "office/QNWordNamespaces.h"
 #include "platform/Error.h"
+#include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
 namespace QNPowerPointElements {
@@ -172,7 +173,14 @@ ElementPtr createTextShape(Ids &ids, const platform::AttributedString &text, con
     body->addElement(QStringLiteral("a:bodyPr"));
     body->addElement(QStringLiteral("a:lstStyle"));
     DrawingMLText::appendParagraphs(text, *body);
-    return shape;
+    // Read back, so that the shape's own elements are in their namespaces
+    // and queries on it (its frame, its text) find them.
+    const auto parsed = platform::XMLDocument::fromData(shape->XMLString().toUtf8());
+    if (!parsed || !parsed->rootElement())
+        return shape;
+    ElementPtr root = parsed->rootElement();
+    root->detach();
+    return root;
 }
 
 // ---------------------------------------------------------------------------
