@@ -319,29 +319,13 @@ namespace pptexportdetail {
         setNotes(part, branch);
     }
 
-    // Outside links and jumps go into separate boxes: the reader takes a box
-    // that holds a jump for a box of connections only.
+    // One box holds the outside links, then the jumps of the connections.
     void Run::addLinks(QNOfficePackagePart &part, platform::XMLDocument &slide, KPBranchNode &branch,
         const QList<KPReferenceNode *> &hyperlinks)
     {
         const auto tree = lastOf(PPT::elements(slide, QStringLiteral("//p:spTree")));
         if (!tree)
             return;
-        qint64 shift = 0;
-        auto addBox = [&](const QList<ElementPtr> &paragraphs) {
-            const auto box = paragraphs.isEmpty() ? nullptr : PPT::createHyperlinkTextBox(ids, part);
-            const auto body = box ? lastOf(PPT::elements(*box, QStringLiteral("p:txBody"))) : nullptr;
-            if (!body)
-                return;
-            for (const auto &paragraph : paragraphs)
-                body->addChild(paragraph);
-            QRect rect = PPT::shapeRect(*box);
-            rect.translate(0, int(shift));
-            PPT::setShapeRect(*box, rect);
-            shift += rect.height();
-            tree->addChild(box);
-        };
-
         QList<ElementPtr> links;
         for (KPReferenceNode *link : hyperlinks) {
             // A link without a place to point at is left out rather than written empty.
@@ -372,10 +356,15 @@ namespace pptexportdetail {
                     connection->warning(warningText("PowerPointExportBranchConnectionTargetNotFound", connection->title()), {});
             }
         }
+        links += jumps;
         links.removeAll(nullptr);
-        jumps.removeAll(nullptr);
-        addBox(links);
-        addBox(jumps);
+        const auto box = links.isEmpty() ? nullptr : PPT::createHyperlinkTextBox(ids, part);
+        const auto body = box ? lastOf(PPT::elements(*box, QStringLiteral("p:txBody"))) : nullptr;
+        if (!body)
+            return;
+        for (const auto &paragraph : std::as_const(links))
+            body->addChild(paragraph);
+        tree->addChild(box);
     }
 
     void Run::addPictures(QNOfficePackagePart &part, KPBranchNode &branch, bool pictureLayout,

@@ -310,8 +310,12 @@ ElementList Slide::bulletShapes(bool &exported) const
         exported = true;
         return own;
     }
+    // Shapes a writer names itself (its notes, its tagged items, the title)
+    // are never another program's bullet list: their text would be lost.
     return query(QStringLiteral(
-        "//p:sp[p:txBody/a:lstStyle and p:txBody/a:p/a:pPr[a:buClr or a:buNone or a:buFontTx]]"));
+        "//p:sp[p:txBody/a:lstStyle and p:txBody/a:p/a:pPr[a:buClr or a:buNone or a:buFontTx]"
+        " and not(starts-with(p:nvSpPr/p:cNvPr/@name,'_KP_')) and not(p:nvSpPr/p:cNvPr/@name='Branch notes')"
+        " and not(p:nvSpPr/p:cNvPr/@name='Map preview title') and not(p:nvSpPr/p:nvPr/p:ph/@type='title')]"));
 }
 
 ElementPtr Slide::branchImage() const
@@ -340,8 +344,10 @@ ElementList Slide::connectionShapes() const
 
 ElementList Slide::attachments() const
 {
-    return query(QStringLiteral("//p:sp[p:nvSpPr/p:cNvPr/@name='%1' and not(.//a:hlinkClick[@action='%2'])]"
-                                "/p:txBody/a:p[a:r/a:rPr/a:hlinkClick/@r:id]")
+    // A box may hold jumps and outside links together: the links are its
+    // paragraphs that do not jump.
+    return query(QStringLiteral("//p:sp[p:nvSpPr/p:cNvPr/@name='%1']"
+                                "/p:txBody/a:p[a:r/a:rPr/a:hlinkClick/@r:id and not(a:r/a:rPr/a:hlinkClick[@action='%2'])]")
                      .arg(QLatin1String(kLinkTextBoxName), QLatin1String(kSlideJumpAction)));
 }
 

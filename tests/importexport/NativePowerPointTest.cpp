@@ -2,7 +2,9 @@
 
 #include "foundation/graphics/NSImageConvenientSaving.h"
 #include "importexport/KPExportOptions.h"
+#include "importexport/KPCVTDocumentImporter.h"
 #include "importexport/KPPowerPointExport.h"
+#include "importexport/KPPowerPointExporter.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPPictureNode.h"
@@ -30,7 +32,8 @@ QByteArray png(QColor color, QSize size = QSize(40, 20))
 }
 
 // The map as lines: each branch indented by level with what it carries.
-void describe(KPDocumentNode &document, KPBranchNode &branch, int depth, QStringList &lines)
+// Loosely: buttons as links, floating pictures without title and offset.
+void describe(KPDocumentNode &document, KPBranchNode &branch, int depth, QStringList &lines, bool loose)
 {
     QString line = QString(depth * 2, QLatin1Char(' ')) + branch.title();
     if (branch.comment())
@@ -44,7 +47,7 @@ void describe(KPDocumentNode &document, KPBranchNode &branch, int depth, QString
     for (const auto &attachment : branch.attachments()) {
         QString target = attachment->targetRef();
         target = target.section(QLatin1Char('/'), -1);
-        line += (attachment->htmlShowAsButton() ? QStringLiteral(" button=") : QStringLiteral(" link="))
+        line += (attachment->htmlShowAsButton() && !loose ? QStringLiteral(" button=") : QStringLiteral(" link="))
             + attachment->title() + QLatin1Char('>') + target;
     }
     for (const auto &reference : branch.connections()) {
@@ -56,18 +59,19 @@ void describe(KPDocumentNode &document, KPBranchNode &branch, int depth, QString
     for (const auto &node : document.picturesLinkedTo(&branch)) {
         auto *picture = qobject_cast<KPPictureNode *>(node.get());
         const QPointF offset = picture->floatingStyle()->floatingTargetOffset();
-        line += QStringLiteral(" floatingpicture=%1@%2,%3").arg(picture->title()).arg(offset.x()).arg(offset.y());
+        line += loose ? QStringLiteral(" floatingpicture")
+                      : QStringLiteral(" floatingpicture=%1@%2,%3").arg(picture->title()).arg(offset.x()).arg(offset.y());
     }
     lines.append(line);
     for (const auto &child : branch.branches())
-        describe(document, *child, depth + 1, lines);
+        describe(document, *child, depth + 1, lines, loose);
 }
 
-QStringList described(KPDocumentNode &document)
+QStringList described(KPDocumentNode &document, bool loose = false)
 {
     QStringList lines;
     for (const auto &root : document.rootBranches())
-        describe(document, *root, 0, lines);
+        describe(document, *root, 0, lines, loose);
     return lines;
 }
 
@@ -220,6 +224,33 @@ TEST_F(NativePowerPointTest, EachJumpNamesTheSlideItsTargetGot)
     }
 }
 
+TEST_F(NativePowerPointTest, FooterItemsFillThreeColumns)
+{
+    auto c = windowtest::branchTitled(QStringLiteral("C"));
+    root->insertBranch(c, -1);
+    for (const char *text : { "one", "two", "three", "four" })
+        c->addTextnote()->setText(platform::AttributedString(QString::fromLatin1(text)));
+    auto package = QNOfficePackage::officePackageWithData(write(options()));
+    ASSERT_TRUE(package);
+    QList<QRect> frames;
+    for (QNOfficePackagePart *part : package->partsForName(QStringLiteral("^/ppt/slides/slide[0-9]+\\.xml$"))) {
+        QNPowerPointElements::Slide slide(*part);
+        if (slide.slideName() != QLatin1Char('{') + c->uniqueId() + QLatin1Char('}'))
+            continue;
+        for (const auto &shape : QNPowerPointElements::elements(*slide.root(), QStringLiteral("//p:sp")))
+            if (QNPowerPointElements::shapeName(*shape) == QLatin1String("Branch notes"))
+                frames.append(QNPowerPointElements::shapeRect(*shape));
+    }
+    ASSERT_EQ(frames.size(), 4);
+    const float footer = float(frames.first().y());
+    EXPECT_GT(footer, 0);
+    const QList<QPoint> cells { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 0, 1 } };
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        const QRectF expected = QNPowerPointElements::footerShapeRect(cells[k].x(), cells[k].y(), footer, 96);
+        EXPECT_EQ(frames[k], QRect(int(expected.x()), int(expected.y()), int(expected.width()), int(expected.height()))) << k;
+    }
+}
+
 TEST_F(NativePowerPointTest, EmbeddedFilesReuseOnlyEqualBytes)
 {
     QDir().mkpath(resources());
@@ -277,6 +308,28 @@ TEST_F(NativePowerPointTest, OptionsComeFromTheDocumentOnce)
     QVariantMap &again = KPPowerPointExport::exportOptionsForWindowController(*controller);
     EXPECT_EQ(&set, &again);
     EXPECT_EQ(again.value(QStringLiteral("marker")).toInt(), 1);
+}
+
+TEST_F(NativePowerPointTest, ConverterPresentationReadsNativelyAsTheConverterReadsIt)
+{
+    const QString path = folder.filePath(QStringLiteral("converter.pptx"));
+    KPPowerPointExporter::saveAsPPTXFile(*node(), path, resources(), options());
+    const QByteArray pptx = exporttest::contents(path);
+    ASSERT_FALSE(pptx.isEmpty());
+
+    KPPowerPointDocumentImporter converter;
+    converter.setImportBulletsAsSubbranches(true);
+    converter.setExternalResourcePath(folder.filePath(QStringLiteral("converted")));
+    platform::Error error;
+    ASSERT_TRUE(converter.setSourceData(pptx, &error)) << error.localizedFailureReason.toStdString();
+    const auto expected = converter.generateDocumentNode();
+    ASSERT_TRUE(expected);
+    const auto native = read(pptx);
+    ASSERT_TRUE(native);
+    // Deliberate differences: a button comes back as a button natively and
+    // as a link through the converter; a floating picture takes its title
+    // and offset from its tag natively, from its frame through the converter.
+    EXPECT_EQ(described(*native, true), described(*expected, true));
 }
 
 } // namespace nativepowerpointtest
