@@ -1,6 +1,7 @@
 #include "importexport/KPPowerPointExport.h"
 
 #include "core/OfficePartNames.h"
+#include "core/PowerPointShapeNames.h"
 #include "foundation/LIBXML.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"
@@ -55,6 +56,11 @@ namespace pptexportdetail {
     QString warningText(const char *key, const QString &value)
     {
         return KPWarningMessage(qs(key)).replace(QLatin1String("%@"), value);
+    }
+
+    QString tag(const QString &uid, const char *kind, std::initializer_list<long> numbers)
+    {
+        return QString::fromStdString(PowerPointShapeNames::exportTag(uid.toStdString(), kind, numbers));
     }
 
     ElementPtr lastOf(const ElementList &list) { return list.isEmpty() ? nullptr : list.last(); }
@@ -227,9 +233,9 @@ namespace pptexportdetail {
         if (!slide)
             return false;
         PPT::addShape(*slide,
-            PPT::createTextShape(ids, platform::AttributedString(oneLine(exported.title())), QStringLiteral("Map preview title"),
+            PPT::createTextShape(ids, platform::AttributedString(oneLine(exported.title())), qs(PowerPointShapeNames::kMapPreviewTitle),
                 QStringLiteral("title"), 1, false));
-        addPicture(*slide, mapImage, QStringLiteral("KP__map__preview"), QStringLiteral("Map preview"));
+        addPicture(*slide, mapImage, qs(PowerPointShapeNames::kMapPreviewPicture), QStringLiteral("Map preview"));
         return true;
     }
 
@@ -259,7 +265,7 @@ namespace pptexportdetail {
                 auto *comment = qobject_cast<KPCommentNode *>(note.get());
                 const auto text = comment ? comment->text() : std::nullopt;
                 items.append(PPT::createTextShape(ids, text.value_or(platform::AttributedString(note->title())),
-                    QStringLiteral("Branch notes"), QStringLiteral("body"), nextIndex(), true));
+                    qs(PowerPointShapeNames::kBranchNotes), QStringLiteral("body"), nextIndex(), true));
             }
         }
         for (const auto &attachment : branch.attachments()) {
@@ -276,12 +282,8 @@ namespace pptexportdetail {
                     continue;
                 const auto style = comment->floatingStyle();
                 const QPointF offset = style->floatingTargetOffset();
-                const QString name = QStringLiteral("_KP_%1_Comment_%2_%3_%4_%5")
-                                         .arg(comment->uniqueId())
-                                         .arg(std::lround(offset.x()))
-                                         .arg(std::lround(offset.y()))
-                                         .arg(std::lround(style->floatingFrameWidth()))
-                                         .arg(10);
+                const QString name = tag(comment->uniqueId(), PowerPointShapeNames::kFloatingCommentKind,
+                    { std::lround(offset.x()), std::lround(offset.y()), std::lround(style->floatingFrameWidth()), 10 });
                 items.append(PPT::createTextShape(ids,
                     platform::AttributedString(comment->text() ? comment->text()->string() : comment->title()), name,
                     QStringLiteral("body"), nextIndex(), false));
@@ -379,10 +381,8 @@ namespace pptexportdetail {
             if (!image.isNull()) {
                 const QSizeF size = picture->pictureStyle()->pictureSize();
                 addPicture(part, image,
-                    QStringLiteral("_KP_%1_branch_%2_%3")
-                        .arg(picture->uniqueId())
-                        .arg(std::lround(size.width()))
-                        .arg(std::lround(size.height())),
+                    tag(picture->uniqueId(), PowerPointShapeNames::kBranchPictureKind,
+                        { std::lround(size.width()), std::lround(size.height()) }),
                     QStringLiteral("Branch image"));
             }
         }
@@ -395,12 +395,8 @@ namespace pptexportdetail {
                 const auto style = floating->floatingStyle();
                 const QPointF offset = style->floatingTargetOffset();
                 addPicture(part, image,
-                    QStringLiteral("_KP_%1_floating_%2_%3_%4_%5")
-                        .arg(floating->uniqueId())
-                        .arg(std::lround(offset.x()))
-                        .arg(std::lround(offset.y()))
-                        .arg(std::lround(style->floatingFrameWidth()))
-                        .arg(10),
+                    tag(floating->uniqueId(), PowerPointShapeNames::kFloatingPictureKind,
+                        { std::lround(offset.x()), std::lround(offset.y()), std::lround(style->floatingFrameWidth()), 10 }),
                     floating->title());
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PowerPointShapeNames.h"
 #include "platform/AttributedString.h"
 #include "platform/XMLElement.h"
 
@@ -35,11 +36,11 @@ using ElementList = QList<ElementPtr>;
 
 inline constexpr const char *kPresentationML = "http://schemas.openxmlformats.org/presentationml/2006/main";
 inline constexpr const char *kSlideJumpAction = "ppaction://hlinksldjump";
-inline constexpr const char *kBulletListName = "_KP_BulletList_";
-inline constexpr const char *kLinkTextBoxName = "_KP_LinkTextBox_";
-inline constexpr const char *kButtonPrefix = "_KP_Button";
-inline constexpr const char *kAttachmentDescription = "_KP_Attachment";
-inline constexpr const char *kMapPreviewSlideName = "_KP_mindmap_";
+inline constexpr const char *kBulletListName = PowerPointShapeNames::kBulletList;
+inline constexpr const char *kLinkTextBoxName = PowerPointShapeNames::kLinkTextBox;
+inline constexpr const char *kButtonPrefix = PowerPointShapeNames::kButtonPrefix;
+inline constexpr const char *kAttachmentDescription = PowerPointShapeNames::kAttachmentDescription;
+inline constexpr const char *kMapPreviewSlideName = PowerPointShapeNames::kMapPreviewSlide;
 
 // Prefixes p, a and r for XPath expressions.
 const QHash<QString, QString> &prefixes();
