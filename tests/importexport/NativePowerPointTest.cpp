@@ -173,6 +173,30 @@ TEST_F(NativePowerPointTest, RoundTripThroughTheNativeReaderKeepsTheMap)
     }
 }
 
+TEST_F(NativePowerPointTest, TheWindowsExportDrawsItsMapOnTheFirstSlide)
+{
+    KPPowerPointExport::exportOptionsForWindowController(*controller) = options(true);
+    KPPowerPointExport writer;
+    const QByteArray pptx = writer.exportToPowerPoint(*controller, a->uniqueId(), resources());
+    auto package = QNOfficePackage::officePackageWithData(pptx);
+    ASSERT_TRUE(package);
+    QNOfficePackagePart *first = package->partForPath(QStringLiteral("/ppt/slides/slide1.xml"));
+    ASSERT_TRUE(first);
+    QNPowerPointElements::Slide slide(*first);
+    EXPECT_EQ(slide.slideName(), QLatin1String(PowerPointShapeNames::kMapPreviewSlide));
+    EXPECT_EQ(slide.slideTitle(), QStringLiteral("A"));
+    const auto pictures = QNPowerPointElements::elements(*slide.root(), QStringLiteral("//p:pic"));
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(QNPowerPointElements::imageName(*pictures.first()), QLatin1String(PowerPointShapeNames::kMapPreviewPicture));
+    EXPECT_FALSE(QImage::fromData(slide.dataForRelationId(QNPowerPointElements::imageRelationId(*pictures.first()))).isNull());
+    // The reader skips the map slide: the branch and its sub-branch come back.
+    const auto back = read(pptx);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->rootBranches().size(), 1);
+    EXPECT_EQ(back->rootBranches().first()->title(), QStringLiteral("A"));
+    EXPECT_EQ(windowtest::titles(back->rootBranches().first()->branches()), QStringList { QStringLiteral("A1") });
+}
+
 TEST_F(NativePowerPointTest, PresentationPassesTheOutsideChecks)
 {
     const QByteArray pptx = write(options(true), QImage::fromData(png(Qt::green, QSize(300, 200))));
