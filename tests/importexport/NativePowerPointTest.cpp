@@ -2,6 +2,7 @@
 
 #include "foundation/graphics/NSImageConvenientSaving.h"
 #include "importexport/KPExportOptions.h"
+#include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPCVTDocumentImporter.h"
 #include "importexport/KPPowerPointExport.h"
 #include "importexport/KPPowerPointExporter.h"
