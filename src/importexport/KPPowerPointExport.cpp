@@ -192,7 +192,7 @@ namespace pptexportdetail {
             description->detach();
             auto slide = platform::XMLDocument::createWithRootElement(description);
             slide->setStandalone(true);
-            QNOfficePackagePart *part = PPT::addSlide(*package, *slide, picture ? *pictureLayout : *textLayout, &error);
+            QNOfficePackagePart *part = PPT::addSlide(*package, *slide, picture ? *pictureLayout : *textLayout, &error, &ids);
             if (!part)
                 return {};
             slideFiles.insert(uid, QFileInfo(part->partPath()).fileName());
@@ -229,7 +229,7 @@ namespace pptexportdetail {
         if (!layoutDocument || !slideDocument || masters.isEmpty())
             return false;
         QNOfficePackagePart *layout = PPT::addLayout(*package, *layoutDocument, *masters.last());
-        QNOfficePackagePart *slide = layout ? PPT::addSlide(*package, *slideDocument, *layout) : nullptr;
+        QNOfficePackagePart *slide = layout ? PPT::addSlide(*package, *slideDocument, *layout, nullptr, &ids) : nullptr;
         if (!slide)
             return false;
         PPT::addShape(*slide,
@@ -315,7 +315,7 @@ namespace pptexportdetail {
                 tree->insertChild(item, at++);
         }
         addLinks(part, *slide, branch, hyperlinks);
-        part.setData(slide->XMLData());
+        part.setXMLPartDocument(slide);
         addPictures(part, branch, pictureLayout, images, videos);
         copyNotesTheme();
         setNotes(part, branch);
@@ -467,7 +467,7 @@ namespace pptexportdetail {
         if (!run)
             return;
         run->setStringValue(text);
-        notes->setData(xml->XMLData());
+        notes->setXMLPartDocument(xml);
     }
 
 } // namespace pptexportdetail

@@ -24,7 +24,8 @@ namespace builderdetail {
     ElementPtr lastOf(const ElementList &list) { return list.isEmpty() ? nullptr : list.last(); }
 
 
-    void store(QNOfficePackagePart &part, const platform::XMLDocument &document) { part.setData(document.XMLData()); }
+    // The edited document stays the part's parsed XML, written out once at save.
+    void store(QNOfficePackagePart &part, const platform::XMLDocumentPtr &document) { part.setXMLPartDocument(document); }
 
     QSizeF imageSize(QNOfficePackagePart &part)
     {
@@ -159,7 +160,7 @@ void addShape(QNOfficePackagePart &slide, const ElementPtr &shape)
     if (!tree || !shape)
         return;
     tree->addChild(shape);
-    store(slide, *document);
+    store(slide, document);
 }
 
 void addVideoTiming(QNOfficePackagePart &slide, int shapeId)
@@ -174,7 +175,7 @@ void addVideoTiming(QNOfficePackagePart &slide, int shapeId)
             return;
         document->rootElement()->addChild(timing);
         // Queried again below, so the snippet's names resolve in the slide.
-        store(slide, *document);
+        store(slide, document);
         addVideoTiming(slide, shapeId);
         return;
     }
@@ -187,7 +188,7 @@ void addVideoTiming(QNOfficePackagePart &slide, int shapeId)
         return;
     for (const auto &child : items->childElements())
         list->addChild(child);
-    store(slide, *document);
+    store(slide, document);
 }
 
 ElementPtr createImageShape(Ids &ids, const QString &relationshipID, QNOfficePackagePart &imagePart,
@@ -310,7 +311,7 @@ QNOfficePackagePart *addLayout(QNOfficePackage &package, const platform::XMLDocu
     if (!error.isNull())
         return nullptr;
     if (!list) {
-        list = platform::XMLElement::create(QStringLiteral("p:sldLayoutIdLst"));
+        list = platform::XMLElement::create(QStringLiteral("p:sldLayoutIdLst"), qs(kPresentationML));
         masterRoot->insertChild(list, positionBefore(*masterRoot,
             { QStringLiteral("transition"), QStringLiteral("timing"), QStringLiteral("hf"), QStringLiteral("txStyles"),
                 QStringLiteral("extLst") }));
@@ -318,12 +319,12 @@ QNOfficePackagePart *addLayout(QNOfficePackage &package, const platform::XMLDocu
     auto entry = list->addElement(QStringLiteral("p:sldLayoutId"));
     entry->setAttribute(QStringLiteral("id"), QString::number(nextId(*list, 2147483648LL)));
     entry->setAttribute(QStringLiteral("r:id"), relationship.relationshipID);
-    store(master, *masterDocument);
+    store(master, masterDocument);
     return part;
 }
 
-QNOfficePackagePart *addSlide(
-    QNOfficePackage &package, const platform::XMLDocument &slide, QNOfficePackagePart &layout, platform::Error *outError)
+QNOfficePackagePart *addSlide(QNOfficePackage &package, const platform::XMLDocument &slide, QNOfficePackagePart &layout,
+    platform::Error *outError, Ids *ids)
 {
     QNOfficePackagePart *presentation = package.partForPath(QStringLiteral("/ppt/presentation.xml"));
     const auto document = presentation ? presentation->XMLPartDocument() : nullptr;
@@ -336,7 +337,11 @@ QNOfficePackagePart *addSlide(
     const auto notesSlideSource = resourceDocument(QStringLiteral("notesSlide1.xml"), outError);
     if (!notesSlideSource)
         return nullptr;
-    const int n = nextNumber(package, OfficePartNames::kContentType_Openxmlformats_Presentationml_Slide, 5);
+    const int n = ids && ids->slide > 0
+        ? ids->slide + 1
+        : nextNumber(package, OfficePartNames::kContentType_Openxmlformats_Presentationml_Slide, 5);
+    if (ids)
+        ids->slide = n;
     const QString file = QStringLiteral("slide%1.xml").arg(n);
     QNOfficePackagePart *part = package.createPartWithPath(QStringLiteral("/ppt/slides/") + file,
         qs(OfficePartNames::kContentType_Openxmlformats_Presentationml_Slide), slide.XMLData());
@@ -351,7 +356,7 @@ QNOfficePackagePart *addSlide(
         return nullptr;
     }
     if (!list) {
-        list = platform::XMLElement::create(QStringLiteral("p:sldIdLst"));
+        list = platform::XMLElement::create(QStringLiteral("p:sldIdLst"), qs(kPresentationML));
         // After the master list and the notes master list, when there are.
         int position = 0;
         for (const auto &child : presentationRoot->childElements()) {
@@ -368,7 +373,8 @@ QNOfficePackagePart *addSlide(
         QNOfficePackageRelationship::Internal, qs(OfficePartNames::kRelationshipType_PPT_SlideLayout));
 
     const QString notesMasterPath = QStringLiteral("/ppt/notesMasters/notesMaster1.xml");
-    if (package.partsForContentType(qs(OfficePartNames::kContentType_Openxmlformats_Presentationml_NotesMaster)).isEmpty()) {
+    if (!package.partForPath(notesMasterPath)
+        && package.partsForContentType(qs(OfficePartNames::kContentType_Openxmlformats_Presentationml_NotesMaster)).isEmpty()) {
         const auto master = resourceDocument(QStringLiteral("notesMaster1.xml"), outError);
         if (!master)
             return nullptr;
@@ -379,7 +385,7 @@ QNOfficePackagePart *addSlide(
         const QNOfficePackageRelationship masterRelationship =
             presentation->createRelationshipForTarget(QStringLiteral("notesMasters/notesMaster1.xml"),
                 QNOfficePackageRelationship::Internal, qs(OfficePartNames::kRelationshipType_PPT_NotesMaster));
-        auto masterList = platform::XMLElement::create(QStringLiteral("p:notesMasterIdLst"));
+        auto masterList = platform::XMLElement::create(QStringLiteral("p:notesMasterIdLst"), qs(kPresentationML));
         masterList->addChildElement(QStringLiteral("p:notesMasterId"), { { QStringLiteral("r:id"), masterRelationship.relationshipID } });
         // Right after the slide masters, before the slides.
         presentationRoot->insertChild(masterList, list->index());
@@ -394,7 +400,7 @@ QNOfficePackagePart *addSlide(
         QStringLiteral("../slides/") + file, QNOfficePackageRelationship::Internal, qs(OfficePartNames::kRelationshipType_PPT_Slide));
     part->createRelationshipForTarget(QStringLiteral("../notesSlides/") + notesFile, QNOfficePackageRelationship::Internal,
         qs(OfficePartNames::kRelationshipType_PPT_NotesSlide));
-    store(*presentation, *document);
+    store(*presentation, document);
     return part;
 }
 

@@ -58,6 +58,8 @@ struct Ids
 {
     int shape = 100;
     int button = 50;
+    // The number of the last slide part added, once one was.
+    int slide = 0;
 };
 
 // The shape's frame in EMU; zero when any value is missing.
@@ -169,7 +171,9 @@ QNOfficePackagePart *addLayout(
 // A new numbered slide on the layout, listed in the presentation, with its
 // notes page (and the notes master when the package has none); null when
 // the presentation or the notes resources cannot be read.
+// With the run's ids, the numbers found once are carried on instead of
+// looked for again.
 QNOfficePackagePart *addSlide(QNOfficePackage &package, const platform::XMLDocument &slide,
-    QNOfficePackagePart &layout, platform::Error *outError = nullptr);
+    QNOfficePackagePart &layout, platform::Error *outError = nullptr, Ids *ids = nullptr);
 
 } // namespace QNPowerPointElements
