@@ -1,6 +1,9 @@
 // The native Office writers and readers beside the converter path doing the
-// same on the large package's map (20,000 branches): each pair runs in the
-// same program, so their ratio is the figure to read.
+// same on the large package's map: each pair runs in the same program, so
+// their ratio is the figure to read. The PowerPoint pair takes a tenth of the
+// 20,000 branches: a slide per branch makes four zip entries, and the zip
+// layer holds at most 65,535 (no zip64), so the native writer refuses the
+// whole map.
 #include "BenchMain.h"
 #include "LargePackage.h"
 
@@ -20,6 +23,8 @@ namespace {
 
 using largepackage::packageBytes;
 
+constexpr int powerPointBranches = largepackage::branchCount / 10;
+
 // PowerPoint ------------------------------------------------------------------------
 
 struct PowerPointBenchDocument
@@ -30,7 +35,7 @@ struct PowerPointBenchDocument
     PowerPointBenchDocument()
     {
         platform::Error error;
-        node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
+        node = KPDocumentPackage::initWithZipData(largepackage::packageBytesOf(powerPointBranches), &error);
         options.insert(QStringLiteral("PowerPointExport_ExportMapView"), false);
     }
     ~PowerPointBenchDocument() { node->destroy(); }

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <functional>
 
 namespace PPT = QNPowerPointElements;
 using PPT::ElementList;
@@ -170,13 +171,21 @@ namespace pptexportdetail {
         const ElementList descriptions = PPT::elements(*result->rootElement(), QStringLiteral("*"));
         if (descriptions.isEmpty())
             return {};
+        // The exported branches by uid, found once rather than by a walk per slide.
+        QHash<QString, KPBranchNode *> branches;
+        const std::function<void(KPBranchNode &)> index = [&](KPBranchNode &branch) {
+            branches.insert(branch.uniqueId(), branches.value(branch.uniqueId(), &branch));
+            for (const auto &child : branch.branches())
+                index(*child);
+        };
+        index(*exported);
         // Every slide part is made before any is filled, so jumps forward name real parts.
         QList<std::tuple<QNOfficePackagePart *, KPBranchNode *, bool>> made;
         for (const auto &description : descriptions) {
             const auto name = lastOf(PPT::elements(*description, QStringLiteral("p:cSld")));
             const QString slideName = name ? name->attributeValue(QStringLiteral("name")).value_or(QString()) : QString();
             const QString uid = slideName.mid(1, slideName.size() - 2);
-            KPBranchNode *branch = exported->uniqueId() == uid ? exported : exported->branchForId(uid);
+            KPBranchNode *branch = branches.value(uid);
             if (!branch)
                 continue;
             for (const auto &text : PPT::elements(*description,

@@ -366,7 +366,10 @@ QNOfficePackagePart *addSlide(QNOfficePackage &package, const platform::XMLDocum
         presentationRoot->insertChild(list, position);
     }
     auto entry = list->addElement(QStringLiteral("p:sldId"));
-    entry->setAttribute(QStringLiteral("id"), QString::number(nextId(*list, 255)));
+    const qint64 id = ids && ids->slideListId > 0 ? ids->slideListId + 1 : nextId(*list, 255);
+    if (ids)
+        ids->slideListId = id;
+    entry->setAttribute(QStringLiteral("id"), QString::number(id));
     entry->setAttribute(QStringLiteral("r:id"), slideRelationship.relationshipID);
 
     part->createRelationshipForTarget(QStringLiteral("../slideLayouts/") + fileName(layout.partPath()),

@@ -58,8 +58,10 @@ struct Ids
 {
     int shape = 100;
     int button = 50;
-    // The number of the last slide part added, once one was.
+    // The number of the last slide part added and its id in the
+    // presentation's list, once one was.
     int slide = 0;
+    qint64 slideListId = 0;
 };
 
 // The shape's frame in EMU; zero when any value is missing.
