@@ -2,6 +2,7 @@
 
 #include "foundation/QNAlertPanel.h"
 #include "importexport/KPExportOptions.h"
+#include "importexport/KPPowerPointExport.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPPictureExportViewController.h"
 #include "importexport/KPSelectRootPanelController.h"
@@ -331,6 +332,9 @@ QVariantMap &KPExportPanelController::storedOptions(const QString &name) const
         none.clear();
         return none;
     }
+    // The PowerPoint set is the one the PowerPoint writer hands out.
+    if (name == powerPointSet)
+        return KPPowerPointExport::exportOptionsForWindowController(*_parentWindowController);
     return KPExportOptions::exportOptionsForDocument(*node, name);
 }
 

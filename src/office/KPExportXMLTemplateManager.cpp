@@ -60,7 +60,7 @@ QString KPExportXMLTemplateManager::escapedForXML(const QString &value)
 }
 
 platform::XMLDocumentPtr KPExportXMLTemplateManager::filledTemplate(
-    const QString &name, const QList<std::pair<QString, QString>> &values)
+    const QString &name, const QList<std::pair<QString, QString>> &values, const QSet<QString> &verbatim)
 {
     const std::optional<QString> text = templateNamed(name);
     if (!text)
@@ -69,13 +69,15 @@ platform::XMLDocumentPtr KPExportXMLTemplateManager::filledTemplate(
     QHash<QString, QString> known;
     for (const auto &[marker, value] : values)
         known.insert(marker, value);
-    static const QRegularExpression marker(QStringLiteral("__[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)*__"));
+    // Words inside a marker are joined by one underscore or two ("__X__OFF__").
+    static const QRegularExpression marker(QStringLiteral("__[A-Z][A-Z0-9]*(?:_{1,2}[A-Z0-9]+)*__"));
     QString filled;
     qsizetype done = 0;
     for (auto it = marker.globalMatch(*text); it.hasNext();) {
         const auto match = it.next();
         filled += QStringView(*text).mid(done, match.capturedStart() - done);
-        filled += escapedForXML(known.value(match.captured()));
+        const QString value = known.value(match.captured());
+        filled += verbatim.contains(match.captured()) ? value : escapedForXML(value);
         done = match.capturedEnd();
     }
     filled += QStringView(*text).mid(done);

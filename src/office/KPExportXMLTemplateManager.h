@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -27,10 +28,11 @@ public:
 
     // The template with each marker replaced by its value, escaped for XML
     // text and attributes, in the order given; markers the caller does not
-    // know are emptied. Parsed leniently; null when the template is missing
-    // or the result does not parse.
-    platform::XMLDocumentPtr filledTemplate(
-        const QString &name, const QList<std::pair<QString, QString>> &values);
+    // know are emptied. A marker named in `verbatim` takes its value as
+    // markup (an attribute the caller made). Parsed leniently; null when the
+    // template is missing or the result does not parse.
+    platform::XMLDocumentPtr filledTemplate(const QString &name,
+        const QList<std::pair<QString, QString>> &values, const QSet<QString> &verbatim = {});
 
     static QString escapedForXML(const QString &value);
 

@@ -1,5 +1,7 @@
 #include "office/KPOfficeOutputFolder.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,20 +24,43 @@ QString safeComponent(const QString &name)
     return component;
 }
 
-QString freeName(const QString &folder, const QString &name)
+namespace {
+// The names tried for a file, in order: the safe name, then "_001", "_002", …
+// before its extension, until `stop` accepts one.
+QString firstName(const QString &name, const std::function<bool(const QString &)> &stop)
 {
     const QString safe = safeComponent(name);
-    const QDir directory(folder);
-    if (!directory.exists(safe))
+    if (stop(safe))
         return safe;
     const QFileInfo info(safe);
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 1;; ++n) {
         const QString candidate = QStringLiteral("%1_%2%3").arg(base).arg(n, 3, 10, QLatin1Char('0')).arg(suffix);
-        if (!directory.exists(candidate))
+        if (stop(candidate))
             return candidate;
     }
+}
+} // namespace
+
+QString freeName(const QString &folder, const QString &name)
+{
+    const QDir directory(folder);
+    return firstName(name, [&](const QString &candidate) { return !directory.exists(candidate); });
+}
+
+QString fileWithBytes(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QDir directory(folder);
+    bool same = false;
+    const QString found = firstName(name, [&](const QString &candidate) {
+        QFile file(directory.filePath(candidate));
+        if (!file.open(QIODevice::ReadOnly))
+            return true;
+        same = file.size() == bytes.size() && file.readAll() == bytes;
+        return same;
+    });
+    return same ? directory.filePath(found) : writeFile(folder, name, bytes);
 }
 
 QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes)

@@ -17,6 +17,10 @@ QString freeName(const QString &folder, const QString &name);
 // Writes the bytes under a free name, making the folder when needed; the
 // file's path, or empty when it cannot be written.
 QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes);
+// The file of that name, or of one of its free-name forms, that holds the
+// same bytes; else the bytes written under a free name. Empty when they
+// cannot be written.
+QString fileWithBytes(const QString &folder, const QString &name, const QByteArray &bytes);
 // "<Documents>/Zentaly/<kind>/<safe component of name>".
 QString documentsFolder(const QString &kind, const QString &name);
 

@@ -1,5 +1,7 @@
 #include "office/QNOfficePackage.h"
 
+#include <unordered_set>
+
 #include "core/OfficePartNames.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"
 #include "foundation/system/KPStringPathExtension.h"
@@ -207,8 +209,14 @@ QNOfficePackageRelationship QNOfficeRelationshipList::createRelationshipForTarge
     const QString &target, qint32 targetMode, const QString &relationshipType)
 {
     QNOfficePackageRelationship relationship;
-    relationship.relationshipID =
-        QNOfficePackageRelationship::generateNewIDForRelationships(loadedRelationships());
+    if (!_largestIdKnown) {
+        _largestId = QStringView(QNOfficePackageRelationship::generateNewIDForRelationships(loadedRelationships()))
+                         .mid(3)
+                         .toULongLong()
+            - 1;
+        _largestIdKnown = true;
+    }
+    relationship.relationshipID = QStringLiteral("rId") + QString::number(++_largestId);
     relationship.type = relationshipType;
     relationship.sourcePath = _sourcePath;
     relationship.targetPath = target;
@@ -227,6 +235,7 @@ void QNOfficeRelationshipList::deleteRelationshipWithID(const QString &relations
         if (_relationships.at(i).relationshipID == relationshipID) {
             _relationships.removeAt(i);
             _changed = true;
+            _largestIdKnown = false;
             return;
         }
     }
@@ -248,6 +257,10 @@ QNOfficePackagePart::QNOfficePackagePart(QNOfficePackage *package, const QString
 
 QByteArray QNOfficePackagePart::data()
 {
+    if (_xmlIsNewer) {
+        _partData = _partXML->XMLData();
+        _xmlIsNewer = false;
+    }
     if (!_dataLoaded) {
         _partData = _package->_zipArchive->dataByPath(entryName(_sourcePath));
         _dataLoaded = true;
@@ -262,7 +275,18 @@ void QNOfficePackagePart::setData(const QByteArray &data)
     _partData = data;
     _dataLoaded = true;
     _dataIsDirty = true;
+    _xmlIsNewer = false;
     _partXML.reset();
+}
+
+void QNOfficePackagePart::setXMLPartDocument(const platform::XMLDocumentPtr &document)
+{
+    if (!document)
+        return;
+    _partXML = document;
+    _xmlIsNewer = true;
+    _dataLoaded = true;
+    _dataIsDirty = true;
 }
 
 void QNOfficePackagePart::setData(const QByteArray &data, const QString &contentType)
@@ -453,6 +477,7 @@ void QNOfficePackage::loadParts()
             }
         }
     }
+    _partsByPathValid = false;
 }
 
 QList<QNOfficePackageRelationship> QNOfficePackage::readRelationships(const QString &sourcePath) const
@@ -483,11 +508,21 @@ QList<QNOfficePackageRelationship> QNOfficePackage::readRelationships(const QStr
 
 QNOfficePackagePart *QNOfficePackage::partForPath(const QString &path) const
 {
-    for (const auto &part : _parts) {
-        if (part->partPath() == path)
-            return part.get();
+    if (!_partsByPathValid) {
+        _partsByPath.clear();
+        for (const auto &part : _parts)
+            _partsByPath.insert(part->partPath(), _partsByPath.value(part->partPath(), part.get()));
+        _partsByPathValid = true;
     }
-    return nullptr;
+    return _partsByPath.value(path);
+}
+
+QNOfficePackagePart *QNOfficePackage::adopt(QNOfficePackagePart *part)
+{
+    _parts.emplace_back(part);
+    if (_partsByPathValid && !_partsByPath.contains(part->partPath()))
+        _partsByPath.insert(part->partPath(), part);
+    return part;
 }
 
 QList<QNOfficePackagePart *> QNOfficePackage::partsForName(const QString &pattern) const
@@ -525,20 +560,20 @@ QList<QNOfficePackagePart *> QNOfficePackage::partsForContentType(const QString 
 QNOfficePackagePart *QNOfficePackage::createPartWithPath(const QString &path, const QString &contentType)
 {
     _deletedPartNames.removeAll(path);
-    _parts.emplace_back(new QNOfficePackagePart(this, path, contentType, nullptr));
+    QNOfficePackagePart *part = adopt(new QNOfficePackagePart(this, path, contentType, nullptr));
     // A new part has nothing in the zip to read, whatever an old entry holds.
-    _parts.back()->_dataLoaded = true;
-    _parts.back()->_loaded = true;
-    return _parts.back().get();
+    part->_dataLoaded = true;
+    part->_loaded = true;
+    return part;
 }
 
 QNOfficePackagePart *QNOfficePackage::createPartWithPath(
     const QString &path, const QString &contentType, const QByteArray &data)
 {
     _deletedPartNames.removeAll(path);
-    _parts.emplace_back(new QNOfficePackagePart(this, path, contentType, &data));
-    _parts.back()->_loaded = true;
-    return _parts.back().get();
+    QNOfficePackagePart *part = adopt(new QNOfficePackagePart(this, path, contentType, &data));
+    part->_loaded = true;
+    return part;
 }
 
 void QNOfficePackage::deletePartWithPath(const QString &path)
@@ -553,7 +588,10 @@ void QNOfficePackage::deletePart(QNOfficePackagePart *part)
     if (found == _parts.end())
         return;
     const QString name = part->partPath();
+    if (_livePartsDuringSave)
+        _livePartsDuringSave->erase(part);
     _parts.erase(found);
+    _partsByPathValid = false;
     forgetEntry(name);
     // Its relationships describe nothing once it is gone.
     const QString relationships = relationshipsPartName(name);
@@ -715,12 +753,16 @@ QByteArray QNOfficePackage::getZipData(platform::Error *outError)
         if (part->_changed)
             changed.push_back(part.get());
     }
+    std::unordered_set<const QNOfficePackagePart *> live;
+    for (const auto &part : _parts)
+        live.insert(part.get());
+    _livePartsDuringSave = &live;
     for (QNOfficePackagePart *part : changed) {
-        const bool held = std::any_of(
-            _parts.cbegin(), _parts.cend(), [&](const auto &live) { return live.get() == part; });
-        if (held)
+        // A part deleted meanwhile (an emptied list's relationships part) is skipped.
+        if (live.contains(part))
             writeRelationships(*part);
     }
+    _livePartsDuringSave = nullptr;
 
     QNOfficePackagePart *typesPart = partForPath(qs(OfficePartNames::kContentTypesPartName));
     if (const auto types = contentTypesDocument(typesPart)) {
@@ -741,7 +783,7 @@ QByteArray QNOfficePackage::getZipData(platform::Error *outError)
     for (const auto &part : _parts) {
         if (!part->_dataIsDirty)
             continue;
-        _zipArchive->setDataForFilePath(part->_partData, entryName(part->partPath()));
+        _zipArchive->setDataForFilePath(part->data(), entryName(part->partPath()));
         part->_dataIsDirty = false;
     }
     return _zipArchive->getZipData(outError);

@@ -3,10 +3,12 @@
 #include "platform/XMLDocument.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class KPDocumentNode;
@@ -67,6 +69,10 @@ protected:
     QList<QNOfficePackageRelationship> _relationships;
     bool _loaded = false;
     bool _changed = false;
+    // The largest "rId" number in the list, once known: adding many
+    // relationships to one list stays linear.
+    quint64 _largestId = 0;
+    bool _largestIdKnown = false;
 };
 
 // One part of a package: its name, content type, bytes (read from the zip on
@@ -86,8 +92,13 @@ public:
     void setData(const QByteArray &data);
     void setData(const QByteArray &data, const QString &contentType);
     // Parsed strictly and kept until the bytes change; null (with a console
-    // message) when the bytes are not XML. Edits reach the zip only through setData().
+    // message) when the bytes are not XML. Edits reach the zip only through
+    // setData() or setXMLPartDocument().
     platform::XMLDocumentPtr XMLPartDocument();
+    // The document becomes the part's content and stays its parsed XML; it
+    // is written out only when the bytes are asked for, so a part edited
+    // many times is serialised once.
+    void setXMLPartDocument(const platform::XMLDocumentPtr &document);
 
     const QList<QNOfficePackageRelationship> &relationships() { return loadedRelationships(); }
     // The target written relative to this part's folder.
@@ -118,6 +129,8 @@ private:
     QByteArray _partData;
     bool _dataLoaded = false;
     bool _dataIsDirty = false;
+    // The parsed XML is newer than the bytes.
+    bool _xmlIsNewer = false;
     platform::XMLDocumentPtr _partXML;
 };
 
@@ -180,6 +193,12 @@ private:
 
     std::unique_ptr<QNZipArchive> _zipArchive;
     std::vector<std::unique_ptr<QNOfficePackagePart>> _parts;
+    // The parts by name (the first of a name), rebuilt after a removal.
+    mutable QHash<QString, QNOfficePackagePart *> _partsByPath;
+    mutable bool _partsByPathValid = false;
+    QNOfficePackagePart *adopt(QNOfficePackagePart *part);
+    // While a save writes relationships: the parts not deleted yet.
+    std::unordered_set<const QNOfficePackagePart *> *_livePartsDuringSave = nullptr;
     // Names of deleted parts whose zip entries and overrides go at the next save.
     QList<QString> _deletedPartNames;
 };

@@ -7,6 +7,7 @@
 #include "office/QNOfficePackage.h"
 #include "office/QNWordNamespaces.h"
 #include "platform/Error.h"
+#include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 
 namespace QNPowerPointElements {
@@ -74,7 +75,7 @@ ElementList elements(const platform::XMLNode &context, const QString &xpath, pla
 namespace {
 QStringList tagComponents(const QString &tag)
 {
-    return tag.startsWith(QLatin1String("_KP_")) ? tag.split(QLatin1Char('_')) : QStringList();
+    return tag.startsWith(QLatin1String(PowerPointShapeNames::kTagPrefix)) ? tag.split(QLatin1Char('_')) : QStringList();
 }
 } // namespace
 
@@ -172,7 +173,14 @@ ElementPtr createTextShape(Ids &ids, const platform::AttributedString &text, con
     body->addElement(QStringLiteral("a:bodyPr"));
     body->addElement(QStringLiteral("a:lstStyle"));
     DrawingMLText::appendParagraphs(text, *body);
-    return shape;
+    // Read back, so that the shape's own elements are in their namespaces
+    // and queries on it (its frame, its text) find them.
+    const auto parsed = platform::XMLDocument::fromData(shape->XMLString().toUtf8());
+    if (!parsed || !parsed->rootElement())
+        return shape;
+    ElementPtr root = parsed->rootElement();
+    root->detach();
+    return root;
 }
 
 // ---------------------------------------------------------------------------
@@ -302,26 +310,40 @@ ElementList Slide::bulletShapes(bool &exported) const
         exported = true;
         return own;
     }
+    // Shapes a writer names itself (its notes, its tagged items, the title)
+    // are never another program's bullet list: their text would be lost.
     return query(QStringLiteral(
-        "//p:sp[p:txBody/a:lstStyle and p:txBody/a:p/a:pPr[a:buClr or a:buNone or a:buFontTx]]"));
+        "//p:sp[p:txBody/a:lstStyle and p:txBody/a:p/a:pPr[a:buClr or a:buNone or a:buFontTx]"
+        " and not(starts-with(p:nvSpPr/p:cNvPr/@name,'%1')) and not(p:nvSpPr/p:cNvPr/@name='%2')"
+        " and not(p:nvSpPr/p:cNvPr/@name='%3') and not(p:nvSpPr/p:nvPr/p:ph/@type='title')]")
+            .arg(QLatin1String(PowerPointShapeNames::kTagPrefix), QLatin1String(PowerPointShapeNames::kBranchNotes),
+                QLatin1String(PowerPointShapeNames::kMapPreviewTitle)));
 }
+
+namespace {
+// The shapes of that element whose names are export tags of the kind.
+QString taggedQuery(const QString &element, const char *kind)
+{
+    const QString name = element == QLatin1String("p:pic") ? QStringLiteral("p:nvPicPr/p:cNvPr/@name")
+                                                           : QStringLiteral("p:nvSpPr/p:cNvPr/@name");
+    return QStringLiteral("//%1[starts-with(%2,'%3') and contains(%2,'_%4_')]")
+        .arg(element, name, QLatin1String(PowerPointShapeNames::kTagPrefix), QLatin1String(kind));
+}
+} // namespace
 
 ElementPtr Slide::branchImage() const
 {
-    return last(query(QStringLiteral(
-        "//p:pic[starts-with(p:nvPicPr/p:cNvPr/@name,'_KP_') and contains(p:nvPicPr/p:cNvPr/@name,'_branch_')]")));
+    return last(query(taggedQuery(QStringLiteral("p:pic"), PowerPointShapeNames::kBranchPictureKind)));
 }
 
 ElementList Slide::floatingImages() const
 {
-    return query(QStringLiteral(
-        "//p:pic[starts-with(p:nvPicPr/p:cNvPr/@name,'_KP_') and contains(p:nvPicPr/p:cNvPr/@name,'_floating_')]"));
+    return query(taggedQuery(QStringLiteral("p:pic"), PowerPointShapeNames::kFloatingPictureKind));
 }
 
 ElementList Slide::floatingComments() const
 {
-    return query(QStringLiteral(
-        "//p:sp[starts-with(p:nvSpPr/p:cNvPr/@name,'_KP_') and contains(p:nvSpPr/p:cNvPr/@name,'_Comment_')]"));
+    return query(taggedQuery(QStringLiteral("p:sp"), PowerPointShapeNames::kFloatingCommentKind));
 }
 
 ElementList Slide::connectionShapes() const
@@ -332,8 +354,10 @@ ElementList Slide::connectionShapes() const
 
 ElementList Slide::attachments() const
 {
-    return query(QStringLiteral("//p:sp[p:nvSpPr/p:cNvPr/@name='%1' and not(.//a:hlinkClick[@action='%2'])]"
-                                "/p:txBody/a:p[a:r/a:rPr/a:hlinkClick/@r:id]")
+    // A box may hold jumps and outside links together: the links are its
+    // paragraphs that do not jump.
+    return query(QStringLiteral("//p:sp[p:nvSpPr/p:cNvPr/@name='%1']"
+                                "/p:txBody/a:p[a:r/a:rPr/a:hlinkClick/@r:id and not(a:r/a:rPr/a:hlinkClick[@action='%2'])]")
                      .arg(QLatin1String(kLinkTextBoxName), QLatin1String(kSlideJumpAction)));
 }
 
@@ -350,8 +374,8 @@ ElementList Slide::mediaAttachments() const
 
 ElementList Slide::wildMediaAttachments() const
 {
-    return query(QStringLiteral("//p:pic[not(p:nvPicPr/p:cNvPr/@descr='%1') and not(starts-with(p:nvPicPr/p:cNvPr/@name,'_KP_'))]")
-                     .arg(QLatin1String(kAttachmentDescription)));
+    return query(QStringLiteral("//p:pic[not(p:nvPicPr/p:cNvPr/@descr='%1') and not(starts-with(p:nvPicPr/p:cNvPr/@name,'%2'))]")
+                     .arg(QLatin1String(kAttachmentDescription), QLatin1String(PowerPointShapeNames::kTagPrefix)));
 }
 
 QList<QNOfficePackagePart *> slides(QNOfficePackage &package, QNOfficePackagePart &presentation)

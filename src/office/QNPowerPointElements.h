@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/PowerPointShapeNames.h"
 #include "platform/AttributedString.h"
+#include "platform/XMLElement.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -16,6 +19,7 @@ class QNOfficePackagePart;
 
 namespace platform {
 struct Error;
+class XMLDocument;
 class XMLElement;
 class XMLNode;
 } // namespace platform
@@ -32,11 +36,11 @@ using ElementList = QList<ElementPtr>;
 
 inline constexpr const char *kPresentationML = "http://schemas.openxmlformats.org/presentationml/2006/main";
 inline constexpr const char *kSlideJumpAction = "ppaction://hlinksldjump";
-inline constexpr const char *kBulletListName = "_KP_BulletList_";
-inline constexpr const char *kLinkTextBoxName = "_KP_LinkTextBox_";
-inline constexpr const char *kButtonPrefix = "_KP_Button";
-inline constexpr const char *kAttachmentDescription = "_KP_Attachment";
-inline constexpr const char *kMapPreviewSlideName = "_KP_mindmap_";
+inline constexpr const char *kBulletListName = PowerPointShapeNames::kBulletList;
+inline constexpr const char *kLinkTextBoxName = PowerPointShapeNames::kLinkTextBox;
+inline constexpr const char *kButtonPrefix = PowerPointShapeNames::kButtonPrefix;
+inline constexpr const char *kAttachmentDescription = PowerPointShapeNames::kAttachmentDescription;
+inline constexpr const char *kMapPreviewSlideName = PowerPointShapeNames::kMapPreviewSlide;
 
 // Prefixes p, a and r for XPath expressions.
 const QHash<QString, QString> &prefixes();
@@ -54,6 +58,10 @@ struct Ids
 {
     int shape = 100;
     int button = 50;
+    // The number of the last slide part added and its id in the
+    // presentation's list, once one was.
+    int slide = 0;
+    qint64 slideListId = 0;
 };
 
 // The shape's frame in EMU; zero when any value is missing.
@@ -114,5 +122,60 @@ private:
 
 // The slide parts of a presentation part in presentation order.
 QList<QNOfficePackagePart *> slides(QNOfficePackage &package, QNOfficePackagePart &presentation);
+
+// ---------------------------------------------------------------------------
+// Writing: shapes filled from the converter's snippets, and layouts and
+// slides added to a package. The caller passes the run's ids and the part
+// a shape goes on; nothing is kept between runs.
+
+// The snippet's root element with the markers filled; null when the snippet
+// is missing or does not parse.
+ElementPtr shapeFromTemplate(const QString &name, const QList<std::pair<QString, QString>> &values,
+    const QSet<QString> &verbatim = {});
+// The older text shape of the "PPTTextShape.xml" snippet.
+ElementPtr createTemplateTextShape(Ids &ids, const QString &text, const QString &name, const QString &type,
+    unsigned index);
+
+// Layout shapes: the last placeholder of that type (and index, unless
+// negative), or the last shape of that name; null when there is none.
+ElementPtr layoutShapeByType(QNOfficePackagePart &layout, const QString &type, int index = -1);
+ElementPtr layoutShapeByName(QNOfficePackagePart &layout, const QString &name);
+
+// Appends the shape to the slide's shape tree and stores the slide.
+void addShape(QNOfficePackagePart &slide, const ElementPtr &shape);
+// Adds the snippet's timing of a video shape to the slide and stores it.
+void addVideoTiming(QNOfficePackagePart &slide, int shapeId);
+
+// A picture of the image part fitted (never enlarged) into the rectangle,
+// given in pixels at that resolution.
+ElementPtr createImageShape(Ids &ids, const QString &relationshipID, QNOfficePackagePart &imagePart,
+    const QString &name, const QString &description, const QRectF &rect, float dpi);
+// A picture in the slide layout's picture placeholder, with the picture's aspect.
+ElementPtr createImageShape(Ids &ids, QNOfficePackagePart &slide, const QString &relationshipID,
+    QNOfficePackagePart &imagePart, const QString &name, const QString &description);
+ElementPtr createVideoShape(Ids &ids, QNOfficePackagePart &slide, const QString &videoRelationshipID,
+    const QString &previewRelationshipID, QNOfficePackagePart &previewPart, const QString &name,
+    const QString &description, const QString &mediaRelationshipID, int *outShapeId);
+// A button linking to the target through a new relationship of the slide.
+ElementPtr createButtonShape(Ids &ids, QNOfficePackagePart &slide, const QString &target, const QString &text);
+// The links box, right below the layout's body placeholder.
+ElementPtr createHyperlinkTextBox(Ids &ids, QNOfficePackagePart &slide);
+// A paragraph of the links box: an outside link (opened as a file for
+// folders and files), or a jump to a slide named relative to this one.
+ElementPtr createHyperlinkParagraph(
+    QNOfficePackagePart &slide, const QString &target, const QString &text, int hyperlinkType);
+ElementPtr createInternalHyperlinkParagraph(QNOfficePackagePart &slide, const QString &slideTarget, const QString &text);
+
+// A new numbered layout under the master, listed in its layout ids; null on
+// a query error.
+QNOfficePackagePart *addLayout(
+    QNOfficePackage &package, const platform::XMLDocument &layout, QNOfficePackagePart &master);
+// A new numbered slide on the layout, listed in the presentation, with its
+// notes page (and the notes master when the package has none); null when
+// the presentation or the notes resources cannot be read.
+// With the run's ids, the numbers found once are carried on instead of
+// looked for again.
+QNOfficePackagePart *addSlide(QNOfficePackage &package, const platform::XMLDocument &slide,
+    QNOfficePackagePart &layout, platform::Error *outError = nullptr, Ids *ids = nullptr);
 
 } // namespace QNPowerPointElements

@@ -7,6 +7,7 @@
 #include "converter/kp_node.h"
 #include "converter/kp_style.h"
 #include "converter/office/KPPPTXMLPackager.h"
+#include "core/PowerPointShapeNames.h"
 
 #include "core/CLArray.h"
 #include "core/CLAttributedString.h"
@@ -33,6 +34,11 @@ namespace {
 std::string export_text(CLString *string)
 {
     return string && string->UTF8String() ? std::string(string->UTF8String()) : std::string();
+}
+
+CLString *export_tag(CLString *uid, const char *kind, std::initializer_list<long> numbers)
+{
+    return CLString::stringWithUTF8String(PowerPointShapeNames::exportTag(export_text(uid), kind, numbers).c_str());
 }
 
 CLString *export_oneLine(CLString *string)
@@ -355,7 +361,7 @@ bool kp_PPTXML_export::_addMapPreviewSlide(CLString *rootId)
     XMLDocument *slide = packager->powerPoint_addSlideToLayout(empty, mapLayout, mapLayoutPath);
     if (!slide)
         return false;
-    XMLElement *title = textShapeWithString(export_oneLine(rootTitle), "Map preview title", "title", 1, nullptr);
+    XMLElement *title = textShapeWithString(export_oneLine(rootTitle), PowerPointShapeNames::kMapPreviewTitle, "title", 1, nullptr);
     CLString *type = nullptr;
     if (picture->metadataInt("image.width", 800) == 800 && picture->metadataInt("image.height", 800) == 800) {
         uint64_t width = 0;
@@ -370,7 +376,7 @@ bool kp_PPTXML_export::_addMapPreviewSlide(CLString *rootId)
     CLString *relationship = packager->addRelationshipDocumentTargetMode(
         "image", slide, cvtRelativePartPath(stored, mapLayoutPath->stringByDeletingLastPathComponent()), "Internal");
     XMLElement *shape = powerPoint_createImageShapeWithRelationshipId(
-        slide, relationship, bytes, "KP__map__preview", CLString::stringWithUTF8String("Map preview"));
+        slide, relationship, bytes, PowerPointShapeNames::kMapPreviewPicture, CLString::stringWithUTF8String("Map preview"));
     if (title)
         powerPoint_addShape(slide, title);
     if (shape)
@@ -681,7 +687,7 @@ void kp_PPTXML_export::exportSlide(XMLElement *description)
                     XMLElement *bodyShape = powerPoint_SlideLayoutShapeByType(layout, "body", 1);
                     grid.base = bodyShape ? powerPoint_ShapeRect(bodyShape).y : grid.base / 3;
                 }
-                if (XMLElement *shape = textShapeWithString(content, "Branch notes", "body", index, nullptr)) {
+                if (XMLElement *shape = textShapeWithString(content, PowerPointShapeNames::kBranchNotes, "body", index, nullptr)) {
                     grid.place(shape);
                     block.push_back(shape);
                 }
@@ -715,8 +721,8 @@ void kp_PPTXML_export::exportSlide(XMLElement *description)
                     offsetY = int(std::lround(offset.y));
                     width = int(std::lround(style.floatingFrameWidth()));
                 }
-                CLString *name = CLString::stringWithFormat(
-                    "_KP_%s_Comment_%d_%d_%d_%d", export_text(comment.uid()).c_str(), offsetX, offsetY, width, 10);
+                CLString *name = export_tag(comment.uid(), PowerPointShapeNames::kFloatingCommentKind,
+                    { offsetX, offsetY, width, 10 });
                 XMLElement *shape = textShapeWithString(comment.title(), name, "body", nextIndex(), nullptr);
                 grid.place(shape);
                 if (shape)
@@ -738,7 +744,7 @@ void kp_PPTXML_export::exportSlide(XMLElement *description)
             CLString *target = picture.target();
             CLFileWrapper *file = target ? locateImage(target, 0, 0) : nullptr;
             if (file && file->regularFileContents()) {
-                CLString *name = CLString::stringWithFormat("_KP_%s_branch_%d_%d", export_text(picture.uid()).c_str(), 64, 64);
+                CLString *name = export_tag(picture.uid(), PowerPointShapeNames::kBranchPictureKind, { 64, 64 });
                 if (!addPicture(slide, file, target, name, picture.title()))
                     converter->addWarning("p: failed to add image to pptx document");
             }
@@ -750,8 +756,8 @@ void kp_PPTXML_export::exportSlide(XMLElement *description)
             kp_reference picture(static_cast<XMLElement *>(floating->objectAtIndex(i)));
             CLString *target = picture.target();
             CLFileWrapper *file = target ? locateImage(target, 0, 0) : nullptr;
-            CLString *name = CLString::stringWithFormat(
-                "_KP_%s_floating_%d_%d_%d_%d", export_text(picture.uid()).c_str(), 100, 100, 64, 64);
+            CLString *name
+                = export_tag(picture.uid(), PowerPointShapeNames::kFloatingPictureKind, { 100, 100, 64, 64 });
             addPicture(slide, file, target ? target : CLString::stringWithUTF8String(""), name, picture.title());
         }
     }
@@ -759,7 +765,7 @@ void kp_PPTXML_export::exportSlide(XMLElement *description)
         kp_reference picture(static_cast<XMLElement *>(pictures->objectAtIndex(i)));
         CLString *target = picture.target();
         CLFileWrapper *file = target ? document->lookupFile(target) : nullptr;
-        addPicture(slide, file, target ? target : CLString::stringWithUTF8String(""), "_KP_Attachment", picture.title());
+        addPicture(slide, file, target ? target : CLString::stringWithUTF8String(""), PowerPointShapeNames::kAttachmentDescription, picture.title());
     }
     for (size_t i = 0; i < videos->count(); ++i) {
         kp_reference video(static_cast<XMLElement *>(videos->objectAtIndex(i)));
@@ -771,7 +777,7 @@ void kp_PPTXML_export::exportSlide(XMLElement *description)
             continue;
         int shapeId = 0;
         XMLElement *shape = powerPoint_createVideoShapeWithRelationshipId(
-            slide, videoId, pictureId, preview, "_KP_Attachment", video.title(), mediaId, &shapeId);
+            slide, videoId, pictureId, preview, PowerPointShapeNames::kAttachmentDescription, video.title(), mediaId, &shapeId);
         if (!shape)
             continue;
         powerPoint_AddVideoTiming(slide, shapeId);

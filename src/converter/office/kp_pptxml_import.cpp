@@ -1,4 +1,5 @@
 #include "converter/office/kp_pptxml_import.h"
+#include "core/PowerPointShapeNames.h"
 
 #include "converter/ConverterFiles.h"
 #include "converter/KPConverter.h"
@@ -303,7 +304,7 @@ CLData *kp_PPTXML_import::_pptx_HTMLDataFromWordML(XMLElement *txBody)
 void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool &first)
 {
     XMLDocument *slide = slideRecord.document;
-    if (import_text(valueOf(slide, "//p:cSld/@name")) == "_KP_mindmap_")
+    if (import_text(valueOf(slide, "//p:cSld/@name")) == PowerPointShapeNames::kMapPreviewSlide)
         return;
     _handled.clear();
 
@@ -351,9 +352,9 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
         for (size_t i = 0; i < bullets->count(); ++i) {
             auto *shape = static_cast<XMLElement *>(bullets->objectAtIndex(i));
             const std::string name = import_shapeName(shape);
-            if (name == "_KP_BulletList_"
-                || (shape != titleShape && !import_startsWith(name, "_KP_") && name != "Branch notes"
-                    && name != "Map preview title"))
+            if (name == PowerPointShapeNames::kBulletList
+                || (shape != titleShape && !import_startsWith(name, PowerPointShapeNames::kTagPrefix)
+                    && name != PowerPointShapeNames::kBranchNotes && name != PowerPointShapeNames::kMapPreviewTitle))
                 lists->addObject(shape);
         }
         handled(lists);
@@ -377,7 +378,7 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
     for (size_t i = 0; i < pictures->count(); ++i) {
         auto *picture = static_cast<XMLElement *>(pictures->objectAtIndex(i));
         const std::string name = import_shapeName(picture);
-        if (!import_startsWith(name, "_KP_"))
+        if (!import_startsWith(name, PowerPointShapeNames::kTagPrefix))
             continue;
         CLString *relationship = valueOf(picture, "p:blipFill/a:blip/@r:embed");
         CLString *description = valueOf(picture, "p:nvPicPr/p:cNvPr/@descr");
@@ -401,7 +402,7 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
     for (size_t i = 0; i < shapes->count(); ++i) {
         auto *shape = static_cast<XMLElement *>(shapes->objectAtIndex(i));
         const std::string name = import_shapeName(shape);
-        if (!import_startsWith(name, "_KP_") || name.find("_Comment_") == std::string::npos)
+        if (!import_startsWith(name, PowerPointShapeNames::kTagPrefix) || name.find("_Comment_") == std::string::npos)
             continue;
         _handled.push_back(shape);
         CLString *comment = _pptx_wordMLToString(static_cast<XMLElement *>(shape->elementsForName("p:txBody")->lastObject()));
@@ -440,7 +441,7 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
         for (size_t i = 0; i < pictures->count(); ++i) {
             auto *picture = static_cast<XMLElement *>(pictures->objectAtIndex(i));
             const std::string name = import_shapeName(picture);
-            if (pass == 0 ? name == "_KP_Attachment" : (name != "_KP_Attachment" && !import_startsWith(name, "_KP_")))
+            if (pass == 0 ? name == PowerPointShapeNames::kAttachmentDescription : (name != PowerPointShapeNames::kAttachmentDescription && !import_startsWith(name, PowerPointShapeNames::kTagPrefix)))
                 attached.push_back(picture);
         }
     }
@@ -448,7 +449,7 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
         _handled.push_back(picture);
         const std::string name = import_shapeName(picture);
         CLString *description = valueOf(picture, "p:nvPicPr/p:cNvPr/@descr");
-        CLString *shown = name == "_KP_Attachment" && description && description->length() > 0
+        CLString *shown = name == PowerPointShapeNames::kAttachmentDescription && description && description->length() > 0
             ? description
             : CLString::stringWithUTF8String(name.empty() ? "attacment" : name.c_str());
         CLString *relationship = valueOf(picture, "p:nvPicPr/p:nvPr/a:videoFile/@r:link");
@@ -478,7 +479,7 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
     // Buttons.
     for (size_t i = 0; i < shapes->count(); ++i) {
         auto *shape = static_cast<XMLElement *>(shapes->objectAtIndex(i));
-        if (!import_startsWith(import_shapeName(shape), "_KP_Button"))
+        if (!import_startsWith(import_shapeName(shape), PowerPointShapeNames::kButtonPrefix))
             continue;
         _handled.push_back(shape);
         CLString *target = nullptr;
@@ -494,7 +495,7 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
     // Any other text becomes a text note of the slide's branch.
     for (size_t i = 0; i < shapes->count(); ++i) {
         auto *shape = static_cast<XMLElement *>(shapes->objectAtIndex(i));
-        if (isHandled(shape) || import_shapeName(shape) == "_KP_LinkTextBox_")
+        if (isHandled(shape) || import_shapeName(shape) == PowerPointShapeNames::kLinkTextBox)
             continue;
         auto *body = static_cast<XMLElement *>(shape->elementsForName("p:txBody")->lastObject());
         if (!body || _pptx_wordMLToString(body, "<br />")->length() == 0)

@@ -1,0 +1,1 @@
+zt_bench(office_native zt_importexport Qt6::Widgets)
