@@ -1,3 +1,4 @@
+#include "bibliography/BibliographyTestSupport.h"
 #include "bibliography/KPBibliographyBook.h"
 #include "bibliography/KPBibliographyFilm.h"
 #include "bibliography/KPBibliographyInternetSite.h"
@@ -19,21 +20,7 @@ std::shared_ptr<KPBibliographySourceNode> book(const QVariantMap &attributes)
     return KPBibliographySourceNode::sourceWithTypeAttributes(KPBibliographyTypeBook, attributes);
 }
 
-QVariant persons(const QStringList &typed)
-{
-    KPPersonList list;
-    for (const QString &name : typed)
-        list.append(KPPersonItem::personWithString(name));
-    return QVariant::fromValue(list);
-}
 
-QStringList names(const QVariant &value)
-{
-    QStringList result;
-    for (const auto &person : value.value<KPPersonList>())
-        result.append(person->stringRepresentation());
-    return result;
-}
 
 std::shared_ptr<platform::XMLElement> parsed(const QString &xml)
 {
@@ -65,7 +52,7 @@ TEST(BibliographySourceTest, KindsAndTables)
 
 TEST(BibliographySourceTest, TheSourceIdIsMadeOnceFromTheKindsTexts)
 {
-    const auto source = book({ { "title", "T" }, { "year", "2001" }, { "Author", persons({ "Lee Ann" }) } });
+    const auto source = book({ { "title", "T" }, { "year", "2001" }, { "Author", typedPersons({ "Lee Ann" }) } });
     const QString expected
         = QString::fromLatin1(QCryptographicHash::hash("T2001", QCryptographicHash::Md5).toHex().toUpper());
     EXPECT_EQ(source->sourceId(), expected);
@@ -96,7 +83,7 @@ TEST(BibliographySourceTest, AttributesAndPersons)
     EXPECT_EQ(source->attribute("title"), "T") << "values of the wrong kind are ignored";
 
     source->setStringValueForAttributeDefaults(QStringLiteral("Lee, Ann; Roe, Kim ;"), "Author", {});
-    EXPECT_EQ(names(source->attribute("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
+    EXPECT_EQ(personNames(source->attribute("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
     EXPECT_EQ(source->sourceDescription(), "T; Lee, Ann, Roe, Kim; 2001; C");
     EXPECT_EQ(source->shortSourceDescription(), "T; Lee, Ann, Roe, Kim");
     for (const auto &person : source->attribute("Author").value<KPPersonList>())
@@ -106,7 +93,7 @@ TEST(BibliographySourceTest, AttributesAndPersons)
     const QVariantMap all = source->allAttributes();
     EXPECT_EQ(all.value("source.title"), "T");
     EXPECT_EQ(all.value("source.id"), id);
-    EXPECT_EQ(names(all.value("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
+    EXPECT_EQ(personNames(all.value("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
 
     struct Case
     {
@@ -137,7 +124,7 @@ TEST(BibliographySourceTest, PersonListsAreUndoneInTheDocument)
     platform::UndoManager undo;
     auto document = std::make_shared<KPDocumentNode>();
     document->setUndoManager(&undo);
-    const auto source = book({ { "title", "T" }, { "Editor", persons({ "Lee Ann" }) } });
+    const auto source = book({ { "title", "T" }, { "Editor", typedPersons({ "Lee Ann" }) } });
     document->disableUndo();
     source->setParentNode(document.get());
     document->enableUndo();
@@ -152,7 +139,7 @@ TEST(BibliographySourceTest, PersonListsAreUndoneInTheDocument)
     EXPECT_FALSE(source->attribute("Editor").isValid());
     platform::RunLoop::runFor(0.4);
     undo.undo();
-    EXPECT_EQ(names(source->attribute("Editor")), (QStringList { "Lee, Ann" }));
+    EXPECT_EQ(personNames(source->attribute("Editor")), (QStringList { "Lee, Ann" }));
     EXPECT_EQ(editor->parentNode(), source.get());
 
     source->setParentNode(nullptr);
@@ -163,7 +150,7 @@ TEST(BibliographySourceTest, PersonListsAreUndoneInTheDocument)
 TEST(BibliographySourceTest, ElementsReadBackWithTheirPersons)
 {
     const auto source = book({ { "title", "Tï & <x>" }, { "year", "2001" },
-        { "Author", persons({ "Lee, Ann May", "Roe" }) }, { "Editor", persons({}) } });
+        { "Author", typedPersons({ "Lee, Ann May", "Roe" }) }, { "Editor", typedPersons({}) } });
     const auto element = source->XMLElement();
     EXPECT_EQ(element->name(), "source");
     EXPECT_EQ(element->attributeValue("n"), "Book");
@@ -173,17 +160,17 @@ TEST(BibliographySourceTest, ElementsReadBackWithTheirPersons)
     EXPECT_EQ(back->type(), "Book");
     EXPECT_EQ(back->sourceId(), source->sourceId());
     EXPECT_EQ(back->attribute("title"), "Tï & <x>");
-    EXPECT_EQ(names(back->attribute("Author")), (QStringList { "Lee, Ann May", "Roe" }));
+    EXPECT_EQ(personNames(back->attribute("Author")), (QStringList { "Lee, Ann May", "Roe" }));
     EXPECT_TRUE(back->attribute("Editor").isValid());
     EXPECT_NE(back->uniqueId(), source->uniqueId());
     EXPECT_EQ(back->attribute("Author").value<KPPersonList>().constFirst()->parentNode(), back.get());
 
     // Persons only still write their lists.
     const auto onlyPersons = KPBibliographySourceNode::sourceWithTypeAttributes(
-        "Film", { { "Director", persons({ "Kim" }) } });
+        "Film", { { "Director", typedPersons({ "Kim" }) } });
     const auto film = KPBibliographySourceNode::sourceWithParentXMLElement(
         nullptr, *onlyPersons->XMLElement(), nullptr);
-    EXPECT_EQ(names(film->attribute("Director")), (QStringList { "Kim" }));
+    EXPECT_EQ(personNames(film->attribute("Director")), (QStringList { "Kim" }));
 
     EXPECT_EQ(KPBibliographySourceNode::sourceWithParentXMLElement(
                   nullptr, *parsed("<source n=\"Poem\"><properties.list/></source>"), nullptr),
@@ -200,5 +187,5 @@ TEST(BibliographySourceTest, ElementsReadBackWithTheirPersons)
                 "</persons.list></persons></properties.list></source>"),
         nullptr);
     ASSERT_TRUE(site);
-    EXPECT_EQ(names(site->allAttributes().value("url")), (QStringList { "x" }));
+    EXPECT_EQ(personNames(site->allAttributes().value("url")), (QStringList { "x" }));
 }
