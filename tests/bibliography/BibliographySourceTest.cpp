@@ -20,8 +20,6 @@ std::shared_ptr<KPBibliographySourceNode> book(const QVariantMap &attributes)
     return KPBibliographySourceNode::sourceWithTypeAttributes(KPBibliographyTypeBook, attributes);
 }
 
-
-
 std::shared_ptr<platform::XMLElement> parsed(const QString &xml)
 {
     return platform::XMLDocument::fromData(xml.toUtf8())->rootElement();
@@ -31,10 +29,12 @@ std::shared_ptr<platform::XMLElement> parsed(const QString &xml)
 
 TEST(BibliographySourceTest, KindsAndTables)
 {
-    EXPECT_EQ(KPBibliographySourceNode::classForType("Film"), &KPBibliographyFilm::staticMetaObject);
+    EXPECT_EQ(
+        KPBibliographySourceNode::classForType("Film"), &KPBibliographyFilm::staticMetaObject);
     EXPECT_EQ(KPBibliographySourceNode::classForType("Misc"), nullptr);
     EXPECT_EQ(KPBibliographySourceNode::sourceWithTypeAttributes("Misc"), nullptr);
-    EXPECT_EQ(KPBibliographySourceNode::sourceWithTypeAttributes("InternetSite")->type(), "InternetSite");
+    EXPECT_EQ(
+        KPBibliographySourceNode::sourceWithTypeAttributes("InternetSite")->type(), "InternetSite");
     EXPECT_EQ(cat2ztdx("Author"), "source.authors");
     EXPECT_EQ(cat2ztdx("yearaccessed"), "source.yearaccessed");
     EXPECT_EQ(cat2ztdx("nothing"), QString());
@@ -44,7 +44,8 @@ TEST(BibliographySourceTest, KindsAndTables)
     EXPECT_EQ(KPBibliographySourceNode::typeForAttributeName("title"), 0);
 
     const auto film = KPBibliographySourceNode::sourceWithTypeAttributes("Film");
-    EXPECT_EQ(film->attributes(), (QStringList { "title", "productioncompany", "year", "Director" }));
+    EXPECT_EQ(
+        film->attributes(), (QStringList { "title", "productioncompany", "year", "Director" }));
     EXPECT_EQ(film->advanceAttributes().size(), 9);
     EXPECT_TRUE(KPBibliographySourceNode().attributes().isEmpty());
     EXPECT_EQ(KPBibliographySourceNode().shortSourceDescription(), "Base source");
@@ -52,17 +53,26 @@ TEST(BibliographySourceTest, KindsAndTables)
 
 TEST(BibliographySourceTest, TheSourceIdIsMadeOnceFromTheKindsTexts)
 {
-    const auto source = book({ { "title", "T" }, { "year", "2001" }, { "Author", typedPersons({ "Lee Ann" }) } });
+    const auto source
+        = book({ { "title", "T" }, { "year", "2001" }, { "Author", typedPersons({ "Lee Ann" }) } });
+    // The kind's texts in name order (city, publisher, standardnumber, title,
+    // year), each after a separator, behind the kind.
     const QString expected
-        = QString::fromLatin1(QCryptographicHash::hash("T2001", QCryptographicHash::Md5).toHex().toUpper());
+        = QString::fromLatin1(QCryptographicHash::hash("Book\x1F\x1F\x1F\x1FT\x1F"
+                                                       "2001",
+            QCryptographicHash::Md5)
+                                  .toHex()
+                                  .toUpper());
     EXPECT_EQ(source->sourceId(), expected);
     source->setValueForAttribute(QStringLiteral("Other"), "title");
     EXPECT_EQ(source->sourceId(), expected);
 
-    const auto article = KPBibliographySourceNode::sourceWithTypeAttributes(
-        "JournalArticle", { { "title", "T" }, { "year", "2001" } });
-    EXPECT_EQ(article->sourceId(), expected);
-    EXPECT_TRUE(article->isEqualSource(source.get()));
+    // Same title and year, another kind: both can be listed.
+    const auto film = KPBibliographySourceNode::sourceWithTypeAttributes(
+        "Film", { { "title", "T" }, { "year", "2001" } });
+    EXPECT_FALSE(film->isEqualSource(source.get()));
+    EXPECT_NE(book({ { "title", "T2" }, { "year", "001" } })->sourceId(),
+        book({ { "title", "T" }, { "year", "2001" } })->sourceId());
 
     const auto empty = book({ { "comments", "not in the id" } });
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(empty->sourceId()).hasMatch());
@@ -82,7 +92,8 @@ TEST(BibliographySourceTest, AttributesAndPersons)
     source->setValueForAttribute(42, "title");
     EXPECT_EQ(source->attribute("title"), "T") << "values of the wrong kind are ignored";
 
-    source->setStringValueForAttributeDefaults(QStringLiteral("Lee, Ann; Roe, Kim ;"), "Author", {});
+    source->setStringValueForAttributeDefaults(
+        QStringLiteral("Lee, Ann; Roe, Kim ;"), "Author", {});
     EXPECT_EQ(personNames(source->attribute("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
     EXPECT_EQ(source->sourceDescription(), "T; Lee, Ann, Roe, Kim; 2001; C");
     EXPECT_EQ(source->shortSourceDescription(), "T; Lee, Ann, Roe, Kim");
@@ -155,7 +166,8 @@ TEST(BibliographySourceTest, ElementsReadBackWithTheirPersons)
     EXPECT_EQ(element->name(), "source");
     EXPECT_EQ(element->attributeValue("n"), "Book");
 
-    const auto back = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr, *element, nullptr);
+    const auto back
+        = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr, *element, nullptr);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->type(), "Book");
     EXPECT_EQ(back->sourceId(), source->sourceId());
@@ -163,7 +175,8 @@ TEST(BibliographySourceTest, ElementsReadBackWithTheirPersons)
     EXPECT_EQ(personNames(back->attribute("Author")), (QStringList { "Lee, Ann May", "Roe" }));
     EXPECT_TRUE(back->attribute("Editor").isValid());
     EXPECT_NE(back->uniqueId(), source->uniqueId());
-    EXPECT_EQ(back->attribute("Author").value<KPPersonList>().constFirst()->parentNode(), back.get());
+    EXPECT_EQ(
+        back->attribute("Author").value<KPPersonList>().constFirst()->parentNode(), back.get());
 
     // Persons only still write their lists.
     const auto onlyPersons = KPBibliographySourceNode::sourceWithTypeAttributes(
@@ -176,15 +189,17 @@ TEST(BibliographySourceTest, ElementsReadBackWithTheirPersons)
                   nullptr, *parsed("<source n=\"Poem\"><properties.list/></source>"), nullptr),
         nullptr);
     const auto misc = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr,
-        *parsed("<source n=\"Misc\"><properties.list><p n=\"source.id\" v=\"X1\"/></properties.list></source>"),
+        *parsed("<source n=\"Misc\"><properties.list><p n=\"source.id\" "
+                "v=\"X1\"/></properties.list></source>"),
         nullptr);
     ASSERT_TRUE(misc);
     EXPECT_EQ(misc->sourceId(), "X1");
 
     const auto site = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr,
-        *parsed("<source n=\"InternetSite\"><properties.list><persons n=\"URL\"><persons.list>"
-                "<person><properties.list><p n=\"person.lastName\" v=\"x\"/></properties.list></person>"
-                "</persons.list></persons></properties.list></source>"),
+        *parsed(
+            "<source n=\"InternetSite\"><properties.list><persons n=\"URL\"><persons.list>"
+            "<person><properties.list><p n=\"person.lastName\" v=\"x\"/></properties.list></person>"
+            "</persons.list></persons></properties.list></source>"),
         nullptr);
     ASSERT_TRUE(site);
     EXPECT_EQ(personNames(site->allAttributes().value("url")), (QStringList { "x" }));
