@@ -2,6 +2,7 @@
 
 #include "bibliography/KPBibliographySourceNode.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -59,12 +60,17 @@ bool hasValue(KPBibliographySourceNode &source, const QString &attribute)
 QString attributeForValueTag(KPBibliographySourceNode &source, const QString &tag,
     const QStringList &kindNames, bool personTag)
 {
-    QStringList candidates;
-    for (const auto &[rowTag, attribute] : KPBibliographyRIS::risMappingSingle()) {
-        if (rowTag == tag && !cat2ztdx(attribute).isEmpty()
-            && KPBibliographySourceNode::typeForAttributeName(attribute) == 0)
-            candidates.append(attribute);
-    }
+    // The rows of each tag, made once: this runs for every line read.
+    static const QHash<QString, QStringList> rowsByTag = [] {
+        QHash<QString, QStringList> rows;
+        for (const auto &[rowTag, attribute] : KPBibliographyRIS::risMappingSingle()) {
+            if (!cat2ztdx(attribute).isEmpty()
+                && KPBibliographySourceNode::typeForAttributeName(attribute) == 0)
+                rows[rowTag].append(attribute);
+        }
+        return rows;
+    }();
+    const QStringList candidates = rowsByTag.value(tag);
     bool kindHasOne = false;
     for (const QString &attribute : candidates) {
         if (!kindNames.contains(attribute))
@@ -217,8 +223,9 @@ QByteArray KPBibliographyRIS::exportRIS(const QList<Source> &sources)
             // Values run to the line end: a line break inside one would start
             // a line of its own, so it becomes a blank.
             QString value = source->attribute(attribute).toString();
-            value.replace(
-                QRegularExpression(QStringLiteral("\\s*[\\r\\n]+\\s*")), QStringLiteral(" "));
+            static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+            if (value.contains(u'\n') || value.contains(u'\r'))
+                value.replace(lineBreaks, QStringLiteral(" "));
             if (!value.trimmed().isEmpty())
                 text += RISProperty(tag, value.trimmed());
         }
