@@ -49,7 +49,8 @@ public:
             _document->removeCitations(
                 KPDocumentNode::NodeList(citations.cbegin(), citations.cend()));
     }
-    std::shared_ptr<KPBibliographySourceNode> bibliographySourceForId(const QString &sourceId) override
+    std::shared_ptr<KPBibliographySourceNode> bibliographySourceForId(
+        const QString &sourceId) override
     {
         if (!_document)
             return nullptr;

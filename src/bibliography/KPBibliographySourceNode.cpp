@@ -4,8 +4,8 @@
 #include "bibliography/KPBibliographyFilm.h"
 #include "bibliography/KPBibliographyInternetSite.h"
 #include "bibliography/KPBibliographyJournalArticle.h"
-#include "foundation/text/NSStringUUID.h"
 #include "foundation/QNBroadcaster.h"
+#include "foundation/text/NSStringUUID.h"
 #include "model/KPNodeObserving.h"
 #include "platform/Bundle.h"
 #include "platform/XMLElement.h"
@@ -81,12 +81,12 @@ namespace sourcenodedetail {
                 { KPB_Translator, QStringLiteral("source.translators") },
                 { KPB_Writer, QStringLiteral("source.writers") },
             };
-            for (const QString &name : { KPB_city, KPB_comments, KPB_country, KPB_day,
-                     KPB_edition, KPB_internetsitetitle, KPB_issue, KPB_journalname, KPB_medium,
-                     KPB_month, KPB_monthaccessed, KPB_numbervolumes, KPB_pages,
-                     KPB_productioncompany, KPB_productname, KPB_publisher, KPB_shorttitle,
-                     KPB_standardnumber, KPB_stateprovince, KPB_title, KPB_url, KPB_version,
-                     KPB_volume, KPB_year, KPB_yearaccessed })
+            for (const QString &name :
+                { KPB_city, KPB_comments, KPB_country, KPB_day, KPB_edition, KPB_internetsitetitle,
+                    KPB_issue, KPB_journalname, KPB_medium, KPB_month, KPB_monthaccessed,
+                    KPB_numbervolumes, KPB_pages, KPB_productioncompany, KPB_productname,
+                    KPB_publisher, KPB_shorttitle, KPB_standardnumber, KPB_stateprovince, KPB_title,
+                    KPB_url, KPB_version, KPB_volume, KPB_year, KPB_yearaccessed })
                 table.insert(name, QStringLiteral("source.") + name);
             return table;
         }();
@@ -113,8 +113,8 @@ namespace sourcenodedetail {
                         KPB_standardnumber },
                     { KPB_title, KPB_Author }, { KPB_year, KPB_city, KPB_publisher } } },
             { KPBibliographyTypeJournalArticle,
-                { { KPB_title, KPB_Author, KPB_year, KPB_city, KPB_publisher, KPB_volume,
-                      KPB_issue, KPB_standardnumber },
+                { { KPB_title, KPB_Author, KPB_year, KPB_city, KPB_publisher, KPB_volume, KPB_issue,
+                      KPB_standardnumber },
                     { KPB_Editor, KPB_journalname, KPB_month, KPB_day, KPB_pages, KPB_shorttitle,
                         KPB_Translator, KPB_stateprovince, KPB_country, KPB_numbervolumes,
                         KPB_edition, KPB_comments },
@@ -280,13 +280,18 @@ QString KPBibliographySourceNode::sourceId()
         return stored;
     QStringList names = attributes();
     std::sort(names.begin(), names.end());
-    QString buffer;
+    // The kind and a separator between values keep a film and a book of the
+    // same title and year, or "T"+"2001" and "T2"+"001", apart.
+    QString buffer = type();
+    bool anyText = false;
     for (const QString &name : names) {
         const QVariant value = attribute(name);
-        if (value.typeId() == QMetaType::QString)
-            buffer += value.toString();
+        if (value.typeId() == QMetaType::QString) {
+            buffer += u'\x1F' + value.toString();
+            anyText = anyText || !value.toString().isEmpty();
+        }
     }
-    const QString id = buffer.isEmpty() ? NSStringUUID::uniqueId() : NSStringUUID::md5hex(buffer);
+    const QString id = anyText ? NSStringUUID::md5hex(buffer) : NSStringUUID::uniqueId();
     // Made on first request, as a getter would answer it: no edit of the user's.
     propertyStorage()->suspendNotify();
     setValueForPropertyName(id, sourceIdKey);
@@ -524,8 +529,8 @@ bool KPBibliographySourceNode::initWithParentXMLElement(
                 for (const auto &personElement : personList->childElements()) {
                     if (personElement->name() != u"person")
                         continue;
-                    if (auto person = KPPersonItem::personWithParentXMLElement(
-                            this, *personElement, nullptr))
+                    if (auto person
+                        = KPPersonItem::personWithParentXMLElement(this, *personElement, nullptr))
                         read.append(person);
                 }
             }

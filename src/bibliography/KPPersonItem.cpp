@@ -128,5 +128,6 @@ QString KPPersonItem::stringRepresentation()
 
 std::shared_ptr<platform::XMLElement> KPPersonItem::XMLElement()
 {
-    return addPropertyListToXMLElement(elementRenamed(KPNode::XMLElement(), QStringLiteral("person")));
+    return addPropertyListToXMLElement(
+        elementRenamed(KPNode::XMLElement(), QStringLiteral("person")));
 }

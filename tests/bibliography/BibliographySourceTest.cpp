@@ -1,3 +1,4 @@
+#include "bibliography/BibliographyTestSupport.h"
 #include "bibliography/KPBibliographyBook.h"
 #include "bibliography/KPBibliographyFilm.h"
 #include "bibliography/KPBibliographyInternetSite.h"
@@ -19,22 +20,6 @@ std::shared_ptr<KPBibliographySourceNode> book(const QVariantMap &attributes)
     return KPBibliographySourceNode::sourceWithTypeAttributes(KPBibliographyTypeBook, attributes);
 }
 
-QVariant persons(const QStringList &typed)
-{
-    KPPersonList list;
-    for (const QString &name : typed)
-        list.append(KPPersonItem::personWithString(name));
-    return QVariant::fromValue(list);
-}
-
-QStringList names(const QVariant &value)
-{
-    QStringList result;
-    for (const auto &person : value.value<KPPersonList>())
-        result.append(person->stringRepresentation());
-    return result;
-}
-
 std::shared_ptr<platform::XMLElement> parsed(const QString &xml)
 {
     return platform::XMLDocument::fromData(xml.toUtf8())->rootElement();
@@ -44,10 +29,12 @@ std::shared_ptr<platform::XMLElement> parsed(const QString &xml)
 
 TEST(BibliographySourceTest, KindsAndTables)
 {
-    EXPECT_EQ(KPBibliographySourceNode::classForType("Film"), &KPBibliographyFilm::staticMetaObject);
+    EXPECT_EQ(
+        KPBibliographySourceNode::classForType("Film"), &KPBibliographyFilm::staticMetaObject);
     EXPECT_EQ(KPBibliographySourceNode::classForType("Misc"), nullptr);
     EXPECT_EQ(KPBibliographySourceNode::sourceWithTypeAttributes("Misc"), nullptr);
-    EXPECT_EQ(KPBibliographySourceNode::sourceWithTypeAttributes("InternetSite")->type(), "InternetSite");
+    EXPECT_EQ(
+        KPBibliographySourceNode::sourceWithTypeAttributes("InternetSite")->type(), "InternetSite");
     EXPECT_EQ(cat2ztdx("Author"), "source.authors");
     EXPECT_EQ(cat2ztdx("yearaccessed"), "source.yearaccessed");
     EXPECT_EQ(cat2ztdx("nothing"), QString());
@@ -57,7 +44,8 @@ TEST(BibliographySourceTest, KindsAndTables)
     EXPECT_EQ(KPBibliographySourceNode::typeForAttributeName("title"), 0);
 
     const auto film = KPBibliographySourceNode::sourceWithTypeAttributes("Film");
-    EXPECT_EQ(film->attributes(), (QStringList { "title", "productioncompany", "year", "Director" }));
+    EXPECT_EQ(
+        film->attributes(), (QStringList { "title", "productioncompany", "year", "Director" }));
     EXPECT_EQ(film->advanceAttributes().size(), 9);
     EXPECT_TRUE(KPBibliographySourceNode().attributes().isEmpty());
     EXPECT_EQ(KPBibliographySourceNode().shortSourceDescription(), "Base source");
@@ -65,17 +53,26 @@ TEST(BibliographySourceTest, KindsAndTables)
 
 TEST(BibliographySourceTest, TheSourceIdIsMadeOnceFromTheKindsTexts)
 {
-    const auto source = book({ { "title", "T" }, { "year", "2001" }, { "Author", persons({ "Lee Ann" }) } });
+    const auto source
+        = book({ { "title", "T" }, { "year", "2001" }, { "Author", typedPersons({ "Lee Ann" }) } });
+    // The kind's texts in name order (city, publisher, standardnumber, title,
+    // year), each after a separator, behind the kind.
     const QString expected
-        = QString::fromLatin1(QCryptographicHash::hash("T2001", QCryptographicHash::Md5).toHex().toUpper());
+        = QString::fromLatin1(QCryptographicHash::hash("Book\x1F\x1F\x1F\x1FT\x1F"
+                                                       "2001",
+            QCryptographicHash::Md5)
+                                  .toHex()
+                                  .toUpper());
     EXPECT_EQ(source->sourceId(), expected);
     source->setValueForAttribute(QStringLiteral("Other"), "title");
     EXPECT_EQ(source->sourceId(), expected);
 
-    const auto article = KPBibliographySourceNode::sourceWithTypeAttributes(
-        "JournalArticle", { { "title", "T" }, { "year", "2001" } });
-    EXPECT_EQ(article->sourceId(), expected);
-    EXPECT_TRUE(article->isEqualSource(source.get()));
+    // Same title and year, another kind: both can be listed.
+    const auto film = KPBibliographySourceNode::sourceWithTypeAttributes(
+        "Film", { { "title", "T" }, { "year", "2001" } });
+    EXPECT_FALSE(film->isEqualSource(source.get()));
+    EXPECT_NE(book({ { "title", "T2" }, { "year", "001" } })->sourceId(),
+        book({ { "title", "T" }, { "year", "2001" } })->sourceId());
 
     const auto empty = book({ { "comments", "not in the id" } });
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(empty->sourceId()).hasMatch());
@@ -95,8 +92,9 @@ TEST(BibliographySourceTest, AttributesAndPersons)
     source->setValueForAttribute(42, "title");
     EXPECT_EQ(source->attribute("title"), "T") << "values of the wrong kind are ignored";
 
-    source->setStringValueForAttributeDefaults(QStringLiteral("Lee, Ann; Roe, Kim ;"), "Author", {});
-    EXPECT_EQ(names(source->attribute("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
+    source->setStringValueForAttributeDefaults(
+        QStringLiteral("Lee, Ann; Roe, Kim ;"), "Author", {});
+    EXPECT_EQ(personNames(source->attribute("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
     EXPECT_EQ(source->sourceDescription(), "T; Lee, Ann, Roe, Kim; 2001; C");
     EXPECT_EQ(source->shortSourceDescription(), "T; Lee, Ann, Roe, Kim");
     for (const auto &person : source->attribute("Author").value<KPPersonList>())
@@ -106,7 +104,7 @@ TEST(BibliographySourceTest, AttributesAndPersons)
     const QVariantMap all = source->allAttributes();
     EXPECT_EQ(all.value("source.title"), "T");
     EXPECT_EQ(all.value("source.id"), id);
-    EXPECT_EQ(names(all.value("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
+    EXPECT_EQ(personNames(all.value("Author")), (QStringList { "Lee, Ann", "Roe, Kim" }));
 
     struct Case
     {
@@ -137,7 +135,7 @@ TEST(BibliographySourceTest, PersonListsAreUndoneInTheDocument)
     platform::UndoManager undo;
     auto document = std::make_shared<KPDocumentNode>();
     document->setUndoManager(&undo);
-    const auto source = book({ { "title", "T" }, { "Editor", persons({ "Lee Ann" }) } });
+    const auto source = book({ { "title", "T" }, { "Editor", typedPersons({ "Lee Ann" }) } });
     document->disableUndo();
     source->setParentNode(document.get());
     document->enableUndo();
@@ -152,7 +150,7 @@ TEST(BibliographySourceTest, PersonListsAreUndoneInTheDocument)
     EXPECT_FALSE(source->attribute("Editor").isValid());
     platform::RunLoop::runFor(0.4);
     undo.undo();
-    EXPECT_EQ(names(source->attribute("Editor")), (QStringList { "Lee, Ann" }));
+    EXPECT_EQ(personNames(source->attribute("Editor")), (QStringList { "Lee, Ann" }));
     EXPECT_EQ(editor->parentNode(), source.get());
 
     source->setParentNode(nullptr);
@@ -163,42 +161,46 @@ TEST(BibliographySourceTest, PersonListsAreUndoneInTheDocument)
 TEST(BibliographySourceTest, ElementsReadBackWithTheirPersons)
 {
     const auto source = book({ { "title", "Tï & <x>" }, { "year", "2001" },
-        { "Author", persons({ "Lee, Ann May", "Roe" }) }, { "Editor", persons({}) } });
+        { "Author", typedPersons({ "Lee, Ann May", "Roe" }) }, { "Editor", typedPersons({}) } });
     const auto element = source->XMLElement();
     EXPECT_EQ(element->name(), "source");
     EXPECT_EQ(element->attributeValue("n"), "Book");
 
-    const auto back = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr, *element, nullptr);
+    const auto back
+        = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr, *element, nullptr);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->type(), "Book");
     EXPECT_EQ(back->sourceId(), source->sourceId());
     EXPECT_EQ(back->attribute("title"), "Tï & <x>");
-    EXPECT_EQ(names(back->attribute("Author")), (QStringList { "Lee, Ann May", "Roe" }));
+    EXPECT_EQ(personNames(back->attribute("Author")), (QStringList { "Lee, Ann May", "Roe" }));
     EXPECT_TRUE(back->attribute("Editor").isValid());
     EXPECT_NE(back->uniqueId(), source->uniqueId());
-    EXPECT_EQ(back->attribute("Author").value<KPPersonList>().constFirst()->parentNode(), back.get());
+    EXPECT_EQ(
+        back->attribute("Author").value<KPPersonList>().constFirst()->parentNode(), back.get());
 
     // Persons only still write their lists.
     const auto onlyPersons = KPBibliographySourceNode::sourceWithTypeAttributes(
-        "Film", { { "Director", persons({ "Kim" }) } });
+        "Film", { { "Director", typedPersons({ "Kim" }) } });
     const auto film = KPBibliographySourceNode::sourceWithParentXMLElement(
         nullptr, *onlyPersons->XMLElement(), nullptr);
-    EXPECT_EQ(names(film->attribute("Director")), (QStringList { "Kim" }));
+    EXPECT_EQ(personNames(film->attribute("Director")), (QStringList { "Kim" }));
 
     EXPECT_EQ(KPBibliographySourceNode::sourceWithParentXMLElement(
                   nullptr, *parsed("<source n=\"Poem\"><properties.list/></source>"), nullptr),
         nullptr);
     const auto misc = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr,
-        *parsed("<source n=\"Misc\"><properties.list><p n=\"source.id\" v=\"X1\"/></properties.list></source>"),
+        *parsed("<source n=\"Misc\"><properties.list><p n=\"source.id\" "
+                "v=\"X1\"/></properties.list></source>"),
         nullptr);
     ASSERT_TRUE(misc);
     EXPECT_EQ(misc->sourceId(), "X1");
 
     const auto site = KPBibliographySourceNode::sourceWithParentXMLElement(nullptr,
-        *parsed("<source n=\"InternetSite\"><properties.list><persons n=\"URL\"><persons.list>"
-                "<person><properties.list><p n=\"person.lastName\" v=\"x\"/></properties.list></person>"
-                "</persons.list></persons></properties.list></source>"),
+        *parsed(
+            "<source n=\"InternetSite\"><properties.list><persons n=\"URL\"><persons.list>"
+            "<person><properties.list><p n=\"person.lastName\" v=\"x\"/></properties.list></person>"
+            "</persons.list></persons></properties.list></source>"),
         nullptr);
     ASSERT_TRUE(site);
-    EXPECT_EQ(names(site->allAttributes().value("url")), (QStringList { "x" }));
+    EXPECT_EQ(personNames(site->allAttributes().value("url")), (QStringList { "x" }));
 }

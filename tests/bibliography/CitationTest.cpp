@@ -46,7 +46,8 @@ public:
         for (const auto &citation : citations)
             citationList.removeAll(citation);
     }
-    std::shared_ptr<KPBibliographySourceNode> bibliographySourceForId(const QString &sourceId) override
+    std::shared_ptr<KPBibliographySourceNode> bibliographySourceForId(
+        const QString &sourceId) override
     {
         for (const auto &source : sources) {
             if (source->sourceId() == sourceId)
@@ -68,8 +69,8 @@ public:
     }
 };
 
-AttributedString linked(const QString &visible, const QString &source, const QString &citation,
-    const QString &info)
+AttributedString linked(
+    const QString &visible, const QString &source, const QString &citation, const QString &info)
 {
     return AttributedString(visible,
         { { AttributedString::Link,
@@ -84,8 +85,8 @@ QString shown(const AttributedString &text)
         QString source, citation, info;
         if (KPCitations::getSourceUIDCitationUIDInfo(
                 run.attributes.value(AttributedString::Link), &source, &citation, &info))
-            result += QStringLiteral("[%1/%2#%3 %4]").arg(source, citation, info,
-                text.string().mid(run.location, run.length));
+            result += QStringLiteral("[%1/%2#%3 %4]")
+                          .arg(source, citation, info, text.string().mid(run.location, run.length));
         else
             result += text.string().mid(run.location, run.length);
     }
@@ -189,7 +190,8 @@ TEST_F(CitationTest, MergingIntoTheDocumentAddsCopiesAndRemoves)
     text.append(linked("(pasted)", "T", foreign->uniqueId(), "3"));
     text.append(linked("(new)", "U", {}, "4"));
 
-    const AttributedString merged = KPCitations::attributedStringMergeCitationsToReference(text, note, host);
+    const AttributedString merged
+        = KPCitations::attributedStringMergeCitationsToReference(text, note, host);
     const auto owned = host.citationsForOwner(note.uniqueId());
     ASSERT_EQ(owned.size(), 4);
     EXPECT_EQ(owned.at(0), kept);
@@ -207,10 +209,12 @@ TEST_F(CitationTest, MergingIntoTheDocumentAddsCopiesAndRemoves)
     EXPECT_EQ(shown(merged),
         QStringLiteral("a[S/%1#1 (Plays, 1)] [S/%2#1 (Plays, 1)]b[T/%3#3 (Base source, 3)]"
                        "[U/%4#4 (Base source, 4)]")
-            .arg(kept->uniqueId(), copy->uniqueId(), owned.at(2)->uniqueId(), owned.at(3)->uniqueId()));
+            .arg(kept->uniqueId(), copy->uniqueId(), owned.at(2)->uniqueId(),
+                owned.at(3)->uniqueId()));
 
     // Deleting every link removes every citation of the note.
-    KPCitations::attributedStringMergeCitationsToReference(AttributedString(QStringLiteral("ab")), note, host);
+    KPCitations::attributedStringMergeCitationsToReference(
+        AttributedString(QStringLiteral("ab")), note, host);
     EXPECT_TRUE(host.citationsForOwner(note.uniqueId()).isEmpty());
     EXPECT_EQ(host.citationList, QList { foreign });
 }

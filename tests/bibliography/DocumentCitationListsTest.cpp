@@ -79,10 +79,12 @@ TEST_F(DocumentCitationListsTest, CitationsAreFoundBySourceAndOwner)
     document->setCitations({ a1, b1, a2 });
     EXPECT_EQ(document->citationsForSourceAndOwner(QStringLiteral("S1"), QStringLiteral("{A}")),
         KPDocumentNode::NodeList { a1 });
-    EXPECT_EQ(document->citationsForOwner(QStringLiteral("{A}")), (KPDocumentNode::NodeList { a1, a2 }));
+    EXPECT_EQ(
+        document->citationsForOwner(QStringLiteral("{A}")), (KPDocumentNode::NodeList { a1, a2 }));
     EXPECT_FALSE(document->citationsForSource(QStringLiteral("S9")));
     EXPECT_FALSE(document->citationsForSourceAndOwner(QString(), QString()));
-    EXPECT_EQ(document->allCitationOwners(), (QStringList { QStringLiteral("{A}"), QStringLiteral("{B}") }));
+    EXPECT_EQ(document->allCitationOwners(),
+        (QStringList { QStringLiteral("{A}"), QStringLiteral("{B}") }));
     EXPECT_EQ(document->citationsForId(b1->uniqueId()), b1.get());
     // The bibliography library reaches the same list through its host.
     KPBibliographyHost *host = KPBibliographyHost::of(document.get());
@@ -122,7 +124,8 @@ TEST_F(DocumentCitationListsTest, SourcesAreAddedOnceAndMadeQuietlyForACitation)
     differing.insert(held.firstKey(), QStringLiteral("U"));
     EXPECT_FALSE(document->bibliographySourceForType(KPBibliographyTypeBook, differing));
     EXPECT_FALSE(document->bibliographySourceForType(KPBibliographyTypeFilm, {}));
-    EXPECT_EQ(document->bibliographySourceForAttribute(QStringLiteral("title"), QStringLiteral("T")),
+    EXPECT_EQ(
+        document->bibliographySourceForAttribute(QStringLiteral("title"), QStringLiteral("T")),
         book.get());
 }
 

@@ -1,0 +1,345 @@
+#include "bibliography/KPBibliographyExchange.h"
+#include "bibliography/KPBibliographySetup.h"
+#include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationNode.h"
+#include "bibliographyui/KPBibliographyFiles.h"
+#include "bibliographyui/KPBibliographySourceManager.h"
+#include "bibliographyui/KPCitationOwnersController.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "package/KPDocumentPackage.h"
+#include "package/KPPackageSetup.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Bundle.h"
+#include "platform/Error.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "widgets/KPTableView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace KPBibliographyExchange;
+
+namespace {
+
+// A document with one topic, an undo manager and a sources window; alerts
+// answer from a script and are written down.
+class BibliographySourceManagerTest : public ::testing::Test
+{
+protected:
+    platform::RunLoop::ManualTime time;
+    platform::UndoManager undo;
+    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
+    std::unique_ptr<KPBibliographySourceManager> manager;
+    QList<platform::AlertRequest> alerts;
+    // Indexes of the buttons pressed, in order; then the first.
+    QList<int> answers;
+    QTemporaryDir folder;
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        KPPackageSetup::install();
+        KPBibliographySetup::install();
+        auto topic = std::make_shared<KPBranchNode>();
+        topic->setTitle(QStringLiteral("Topic"));
+        document->addRootBranch(topic);
+        document->setUndoManager(&undo);
+        manager = std::make_unique<KPBibliographySourceManager>(document.get());
+        platform::AlertPresenter::setScriptedResponder(
+            [this](const platform::AlertRequest &request) {
+                alerts << request;
+                return answers.isEmpty() ? 0 : answers.takeFirst();
+            });
+    }
+    void TearDown() override
+    {
+        platform::AlertPresenter::setScriptedResponder({});
+        manager.reset();
+        document->destroy();
+    }
+    void closeStep() { time.advance(KPDocumentNode::undoGroupingDelay); }
+    QString writeFile(const QString &name, const QByteArray &data)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return file.fileName();
+    }
+    KPBibliographySourceNode *sourceAt(KPDocumentNode &node, int row)
+    {
+        return dynamic_cast<KPBibliographySourceNode *>(
+            node.bibliographySources().value(row).get());
+    }
+    // Every attribute as the outline shows it, persons included.
+    static QMap<QString, QString> shown(KPBibliographySourceNode *source)
+    {
+        QMap<QString, QString> result;
+        const QVariantMap all = source->allAttributes();
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            result.insert(it.key(), KPBibliographyAttributesModel::displayValue(it.value()));
+        return result;
+    }
+    QModelIndex attributeRow(const QString &name)
+    {
+        auto *model = manager->attributesModel();
+        for (int group = 0; group < 2; ++group) {
+            const QModelIndex parent = model->index(group, 0);
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex value = model->index(row, 1, parent);
+                if (model->index(row, 0, parent).data().toString()
+                    == platform::Bundle::main().localizedString(name, {}, "BBST_Localizable"))
+                    return value;
+            }
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(BibliographySourceManagerTest, ABlankFilmIsTypedIntoImportedIntoSavedAndReopened)
+{
+    const auto film = manager->addSourceWithType("Film");
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(film->sourceId()).hasMatch());
+    EXPECT_EQ(manager->currentSourceIndex(), 0);
+    EXPECT_EQ(manager->sourcesTable()->selectionModel()->selectedRows().size(), 1);
+    const QModelIndex standard = manager->attributesModel()->index(0, 0);
+    EXPECT_EQ(standard.data().toString(), "Standard");
+    EXPECT_TRUE(manager->propertiesOutline()->isExpanded(standard));
+    EXPECT_EQ(manager->propertiesOutline()->currentIndex().parent(), standard);
+    EXPECT_EQ(manager->propertiesOutline()->currentIndex().row(), 0);
+
+    // Two directors typed, persons separated by ";".
+    const QModelIndex directors = attributeRow("Director");
+    ASSERT_TRUE(directors.isValid());
+    EXPECT_TRUE(manager->attributesModel()->setData(directors, "Lee, Ann; Kim Bo", Qt::EditRole));
+    EXPECT_TRUE(manager->attributesModel()->setData(attributeRow("title"), "Night", Qt::EditRole));
+    manager->reloadNow();
+    EXPECT_EQ(attributeRow("Director").data().toString(), "Lee, Ann;Kim, Bo");
+    EXPECT_EQ(
+        manager->sourcesModel()->index(0).data(KPBibliographySourcesModel::CitationCountRole), 0);
+    closeStep();
+
+    // Import with Add: one new book, one already listed, one of a kind we lack.
+    const QString path = writeFile("in.ris",
+        "TY  - BOOK\nTI  - Read\nAU  - Roe, Jo\nER  - \nTY  - GEN\nER  - \nTY  - BOOK\nTI  - Read\n"
+        "AU  - Roe, Jo\nER  - \n");
+    answers = { 0, 0 }; // "Add", "OK"
+    EXPECT_TRUE(KPBibliographyFiles::importFile(*document, path, AnyFormat));
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[0].messageText, "New sources will be imported.");
+    EXPECT_EQ(alerts[1].messageText, "The bibliography sources file has been imported");
+    EXPECT_EQ(alerts[1].informativeText,
+        "Sources added : 1\nFound duplicates : 1\nSkipped (unknown type) : 1");
+    manager->reloadNow();
+    EXPECT_EQ(manager->sourcesModel()->rowCount(), 2);
+    EXPECT_EQ(manager->currentSourceIndex(), 0);
+
+    platform::Error error;
+    const QByteArray saved = KPDocumentPackage::zipData(*document, &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedFailureReason.toStdString();
+    auto reopened = KPDocumentPackage::initWithZipData(saved, &error);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->bibliographySources().size(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(shown(sourceAt(*reopened, row)), shown(sourceAt(*document, row)));
+    EXPECT_EQ(sourceAt(*reopened, 0)->sourceId(), film->sourceId());
+    reopened->destroy();
+
+    // Undo takes the import back in one step.
+    closeStep();
+    undo.undo();
+    manager->reloadNow();
+    EXPECT_EQ(manager->sourcesModel()->rowCount(), 1);
+}
+
+TEST_F(BibliographySourceManagerTest, AddingDeletingAndDraggingSources)
+{
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { "title", "T" }, { "year", "2001" } });
+    manager->addSource(book);
+    manager->addSourceWithType("Book");
+    // The same id again selects the listed row and adds nothing.
+    manager->addSource(KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { "title", "T" }, { "year", "2001" } }));
+    EXPECT_EQ(document->bibliographySources().size(), 2);
+    EXPECT_EQ(manager->currentSourceIndex(), 0);
+
+    document->addCitations(
+        { KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), "owner") });
+    manager->reloadNow();
+    EXPECT_EQ(
+        manager->sourcesModel()->index(0).data(KPBibliographySourcesModel::CitationCountRole), 1);
+
+    std::unique_ptr<QMimeData> mime(manager->sourcesModel()->mimeData(
+        { manager->sourcesModel()->index(1), manager->sourcesModel()->index(0) }));
+    const QByteArray data = mime->data(KPSourceItemMimeType);
+    EXPECT_EQ(sourceIdsFromItemData(document.get(), data),
+        (QStringList { book->sourceId(), sourceAt(*document, 1)->sourceId() }));
+    auto other = std::make_shared<KPDocumentNode>();
+    EXPECT_TRUE(sourceIdsFromItemData(other.get(), data).isEmpty());
+    other->destroy();
+
+    // Deleting takes the source's citations with it; nothing without a selection.
+    manager->selectSourceItemAtIndex(0);
+    manager->deleteItem();
+    EXPECT_EQ(document->bibliographySources().size(), 1);
+    EXPECT_TRUE(document->citations().isEmpty());
+    manager->sourcesTable()->clearSelection();
+    manager->deleteItem();
+    EXPECT_EQ(document->bibliographySources().size(), 1);
+
+    EXPECT_FALSE(manager->actionForIdentifier("BB_WorldCat")->isEnabled());
+    EXPECT_FALSE(manager->actionForIdentifier("BB_Zotero")->toolTip().isEmpty());
+}
+
+TEST_F(BibliographySourceManagerTest, FilesThatDoNotImportSayWhy)
+{
+    const struct
+    {
+        QByteArray data;
+        int format;
+    } cases[] = {
+        { QByteArray("\x89PNG\r\n\x1a\n\x00\x00", 10), AnyFormat },
+        { "[{\"id\": \"a\", \"type\": \"book\"}]", AnyFormat },
+        { "\nTY  - BOOK\nTI  - T\nER  - \n", AnyFormat },
+        { "<b:Sources xmlns:b=\"urn:other\"/>", WordXML },
+        { QByteArray("\x00\xFFTY  - BOOK", 12), RIS },
+    };
+    for (const auto &c : cases) {
+        alerts.clear();
+        EXPECT_FALSE(
+            KPBibliographyFiles::importFile(*document, writeFile("bad", c.data), c.format));
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].messageText, "Bibliography sources file was not imported");
+        EXPECT_EQ(alerts[0].informativeText, "Any bibliography sources weren't found.");
+    }
+    alerts.clear();
+    EXPECT_FALSE(KPBibliographyFiles::importFile(*document, folder.filePath("missing.ris"), RIS));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_FALSE(alerts[0].informativeText.isEmpty());
+    EXPECT_TRUE(document->bibliographySources().isEmpty());
+}
+
+TEST_F(BibliographySourceManagerTest, EachFormatIsWrittenAndTheReadableOnesReadBack)
+{
+    auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { "title", "Über" }, { "year", "2001" }, { "publisher", "P" } });
+    book->setStringValueForAttributeDefaults("Lee, Ann;Kim, Bo", "Author", "");
+    auto site = KPBibliographySourceNode::sourceWithTypeAttributes(KPBibliographyTypeInternetSite,
+        { { "title", "Site" }, { "url", "https://example.org/?a&b" } });
+    document->setBibliographySources({ book, site });
+    for (const int format : { ProgramXML, WordXML, RIS }) {
+        QString reason;
+        const QString path = folder.filePath(QString::number(format));
+        ASSERT_TRUE(KPBibliographyFiles::writeFile(*document, path, format, &reason))
+            << reason.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        EXPECT_EQ(detectFormat(data), format);
+        const auto read = KPBibliographyFiles::readSources(data, AnyFormat, &reason);
+        ASSERT_EQ(read.size(), 2) << format;
+        for (int row = 0; row < 2; ++row) {
+            auto *source = dynamic_cast<KPBibliographySourceNode *>(read[row].get());
+            ASSERT_TRUE(source);
+            EXPECT_EQ(source->type(), sourceAt(*document, row)->type());
+            for (const QString &name : { "title", "year", "publisher", "url", "Author" })
+                EXPECT_EQ(KPBibliographyAttributesModel::displayValue(source->attribute(name)),
+                    KPBibliographyAttributesModel::displayValue(
+                        sourceAt(*document, row)->attribute(name)))
+                    << format << " " << name.toStdString();
+        }
+    }
+    QString reason;
+    EXPECT_FALSE(KPBibliographyFiles::writeFile(*document, folder.filePath("x"), 4711, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST_F(BibliographySourceManagerTest, TheOwnersPopoverListsSelectsAndRemovesCitingObjects)
+{
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { "title", "T" } });
+    manager->addSource(book);
+    auto *topic = document->rootBranches().first().get();
+    const auto first
+        = KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), document->uniqueId());
+    const auto second
+        = KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), topic->uniqueId());
+    document->addCitations({ first, second });
+    closeStep();
+
+    QStringList chosen;
+    QObject::connect(manager.get(), &KPBibliographySourceManager::ownerSelected,
+        [&](const QString &owner) { chosen << owner; });
+    KPCitationOwnersController *popover = manager->showCitations(book->sourceId());
+    ASSERT_EQ(popover->tableList()->model()->rowCount(), 2);
+    EXPECT_EQ(popover->ownerText(0), "Document");
+    EXPECT_EQ(popover->ownerText(1), "Topic");
+
+    // Removing takes the citation of the row chosen, not another selected one.
+    popover->tableList()->selectRow(1);
+    popover->deleteItem();
+    EXPECT_EQ(document->citations(), KPDocumentNode::NodeList { first });
+    EXPECT_EQ(popover->tableList()->model()->rowCount(), 1);
+    closeStep();
+    undo.undo();
+    EXPECT_EQ(document->citations().size(), 2);
+
+    popover->reload();
+    popover->selectAction(1);
+    EXPECT_EQ(chosen, QStringList { topic->uniqueId() });
+}
+
+TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoice)
+{
+    manager->addSource(KPBibliographySourceNode::sourceWithTypeAttributes(
+        KPBibliographyTypeBook, { { "title", "T" } }));
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.removeObject("KPLastBibliographyExportType");
+    defaults.removeObject("KPLastBibliographyFolder");
+    QStringList filters;
+    QString proposed;
+    // Answers the panel once it shows: RIS into the test's folder.
+    const auto answerPanel = [&](int format, const QString &name) {
+        QTimer::singleShot(0, [&, format, name] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            filters = dialog->nameFilters();
+            proposed = dialog->selectedFiles().value(0);
+            auto *combo = dialog->findChild<QComboBox *>("typelistButton");
+            ASSERT_TRUE(combo);
+            combo->setCurrentIndex(combo->findData(format));
+            dialog->selectFile(folder.filePath(name));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    answers = { 1 }; // "No": the folder is not opened
+    answerPanel(RIS, "out.ris");
+    manager->exportSource();
+    EXPECT_EQ(filters, QStringList { "*.xml *.ris *.json" });
+    EXPECT_TRUE(proposed.endsWith("/bibliography")) << proposed.toStdString();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].messageText, "Bibliography export has completed successfully");
+    EXPECT_TRUE(QFile(folder.filePath("out.ris")).size() > 0);
+
+    // The next export starts in that folder with RIS chosen.
+    answerPanel(RIS, "again.ris");
+    manager->exportSource();
+    EXPECT_EQ(filters, QStringList { "*.ris" });
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(folder.path()).canonicalFilePath());
+}
