@@ -3,6 +3,7 @@
 #include "app/KPAppController.h"
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
+#include "app/KPKeychainStore.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
@@ -68,6 +69,9 @@ int main(int argc, char **argv)
     if (!rendering && !files.isEmpty() && KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files))
         return 0;
 
+    // The assistant key's store; it outlives every window that may ask.
+    KPKeychainStore keychain;
+    KPPreferences::setProtectedStore(&keychain);
     MessageBoxAlertPresenter alerts;
     platform::AlertPresenter::setCurrent(&alerts);
     // Made here, so that it goes with its windows before the application does.
