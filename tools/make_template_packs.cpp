@@ -51,7 +51,8 @@ void addChildren(KPBranchNode &parent, const QList<Topic> &children)
     }
 }
 
-bool writeTemplate(const Template &made, const QDir &pack)
+bool writeTemplate(const Template &made, const QDir &pack,
+    const QString &type = KPDocument::ZentalyTemplateDocumentType)
 {
     auto document = std::make_unique<KPDocument>();
     platform::Error error;
@@ -80,7 +81,7 @@ bool writeTemplate(const Template &made, const QDir &pack)
     const QString path = pack.filePath(made.fileName);
     const QString picture
         = pack.filePath(QFileInfo(made.fileName).completeBaseName() + QStringLiteral(".png"));
-    const bool written = shown->writeToFile(path, KPDocument::ZentalyTemplateDocumentType, &error)
+    const bool written = shown->writeToFile(path, type, &error)
         && preview.save(picture, "PNG");
     if (!written)
         std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path),
@@ -121,14 +122,44 @@ bool writePack(const QDir &resources, const QString &name, const QList<Template>
 
 } // namespace
 
+// The Quick Start folder: a map that shows a newcomer the first moves.
+bool writeQuickStart(const QDir &resources)
+{
+    const QString folder = resources.filePath(QStringLiteral("QuickStart"));
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        return false;
+    const Template start { QStringLiteral("quickstart"), QStringLiteral("Quick Start"),
+        QStringLiteral("Quick Start.ztdx"), KPDocumentLayoutMindmap,
+        { QStringLiteral("Quick Start"),
+            { { QStringLiteral("Add topics"),
+                  { { QStringLiteral("Return adds a topic beside the selected one"), {} },
+                      { QStringLiteral("Tab adds a subtopic"), {} } } },
+                { QStringLiteral("Edit"),
+                    { { QStringLiteral("Type to replace a title"), {} },
+                        { QStringLiteral("Drag a topic to move it"), {} } } },
+                { QStringLiteral("Look"),
+                    { { QStringLiteral("Choose a layout in the View menu"), {} },
+                        { QStringLiteral("Style topics in the sidebar"), {} } } },
+                { QStringLiteral("Share"),
+                    { { QStringLiteral("Export or print from the File menu"), {} },
+                        { QStringLiteral("Present the map full screen"), {} } } } } } };
+    if (!writeTemplate(start, QDir(folder), KPDocument::ZentalyDocumentType))
+        return false;
+    // The picture is the template packs' habit; the quick start needs none.
+    QFile::remove(QDir(folder).filePath(QStringLiteral("Quick Start.png")));
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_template_packs <resources folder>\n");
+    const bool quickStartOnly = argc == 3 && qstrcmp(argv[1], "--quick-start") == 0;
+    if (argc != 2 && !quickStartOnly) {
+        std::fprintf(stderr, "usage: make_template_packs [--quick-start] <resources folder>\n");
         return 2;
     }
-    const QDir resources(QString::fromLocal8Bit(argv[1]));
+    const QDir resources(QString::fromLocal8Bit(argv[argc - 1]));
     KPAppController controller;
     controller.applicationWillFinishLaunching();
     KPWindowSetup::install(controller);
@@ -136,6 +167,11 @@ int main(int argc, char **argv)
     KPGanttSetup::install();
     KPMediaSetup::install();
     KPImportExportSetup::install();
+
+    if (!writeQuickStart(resources))
+        return 1;
+    if (quickStartOnly)
+        return 0;
 
     const Topic blank { QStringLiteral("Central Topic"), {} };
     const QList<Template> bases {

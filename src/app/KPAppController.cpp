@@ -1,4 +1,6 @@
 #include "app/KPAppController.h"
+#include "app/KPScreenshotWatch.h"
+#include "app/KPUpdateCheck.h"
 #include "package/ZTStyleTemplateDocument.h"
 #include "styles/KPStylesStorage.h"
 #include <QFile>
@@ -142,6 +144,9 @@ void KPAppController::applicationDidFinishLaunching()
             sendToWindowControllers(
                 [](KPDocumentWindowing &window) { window.updateUIForCurrentProfile(); });
         });
+    startScreenshotWatch(KPScreenshotWatch::defaultFolder());
+    if (KPPreferences::checkForUpdateOnStart())
+        checkAvailaibleUpdate(this);
     // After the documents given at launch had their turn to open.
     platform::RunLoop::main().perform(
         this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
@@ -507,6 +512,8 @@ bool KPAppController::validateUserInterfaceItem(QAction *item)
     if (item->property("tag").toInt() == 919)
         item->setVisible(true);
     if (const std::optional<bool> verdict = validatePresentationItem(item))
+        return *verdict;
+    if (const std::optional<bool> verdict = validateCaptureItem(item))
         return *verdict;
     const qint64 newAction
         = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);

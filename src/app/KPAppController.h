@@ -11,6 +11,10 @@
 #include <utility>
 
 class KPAboutController;
+class KPScreenshotWatch;
+class KPUpdateCheck;
+class QUrl;
+class QKeySequence;
 class KPDocument;
 class KPHelpWindow;
 class KPPreferencesWindow;
@@ -129,6 +133,43 @@ public:
     {
         _importPathChooser = std::move(chooser);
     }
+
+    // File > Quick Start: the bundle's example files are copied into the
+    // user's quick-start folder (never over a file already there, so the
+    // user's changes stay), then its root document opens. The folder is
+    // "Zentaly QuickStart" in Documents; without one the user picks a
+    // folder, which is kept for later runs.
+    Q_INVOKABLE void openQuickStartDocument(QObject *sender);
+    using FolderChooser = std::function<QString()>;
+    void setQuickStartFolderChooser(FolderChooser chooser) { _quickStartChooser = std::move(chooser); }
+
+    // Capture entry points (KPAppControllerCapture.cpp), each handed to the
+    // installed KPCaptureController; disabled while none is installed.
+    Q_INVOKABLE void captureScreenRegion(QObject *sender);
+    Q_INVOKABLE void captureScreen(QObject *sender);
+    Q_INVOKABLE void captureScreenshotRegionAndHide(QObject *sender);
+    Q_INVOKABLE void captureScreenshotAndHide(QObject *sender);
+    Q_INVOKABLE void addPhoto(QObject *sender);
+    Q_INVOKABLE void capturePasteboard(QObject *sender);
+    // The commands another start may send ("captureScreenRegion",
+    // "captureScreen", "capturePasteboard"); false for any other name or
+    // when no capture controller is installed.
+    static QStringList remoteCommands();
+    bool performRemoteCommand(const QString &command);
+    // The shortcut shown on a capture item: the stored key and modifiers
+    // (Qt's key code and modifier flags), none when the key is -999 or the
+    // modifiers are 0.
+    static QKeySequence captureKeyEquivalent(const QString &keySetting, const QString &modifierSetting);
+    // Starts watching for new screenshots (done when launching finishes).
+    void startScreenshotWatch(const QString &folder);
+
+    // The update check (KPAppControllerUpdate.cpp): the user's command
+    // reports every outcome; the launch check (sender: the controller, only
+    // when "KPCheckForUpdateOnStart" is on) only a found update, as a notice.
+    Q_INVOKABLE void checkAvailaibleUpdate(QObject *sender);
+    KPUpdateCheck &updateCheck();
+    // Asks whether to open the update's page, and opens it.
+    void showUpdateMessage(const QUrl &page);
 
     // Closes the main window (as its close button does).
     Q_INVOKABLE void performClose(QObject *sender);
@@ -253,6 +294,7 @@ private:
     void releaseWindows();
     // The verdict for the presentation and full-screen items; none for others.
     std::optional<bool> validatePresentationItem(QAction *item) const;
+    std::optional<bool> validateCaptureItem(QAction *item) const;
 
     std::unique_ptr<KPDocumentController> _documentController;
     std::unique_ptr<KPDocumentWindowFactory> _windowFactory;
@@ -260,12 +302,15 @@ private:
     SavePathChooser _savePathChooser;
     OpenPathsChooser _openPathsChooser;
     ImportPathChooser _importPathChooser;
+    FolderChooser _quickStartChooser;
     QPointer<QWidget> _presentingWindow;
     bool _presentationMode = false;
     bool _turnOffFullScreenAfterPresentation = false;
     int _layoutMode = 0;
     bool _duplicating = false;
     bool _terminating = false;
+    QPointer<KPScreenshotWatch> _screenshotWatch;
+    QPointer<KPUpdateCheck> _updateCheck;
     QPointer<KPAboutController> _aboutController;
     QPointer<KPHelpWindow> _helpWindow;
     QPointer<KPPreferencesWindow> _preferencesWindow;

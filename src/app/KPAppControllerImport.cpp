@@ -7,6 +7,9 @@
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
+#include "app/KPPreferences.h"
+
+#include <QDir>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -167,4 +170,51 @@ bool KPAppController::importDocumentType(int tag)
     _documentController->addDocument(made);
     showDocument(made);
     return true;
+}
+
+void KPAppController::openQuickStartDocument(QObject *)
+{
+    using appimportdetail::localized;
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder;
+    if (!documents.isEmpty()) {
+        const QString inDocuments = QDir(documents).filePath(KPPreferences::KPZTQuickStartFolder);
+        if (QDir().mkpath(inDocuments))
+            folder = inDocuments;
+    }
+    if (folder.isEmpty()) {
+        const QString stored = defaults.string(KPPreferences::KPQuickStartFolderKey);
+        if (!stored.isEmpty() && QFileInfo(stored).isDir()) {
+            folder = stored;
+        } else {
+            const QString chosen = _quickStartChooser
+                ? _quickStartChooser()
+                : QFileDialog::getExistingDirectory(nullptr, localized(QStringLiteral("Quick Start")));
+            if (chosen.isEmpty())
+                return;
+            defaults.setString(KPPreferences::KPQuickStartFolderKey, chosen);
+            folder = chosen;
+        }
+    }
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        QNRunAlertPanel(localized(QStringLiteral("Document cannot be open")),
+            localized(QStringLiteral("The document was not copied to the path %@."))
+                .replace(QStringLiteral("%@"), folder),
+            localized(QStringLiteral("OK")));
+        return;
+    }
+    const QDir source(platform::Bundle::main().resourcePath() + QStringLiteral("/QuickStart"));
+    const QDir target(folder);
+    for (const QString &name : source.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (QFileInfo::exists(target.filePath(name))
+            || !QFile::copy(source.filePath(name), target.filePath(name)))
+            continue;
+        // Installed resources are read-only; the user's copies are theirs to change.
+        QFile::setPermissions(target.filePath(name),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    const QString root = target.filePath(localized(QStringLiteral("KPQuickStartRoot")));
+    if (QFileInfo::exists(root))
+        openDocument(root);
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -51,11 +53,23 @@ QString KPInstanceChannel::defaultName()
 
 bool KPInstanceChannel::handOff(const QString &name, const QStringList &paths, int timeoutMs)
 {
+    return send(name, QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact), timeoutMs);
+}
+
+bool KPInstanceChannel::sendCommand(const QString &name, const QString &command, int timeoutMs)
+{
+    return send(name,
+        QJsonDocument(QJsonObject { { QStringLiteral("command"), command } }).toJson(QJsonDocument::Compact),
+        timeoutMs);
+}
+
+bool KPInstanceChannel::send(const QString &name, const QByteArray &message, int timeoutMs)
+{
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    QByteArray request = QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact);
+    QByteArray request = message;
     request.append('\n');
     socket.write(request);
     if (!socket.waitForBytesWritten(timeoutMs))
@@ -103,6 +117,13 @@ void KPInstanceChannel::read(QLocalSocket *socket)
     }
     const QByteArray line = socket->readLine(maximumRequest);
     const QJsonDocument request = QJsonDocument::fromJson(line);
+    QString command;
+    if (request.isObject()) {
+        static const QRegularExpression word(QStringLiteral("^[A-Za-z]{1,64}$"));
+        const QString asked = request.object().value(QStringLiteral("command")).toString();
+        if (word.match(asked).hasMatch())
+            command = asked;
+    }
     QStringList paths;
     const QJsonArray entries = request.array();
     for (const QJsonValue &entry : entries) {
@@ -115,4 +136,6 @@ void KPInstanceChannel::read(QLocalSocket *socket)
     socket->disconnectFromServer();
     if (!paths.isEmpty())
         Q_EMIT filesReceived(paths);
+    if (!command.isEmpty())
+        Q_EMIT commandReceived(command);
 }

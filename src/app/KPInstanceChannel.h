@@ -17,7 +17,8 @@ class QLocalSocket;
 //     channel.listen(KPInstanceChannel::defaultName());
 //     connect(&channel, &KPInstanceChannel::filesReceived, ...);
 //
-// What arrives is outside input: only a list of absolute paths is passed on.
+// What arrives is outside input: only a list of absolute paths, or one
+// command name of at most 64 letters, is passed on.
 class KPInstanceChannel : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     // acknowledged them. False at once when nobody listens. Blocks at most
     // `timeoutMs`; callable from any thread.
     static bool handOff(const QString &name, const QStringList &paths, int timeoutMs = 3000);
+    // Asks the running instance to perform a command by its name (a word of
+    // letters); true when it acknowledged it.
+    static bool sendCommand(const QString &name, const QString &command, int timeoutMs = 3000);
 
     // Listens for later starts; a socket left by an instance that ended is
     // replaced. False when another instance listens or the socket cannot be made.
@@ -41,8 +45,10 @@ public:
 
 Q_SIGNALS:
     void filesReceived(const QStringList &paths);
+    void commandReceived(const QString &command);
 
 private:
+    static bool send(const QString &name, const QByteArray &request, int timeoutMs);
     void read(QLocalSocket *socket);
 
     QLocalServer *_server = nullptr;

@@ -1,6 +1,9 @@
 #include "app/KPPreferencesWindow.h"
 
 #include "app/KPAppController.h"
+#include "app/KPHelpBook.h"
+#include "app/KPOnlineService.h"
+#include "app/KPSuggestionSources.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
 #include "app/KPTemplateItem.h"
@@ -15,7 +18,13 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QDesktopServices>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -73,6 +82,11 @@ bool pwSuggestionsOffered()
             QStringLiteral("PredictiveSuggestion"));
 }
 
+bool pwAssistantOffered()
+{
+    return !KPPreferences::isAIDisabled();
+}
+
 bool pwGanttOffered()
 {
     return KPProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("GanttView"));
@@ -96,6 +110,8 @@ QStringList KPPreferencesWindow::sectionIdentifiers()
         ids << pwBusinessId;
     if (pwSuggestionsOffered())
         ids << pwSuggestionsId;
+    if (pwAssistantOffered())
+        ids << assistantSectionId();
     return ids;
 }
 
@@ -160,9 +176,11 @@ KPPreferencesWindow::KPPreferencesWindow(QWidget *parent)
     _general = makeGeneral();
     _business = makeBusiness();
     _suggestions = makeSuggestions();
+    _assistant = makeAssistant();
     _sections->addTab(_general, pwTr("General"));
     _sections->addTab(_business, pwTr("Business"));
     _sections->addTab(_suggestions, pwTr("Suggestions"));
+    _sections->addTab(_assistant, pwTr("Assistant"));
     _general->setToolTip(pwTr("General Settings"));
     _business->setToolTip(pwTr("Business Settings"));
     _suggestions->setToolTip(pwTr("Predictive Suggestions Settings"));
@@ -182,8 +200,16 @@ KPPreferencesWindow::KPPreferencesWindow(QWidget *parent)
             updateNewDocumentActions();
             postUpdate();
         });
+    center.addObserver(this, KPSuggestionSources::SourcesDidChangeNotification, nullptr,
+        [this](const platform::Notification &) {
+            updateSuggestionUI();
+            KPSuggestionSources::shared().synchronize();
+        });
+    center.addObserver(this, KPSuggestionSources::SourcePropertyDidChangeNotification, nullptr,
+        [](const platform::Notification &) { KPSuggestionSources::shared().synchronize(); });
     updateNewDocumentActions();
     setupLanguagePopup();
+    updateSuggestionUI();
     update();
 }
 
@@ -191,7 +217,8 @@ KPPreferencesWindow::~KPPreferencesWindow()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     // Sections taken out of the tab widget are still ours.
-    for (QWidget *section : { _general.data(), _business.data(), _suggestions.data() }) {
+    for (QWidget *section :
+        { _general.data(), _business.data(), _suggestions.data(), _assistant.data() }) {
         if (section && _sections->indexOf(section) < 0)
             delete section;
     }
@@ -250,7 +277,57 @@ QWidget *KPPreferencesWindow::makeGeneral()
     _languagePopup->setObjectName(QStringLiteral("languagePopup"));
     connect(_languagePopup, &QComboBox::activated, this, &KPPreferencesWindow::appLanguageChanged);
     form->addRow(pwTr("Display Language:"), _languagePopup);
+    form->addRow(makeAccount(page));
     return page;
+}
+
+QGroupBox *KPPreferencesWindow::makeAccount(QWidget *page)
+{
+    _account = new QGroupBox(page);
+    _account->setObjectName(QStringLiteral("account"));
+    auto *box = new QVBoxLayout(_account);
+    _accountTitle = new QLabel(_account);
+    _accountDetails = new QLabel(_account);
+    _accountDetails->setWordWrap(true);
+    auto *buttons = new QHBoxLayout;
+    _login = new QPushButton(_account);
+    auto *view = new QPushButton(pwTr("Account..."), _account);
+    _online = new QPushButton(pwTr("Online Maps..."), _account);
+    _drive = new QPushButton(pwTr("Drive..."), _account);
+    auto *contact = new QPushButton(pwTr("Contact Us..."), _account);
+    connect(_login, &QPushButton::clicked, this, [this] {
+        KPAccountPreferences::actionAccountLogin(KPOnlineService::shared());
+        postUpdate();
+    });
+    connect(view, &QPushButton::clicked, this,
+        [] { KPAccountPreferences::actionAccountView(KPOnlineService::shared()); });
+    connect(_online, &QPushButton::clicked, this,
+        [] { KPAccountPreferences::actionZentalyOnline(KPOnlineService::shared()); });
+    connect(_drive, &QPushButton::clicked, this,
+        [] { KPAccountPreferences::actionZentalyDrive(KPOnlineService::shared()); });
+    connect(contact, &QPushButton::clicked, this, [] {
+        QDesktopServices::openUrl(QUrl(KPHelpBook::url(QStringLiteral("https://zentaly.org/contact"))));
+    });
+    for (QPushButton *button : { _login, view, _online, _drive, contact })
+        buttons->addWidget(button);
+    box->addWidget(_accountTitle);
+    box->addWidget(_accountDetails);
+    box->addLayout(buttons);
+    return _account;
+}
+
+void KPPreferencesWindow::updateAccount()
+{
+    // Nothing to sign in to without an online service.
+    const KPOnlineService *service = KPOnlineService::shared();
+    _account->setVisible(service != nullptr);
+    if (!service)
+        return;
+    _accountTitle->setText(KPAccountPreferences::appAccountTitle(service));
+    _accountDetails->setText(KPAccountPreferences::appAccountDetails(service));
+    _login->setText(KPAccountPreferences::titleForAccountLogin(service));
+    _online->setVisible(!KPAccountPreferences::hideZentalyOnlineButton(service));
+    _drive->setVisible(!KPAccountPreferences::hideZentalyDriveButton());
 }
 
 QWidget *KPPreferencesWindow::makeBusiness()
@@ -308,7 +385,220 @@ QWidget *KPPreferencesWindow::makeSuggestions()
             pwDefaults().setBool(KPPreferences::KPActiveSuggestions, on);
     });
     form->addRow(QString(), _activeSuggestions);
+
+    _suggestionTable = new QTableWidget(0, 2, page);
+    _suggestionTable->setObjectName(QStringLiteral("suggestionTableView"));
+    _suggestionTable->horizontalHeader()->hide();
+    _suggestionTable->verticalHeader()->hide();
+    _suggestionTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    _suggestionTable->horizontalHeader()->setStretchLastSection(true);
+    _suggestionTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _suggestionTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    _suggestionTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(_suggestionTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (_updating || item->column() != 0)
+            return;
+        const bool shown = item->checkState() == Qt::Checked;
+        const auto &sources = KPSuggestionSources::shared().suggestionSources();
+        if (item->row() < sources.size() && sources[item->row()].enable() != shown)
+            suggestionCheckClicked(item->row());
+    });
+    connect(_suggestionTable, &QTableWidget::itemSelectionChanged, this,
+        &KPPreferencesWindow::updateActionButtons);
+    form->addRow(_suggestionTable);
+
+    auto *buttons = new QHBoxLayout;
+    _addSuggestion = new QToolButton(page);
+    _addSuggestion->setObjectName(QStringLiteral("addSuggestion"));
+    _addSuggestion->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    _addSuggestion->setText(QStringLiteral("+"));
+    _addSuggestion->setPopupMode(QToolButton::InstantPopup);
+    auto *addMenu = new QMenu(_addSuggestion);
+    connect(addMenu, &QMenu::aboutToShow, this, [this, addMenu] {
+        addMenu->clear();
+        for (const QString &type : KPSuggestionSources::shared().addableTypes()) {
+            QAction *item = addMenu->addAction(KPSuggestionSources::nameForType(type));
+            item->setData(type);
+            item->setProperty("tag", 550);
+            connect(item, &QAction::triggered, this, [this, type] { addSuggestion(type); });
+        }
+    });
+    _addSuggestion->setMenu(addMenu);
+    _delSuggestion = new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), QString(), page);
+    _delSuggestion->setObjectName(QStringLiteral("delSuggestion"));
+    _delSuggestion->setToolTip(pwTr("Remove"));
+    connect(_delSuggestion, &QPushButton::clicked, this, &KPPreferencesWindow::deleteSelectedSuggestion);
+    _editSuggestion = new QPushButton(pwTr("Edit..."), page);
+    _editSuggestion->setObjectName(QStringLiteral("editSuggestion"));
+    connect(_editSuggestion, &QPushButton::clicked, this, &KPPreferencesWindow::editSelectedSuggestion);
+    buttons->addWidget(_addSuggestion);
+    buttons->addWidget(_delSuggestion);
+    buttons->addWidget(_editSuggestion);
+    buttons->addStretch();
+    form->addRow(buttons);
     return page;
+}
+
+QWidget *KPPreferencesWindow::makeAssistant()
+{
+    auto *page = new QWidget;
+    page->setObjectName(assistantSectionId());
+    auto *form = new QFormLayout(page);
+    _ownAIKeyUsed = new QCheckBox(pwTr("Use my own assistant key"), page);
+    _ownAIKeyUsed->setObjectName(QStringLiteral("ownAIKeyUsed"));
+    connect(_ownAIKeyUsed, &QCheckBox::toggled, this, [this](bool on) {
+        if (!_updating)
+            KPPreferences::setOwnAIKeyUsed(on);
+    });
+    form->addRow(QString(), _ownAIKeyUsed);
+    auto *row = new QHBoxLayout;
+    _keySecure = new QLineEdit(page);
+    _keySecure->setObjectName(QStringLiteral("ownAIKeySecurityField"));
+    _keySecure->setEchoMode(QLineEdit::Password);
+    _keyPlain = new QLineEdit(page);
+    _keyPlain->setObjectName(QStringLiteral("ownAIKeyTextField"));
+    _keyPlain->hide();
+    for (QLineEdit *field : { _keySecure, _keyPlain }) {
+        connect(field, &QLineEdit::editingFinished, this, &KPPreferencesWindow::storeShownKey);
+        row->addWidget(field, 1);
+    }
+    auto *toggle = new QPushButton(pwTr("Show"), page);
+    toggle->setObjectName(QStringLiteral("toggleOpenAIAPIKey"));
+    connect(toggle, &QPushButton::clicked, this, &KPPreferencesWindow::toggleOpenAIAPIKey);
+    auto *remove = new QPushButton(pwTr("Remove"), page);
+    remove->setObjectName(QStringLiteral("removeOpenAIAPIKey"));
+    connect(remove, &QPushButton::clicked, this, &KPPreferencesWindow::removeOpenAIAPIKey);
+    row->addWidget(toggle);
+    row->addWidget(remove);
+    form->addRow(pwTr("Assistant key:"), row);
+    return page;
+}
+
+QString KPPreferencesWindow::openAIKeyValue() const
+{
+    if (_sections->indexOf(_assistant) < 0 || _sections->currentWidget() != _assistant)
+        return {};
+    return KPPreferences::openAIKey();
+}
+
+void KPPreferencesWindow::setOpenAIKeyValue(const QString &key)
+{
+    if (!KPPreferences::setOpenAIKey(key))
+        QNRunAlertPanel(pwTr("Assistant key"),
+            pwTr("The key could not be kept: no protected store is available."), pwTr("OK"));
+}
+
+bool KPPreferencesWindow::keyFieldState() const { return !_keyShown; }
+
+void KPPreferencesWindow::storeShownKey()
+{
+    QLineEdit *shown = _keyShown ? _keyPlain : _keySecure;
+    if (_updating || shown->text() == KPPreferences::openAIKey())
+        return;
+    setOpenAIKeyValue(shown->text());
+}
+
+void KPPreferencesWindow::toggleOpenAIAPIKey()
+{
+    QLineEdit *from = _keyShown ? _keyPlain : _keySecure;
+    QLineEdit *to = _keyShown ? _keySecure : _keyPlain;
+    to->setText(from->text());
+    from->hide();
+    to->show();
+    to->setFocus();
+    _keyShown = !_keyShown;
+}
+
+void KPPreferencesWindow::removeOpenAIAPIKey()
+{
+    _keySecure->clear();
+    _keyPlain->clear();
+    setOpenAIKeyValue(QString());
+    KPPreferences::setOwnAIKeyUsed(false);
+    postUpdate();
+}
+
+void KPPreferencesWindow::updateAssistant()
+{
+    _ownAIKeyUsed->setChecked(KPPreferences::ownAIKeyUsed());
+    if (_sections->currentWidget() != _assistant) {
+        // The key stays in its store while nobody looks at it.
+        _keySecure->clear();
+        _keyPlain->clear();
+        if (_keyShown)
+            toggleOpenAIAPIKey();
+        return;
+    }
+    QLineEdit *shown = _keyShown ? _keyPlain : _keySecure;
+    if (!shown->hasFocus())
+        shown->setText(openAIKeyValue());
+}
+
+void KPPreferencesWindow::updateSuggestionUI()
+{
+    const bool updating = _updating;
+    _updating = true;
+    KPSuggestionSources &sources = KPSuggestionSources::shared();
+    const QList<KPSuggestionSource> &list = sources.suggestionSources();
+    _suggestionTable->setRowCount(int(list.size()));
+    for (int row = 0; row < list.size(); ++row) {
+        auto *check = new QTableWidgetItem;
+        check->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable
+            | (sources.canToggleSourceAtIndex(row) ? Qt::ItemIsEnabled : Qt::NoItemFlags));
+        check->setCheckState(list[row].enable() ? Qt::Checked : Qt::Unchecked);
+        _suggestionTable->setItem(row, 0, check);
+        auto *text = new QTableWidgetItem(
+            platform::Bundle::main().localizedString(list[row].name));
+        text->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        _suggestionTable->setItem(row, 1, text);
+    }
+    _updating = updating;
+    updateActionButtons();
+}
+
+void KPPreferencesWindow::updateActionButtons()
+{
+    KPSuggestionSources &sources = KPSuggestionSources::shared();
+    const int row = _suggestionTable->currentRow();
+    const bool selected = !_suggestionTable->selectedItems().isEmpty() && sources.isValidIndex(row);
+    const QString uid = selected ? sources.suggestionSources()[row].uid : QString();
+    _delSuggestion->setEnabled(selected && KPSuggestionSources::canRemoveSource(uid));
+    _editSuggestion->setEnabled(selected && KPSuggestionSources::canEditSource(uid)
+        && sources.hasEditorForType(sources.suggestionSources()[row].type));
+    _addSuggestion->setEnabled(!sources.addableTypes().isEmpty());
+}
+
+void KPPreferencesWindow::suggestionCheckClicked(int row)
+{
+    KPSuggestionSources::shared().toggleSourceAtIndex(row);
+    updateSuggestionUI();
+}
+
+void KPPreferencesWindow::deleteSelectedSuggestion()
+{
+    KPSuggestionSources &sources = KPSuggestionSources::shared();
+    const int row = _suggestionTable->currentRow();
+    if (_suggestionTable->selectedItems().isEmpty() || !sources.isValidIndex(row))
+        return;
+    sources.removeSourceWithUID(sources.suggestionSources()[row].uid);
+}
+
+void KPPreferencesWindow::addSuggestion(const QString &type)
+{
+    KPSuggestionSources &sources = KPSuggestionSources::shared();
+    const int row = _suggestionTable->selectedItems().isEmpty() ? -1 : _suggestionTable->currentRow();
+    const int at = sources.addSourceWithType(type, row);
+    sources.synchronize();
+    _suggestionTable->clearSelection();
+    _suggestionTable->selectRow(at);
+    sources.editSourceAtIndex(at, this);
+}
+
+void KPPreferencesWindow::editSelectedSuggestion()
+{
+    const int row = _suggestionTable->currentRow();
+    if (!_suggestionTable->selectedItems().isEmpty())
+        KPSuggestionSources::shared().editSourceAtIndex(row, this);
 }
 
 void KPPreferencesWindow::showPreferences()
@@ -350,7 +640,13 @@ void KPPreferencesWindow::update()
     if (!suggestions && suggestionsAt >= 0)
         _sections->removeTab(suggestionsAt);
     else if (suggestions && suggestionsAt < 0)
-        _sections->addTab(_suggestions, pwTr("Suggestions"));
+        _sections->insertTab(_sections->indexOf(_business) >= 0 ? 2 : 1, _suggestions, pwTr("Suggestions"));
+    const bool assistant = pwAssistantOffered();
+    const int assistantAt = _sections->indexOf(_assistant);
+    if (!assistant && assistantAt >= 0)
+        _sections->removeTab(assistantAt);
+    else if (assistant && assistantAt < 0)
+        _sections->addTab(_assistant, pwTr("Assistant"));
     const bool gantt = pwGanttOffered();
     const int businessAt = _sections->indexOf(_business);
     if (gantt && businessAt < 0)
@@ -381,6 +677,8 @@ void KPPreferencesWindow::update()
     _defEnd->setTime(defaultEndTime());
     _activeSuggestions->setChecked(pwDefaults().boolValue(KPPreferences::KPActiveSuggestions));
     setupLanguagePopup();
+    updateAccount();
+    updateAssistant();
     _updating = false;
 }
 

@@ -8,6 +8,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -15,8 +19,11 @@ class QTabWidget;
 class QTimeEdit;
 
 // The preferences window: General, Business (while the Gantt chart is
-// enabled) and Suggestions (while suggestions are on) sections over the
-// shell's user defaults. Every change of the defaults, of the profile or of
+// enabled), Suggestions (while suggestions are on) and Assistant (while the
+// assistant is not switched off) sections over the shell's user defaults.
+// The assistant key is read from its protected store only while the
+// Assistant section is shown, and shown in plain text only on request. The
+// online account's controls show only while an online service is installed. Every change of the defaults, of the profile or of
 // the section refreshes it on a later pass of the event loop.
 class KPPreferencesWindow : public QDialog
 {
@@ -69,6 +76,35 @@ public:
     QTabWidget *sections() const { return _sections; }
     QComboBox *newDocumentActionsButton() const { return _newDocActions; }
 
+    // Suggestion sources.
+    QTableWidget *suggestionTableView() const { return _suggestionTable; }
+    QPushButton *deleteSuggestionButton() const { return _delSuggestion; }
+    QPushButton *editSuggestionButton() const { return _editSuggestion; }
+    QToolButton *addSuggestionButton() const { return _addSuggestion; }
+    void updateSuggestionUI();
+    void updateActionButtons();
+    // A click on a source's check box.
+    void suggestionCheckClicked(int row);
+    void deleteSelectedSuggestion();
+    // Adds a source of the kind at the selected row (at the end without
+    // one), selects it and opens its editor.
+    void addSuggestion(const QString &type);
+    void editSelectedSuggestion();
+
+    // The assistant key.
+    static QString assistantSectionId() { return QStringLiteral("ai_tab"); }
+    // The stored key while the Assistant section is shown; empty otherwise,
+    // without reading the store.
+    QString openAIKeyValue() const;
+    void setOpenAIKeyValue(const QString &key);
+    // Whether the key is hidden (the secure field is the visible one).
+    bool keyFieldState() const;
+    void toggleOpenAIAPIKey();
+    void removeOpenAIAPIKey();
+    QLineEdit *ownAIKeySecurityField() const { return _keySecure; }
+    QLineEdit *ownAIKeyTextField() const { return _keyPlain; }
+    QGroupBox *accountBox() const { return _account; }
+
 private:
     void postUpdate();
     void updateNewDocumentActions();
@@ -79,11 +115,17 @@ private:
     QWidget *makeGeneral();
     QWidget *makeBusiness();
     QWidget *makeSuggestions();
+    QWidget *makeAssistant();
+    QGroupBox *makeAccount(QWidget *page);
+    void updateAccount();
+    void updateAssistant();
+    void storeShownKey();
 
     QTabWidget *_sections = nullptr;
     QPointer<QWidget> _general;
     QPointer<QWidget> _business;
     QPointer<QWidget> _suggestions;
+    QPointer<QWidget> _assistant;
     QComboBox *_newDocActions = nullptr;
     QComboBox *_languagePopup = nullptr;
     QComboBox *_skillLevel = nullptr;
@@ -99,6 +141,20 @@ private:
     QTimeEdit *_defStart = nullptr;
     QTimeEdit *_defEnd = nullptr;
     QCheckBox *_activeSuggestions = nullptr;
+    QTableWidget *_suggestionTable = nullptr;
+    QPushButton *_delSuggestion = nullptr;
+    QPushButton *_editSuggestion = nullptr;
+    QToolButton *_addSuggestion = nullptr;
+    QCheckBox *_ownAIKeyUsed = nullptr;
+    QLineEdit *_keySecure = nullptr;
+    QLineEdit *_keyPlain = nullptr;
+    QGroupBox *_account = nullptr;
+    QLabel *_accountTitle = nullptr;
+    QLabel *_accountDetails = nullptr;
+    QPushButton *_login = nullptr;
+    QPushButton *_online = nullptr;
+    QPushButton *_drive = nullptr;
+    bool _keyShown = false;
     bool _updateQueued = false;
     bool _updating = false;
 };

@@ -81,6 +81,7 @@ const QList<ActionSpec> &actionSpecs()
         { "newFromTemplate", "New from &Template", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), "&File" },
         { "openDocument", "&Open...", QKeySequence::Open, "&File" },
         { "importDocument", "&Import...", QKeySequence(), "&File", 8899 },
+        { "openQuickStartDocument", "&Quick Start", QKeySequence(), "&File" },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },
         { "saveDocumentAs", "Save &As...", QKeySequence::SaveAs, "&File" },
         { "printDocument", "&Print...", QKeySequence::Print, "&File" },

@@ -166,6 +166,7 @@ const QList<Entry> &helpEntries()
         { "requestSupport", "&Support Request..." },
         { "gotoOnlineSupport", "Online S&upport" },
         { "gotoHomePage", "Zentaly Home &Page" },
+        { "checkAvailaibleUpdate", "Check for &Updates..." },
         separator,
         { "orderFrontStandardAboutPanel", "&About Zentaly" },
     };

@@ -74,7 +74,7 @@ TEST_F(PreferencesWindowTest, SectionsFollowTheProfileAndTheSuggestionSwitch)
     defaults.setBool(QStringLiteral("suggestions_disabled"), false);
     QCoreApplication::processEvents();
     if (KPProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("PredictiveSuggestion")))
-        EXPECT_EQ(shownSections(window).last(), QStringLiteral("pref-suggestions"));
+        EXPECT_TRUE(shownSections(window).contains(QStringLiteral("pref-suggestions")));
     EXPECT_EQ(shownSections(window), Window::sectionIdentifiers());
 }
 

@@ -72,7 +72,9 @@ const QHash<QString, int> &skippedCommands()
 const QSet<QString> &notRun()
 {
     static const QSet<QString> commands { QStringLiteral("newDocument"),
-        QStringLiteral("openDocument"), QStringLiteral("performClose"), QStringLiteral("terminate"),
+        QStringLiteral("openDocument"), QStringLiteral("openQuickStartDocument"),
+        QStringLiteral("checkAvailaibleUpdate"),
+        QStringLiteral("performClose"), QStringLiteral("terminate"),
         QStringLiteral("saveDocument"), QStringLiteral("saveDocumentAs"),
         QStringLiteral("toggleFullScreenMode"), QStringLiteral("runToolbarCustomizationPalette") };
     return commands;

@@ -3,6 +3,7 @@
 #include "app/KPAppController.h"
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
+#include "app/KPKeychainStore.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
@@ -55,6 +56,18 @@ int main(int argc, char **argv)
     const QCommandLineOption renderOption(QStringLiteral("render-to"),
         QStringLiteral("Paint the window into a PNG file and quit."), QStringLiteral("png"));
     parser.addOption(renderOption);
+    // The desktop's own shortcuts and launcher actions reach the capture
+    // commands through these: there are no global hot keys here.
+    const QList<std::pair<QCommandLineOption, QString>> captureOptions {
+        { QCommandLineOption(QStringLiteral("capture-region"), QStringLiteral("Capture a region of the screen.")),
+            QStringLiteral("captureScreenRegion") },
+        { QCommandLineOption(QStringLiteral("capture-screen"), QStringLiteral("Capture the whole screen.")),
+            QStringLiteral("captureScreen") },
+        { QCommandLineOption(QStringLiteral("capture-text"), QStringLiteral("Capture the clipboard's text.")),
+            QStringLiteral("capturePasteboard") },
+    };
+    for (const auto &[option, command] : captureOptions)
+        parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Documents to open."), QStringLiteral("[file...]"));
     parser.process(application);
 
@@ -65,9 +78,21 @@ int main(int argc, char **argv)
         files.append(QFileInfo(expanded.isEmpty() ? argument : expanded).absoluteFilePath());
     }
     const bool rendering = parser.isSet(renderOption);
+    QString captureCommand;
+    for (const auto &[option, command] : captureOptions) {
+        if (parser.isSet(option))
+            captureCommand = command;
+    }
+    if (!rendering && !captureCommand.isEmpty()
+        && KPInstanceChannel::sendCommand(KPInstanceChannel::defaultName(), captureCommand)
+        && (files.isEmpty() || KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files)))
+        return 0;
     if (!rendering && !files.isEmpty() && KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files))
         return 0;
 
+    // The assistant key's store; it outlives every window that may ask.
+    KPKeychainStore keychain;
+    KPPreferences::setProtectedStore(&keychain);
     MessageBoxAlertPresenter alerts;
     platform::AlertPresenter::setCurrent(&alerts);
     // Made here, so that it goes with its windows before the application does.
@@ -83,6 +108,10 @@ int main(int argc, char **argv)
     if (!rendering) {
         channel.listen(KPInstanceChannel::defaultName());
         QObject::connect(&channel, &KPInstanceChannel::filesReceived, &controller, &KPAppController::openFiles);
+        QObject::connect(&channel, &KPInstanceChannel::commandReceived, &controller, [&controller](const QString &command) {
+            if (!controller.performRemoteCommand(command))
+                std::fprintf(stderr, "zentaly: capturing is not available in this version.\n");
+        });
         QObject::connect(&application, &QGuiApplication::commitDataRequest, &controller, [&controller](QSessionManager &session) {
             if (!controller.applicationShouldTerminate())
                 session.cancel();
@@ -92,6 +121,8 @@ int main(int argc, char **argv)
     controller.applicationWillFinishLaunching();
     controller.openFiles(files);
     controller.applicationDidFinishLaunching();
+    if (!captureCommand.isEmpty() && !controller.performRemoteCommand(captureCommand))
+        std::fprintf(stderr, "zentaly: capturing is not available in this version.\n");
     const int status = rendering ? renderIntoImage(controller, parser.value(renderOption)) : QCoreApplication::exec();
     platform::AlertPresenter::setCurrent(nullptr);
     return status;

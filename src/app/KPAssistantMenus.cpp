@@ -1,0 +1,100 @@
+#include "app/KPAssistantMenus.h"
+
+#include "app/KPOnlineService.h"
+#include "platform/Bundle.h"
+
+#include <QAction>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QMenu>
+
+namespace {
+namespace assistantmenusdetail {
+
+    QJsonObject readCommands(const QString &localization)
+    {
+        QFile file(platform::Bundle::main().resourcePath() + QLatin1Char('/') + localization
+            + QStringLiteral(".lproj/aicommands.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QJsonDocument document = QJsonDocument::fromJson(file.read(1024 * 1024));
+        return document.isObject() ? document.object() : QJsonObject();
+    }
+
+    bool readable(const QString &localization)
+    {
+        return QFile::exists(platform::Bundle::main().resourcePath() + QLatin1Char('/') + localization
+            + QStringLiteral(".lproj/aicommands.json"));
+    }
+
+} // namespace assistantmenusdetail
+} // namespace
+
+using namespace assistantmenusdetail;
+
+void KPAssistantMenus::initAIMenu(QMenu *menu, const QJsonObject &data, const QJsonObject &order)
+{
+    QStringList keys = order.keys();
+    std::sort(keys.begin(), keys.end());
+    QList<QAction *> made;
+    for (const QString &key : keys) {
+        const qsizetype hyphen = key.indexOf(QLatin1Char('-'));
+        const QString name = hyphen < 0 ? key : key.mid(hyphen + 1);
+        if (!data.contains(name) || !data.value(name).isObject())
+            continue;
+        const QJsonObject entry = data.value(name).toObject();
+        if (entry.contains(QStringLiteral("separator"))) {
+            auto *line = new QAction(menu);
+            line->setSeparator(true);
+            made << line;
+            continue;
+        }
+        const QString prompt = entry.value(QStringLiteral("prompt")).toString();
+        if (prompt.isEmpty())
+            continue;
+        if (entry.contains(QStringLiteral("command"))) {
+            auto *item = new QAction(prompt, menu);
+            item->setObjectName(QStringLiteral("performAISuggestion"));
+            item->setData(entry.toVariantMap());
+            made << item;
+        } else {
+            auto *submenu = new QMenu(prompt, menu);
+            initAIMenu(submenu, entry, order.value(key).toObject());
+            made << submenu->menuAction();
+        }
+    }
+    QAction *first = menu->actions().value(0);
+    menu->insertActions(first, made);
+}
+
+void KPAssistantMenus::addAISuggestions2Menu(QMenu *menu)
+{
+    if (!menu || menu->actions().size() > 1)
+        return;
+    menu->clear();
+    const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
+    const QJsonObject data = readCommands(readable(language) ? language : QStringLiteral("en"));
+    const QJsonObject order = readCommands(QStringLiteral("Base"));
+    if (data.isEmpty() || order.isEmpty())
+        return;
+    initAIMenu(menu, data, order);
+}
+
+void KPAssistantMenus::initAISuggestionsMenu(QMenu *menu)
+{
+    if (!menu)
+        return;
+    for (QAction *item : menu->actions()) {
+        if (item->property("tag").toInt() != 3010)
+            continue;
+        if (!item->menu())
+            item->setMenu(new QMenu(item->text(), menu));
+        if (item->menu()->actions().size() <= 1)
+            addAISuggestions2Menu(item->menu());
+        const KPOnlineService *online = KPOnlineService::shared();
+        const auto account = online ? online->info() : std::nullopt;
+        item->setVisible(account && account->enableAI);
+        return;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+// The signed-in online account as the shell sees it.
+struct KPOnlineAccountRecord
+{
+    QString customerName;
+    QString userName;
+    QString userEmail;
+    QString zentalyOnlineUrl;
+    bool enableZentalyOnline = false;
+    bool enableAI = false;
+};
+
+// The maker's online services: the account, its sign-in and the addresses
+// with fresh single-use tokens. None exists here, so nothing is installed
+// and the shell hides what needs one (the account controls, the assistant
+// menus); a later issue installs the service.
+class KPOnlineService
+{
+public:
+    virtual ~KPOnlineService() = default;
+
+    virtual bool hasLoggedIn() const = 0;
+    // The login goes through the education portal page.
+    virtual bool useGARLogin() const = 0;
+    virtual std::optional<KPOnlineAccountRecord> info() const = 0;
+    virtual void doLogin() = 0;
+    virtual void doLogout() = 0;
+    // Each request answers false, and never calls the completion, when it
+    // cannot be made; the completion may run on any thread.
+    using URLCompletion = std::function<void(const QUrl &address, const QString &error)>;
+    virtual bool makeAccountProfileURL(URLCompletion completion) = 0;
+    virtual bool makeZentalyOnlineURL(URLCompletion completion) = 0;
+    virtual bool makeZentalyDriveURL(URLCompletion completion) = 0;
+    // Main thread only.
+    virtual void presentError(const QString &error) = 0;
+
+    static KPOnlineService *shared();
+    // Not owned; null removes it.
+    static void install(KPOnlineService *service);
+};
+
+// What the preferences window shows of the account and how its buttons act.
+namespace KPAccountPreferences {
+QString appAccountTitle(const KPOnlineService *service);
+QString appAccountDetails(const KPOnlineService *service);
+QString titleForAccountLogin(const KPOnlineService *service);
+bool hideZentalyOnlineButton(const KPOnlineService *service);
+inline bool hideZentalyDriveButton() { return true; }
+void actionAccountLogin(KPOnlineService *service);
+void actionAccountView(KPOnlineService *service);
+void actionZentalyOnline(KPOnlineService *service);
+void actionZentalyDrive(KPOnlineService *service);
+// Opens an answered address, or hands the error to the service, on the
+// main thread whatever thread the answer came on.
+KPOnlineService::URLCompletion openAnsweredAddress(KPOnlineService *service);
+// How an address is opened; the desktop's handler by default.
+void setAddressOpener(std::function<bool(const QUrl &)> opener);
+}
