@@ -9,10 +9,14 @@
 #include "core/CLNumber.h"
 #include "core/CLString.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <regex.h>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 
 namespace {
@@ -74,8 +78,102 @@ CLFileWrapper *CLFileWrapper::autorelease()
     return this;
 }
 
+namespace {
+namespace filewrappernames {
+
+    // Children are kept under their names, so a name a folder has no key for
+    // belongs to no child unless some child's name differs from its key
+    // (renamed after adding, or numbered apart from a namesake). Each folder
+    // looked up by a missing name remembers those differing names, so that
+    // adding part after part to a large folder is not a walk of the folder
+    // per part; a rename anywhere or another child count forgets them.
+    std::atomic<unsigned long> renames { 0 };
+
+    struct Differing
+    {
+        unsigned long renames = 0;
+        size_t count = 0;
+        std::unordered_set<std::string> names;
+    };
+
+    // Never destroyed: folders may still go away while statics are torn down.
+    std::mutex &lockOf()
+    {
+        static auto *made = new std::mutex;
+        return *made;
+    }
+
+    std::unordered_map<const CLFileWrapper *, Differing> &folders()
+    {
+        static auto *made = new std::unordered_map<const CLFileWrapper *, Differing>;
+        return *made;
+    }
+
+    void noteRename(CLString *before, CLString *after)
+    {
+        if (before && before != after && !(after && before->isEqualToString(after)))
+            renames.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void forget(const CLFileWrapper *folder)
+    {
+        std::lock_guard<std::mutex> locked(lockOf());
+        folders().erase(folder);
+    }
+
+    // Whether a child of the folder goes by that name under another key.
+    bool hasDiffering(const CLFileWrapper *folder, CLMutableDictionary *children, CLString *wanted)
+    {
+        const unsigned long now = renames.load(std::memory_order_relaxed);
+        const size_t count = children->count();
+        {
+            std::lock_guard<std::mutex> locked(lockOf());
+            const auto found = folders().find(folder);
+            if (found != folders().end() && found->second.renames == now && found->second.count == count)
+                return found->second.names.count(wanted->UTF8String()) != 0;
+        }
+        Differing made;
+        made.renames = now;
+        made.count = count;
+        CLArray *keys = children->allKeys();
+        for (size_t i = 0, total = keys->count(); i < total; ++i) {
+            auto *key = static_cast<CLString *>(keys->objectAtIndex(i));
+            auto *child = dynamic_cast<CLFileWrapper *>(children->objectForKey(key));
+            CLString *name = child ? child->filename() : nullptr;
+            if (name && !name->isEqualToString(key))
+                made.names.insert(name->UTF8String());
+        }
+        const bool differing = made.names.count(wanted->UTF8String()) != 0;
+        std::lock_guard<std::mutex> locked(lockOf());
+        folders()[folder] = std::move(made);
+        return differing;
+    }
+
+    // Keeps a folder's differing names current across a change the folder
+    // itself made: a child added (under that key) or removed.
+    void changed(const CLFileWrapper *folder, size_t countBefore, size_t countAfter, CLFileWrapper *added, CLString *key)
+    {
+        std::lock_guard<std::mutex> locked(lockOf());
+        const auto found = folders().find(folder);
+        if (found == folders().end())
+            return;
+        Differing &known = found->second;
+        if (known.renames != renames.load(std::memory_order_relaxed) || known.count != countBefore) {
+            folders().erase(found);
+            return;
+        }
+        known.count = countAfter;
+        CLString *name = added ? added->filename() : nullptr;
+        if (name && key && !name->isEqualToString(key))
+            known.names.insert(name->UTF8String());
+    }
+
+} // namespace filewrappernames
+} // namespace
+
 void CLFileWrapper::dealloc()
 {
+    filewrappernames::forget(this);
     filewrapperdetail::releaseField(_preferredFilename);
     filewrapperdetail::releaseField(_filename);
     filewrapperdetail::releaseField(_metadata);
@@ -156,7 +254,13 @@ CLString *CLFileWrapper::addFileWithPath(cl_string)
 
 void CLFileWrapper::setFilename(cl_string name)
 {
+    CLString *before = filename();
+    if (before)
+        before->retain();
     filewrapperdetail::replaceString(_filename, name);
+    filewrappernames::noteRename(before, filename());
+    if (before)
+        before->release();
 }
 
 CLString *CLFileWrapper::filename()
@@ -166,7 +270,13 @@ CLString *CLFileWrapper::filename()
 
 void CLFileWrapper::setPreferredFilename(cl_string name)
 {
+    CLString *before = filename();
+    if (before)
+        before->retain();
     filewrapperdetail::replaceString(_preferredFilename, name);
+    filewrappernames::noteRename(before, filename());
+    if (before)
+        before->release();
 }
 
 CLString *CLFileWrapper::preferredFilename()
@@ -296,7 +406,9 @@ CLString *CLFileWrapper::addFileWrapper(CLFileWrapper *child)
     _updateIfNeeded();
     CL_PARAM_CHECK(_docs);
     CLString *key = keyForFileWrapper(child);
+    const size_t before = _docs->count();
     _docs->setObjectForKey(child, key);
+    filewrappernames::changed(this, before, _docs->count(), child, key);
     return key;
 }
 
@@ -306,8 +418,11 @@ void CLFileWrapper::removeFileWrapper(CLFileWrapper *child)
     _updateIfNeeded();
     CL_PARAM_CHECK(_docs);
     CLString *key = keyForFileWrapper(child);
-    if (key && _docs->objectForKey(key) == child)
+    if (key && _docs->objectForKey(key) == child) {
+        const size_t before = _docs->count();
         _docs->removeObjectForKey(key);
+        filewrappernames::changed(this, before, _docs->count(), nullptr, nullptr);
+    }
 }
 
 CLMutableDictionary *CLFileWrapper::fileWrappers()
@@ -361,6 +476,8 @@ CLFileWrapper *CLFileWrapper::lookupFilenameRecursively(cl_string name, bool rec
         CLString *keyedName = keyed ? keyed->filename() : nullptr;
         if (keyedName && keyedName->isEqualToString(wanted))
             return keyed;
+        if (!keyed && _docs && !filewrappernames::hasDiffering(this, _docs, wanted))
+            return nullptr;
     }
     CLArray *children = orderedChildren();
     if (!children)

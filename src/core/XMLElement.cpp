@@ -416,7 +416,17 @@ void XMLElement::insertChildAtIndex(XMLNode *child, unsigned int index)
         added = xmlAddChild(static_cast<xmlNodePtr>(_xmlPtr), x);
     }
     CL_PARAM_CHECK_TEXT(added == x, "x == el->_xmlPtr");
-    _reloadChildrenFromXmlPtr();
+    // Only an element went in, so the list of element wrappers takes it at
+    // its place rather than being listed anew: appending to a long list
+    // stays cheap.
+    if (_children && static_cast<CLArray *>(_children) == list && XMLPtrSupport::privatePointer(x) == el) {
+        if (index < _children->count())
+            _children->insertObjectAtIndex(el, index);
+        else
+            _children->addObject(el);
+    } else {
+        _reloadChildrenFromXmlPtr();
+    }
 }
 
 void XMLElement::insertChildrenAtIndex(CLArray *list, unsigned int index)

@@ -461,6 +461,25 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
     EXPECT_EQ(second.str(), "second picture");
 }
 
+// An office suite's .pptx (tests/fixtures/office/libreoffice.fodp converted
+// by LibreOffice: "soffice --headless --convert-to pptx").
+TEST_F(PowerPoint, PresentationMadeByAnOfficeSuiteBecomesItsTree)
+{
+    const fs::path resources = dir / "res";
+    ASSERT_EQ(run(std::string(ZT_FIXTURES) + "/office/libreoffice.pptx", "PPTX", dir / "out.capture", "PPTCAPTURE",
+                  { { "powerpoint-bullets-branches", "1" }, { "OutputResourcesFilePath", resources.c_str() } }),
+        "");
+    // Its slides hold plain text boxes, not placeholders: the first text
+    // names the slide, the bulleted box comes back as a note, the picture
+    // as a file beside the map.
+    EXPECT_EQ(captured(),
+        (std::vector<std::string> { "Garden notes=1",
+            "  Beans link=attacment>file://" + resources.string() + "/image1.png notes=0", "numbering=0" }));
+    ASSERT_EQ(noteTexts().size(), 1u);
+    EXPECT_NE(noteTexts()[0].find("Vegetables"), std::string::npos) << noteTexts()[0];
+    EXPECT_TRUE(fs::exists(resources / "image1.png"));
+}
+
 TEST_F(PowerPoint, FailuresEndTheRunWithAnError)
 {
     // No branches at all: an error, never an empty presentation reported as done.

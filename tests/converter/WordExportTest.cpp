@@ -162,18 +162,27 @@ TEST_F(WordExport, HeadingsReplaceTheSampleContentBetweenTheMarkers)
 {
     ASSERT_EQ(run(), "");
     EXPECT_EQ(facts("type"), Lines { "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml" });
-    // The title page stays; every exported branch gets a heading followed by
-    // one empty paragraph; the excluded branch is left out.
+    // The shipped template has no title page of its own, so the map's root
+    // opens the document (a Word import then finds the map's own root);
+    // every exported branch gets a heading followed by one empty paragraph;
+    // the excluded branch is left out.
     EXPECT_EQ(facts("p"),
-        (Lines { "Title [Title]", "- ", "Title Root", "- ", "Heading1 A", "- ", "Heading2 A1", "- ", "Heading3 A1a", "- ",
-            "Heading1 B", "- " }));
+        (Lines { "Title Root", "- ", "Heading1 A", "- ", "Heading2 A1", "- ", "Heading3 A1a", "- ", "Heading1 B", "- " }));
     EXPECT_EQ(facts("x"), Lines { "w:sectPr" });
 }
 
-TEST_F(WordExport, WithoutTheTitlePageTheBranchesStartAtTheTop)
+TEST_F(WordExport, ATemplatesTitlePageStaysUnlessLeftOut)
 {
-    ASSERT_EQ(run({ { "msword-include_title_page", "0" } }), "");
-    const Lines paragraphs = facts("p");
+    const std::string withCover = "<w:p><w:r><w:t>Cover</w:t></w:r></w:p><w:p><w:r><w:t>%CONTENT_START%</w:t></w:r></w:p>"
+                                  "<w:p><w:r><w:t>sample</w:t></w:r></w:p><w:p><w:r><w:t>%CONTENT_END%</w:t></w:r></w:p>";
+    ASSERT_EQ(run({}, writeTemplate(withCover)), "");
+    Lines paragraphs = facts("p");
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0], "- Cover");
+    EXPECT_EQ(paragraphs[1], "Title Root");
+
+    ASSERT_EQ(run({ { "msword-include_title_page", "0" } }, writeTemplate(withCover)), "");
+    paragraphs = facts("p");
     ASSERT_FALSE(paragraphs.empty());
     EXPECT_EQ(paragraphs.front(), "Title Root");
 }
@@ -249,16 +258,16 @@ TEST_F(WordExport, RootChoiceFiltersAndHeadingLevels)
     // A title names a root branch; a uid below the roots makes its level the base.
     ASSERT_EQ(run({ { "RootBranchToExport", "Second" } }), "");
     Lines paragraphs = facts("p");
-    ASSERT_GE(paragraphs.size(), 28u);
-    EXPECT_EQ(paragraphs[2], "Title Second");
-    EXPECT_EQ(paragraphs[4], "Heading1 D0");
+    ASSERT_GE(paragraphs.size(), 26u);
+    EXPECT_EQ(paragraphs[0], "Title Second");
+    EXPECT_EQ(paragraphs[2], "Heading1 D0");
     EXPECT_EQ(paragraphs[paragraphs.size() - 2], "Heading9 D12");
 
     KPCvtSetPropertyStr(context, "RootBranchToExport", deepUid.c_str());
     ASSERT_EQ(run(), "");
     paragraphs = facts("p");
-    EXPECT_EQ(paragraphs[2], "Title D0");
-    EXPECT_EQ(paragraphs[4], "Heading1 D1");
+    EXPECT_EQ(paragraphs[0], "Title D0");
+    EXPECT_EQ(paragraphs[2], "Heading1 D1");
 
     // A filter takes exactly the listed branches whose parents are taken.
     mapScript() = [](MMDocument *document) {
@@ -277,7 +286,7 @@ TEST_F(WordExport, RootChoiceFiltersAndHeadingLevels)
         KPCvtSetPropertyStrWithIndex(context, "FilteredBranchesToExport",
             uint32_t(KPCvtGetPropertyCount(context, "FilteredBranchesToExport")), uid);
     ASSERT_EQ(run(), "");
-    EXPECT_EQ(facts("p"), (Lines { "Title [Title]", "- ", "Title Root", "- ", "Heading1 A", "- ", "Heading2 A1", "- " }));
+    EXPECT_EQ(facts("p"), (Lines { "Title Root", "- ", "Heading1 A", "- ", "Heading2 A1", "- " }));
 
     KPCvtSetPropertyStr(context, "RootBranchToExport", "no such branch");
     EXPECT_EQ(run(), "No root branch to export");
@@ -322,8 +331,8 @@ TEST_F(WordExport, PreRenderedTableOfContentsListsHeadingsUpToTheLimit)
     // listed heading's bookmark is named after id 13.
     EXPECT_EQ(facts("toc"), (Lines { "_Toc4400013", "_Toc4400014", "_Toc4400015" }));
     const Lines paragraphs = facts("p");
-    ASSERT_GE(paragraphs.size(), 9u);
-    EXPECT_EQ(Lines(paragraphs.begin() + 2, paragraphs.begin() + 9),
+    ASSERT_GE(paragraphs.size(), 7u);
+    EXPECT_EQ(Lines(paragraphs.begin(), paragraphs.begin() + 7),
         (Lines { "Title Root", "TOC1 A", "TOC2 A1", "TOC1 B", "- ", "- ", "- " }));
     EXPECT_EQ(facts("update"), Lines { "true" });
     // The headings carry the bookmarks the entries link to.
@@ -337,8 +346,8 @@ TEST_F(WordExport, FieldTableOfContentsIsLeftForWordToFill)
     ASSERT_EQ(run({ { "msword-table_of_contents_autoupdate", "1" } }), "");
     EXPECT_TRUE(facts("toc").empty());
     const Lines paragraphs = facts("p");
-    ASSERT_GE(paragraphs.size(), 5u);
-    EXPECT_EQ(Lines(paragraphs.begin() + 2, paragraphs.begin() + 5), (Lines { "Title Root", "TOC1 ", "- " }));
+    ASSERT_GE(paragraphs.size(), 3u);
+    EXPECT_EQ(Lines(paragraphs.begin(), paragraphs.begin() + 3), (Lines { "Title Root", "TOC1 ", "- " }));
     EXPECT_EQ(facts("update"), Lines { "true" });
 }
 
@@ -352,8 +361,8 @@ TEST_F(WordExport, TemplateWithoutHeadingStylesStillGetsThePageBreakAndUpdate)
     ASSERT_EQ(run({ { "msword-table_of_contents", "1" } }, tmpl), "");
     EXPECT_TRUE(facts("toc").empty());
     const Lines paragraphs = facts("p");
-    ASSERT_GE(paragraphs.size(), 6u);
-    EXPECT_EQ(Lines(paragraphs.begin() + 2, paragraphs.begin() + 6), (Lines { "Hoofdtitel Root", "- ", "- ", "Kop1 A" }));
+    ASSERT_GE(paragraphs.size(), 4u);
+    EXPECT_EQ(Lines(paragraphs.begin(), paragraphs.begin() + 4), (Lines { "Hoofdtitel Root", "- ", "- ", "Kop1 A" }));
     EXPECT_EQ(facts("update"), Lines { "true" });
 }
 
@@ -424,9 +433,9 @@ TEST_F(WordExport, RichTextNotesBecomeParagraphsAndHtmlNotesChunks)
     };
     ASSERT_EQ(run({ { "msword-branch-textnotes", "1" } }), "");
     const Lines paragraphs = facts("p");
-    ASSERT_GE(paragraphs.size(), 6u);
-    EXPECT_EQ(paragraphs[4], "Heading1 A");
-    EXPECT_EQ(paragraphs[5].substr(paragraphs[5].find(' ') + 1), "Hello note");
+    ASSERT_GE(paragraphs.size(), 4u);
+    EXPECT_EQ(paragraphs[2], "Heading1 A");
+    EXPECT_EQ(paragraphs[3].substr(paragraphs[3].find(' ') + 1), "Hello note");
     EXPECT_EQ(facts("x"), (Lines { "w:altChunk", "w:sectPr" }));
     EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
 }
@@ -450,8 +459,8 @@ TEST_F(WordExport, ConnectionsReferToExportedBranchesOnly)
     };
     ASSERT_EQ(run({ { "msword-branch-connections", "1" } }), "");
     const Lines paragraphs = facts("p");
-    ASSERT_GE(paragraphs.size(), 7u);
-    EXPECT_EQ(Lines(paragraphs.begin() + 4, paragraphs.begin() + 7), (Lines { "Heading1 A", "- See B", "Heading1 B" }));
+    ASSERT_GE(paragraphs.size(), 5u);
+    EXPECT_EQ(Lines(paragraphs.begin() + 2, paragraphs.begin() + 5), (Lines { "Heading1 A", "- See B", "Heading1 B" }));
     const Lines marks = facts("bookmark");
     EXPECT_NE(std::find_if(marks.begin(), marks.end(), [](const std::string &m) { return m.rfind("_ZT3BC_0_0_0_0_b_", 0) == 0; }),
         marks.end());

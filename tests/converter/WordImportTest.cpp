@@ -278,6 +278,21 @@ TEST_F(WordImport, DocumentMadeByAnotherProgramBecomesItsTree)
     EXPECT_NE(table.find("\\lastrow \\row"), std::string::npos) << table;
 }
 
+// An office suite's .docx (tests/fixtures/office/libreoffice.fodt converted
+// by LibreOffice: "soffice --headless --convert-to docx").
+TEST_F(WordImport, DocumentMadeByAnOfficeSuiteBecomesItsTree)
+{
+    ASSERT_EQ(run(std::string(ZT_FIXTURES) + "/office/libreoffice.docx"), "");
+    const Imported map = imported();
+    EXPECT_EQ(map.tree,
+        "'Garden'\n"
+        "  'Vegetables' note[rtf]\n"
+        "    'Beans' picture\n"
+        "    'Peas'\n"
+        "  'Flowers' note[rtf]\n");
+    EXPECT_NE(map.notes.at("Flowers").find("Roses need sun."), std::string::npos) << map.notes.at("Flowers");
+}
+
 TEST_F(WordImport, HeadingsTitlesAndDefaults)
 {
     struct Case
@@ -675,12 +690,11 @@ TEST_F(WordImport, MapWithEveryKindOfContentComesBackFromWord)
 
     ASSERT_EQ(run(word), "");
     const Imported map = imported();
-    // Differences by design: uids are new; the template's cover-page title
-    // is a root of its own; a web link shows, and so comes back titled with,
-    // its address; an attached picture comes back as a file in the map
-    // titled with its kind; the floating picture comes back untitled.
+    // Differences by design: uids are new; a web link shows, and so comes
+    // back titled with, its address; an attached picture comes back as a
+    // file in the map titled with its kind; the floating picture comes back
+    // untitled.
     EXPECT_EQ(map.tree,
-        "'[Title]'\n"
         "'Trip'\n"
         "  'Alpha' note[rtf] comment 'Check\nthis' picture icon flag link 'http://example.com/x' web "
         "http://example.com/x link 'picture' file local:pic00003.png see 'Beta' start Y2024/5/17 end Y2024/5/20 "
@@ -710,6 +724,52 @@ TEST_F(WordImport, MapWithEveryKindOfContentComesBackFromWord)
     EXPECT_NE(facts.find("pictures 4\n"), std::string::npos) << facts;
     EXPECT_NE(facts.find("bookmark _ZT3BP_100_100_"), std::string::npos) << facts;
     EXPECT_NE(facts.find("bookmark _ZT3AT_web_"), std::string::npos) << facts;
+}
+
+// Another program's reading of the same document: pandoc finds the map's
+// title, its headings at their levels and every picture python-docx finds.
+TEST_F(WordImport, PandocReadsTheHeadingsAndPictures)
+{
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pandoc is not installed";
+    const std::string word = dir / "outside.docx";
+    ASSERT_EQ(exportContentMap(dir / "", word), "");
+    const std::string command = "pandoc -f docx -t json '" + word + "' | python3 '" + std::string(ZT_FIXTURES)
+        + "/office/pandoc_reader.py' 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string facts;
+    char line[4096];
+    while (fgets(line, sizeof line, pipe))
+        facts += line;
+    EXPECT_EQ(pclose(pipe), 0) << facts;
+    EXPECT_EQ(facts,
+        "title Trip\n"
+        "heading 1 Alpha\n"
+        "heading 1 Beta\n"
+        "heading 2 Beta one\n"
+        "pictures 4\n");
+}
+
+// An office suite opens our document and shows its title and headings.
+TEST_F(WordImport, AcceptedByAnOfficeSuite)
+{
+    if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string word = dir / "suite.docx";
+    ASSERT_EQ(exportContentMap(dir / "", word), "");
+    const std::string convert = "cd '" + dir.path + "' && HOME='" + dir.path
+        + "' libreoffice --headless --convert-to pdf --outdir '" + dir.path + "' '" + word + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    FILE *pipe = popen(("pdftotext '" + (dir / "suite.pdf") + "' - 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string shown;
+    char buffer[512];
+    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
+        shown.append(buffer, read);
+    pclose(pipe);
+    for (const char *title : { "Trip", "Alpha", "Beta one", "Hello note" })
+        EXPECT_NE(shown.find(title), std::string::npos) << title << "\n" << shown;
 }
 
 } // namespace wordimporttest

@@ -61,6 +61,30 @@ TEST(FileWrapperTest, UniqueKeysFromPreferredNames)
     EXPECT_EQ(wrappertest::contents(dir->lookupFilename("a1.png")), "2");
 }
 
+// A name no key has is looked up without walking the folder, yet a child
+// named apart from its key, before or after the folder was first asked, or
+// renamed after adding, is still found by its name.
+TEST(FileWrapperTest, NamesApartFromKeysAreFound)
+{
+    PoolScope pool;
+    CLFileWrapper *dir = wrappertest::directory();
+    CLFileWrapper *renamed = wrappertest::file("1", "a.txt");
+    dir->addFileWrapper(renamed);
+    EXPECT_EQ(dir->lookupFilename("z.txt"), nullptr);
+
+    CLFileWrapper *apart = wrappertest::file("2", "y.txt");
+    apart->setFilename("z.txt");
+    dir->addFileWrapper(apart);
+    EXPECT_EQ(dir->lookupFilename("z.txt"), apart);
+    EXPECT_EQ(dir->lookupFilename("q.txt"), nullptr);
+
+    renamed->setFilename("b.txt");
+    EXPECT_EQ(dir->lookupFilename("b.txt"), renamed);
+    EXPECT_EQ(dir->lookupFilename("a.txt"), nullptr);
+    dir->removeFileWrapper(apart);
+    EXPECT_EQ(dir->lookupFilename("z.txt"), nullptr);
+}
+
 TEST(FileWrapperTest, PathsAndLookups)
 {
     PoolScope pool;

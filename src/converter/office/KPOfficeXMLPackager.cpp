@@ -24,8 +24,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 const char *const KPOfficeXMLContentTypesPath = "[Content_Types].xml";
 
@@ -89,6 +92,156 @@ XMLElement *appendEntry(XMLElement *root, const char *name, const char *firstAtt
     root->addChild(entry);
     return entry;
 }
+
+const char kEntryIndexKey[] = "entryIndex";
+
+// The entries of the content-types part or of one relationships part by the
+// values a package that grows part by part looks up for each part it adds, so
+// adding a part never rescans the list. Additions made here keep it current;
+// any other edit of the list shows as another root or child count and makes it
+// rebuild itself, and a hit is checked against its element before it is used.
+class EntryIndex : public CLObject
+{
+public:
+    static EntryIndex *alloc() { return new EntryIndex(); }
+
+    // The index of the part's root element, current with the list.
+    static EntryIndex *of(XMLDocument *part, XMLElement *root, bool relationships)
+    {
+        CLMutableDictionary *info = part->userInfo();
+        auto *index = dynamic_cast<EntryIndex *>(info->objectForKey(kEntryIndexKey));
+        if (!index) {
+            index = EntryIndex::alloc();
+            index->init();
+            index->_relationships = relationships;
+            info->setObjectForKey(index, CLString::stringWithUTF8String(kEntryIndexKey));
+            index->release();
+        }
+        if (index->_root.get() != root || root->childCount() != index->_count)
+            index->rebuild(root);
+        return index;
+    }
+
+    // The first entry under that key: a part name or an extension for the
+    // content types, type and target for relationships.
+    XMLElement *find(const std::string &key)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto found = _entries.find(key);
+            if (found == _entries.end())
+                return nullptr;
+            XMLElement *entry = found->second.get();
+            if (entry->parent() == _root.get() && keyOf(entry) == key)
+                return entry;
+            rebuild(_root.get());
+        }
+        return nullptr;
+    }
+
+    // Records an entry just appended to the indexed root.
+    void added(XMLElement *entry)
+    {
+        _entries.emplace(keyOf(entry), CLRef<XMLElement>::retaining(entry));
+        _count = _root->childCount();
+        if (!_relationships && textOfAttribute(entry, "PartName").size())
+            countNumber(entry, +1);
+    }
+
+    // Records a new content type of an override already indexed.
+    void retyped(XMLElement *entry, const std::string &oldType)
+    {
+        forEachNumbered(oldType, entry, -1);
+        forEachNumbered(textOfAttribute(entry, "ContentType"), entry, +1);
+    }
+
+    // The largest number after a stem of that many characters in the file
+    // names of the overrides of that type; 0 without any.
+    int largestNumber(const std::string &type, size_t stemLength)
+    {
+        const auto key = std::make_pair(type, stemLength);
+        auto found = _numbers.find(key);
+        if (found == _numbers.end()) {
+            found = _numbers.emplace(key, std::multiset<int>()).first;
+            CLArray *children = _root->children();
+            for (size_t i = 0; i < children->count(); ++i) {
+                auto *entry = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
+                if (entry && isOverride(entry) && textOfAttribute(entry, "ContentType") == type)
+                    found->second.insert(numberOf(entry, stemLength));
+            }
+        }
+        return found->second.empty() ? 0 : std::max(0, *found->second.rbegin());
+    }
+
+private:
+    static std::string textOfAttribute(XMLElement *entry, const char *name)
+    {
+        CLString *value = entry->stringValueForAttributeName(name);
+        return value ? std::string(value->UTF8String()) : std::string();
+    }
+
+    static bool isOverride(XMLElement *entry)
+    {
+        CLString *name = entry->name();
+        return name && name->isEqualToString("Override");
+    }
+
+    static int numberOf(XMLElement *entry, size_t stemLength)
+    {
+        CLString *path = entry->stringValueForAttributeName("PartName");
+        const std::string name
+            = path ? std::string(path->lastPathComponent()->stringByDeletingPathExtension()->UTF8String()) : std::string();
+        return name.size() > stemLength ? std::atoi(name.c_str() + stemLength) : 0;
+    }
+
+    std::string keyOf(XMLElement *entry) const
+    {
+        if (_relationships)
+            return textOfAttribute(entry, "Type") + '\n' + textOfAttribute(entry, "Target");
+        if (isOverride(entry))
+            return "O" + textOfAttribute(entry, "PartName");
+        CLString *name = entry->name();
+        return name && name->isEqualToString("Default") ? "D" + textOfAttribute(entry, "Extension") : std::string();
+    }
+
+    void countNumber(XMLElement *entry, int change) { forEachNumbered(textOfAttribute(entry, "ContentType"), entry, change); }
+
+    void forEachNumbered(const std::string &type, XMLElement *entry, int change)
+    {
+        for (auto &[key, numbers] : _numbers) {
+            if (key.first != type)
+                continue;
+            const int number = numberOf(entry, key.second);
+            if (change > 0) {
+                numbers.insert(number);
+            } else if (auto one = numbers.find(number); one != numbers.end()) {
+                numbers.erase(one);
+            }
+        }
+    }
+
+    void rebuild(XMLElement *root)
+    {
+        _root = CLRef<XMLElement>::retaining(root);
+        _entries.clear();
+        _numbers.clear();
+        CLArray *children = root->children();
+        for (size_t i = 0; i < children->count(); ++i) {
+            auto *entry = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
+            if (!entry)
+                continue;
+            std::string key = keyOf(entry);
+            if (key.size() > 1)
+                _entries.emplace(std::move(key), CLRef<XMLElement>::retaining(entry));
+        }
+        _count = root->childCount();
+    }
+
+    bool _relationships = false;
+    CLRef<XMLElement> _root;
+    unsigned int _count = 0;
+    std::unordered_map<std::string, CLRef<XMLElement>> _entries;
+    std::map<std::pair<std::string, size_t>, std::multiset<int>> _numbers;
+};
 
 // Every regular file of a tree with its path from the top ("/word/media/a.png").
 template <typename Visit> void walkFiles(CLFileWrapper *folder, const std::string &prefix, Visit &&visit)
@@ -171,6 +324,30 @@ XMLElement *KPOfficeXMLPackager::contentTypesRoot()
     return root;
 }
 
+namespace {
+
+EntryIndex *contentTypesIndex(KPOfficeXMLPackager *packager, XMLElement *root)
+{
+    return EntryIndex::of(packager->documentAtPath(KPOfficeXMLContentTypesPath), root, false);
+}
+
+// Sets the type of a path's override, or adds one when allowed.
+void setOverride(KPOfficeXMLPackager *packager, XMLElement *root, const std::string &path, const std::string &type,
+    bool add)
+{
+    EntryIndex *index = contentTypesIndex(packager, root);
+    if (XMLElement *entry = index->find("O" + path)) {
+        CLString *old = entry->stringValueForAttributeName("ContentType");
+        const std::string oldType = old ? std::string(old->UTF8String()) : std::string();
+        entry->setStringValueForAttributeName(type, "ContentType");
+        index->retyped(entry, oldType);
+    } else if (add) {
+        index->added(appendEntry(root, "Override", "PartName", path, type));
+    }
+}
+
+} // namespace
+
 XMLDocument *KPOfficeXMLPackager::documentAtPathOfficeType(
     cl_string path, cl_string officeType, bool registerType, CLData *contents)
 {
@@ -198,12 +375,7 @@ XMLDocument *KPOfficeXMLPackager::documentAtPathOfficeType(
     }
     XMLDocument *part = documentAtPathDefaultContents(path, contents);
     CL_PARAM_CHECK_TEXT(part, "doc");
-    const std::string full = completedType(type);
-    XMLElement *root = contentTypesRoot();
-    if (XMLElement *entry = firstWithAttribute(root, "Override", "PartName", textOf(path)))
-        entry->setStringValueForAttributeName(full, "ContentType");
-    else if (registerType)
-        appendEntry(root, "Override", "PartName", textOf(path), full);
+    setOverride(this, contentTypesRoot(), textOf(path), completedType(type), registerType);
     return part;
 }
 
@@ -267,17 +439,14 @@ CLString *KPOfficeXMLPackager::addRelationshipDocumentTargetMode(
     const std::string fullType
         = shortOrFull.rfind("http:", 0) == 0 ? shortOrFull : kRelationshipPrefix + shortOrFull;
     const std::string wantedTarget = textOf(target);
-    CLArray *relationships = root->elementsForName("Relationship");
-    for (size_t i = 0; i < relationships->count(); ++i) {
-        auto *relationship = static_cast<XMLElement *>(relationships->objectAtIndex(i));
-        if (textOf(relationship->stringValueForAttributeName("Target")) == wantedTarget
-            && textOf(relationship->stringValueForAttributeName("Type")) == fullType)
-            return relationship->stringValueForAttributeName("Id");
-    }
+    EntryIndex *index = EntryIndex::of(rels, root, true);
+    if (XMLElement *relationship = index->find(fullType + '\n' + wantedTarget))
+        return relationship->stringValueForAttributeName("Id");
     long last = 0;
     if (auto *kept = dynamic_cast<CLNumber *>(rels->userInfo()->objectForKey(kLastRelationshipId))) {
         last = kept->longValue();
     } else {
+        CLArray *relationships = root->elementsForName("Relationship");
         last = static_cast<long>(relationships->count());
         for (size_t i = 0; i < relationships->count(); ++i) {
             const std::string id
@@ -297,6 +466,7 @@ CLString *KPOfficeXMLPackager::addRelationshipDocumentTargetMode(
     if (!mode.empty() && lowercase(mode) != "internal")
         relationship->setStringValueForAttributeName(mode, "TargetMode");
     root->addChild(relationship);
+    index->added(relationship);
     return id;
 }
 
@@ -330,35 +500,28 @@ CLArray *KPOfficeXMLPackager::relationshipForDocumentWithType(XMLDocument *part,
 void KPOfficeXMLPackager::addExtensionContentType(cl_string extension, cl_string contentType)
 {
     XMLElement *root = contentTypesRoot();
-    if (XMLElement *entry = firstWithAttribute(root, "Default", "Extension", textOf(extension)))
+    EntryIndex *index = contentTypesIndex(this, root);
+    if (XMLElement *entry = index->find("D" + textOf(extension)))
         entry->setStringValueForAttributeName(contentType, "ContentType");
     else
-        appendEntry(root, "Default", "Extension", textOf(extension), textOf(contentType));
+        index->added(appendEntry(root, "Default", "Extension", textOf(extension), textOf(contentType)));
 }
 
 void KPOfficeXMLPackager::setContentTypeForPath(cl_string contentType, cl_string path)
 {
-    XMLElement *root = contentTypesRoot();
-    if (XMLElement *entry = firstWithAttribute(root, "Override", "PartName", textOf(path)))
-        entry->setStringValueForAttributeName(contentType, "ContentType");
-    else
-        appendEntry(root, "Override", "PartName", textOf(path), textOf(contentType));
+    setOverride(this, contentTypesRoot(), textOf(path), textOf(contentType), true);
 }
 
 CLString *KPOfficeXMLPackager::contentTypeForPath(cl_string path)
 {
-    XMLElement *root = contentTypesRoot();
-    const std::string wanted = textOf(path);
-    CLArray *children = root->children();
-    for (size_t i = 0; i < children->count(); ++i) {
-        auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
-        CLString *name = child ? child->stringValueForAttributeName("PartName") : nullptr;
-        if (name && wanted == name->UTF8String()) {
-            CLString *type = child->stringValueForAttributeName("ContentType");
-            return type ? CLString::stringWithString(type) : nullptr;
-        }
-    }
-    return nullptr;
+    XMLElement *entry = contentTypesIndex(this, contentTypesRoot())->find("O" + textOf(path));
+    CLString *type = entry ? entry->stringValueForAttributeName("ContentType") : nullptr;
+    return type ? CLString::stringWithString(type) : nullptr;
+}
+
+int KPOfficeXMLPackager::largestPartNumberOfType(cl_string contentType, size_t stemLength)
+{
+    return contentTypesIndex(this, contentTypesRoot())->largestNumber(completedType(textOf(contentType)), stemLength);
 }
 
 const char *KPOfficeXMLPackager::contentTypeForExtension(cl_string extension)

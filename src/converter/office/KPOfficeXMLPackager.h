@@ -73,6 +73,10 @@ protected:
     // Raises a converter error whose text names this packager's format.
     [[noreturn]] void raiseForFormat(const char *message);
     XMLDocument *propertiesPart(bool core);
+    // The largest number that follows a stem of that many characters in the
+    // file names of the parts of that type, 0 without any: the next part of a
+    // kind is that plus one, whoever added the others.
+    int largestPartNumberOfType(cl_string contentType, size_t stemLength);
     // Gives every file of the package a content type: one Default for each
     // extension that has neither a Default nor an Override for each file.
     void registerMissingContentTypes();

@@ -134,22 +134,9 @@ void KPPPTXMLPackager::convertFromDocumentUsingTemplate(MMDocument *document, KP
     exporter.perform();
 }
 
-int KPPPTXMLPackager::largestPartNumber(const char *contentType, size_t stemLength)
-{
-    int largest = 0;
-    CLArray *paths = pathsAtContentType(contentType);
-    for (size_t i = 0; i < paths->count(); ++i) {
-        const std::string name
-            = static_cast<CLString *>(paths->objectAtIndex(i))->lastPathComponent()->stringByDeletingPathExtension()->UTF8String();
-        if (name.size() > stemLength)
-            largest = std::max(largest, std::atoi(name.c_str() + stemLength));
-    }
-    return largest;
-}
-
 int KPPPTXMLPackager::getMaxLayoutNumber()
 {
-    return largestPartNumber(KPcvtContentType_Openxmlformats_Presentationml_SlideLayout, 11);
+    return largestPartNumberOfType(KPcvtContentType_Openxmlformats_Presentationml_SlideLayout, 11);
 }
 
 XMLDocument *KPPPTXMLPackager::getSlideLayoutByName(cl_string name, CLString **path)
@@ -276,7 +263,7 @@ XMLDocument *KPPPTXMLPackager::addSlide(XMLDocument *slide, const std::string &l
     CL_PARAM_CHECK_TEXT(presentation && presentation->rootElement(), "presentation");
     XMLElement *root = presentation->rootElement();
 
-    const int number = largestPartNumber(KPcvtContentType_Openxmlformats_Presentationml_Slide, 5) + 1;
+    const int number = largestPartNumberOfType(KPcvtContentType_Openxmlformats_Presentationml_Slide, 5) + 1;
     const std::string fileName = "slide" + std::to_string(number) + ".xml";
     XMLDocument *part = documentAtPathOfficeType("/ppt/slides/" + fileName,
         KPcvtContentType_Openxmlformats_Presentationml_Slide, true, slide->XMLData());
@@ -290,11 +277,22 @@ XMLDocument *KPPPTXMLPackager::addSlide(XMLDocument *slide, const std::string &l
     }
     unsigned long long largest = 255;
     CLArray *entries = list->children();
-    for (size_t i = 0; i < entries->count(); ++i) {
-        if (auto *entry = dynamic_cast<XMLElement *>(entries->objectAtIndex(i)))
-            largest = std::max(largest, idOf(entry));
+    if (_slideIdList.get() == list && entries->count() == _slideIdCount) {
+        // The list is as the last slide left it, but for ids other code may
+        // have set on its last entry.
+        largest = _largestSlideId;
+        if (auto *last = dynamic_cast<XMLElement *>(entries->lastObject()))
+            largest = std::max(largest, idOf(last));
+    } else {
+        for (size_t i = 0; i < entries->count(); ++i) {
+            if (auto *entry = dynamic_cast<XMLElement *>(entries->objectAtIndex(i)))
+                largest = std::max(largest, idOf(entry));
+        }
     }
     appendListEntry(list, "p:sldId", std::to_string(largest + 1), relationship);
+    _slideIdList = CLRef<XMLElement>::retaining(list);
+    _slideIdCount = list->children()->count();
+    _largestSlideId = largest + 1;
     addRelationshipDocumentTargetMode("slideLayout", part, "../slideLayouts/" + layoutFileName, "Internal");
 
     if (!_hasNotesMaster && pathsAtContentType(KPcvtContentType_Openxmlformats_Presentationml_NotesMaster)->count() == 0)

@@ -2,6 +2,9 @@
 
 #include "converter/office/KPOfficeXMLPackager.h"
 
+#include "core/CLRef.h"
+#include "core/XMLElement.h"
+
 // Names shared by the PowerPoint converters.
 extern const char *const kCvtImagePrefix;
 extern const char *const kCvtDocumentMediaFolderPath;
@@ -67,8 +70,12 @@ private:
     XMLDocument *addSlide(XMLDocument *slide, const std::string &layoutFileName);
     void addNotesMaster(XMLDocument *presentation);
     CLData *resourceNamed(const char *name, const char *failure);
-    int largestPartNumber(const char *contentType, size_t stemLength);
 
     // Once a notes master is there, adding a slide does not look for one again.
     bool _hasNotesMaster = false;
+    // The slide list with its entry count and largest id when this packager
+    // last added to it, so the next id needs no walk of the list.
+    CLRef<XMLElement> _slideIdList;
+    size_t _slideIdCount = 0;
+    unsigned long long _largestSlideId = 0;
 };

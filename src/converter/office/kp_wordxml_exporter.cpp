@@ -9,6 +9,7 @@
 #include "converter/office/KPWordXMLPackager.h"
 
 #include "core/CLArray.h"
+#include "core/CLAutoreleasePoolScope.h"
 #include "core/CLCheck.h"
 #include "core/CLData.h"
 #include "core/CLDate.h"
@@ -740,7 +741,13 @@ void kp_wordxml_exporter::perform()
     selectRootBranch();
     setDocumentProperties();
 
+    // Each branch's temporaries go with its own pool, while the memory is
+    // still warm, instead of piling up for the end of the run; the style
+    // names every heading uses are looked up before, in the run's pool.
+    GetLocalizedTitle(styles);
+    GetLocalizedHeadingPrefix(styles);
     for (XMLElement *branchElement : work_branches) {
+        CLAutoreleasePoolScope branchPool;
         kp_branch branch(branchElement);
         exportBranch(branch);
     }

@@ -8,6 +8,7 @@
 #include "converter/office/kp_wordxml_exporter.h"
 
 #include "core/CLArray.h"
+#include "core/CLAutoreleasePoolScope.h"
 #include "core/CLCheck.h"
 #include "core/CLData.h"
 #include "core/CLDateComponents.h"
@@ -182,7 +183,12 @@ void kp_wordxml_import::perform()
 
     fixWordNamespaces(_documentPart->rootElement());
     XMLElement *body = _documentPart->rootElement()->firstElementForName("w:body");
-    wiEachChild(body, [this](XMLElement *child) { parseBodyElement(child); });
+    // Each paragraph's temporaries go with its own pool instead of piling up
+    // for the end of the run.
+    wiEachChild(body, [this](XMLElement *child) {
+        CLAutoreleasePoolScope paragraphPool;
+        parseBodyElement(child);
+    });
     setCurrentBranch(nullptr);
 
     CLArray *roots = _document->rootBranches();

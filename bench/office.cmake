@@ -1,0 +1,1 @@
+zt_bench(office zt_importexport Qt6::Widgets)
