@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,8 +52,10 @@ protected:
 
 TEST_F(QuickStartTest, CopiesOnceAndOpensTheRootWithTheUsersChanges)
 {
+    // The test run's own Documents (the test main names it), or, run by
+    // hand, the temporary home's: never the tester's.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    ASSERT_TRUE(documents.startsWith(home.path()));
+    ASSERT_NE(documents, QDir(QString::fromLocal8Bit(oldHome)).filePath(QStringLiteral("Documents")));
     controller.openQuickStartDocument(nullptr);
     const QString root = QDir(documents).filePath(QStringLiteral("Zentaly QuickStart/Quick Start.ztdx"));
     ASSERT_TRUE(QFileInfo::exists(root));
@@ -83,9 +86,15 @@ TEST_F(QuickStartTest, WithoutDocumentsTheUserPicksAFolderKeptForLater)
 {
     // Documents cannot be made: a file stands where it would be.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_NE(documents, QDir(QString::fromLocal8Bit(oldHome)).filePath(QStringLiteral("Documents")));
+    QDir(documents).removeRecursively();
     QFile blocker(documents);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(documents);
+        QDir().mkpath(documents);
+    });
     int asked = 0;
     const QString chosen = home.filePath(QStringLiteral("mine"));
     QDir().mkpath(chosen);
