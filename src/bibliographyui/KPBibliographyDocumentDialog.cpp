@@ -15,8 +15,17 @@ KPBibliographyDocumentDialog::KPBibliographyDocumentDialog(
 {
     setWindowModality(Qt::WindowModal);
     resize(760, 480);
-    if (_document)
-        _document->addToObservers(this);
+    if (!_document)
+        return;
+    _document->addToObservers(this);
+    // A window closed under the dialog takes its document along: the dialog
+    // goes too, and never touches the document again.
+    connect(_document, &QObject::destroyed, this, [this] {
+        _document = nullptr;
+        _reloadPending = false;
+        hide();
+        deleteLater();
+    });
 }
 
 KPBibliographyDocumentDialog::~KPBibliographyDocumentDialog()
@@ -59,7 +68,7 @@ void KPBibliographyDocumentDialog::scheduleReload()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (_reloadPending)
+            if (_reloadPending && _document)
                 reloadFromDocument();
         },
         Qt::QueuedConnection);

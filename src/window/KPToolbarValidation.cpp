@@ -227,6 +227,10 @@ namespace {
                 [](const State &s) {
                     return enabledWhen(editable(s) && isMapOrFishbone(s) && s.hasBranches);
                 } },
+            { QStringLiteral("showBibliography"),
+                [](const State &s) {
+                    return enabledWhen(s.bibliographyInstalled && editable(s) && !s.keyWindowIsSheet);
+                } },
         };
         return table;
     }

@@ -561,6 +561,12 @@ public:
     Q_INVOKABLE void toggleFilter(QObject *sender);
     // Shows the filter pane; offered once the inspector layer installs it.
     Q_INVOKABLE void managePowerFilters(QObject *sender);
+    // The bibliography windows (both names open the sources window); the
+    // citations are the document's, or those of the node an item carries as
+    // its "representedObject".
+    Q_INVOKABLE void showBibliography(QObject *sender);
+    Q_INVOKABLE void showBibliographyManager(QObject *sender);
+    Q_INVOKABLE void showCitations(QObject *sender);
     // The document's properties sheet and the warnings panel; offered once
     // the inspector layer installs them (the selector keeps its doubled m).
     Q_INVOKABLE void showDocummentSettings(QObject *sender);

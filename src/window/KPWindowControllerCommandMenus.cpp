@@ -55,6 +55,8 @@ const QList<Entry> &insertEntries()
         { "attachFlashFile", "F&lash File..." },
         endOfSubmenu,
         { "makeBranchConnection", "Co&nnect Topics" },
+        separator,
+        { "showCitations", "C&itations..." },
     };
     return entries;
 }
@@ -106,6 +108,7 @@ const QList<Entry> &formatEntries()
         separator,
         { "showDocummentSettings", "Document &Properties..." },
         { "showDocumentWarningsPanel", "Document &Warnings" },
+        { "showBibliographyManager", "&Bibliography..." },
         separator,
         { "loadCustomStyle", "&Load Style File..." },
         { "saveAsCustomStyle", "&Save Style" },

@@ -7,6 +7,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterSetNode.h"
 #include "model/KPLegendNode.h"
+#include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
 #include "window/KPFilterPaneOpening.h"
 #include "styles/PMDocumentStyle.h"
@@ -138,6 +139,29 @@ void KPWindowController::toggleFilter(QObject *)
 void KPWindowController::managePowerFilters(QObject *)
 {
     KPFilterPaneOpening::open(this);
+}
+
+void KPWindowController::showBibliography(QObject *)
+{
+    KPBibliographyOpening::openSources(this);
+}
+
+void KPWindowController::showBibliographyManager(QObject *)
+{
+    KPBibliographyOpening::openSources(this);
+}
+
+void KPWindowController::showCitations(QObject *sender)
+{
+    QString target;
+    if (sender) {
+        const QVariant represented = sender->property("representedObject");
+        if (auto *node = represented.value<KPNode *>())
+            target = node->uniqueId();
+    }
+    if (target.isEmpty() && documentNode())
+        target = documentNode()->uniqueId();
+    KPBibliographyOpening::openCitations(this, target);
 }
 
 void KPWindowController::showDocummentSettings(QObject *)

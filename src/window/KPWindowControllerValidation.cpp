@@ -5,6 +5,7 @@
 // and the document's (gathered again after a change notice or an undo step).
 #include "window/KPWindowController.h"
 
+#include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
 #include "window/KPExportOpening.h"
 #include "window/KPFilterPaneOpening.h"
@@ -169,6 +170,7 @@ void KPWindowController::refreshWindowFacts() const
     s.textNoteEditorInstalled = KPTextNoteEditing::isInstalled();
     s.filterPaneInstalled = KPFilterPaneOpening::isInstalled();
     s.documentSheetsInstalled = KPDocumentSheetOpening::isInstalled();
+    s.bibliographyInstalled = KPBibliographyOpening::isInstalled();
     s.brainStorm = _brainStorm;
     s.fullScreen = isFullScreenMode();
     const QWidget *focus = QApplication::focusWidget();

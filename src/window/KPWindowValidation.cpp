@@ -233,7 +233,7 @@ namespace {
 
     Verdict bibliography(const Item &item, const State &s)
     {
-        return when(answers(item, s) && editable(s) && !s.keyWindowIsSheet);
+        return when(s.bibliographyInstalled && answers(item, s) && editable(s) && !s.keyWindowIsSheet);
     }
 
     // Filters ----------------------------------------------------------------------------
@@ -540,7 +540,8 @@ namespace {
                     return when(s.hasDocument && answers(item, s));
                 });
             add({ "showCitations" }, [](const Item &, const State &s) {
-                return when(editable(s) && !s.keyWindowIsSheet && s.hasBibliographySources);
+                return when(s.bibliographyInstalled && editable(s) && !s.keyWindowIsSheet
+                    && s.hasBibliographySources);
             });
             add({ "showBibliographyManager", "showBibliography" }, bibliography);
             add({ "toggleFullScreenMode" }, [](const Item &, const State &s) {

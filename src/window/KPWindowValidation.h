@@ -46,6 +46,8 @@ struct State
     // The filter pane is installed (KPFilterPaneOpening).
     bool filterPaneInstalled = true;
     bool documentSheetsInstalled = true;
+    // The bibliography windows are installed (KPBibliographyOpening).
+    bool bibliographyInstalled = true;
     bool brainStorm = false;
     bool fullScreen = false;
     bool titleEditing = false; // a text view of the window has the keyboard

@@ -56,8 +56,11 @@ const QHash<QString, int> &skippedCommands()
         { QStringLiteral("managePowerFilters"), 27 },
         // The print layout view.
         { QStringLiteral("togglePrintView"), 29 },
-        // The bibliography window.
+        // The bibliography windows, which their own layer installs; this
+        // test program runs without it (tests/bibliographyui opens them).
         { QStringLiteral("showBibliography"), 36 },
+        { QStringLiteral("showBibliographyManager"), 36 },
+        { QStringLiteral("showCitations"), 36 },
         // The capture tools and reading aloud.
         { QStringLiteral("showCaptureTools"), 37 },
         { QStringLiteral("startSpeaking"), 37 },

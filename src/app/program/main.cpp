@@ -5,6 +5,7 @@
 #include "app/KPInstanceChannel.h"
 #include "app/KPKeychainStore.h"
 #include "widgets/MessageBoxAlertPresenter.h"
+#include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
@@ -103,6 +104,7 @@ int main(int argc, char **argv)
     KPGanttSetup::install();
     KPMediaSetup::install();
     KPImportExportSetup::install();
+    KPBibliographyWindowsSetup::install();
 
     KPInstanceChannel channel;
     if (!rendering) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class KPWindowController;
+
+// How a document window opens its bibliography windows (the sources and the
+// citations), which live in a layer above it. That layer installs the openers
+// at start-up; until then the window's bibliography commands are not offered.
+// Main thread only.
+class KPBibliographyOpening
+{
+public:
+    using SourcesOpener = std::function<void(KPWindowController *controller)>;
+    // The target is the unique id of the object whose citations are shown.
+    using CitationsOpener = std::function<void(KPWindowController *controller, const QString &target)>;
+    // Empty openers remove them.
+    static void install(SourcesOpener sources, CitationsOpener citations);
+    static bool isInstalled();
+    static void openSources(KPWindowController *controller);
+    static void openCitations(KPWindowController *controller, const QString &target);
+};
