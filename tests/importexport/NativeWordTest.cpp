@@ -206,7 +206,8 @@ TEST_F(NativeWordTest, AMapComesBackThroughTheNativeReader)
 TEST_F(NativeWordTest, OptionsPlaceTheFrontMatterAndChooseAttachmentForms)
 {
     fill();
-    const QString body = mainPart(write());
+    const QString body = mainPart(
+        KPWordExport::exportToWordForWindowController(controller.get(), root.get(), options));
     const qsizetype title = body.indexOf(QStringLiteral("w:val=\"Title\""));
     const qsizetype map = body.indexOf(QStringLiteral("descr=\"Map preview\""));
     const qsizetype contents = body.indexOf(QStringLiteral("TOC \\o '1-3' \\h \\z"));
@@ -242,6 +243,7 @@ TEST_F(NativeWordTest, OptionsPlaceTheFrontMatterAndChooseAttachmentForms)
 TEST_F(NativeWordTest, BookmarksPairUpAndCommentMarksNeedTheirComment)
 {
     fill();
+    a1->addConnection()->setTargetNode(b.get());
     const QString text = mainPart(write());
     const QStringList starts = matches(text, QStringLiteral("<w:bookmarkStart w:id=\"([^\"]*)\""));
     QStringList ends = matches(text, QStringLiteral("<w:bookmarkEnd w:id=\"([^\"]*)\""));
@@ -252,8 +254,8 @@ TEST_F(NativeWordTest, BookmarksPairUpAndCommentMarksNeedTheirComment)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, ends);
     EXPECT_FALSE(text.contains(QStringLiteral("!!!")));
-    EXPECT_EQ(matches(text, QStringLiteral("w:name=\"(brt[^\"]*)\"")).size(), 1)
-        << "one target, one bookmark";
+    EXPECT_EQ(matches(text, QStringLiteral("w:name=\"(brt[^\"]*)\"")).size(), 2)
+        << "two targets, one bookmark each";
     EXPECT_TRUE(text.contains(QStringLiteral("<w:commentReference w:id=\"1001\"/>")));
 
     // A template whose comments part is no XML takes no comment.
@@ -337,31 +339,36 @@ TEST_F(NativeWordTest, FailuresEndTheExportOrLeaveOneObjectOut)
         QStringLiteral("Word Export | Failed to open Word template file missing.dotx"));
 }
 
-// python-docx and pandoc read the native file as another program would.
-TEST_F(NativeWordTest, OutsideReadersSeeHeadingsPicturesAndBookmarks)
+// python-docx reads the native file as another program would.
+TEST_F(NativeWordTest, PythonDocxSeesHeadingsPicturesAndBookmarks)
 {
     fill();
     const QString path = save(write());
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
         { QStringLiteral(ZT_FIXTURES "/office/docx_reader.py"), path });
-    if (!python.waitForFinished(60000) || python.exitCode() == 3
-        || python.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "python3 with python-docx is not installed";
-    } else {
-        const QString read = QString::fromUtf8(python.readAllStandardOutput());
-        const QStringList headings
-            = read.split('\n').filter(QRegularExpression(QStringLiteral("^heading ")));
-        EXPECT_EQ(headings,
-            QStringList({ "heading 0 Root", "heading 1 A", "heading 2 A1", "heading 1 B" }))
-            << read.toStdString();
-        EXPECT_TRUE(read.contains(QStringLiteral("pictures 4\n"))) << read.toStdString();
-        for (const char *mark :
-            { "bookmark _ZT3BP_30_15_0_0_", "bookmark _ZT3FP_", "bookmark cmt_fl_0_0_-12_30_",
-                "bookmark img_at_", "bookmark brt", "bookmark cnt_br_" })
-            EXPECT_TRUE(read.contains(QLatin1String(mark))) << mark;
-    }
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit
+        || python.exitCode() == 3)
+        GTEST_SKIP() << "python3 with python-docx is not installed";
+    const QString read = QString::fromUtf8(python.readAllStandardOutput());
+    const QStringList headings
+        = read.split('\n').filter(QRegularExpression(QStringLiteral("^heading ")));
+    EXPECT_EQ(
+        headings, QStringList({ "heading 0 Root", "heading 1 A", "heading 2 A1", "heading 1 B" }))
+        << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("pictures 4\n"))) << read.toStdString();
+    for (const char *mark :
+        { "bookmark _ZT3BP_30_15_0_0_", "bookmark _ZT3FP_", "bookmark cmt_fl_0_0_-12_30_",
+            "bookmark img_at_", "bookmark brt", "bookmark cnt_br_" })
+        EXPECT_TRUE(read.contains(QLatin1String(mark))) << mark;
+}
 
+// pandoc reads the headings and pictures; it keeps no unused bookmarks and
+// merges no RTF chunks, so the notes are Word's alone.
+TEST_F(NativeWordTest, PandocSeesHeadingsAndPictures)
+{
+    fill();
+    const QString path = save(write());
     QProcess pandoc;
     pandoc.start(QStringLiteral("pandoc"),
         { QStringLiteral("-f"), QStringLiteral("docx"), QStringLiteral("-t"),
