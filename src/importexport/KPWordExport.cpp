@@ -179,6 +179,8 @@ namespace wordexportdetail {
             replace(placeholder, node ? QList<NodePtr> { node } : QList<NodePtr> {});
         }
         QList<ElementPtr> placeholders(const char *name) const;
+        // The node of that id when it is the exported branch or below it.
+        KPNode *exported(const QString &uid) const;
         QString hyperlinkPath(const platform::XMLElement &placeholder);
 
         void branchPictures();
@@ -228,11 +230,17 @@ namespace wordexportdetail {
             : nullptr;
         if (!content)
             return {};
-        int index = 0;
+        // The content goes before what the template's body holds; appending
+        // and then putting the template's nodes back keeps this linear.
+        const auto templateNodes = body->children();
+        for (const auto &node : templateNodes)
+            node->detach();
         for (const auto &child : content->children()) {
             child->detach();
-            body->insertChild(child, index++);
+            body->addChild(child);
         }
+        for (const auto &node : templateNodes)
+            body->addChild(node);
 
         int next = 1;
         if (wordExportOption_ExportMapView(options) && mapPicture) {
@@ -293,6 +301,16 @@ namespace wordexportdetail {
                 found.append(element);
         }
         return found;
+    }
+
+    KPNode *Export::exported(const QString &uid) const
+    {
+        KPNode *found = document.nodeForId(uid);
+        for (KPNode *node = found; node; node = node->parentNode()) {
+            if (node == &branch)
+                return found;
+        }
+        return nullptr;
     }
 
     void Export::replace(const ElementPtr &placeholder, const QList<NodePtr> &nodes)
@@ -362,7 +380,7 @@ namespace wordexportdetail {
         for (const auto &placeholder : placeholders("branchImagePlaceHolder")) {
             if (placeholder->parent() != body)
                 continue;
-            KPBranchNode *owner = branch.branchForId(attribute(*placeholder, "uid"));
+            auto *owner = dynamic_cast<KPBranchNode *>(exported(attribute(*placeholder, "uid")));
             const auto node = owner ? owner->picture() : nullptr;
             replaceWithPicture(placeholder, node ? node->image() : QImage(),
                 owner ? QStringLiteral("Image for branch ") + owner->title() : QString(),
@@ -376,8 +394,7 @@ namespace wordexportdetail {
         for (const auto &placeholder : placeholders("branchNotePlaceHolder")) {
             if (placeholder->parent() != body)
                 continue;
-            auto *note = dynamic_cast<KPCommentNode *>(
-                branch.referenceForId(attribute(*placeholder, "uid")));
+            auto *note = dynamic_cast<KPCommentNode *>(exported(attribute(*placeholder, "uid")));
             if (!note || note->type() != KPReferenceNode::KindComment)
                 continue;
             const QByteArray rtf = WordRTFConverter::wordRTFWithDocumentAttributes(
@@ -394,21 +411,26 @@ namespace wordexportdetail {
         const auto markers = placeholders("branchCommentMarker");
         QNOfficePackagePart *comments
             = markers.isEmpty() ? nullptr : QNWordElements::wordCommentsPart(package);
-        for (const auto &marker : markers) {
+        QStringList texts;
+        for (const auto &marker : markers)
+            texts << attribute(*marker, "title");
+        const QList<std::optional<int>> added = comments
+            ? QNWordElements::addCommentsWithTexts(*comments, ids, texts)
+            : QList<std::optional<int>>(markers.size());
+        for (qsizetype i = 0; i < markers.size(); ++i) {
+            const auto &marker = markers[i];
             const auto parent = marker->parent();
             const auto run = parent ? parent->parent() : nullptr;
             const auto paragraph = run ? run->parent() : nullptr;
             const auto container = paragraph ? paragraph->asElement() : nullptr;
-            // No marks point at a comment that was never added.
-            const std::optional<int> id = comments && container
-                ? QNWordElements::addCommentWithText(*comments, ids, attribute(*marker, "title"))
-                : std::nullopt;
             marker->detach();
-            if (!id)
+            // No marks point at a comment that was never added.
+            if (!added[i] || !container)
                 continue;
-            container->insertChild(QNWordElements::commentRangeStart(*id), run->index());
-            container->addChild(QNWordElements::commentRangeEnd(*id));
-            container->addChild(QNWordElements::commentReferenceRun(*id));
+            const int id = *added[i];
+            container->insertChild(QNWordElements::commentRangeStart(id), run->index());
+            container->addChild(QNWordElements::commentRangeEnd(id));
+            container->addChild(QNWordElements::commentReferenceRun(id));
         }
     }
 
@@ -458,7 +480,8 @@ namespace wordexportdetail {
                 = dynamic_cast<KPConnectionNode *>(document.nodeForId(attribute(*marker, "uid")));
             KPBranchNode *target
                 = connection && !connection->relatedLink() ? connection->targetNode() : nullptr;
-            if (!target) {
+            // A field to a branch left out of the document would point nowhere.
+            if (!target || !exported(target->uniqueId())) {
                 marker->detach();
                 continue;
             }

@@ -217,6 +217,16 @@ TEST_F(NativeWordTest, OptionsPlaceTheFrontMatterAndChooseAttachmentForms)
         0 <= title && title < map && map < contents && contents < pageBreak && pageBreak < heading)
         << title << " " << map << " " << contents << " " << pageBreak << " " << heading;
 
+    // A branch below the root is the document's title, its own below it.
+    const QString branchA = mainPart(write(a.get()));
+    EXPECT_TRUE(branchA.contains(
+        QStringLiteral("<w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:t xml:space=\"preserve\">A<")))
+        << branchA.toStdString();
+    EXPECT_TRUE(branchA.contains(QStringLiteral("Heading1\"/></w:pPr>")));
+    EXPECT_FALSE(branchA.contains(QStringLiteral(">B<")));
+    EXPECT_FALSE(mainPart(write(b.get())).contains(QStringLiteral("cnt_br")))
+        << "B's connection leads to a branch left out";
+
     struct Case
     {
         int pictureType;
