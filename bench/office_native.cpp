@@ -21,16 +21,7 @@ namespace {
 
 using largepackage::packageBytes;
 
-struct Document
-{
-    std::shared_ptr<KPDocumentNode> node;
-    Document()
-    {
-        platform::Error error;
-        node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
-    }
-    ~Document() { node->destroy(); }
-};
+using Document = largepackage::OpenedDocument;
 
 // Both writers with what both can do alike: no map picture (no window),
 // the rest as the defaults have it.
