@@ -57,6 +57,18 @@ inline const QByteArray &packageBytes()
     return bytes;
 }
 
+// The large package opened as a document node, destroyed with it.
+struct OpenedDocument
+{
+    std::shared_ptr<KPDocumentNode> node;
+    OpenedDocument()
+    {
+        platform::Error error;
+        node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
+    }
+    ~OpenedDocument() { node->destroy(); }
+};
+
 // The application a package needs, without a display and without log output.
 // The Qt application object is of the given kind (one that watches events,
 // say).

@@ -15,16 +15,7 @@ namespace {
 
 using largepackage::packageBytes;
 
-struct RTFExportBenchDocument
-{
-    std::shared_ptr<KPDocumentNode> node;
-    RTFExportBenchDocument()
-    {
-        platform::Error error;
-        node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
-    }
-    ~RTFExportBenchDocument() { node->destroy(); }
-};
+using RTFExportBenchDocument = largepackage::OpenedDocument;
 
 void BM_PackageSave(benchmark::State &state)
 {

@@ -9,6 +9,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
 
 #include <QDir>
@@ -274,6 +275,18 @@ void setMethodProperties(KPCvtContext *context, const QVariantMap &options, cons
     const int method = options.value(QString::fromLatin1(option)).toInt();
     KPCvtSetPropertyInt(context, asLinkProperty, method == 1 ? 1 : 0);
     KPCvtSetPropertyInt(context, inDocumentProperty, method == 2 ? 1 : 0);
+}
+
+MapPicture mapPictureOf(KPWindowController *controller)
+{
+    return [controller](
+               const QString &mimeType, const QSizeF &maximumSize, const QString &rootUID) {
+        if (!controller)
+            return QByteArray();
+        return mimeType == QLatin1String("image/jpeg")
+            ? KPMapPreview::generateJPGPreviewWithMaxImageSize(*controller, maximumSize, rootUID)
+            : KPMapPreview::generatePNGPreviewWithMaxImageSize(*controller, maximumSize, rootUID);
+    };
 }
 
 bool answerMapPicture(KPCvtContext *context, const QString &uri, const MapPicture &mapPicture)

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 class KPDocumentNode;
+class KPWindowController;
 typedef struct KPCvtContext KPCvtContext;
 
 // A failed Word or PowerPoint export: the name tells the two apart
@@ -34,6 +35,8 @@ namespace KPConverterExport {
 // none can be made. The export run draws it from its window.
 using MapPicture = std::function<QByteArray(
     const QString &mimeType, const QSizeF &maximumSize, const QString &rootUID)>;
+// The map pictures of the window's map previews.
+MapPicture mapPictureOf(KPWindowController *controller);
 
 struct Driver
 {
@@ -56,7 +59,8 @@ QString resourcesFolder();
 // The bundle keeps the default Office templates unpacked, so that they can
 // be read and changed as text; a run zips one into its scratch folder under
 // the file name given. Empty when the folder is missing or cannot be packed.
-QString packTemplateFolder(const QString &folderName, const QString &fileName, const QString &scratch);
+QString packTemplateFolder(
+    const QString &folderName, const QString &fileName, const QString &scratch);
 
 // One converter run into the target (any file there is removed first): a
 // new context, prepared, converted and released; true on success.

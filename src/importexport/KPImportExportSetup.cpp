@@ -14,19 +14,6 @@
 namespace {
 namespace importexportsetupdetail {
 
-    // The map pictures a conversion asks for, drawn from the run's window.
-    KPConverterExport::MapPicture mapPictureOf(KPWindowController *controller)
-    {
-        return [controller](
-                   const QString &mimeType, const QSizeF &maximumSize, const QString &rootUID) {
-            return mimeType == QLatin1String("image/jpeg")
-                ? KPMapPreview::generateJPGPreviewWithMaxImageSize(
-                    *controller, maximumSize, rootUID)
-                : KPMapPreview::generatePNGPreviewWithMaxImageSize(
-                    *controller, maximumSize, rootUID);
-        };
-    }
-
     using Save = void (*)(KPDocumentNode &, const QString &, const QString &, const QVariantMap &,
         const KPConverterExport::MapPicture &);
 
@@ -38,7 +25,7 @@ namespace importexportsetupdetail {
             KPDocumentNode *node = controller ? controller->documentNode() : nullptr;
             if (!node)
                 return false;
-            save(*node, path, resourcesPath, options, mapPictureOf(controller));
+            save(*node, path, resourcesPath, options, KPConverterExport::mapPictureOf(controller));
             return true;
         };
     }

@@ -16,32 +16,25 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-namespace {
-namespace wordconverterdetail {
-
-    QString templatePath(const QVariantMap &options, const QString &scratch)
-    {
-        using namespace KPExportOptions;
-        if (wordExportOption_UseCustomTemplate(options))
-            return wordExportOption_CustomTemplateFile(options);
-        const QString name = wordExportOption_TemplateFile(options);
-        const QString named
-            = name.isEmpty() ? QString() : platform::Bundle::main().pathForResource(name);
-        if (!named.isEmpty())
-            return named;
-        const QString shipped = platform::Bundle::main().pathForResource(
-            KPWordConverter::defaultWordTemplateFile(), {}, QStringLiteral("converter/docx"));
-        return shipped.isEmpty() ? KPConverterExport::packTemplateFolder(QStringLiteral("word-template"),
-                                       KPWordConverter::defaultWordTemplateFile(), scratch)
-                                 : shipped;
-    }
-
-} // namespace wordconverterdetail
-} // namespace
-
 namespace KPWordConverter {
 
-using namespace wordconverterdetail;
+QString wordTemplatePath(
+    const QVariantMap &options, const QString &defaultFileName, const QString &scratch)
+{
+    using namespace KPExportOptions;
+    if (wordExportOption_UseCustomTemplate(options))
+        return wordExportOption_CustomTemplateFile(options);
+    const QString name = wordExportOption_TemplateFile(options);
+    const QString named
+        = name.isEmpty() ? QString() : platform::Bundle::main().pathForResource(name);
+    if (!named.isEmpty())
+        return named;
+    const QString shipped = platform::Bundle::main().pathForResource(
+        defaultFileName, {}, QStringLiteral("converter/docx"));
+    return shipped.isEmpty() ? KPConverterExport::packTemplateFolder(
+               QStringLiteral("word-template"), defaultFileName, scratch)
+                             : shipped;
+}
 
 void saveAsDOCXFile(KPDocumentNode &node, const QString &path, const QString &,
     const QVariantMap &exportOptions, const KPConverterExport::MapPicture &mapPicture)
@@ -58,7 +51,8 @@ bool exportDAZToDOCX(KPDocumentNode &node, const QString &packagePath, const QSt
     const QVariantMap &exportOptions, const KPConverterExport::MapPicture &mapPicture)
 {
     const QTemporaryDir scratch;
-    const QString wordTemplate = templatePath(exportOptions, scratch.path());
+    const QString wordTemplate
+        = wordTemplatePath(exportOptions, defaultWordTemplateFile(), scratch.path());
     return KPConverterExport::runConversion(
         targetPath,
         [&](KPCvtContext *context) {

@@ -28,6 +28,11 @@ void saveAsDOCXFile(KPDocumentNode &node, const QString &path, const QString &re
 bool exportDAZToDOCX(KPDocumentNode &node, const QString &packagePath, const QString &targetPath,
     const QVariantMap &exportOptions, const KPConverterExport::MapPicture &mapPicture = {});
 QString defaultWordTemplateFile(); // "template.docx"
+// The Word template of an option set: the custom one when chosen, else the
+// named one of the bundle, else the bundle's file of the default name,
+// else the bundle's unpacked Word template packed into scratch under it.
+QString wordTemplatePath(
+    const QVariantMap &options, const QString &defaultFileName, const QString &scratch);
 
 // The converter properties the Word option set gives.
 void setWordOptionProperties(KPCvtContext *context, const QVariantMap &exportOptions);

@@ -96,7 +96,25 @@ namespace wordimportdetail {
         KPBranchNode *current = nullptr;
         ElementPtr titleParagraph;
         QHash<QString, Relation> relations;
+        // The comments part's comments by id, read once; the last of an id wins.
+        ElementPtr commentForId(const QString &id);
+        std::optional<QHash<QString, ElementPtr>> comments;
     };
+
+    ElementPtr Import::commentForId(const QString &id)
+    {
+        if (!comments) {
+            comments.emplace();
+            QNOfficePackagePart *part = package.partForPath(QStringLiteral("/word/comments.xml"));
+            const auto xml = part ? part->XMLPartDocument() : nullptr;
+            for (const auto &node : xml ? NS::nodes(*xml, QStringLiteral("/w:comments/w:comment"))
+                                        : QList<std::shared_ptr<platform::XMLNode>>()) {
+                if (const auto element = node->asElement())
+                    comments->insert(NS::attribute(*element, QStringLiteral("id")), element);
+            }
+        }
+        return comments->value(id);
+    }
 
     std::shared_ptr<KPDocumentNode> Import::run()
     {
@@ -299,15 +317,8 @@ namespace wordimportdetail {
         if (QNWordParagraphReader::styleNameOfSpecialParagraph(paragraph) == QLatin1String("CommentReference")
             || QNWordParagraphReader::hasComments(paragraph)) {
             const auto ids = NS::nodes(paragraph, QStringLiteral("w:r/w:commentReference/@w:id"));
-            QNOfficePackagePart *comments = package.partForPath(QStringLiteral("/word/comments.xml"));
-            const auto xml = comments ? comments->XMLPartDocument() : nullptr;
-            if (!ids.isEmpty() && xml) {
-                ElementPtr found;
-                const QString id = ids.last()->stringValue();
-                for (const auto &node : NS::nodes(*xml, QStringLiteral("/w:comments/w:comment"))) {
-                    if (NS::attribute(*node->asElement(), QStringLiteral("id")) == id)
-                        found = node->asElement();
-                }
+            if (!ids.isEmpty()) {
+                const ElementPtr found = commentForId(ids.last()->stringValue());
                 const ElementPtr last = found ? NS::lastChild(*found, QStringLiteral("p")) : nullptr;
                 const AttributedString comment = last ? reader.attributedStringOfWordParagraph(*last) : AttributedString();
                 if (!comment.isEmpty()) {

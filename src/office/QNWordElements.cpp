@@ -258,24 +258,39 @@ ElementPtr wordDocumentImage(Ids &ids, const QString &relationshipID, const QStr
 
 std::optional<int> addCommentWithText(QNOfficePackagePart &commentsPart, Ids &ids, const QString &text)
 {
+    return addCommentsWithTexts(commentsPart, ids, { text }).constFirst();
+}
+
+QList<std::optional<int>> addCommentsWithTexts(
+    QNOfficePackagePart &commentsPart, Ids &ids, const QStringList &texts)
+{
+    QList<std::optional<int>> added(texts.size());
     const auto target = commentsPart.XMLPartDocument();
     if (!target || !target->rootElement())
-        return std::nullopt;
-    const int id = int(++ids.comment);
-    const auto comment = KPExportXMLTemplateManager::sharedManager().filledTemplate(
-        QStringLiteral("CommentTemplate.xml"),
-        { { QStringLiteral("__COMMENT_AUTHOR__"), QString() },
-            { QStringLiteral("__COMMENT_DATE_TIME__"),
-                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) },
-            { QStringLiteral("__COMMENT_INITIALS__"), QString() }, { QStringLiteral("__COMMENT_TEXT__"), text },
-            { QStringLiteral("__COMMENT_ID__"), QString::number(id) } });
-    const auto root = comment ? comment->rootElement() : nullptr;
-    const auto children = root ? root->childElements() : QList<ElementPtr>();
-    if (children.isEmpty())
-        return std::nullopt;
-    target->rootElement()->addChild(children.first());
-    commentsPart.setData(target->XMLData());
-    return id;
+        return added;
+    bool changed = false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int id = int(++ids.comment);
+        const auto comment = KPExportXMLTemplateManager::sharedManager().filledTemplate(
+            QStringLiteral("CommentTemplate.xml"),
+            { { QStringLiteral("__COMMENT_AUTHOR__"), QString() },
+                { QStringLiteral("__COMMENT_DATE_TIME__"),
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) },
+                { QStringLiteral("__COMMENT_INITIALS__"), QString() },
+                { QStringLiteral("__COMMENT_TEXT__"), texts[i] },
+                { QStringLiteral("__COMMENT_ID__"), QString::number(id) } });
+        const auto root = comment ? comment->rootElement() : nullptr;
+        const auto children = root ? root->childElements() : QList<ElementPtr>();
+        if (children.isEmpty())
+            continue;
+        target->rootElement()->addChild(children.first());
+        added[i] = id;
+        changed = true;
+    }
+    // Stored once: the part's bytes replace its parsed document.
+    if (changed)
+        commentsPart.setData(target->XMLData());
+    return added;
 }
 
 } // namespace QNWordElements

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -95,5 +96,9 @@ ElementPtr wordDocumentImage(Ids &ids, const QString &relationshipID, const QStr
 // Appends a comment to the comments part; its id, or nothing when no comment
 // could be added (so the caller writes no marks pointing at none).
 std::optional<int> addCommentWithText(QNOfficePackagePart &commentsPart, Ids &ids, const QString &text);
+// The same for many comments at once, the part stored once; each text's id
+// or nothing, in order.
+QList<std::optional<int>> addCommentsWithTexts(
+    QNOfficePackagePart &commentsPart, Ids &ids, const QStringList &texts);
 
 } // namespace QNWordElements

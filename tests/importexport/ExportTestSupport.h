@@ -4,8 +4,10 @@
 #include "window/KPExportPanels.h"
 #include "window/WindowTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -105,6 +107,18 @@ inline const QString opmlOutlineScript = QStringLiteral("import sys, xml.etree.E
                                                         "walk(root.find('body'), 0)\n");
 
 inline const QString windowOutline = QStringLiteral("Root\n  A\n    A1\n  B");
+
+// A picture of one colour as PNG bytes.
+inline QByteArray pngBytes(QColor color, QSize size, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(size, format);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 inline QByteArray contents(const QString &path)
 {

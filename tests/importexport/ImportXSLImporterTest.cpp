@@ -1,3 +1,5 @@
+#include "ExportTestSupport.h"
+
 #include "app/KPAppController.h"
 #include "foundation/LIBXML.h"
 #include "foundation/zip/QNZipArchive.h"
@@ -66,13 +68,7 @@ namespace xslimportertest {
 
     QByteArray png(QColor color)
     {
-        QImage image(4, 4, QImage::Format_ARGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return exporttest::pngBytes(color, QSize(4, 4), QImage::Format_ARGB32);
     }
 
     class XSLImporting : public ::testing::Test

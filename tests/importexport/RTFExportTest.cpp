@@ -1,3 +1,5 @@
+#include "ExportTestSupport.h"
+
 #include "importexport/KPExportOptions.h"
 #include "importexport/KPRTFExport.h"
 #include "model/KPBranchNode.h"
@@ -58,13 +60,7 @@ QStringList paragraphs(const AttributedString &text)
 
 QByteArray rtfExportPng(QColor color)
 {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return exporttest::pngBytes(color, QSize(4, 3));
 }
 
 QList<platform::TextAttachment> attachmentsOf(const AttributedString &text)
