@@ -1,5 +1,3 @@
-# The importers need only the package library (see fuzz/import_xml.cmake).
-zt_bench(importexport_import zt_package Qt6::Widgets)
-target_sources(bench_importexport_import PRIVATE
-  ${CMAKE_SOURCE_DIR}/src/importexport/KPXSLDocumentImporters.cpp
-  ${CMAKE_SOURCE_DIR}/src/importexport/KPImportRegistration.cpp)
+# The importers as the program registers them (the converter-driven and the
+# Windows edition's among them), so the import library is linked whole.
+zt_bench(importexport_import zt_importexport Qt6::Widgets)

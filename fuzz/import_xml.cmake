@@ -1,6 +1,3 @@
-# The importers need only the package library, so their two files are built
-# in rather than the whole import and export library with the window stack.
-zt_fuzz(import_xml zt_package Qt6::Gui)
-target_sources(fuzz_import_xml PRIVATE
-  ${CMAKE_SOURCE_DIR}/src/importexport/KPXSLDocumentImporters.cpp
-  ${CMAKE_SOURCE_DIR}/src/importexport/KPImportRegistration.cpp)
+# The importers as the program registers them (the converter-driven and the
+# Windows edition's among them), so the import library is linked whole.
+zt_fuzz(import_xml zt_importexport Qt6::Gui)
