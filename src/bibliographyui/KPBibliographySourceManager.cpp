@@ -193,13 +193,17 @@ void KPBibliographyCardDelegate::paint(
     painter->setPen(Qt::white);
     painter->drawText(badge, Qt::AlignCenter, bbLocalized(type).left(1));
 
+    // Cards that carry no count (citations, their owners) show none.
     const QRect count = citationsRect(option.rect);
-    const int citations = index.data(KPBibliographySourcesModel::CitationCountRole).toInt();
-    painter->setPen(
-        citations > 0 ? text : option.palette.color(QPalette::Disabled, QPalette::Text));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(count.adjusted(0, 0, -1, -1), 8, 8);
-    painter->drawText(count, Qt::AlignCenter, QString::number(citations));
+    const QVariant counted = index.data(KPBibliographySourcesModel::CitationCountRole);
+    if (counted.isValid()) {
+        const int citations = counted.toInt();
+        painter->setPen(
+            citations > 0 ? text : option.palette.color(QPalette::Disabled, QPalette::Text));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(count.adjusted(0, 0, -1, -1), 8, 8);
+        painter->drawText(count, Qt::AlignCenter, QString::number(citations));
+    }
 
     const QRect lines(
         badge.right() + 8, card.top(), count.left() - badge.right() - 14, card.height());

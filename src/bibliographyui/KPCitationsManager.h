@@ -33,7 +33,9 @@ class KPCitationItemsModel : public QAbstractTableModel
 
 public:
     enum Column { CardColumn = 0, PagesColumn = 1 };
-    enum Role { IsOwnerRole = Qt::UserRole + 1, PlaceholderRole };
+    // Above the card roles (KPBibliographySourcesModel::Role), which the
+    // same delegate reads from these rows.
+    enum Role { IsOwnerRole = Qt::UserRole + 100, PlaceholderRole };
 
     KPCitationItemsModel(KPDocumentNode *document, QObject *parent = nullptr);
 

@@ -124,6 +124,11 @@ TEST_F(CitationsManagerTest, DroppedSourcesArePlacedTypedDeletedUndoneSavedAndRe
     std::unique_ptr<QMimeData> drag(
         sourcesModel->mimeData({ sourcesModel->index(0, 0), sourcesModel->index(1, 0) }));
     auto *items = manager->itemsModel();
+    // The owner's row is a card of one line: the card delegate finds no
+    // second line or count among the model's own roles.
+    EXPECT_TRUE(items->index(0, 0).data(KPCitationItemsModel::IsOwnerRole).toBool());
+    EXPECT_FALSE(items->index(0, 0).data(KPBibliographySourcesModel::SecondLineRole).isValid());
+    EXPECT_FALSE(items->index(0, 0).data(KPBibliographySourcesModel::CitationCountRole).isValid());
     EXPECT_TRUE(items->canDropMimeData(drag.get(), Qt::CopyAction, -1, -1, items->index(1, 0)));
     EXPECT_TRUE(items->dropMimeData(drag.get(), Qt::CopyAction, -1, -1, items->index(1, 0)));
     EXPECT_EQ(describe(*document), (QStringList { "Guide/Trip/", "Paper/Trip/", "Movie/Trip/" }));
