@@ -155,7 +155,9 @@ void KPBranchInspector::buildTextSections()
         comment, {}, [this] { return branchComment(); },
         [this](const QString &text) { setBranchComment(text); });
     KPPaneSection *citations = section(Section::Bibliography, uiText("Citations"));
-    QPushButton *cite = controlsOf(citations).button(citations, citationButtonTitle(), {});
+    QPushButton *cite = controlsOf(citations).button(
+        citations, citationButtonTitle(), [this] { showCitations(); },
+        [this] { return canShowCitations(); });
     controlsOf(citations).onRefresh([this, cite] { cite->setText(citationButtonTitle()); });
 }
 

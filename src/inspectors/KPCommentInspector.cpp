@@ -378,8 +378,8 @@ void KPCommentInspector::loadInterface()
     });
 
     _bibliographyView = makeSection("bibliographyView", commentText("Citations"));
-    // The citations sheet comes later.
-    QPushButton *citations = _controls.button(_bibliographyView, citationButtonTitle(), {});
+    QPushButton *citations = _controls.button(_bibliographyView, citationButtonTitle(),
+        [this] { showCitations(); }, [this] { return canShowCitations(); });
     _controls.onRefresh([this, citations] { citations->setText(citationButtonTitle()); });
 
     _commentTextView = makeSection("commentTextView", commentText("Text"));

@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/RunLoop.h"
+#include "window/KPBibliographyOpening.h"
 #include "window/KPWindowController.h"
 
 #include <QAbstractSlider>
@@ -117,6 +118,23 @@ void KPInspectorController::setController(KPWindowController *controller)
 KPWindowController *KPInspectorController::controller() const
 {
     return _controller;
+}
+
+bool KPInspectorController::canShowCitations() const
+{
+    const KPDocumentNode *document = _controller ? _controller->documentNode() : nullptr;
+    return KPBibliographyOpening::isInstalled() && document
+        && !document->bibliographySources().isEmpty();
+}
+
+void KPInspectorController::showCitations(KPNode *target) const
+{
+    if (!canShowCitations())
+        return;
+    KPNode *node = target ? target : _selection ? _selection->firstNode() : nullptr;
+    if (!node)
+        node = _controller->documentNode();
+    KPBibliographyOpening::openCitations(_controller, node->uniqueId());
 }
 
 void KPInspectorController::controllerWillChange()

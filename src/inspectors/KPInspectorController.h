@@ -67,6 +67,12 @@ public:
     // A full will/did cycle, whether or not the selection changed.
     virtual void reloadSelection();
 
+    // The citations window of the window, for the target, else the first
+    // selected object, else the document; offered once the bibliography
+    // windows are installed and the document has sources to cite.
+    bool canShowCitations() const;
+    void showCitations(KPNode *target = nullptr) const;
+
     // Refresh and notices.
     void postUpdateControls();
     bool isUpdateControlsPending() const;

@@ -393,8 +393,10 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
             [&a] { return C::mixed(a.documentLastModified()); });
         break;
     case BibliographySection: {
-        // The citations sheet comes later.
-        QPushButton *citations = c.button(s, a.citationButtonTitle(), {});
+        QPushButton *citations = c.button(
+            s, a.citationButtonTitle(),
+            [this] { showCitations(controller() ? controller()->documentNode() : nullptr); },
+            [this] { return canShowCitations(); });
         c.onRefresh([citations, &a] { citations->setText(a.citationButtonTitle()); });
         break;
     }

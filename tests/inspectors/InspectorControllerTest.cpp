@@ -1,9 +1,12 @@
 #include "window/WindowTestSupport.h"
 
+#include "bibliography/KPBibliographySourceNode.h"
 #include "inspectors/KPInspectorController.h"
+#include "window/KPBibliographyOpening.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 #include <cmath>
@@ -172,6 +175,33 @@ TEST_F(InspectorBindingTest, PaneFollowsItsWindowsSelection)
     EXPECT_EQ(pane.selectionDids, dids + 1);
     pane.setController(nullptr);
     EXPECT_FALSE(pane.selection());
+}
+
+// The panes' citation buttons open the window's citations for the selected
+// object, or the document with nothing selected, once there is something to cite.
+TEST_F(InspectorBindingTest, CitationsOpenForTheSelectionOnceSourcesExist)
+{
+    QStringList opened;
+    KPBibliographyOpening::install([](KPWindowController *) { },
+        [&opened](KPWindowController *, const QString &target) { opened << target; });
+    const auto uninstall = qScopeGuard([] { KPBibliographyOpening::install({}, {}); });
+    CountingPane pane;
+    pane.initWithController(controller.get());
+    select({ a.get() });
+    windowtest::turnRunLoop();
+    EXPECT_FALSE(pane.canShowCitations());
+    pane.showCitations();
+    EXPECT_TRUE(opened.isEmpty());
+
+    node()->setBibliographySources({ KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } }) });
+    ASSERT_TRUE(pane.canShowCitations());
+    pane.showCitations();
+    pane.showCitations(node());
+    select({});
+    windowtest::turnRunLoop();
+    pane.showCitations();
+    EXPECT_EQ(opened, (QStringList { a->uniqueId(), node()->uniqueId(), node()->uniqueId() }));
 }
 
 TEST_F(InspectorBindingTest, ActiveControllerIgnoresOtherWindowsAndClearsOnClose)
