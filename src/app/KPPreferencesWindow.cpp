@@ -6,6 +6,7 @@
 #include "app/KPSuggestionSources.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
+#include "app/KPSourceControllerBase.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
 #include "foundation/QNAlertPanel.h"
@@ -19,6 +20,8 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -273,6 +276,7 @@ QWidget *KPPreferencesWindow::makeGeneral()
     folderRow("Templates folder:", 1000, _templatesFolder);
     folderRow("Styles folder:", 2000, _stylesFolder);
     folderRow("Audio notes folder:", 4000, _audioFolder);
+    folderRow("Default template:", 3000, _defaultTemplate);
     _languagePopup = new QComboBox(page);
     _languagePopup->setObjectName(QStringLiteral("languagePopup"));
     connect(_languagePopup, &QComboBox::activated, this, &KPPreferencesWindow::appLanguageChanged);
@@ -661,6 +665,8 @@ void KPPreferencesWindow::update()
     _templatesFolder->setText(KPPreferences::userTemplatesFolder());
     _stylesFolder->setText(KPPreferences::userStylesFolder());
     _audioFolder->setText(KPPreferences::sharedController().audioNotesFolderPath());
+    _defaultTemplate->setText(
+        QFileInfo(pwDefaults().string(KPPreferences::KPDefaultTemplateKey)).completeBaseName());
     const int action = _newDocActions->findData(
         int(pwDefaults().integer(KPPreferences::KPNewDocumentAction)));
     _newDocActions->setCurrentIndex(qMax(0, action));
@@ -724,6 +730,26 @@ void KPPreferencesWindow::offerRelaunch()
         KPAppController::sharedController().relaunch();
 }
 
+void KPPreferencesWindow::showDefaultTemplateSheet()
+{
+    QDialog sheet(this);
+    sheet.setObjectName(QStringLiteral("defaultTemplateSheet"));
+    sheet.setWindowModality(Qt::WindowModal);
+    // Declared after the sheet, the source goes first and takes its view along.
+    KPSourceControllerBase source;
+    auto *layout = new QVBoxLayout(&sheet);
+    layout->addWidget(source.view());
+    source.reloadUI();
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (sheet.exec() != QDialog::Accepted || source.selectedDocumentURL().isEmpty())
+        return;
+    KPPreferences::setDefaultUserTemplateURL(QUrl::fromLocalFile(source.selectedDocumentURL()));
+    postUpdate();
+}
+
 void KPPreferencesWindow::chooseFolder(int tag)
 {
     struct Chooser
@@ -748,6 +774,9 @@ void KPPreferencesWindow::chooseFolder(int tag)
         chooser = { prefs.audioNotesFolderPath(), "Zentaly AudioNotes",
             "Choose User's Audio Notes Folder", &KPPreferences::setUserAudioNotesFolderURL };
         break;
+    case 3000:
+        showDefaultTemplateSheet();
+        return;
     default:
         return;
     }

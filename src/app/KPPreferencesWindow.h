@@ -112,6 +112,14 @@ private:
     void appLanguageChanged();
     void chooseFolder(int tag);
     void offerRelaunch();
+
+public:
+    // The start screen's new-document source in a sheet; its chosen base
+    // template becomes the default template when the sheet is accepted.
+    void showDefaultTemplateSheet();
+    QLabel *defaultTemplateLabel() const { return _defaultTemplate; }
+
+private:
     QWidget *makeGeneral();
     QWidget *makeBusiness();
     QWidget *makeSuggestions();
@@ -134,6 +142,7 @@ private:
     QLabel *_templatesFolder = nullptr;
     QLabel *_stylesFolder = nullptr;
     QLabel *_audioFolder = nullptr;
+    QLabel *_defaultTemplate = nullptr;
     QDoubleSpinBox *_hoursPerDay = nullptr;
     QDoubleSpinBox *_hoursPerWeek = nullptr;
     QLineEdit *_currencySymbol = nullptr;

@@ -5,7 +5,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,6 +140,43 @@ TEST_F(PreferencesWindowTest, ValuesSurviveANewReaderOfTheSettingsFile)
     EXPECT_FALSE(defaults.object(QStringLiteral("KPCurrencySymbol")).isValid());
     const QVariant shippedDay = defaults.registeredDefaults().value(QStringLiteral("KPProjectHoursPerDay"));
     EXPECT_DOUBLE_EQ(Window::hoursPerDay(), shippedDay.isValid() ? shippedDay.toDouble() : 8.0);
+}
+
+} // namespace
+
+namespace {
+
+// Answers the default template sheet once it runs: the first base template
+// chosen, then OK or Cancel.
+void answerSheet(bool accept)
+{
+    QTimer::singleShot(0, [accept] {
+        auto *sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->objectName(), QStringLiteral("defaultTemplateSheet"));
+        auto *grid = sheet->findChild<QListView *>();
+        ASSERT_TRUE(grid && grid->model() && grid->model()->rowCount() > 0);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        accept ? sheet->accept() : sheet->reject();
+    });
+}
+
+TEST_F(PreferencesWindowTest, TheDefaultTemplateSheetStoresTheChosenBaseTemplateOnlyOnOK)
+{
+    defaults.removeObject(KPPreferences::KPDefaultTemplateKey);
+    const auto clear = qScopeGuard([this] { defaults.removeObject(KPPreferences::KPDefaultTemplateKey); });
+    Window window;
+    answerSheet(false);
+    window.showDefaultTemplateSheet();
+    EXPECT_TRUE(defaults.string(KPPreferences::KPDefaultTemplateKey).isEmpty());
+
+    answerSheet(true);
+    window.showDefaultTemplateSheet();
+    const QString chosen = defaults.string(KPPreferences::KPDefaultTemplateKey);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(chosen)) << chosen.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.defaultTemplateLabel()->text(), QFileInfo(chosen).completeBaseName());
 }
 
 } // namespace
