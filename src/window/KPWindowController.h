@@ -567,6 +567,8 @@ public:
     Q_INVOKABLE void showBibliography(QObject *sender);
     Q_INVOKABLE void showBibliographyManager(QObject *sender);
     Q_INVOKABLE void showCitations(QObject *sender);
+    // The document's additional folders, as a sheet of the window.
+    Q_INVOKABLE void showAdditionalFoldersPanel(QObject *sender);
     // The document's properties sheet and the warnings panel; offered once
     // the inspector layer installs them (the selector keeps its doubled m).
     Q_INVOKABLE void showDocummentSettings(QObject *sender);

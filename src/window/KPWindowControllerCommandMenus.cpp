@@ -109,6 +109,7 @@ const QList<Entry> &formatEntries()
         { "showDocummentSettings", "Document &Properties..." },
         { "showDocumentWarningsPanel", "Document &Warnings" },
         { "showBibliographyManager", "&Bibliography..." },
+        { "showAdditionalFoldersPanel", "Additional &Folders..." },
         separator,
         { "loadCustomStyle", "&Load Style File..." },
         { "saveAsCustomStyle", "&Save Style" },

@@ -1,6 +1,7 @@
 // Narrowing the map: the document's filters (custom, icon and legend
 // filters) and the focus on one topic's subtree.
 #include "window/KPWindowController.h"
+#include "app/KPAdditionalFoldersController.h"
 
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -162,6 +163,14 @@ void KPWindowController::showCitations(QObject *sender)
     if (target.isEmpty() && documentNode())
         target = documentNode()->uniqueId();
     KPBibliographyOpening::openCitations(this, target);
+}
+
+void KPWindowController::showAdditionalFoldersPanel(QObject *)
+{
+    if (KPDocumentNode *node = documentNode()) {
+        KPAdditionalFoldersController sheet(*node, window());
+        sheet.runModalSheet();
+    }
 }
 
 void KPWindowController::showDocummentSettings(QObject *)
