@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -93,6 +95,33 @@ inline std::optional<QString> python(const QString &script, const QString &path)
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed()
         + QString::fromUtf8(process.readAllStandardError()).trimmed();
+}
+
+// The text an office suite shows of a document: LibreOffice converts it to
+// PDF in its folder and pdftotext reads that; nothing when LibreOffice is
+// not installed.
+inline std::optional<QString> officeSuiteText(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("command -v libreoffice") });
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        return std::nullopt;
+    const QFileInfo file(path);
+    QProcess convert;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), file.absolutePath());
+    convert.setProcessEnvironment(environment);
+    convert.start(QStringLiteral("libreoffice"),
+        { QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+            QStringLiteral("--outdir"), file.absolutePath(), path });
+    if (!convert.waitForFinished(180000))
+        return QString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+        { file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".pdf"),
+            QStringLiteral("-") });
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 // The outline of an OPML file as python's xml.etree reads it: each

@@ -152,6 +152,16 @@ protected:
     }
 };
 
+// An office suite opens the native presentation and shows its slides' titles.
+TEST_F(NativePowerPointTest, AcceptedByAnOfficeSuite)
+{
+    const auto shown = exporttest::officeSuiteText(saved(write(options()), QStringLiteral("suite.pptx")));
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (const char *title : { "Root", "A1" })
+        EXPECT_TRUE(shown->contains(QLatin1String(title))) << title << "\n" << shown->toStdString();
+}
+
 TEST_F(NativePowerPointTest, RoundTripThroughTheNativeReaderKeepsTheMap)
 {
     for (const bool mapView : { false, true }) {

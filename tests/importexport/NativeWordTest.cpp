@@ -409,6 +409,17 @@ TEST_F(NativeWordTest, PandocSeesHeadingsAndPictures)
         << "floating comments are plain paragraphs";
 }
 
+// An office suite opens the native Word file and shows its headings.
+TEST_F(NativeWordTest, AcceptedByAnOfficeSuite)
+{
+    fill();
+    const auto shown = officeSuiteText(save(write()));
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (const char *title : { "Root", "A1" })
+        EXPECT_TRUE(shown->contains(QLatin1String(title))) << title << "\n" << shown->toStdString();
+}
+
 // The converter's Word file read natively gives the map's headings and notes.
 TEST_F(NativeWordTest, AConverterWordFileReadsNatively)
 {
