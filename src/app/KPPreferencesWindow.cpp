@@ -735,6 +735,8 @@ void KPPreferencesWindow::showDefaultTemplateSheet()
     QDialog sheet(this);
     sheet.setObjectName(QStringLiteral("defaultTemplateSheet"));
     sheet.setWindowModality(Qt::WindowModal);
+    sheet.setWindowTitle(pwTr("Default Template"));
+    sheet.resize(640, 420);
     // Declared after the sheet, the source goes first and takes its view along.
     KPSourceControllerBase source;
     auto *layout = new QVBoxLayout(&sheet);
