@@ -610,7 +610,7 @@ TEST_F(WordImport, BibliographyAndCitationsGoInAsWordFields)
     files["customXml/item1.xml"]
         = "<b:Sources xmlns:b=\"http://schemas.openxmlformats.org/officeDocument/2006/bibliography\">"
         + source("<b:Tag>Cats1</b:Tag><b:SourceType>Book</b:SourceType><b:Year>2001</b:Year><b:Title>Cats.</b:Title>"
-                 "<b:City>Boston</b:City><b:State>MA</b:State><b:Publisher>Acme</b:Publisher>")
+                 "<b:City>Boston</b:City><b:StateProvince>MA</b:StateProvince><b:Publisher>Acme</b:Publisher>")
         + source("<b:Tag>X</b:Tag><b:SourceType>JournalArticle</b:SourceType><b:Year>1999</b:Year><b:Title>On X</b:Title>"
                  "<b:JournalName>J. Y.</b:JournalName><b:Pages>1-9</b:Pages>")
         + source("<b:Tag>Dup</b:Tag><b:SourceType>JournalArticle</b:SourceType><b:Year>1999</b:Year><b:Title>On X</b:Title>"

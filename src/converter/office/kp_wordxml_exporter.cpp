@@ -1753,12 +1753,15 @@ CLArray *kp_wordxml_exporter::bibliographyList()
             year(". ");
             titled("b:Title");
             text += value("b:City");
-            if (!value("b:State").empty()) {
+            // The sources part names it "b:StateProvince"; older parts "b:State".
+            const std::string state
+                = value("b:StateProvince").empty() ? value("b:State") : value("b:StateProvince");
+            if (!state.empty()) {
                 if (present("b:City"))
                     text += ", ";
-                text += value("b:State");
+                text += state;
             }
-            if (present("b:City") || present("b:State"))
+            if (present("b:City") || present("b:State") || present("b:StateProvince"))
                 text += ": ";
             if (!value("b:Publisher").empty())
                 text += value("b:Publisher") + ". ";
