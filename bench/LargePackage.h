@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <benchmark/benchmark.h>
 
 namespace largepackage {
 
@@ -68,6 +69,24 @@ struct OpenedDocument
     }
     ~OpenedDocument() { node->destroy(); }
 };
+
+// The floor other benchmarks compare with: the large package opened, the
+// node's teardown left out of the time.
+inline void measurePackageOpen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        platform::Error error;
+        auto node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
+        if (!node) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        state.PauseTiming();
+        node->destroy();
+        node.reset();
+        state.ResumeTiming();
+    }
+}
 
 // The application a package needs, without a display and without log output.
 // The Qt application object is of the given kind (one that watches events,

@@ -110,18 +110,7 @@ bool writeTemplate(const char *folderName, const std::string &target)
 
 void BM_PackageOpen(benchmark::State &state)
 {
-    for (auto _ : state) {
-        platform::Error error;
-        auto node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
-        if (!node) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        state.PauseTiming();
-        node->destroy();
-        node.reset();
-        state.ResumeTiming();
-    }
+    largepackage::measurePackageOpen(state);
 }
 BENCHMARK(BM_PackageOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
 

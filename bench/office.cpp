@@ -63,17 +63,7 @@ KPDocumentNode &largeMap()
 
 void BM_PackageOpen(benchmark::State &state)
 {
-    for (auto _ : state) {
-        auto node = opened(packageBytes());
-        if (!node) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        state.PauseTiming();
-        node->destroy();
-        node.reset();
-        state.ResumeTiming();
-    }
+    largepackage::measurePackageOpen(state);
 }
 BENCHMARK(BM_PackageOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
 
