@@ -157,7 +157,7 @@ public:
 
     void setExport(KPHTMLExport *generator) { _export = generator; }
     void setBranchNode(KPBranchNode *branch) { _branchNode = branch; }
-    // The where-am-I line and the branch's objects, one row each.
+    // The where-am-I line and the branch's objects in the rows of its placement.
     QString getHTMLAsString(KPHTMLRenderContext &context);
     const QString &getStyleBlocksAsString() const { return _styleBlocks; }
 
