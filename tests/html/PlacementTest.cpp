@@ -9,7 +9,9 @@
 #include "platform/AttributedString.h"
 #include "platform/XMLDocument.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -249,6 +251,21 @@ TEST_F(Placement, WidthDrags)
 
 TEST_F(Placement, PublishedPageFollowsThePlacement)
 {
+    // The first note carries a picture between its words; a second picture
+    // that is no image is left out.
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    platform::AttributedString pictured(QStringLiteral("One \uFFFC and \uFFFC"));
+    pictured.addAttribute(platform::AttributedString::Attachment,
+        QVariant::fromValue(platform::TextAttachment { QStringLiteral("red.png"), png, {} }), 4, 1);
+    pictured.addAttribute(platform::AttributedString::Attachment,
+        QVariant::fromValue(platform::TextAttachment { QStringLiteral("bad.png"), "no picture", {} }), 10, 1);
+    std::dynamic_pointer_cast<KPCommentNode>(branch->textnotes().at(0))->setText(pictured);
+
     storeRows({ { 0, 50 }, { 0, 50 }, { 1, 100 } });
     options.clear();
     document->optionsForName(QStringLiteral("export.html")).insert(QStringLiteral("HTMLExportOption_IncludeComments"), 1);
@@ -276,6 +293,16 @@ TEST_F(Placement, PublishedPageFollowsThePlacement)
     EXPECT_TRUE(page.contains(QStringLiteral("Two")));
     EXPECT_FALSE(page.contains(QStringLiteral("Three")));
     EXPECT_LT(page.indexOf(QStringLiteral("One")), page.indexOf(QStringLiteral("Two")));
+    const QRegularExpression image(QStringLiteral("One <img [^>]*width=\"30\" height=\"20\" src=\"([^\"]+)\"> and </"));
+    const auto match = image.match(page);
+    ASSERT_TRUE(match.hasMatch()) << page.toStdString();
+    const QStringList stored = match.captured(1).split(u'/');
+    ASSERT_EQ(stored.size(), 2);
+    ASSERT_TRUE(site.subfolder(stored[0]));
+    const QByteArray *picture = site.subfolder(stored[0])->file(stored[1]);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(QImage::fromData(*picture).size(), QSize(30, 20));
+    EXPECT_EQ(page.count(QStringLiteral("<img ")), 1);
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
+#include "platform/AttributedString.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUuid>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -280,6 +282,40 @@ QString KPHTMLContentArea::trailHTML(KPHTMLLink *link, KPHTMLRenderContext &cont
     return html + QStringLiteral("&nbsp;</SPAN>\n");
 }
 
+QString KPHTMLContentArea::noteWithPicturesHTML(const platform::AttributedString &note)
+{
+    // Each picture of the note stands as a marker through the HTML
+    // conversion and cleaning, then becomes an image stored in the site; a
+    // picture that cannot be read is left out.
+    platform::AttributedString text = note;
+    QStringList images;
+    const QString marker = QStringLiteral("zt") + QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex())
+                           + QStringLiteral("p%1z");
+    for (qsizetype i = text.length() - 1; i >= 0; --i) {
+        if (text.string().at(i) != QChar(0xFFFC))
+            continue;
+        const auto attachment = text.attributesAtIndex(i)
+                                    .value(platform::AttributedString::Attachment)
+                                    .value<platform::TextAttachment>();
+        const QImage image = QImage::fromData(attachment.contents);
+        QString tag;
+        if (!image.isNull()) {
+            const QString name = QFileInfo(attachment.fileName).completeBaseName();
+            const QString path = _export->addImage(image, name.isEmpty() ? QStringLiteral("picture") : name, QString(),
+                                                   KPHTMLExport::ImagesFolder);
+            if (!path.isEmpty())
+                tag = imageElement(path, image.size(), name);
+        }
+        text.deleteCharacters(i, 1);
+        text.insert(platform::AttributedString(marker.arg(images.size())), i);
+        images.append(tag);
+    }
+    QString html = noteHTML(HTMLConverter::htmlStringWithEncoding(text, QStringConverter::Utf8, false, true));
+    for (qsizetype n = 0; n < images.size(); ++n)
+        html.replace(marker.arg(n), images.at(n));
+    return html;
+}
+
 QString KPHTMLContentArea::branchObjectsHTML()
 {
     static const QString emptyTable
@@ -337,8 +373,7 @@ QString KPHTMLContentArea::branchObjectsHTML()
     auto elementHTML = [&](KPNode *node) -> QString {
         if (auto *comment = qobject_cast<KPCommentNode *>(node)) {
             const auto text = comment->text();
-            return text ? noteHTML(HTMLConverter::htmlStringWithEncoding(*text, QStringConverter::Utf8, false, true))
-                        : QString();
+            return text ? noteWithPicturesHTML(*text) : QString();
         }
         if (auto *picture = qobject_cast<KPPictureNode *>(node)) {
             const QImage image = picture->image();

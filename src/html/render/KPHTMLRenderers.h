@@ -6,6 +6,9 @@
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
 class KPBranchNode;
+namespace platform {
+class AttributedString;
+}
 class KPHTMLExport;
 
 // A whole web page: the head with the collected CSS, the top bar, then the
@@ -163,6 +166,7 @@ public:
 
 private:
     QString branchObjectsHTML();
+    QString noteWithPicturesHTML(const platform::AttributedString &note);
     QString trailHTML(KPHTMLLink *link, KPHTMLRenderContext &context);
 
     QString _styleBlocks;
