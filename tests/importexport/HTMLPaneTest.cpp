@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,9 @@ TEST_F(HTMLPaneTest, BuiltInTemplatesAreCopiedOnceAndAMissingChoiceFallsBackToTh
     const QDir predefined(KPHTMLTemplateCatalog::userTemplatesFolder() + QStringLiteral("/Predefined Templates"));
     for (const char *name : { "Links.tdf", "Levels.tdf", "Tree.tdf", "TreeOnly.tdf", "Buttons.tdf", "button_0.png" })
         EXPECT_TRUE(predefined.exists(QLatin1String(name))) << name;
+    // Built-in templates get a drawn thumbnail of their start page.
+    EXPECT_EQ(QImage(predefined.filePath(QStringLiteral("Levels_tn.jpg"))).width(),
+              KPHTMLTemplateCatalog::kThumbnailSize.width() * 2);
     // The user's copy is never refreshed by a later pane.
     QFile changed(predefined.filePath(QStringLiteral("Links.tdf")));
     ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));

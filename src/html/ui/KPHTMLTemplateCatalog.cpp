@@ -1,7 +1,11 @@
 #include "html/ui/KPHTMLTemplateCatalog.h"
 
+#include "html/render/KPHTMLExport.h"
+#include "html/render/KPSiteFolder.h"
 #include "html/template/KPHTMLTemplateOptions.h"
 #include "html/template/KPPageItemDef.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
 #include "package/KPPersistentObjectManager.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
@@ -13,6 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUrl>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -59,6 +67,65 @@ QString KPHTMLTemplateCatalog::userTemplatesFolder()
     return folder;
 }
 
+namespace {
+
+// A thumbnail of a template without one: the start page of a small map,
+// drawn by the text layout engine (no scripts, no browser).
+void drawThumbnail(const QString &tdfPath)
+{
+    QFile file(tdfPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto xml = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
+    KPPersistentObjectManager pom(KPPersistentObjectManager::htmlExportFactory());
+    const auto generator = xml ? KPPageDefinitionGenerator::loadFromXMLDocument(*xml, pom) : nullptr;
+    if (!generator)
+        return;
+    generator->setImageRootFolder(QFileInfo(tdfPath).absolutePath());
+    auto document = std::make_shared<KPDocumentNode>();
+    document->disableUndo();
+    auto root = std::make_shared<KPBranchNode>();
+    root->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "My Site"));
+    document->addRootBranch(root);
+    for (int i = 1; i <= 3; ++i) {
+        auto child = std::make_shared<KPBranchNode>();
+        child->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "Topic %1").arg(i));
+        root->insertBranch(child, -1);
+    }
+    KPHTMLExport html;
+    html.setPageGenerator(generator);
+    KPSiteFolder site;
+    html.exportToHTML(root.get(), site, true);
+    document->destroy();
+    const QByteArray *page = site.file(QStringLiteral("index.htm"));
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("site"));
+    if (!page || !folder.isValid() || !site.writeToPath(written))
+        return;
+    // The page's pictures load from the written site; the drawing is cut to
+    // what the page fills, in the thumbnail's proportions.
+    QTextDocument text;
+    text.setBaseUrl(QUrl::fromLocalFile(written + u'/'));
+    text.setHtml(QString::fromUtf8(*page));
+    text.setTextWidth(420);
+    const qreal width = qMin<qreal>(240, text.idealWidth() + 8);
+    const QSizeF drawn(width, width * KPHTMLTemplateCatalog::kThumbnailSize.height()
+                                  / KPHTMLTemplateCatalog::kThumbnailSize.width());
+    QImage image(drawn.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    text.drawContents(&painter, QRectF(QPointF(0, 0), drawn));
+    painter.end();
+    const QString target = tdfPath.left(tdfPath.size() - 4) + QStringLiteral("_tn.jpg");
+    QSaveFile out(target);
+    if (out.open(QIODevice::WriteOnly)
+        && image.scaled(KPHTMLTemplateCatalog::kThumbnailSize * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+               .save(&out, "JPG"))
+        out.commit();
+}
+
+} // namespace
+
 void KPHTMLTemplateCatalog::extractBuiltInTemplates()
 {
     const QString user = userTemplatesFolder();
@@ -80,6 +147,10 @@ void KPHTMLTemplateCatalog::extractBuiltInTemplates()
         QFile::copy(from, to);
         // Copies of read-only installed files stay the user's to change.
         QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
+    }
+    for (const QFileInfo &tdf : target.entryInfoList({ QStringLiteral("*.tdf") }, QDir::Files)) {
+        if (!QFileInfo::exists(target.filePath(tdf.completeBaseName() + QStringLiteral("_tn.jpg"))))
+            drawThumbnail(tdf.absoluteFilePath());
     }
 }
 
