@@ -72,6 +72,19 @@ QStringList sourceIdsFromItemData(KPDocumentNode *document, const QByteArray &da
     return ids;
 }
 
+KPBibliographySourceNode *listedBibliographySource(
+    KPDocumentNode *document, const QString &sourceId)
+{
+    if (!document || sourceId.isEmpty())
+        return nullptr;
+    for (const auto &node : document->bibliographySources()) {
+        auto *source = dynamic_cast<KPBibliographySourceNode *>(node.get());
+        if (source && source->sourceId() == sourceId)
+            return source;
+    }
+    return nullptr;
+}
+
 // --- Sources ---
 
 KPBibliographySourcesModel::KPBibliographySourcesModel(KPDocumentNode *document, QObject *parent)

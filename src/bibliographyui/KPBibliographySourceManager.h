@@ -25,6 +25,11 @@ QByteArray sourceItemData(KPDocumentNode *document, const QStringList &sourceIds
 // The ids, or none when the data belongs to another document or is not ours.
 QStringList sourceIdsFromItemData(KPDocumentNode *document, const QByteArray &data);
 
+// The document's listed source of that id; none, and none made, when the
+// document lists no such source (viewing citations never edits the document).
+KPBibliographySourceNode *listedBibliographySource(
+    KPDocumentNode *document, const QString &sourceId);
+
 // The document's sources as cards, one a row.
 class KPBibliographySourcesModel : public QAbstractListModel
 {

@@ -13,6 +13,7 @@
 #include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "window/KPBibliographyOpening.h"
 #include "window/KPWindowController.h"
 
 #include <QColorDialog>
@@ -265,10 +266,15 @@ void KPTextNoteInspector::openCitation(const QUrl &url)
         manageCitation(citation);
 }
 
+bool KPTextNoteInspector::canOpenCitationsSheet()
+{
+    return textnoteinspectordetail::citationsSheet() || KPBibliographyOpening::isInstalled();
+}
+
 // Citation work needs a note: an empty editor of a topic gets one.
 bool KPTextNoteInspector::beginCitationWork()
 {
-    if (!textnoteinspectordetail::citationsSheet() || !currentBranch())
+    if (!canOpenCitationsSheet() || !currentBranch())
         return false;
     if (_references.isEmpty() && _textView->document()->isEmpty()) {
         QTextCursor cursor(_textView->document());
@@ -306,10 +312,15 @@ void KPTextNoteInspector::openCitationsSheet(const QString &citationId)
 {
     _citationEditing = true;
     QPointer<KPTextNoteInspector> self(this);
-    textnoteinspectordetail::citationsSheet()(controller(), currentNote(), citationId, [self] {
+    auto closed = [self] {
         if (self)
             self->citationsSheetDidClose();
-    });
+    };
+    if (const auto &sheet = textnoteinspectordetail::citationsSheet())
+        sheet(controller(), currentNote(), citationId, closed);
+    else
+        KPBibliographyOpening::openCitations(
+            controller(), currentNote()->uniqueId(), citationId, closed);
 }
 
 void KPTextNoteInspector::citationsSheetDidClose()
