@@ -150,7 +150,8 @@ private:
     void stopObservingDocument();
     void moveToNote(qsizetype index);
     static bool canOpenCitationsSheet();
-    bool beginCitationWork();
+    // With `offerNewSource`, a document without sources offers to add one.
+    bool beginCitationWork(bool offerNewSource);
     void openCitationsSheet(const QString &citationId);
     void citationsSheetDidClose();
     void addContextMenuItems(QMenu *menu);

@@ -27,6 +27,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -272,7 +273,7 @@ bool KPTextNoteInspector::canOpenCitationsSheet()
 }
 
 // Citation work needs a note: an empty editor of a topic gets one.
-bool KPTextNoteInspector::beginCitationWork()
+bool KPTextNoteInspector::beginCitationWork(bool offerNewSource)
 {
     if (!canOpenCitationsSheet() || !currentBranch())
         return false;
@@ -285,8 +286,23 @@ bool KPTextNoteInspector::beginCitationWork()
         return false;
     KPDocumentNode *document = currentNote()->documentNode();
     if (!document || document->bibliographySources().isEmpty()) {
-        QNRunAlertPanel(noteEditorString("CitationCannonCreatedTitle"),
-            noteEditorString("BibliographyNotFoundMsg"), noteEditorString("OK"));
+        if (!offerNewSource) {
+            QNRunAlertPanel(noteEditorString("CitationCannonCreatedTitle"),
+                noteEditorString("BibliographyNotFoundMsg"), noteEditorString("OK"));
+            return false;
+        }
+        if (QNRunAlertPanel(noteEditorString("CitationCannonCreatedTitle"),
+                noteEditorString("BibliographyNotFoundMsg"), noteEditorString("Add New Source..."),
+                noteEditorString("Cancel"))
+            == 1) {
+            // Once the alert is gone: the sources window is a sheet of the
+            // same window.
+            QPointer<KPWindowController> window(controller());
+            QTimer::singleShot(0, window, [window] {
+                if (window)
+                    window->showBibliography(nullptr);
+            });
+        }
         return false;
     }
     return true;
@@ -294,13 +310,13 @@ bool KPTextNoteInspector::beginCitationWork()
 
 void KPTextNoteInspector::manageCitation(const QString &citationId)
 {
-    if (beginCitationWork())
+    if (beginCitationWork(false))
         openCitationsSheet(citationId);
 }
 
 void KPTextNoteInspector::managedCitations()
 {
-    if (!beginCitationWork())
+    if (!beginCitationWork(true))
         return;
     save();
     openCitationsSheet({});

@@ -11,6 +11,7 @@
 #include "foundation/text/KPCitationURL.h"
 #include "inspectors/KPTextNoteInspector.h"
 #include "model/KPCommentNode.h"
+#include "platform/AlertPresenter.h"
 #include "views/KPMindMapView.h"
 #include "widgets/KPTableView.h"
 #include "window/KPBibliographyOpening.h"
@@ -138,9 +139,6 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     const auto uninstall = qScopeGuard([] { KPTextNoteEditing::setFactory({}); });
     ASSERT_TRUE(showWindowOn(*controller, document));
     KPBibliographyWindowsSetup::install();
-    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
-        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
-    node()->setBibliographySources({ book });
     auto note = a->addTextnote();
     note->setTextString(QStringLiteral("Plan "));
     select({ a.get() });
@@ -153,6 +151,29 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     editor->textView()->setFocus();
     turnRunLoop();
 
+    // Nothing to cite yet: the alert offers to add a source, and its first
+    // button opens the sources window.
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText;
+        return 0;
+    });
+    const auto silence = qScopeGuard([] { platform::AlertPresenter::setScriptedResponder({}); });
+    editor->managedCitations();
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_TRUE(dialogs<KPCitationsManager>().isEmpty());
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs<KPBibliographySourceManager>().size(), 1);
+    EXPECT_TRUE(dialogs<KPBibliographySourceManager>().first()->isVisible());
+    dialogs<KPBibliographySourceManager>().first()->close();
+    editor->textView()->setFocus();
+    turnRunLoop();
+
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
+    node()->setBibliographySources({ book });
+
+    ASSERT_TRUE(enabled("showCitations"));
     controller->actionNamed(QStringLiteral("showCitations"))->trigger();
     ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
     KPCitationsManager *citations = dialogs<KPCitationsManager>().first();

@@ -14,6 +14,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "widgets/KPTableView.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -153,9 +154,11 @@ TEST_F(CitationsManagerTest, DroppedSourcesArePlacedTypedDeletedUndoneSavedAndRe
     manager->citationTable()->selectRow(2);
     manager->deleteCitation();
     EXPECT_EQ(describe(*document), (QStringList { "Guide/Trip/12-14", "Movie/Trip/" }));
+    EXPECT_EQ(rows().size(), 3);
     closeStep();
     undo.undo();
-    manager->updateControls();
+    // The window hears the document: the citation is back on the next turn.
+    QCoreApplication::processEvents();
     EXPECT_EQ(rows().size(), 4);
 
     platform::Error error;
