@@ -13,8 +13,10 @@ class KPBibliographySourceNode;
 class KPCitationOwnersController;
 class KPBibliographySourceWorldCat;
 class KPDocumentNode;
+class KPNode;
 class KPTableView;
 class QAction;
+class QIcon;
 class QSplitter;
 class QTreeView;
 
@@ -119,6 +121,10 @@ public:
     // A kind's or language's key in "BBST_Localizable".
     static QString keyForType(const QString &type);
     static QString keyForLang(const QString &language);
+    // The image of a citing object's kind ("kp_owner_branch" ...), and the
+    // icon made of it.
+    static QString iconNameForOwnerNode(const KPNode *node);
+    static QIcon iconForOwnerNode(const KPNode *node);
 
     explicit KPBibliographySourceManager(KPDocumentNode *document, QWidget *parent = nullptr);
     KPTableView *sourcesTable() const { return _sourcesTable; }

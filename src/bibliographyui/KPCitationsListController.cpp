@@ -4,12 +4,15 @@
 #include "bibliography/KPCitationNode.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPCitationsManager.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "widgets/KPTableView.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 // --- Model ---
@@ -66,6 +69,11 @@ QVariant KPCitationsListModel::data(const QModelIndex &index, int role) const
         KPBibliographySourceNode *source = listedBibliographySource(_document, citation->source());
         if (source && role == Qt::DisplayRole)
             return source->sourceDescription();
+        if (source && role == Qt::DecorationRole) {
+            static const QImage image = NSImageEx::imageNamedInDirectory(
+                QStringLiteral("kp_citation"), QStringLiteral("Images"));
+            return QIcon(QPixmap::fromImage(image));
+        }
         return {};
     }
     const bool book = citesBook(index.row());
