@@ -23,7 +23,8 @@ namespace captureitemdetail {
 
     QString decodedHtml(const QByteArray &data)
     {
-        QStringDecoder decoder(QStringConverter::encodingForHtml(data).value_or(QStringConverter::Utf8));
+        QStringDecoder decoder(
+            QStringConverter::encodingForHtml(data).value_or(QStringConverter::Utf8));
         return decoder.decode(data);
     }
 
@@ -41,7 +42,8 @@ namespace captureitemdetail {
 
 using namespace captureitemdetail;
 
-KPCaptureSourceItem::KPCaptureSourceItem(Resource resource, const QString &format, const QVariantMap &metadata)
+KPCaptureSourceItem::KPCaptureSourceItem(
+    Resource resource, const QString &format, const QVariantMap &metadata)
     : _resource(std::move(resource))
     , _resourceDataFormat(format)
     , _metadata(metadata)
@@ -118,7 +120,8 @@ QByteArray KPCaptureSourceItem::imageJpegData() const
 {
     const auto *image = std::get_if<QImage>(&_resource);
     if (!image) {
-        static const char *const kinds[] = { "nil", "NSImage", "NSAttributedString", "NSString", "NSData" };
+        static const char *const kinds[]
+            = { "nil", "NSImage", "NSAttributedString", "NSString", "NSData" };
         QNLogger::logger(QStringLiteral("app"))
             ->error(QStringLiteral("INVALID CAST OF %1 TO %2")
                         .arg(QLatin1String(kinds[_resource.index()]), QLatin1String("NSImage")));
@@ -167,7 +170,8 @@ std::optional<platform::AttributedString> KPCaptureSourceItem::attributedString(
         return platform::AttributedString(decodedUtf16(*data));
     if (_resourceDataFormat == kRTFDataFormat) {
         platform::Error error;
-        platform::AttributedString text = platform::RichTextRTF::attributedStringFromRTF(*data, {}, &error);
+        platform::AttributedString text
+            = platform::RichTextRTF::attributedStringFromRTF(*data, {}, &error);
         if (!error.isNull())
             return std::nullopt;
         return text;

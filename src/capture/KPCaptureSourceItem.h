@@ -44,7 +44,8 @@ class KPCaptureSourceItem
 public:
     enum ResourceType { None = 0, Image = 1, Text = 2, Video = 3, Audio = 4 };
     // A picture, a rich or a plain text, or data in the item's format.
-    using Resource = std::variant<std::monostate, QImage, platform::AttributedString, QString, QByteArray>;
+    using Resource
+        = std::variant<std::monostate, QImage, platform::AttributedString, QString, QByteArray>;
     using Ptr = std::shared_ptr<KPCaptureSourceItem>;
 
     KPCaptureSourceItem(Resource resource, const QString &format, const QVariantMap &metadata = {});

@@ -25,12 +25,14 @@ QString captureDate(const QDateTime &moment)
 QString screenImageName(int index, const QDateTime &moment)
 {
     const QString number = index >= 1 ? QStringLiteral(" %1").arg(index) : QString();
-    return QStringLiteral("%1%2 - %3").arg(localized(QStringLiteral("Screen")), number, captureDate(moment));
+    return QStringLiteral("%1%2 - %3")
+        .arg(localized(QStringLiteral("Screen")), number, captureDate(moment));
 }
 
 QString regionImageName(const QDateTime &moment)
 {
-    return QStringLiteral("%1 - %2").arg(localized(QStringLiteral("Screen Shot")), captureDate(moment));
+    return QStringLiteral("%1 - %2").arg(
+        localized(QStringLiteral("Screen Shot")), captureDate(moment));
 }
 
 QString pictureImageName(const QDateTime &moment)

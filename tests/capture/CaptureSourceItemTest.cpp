@@ -87,14 +87,18 @@ TEST(CaptureSourceItem, EditedTextIsStoredInTheItemsOwnFormatAndReadsBack)
 
     Item utf16(QByteArray(), kUTF16DataFormat);
     ASSERT_TRUE(utf16.setAttributedString(&abc));
-    EXPECT_EQ(std::get<QByteArray>(utf16.resource()), QByteArray("\xff\xfe" "a\0b\0c\0", 8));
+    EXPECT_EQ(std::get<QByteArray>(utf16.resource()),
+        QByteArray("\xff\xfe"
+                   "a\0b\0c\0",
+            8));
 
     Item text(QStringLiteral("old"), kTextFormat);
     ASSERT_TRUE(text.setAttributedString(&abc));
     EXPECT_EQ(std::get<platform::AttributedString>(text.resource()), abc);
 
     const platform::AttributedString accented(QStringLiteral("Grüße, 東京"));
-    for (const QString &format : { kRTFDataFormat, kHTMLDataFormat, kUTF8DataFormat, kUTF16DataFormat }) {
+    for (const QString &format :
+        { kRTFDataFormat, kHTMLDataFormat, kUTF8DataFormat, kUTF16DataFormat }) {
         Item item(QByteArray(), format);
         ASSERT_TRUE(item.setAttributedString(&accented)) << format.toStdString();
         ASSERT_TRUE(std::holds_alternative<QByteArray>(item.resource())) << format.toStdString();
@@ -141,7 +145,8 @@ TEST(CaptureSourceItem, DataAccessorsAnswerOnlyForTheirResources)
 
 TEST(CaptureSourceItem, CopyHasMetadataOfItsOwn)
 {
-    auto item = std::make_shared<Item>(QStringLiteral("t"), kTextFormat, QVariantMap { { kMetaKeyTitle, "T" } });
+    auto item = std::make_shared<Item>(
+        QStringLiteral("t"), kTextFormat, QVariantMap { { kMetaKeyTitle, "T" } });
     const Item::Ptr copy = item->copy();
     EXPECT_NE(copy, item);
     copy->metadata().insert(kMetaKeyURL, QStringLiteral("https://example.org"));
@@ -152,11 +157,14 @@ TEST(CaptureSourceItem, CopyHasMetadataOfItsOwn)
 
 TEST(CaptureSourceItem, ClientsReceiveTextDataAsText)
 {
-    const QByteArray rtf = platform::RichTextRTF::rtfFromAttributedString(platform::AttributedString(QStringLiteral("rich")));
-    const KPCapturedResource handed = Item(rtf, kRTFDataFormat, { { kMetaKeyTitle, "A" } }).capturedResource();
+    const QByteArray rtf = platform::RichTextRTF::rtfFromAttributedString(
+        platform::AttributedString(QStringLiteral("rich")));
+    const KPCapturedResource handed
+        = Item(rtf, kRTFDataFormat, { { kMetaKeyTitle, "A" } }).capturedResource();
     EXPECT_EQ(handed.resourceType, Item::Text);
     ASSERT_TRUE(std::holds_alternative<platform::AttributedString>(handed.resource));
-    EXPECT_EQ(std::get<platform::AttributedString>(handed.resource).string().trimmed(), QStringLiteral("rich"));
+    EXPECT_EQ(std::get<platform::AttributedString>(handed.resource).string().trimmed(),
+        QStringLiteral("rich"));
     EXPECT_EQ(handed.metadata.value(kMetaKeyTitle), QStringLiteral("A"));
     EXPECT_TRUE(std::holds_alternative<QImage>(Item(redImage()).capturedResource().resource));
 }
@@ -171,9 +179,12 @@ TEST(CaptureTargetTypes, TitlesAndCaptureNames)
 
     // 2024-12-30 lies in the first ISO week of 2025: the name keeps 2024.
     const QDateTime moment(QDate(2024, 12, 30), QTime(15, 4, 5));
-    EXPECT_EQ(KPCaptureStrings::screenImageName(0, moment), QStringLiteral("Screen - 2024 12 30 03:04:05 PM"));
-    EXPECT_EQ(KPCaptureStrings::screenImageName(2, moment), QStringLiteral("Screen 2 - 2024 12 30 03:04:05 PM"));
-    EXPECT_EQ(KPCaptureStrings::regionImageName(moment), QStringLiteral("Screen Shot - 2024 12 30 03:04:05 PM"));
+    EXPECT_EQ(KPCaptureStrings::screenImageName(0, moment),
+        QStringLiteral("Screen - 2024 12 30 03:04:05 PM"));
+    EXPECT_EQ(KPCaptureStrings::screenImageName(2, moment),
+        QStringLiteral("Screen 2 - 2024 12 30 03:04:05 PM"));
+    EXPECT_EQ(KPCaptureStrings::regionImageName(moment),
+        QStringLiteral("Screen Shot - 2024 12 30 03:04:05 PM"));
 }
 
 } // namespace
