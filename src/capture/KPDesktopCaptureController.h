@@ -72,6 +72,23 @@ public:
     void captureEditorCancelEditing();
     void captureEditorWillClose();
 
+    // Sound notes: opens the installed recorder for the selected document
+    // window, and attaches a finished recording to its topmost selected topic.
+    void captureSound(QObject *sender);
+    void setupAudioSettings();
+    void audioControllerDoneWithUserInfo(const QVariantMap &info);
+    // Where a recording of a document goes: a saved document's own folder
+    // and file name; else the audio-notes folder (by default one in
+    // Documents, else the desktop) and the start of its display name, made
+    // one safe file name. The name ends in " - AudioNote".
+    struct SoundNoteLocation
+    {
+        QString folder;
+        QString preferredName;
+    };
+    static SoundNoteLocation soundNoteLocation(
+        const QString &documentFile, const QString &displayName, const QString &audioNotesFolder);
+
     // The progress panel of long jobs (text recognition, transcription),
     // one at a time for the whole program: begin shows it, run turns the
     // event loop once and answers whether to go on, end hides it.
