@@ -1,5 +1,6 @@
 #include "capture/KPDesktopCaptureController.h"
 
+#include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "capture/KPCaptureCamera.h"
 #include "capture/KPCaptureCoordinator.h"
@@ -155,8 +156,15 @@ void KPDesktopCaptureController::setCurrentTarget(KPCaptureClientInterface *clie
 
 bool KPDesktopCaptureController::refuseWhileEditing()
 {
-    if (!_editorActive)
+    if (!_editorActive) {
+        // The document window the user worked in is where a capture goes
+        // unless the user chooses another.
+        QWidget *window = KPActionRouter::shared().mainWindow();
+        if (auto *client = dynamic_cast<KPCaptureClientInterface *>(
+                window ? KPActionRouter::windowDelegate(window) : nullptr))
+            captureCoordinator()->setSelectedTarget(client);
         return false;
+    }
     QNRunAlertPanel(impossibleTitle(),
         KPCaptureStrings::localized(QStringLiteral("The previous editing was not completed. You "
                                                    "should to finalize editing and try again.")),

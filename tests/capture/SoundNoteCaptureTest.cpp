@@ -1,12 +1,14 @@
 #include "window/WindowTestSupport.h"
 
 #include "capture/KPCaptureCoordinator.h"
+#include "capture/KPCaptureEditing.h"
 #include "capture/KPDesktopCaptureController.h"
 #include "capture/KPSoundNoteRecording.h"
 #include "model/KPReferenceNode.h"
 #include "platform/AlertPresenter.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace windowtest;
 
@@ -126,6 +128,40 @@ TEST_F(SoundNoteCaptureTest, TheRecordingIsAttachedToTheTopmostSelectedTopic)
     EXPECT_EQ(attachment->subtype(), KPReferenceNode::SubtypeSound);
     EXPECT_EQ(attachment->title(), QStringLiteral("Note-2.m4a"));
     EXPECT_EQ(recorder.hidden, 1);
+}
+
+} // namespace
+
+namespace {
+
+class NoEditor : public KPCaptureEditing
+{
+public:
+    void setShowSidebar(bool) override { }
+    void showWindow() override { }
+    void closeWindow() override { }
+    KPCaptureSourceItem::Ptr currentResource() override { return nullptr; }
+    bool shouldChangeResource() override { return true; }
+};
+
+TEST_F(SoundNoteCaptureTest, ACaptureGoesToTheWindowTheUserWorkedIn)
+{
+    KPCaptureEditing::setFactory(
+        [](KPDesktopCaptureController &) { return std::make_unique<NoEditor>(); });
+    KPDocument other;
+    ASSERT_TRUE(other.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController otherWindow;
+    otherWindow.setDocument(&other);
+    capture.captureCoordinator()->setClientsProvider([&] {
+        return QList<KPCaptureClientInterface *> { &otherWindow, controller.get() };
+    });
+    controller->window()->show();
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    capture.captureTextFromPasteboard(QStringLiteral("words"), {});
+    EXPECT_EQ(capture.currentTarget(), controller.get());
+    capture.closeEditor();
+    KPCaptureEditing::setFactory({});
 }
 
 } // namespace
