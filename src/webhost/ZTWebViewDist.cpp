@@ -95,14 +95,6 @@ qint64 revisionOf(const QJsonObject &manifest)
     return value.toInteger(qint64(value.toDouble()));
 }
 
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // A file written whole or not at all, its folders made first.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -439,6 +431,14 @@ void ZTWebViewDist::scheduleLaunchCheck()
         [] { checkUpdatesForAllViews(); }, 0);
 }
 
+bool ZTWebViewDist::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
 QUrl ZTWebViewDist::serverFolderUrl(const QString &view)
 {
     QString base = platform::UserDefaults::standard().string(QStringLiteral("webviews_resource_url")).trimmed();
@@ -448,7 +448,7 @@ QUrl ZTWebViewDist::serverFolderUrl(const QString &view)
         base += QLatin1Char('/');
     const QUrl url(base, QUrl::StrictMode);
     const bool secure = url.scheme() == QLatin1String("https")
-        || (url.scheme() == QLatin1String("http") && isLoopback(url.host()));
+        || (url.scheme() == QLatin1String("http") && ZTWebViewDist::isLoopbackHost(url.host()));
     if (!url.isValid() || !secure || url.host().isEmpty()) {
         distLog()->error(QStringLiteral("the resource server address is not an https address"));
         return {};

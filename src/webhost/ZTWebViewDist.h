@@ -53,6 +53,8 @@ public:
     static bool verifySignature(const QByteArray &data, const QByteArray &signature);
     // A manifest path: relative, "/"-separated, no empty, "." or ".." segment, no backslash.
     static bool isValidManifestPath(const QString &path);
+    // "localhost" or a loopback address: the only hosts plain http may reach.
+    static bool isLoopbackHost(const QString &host);
     // Exactly 64 hexadecimal digits, either case, into 32 bytes.
     static bool parseDigest(const QString &hex, QByteArray *out);
 
