@@ -52,6 +52,11 @@ ZTHostAPIDialog::~ZTHostAPIDialog()
     dismiss();
 }
 
+ZTWebViewHost *ZTHostAPIDialog::host() const
+{
+    return _host;
+}
+
 QSize ZTHostAPIDialog::webViewSize() const
 {
     return _host && _host->pageWidget() ? _host->pageWidget()->size() : QSize();

@@ -28,7 +28,7 @@ public:
     ZTHostAPIDialog(ZTWebViewHost *host, const ZTHostMsgPtr &replyMessage, const QString &title, QWidget *parent);
     ~ZTHostAPIDialog() override;
 
-    ZTWebViewHost *host() const { return _host; }
+    ZTWebViewHost *host() const;
     ZTHostMsgPtr replyMessage() const { return _replyMessage; }
     QString title() const { return _title; }
     QSize webViewSize() const;

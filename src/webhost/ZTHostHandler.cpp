@@ -3,7 +3,6 @@
 #include "app/KPApplication.h"
 #include "foundation/QNLogger.h"
 #include "platform/Assertion.h"
-#include "platform/Bundle.h"
 #include "platform/RunLoop.h"
 #include "webhost/ZTHostAPIDialog.h"
 #include "webhost/ZTHostJSON.h"
@@ -116,9 +115,9 @@ QStringList ZTHostHandler::messageHandlers()
 
 QStringList ZTHostHandler::userScripts() const
 {
-    const QByteArray logger = platform::Bundle::main().dataForResource(
-        QStringLiteral("logger"), QStringLiteral("js"), QStringLiteral("webhost"));
-    return logger.isEmpty() ? QStringList() : QStringList { QString::fromUtf8(logger) };
+    // The console reaches the handler through the page's console messages;
+    // handlers that give pages scripts of their own add them here.
+    return {};
 }
 
 void ZTHostHandler::receiveScriptMessage(const QString &channel, const QString &text)
@@ -232,6 +231,11 @@ ZTHostAPIDialog *ZTHostHandler::createDialogWithURL(const QString &url)
         { { QStringLiteral("_0"), QStringLiteral("createDialog") }, { QStringLiteral("url"), url },
             { QStringLiteral("title"), QString() } },
         this));
+    return _modalDialog;
+}
+
+ZTHostAPIDialog *ZTHostHandler::modalDialog() const
+{
     return _modalDialog;
 }
 

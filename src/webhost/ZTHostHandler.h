@@ -135,7 +135,7 @@ public:
     ZTHostAPIDialog *createDialogWithURL(const QString &url);
     // On a dialog's handler: closes the dialog with `response`.
     void endDialog(const QVariant &response);
-    ZTHostAPIDialog *modalDialog() const { return _modalDialog; }
+    ZTHostAPIDialog *modalDialog() const;
     ZTHostHandler *parentAPI() const { return _parentAPI; }
     // True for a dialog's handler: it gets no document events.
     bool disableHostEvent() const { return _disableHostEvent; }

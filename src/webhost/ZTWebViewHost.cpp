@@ -35,13 +35,18 @@ const char *const BridgeShim = R"js(
     var text = typeof body === 'string' ? body : JSON.stringify(body);
     if (bridge) bridge.postMessage(channel, text); else queue.push([channel, text]);
   }
-  if (typeof qt !== 'undefined' && qt.webChannelTransport) {
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-      bridge = channel.objects.zthost_bridge;
-      queue.forEach(function (m) { bridge.postMessage(m[0], m[1]); });
-      queue = [];
-    });
-  }
+  // The transport may appear only after the document was created.
+  (function connect(tries) {
+    if (typeof qt !== 'undefined' && qt.webChannelTransport) {
+      new QWebChannel(qt.webChannelTransport, function (channel) {
+        bridge = channel.objects.zthost_bridge;
+        queue.forEach(function (m) { bridge.postMessage(m[0], m[1]); });
+        queue = [];
+      });
+    } else if (tries < 400) {
+      setTimeout(function () { connect(tries + 1); }, 5);
+    }
+  })(0);
   window.webkit = window.webkit || {};
   window.webkit.messageHandlers = {
     zthost: { postMessage: function (body) { send('zthost', body); } },

@@ -4,7 +4,10 @@
 #include "webhost/ZTHostHandler.h"
 #include "webhost/ZTHostPage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
+#include <functional>
 #include <QJsonDocument>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,6 +39,16 @@ public:
     QString failure;
     int reloads = 0;
 };
+
+// Turns the event loop until `done` holds or `ms` pass.
+inline bool waitUntil(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(20);
+    return done();
+}
 
 // A page's message as the page posts it.
 inline QString postText(const QVariantMap &body)

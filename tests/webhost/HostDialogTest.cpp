@@ -8,6 +8,7 @@
 #include "webhost/ZTWebViewHost.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -160,4 +161,64 @@ TEST_F(HostDialogTest, APageThatNeverShowsItselfIsReportedAndAnsweredWithoutValu
     time.advance(0.01);
     EXPECT_EQ(page.scripts.size(), 1);
     EXPECT_EQ(opener.modalDialog(), nullptr);
+}
+
+namespace {
+
+// The shipped dialog page itself, as the build signed it.
+class ShippedDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(700, 500);
+        window.show();
+        page.window = &window;
+        opener.setName("kanban");
+        opener.attachToHost(&page);
+        opener.didFinishNavigation();
+    }
+    void TearDown() override
+    {
+        opener.detachFromHost();
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    LogCapture log;
+    QWidget window;
+    WindowedPage page;
+    ZTHostHandler opener;
+};
+
+} // namespace
+
+TEST_F(ShippedDialogTest, TheTopicDialogEditsWhatTheOpenerGaveIt)
+{
+    for (const char *theme : { "light", "dark" }) {
+        page.scripts.clear();
+        const QUrl url = ZTWebViewHost::urlForView("zentalydialogs", { { "component", "editTopic" }, { "theme", theme } });
+        ASSERT_FALSE(url.isEmpty());
+        opener.receiveScriptMessage("zthost",
+            postText({ { "#", 1 }, { "_0", "createDialog" }, { "url", url.toString() }, { "title", "Edit Topic" },
+                { "width", 360 }, { "height", 200 }, { "data", QVariantMap { { "title", "Old \"name\"" } } } }));
+        ZTHostAPIDialog *dialog = opener.modalDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); })) << "the page asked to be shown";
+        ZTHostHandler *handler = dialog->host()->handler();
+        QString value;
+        ASSERT_TRUE(waitUntil([&] {
+            handler->jsEval("document.getElementById('title').value", [&](const QVariant &v, const QString &) { value = v.toString(); });
+            QTest::qWait(50);
+            return value == "Old \"name\"";
+        }));
+        QTest::qWait(300);
+        QDir().mkpath(QStringLiteral(ZT_BUILD_DIR "/webhost-screens"));
+        dialog->grab().save(QStringLiteral(ZT_BUILD_DIR "/webhost-screens/dialog-%1.png").arg(theme));
+
+        handler->jsEval("document.getElementById('title').value = 'New'; document.getElementById('ok').click()");
+        ASSERT_TRUE(waitUntil([&] { return !page.scripts.isEmpty(); }));
+        EXPECT_EQ(page.scripts.first(), "zthost_reply({\"#\":1,\"@\":{\"note\":\"\",\"title\":\"New\"}});");
+        ASSERT_TRUE(waitUntil([&] { return opener.modalDialog() == nullptr; }));
+    }
 }

@@ -53,15 +53,6 @@ if (port) {
 }
 )js";
 
-// Turns the event loop until `done` holds or `ms` pass.
-bool waitUntil(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
 
 class EchoHandler : public ZTHostHandler
 {
