@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QLocale>
@@ -211,13 +212,17 @@ bool ZTWebViewHost::load(const QUrl &url)
     QUrl target;
     if (url.isLocalFile()) {
         // Only a page inside a verified copy is shown, under its own origin.
-        const QString path = url.toLocalFile();
+        // Checked anew here: the folder may have changed since the address was made.
+        const QString path = QDir::cleanPath(url.toLocalFile());
         for (const QString &name : ZTWebViewDist::viewNames()) {
+            const bool inCopy = path.startsWith(QDir(ZTWebViewDist::bundleViewsFolder()).filePath(name) + QLatin1Char('/'))
+                || path.startsWith(QDir(ZTWebViewDist::updatedViewsFolder()).filePath(name) + QLatin1Char('/'));
+            if (!inCopy)
+                continue;
             const QUrl folder = ZTWebViewDist::localViewURL(name);
-            if (!folder.isEmpty() && path.startsWith(folder.toLocalFile())) {
+            if (!folder.isEmpty() && path.startsWith(folder.toLocalFile()))
                 target = ZTWebProfile::pageUrl(_hostId, folder.toLocalFile(), url);
-                break;
-            }
+            break;
         }
     } else if (url.scheme() != QLatin1String("zthost") && ZTWebViewDist::isLoopbackHost(url.host()) && KPApplication::isDevMode()) {
         _developerOrigin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
