@@ -1,4 +1,5 @@
 #include "window/KPWindowController.h"
+#include "webhost/KPHtmlLayoutView.h"
 
 #include "window/KPExportOpening.h"
 #include "window/KPLegendHosting.h"
@@ -379,6 +380,10 @@ void KPWindowController::cleanup()
         if (view)
             view->detachFromController();
     }
+    for (const auto &web : std::as_const(_webViews)) {
+        if (web)
+            web->detachFromController();
+    }
     if (_outlineView)
         _outlineView->detachFromController();
     if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
@@ -554,6 +559,10 @@ void KPWindowController::notifiedOfBranchNodeChange(KPBranchNode *branch, const 
 void KPWindowController::followDocumentLayout()
 {
     const qint32 tag = viewedLayoutForTag(documentNode()->documentLayout());
+    // The document stores the classic timeline as the web timeline: showing
+    // the classic one is not a change of layout.
+    if (tag == KPDocumentLayoutTimelineWeb && _documentLayout == KPDocumentLayoutTimeline)
+        return;
     if (tag >= 0 && tag != _documentLayout)
         showDocumentLayout(tag, false);
 }

@@ -34,6 +34,7 @@ class KPDocumentNode;
 class KPFilterNode;
 class KPLayoutContext;
 class KPMindMapView;
+class KPHtmlLayoutView;
 class KPOutlineMapView;
 class KPNode;
 class KPReferenceNode;
@@ -726,6 +727,7 @@ private:
     QPointer<KPViewsLayoutManager> _viewsManager;
     std::unique_ptr<KPWindowGalleries> _galleries;
     QHash<qint32, QPointer<KPMindMapView>> _views;
+    QHash<qint32, QPointer<KPHtmlLayoutView>> _webViews;
     QPointer<KPOutlineMapView> _outlineView;
     // The Gantt layout's split of task table and chart, once installed and shown.
     QPointer<QWidget> _ganttView;

@@ -18,6 +18,7 @@
 #include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
+#include "webhost/KPHtmlLayoutView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +116,17 @@ QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
         return _printLayoutView ? QList<QWidget *> { _printLayoutView.data() }
                                 : QList<QWidget *> {};
     }
+    if (KPHtmlLayoutView::isWebLayoutTag(tag) && _document && _window) {
+        // One page view per family would reload the page at every switch
+        // between its tags; one per tag keeps each board as it was.
+        QPointer<KPHtmlLayoutView> &web = _webViews[tag];
+        if (!web) {
+            web = new KPHtmlLayoutView(viewsManager()->view());
+            web->setLayoutTag(tag);
+            web->attachToController(this);
+        }
+        return { web.data() };
+    }
     if (!windowviewsdetail::isMapTag(tag) || !_document || !_window)
         return {};
     QPointer<KPMindMapView> &view = _views[tag];
@@ -136,6 +148,8 @@ QWidget *KPWindowController::documentView() const
         return _ganttView;
     if (_documentLayout == windowviewsdetail::printLayoutTag && _printLayoutView)
         return _printLayoutView;
+    if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
+        return web;
     return mapView();
 }
 
@@ -149,6 +163,8 @@ KPLayoutContext *KPWindowController::layoutContext() const
     if (_documentLayout == windowviewsdetail::printLayoutTag)
         if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
             return print->layoutContext();
+    if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
+        return web->layoutContext();
     KPMindMapView *view = mapView();
     return view ? view->layoutContext() : nullptr;
 }
@@ -159,7 +175,10 @@ qint32 KPWindowController::viewedLayoutForTag(qint32 tag)
         return tag;
     if (tag == windowviewsdetail::printLayoutTag && KPPrintLayoutHosting::isInstalled())
         return tag;
-    return windowviewsdetail::isMapTag(tag) || tag == KPLayoutContext::Outline ? tag : -1;
+    return windowviewsdetail::isMapTag(tag) || tag == KPLayoutContext::Outline
+            || KPHtmlLayoutView::isWebLayoutTag(tag)
+        ? tag
+        : -1;
 }
 
 void KPWindowController::setDocumentLayout(qint32 tag)
@@ -243,6 +262,10 @@ QMenu *KPWindowController::buildViewMenu()
     if (KPWindowGanttLayout::isInstalled())
         item(menu, KPDocumentLayoutGantt);
     // The timeline, Gantt and the web-rendered layouts join once they have views.
+    for (const qint32 tag : { KPDocumentLayoutTimelineWeb, KPDocumentLayoutKanbanPriority,
+             KPDocumentLayoutKanbanCompletion, KPDocumentLayoutKanbanResources, KPDocumentLayoutYearwheel1,
+             KPDocumentLayoutYearwheel2, KPDocumentLayoutFishbone })
+        item(menu, tag);
     addInspectorItems(menu);
     addTextEditorItems(menu);
     addFilterItems(menu);

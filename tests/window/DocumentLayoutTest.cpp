@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "views/KPOutlineMapView.h"
+#include "webhost/KPHtmlLayoutView.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
@@ -110,9 +111,8 @@ TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
         { 2, 2, 2, Side::Right },
         { 6, 6, 6, Side::Left },
         { 5, 5, 5, Side::Below },
-        // The timeline (read as the web timeline) has no view yet: the map
-        // stands in, and the document keeps its layout.
-        { 4, 0, 300, Side::Any },
+        // The timeline is read as the web timeline, which a page shows.
+        { 4, 300, 300, Side::Any },
         { 100, 100, 100, Side::Any },
     };
     for (const Case &c : cases) {
@@ -134,7 +134,8 @@ TEST(DocumentLayout, APackageOpensInTheLayoutItsDocumentDeclares)
         EXPECT_EQ(controller->documentLayout(), c.shown) << c.declared;
         QWidget *shown = c.shown == KPLayoutContext::Outline
             ? static_cast<QWidget *>(controller->outlineView())
-            : static_cast<QWidget *>(controller->mapView());
+            : KPHtmlLayoutView::isWebLayoutTag(c.shown) ? controller->documentView()
+                                                        : static_cast<QWidget *>(controller->mapView());
         ASSERT_TRUE(shown) << c.declared;
         if (controller->mapView())
             EXPECT_EQ(controller->mapView()->layoutTag(), c.shown) << c.declared;
@@ -184,7 +185,8 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     }
     EXPECT_EQ(offered,
         QStringList({ "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left",
-            "100 Outline" }));
+            "100 Outline", "300 Timeline", "400 Kanban", "401 Kanban", "402 Kanban", "500 Year Wheel",
+            "501 Year Wheel", "600 Fishbone" }));
     const auto menus = window->menuBar()->actions();
     const auto view = std::find_if(menus.begin(), menus.end(),
         [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });

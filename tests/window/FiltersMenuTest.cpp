@@ -275,7 +275,6 @@ TEST_F(FilterCommands, ToolbarPullDowns)
         EXPECT_EQ(tags, c.tags) << c.identifier;
     }
 
-    // Layouts without a view here are listed but cannot be chosen yet.
     std::unique_ptr<QNToolbarItem> views(
         controller->toolbarItemForIdentifier(toolbar, QStringLiteral("KPViews"), true));
     QMenu *maps = views->popUpMenu()->actions().first()->menu();
@@ -283,7 +282,8 @@ TEST_F(FilterCommands, ToolbarPullDowns)
         EXPECT_TRUE(controller->validateUserInterfaceItem(entry)) << entry->text().toStdString();
     EXPECT_TRUE(maps->actions().first()->isChecked());
     EXPECT_TRUE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(1)));
-    EXPECT_FALSE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(2)));
+    // The timelines now include the web timeline, which has a view.
+    EXPECT_TRUE(controller->validateUserInterfaceItem(views->popUpMenu()->actions().at(2)));
 
     // A numbering scheme is chosen and carries the check mark.
     std::unique_ptr<QNToolbarItem> numbering(

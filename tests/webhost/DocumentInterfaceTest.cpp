@@ -1,0 +1,364 @@
+#include "FakeHostPage.h"
+
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
+#include "webhost/document/ZTHostAPI.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString json(const QVariant &value)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+}
+
+// A document "Plan" with the topics A (with A1, A2), B and C under its
+// central topic, shown by a kanban page that has loaded and declared every
+// function it calls.
+class DocumentInterfaceTest : public ::testing::Test
+{
+protected:
+    platform::RunLoop::ManualTime time;
+    platform::UndoManager undo;
+    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
+    std::shared_ptr<KPBranchNode> central = topic("Plan");
+    std::shared_ptr<KPBranchNode> a = topic("A"), a1 = topic("A1"), a2 = topic("A2");
+    std::shared_ptr<KPBranchNode> b = topic("B"), c = topic("C");
+    std::unique_ptr<KPLayoutContext> context;
+    LogCapture log;
+    FakeHostPage page;
+    ZTHostAPI api;
+    int nextCall = 100;
+
+    static std::shared_ptr<KPBranchNode> topic(const char *title)
+    {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setNodeName(QString::fromLatin1(title));
+        return branch;
+    }
+
+    void SetUp() override
+    {
+        document->disableUndo();
+        document->addRootBranch(central);
+        for (const auto &branch : { a, b, c })
+            central->insertBranch(branch, -1);
+        a->insertBranch(a1, -1);
+        a->insertBranch(a2, -1);
+        for (const auto &branch : { central, a, a1, a2, b, c })
+            branch->setTitle(branch->nodeName());
+        document->enableUndo();
+        document->setUndoManager(&undo);
+        context = std::make_unique<KPLayoutContext>(document.get(), KPLayoutContext::Kanban);
+        api.setDocumentNode(document.get());
+        api.setLayoutContext(context.get());
+        api.attachToHost(&page);
+        api.didFinishNavigation();
+        QVariantList functions;
+        for (const char *name : { "getProperty", "setProperty", "getMapStructure", "createObject",
+                 "deleteObject", "insertBefore", "saveState", "dropItems", "setSelection",
+                 "registerObjectProperties", "registerObjectPropertiesBulk",
+                 "setValidChangedObjectsList", "getChangedObjects", "getObjectPropertiesBulk",
+                 "getSettings", "setData", "getData", "viewReady" })
+            functions << QVariantMap { { "name", name } };
+        call("setComSpec",
+            { { "comspec",
+                QVariantMap { { "version", "1.0.200" }, { "functions", functions } } } });
+        page.scripts.clear();
+    }
+    void TearDown() override
+    {
+        api.detachFromHost();
+        context->invalidate();
+        document->destroy();
+    }
+
+    // Posts a call as the page does and answers the reply object.
+    QVariantMap call(const QString &function, QVariantMap args = {})
+    {
+        args.insert("#", ++nextCall);
+        args.insert("_0", function);
+        api.receiveScriptMessage(QStringLiteral("zthost"), json(args));
+        return page.lastReply();
+    }
+    // The tree below the central topic as text: "A(A1,A2),B,C".
+    static QString shape(const KPBranchNode &branch)
+    {
+        QStringList parts;
+        for (const auto &sub : branch.branches()) {
+            const QString below = shape(*sub);
+            parts << (below.isEmpty() ? sub->nodeName() : sub->nodeName() + "(" + below + ")");
+        }
+        return parts.join(",");
+    }
+    // The calls of a page function among the scripts evaluated so far.
+    QStringList scriptsCalling(const QString &function) const
+    {
+        QStringList found;
+        for (const QString &script : page.scripts) {
+            if (script.startsWith(function + "("))
+                found << script;
+        }
+        return found;
+    }
+    void closeStep() { time.advance(KPDocumentNode::undoGroupingDelay + 0.01); }
+};
+
+} // namespace
+
+TEST_F(DocumentInterfaceTest, PageEditIsOneNamedUndoStepThatThePageHearsUndone)
+{
+    call("registerObjectProperties",
+        { { "retFuncName", "onTitle" }, { "properties", QStringList { "branchtext.text" } } });
+    EXPECT_EQ(
+        call("setProperty",
+            { { "oid", a->uniqueId() }, { "property", "branchtext.text" }, { "value", "Alpha" } })
+            .value("@"),
+        true);
+    call("setProperty",
+        { { "oid", a->uniqueId() }, { "property", "branch.priority" }, { "value", 2 } });
+    call("saveState", { { "savestateType", "Edit Card" } });
+
+    EXPECT_EQ(a->title(), "Alpha");
+    EXPECT_EQ(call("getProperty", { { "oid", a->uniqueId() }, { "property", "branchtext.text" } })
+                  .value("@"),
+        "Alpha");
+    EXPECT_EQ(a->priority(), 2);
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    EXPECT_EQ(undo.undoActionName(), "Edit Card");
+    EXPECT_EQ(scriptsCalling("onTitle"),
+        QStringList {
+            QStringLiteral("onTitle(\"branchtext.text\",\"%1\",\"Alpha\");").arg(a->uniqueId()) });
+    EXPECT_TRUE(page.scripts.contains(R"(window.hostEvent("savestate","");)"));
+
+    page.scripts.clear();
+    undo.undo();
+    EXPECT_EQ(a->title(), "A");
+    EXPECT_EQ(a->priority(), 500);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(scriptsCalling("onTitle"),
+        QStringList {
+            QStringLiteral("onTitle(\"branchtext.text\",\"%1\",\"A\");").arg(a->uniqueId()) });
+    EXPECT_TRUE(page.scripts.contains(R"(window.hostEvent("savestate","");)"));
+}
+
+TEST_F(DocumentInterfaceTest, ChangesMadeElsewhereReachThePage)
+{
+    call("registerObjectProperties",
+        { { "retFuncName", "page.onChange" },
+            { "properties", QStringList { "branchtext.text", "branch.priority" } } });
+    call("registerObjectPropertiesBulk", { { "properties", QStringList { "branch.priority" } } });
+    call("setValidChangedObjectsList", { { "objectTypes", QStringList { "branch" } } });
+
+    b->setTitle("Beta");
+    b->setPriority(3);
+    auto d = topic("D");
+    central->insertBranch(d, -1);
+
+    EXPECT_EQ(scriptsCalling("page.onChange"),
+        (QStringList { QStringLiteral("page.onChange(\"branchtext.text\",\"%1\",\"Beta\");")
+                           .arg(b->uniqueId()),
+            QStringLiteral("page.onChange(\"branch.priority\",\"%1\",\"3\");")
+                .arg(b->uniqueId()) }));
+    const QVariantMap changes = call("getChangedObjects").value("@").toMap();
+    EXPECT_EQ(json(changes.value("changed")),
+        json(QVariantList { QVariantMap {
+            { "oid", b->uniqueId() }, { "t", "branch" }, { "owneroid", central->uniqueId() } } }));
+    ASSERT_EQ(changes.value("added").toList().size(), 1);
+    EXPECT_EQ(changes.value("added").toList().first().toMap().value("oid"), d->uniqueId());
+    EXPECT_EQ(json(call("getObjectPropertiesBulk").value("@")),
+        json(QVariantList { QVariantMap { { "o", b->uniqueId() },
+            { "p",
+                QVariantList { QVariantMap { { "n", "branch.priority" }, { "v", "3" } } } } } }));
+    // Fetching empties the collections.
+    EXPECT_EQ(
+        json(call("getChangedObjects").value("@")), R"({"added":[],"changed":[],"deleted":[]})");
+}
+
+TEST_F(DocumentInterfaceTest, ListenerNamesMustBeFunctionNames)
+{
+    const QVariantMap reply = call("registerObjectProperties",
+        { { "retFuncName", "alert(1);x" }, { "properties", QStringList { "branch.priority" } } });
+    EXPECT_TRUE(reply.contains("!"));
+    b->setPriority(4);
+    EXPECT_TRUE(scriptsCalling("alert").isEmpty());
+    EXPECT_EQ(page.scripts.size(), 1); // the refusal's reply only
+}
+
+TEST_F(DocumentInterfaceTest, DraggedCardSetsTheColumnPropertyAsOneStep)
+{
+    // Each kanban grouping: the property a card's column stands for.
+    const struct
+    {
+        const char *property;
+        QVariant value;
+        std::function<QVariant()> read;
+    } columns[] = {
+        { "branch.priority", 1, [this] { return QVariant(c->priority()); } },
+        { "branch.percentcomplete", 50, [this] { return QVariant(c->complete()); } },
+    };
+    for (const auto &column : columns) {
+        call("setProperty",
+            { { "oid", c->uniqueId() }, { "property", column.property },
+                { "value", column.value } });
+        call("saveState", { { "savestateType", "Move Card" } });
+        EXPECT_EQ(column.read().toLongLong(), column.value.toLongLong()) << column.property;
+        EXPECT_EQ(undo.undoActionName(), "Move Card");
+        undo.undo();
+        EXPECT_NE(column.read().toLongLong(), column.value.toLongLong()) << column.property;
+        EXPECT_FALSE(undo.canUndo()) << column.property;
+    }
+}
+
+TEST_F(DocumentInterfaceTest, InsertBeforeKeepsTheTreeSound)
+{
+    const struct
+    {
+        const char *target;
+        QStringList sources;
+        const char *reference;
+        bool answer;
+        QString shape;
+    } cases[] = {
+        // Sources from another parent are detached there and keep their order.
+        { "A", { "B", "C" }, "A2", true, "A(A1,B,C,A2)" },
+        { "A", { "B", "C" }, "", true, "A(A1,A2,B,C)" },
+        // A sub-branch moves among its siblings.
+        { "A", { "A2" }, "A1", true, "A(A2,A1),B,C" },
+        { "A", { "A1" }, "", true, "A(A2,A1),B,C" },
+        // No branch under itself or its own descendant: the whole move is refused.
+        { "A1", { "A" }, "", false, "A(A1,A2),B,C" },
+        { "A", { "B", "A" }, "", false, "A(A1,A2),B,C" },
+        { "A", { "B", "missing" }, "", false, "A(A1,A2),B,C" },
+        { "missing", { "B" }, "", false, "A(A1,A2),B,C" },
+    };
+    const QHash<QString, QString> ids { { "A", a->uniqueId() }, { "A1", a1->uniqueId() },
+        { "A2", a2->uniqueId() }, { "B", b->uniqueId() }, { "C", c->uniqueId() } };
+    for (const auto &test : cases) {
+        QStringList sources;
+        for (const QString &name : test.sources)
+            sources << ids.value(name, name);
+        const QVariantMap reply = call("insertBefore",
+            { { "targetOid", ids.value(test.target, test.target) }, { "sourceOidsList", sources },
+                { "referenceOid", ids.value(test.reference) } });
+        call("saveState", { { "savestateType", "Move" } });
+        EXPECT_EQ(reply.value("@").toBool(), test.answer)
+            << test.target << test.sources.join(",").toStdString();
+        const QString tree = shape(*central);
+        EXPECT_TRUE(tree.contains(test.shape)) << tree.toStdString();
+        for (const auto &branch : { a, a1, a2, b, c })
+            EXPECT_EQ(branch->documentNode(), document.get());
+        // The whole move is one step.
+        if (undo.canUndo())
+            undo.undo();
+        EXPECT_EQ(shape(*central), "A(A1,A2),B,C");
+        EXPECT_FALSE(undo.canUndo());
+    }
+}
+
+TEST_F(DocumentInterfaceTest, BadCreateAndDropCallsAreRefusedWithoutChange)
+{
+    const struct
+    {
+        const char *function;
+        QVariantMap args;
+    } calls[] = {
+        { "createObject", { { "type", "hyperlink" }, { "ownerId", "x" } } },
+        { "createObject", { { "type", "branchtextnote" } } },
+        { "dropItems", { { "options", QVariantMap { { "preferredDropType", "text" } } } } },
+        { "dropItems", { { "options", QVariantMap { { "targetObjectId", "x" } } } } },
+    };
+    for (const auto &bad : calls) {
+        const QVariantMap reply = call(bad.function, bad.args);
+        EXPECT_TRUE(reply.contains("!")) << bad.function;
+        EXPECT_FALSE(reply.contains("@")) << bad.function;
+    }
+    closeStep();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(shape(*central), "A(A1,A2),B,C");
+
+    const QString made
+        = call("createObject", { { "type", "branch" }, { "ownerId", b->uniqueId() } })
+              .value("@")
+              .toString();
+    ASSERT_EQ(b->branches().size(), 1);
+    EXPECT_EQ(b->branches().first()->uniqueId(), made);
+}
+
+TEST_F(DocumentInterfaceTest, MapStructureFollowsTheLevelBudget)
+{
+    const struct
+    {
+        int levels;
+        int topics;
+    } cases[] = { { 0, 6 }, { 1, 1 }, { 2, 1 }, { 3, 4 }, { 5, 6 } };
+    for (const auto &test : cases) {
+        const QString text
+            = json(call("getMapStructure", { { "levels", test.levels } }).value("@"));
+        EXPECT_EQ(text.count(R"("t":"branch")"), test.topics) << test.levels;
+    }
+    const QVariantMap below
+        = call("getMapStructure", { { "rootId", a->uniqueId() } }).value("@").toMap();
+    EXPECT_EQ(below.value("oid"), a->uniqueId());
+    EXPECT_EQ(below.value("sb").toList().size(), 2);
+}
+
+TEST_F(DocumentInterfaceTest, SettingsNameThisPlatformAndTheDocument)
+{
+    const QVariantMap settings = call("getSettings").value("@").toMap();
+    const QVariantMap app = settings.value("app").toMap();
+    EXPECT_EQ(app.value("platform").toString(), "linux");
+    EXPECT_EQ(app.value("serverurl").toString(), "zthost://" + document->uniqueId());
+    const int first = settings.value("time").toMap().value("firstDayOfWeek").toInt();
+    EXPECT_EQ(first, int(QLocale().firstDayOfWeek()) % 7);
+
+    call("setData", { { "name", "column" }, { "val", "priority" } });
+    EXPECT_EQ(call("getData", { { "name", "column" } }).value("@"), "priority");
+    call("setData", { { "name", "column" }, { "val", QVariant::fromValue(nullptr) } });
+    EXPECT_EQ(call("getData", { { "name", "column" } }).value("@"), "");
+}
+
+TEST_F(DocumentInterfaceTest, ZoomStaysWithinItsRangeAndWaitsForTheReadyPage)
+{
+    EXPECT_FLOAT_EQ(api.zoomFactor(), 1.0f);
+    api.zoomTo(2);
+    EXPECT_TRUE(page.scripts.isEmpty());
+    call("viewReady", { { "width", 800 }, { "height", 600 } });
+    page.scripts.clear();
+    api.setZoomFactor(3.9f);
+    api.zoomIn();
+    api.zoomTo(10);
+    api.setZoomFactor(0.2f);
+    api.zoomOut();
+    EXPECT_EQ(page.scripts,
+        (QStringList { "window.FitAll(4,4);", "window.FitAll(4,4);", "window.FitAll(0.1,0.1);" }));
+}
+
+TEST(HostChangesTest, PastTheCapThePageIsToldToStartAfresh)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    ZTHostChanges changes(document.get(), document->defaultContext());
+    changes.setTrackingCap(3);
+    changes.registerTracked({ "branch.priority" });
+    changes.setTrackedTypes({ "branch" });
+    QList<std::shared_ptr<KPBranchNode>> added;
+    for (int i = 0; i < 5; ++i) {
+        added << std::make_shared<KPBranchNode>();
+        document->addRootBranch(added.last());
+        changes.nodeAttached(added.last().get());
+    }
+    QVariantMap answer = changes.takeChangedObjects();
+    EXPECT_TRUE(answer.value("reset").toBool());
+    EXPECT_LE(answer.value("added").toList().size(), 3);
+    // The marker is given once; collecting goes on below the cap.
+    changes.nodeAttached(added.first().get());
+    answer = changes.takeChangedObjects();
+    EXPECT_FALSE(answer.contains("reset"));
+    EXPECT_EQ(answer.value("added").toList().size(), 1);
+    document->destroy();
+}
