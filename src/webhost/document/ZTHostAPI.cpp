@@ -174,6 +174,16 @@ void ZTHostAPI::cleanup()
     _uistate.clear();
 }
 
+QStringList ZTHostAPI::userScripts() const
+{
+    QStringList scripts = ZTHostHandler::userScripts();
+    const QByteArray client = platform::Bundle::main().dataForResource(
+        QStringLiteral("zthostpage"), QStringLiteral("js"), QStringLiteral("webhost"));
+    if (!client.isEmpty())
+        scripts << QString::fromUtf8(client);
+    return scripts;
+}
+
 void ZTHostAPI::willStartNavigation()
 {
     ZTHostHandler::willStartNavigation();

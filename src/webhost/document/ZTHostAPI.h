@@ -104,6 +104,8 @@ public:
     void detachFromHost() override;
     // Drops the page's data store, its registrations and what it has not fetched.
     virtual void cleanup();
+    // The base scripts and the page side of the document interface.
+    QStringList userScripts() const override;
     void willStartNavigation() override;
     void didFinishNavigation() override;
     bool viewReady() const { return _viewReady; }
