@@ -42,7 +42,9 @@ run: setup
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target zentaly
 	@[ -f $(SAMPLE) ] || cp resources/samples/Sample.ztdx $(SAMPLE)
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(RUN_BUILD)/zentaly $(SAMPLE); \
+	@if [ "$$(id -u)" = 0 ]; then echo "Running as root: the web engine's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX=1)."; fi; \
+	 if [ "$$(id -u)" = 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
+	 if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(RUN_BUILD)/zentaly $(SAMPLE); \
 	 else echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): painting the window offscreen."; \
 	   QT_QPA_PLATFORM=offscreen $(RUN_BUILD)/zentaly --render-to $(RUN_PNG) $(SAMPLE) \
 	   && echo "The window is in $(RUN_PNG)"; fi

@@ -5,10 +5,12 @@
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
+#include "webhost/ZTHostAPIDialog.h"
 #include "webhost/ZTHostJSON.h"
 #include "webhost/ZTHostPage.h"
 
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace {
 
@@ -67,6 +69,7 @@ ZTHostHandler::ZTHostHandler(QObject *parent)
         }
         return QVariant(echo);
     });
+    ZTHostAPIDialog::bindDialogFunctions(this);
 }
 
 ZTHostHandler::~ZTHostHandler()
@@ -85,6 +88,12 @@ void ZTHostHandler::attachToHost(ZTHostPage *host)
 
 void ZTHostHandler::detachFromHost()
 {
+    // An opener that goes away ends its dialog; a dialog that goes away ends
+    // its relation to the opener.
+    if (_modalDialog)
+        ZTHostAPIDialog::dismissModalDialog(this);
+    if (_parentAPI)
+        ZTHostAPIDialog::releaseDialogAPI(this);
     _host = nullptr;
     _navigationComplete = false;
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
@@ -207,6 +216,28 @@ void ZTHostHandler::willStartNavigation()
 void ZTHostHandler::didFinishNavigation()
 {
     _navigationComplete = true;
+    if (_parentAPI)
+        ZTHostAPIDialog::scheduleShownCheck(this);
+}
+
+QWidget *ZTHostHandler::documentWindow() const
+{
+    QWidget *widget = _host ? _host->pageWidget() : nullptr;
+    return widget ? widget->window() : nullptr;
+}
+
+ZTHostAPIDialog *ZTHostHandler::createDialogWithURL(const QString &url)
+{
+    callFunction(ZTHostMsg::create(
+        { { QStringLiteral("_0"), QStringLiteral("createDialog") }, { QStringLiteral("url"), url },
+            { QStringLiteral("title"), QString() } },
+        this));
+    return _modalDialog;
+}
+
+void ZTHostHandler::endDialog(const QVariant &response)
+{
+    ZTHostAPIDialog::closeDialog(this, response);
 }
 
 void ZTHostHandler::reload()

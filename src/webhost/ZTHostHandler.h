@@ -12,6 +12,8 @@
 #include <optional>
 
 class QNLogger;
+class QWidget;
+class ZTHostAPIDialog;
 class ZTHostPage;
 
 // The native side of one hosted page: it receives the page's messages, binds
@@ -122,7 +124,24 @@ public:
 
     QNLogger *effectiveLog() const;
 
+    // Hosted dialogs: a page opens another page of ours as a sheet with
+    // "createDialog" and gets the dialog's answer as the reply; the dialog
+    // page calls "showDialog", "getDialogData" and "closeDialog".
+    // The handler of a dialog page: a new handler of the opener's own kind.
+    virtual ZTHostHandler *makeDialogHandler() const { return new ZTHostHandler; }
+    // The window sheets of this page go on: the page widget's window.
+    virtual QWidget *documentWindow() const;
+    // Opens a dialog from the native side; its end answers no page.
+    ZTHostAPIDialog *createDialogWithURL(const QString &url);
+    // On a dialog's handler: closes the dialog with `response`.
+    void endDialog(const QVariant &response);
+    ZTHostAPIDialog *modalDialog() const { return _modalDialog; }
+    ZTHostHandler *parentAPI() const { return _parentAPI; }
+    // True for a dialog's handler: it gets no document events.
+    bool disableHostEvent() const { return _disableHostEvent; }
+
 private:
+    friend class ZTHostAPIDialog;
     void zthostMessage(const QString &text);
     void loggerMessage(const QString &text);
     QVariant setComSpec(ZTHostMsg &msg);
@@ -136,4 +155,7 @@ private:
     QString _name;
     QString _comVersion;
     QNLogger *_log = nullptr;
+    QPointer<ZTHostAPIDialog> _modalDialog;
+    QPointer<ZTHostHandler> _parentAPI;
+    bool _disableHostEvent = false;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QNLogger;
+class QWidget;
 
 // What a handler needs of the page it talks to: somewhere to evaluate script
 // and a way to reload. The web view host implements it over a web engine page;
@@ -26,4 +27,14 @@ public:
     virtual void reloadPage() = 0;
     // The host's logger, taken by a handler that has none of its own.
     virtual QNLogger *hostLog() const = 0;
+    // The widget showing the page (its window carries the page's sheets); null without one.
+    virtual QWidget *pageWidget() const { return nullptr; }
+    // What the page told its handler that the page's owner follows: "viewReady"
+    // (a map with "width" and "height"), "zoomFactor" (a number), "buttonState"
+    // (a map of the page's command states). The web view host re-emits them.
+    virtual void pageEvent(const QString &name, const QVariant &value)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(value);
+    }
 };

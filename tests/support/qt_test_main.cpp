@@ -13,6 +13,9 @@ using TestApplication = KPApplication;
 #include <QApplication>
 using TestApplication = QApplication;
 #endif
+#ifdef ZT_TEST_WEB_PAGES
+#include "webhost/ZTWebProfile.h"
+#endif
 
 namespace {
 
@@ -55,6 +58,14 @@ int main(int argc, char **argv)
     clearTestHome();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+#ifdef ZT_TEST_WEB_PAGES
+    // Hosted pages' schemes exist only when registered before the
+    // application object. CI runs as root, where the engine's sandbox cannot
+    // start: the tests, never the program, turn it off.
+    ZTWebProfile::registerSchemes();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu");
+#endif
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -37,6 +37,12 @@ public:
     int reloads = 0;
 };
 
+// A page's message as the page posts it.
+inline QString postText(const QVariantMap &body)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(body).toJson(QJsonDocument::Compact));
+}
+
 // Points the loggers at a folder of their own and reads back the error lines.
 class LogCapture
 {

@@ -26,10 +26,6 @@ QVariantMap declare(const QString &name, const QStringList &args = {})
     return { { "name", name }, { "args", list } };
 }
 
-QString call(const QVariantMap &body)
-{
-    return QString::fromUtf8(QJsonDocument::fromVariant(body).toJson(QJsonDocument::Compact));
-}
 
 class HostBridgeTest : public ::testing::Test
 {
@@ -93,8 +89,8 @@ TEST_F(HostBridgeTest, BindsDeclaredFunctionsToTheMatchingFormAndListsTheMissing
 
     handler.receiveScriptMessage(
         "zthost", comspec("1.0.200", { declare("full", { "x", "y" }), declare("loose", { "x", "y" }) }));
-    handler.receiveScriptMessage("zthost", call({ { "#", "a" }, { "_0", "full" }, { "x", "one" }, { "y", "42abc" } }));
-    handler.receiveScriptMessage("zthost", call({ { "_0", "loose" }, { "x", 2 } }));
+    handler.receiveScriptMessage("zthost", postText({ { "#", "a" }, { "_0", "full" }, { "x", "one" }, { "y", "42abc" } }));
+    handler.receiveScriptMessage("zthost", postText({ { "_0", "loose" }, { "x", 2 } }));
     EXPECT_EQ(calls, QStringList({ "full one 42", "loose 2" }));
     EXPECT_EQ(page.lastReply(), QVariantMap({ { "#", "a" } })) << "the call without \"#\" got no reply";
 }
@@ -117,7 +113,7 @@ TEST_F(HostBridgeTest, RefusesMalformedMessagesWithOneLogLineEach)
         { "not JSON", "zthost", "{\"#\": 1, \"_0\": \"known\"", false },
         { "not an object", "zthost", "[1, 2]", false },
         { "other channel", "evil", "{}", false },
-        { "unknown function", "zthost", call({ { "#", 7 }, { "_0", "stealToken" } }), true },
+        { "unknown function", "zthost", postText({ { "#", 7 }, { "_0", "stealToken" } }), true },
         { "bad version", "zthost", comspec("2.0.0", { declare("known") }), true },
     };
     int expectedLines = 0;
@@ -147,11 +143,11 @@ TEST_F(HostBridgeTest, ConvertsArgumentsAndResultsAsPagesExpect)
 
     // A text "true" is no integer, so the parameter is false; the message's
     // own reading of it (a text starting with t) is true.
-    handler.receiveScriptMessage("zthost", call({ { "#", 1 }, { "_0", "args" }, { "flag", "true" }, { "count", "42" } }));
+    handler.receiveScriptMessage("zthost", postText({ { "#", 1 }, { "_0", "args" }, { "flag", "true" }, { "count", "42" } }));
     EXPECT_EQ(seen, QVariantList({ false, 42, QVariant() }));
     EXPECT_EQ(page.lastReply().value("@"), QVariantList({ true, 42 }));
     handler.receiveScriptMessage("zthost",
-        call({ { "#", 2 }, { "_0", "args" }, { "flag", true }, { "count", 3.9 }, { "any", QVariant::fromValue(nullptr) } }));
+        postText({ { "#", 2 }, { "_0", "args" }, { "flag", true }, { "count", 3.9 }, { "any", QVariant::fromValue(nullptr) } }));
     EXPECT_EQ(seen, QVariantList({ true, 3, QVariant() }));
 
     const QDateTime date(QDate(2024, 3, 1), QTime(9, 30), QTimeZone(3600));
@@ -167,7 +163,7 @@ TEST_F(HostBridgeTest, ConvertsArgumentsAndResultsAsPagesExpect)
     };
     for (const auto &r : results) {
         next = r.result;
-        handler.receiveScriptMessage("zthost", call({ { "#", 9 }, { "_0", "give" } }));
+        handler.receiveScriptMessage("zthost", postText({ { "#", 9 }, { "_0", "give" } }));
         EXPECT_EQ(page.scripts.last(), "zthost_reply(" + r.reply + ");");
     }
     qputenv("TZ", "Europe/Berlin");
@@ -183,7 +179,7 @@ TEST_F(HostBridgeTest, AsyncRepliesGoOutOnceAndScriptsWaitForTheNavigation)
         msg.setAsyncMsg(true);
         return QVariant();
     });
-    handler.receiveScriptMessage("zthost", call({ { "#", 5 }, { "_0", "later" } }));
+    handler.receiveScriptMessage("zthost", postText({ { "#", 5 }, { "_0", "later" } }));
     ASSERT_TRUE(kept);
     EXPECT_TRUE(page.scripts.isEmpty());
 

@@ -11,6 +11,8 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "media/KPMediaSetup.h"
 #include "window/KPWindowSetup.h"
+#include "webhost/ZTWebProfile.h"
+#include "webhost/ZTWebViewDist.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -46,7 +48,12 @@ int renderIntoImage(KPAppController &controller, const QString &path)
 
 int main(int argc, char **argv)
 {
+    // Hosted pages' schemes must be known before the application object.
+    ZTWebProfile::registerSchemes();
     KPApplication application(argc, argv);
+    // One update check of the page bundles once the program runs (none while
+    // no resource server is set).
+    ZTWebViewDist::scheduleLaunchCheck();
     QCoreApplication::setApplicationName(QStringLiteral("Zentaly"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
 

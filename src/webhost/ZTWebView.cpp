@@ -1,0 +1,50 @@
+#include "webhost/ZTWebView.h"
+
+#include "webhost/ZTHostHandler.h"
+#include "webhost/ZTWebViewHost.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+
+ZTWebView::ZTWebView(ZTWebViewHost *host, QWidget *parent)
+    : QWebEngineView(parent)
+    , _host(host)
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+ZTWebView::~ZTWebView() = default;
+
+bool ZTWebView::event(QEvent *event)
+{
+    // Keys and drops reach the widget the engine renders into, a child made
+    // when a page first shows: watch it as it comes.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool ZTWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && _bypassEscapeKey
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (_host && _host->handler())
+            _host->handler()->setDataForKey(QStringLiteral("cancel"), QStringLiteral("endmodal"));
+        // The page never sees it; the dialog holding the view does.
+        if (parentWidget())
+            QCoreApplication::sendEvent(parentWidget(), event);
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        const QMimeData *source = static_cast<QDropEvent *>(event)->mimeData();
+        auto copy = std::make_unique<QMimeData>();
+        for (const QString &format : source->formats())
+            copy->setData(format, source->data(format));
+        _draggedPasteboard = std::move(copy);
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMimeData>
+#include <QWebEngineView>
+#include <memory>
+
+class ZTHostHandler;
+class ZTWebViewHost;
+
+// The web view of every hosted page: Escape can end a modal page instead of
+// reaching it, and the data of the last drop the page accepted is kept for
+// the page to ask for.
+class ZTWebView : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    explicit ZTWebView(ZTWebViewHost *host, QWidget *parent = nullptr);
+    ~ZTWebView() override;
+
+    ZTWebViewHost *host() const { return _host; }
+    bool bypassEscapeKey() const { return _bypassEscapeKey; }
+    void setBypassEscapeKey(bool bypass) { _bypassEscapeKey = bypass; }
+    const QMimeData *draggedPasteboard() const { return _draggedPasteboard.get(); }
+    void setDraggedPasteboard(std::unique_ptr<QMimeData> data) { _draggedPasteboard = std::move(data); }
+    void detachHost() { _host = nullptr; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ZTWebViewHost *_host;
+    bool _bypassEscapeKey = false;
+    std::unique_ptr<QMimeData> _draggedPasteboard;
+};

@@ -1,0 +1,163 @@
+#include "FakeHostPage.h"
+#include "SignedBundles.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/RunLoop.h"
+#include "webhost/ZTHostAPIDialog.h"
+#include "webhost/ZTWebViewDist.h"
+#include "webhost/ZTWebViewHost.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The opener's page, shown in a window that carries the sheets.
+class WindowedPage : public FakeHostPage
+{
+public:
+    QWidget *pageWidget() const override { return window; }
+    QWidget *window = nullptr;
+};
+
+
+class HostDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZTWebViewDist::setBundleViewsFolder(bundles.path());
+        signer.writeBundle(QDir(bundles.path()).filePath("zentalydialogs"), { { "index.html", "<p>dialog</p>" } }, 1);
+        dialogUrl = ZTWebViewHost::urlForView("zentalydialogs", { { "component", "editTopic" } }).toString();
+        window.resize(800, 600);
+        window.show();
+        page.window = &window;
+        opener.setName("kanban");
+        opener.attachToHost(&page);
+        opener.didFinishNavigation();
+        platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &request) {
+            alerts.append(request.messageText);
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        opener.detachFromHost();
+        time.advance(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::AlertPresenter::setScriptedResponder({});
+        ZTWebViewDist::setBundleViewsFolder({});
+    }
+    void create(int id, int width = 400, int height = 300)
+    {
+        opener.receiveScriptMessage("zthost",
+            postText({ { "#", id }, { "_0", "createDialog" }, { "url", dialogUrl }, { "title", "Edit" },
+                { "width", width }, { "height", height }, { "data", QVariantMap { { "topic", 7 } } } }));
+    }
+    // The dialog page's comspec, as its first message.
+    void declareDialogFunctions()
+    {
+        const auto fn = [](const char *name, const QStringList &args) {
+            QVariantList list;
+            for (const QString &arg : args)
+                list.append(QVariantMap { { "name", arg }, { "type", "number" } });
+            return QVariantMap { { "name", name }, { "args", list } };
+        };
+        fromDialog({ { "_0", "setComSpec" },
+            { "comspec",
+                QVariantMap { { "version", "1.0.200" },
+                    { "functions",
+                        QVariantList { fn("showDialog", { "width", "height" }), fn("closeDialog", { "response" }),
+                            fn("getDialogData", {}) } } } } });
+    }
+    ZTHostHandler *dialogHandler() const
+    {
+        return opener.modalDialog() ? opener.modalDialog()->host()->handler() : nullptr;
+    }
+    void fromDialog(const QVariantMap &body) { dialogHandler()->receiveScriptMessage("zthost", postText(body)); }
+
+    platform::RunLoop::ManualTime time;
+    LogCapture log;
+    BundleSigner signer;
+    QTemporaryDir bundles;
+    QString dialogUrl;
+    QWidget window;
+    WindowedPage page;
+    ZTHostHandler opener;
+    QStringList alerts;
+};
+
+} // namespace
+
+TEST_F(HostDialogTest, TheDialogsAnswerReachesTheOpenerOnce)
+{
+    create(1);
+    ASSERT_NE(dialogHandler(), nullptr);
+    declareDialogFunctions();
+    EXPECT_TRUE(page.scripts.isEmpty()) << "the opener waits for the dialog";
+    EXPECT_EQ(dialogHandler()->name(), "kanban_DLG");
+    EXPECT_TRUE(dialogHandler()->disableHostEvent());
+
+    fromDialog({ { "_0", "showDialog" }, { "width", 500 }, { "height", 400 } });
+    fromDialog({ { "_0", "showDialog" }, { "width", 420 }, { "height", 310 } });
+    ZTHostAPIDialog *dialog = opener.modalDialog();
+    EXPECT_FALSE(dialog->isVisible());
+    time.advance(0.1);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->webViewSize(), QSize(420, 310)) << "shown once, at the last size";
+    EXPECT_EQ(dialog->parentWidget(), &window);
+
+    ZTHostMsgPtr data = ZTHostMsg::create({ { "#", 9 }, { "_0", "getDialogData" } }, dialogHandler());
+    dialogHandler()->callFunction(data);
+    EXPECT_EQ(data->result(), QVariantMap({ { "topic", 7 } }));
+
+    fromDialog({ { "_0", "closeDialog" }, { "response", "ok" } });
+    EXPECT_EQ(page.scripts, QStringList { "zthost_reply({\"#\":1,\"@\":\"ok\"});" });
+    time.advance(0.01);
+    EXPECT_EQ(opener.modalDialog(), nullptr);
+}
+
+TEST_F(HostDialogTest, EscapeAnswersNullAndASecondDialogTerminatesTheFirst)
+{
+    create(1);
+    declareDialogFunctions();
+    fromDialog({ { "_0", "showDialog" }, { "width", 100 }, { "height", 50 } });
+    time.advance(0.1);
+    EXPECT_EQ(opener.modalDialog()->webViewSize(), QSize(ZTHostAPIDialog::MinimumWidth, ZTHostAPIDialog::MinimumHeight));
+    QTest::keyClick(opener.modalDialog(), Qt::Key_Escape);
+    EXPECT_EQ(page.scripts.last(), "zthost_reply({\"#\":1,\"@\":null});");
+    time.advance(0.01);
+
+    create(2);
+    create(3);
+    EXPECT_EQ(page.lastReply(), QVariantMap({ { "#", 2 }, { "!", "terminated" } }));
+    EXPECT_NE(opener.modalDialog(), nullptr);
+
+    opener.receiveScriptMessage("zthost", postText({ { "#", 4 }, { "_0", "createDialog" }, { "url", "https://example.org/" } }));
+    EXPECT_EQ(page.lastReply(), QVariantMap({ { "#", 4 }, { "!", "the dialog page cannot be loaded" } }));
+    EXPECT_EQ(page.scripts.at(page.scripts.size() - 2), "zthost_reply({\"!\":\"terminated\",\"#\":3});");
+}
+
+TEST_F(HostDialogTest, APageThatNeverShowsItselfIsReportedAndAnsweredWithoutValue)
+{
+    create(1);
+    dialogHandler()->didFinishNavigation();
+    time.advance(2.9);
+    EXPECT_TRUE(alerts.isEmpty());
+    time.advance(0.2);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(page.scripts, QStringList { "zthost_reply({\"#\":1});" });
+    time.advance(0.01);
+    EXPECT_EQ(opener.modalDialog(), nullptr);
+
+    // Opened natively, the dialog has no call id and answers no page.
+    ZTHostAPIDialog *dialog = opener.createDialogWithURL(dialogUrl);
+    ASSERT_NE(dialog, nullptr);
+    dialogHandler()->endDialog("done");
+    time.advance(0.01);
+    EXPECT_EQ(page.scripts.size(), 1);
+    EXPECT_EQ(opener.modalDialog(), nullptr);
+}
