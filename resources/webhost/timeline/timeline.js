@@ -8,7 +8,7 @@ const content = document.getElementById('content');
 const { svg } = host;
 const properties = ['branchtext.text', 'task.start', 'task.end'];
 const day = 86400000;
-const view = { compressed: false, timeBreaks: true, durationBars: true, stacked: true, dayWidth: 6 };
+const view = { compressed: false, timeBreaks: true, durationBars: true, stacked: true, dayWidth: 3 };
 const gapDays = 30;
 let map = null;
 let scale = 1;
@@ -17,7 +17,9 @@ let drawing = null;
 // Maps times to x: linear, or with every empty stretch longer than gapDays
 // cut to a fixed width (the cuts are answered for the break marks).
 function timeAxis(items) {
-  const first = Math.min(...items.map((i) => i.start));
+  // From the first of the earliest month, so the axis starts with a month.
+  const earliest = new Date(Math.min(...items.map((i) => i.start)));
+  const first = Date.UTC(earliest.getUTCFullYear(), earliest.getUTCMonth(), 1);
   const spans = items.map((i) => [i.start, i.end]).sort((a, b) => a[0] - b[0]);
   const cuts = [];
   if (view.compressed) {

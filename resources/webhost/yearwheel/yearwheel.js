@@ -51,15 +51,15 @@ function mainTopicOf(topic) {
 }
 
 function naturalSize() {
-  const extent = drawing ? Number(drawing.dataset.extent) : 400;
-  return { width: extent, height: extent };
+  return drawing ? { width: Number(drawing.dataset.width), height: Number(drawing.dataset.extent) }
+    : { width: 400, height: 400 };
 }
 
 function applyScale() {
   if (!drawing) return;
-  const extent = Number(drawing.dataset.extent);
-  drawing.setAttribute('width', String(extent * scale));
-  drawing.setAttribute('height', String(extent * scale));
+  const size = naturalSize();
+  drawing.setAttribute('width', String(size.width * scale));
+  drawing.setAttribute('height', String(size.height * scale));
 }
 
 function render() {
@@ -72,26 +72,31 @@ function render() {
   }
   const year = shownYear(dated);
   const inner = 120;
-  // Rings: one per main topic, or as few as keep arcs apart.
-  const rings = [];
-  const ringOf = new Map();
+  // Rings: as few as keep arcs apart, each main topic's on rings of its own
+  // (or all together when the wheel is not split by main topic).
+  const groups = new Map();
   for (const item of dated) {
-    let ring;
-    if (ringByMainTopic) {
-      const main = mainTopicOf(item.topic).oid;
-      if (!ringOf.has(main)) { ringOf.set(main, rings.length); rings.push([]); }
-      ring = ringOf.get(main);
-    } else {
-      ring = rings.findIndex((arcs) => arcs.every((a) => a.end < item.start || a.start > item.end));
-      if (ring < 0) { ring = rings.length; rings.push([]); }
-    }
-    rings[ring].push(item);
-    item.ring = ring;
+    const key = ringByMainTopic ? mainTopicOf(item.topic).oid : '';
+    if (!groups.has(key)) groups.set(key, []);
+    groups.get(key).push(item);
   }
-  const outer = inner + Math.max(rings.length, 1) * ringWidth + 30;
+  let ringCount = 0;
+  for (const items of groups.values()) {
+    const rings = [];
+    for (const item of items) {
+      let ring = rings.findIndex((arcs) => arcs.every((a) => a.end < item.start || a.start > item.end));
+      if (ring < 0) { ring = rings.length; rings.push([]); }
+      rings[ring].push(item);
+      item.ring = ringCount + ring;
+    }
+    ringCount += rings.length;
+  }
+  const outer = inner + Math.max(ringCount, 1) * ringWidth + 30;
   const extent = 2 * outer + 20;
-  drawing = svg('svg', { viewBox: `${-extent / 2} ${-extent / 2} ${extent} ${extent}`, role: 'img' });
+  const legendWidth = 260;
+  drawing = svg('svg', { viewBox: `${-extent / 2} ${-extent / 2} ${extent + legendWidth} ${extent}`, role: 'img' });
   drawing.dataset.extent = String(extent);
+  drawing.dataset.width = String(extent + legendWidth);
   drawing.append(svg('circle', { r: outer - 24, class: 'face' }));
   for (let m = 0; m < 12; m++) {
     const from = angleOf(new Date(Date.UTC(year, m, 1)), year);
@@ -115,6 +120,18 @@ function render() {
     arc.append(svg('title', {}, `${item.topic.values['branchtext.text'] || ''}: ${item.start.toDateString()} – ${item.end.toDateString()}`));
     arc.addEventListener('click', () => host.call('setSelection', { oids: [item.topic.oid] }));
     drawing.append(arc);
+  });
+  // The legend beside the wheel: each dated topic with its colour and dates.
+  const dayFormat = { month: 'short', day: 'numeric' };
+  dated.forEach((item, index) => {
+    const y = -extent / 2 + 30 + index * 20;
+    const x = extent / 2 + 10;
+    drawing.append(svg('rect', { x, y: y - 9, width: 10, height: 10, rx: 2,
+      fill: palette[mainTopicIndex(item.topic) % palette.length] }));
+    const span = item.end > item.start
+      ? `${item.start.toLocaleDateString(undefined, dayFormat)} – ${item.end.toLocaleDateString(undefined, dayFormat)}`
+      : item.start.toLocaleDateString(undefined, dayFormat);
+    drawing.append(svg('text', { x: x + 16, y, class: 'legend' }, `${item.topic.values['branchtext.text'] || ''}  ${span}`));
   });
   content.replaceChildren(drawing);
   applyScale();

@@ -9,6 +9,7 @@
 #include "platform/RunLoop.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
+#include "webhost/ZTWebViewHost.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -22,12 +23,14 @@ namespace {
 
 const QString zoomFactorName = QStringLiteral("document.zoomfactor");
 
-QString hostLanguage()
+// The dialogs page's address without its query; none without a verified copy.
+QVariant dialogsAddress()
 {
-    QString code = QLocale().name().section(QLatin1Char('_'), 0, 0);
-    if (code == QLatin1String("nb") || code == QLatin1String("nn"))
-        code = QStringLiteral("no");
-    return code.isEmpty() || code == QLatin1String("C") ? QStringLiteral("en") : code;
+    QUrl url = ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"));
+    if (url.scheme() == QLatin1String("zthost"))
+        return QVariant::fromValue(nullptr);
+    url.setQuery(QString());
+    return url.toString();
 }
 
 // Dark when the desktop's window colour is dark: Qt 6.4 has no colour-scheme hint.
@@ -380,11 +383,11 @@ QVariantMap ZTHostAPI::settings() const
     const platform::Bundle &bundle = platform::Bundle::main();
     const QVariantMap app {
         { QStringLiteral("theme"), hostTheme() },
-        { QStringLiteral("language"), hostLanguage() },
+        { QStringLiteral("language"), ZTWebViewHost::language() },
         { QStringLiteral("serverurl"),
             QStringLiteral("zthost://%1")
                 .arg(_documentNode ? _documentNode->uniqueId() : QStringLiteral("app")) },
-        { QStringLiteral("dialogsurl"), QVariant::fromValue(nullptr) },
+        { QStringLiteral("dialogsurl"), dialogsAddress() },
         { QStringLiteral("platform"), QStringLiteral("linux") },
         { QStringLiteral("buildnumber"),
             QStringLiteral("%1.%2").arg(
