@@ -1,8 +1,11 @@
 #include "FakeHostPage.h"
 
+#include "foundation/graphics/NSImageConvenientSaving.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "platform/AlertPresenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "webhost/document/ZTHostAPI.h"
@@ -64,7 +67,7 @@ protected:
                  "deleteObject", "insertBefore", "saveState", "dropItems", "setSelection",
                  "registerObjectProperties", "registerObjectPropertiesBulk",
                  "setValidChangedObjectsList", "getChangedObjects", "getObjectPropertiesBulk",
-                 "getSettings", "setData", "getData", "viewReady" })
+                 "getSettings", "setData", "getData", "viewReady", "showMessageBox" })
             functions << QVariantMap { { "name", name } };
         call("setComSpec",
             { { "comspec",
@@ -342,7 +345,7 @@ TEST_F(DocumentInterfaceTest, ZoomStaysWithinItsRangeAndWaitsForTheReadyPage)
 TEST(HostChangesTest, PastTheCapThePageIsToldToStartAfresh)
 {
     auto document = std::make_shared<KPDocumentNode>();
-    ZTHostChanges changes(document.get(), document->defaultContext());
+    ZTHostChanges changes(document.get());
     changes.setTrackingCap(3);
     changes.registerTracked({ "branch.priority" });
     changes.setTrackedTypes({ "branch" });
@@ -361,4 +364,53 @@ TEST(HostChangesTest, PastTheCapThePageIsToldToStartAfresh)
     EXPECT_FALSE(answer.contains("reset"));
     EXPECT_EQ(answer.value("added").toList().size(), 1);
     document->destroy();
+}
+
+TEST_F(DocumentInterfaceTest, PicturesAreServedWithinTheirLimits)
+{
+    QImage wide(4000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    auto picture = a->addPicture();
+    picture->addPictureData(ConvenientSaving::PNGRepresentation(wide), "wide.png");
+    const struct
+    {
+        QString query;
+        QSize size;
+    } cases[] = {
+        { "&maxwidth=1000&maxheight=100", { 400, 100 } },
+        { "", { 2048, 512 } },
+        { "&maxwidth=0&maxheight=-1", { 4000, 1000 } },
+    };
+    for (const auto &test : cases) {
+        QString mime;
+        const QByteArray data = api.dataForUrl(
+            QUrl("zthost://doc/content/GetImage?path=" + picture->uniqueId() + test.query), mime);
+        EXPECT_EQ(QImage::fromData(data).size(), test.size) << test.query.toStdString();
+        EXPECT_EQ(mime, "image/png");
+    }
+    QString mime;
+    EXPECT_TRUE(api.dataForUrl(QUrl("zthost://doc/content/GetImage?path=" + a->uniqueId()), mime)
+                    .isEmpty());
+    EXPECT_TRUE(api.dataForUrl(QUrl("zthost://doc/other"), mime).isEmpty());
+}
+
+TEST_F(DocumentInterfaceTest, MessageBoxAnswersTheWordOfTheButtonPressed)
+{
+    const struct
+    {
+        const char *type;
+        int button;
+        const char *word;
+    } cases[] = { { "yesno", 1, "no" }, { "okcancel", 1, "cancel" }, { "ok", 0, "ok" },
+        { "other", 0, "ok" } };
+    for (const auto &test : cases) {
+        platform::AlertPresenter::setScriptedResponder(
+            [&](const platform::AlertRequest &) { return test.button; });
+        const qsizetype scripts = page.scripts.size();
+        call("showMessageBox", { { "type", test.type }, { "title", "Delete?" } });
+        EXPECT_EQ(page.scripts.size(), scripts) << "answered later";
+        time.advance(0.01);
+        EXPECT_EQ(page.lastReply().value("@"), test.word) << test.type;
+    }
+    platform::AlertPresenter::setScriptedResponder(nullptr);
 }

@@ -91,7 +91,7 @@ bool ZTHostAPIButtonState::update(const QVariant &answer)
 
 ZTHostAPI::ZTHostAPI(QObject *parent)
     : ZTHostHandler(parent)
-    , _changes(nullptr, nullptr)
+    , _changes(nullptr)
 {
     // Pages read and write the zoom like any property of the document.
     static std::once_flag registered;
@@ -124,13 +124,11 @@ void ZTHostAPI::setDocumentNode(KPDocumentNode *document)
 {
     _documentNode = document;
     _changes.setDocument(document);
-    _changes.setContext(propertyContext());
 }
 
 void ZTHostAPI::setLayoutContext(KPLayoutContext *context)
 {
     _layoutContext = context;
-    _changes.setContext(propertyContext());
 }
 
 PMContext *ZTHostAPI::propertyContext() const

@@ -18,9 +18,8 @@ const QString textColorName = QStringLiteral("branchtext.font.color");
 
 } // namespace
 
-ZTHostChanges::ZTHostChanges(KPDocumentNode *document, PMContext *context)
+ZTHostChanges::ZTHostChanges(KPDocumentNode *document)
     : _document(document)
-    , _context(context)
 {
 }
 
@@ -278,7 +277,7 @@ QVariantMap ZTHostChanges::takeChangedObjects()
     return answer;
 }
 
-QVariantList ZTHostChanges::takeObjectProperties()
+QVariantList ZTHostChanges::takeObjectProperties(PMContext *context)
 {
     QVariantList result;
     const QStringList order = std::exchange(_bulkChangeOrder, {});
@@ -290,7 +289,7 @@ QVariantList ZTHostChanges::takeObjectProperties()
         QVariantList properties;
         for (PMReference *ref : changes.value(oid)) {
             std::shared_ptr<PMProperty> property
-                = _context ? _context->lookupProperty(ref, object) : nullptr;
+                = context ? context->lookupProperty(ref, object) : nullptr;
             const QString value = property ? property->jsonValueAsString() : QString();
             properties << QVariantMap { { QStringLiteral("n"), ref->propertyName() },
                 { QStringLiteral("v"), value.isNull() ? QString(QLatin1String("")) : value } };
