@@ -100,11 +100,22 @@ private:
     struct Entry
     {
         QPointer<KPNode> node;
-        const KPNode *key = nullptr;
+        QString key; // the node's own id
         QString oid;
         QString type;
     };
-    using EntryList = QList<Entry>;
+    // Entries in order, each node once: a large map changes many at a time.
+    struct EntryList
+    {
+        QList<Entry> entries;
+        QSet<QString> keys;
+        qsizetype size() const { return entries.size(); }
+        void clear()
+        {
+            entries.clear();
+            keys.clear();
+        }
+    };
     void appendOnce(EntryList &list, KPNode *node);
     static void removeFrom(EntryList &list, KPNode *node);
     static QVariantList entries(const EntryList &list);
