@@ -67,7 +67,8 @@ protected:
                  "deleteObject", "insertBefore", "saveState", "dropItems", "setSelection",
                  "registerObjectProperties", "registerObjectPropertiesBulk",
                  "setValidChangedObjectsList", "getChangedObjects", "getObjectPropertiesBulk",
-                 "getSettings", "setData", "getData", "viewReady", "showMessageBox" })
+                 "getSettings", "setData", "getData", "viewReady", "showMessageBox",
+                 "showContextMenu" })
             functions << QVariantMap { { "name", name } };
         call("setComSpec",
             { { "comspec",
@@ -319,6 +320,10 @@ TEST_F(DocumentInterfaceTest, SettingsNameThisPlatformAndTheDocument)
     EXPECT_EQ(app.value("serverurl").toString(), "zthost://" + document->uniqueId());
     const int first = settings.value("time").toMap().value("firstDayOfWeek").toInt();
     EXPECT_EQ(first, int(QLocale().firstDayOfWeek()) % 7);
+
+    // Without a window there is no menu to show; the call still succeeds.
+    call("setSelection", { { "oids", QStringList { b->uniqueId() } } });
+    EXPECT_EQ(call("showContextMenu", { { "x", 10 }, { "y", 20 } }).value("@"), true);
 
     call("setData", { { "name", "column" }, { "val", "priority" } });
     EXPECT_EQ(call("getData", { { "name", "column" } }).value("@"), "priority");

@@ -9,13 +9,16 @@
 #include "platform/RunLoop.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
+#include "views/KPToolManager.h"
 #include "webhost/ZTWebViewHost.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QUrlQuery>
+#include <QWidget>
 #include <cmath>
 #include <mutex>
 
@@ -441,6 +444,19 @@ QVariant ZTHostAPI::showMessageBox(ZTHostMsg &msg)
     return {};
 }
 
+void ZTHostAPI::showContextMenu(QPointF point)
+{
+    if (!_layoutContext)
+        return;
+    // The map's own context menu for the selection, at the page's point.
+    QWidget *widget = host() ? host()->pageWidget() : nullptr;
+    const QPointF global = widget ? QPointF(widget->mapToGlobal(point)) : point;
+    QMouseEvent event(
+        QEvent::MouseButtonPress, point, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    KPToolManager::sharedManager().activateToolNamed(QStringLiteral("KPContextMenuTool"),
+        KPTool::Object(_layoutContext->selection()->lastNode()), _layoutContext.data(), &event);
+}
+
 void ZTHostAPI::bindEnvironmentFunctions()
 {
     bindFunction(QStringLiteral("viewReady"), [this](ZTHostMsg &msg) {
@@ -495,7 +511,11 @@ void ZTHostAPI::bindEnvironmentFunctions()
     });
     bindFunction(
         QStringLiteral("showMessageBox"), [this](ZTHostMsg &msg) { return showMessageBox(msg); });
-    bindFunction(QStringLiteral("showContextMenu"), [](ZTHostMsg &) { return QVariant(true); });
+    bindFunction(QStringLiteral("showContextMenu"), [this](ZTHostMsg &msg) {
+        showContextMenu(QPointF(
+            msg.arg(QStringLiteral("x")).toDouble(), msg.arg(QStringLiteral("y")).toDouble()));
+        return QVariant(true);
+    });
     for (const char *name : { "keyDown", "mouseDown" })
         bindFunction(QLatin1String(name), [](ZTHostMsg &) { return QVariant(false); });
     bindFunction(QStringLiteral("getAutocorrectWord"),

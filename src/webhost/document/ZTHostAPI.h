@@ -168,6 +168,7 @@ private:
     void sendZoom(float smallest, float largest);
     QVariant dropItems(ZTHostMsg &msg);
     QVariant showMessageBox(ZTHostMsg &msg);
+    void showContextMenu(QPointF point);
 
     QPointer<KPDocumentNode> _documentNode;
     QPointer<KPLayoutContext> _layoutContext;
