@@ -18,6 +18,13 @@
   window.zthost_async = function (tag, run) {
     return Promise.resolve().then(run);
   };
+  // The view's selection, as the ids of its topics.
+  window.OnSelectionChange = function (ids) {
+    const handler = events.get('selection');
+    if (handler) handler(ids);
+  };
+  // Pages that cannot zoom ignore the host's zoom commands.
+  window.FitAll = function () {};
   window.hostEvent = function (name, argument) {
     const handler = events.get(name);
     return handler ? handler(argument) : undefined;
@@ -151,7 +158,8 @@
         comspec: { version: '1.0.200', functions: functions.map(function (name) { return { name: name }; }) }
       });
     },
-    // The handler of a host event ("uievent", "uieventupdate", "savestate").
+    // The handler of a host event ("uievent", "uieventupdate", "savestate",
+    // and "selection" for the view's selection).
     on: function (name, handler) { events.set(name, handler); }
   });
 })();

@@ -419,3 +419,27 @@ TEST_F(DocumentInterfaceTest, MessageBoxAnswersTheWordOfTheButtonPressed)
     }
     platform::AlertPresenter::setScriptedResponder(nullptr);
 }
+
+TEST_F(DocumentInterfaceTest, SelectionTravelsBothWaysWithoutEcho)
+{
+    call("viewReady", { { "width", 10 }, { "height", 10 } });
+    page.scripts.clear();
+    call("setSelection", { { "oids", QStringList { b->uniqueId(), "missing", c->uniqueId() } } });
+    EXPECT_EQ(context->selection()->nodes().size(), 2);
+    EXPECT_TRUE(scriptsCalling("window.OnSelectionChange").isEmpty());
+
+    context->setSelection(KPSelection::selectionWithNode(a.get()));
+    EXPECT_EQ(scriptsCalling("window.OnSelectionChange"),
+        QStringList { QStringLiteral("window.OnSelectionChange([\"%1\"]);").arg(a->uniqueId()) });
+    // Ids that name nothing select the document.
+    call("setSelection", { { "oids", QStringList { "missing" } } });
+    EXPECT_TRUE(context->selection()->isDocument());
+}
+
+TEST_F(DocumentInterfaceTest, ANewResourceReloadsATrackingPage)
+{
+    call("registerObjectPropertiesBulk", { { "properties", QStringList { "branch.priority" } } });
+    call("createObject", { { "type", "resource" } });
+    time.advance(0.01);
+    EXPECT_TRUE(page.scripts.contains("document.location.reload()") || page.reloads == 1);
+}

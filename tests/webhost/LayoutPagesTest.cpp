@@ -133,6 +133,15 @@ TEST_F(LayoutPagesTest, KanbanCardDraggedToAnotherColumnIsOneUndoStep)
 {
     open(QStringLiteral("kanban"));
     EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), 6);
+    // The view's selection shows on the board.
+    context->setSelection(KPSelection::selectionWithNode(research.get()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(QStringLiteral("document.querySelector('.card.selected')?.dataset.oid"))
+                       .toString()
+                == research->uniqueId();
+        },
+        10000));
     screenshot(QStringLiteral("kanban-light"));
 
     // The page's drag of Launch onto the "Priority 2" column.

@@ -177,6 +177,10 @@ async function start() {
       state: () => ({ enable: Boolean(selected), check: false }),
     },
   });
+  host.on('selection', (ids) => {
+    selected = ids.length ? ids[ids.length - 1] : null;
+    content.querySelectorAll('.card').forEach((card) => card.classList.toggle('selected', card.dataset.oid === selected));
+  });
   await host.follow(properties, refresh);
   await refresh();
   await host.ready(content);
