@@ -345,6 +345,14 @@ TEST_F(DocumentInterfaceTest, ZoomStaysWithinItsRangeAndWaitsForTheReadyPage)
     api.zoomOut();
     EXPECT_EQ(page.scripts,
         (QStringList { "window.FitAll(4,4);", "window.FitAll(4,4);", "window.FitAll(0.1,0.1);" }));
+
+    // The page reports its zoom as a property of the document.
+    call("setProperty",
+        { { "oid", KPDocumentNode::mainDocumentId }, { "property", "document.zoomfactor" },
+            { "value", 2.5 } });
+    EXPECT_FLOAT_EQ(api.zoomFactor(), 2.5f);
+    EXPECT_EQ(call("getProperty", { { "property", "document.zoomfactor" } }).value("@").toString(),
+        "2.5");
 }
 
 TEST(HostChangesTest, PastTheCapThePageIsToldToStartAfresh)
