@@ -451,3 +451,22 @@ TEST_F(DocumentInterfaceTest, ANewResourceReloadsATrackingPage)
     time.advance(0.01);
     EXPECT_TRUE(page.scripts.contains("document.location.reload()") || page.reloads == 1);
 }
+
+TEST_F(DocumentInterfaceTest, UndatedTopicsAnswerTheTaskDefaults)
+{
+    const struct
+    {
+        const char *property;
+        const char *value;
+    } cases[] = { { "task.start", "0001-01-01T00:00:00Z" }, { "task.end", "0001-01-01T00:00:00Z" },
+        { "task.startresolution", "-1" }, { "task.endresolution", "-1" } };
+    for (const auto &test : cases)
+        EXPECT_EQ(call("getProperty", { { "oid", b->uniqueId() }, { "property", test.property } })
+                      .value("@")
+                      .toString(),
+            test.value)
+            << test.property;
+    // An id that names nothing answers no value rather than another object's.
+    EXPECT_FALSE(call("getProperty", { { "oid", "missing" }, { "property", "branchtext.text" } })
+                     .contains("@"));
+}
