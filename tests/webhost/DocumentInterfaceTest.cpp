@@ -470,3 +470,14 @@ TEST_F(DocumentInterfaceTest, UndatedTopicsAnswerTheTaskDefaults)
     EXPECT_FALSE(call("getProperty", { { "oid", "missing" }, { "property", "branchtext.text" } })
                      .contains("@"));
 }
+
+TEST_F(DocumentInterfaceTest, APageReadyBeforeItsLoadEndsStaysReady)
+{
+    api.willStartNavigation();
+    EXPECT_FALSE(api.viewReady());
+    call("viewReady", { { "width", 300 }, { "height", 200 } });
+    api.didFinishNavigation();
+    page.scripts.clear();
+    api.zoomTo(2);
+    EXPECT_EQ(page.scripts, QStringList { "window.FitAll(2,2);" });
+}

@@ -190,13 +190,10 @@ QStringList ZTHostAPI::userScripts() const
 
 void ZTHostAPI::willStartNavigation()
 {
+    // Readiness is cleared when a navigation starts, not when the engine
+    // reports its end: a quick page may have reported ready before that, and
+    // would then never be sent zoom or selection again.
     ZTHostHandler::willStartNavigation();
-    _viewReady = false;
-}
-
-void ZTHostAPI::didFinishNavigation()
-{
-    ZTHostHandler::didFinishNavigation();
     _viewReady = false;
 }
 

@@ -107,7 +107,6 @@ public:
     // The base scripts and the page side of the document interface.
     QStringList userScripts() const override;
     void willStartNavigation() override;
-    void didFinishNavigation() override;
     bool viewReady() const { return _viewReady; }
 
     // The owner's observers (ZTHostAPIObserving).
