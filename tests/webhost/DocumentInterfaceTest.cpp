@@ -1,8 +1,11 @@
 #include "FakeHostPage.h"
 
+#include "foundation/graphics/NSImageConvenientSaving.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPPictureNode.h"
+#include "platform/AlertPresenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "webhost/document/ZTHostAPI.h"
@@ -64,7 +67,8 @@ protected:
                  "deleteObject", "insertBefore", "saveState", "dropItems", "setSelection",
                  "registerObjectProperties", "registerObjectPropertiesBulk",
                  "setValidChangedObjectsList", "getChangedObjects", "getObjectPropertiesBulk",
-                 "getSettings", "setData", "getData", "viewReady" })
+                 "getSettings", "setData", "getData", "viewReady", "showMessageBox",
+                 "showContextMenu" })
             functions << QVariantMap { { "name", name } };
         call("setComSpec",
             { { "comspec",
@@ -317,6 +321,10 @@ TEST_F(DocumentInterfaceTest, SettingsNameThisPlatformAndTheDocument)
     const int first = settings.value("time").toMap().value("firstDayOfWeek").toInt();
     EXPECT_EQ(first, int(QLocale().firstDayOfWeek()) % 7);
 
+    // Without a window there is no menu to show; the call still succeeds.
+    call("setSelection", { { "oids", QStringList { b->uniqueId() } } });
+    EXPECT_EQ(call("showContextMenu", { { "x", 10 }, { "y", 20 } }).value("@"), true);
+
     call("setData", { { "name", "column" }, { "val", "priority" } });
     EXPECT_EQ(call("getData", { { "name", "column" } }).value("@"), "priority");
     call("setData", { { "name", "column" }, { "val", QVariant::fromValue(nullptr) } });
@@ -337,12 +345,20 @@ TEST_F(DocumentInterfaceTest, ZoomStaysWithinItsRangeAndWaitsForTheReadyPage)
     api.zoomOut();
     EXPECT_EQ(page.scripts,
         (QStringList { "window.FitAll(4,4);", "window.FitAll(4,4);", "window.FitAll(0.1,0.1);" }));
+
+    // The page reports its zoom as a property of the document.
+    call("setProperty",
+        { { "oid", KPDocumentNode::mainDocumentId }, { "property", "document.zoomfactor" },
+            { "value", 2.5 } });
+    EXPECT_FLOAT_EQ(api.zoomFactor(), 2.5f);
+    EXPECT_EQ(call("getProperty", { { "property", "document.zoomfactor" } }).value("@").toString(),
+        "2.5");
 }
 
 TEST(HostChangesTest, PastTheCapThePageIsToldToStartAfresh)
 {
     auto document = std::make_shared<KPDocumentNode>();
-    ZTHostChanges changes(document.get(), document->defaultContext());
+    ZTHostChanges changes(document.get());
     changes.setTrackingCap(3);
     changes.registerTracked({ "branch.priority" });
     changes.setTrackedTypes({ "branch" });
@@ -361,4 +377,107 @@ TEST(HostChangesTest, PastTheCapThePageIsToldToStartAfresh)
     EXPECT_FALSE(answer.contains("reset"));
     EXPECT_EQ(answer.value("added").toList().size(), 1);
     document->destroy();
+}
+
+TEST_F(DocumentInterfaceTest, PicturesAreServedWithinTheirLimits)
+{
+    QImage wide(4000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    auto picture = a->addPicture();
+    picture->addPictureData(ConvenientSaving::PNGRepresentation(wide), "wide.png");
+    const struct
+    {
+        QString query;
+        QSize size;
+    } cases[] = {
+        { "&maxwidth=1000&maxheight=100", { 400, 100 } },
+        { "", { 2048, 512 } },
+        { "&maxwidth=0&maxheight=-1", { 4000, 1000 } },
+    };
+    for (const auto &test : cases) {
+        QString mime;
+        const QByteArray data = api.dataForUrl(
+            QUrl("zthost://doc/content/GetImage?path=" + picture->uniqueId() + test.query), mime);
+        EXPECT_EQ(QImage::fromData(data).size(), test.size) << test.query.toStdString();
+        EXPECT_EQ(mime, "image/png");
+    }
+    QString mime;
+    EXPECT_TRUE(api.dataForUrl(QUrl("zthost://doc/content/GetImage?path=" + a->uniqueId()), mime)
+                    .isEmpty());
+    EXPECT_TRUE(api.dataForUrl(QUrl("zthost://doc/other"), mime).isEmpty());
+}
+
+TEST_F(DocumentInterfaceTest, MessageBoxAnswersTheWordOfTheButtonPressed)
+{
+    const struct
+    {
+        const char *type;
+        int button;
+        const char *word;
+    } cases[] = { { "yesno", 1, "no" }, { "okcancel", 1, "cancel" }, { "ok", 0, "ok" },
+        { "other", 0, "ok" } };
+    for (const auto &test : cases) {
+        platform::AlertPresenter::setScriptedResponder(
+            [&](const platform::AlertRequest &) { return test.button; });
+        const qsizetype scripts = page.scripts.size();
+        call("showMessageBox", { { "type", test.type }, { "title", "Delete?" } });
+        EXPECT_EQ(page.scripts.size(), scripts) << "answered later";
+        time.advance(0.01);
+        EXPECT_EQ(page.lastReply().value("@"), test.word) << test.type;
+    }
+    platform::AlertPresenter::setScriptedResponder(nullptr);
+}
+
+TEST_F(DocumentInterfaceTest, SelectionTravelsBothWaysWithoutEcho)
+{
+    call("viewReady", { { "width", 10 }, { "height", 10 } });
+    page.scripts.clear();
+    call("setSelection", { { "oids", QStringList { b->uniqueId(), "missing", c->uniqueId() } } });
+    EXPECT_EQ(context->selection()->nodes().size(), 2);
+    EXPECT_TRUE(scriptsCalling("window.OnSelectionChange").isEmpty());
+
+    context->setSelection(KPSelection::selectionWithNode(a.get()));
+    EXPECT_EQ(scriptsCalling("window.OnSelectionChange"),
+        QStringList { QStringLiteral("window.OnSelectionChange([\"%1\"]);").arg(a->uniqueId()) });
+    // Ids that name nothing select the document.
+    call("setSelection", { { "oids", QStringList { "missing" } } });
+    EXPECT_TRUE(context->selection()->isDocument());
+}
+
+TEST_F(DocumentInterfaceTest, ANewResourceReloadsATrackingPage)
+{
+    call("registerObjectPropertiesBulk", { { "properties", QStringList { "branch.priority" } } });
+    call("createObject", { { "type", "resource" } });
+    time.advance(0.01);
+    EXPECT_TRUE(page.scripts.contains("document.location.reload()") || page.reloads == 1);
+}
+
+TEST_F(DocumentInterfaceTest, UndatedTopicsAnswerTheTaskDefaults)
+{
+    const struct
+    {
+        const char *property;
+        const char *value;
+    } cases[] = { { "task.start", "0001-01-01T00:00:00Z" }, { "task.end", "0001-01-01T00:00:00Z" },
+        { "task.startresolution", "-1" }, { "task.endresolution", "-1" } };
+    for (const auto &test : cases)
+        EXPECT_EQ(call("getProperty", { { "oid", b->uniqueId() }, { "property", test.property } })
+                      .value("@")
+                      .toString(),
+            test.value)
+            << test.property;
+    // An id that names nothing answers no value rather than another object's.
+    EXPECT_FALSE(call("getProperty", { { "oid", "missing" }, { "property", "branchtext.text" } })
+                     .contains("@"));
+}
+
+TEST_F(DocumentInterfaceTest, APageReadyBeforeItsLoadEndsStaysReady)
+{
+    api.willStartNavigation();
+    EXPECT_FALSE(api.viewReady());
+    call("viewReady", { { "width", 300 }, { "height", 200 } });
+    api.didFinishNavigation();
+    page.scripts.clear();
+    api.zoomTo(2);
+    EXPECT_EQ(page.scripts, QStringList { "window.FitAll(2,2);" });
 }

@@ -9,12 +9,16 @@
 #include "platform/RunLoop.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
+#include "views/KPToolManager.h"
+#include "webhost/ZTWebViewHost.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QUrlQuery>
+#include <QWidget>
 #include <cmath>
 #include <mutex>
 
@@ -22,12 +26,14 @@ namespace {
 
 const QString zoomFactorName = QStringLiteral("document.zoomfactor");
 
-QString hostLanguage()
+// The dialogs page's address without its query; none without a verified copy.
+QVariant dialogsAddress()
 {
-    QString code = QLocale().name().section(QLatin1Char('_'), 0, 0);
-    if (code == QLatin1String("nb") || code == QLatin1String("nn"))
-        code = QStringLiteral("no");
-    return code.isEmpty() || code == QLatin1String("C") ? QStringLiteral("en") : code;
+    QUrl url = ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"));
+    if (url.scheme() == QLatin1String("zthost"))
+        return QVariant::fromValue(nullptr);
+    url.setQuery(QString());
+    return url.toString();
 }
 
 // Dark when the desktop's window colour is dark: Qt 6.4 has no colour-scheme hint.
@@ -88,7 +94,7 @@ bool ZTHostAPIButtonState::update(const QVariant &answer)
 
 ZTHostAPI::ZTHostAPI(QObject *parent)
     : ZTHostHandler(parent)
-    , _changes(nullptr, nullptr)
+    , _changes(nullptr)
 {
     // Pages read and write the zoom like any property of the document.
     static std::once_flag registered;
@@ -121,13 +127,11 @@ void ZTHostAPI::setDocumentNode(KPDocumentNode *document)
 {
     _documentNode = document;
     _changes.setDocument(document);
-    _changes.setContext(propertyContext());
 }
 
 void ZTHostAPI::setLayoutContext(KPLayoutContext *context)
 {
     _layoutContext = context;
-    _changes.setContext(propertyContext());
 }
 
 PMContext *ZTHostAPI::propertyContext() const
@@ -174,15 +178,22 @@ void ZTHostAPI::cleanup()
     _uistate.clear();
 }
 
-void ZTHostAPI::willStartNavigation()
+QStringList ZTHostAPI::userScripts() const
 {
-    ZTHostHandler::willStartNavigation();
-    _viewReady = false;
+    QStringList scripts = ZTHostHandler::userScripts();
+    const QByteArray client = platform::Bundle::main().dataForResource(
+        QStringLiteral("zthostpage"), QStringLiteral("js"), QStringLiteral("webhost"));
+    if (!client.isEmpty())
+        scripts << QString::fromUtf8(client);
+    return scripts;
 }
 
-void ZTHostAPI::didFinishNavigation()
+void ZTHostAPI::willStartNavigation()
 {
-    ZTHostHandler::didFinishNavigation();
+    // Readiness is cleared when a navigation starts, not when the engine
+    // reports its end: a quick page may have reported ready before that, and
+    // would then never be sent zoom or selection again.
+    ZTHostHandler::willStartNavigation();
     _viewReady = false;
 }
 
@@ -370,11 +381,11 @@ QVariantMap ZTHostAPI::settings() const
     const platform::Bundle &bundle = platform::Bundle::main();
     const QVariantMap app {
         { QStringLiteral("theme"), hostTheme() },
-        { QStringLiteral("language"), hostLanguage() },
+        { QStringLiteral("language"), ZTWebViewHost::language() },
         { QStringLiteral("serverurl"),
             QStringLiteral("zthost://%1")
                 .arg(_documentNode ? _documentNode->uniqueId() : QStringLiteral("app")) },
-        { QStringLiteral("dialogsurl"), QVariant::fromValue(nullptr) },
+        { QStringLiteral("dialogsurl"), dialogsAddress() },
         { QStringLiteral("platform"), QStringLiteral("linux") },
         { QStringLiteral("buildnumber"),
             QStringLiteral("%1.%2").arg(
@@ -428,6 +439,19 @@ QVariant ZTHostAPI::showMessageBox(ZTHostMsg &msg)
         },
         0, msg.messageId());
     return {};
+}
+
+void ZTHostAPI::showContextMenu(QPointF point)
+{
+    if (!_layoutContext)
+        return;
+    // The map's own context menu for the selection, at the page's point.
+    QWidget *widget = host() ? host()->pageWidget() : nullptr;
+    const QPointF global = widget ? QPointF(widget->mapToGlobal(point)) : point;
+    QMouseEvent event(
+        QEvent::MouseButtonPress, point, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    KPToolManager::sharedManager().activateToolNamed(QStringLiteral("KPContextMenuTool"),
+        KPTool::Object(_layoutContext->selection()->lastNode()), _layoutContext.data(), &event);
 }
 
 void ZTHostAPI::bindEnvironmentFunctions()
@@ -484,7 +508,11 @@ void ZTHostAPI::bindEnvironmentFunctions()
     });
     bindFunction(
         QStringLiteral("showMessageBox"), [this](ZTHostMsg &msg) { return showMessageBox(msg); });
-    bindFunction(QStringLiteral("showContextMenu"), [](ZTHostMsg &) { return QVariant(true); });
+    bindFunction(QStringLiteral("showContextMenu"), [this](ZTHostMsg &msg) {
+        showContextMenu(QPointF(
+            msg.arg(QStringLiteral("x")).toDouble(), msg.arg(QStringLiteral("y")).toDouble()));
+        return QVariant(true);
+    });
     for (const char *name : { "keyDown", "mouseDown" })
         bindFunction(QLatin1String(name), [](ZTHostMsg &) { return QVariant(false); });
     bindFunction(QStringLiteral("getAutocorrectWord"),

@@ -104,8 +104,9 @@ public:
     void detachFromHost() override;
     // Drops the page's data store, its registrations and what it has not fetched.
     virtual void cleanup();
+    // The base scripts and the page side of the document interface.
+    QStringList userScripts() const override;
     void willStartNavigation() override;
-    void didFinishNavigation() override;
     bool viewReady() const { return _viewReady; }
 
     // The owner's observers (ZTHostAPIObserving).
@@ -166,6 +167,7 @@ private:
     void sendZoom(float smallest, float largest);
     QVariant dropItems(ZTHostMsg &msg);
     QVariant showMessageBox(ZTHostMsg &msg);
+    void showContextMenu(QPointF point);
 
     QPointer<KPDocumentNode> _documentNode;
     QPointer<KPLayoutContext> _layoutContext;

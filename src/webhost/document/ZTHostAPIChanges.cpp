@@ -40,5 +40,5 @@ void ZTHostAPI::bindChangeFunctions()
     bindFunction(QStringLiteral("getChangedObjects"),
         [this](ZTHostMsg &) { return QVariant(_changes.takeChangedObjects()); });
     bindFunction(QStringLiteral("getObjectPropertiesBulk"),
-        [this](ZTHostMsg &) { return QVariant(_changes.takeObjectProperties()); });
+        [this](ZTHostMsg &) { return QVariant(_changes.takeObjectProperties(propertyContext())); });
 }

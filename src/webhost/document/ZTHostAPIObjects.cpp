@@ -110,7 +110,7 @@ void ZTHostAPI::notifiedOfLayoutContextDidChangeSelection(
     QVariantList ids;
     for (KPBranchNode *branch : selection->allBranches())
         ids << branch->uniqueId();
-    jsEval(jsCall(QStringLiteral("window.OnSelectionChange"), { ids }));
+    jsEval(jsCall(QStringLiteral("window.OnSelectionChange"), QVariantList { QVariant(ids) }));
 }
 
 QVariant ZTHostAPI::dropItems(ZTHostMsg &msg)

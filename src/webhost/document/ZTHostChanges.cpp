@@ -18,9 +18,8 @@ const QString textColorName = QStringLiteral("branchtext.font.color");
 
 } // namespace
 
-ZTHostChanges::ZTHostChanges(KPDocumentNode *document, PMContext *context)
+ZTHostChanges::ZTHostChanges(KPDocumentNode *document)
     : _document(document)
-    , _context(context)
 {
 }
 
@@ -100,18 +99,20 @@ ZTHostChanges::Tracked ZTHostChanges::trackedFor(KPNode *node, PMReference *ref)
 
 void ZTHostChanges::appendOnce(EntryList &list, KPNode *node)
 {
-    for (const Entry &entry : std::as_const(list)) {
-        if (entry.node && entry.key == node)
-            return;
-    }
+    const QString key = node->uniqueId();
+    if (list.keys.contains(key))
+        return;
     const ZTHostObjects::Typed typed = ZTHostObjects::typeOf(node);
-    list.append({ node, node, typed.oid, typed.type });
+    list.entries.append({ node, key, typed.oid, typed.type });
+    list.keys.insert(key);
     checkCap();
 }
 
 void ZTHostChanges::removeFrom(EntryList &list, KPNode *node)
 {
-    list.removeIf([node](const Entry &entry) { return entry.node && entry.key == node; });
+    const QString key = node->uniqueId();
+    if (list.keys.remove(key))
+        list.entries.removeIf([&key](const Entry &entry) { return entry.key == key; });
 }
 
 void ZTHostChanges::recordChangedObject(KPNode *node)
@@ -246,7 +247,7 @@ void ZTHostChanges::checkCap()
 QVariantList ZTHostChanges::entries(const EntryList &list)
 {
     QVariantList result;
-    for (const Entry &entry : list) {
+    for (const Entry &entry : list.entries) {
         QString oid = entry.oid;
         QString type = entry.type;
         QVariant owner = QVariant::fromValue(nullptr);
@@ -278,7 +279,7 @@ QVariantMap ZTHostChanges::takeChangedObjects()
     return answer;
 }
 
-QVariantList ZTHostChanges::takeObjectProperties()
+QVariantList ZTHostChanges::takeObjectProperties(PMContext *context)
 {
     QVariantList result;
     const QStringList order = std::exchange(_bulkChangeOrder, {});
@@ -290,7 +291,7 @@ QVariantList ZTHostChanges::takeObjectProperties()
         QVariantList properties;
         for (PMReference *ref : changes.value(oid)) {
             std::shared_ptr<PMProperty> property
-                = _context ? _context->lookupProperty(ref, object) : nullptr;
+                = context ? context->lookupProperty(ref, object) : nullptr;
             const QString value = property ? property->jsonValueAsString() : QString();
             properties << QVariantMap { { QStringLiteral("n"), ref->propertyName() },
                 { QStringLiteral("v"), value.isNull() ? QString(QLatin1String("")) : value } };

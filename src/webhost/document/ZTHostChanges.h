@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KPDocumentNode.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class KPDocumentNode;
 class KPNode;
 class PMContext;
 class PMProperty;
@@ -28,7 +29,7 @@ class QNLogger;
 // next fetch answers a reset marker ("reset": true), upon which the page
 // reads the whole map again.
 //
-//     ZTHostChanges changes(document, context);
+//     ZTHostChanges changes(document);
 //     changes.setCall([page](const QString &f, const QVariantList &args) { page->call(f, args); });
 //     changes.registerListener("onPriority", { "branch.priority" });
 //     changes.propertyChanged(ref, node, property);  // from the broadcaster
@@ -40,10 +41,9 @@ public:
     // How many objects and property sets may wait for the page.
     static constexpr qsizetype defaultTrackingCap = 10000;
 
-    ZTHostChanges(KPDocumentNode *document, PMContext *context);
+    explicit ZTHostChanges(KPDocumentNode *document);
 
     void setDocument(KPDocumentNode *document) { _document = document; }
-    void setContext(PMContext *context) { _context = context; }
     void setLog(QNLogger *log) { _log = log; }
     void setTrackingCap(qsizetype cap) { _trackingCap = cap; }
     // Calls a function of the page with arguments (the handler encodes them
@@ -66,8 +66,9 @@ public:
     // {"changed", "deleted", "added"} of change entries, emptied; an empty
     // object without tracked types; with "reset": true after an overflow.
     QVariantMap takeChangedObjects();
-    // [{"o": id, "p": [{"n", "v"}]}] of the changed tracked properties, emptied.
-    QVariantList takeObjectProperties();
+    // [{"o": id, "p": [{"n", "v"}]}] of the changed tracked properties, as
+    // the context resolves them, emptied.
+    QVariantList takeObjectProperties(PMContext *context);
 
     // From the document's broadcaster. Property changes count only while
     // the page is loaded (the handler says so).
@@ -99,17 +100,28 @@ private:
     struct Entry
     {
         QPointer<KPNode> node;
-        const KPNode *key = nullptr;
+        QString key; // the node's own id
         QString oid;
         QString type;
     };
-    using EntryList = QList<Entry>;
+    // Entries in order, each node once: a large map changes many at a time.
+    struct EntryList
+    {
+        QList<Entry> entries;
+        QSet<QString> keys;
+        qsizetype size() const { return entries.size(); }
+        void clear()
+        {
+            entries.clear();
+            keys.clear();
+        }
+    };
     void appendOnce(EntryList &list, KPNode *node);
     static void removeFrom(EntryList &list, KPNode *node);
     static QVariantList entries(const EntryList &list);
 
-    KPDocumentNode *_document;
-    PMContext *_context;
+    // The document may go before the page does.
+    QPointer<KPDocumentNode> _document;
     QNLogger *_log = nullptr;
     Call _call;
     std::function<void()> _reload;

@@ -1,0 +1,165 @@
+// The page side of the host protocol, given to every document page before its
+// own scripts run: calls by name with a promise of the reply, the host's
+// events, and the promise runner the host evaluates through.
+(function () {
+  'use strict';
+  if (window.zthost) return;
+  const pending = new Map();
+  const events = new Map();
+  let nextCall = 1;
+
+  window.zthost_reply = function (reply) {
+    const call = pending.get(reply['#']);
+    if (!call) return;
+    pending.delete(reply['#']);
+    if ('!' in reply) call.reject(new Error(reply['!']));
+    else call.resolve(reply['@']);
+  };
+  window.zthost_async = function (tag, run) {
+    return Promise.resolve().then(run);
+  };
+  // The view's selection, as the ids of its topics.
+  window.OnSelectionChange = function (ids) {
+    const handler = events.get('selection');
+    if (handler) handler(ids);
+  };
+  // Pages that cannot zoom ignore the host's zoom commands.
+  window.FitAll = function () {};
+  window.hostEvent = function (name, argument) {
+    const handler = events.get(name);
+    return handler ? handler(argument) : undefined;
+  };
+
+  function call(name, args) {
+    const id = nextCall++;
+    const body = Object.assign({}, args || {}, { '#': id, '_0': name });
+    return new Promise(function (resolve, reject) {
+      pending.set(id, { resolve: resolve, reject: reject });
+      window.webkit.messageHandlers.zthost.postMessage(JSON.stringify(body));
+    });
+  }
+
+  // The map's topics as a tree, with the asked properties' values as texts.
+  async function readMap(properties) {
+    const structure = await call('getMapStructure', { levels: 0 });
+    const topics = [];
+    const byId = new Map();
+    function walk(entry, parent, level) {
+      if (entry.t !== 'branch') return null;
+      const topic = { oid: entry.oid, parent: parent, level: level, children: [], values: {} };
+      topics.push(topic);
+      byId.set(topic.oid, topic);
+      (entry.sb || []).forEach(function (sub) {
+        const child = walk(sub, topic, level + 1);
+        if (child) topic.children.push(child);
+      });
+      return topic;
+    }
+    const roots = ((structure.root && structure.root.sb) || []).map(function (e) { return walk(e, null, 0); })
+      .filter(Boolean);
+    const resources = ((structure.document && structure.document.resources) || []).map(function (e) {
+      return { oid: e.oid, values: {} };
+    });
+    const asked = topics.concat(resources);
+    if (asked.length) {
+      const lists = await call('getProperties', { oids: asked.map(function (t) { return t.oid; }), properties: properties });
+      const all = new Map(asked.map(function (t) { return [t.oid, t]; }));
+      (lists || []).forEach(function (object) {
+        const target = all.get(object.o);
+        if (target) object.p.forEach(function (p) { target.values[p.n] = p.v; });
+      });
+    }
+    return { roots: roots, topics: topics, byId: byId, resources: resources };
+  }
+
+  // Calls `refresh` once per frame after any change of the properties, or
+  // after any undo step of the document, whoever made it.
+  let scheduled = false;
+  let refreshers = [];
+  window.zthost_changed = function () {
+    if (scheduled) return;
+    scheduled = true;
+    requestAnimationFrame(function () {
+      scheduled = false;
+      refreshers.forEach(function (refresh) { refresh(); });
+    });
+  };
+  async function follow(properties, refresh) {
+    refreshers.push(refresh);
+    events.set('savestate', window.zthost_changed);
+    await call('registerObjectProperties', { retFuncName: 'zthost_changed', properties: properties });
+  }
+
+  // Menu commands of the view: { name: { run(), state() -> { enable, check } } }.
+  function commands(table) {
+    events.set('uievent', function (name) { if (table[name]) table[name].run(); });
+    events.set('uieventupdate', function (name) {
+      return table[name] ? table[name].state() : { enable: false, check: false };
+    });
+  }
+
+  // Applies the settings' theme and tells the host the page has drawn itself.
+  async function ready(content) {
+    await call('viewReady', { width: Math.ceil(content.scrollWidth), height: Math.ceil(content.scrollHeight) });
+  }
+  async function settings() {
+    const answer = await call('getSettings');
+    document.documentElement.dataset.theme = (answer && answer.app && answer.app.theme) || 'light';
+    return answer;
+  }
+
+  // The host's zoom commands for a drawing of a natural size: a factor of its
+  // own, or (between two bounds) the factor that fits the window. The factor
+  // in use is written back, so the view's zoom control shows it.
+  const documentId = '{4FAFB474-61F0-487D-A405-C1724D30EF24}';
+  function zoomable(apply, naturalSize) {
+    let factor = 1;
+    window.FitAll = function (smallest, largest) {
+      if (smallest === largest) {
+        factor = smallest;
+      } else {
+        const size = naturalSize();
+        const fit = Math.min(window.innerWidth / Math.max(size.width, 1), window.innerHeight / Math.max(size.height, 1));
+        factor = Math.min(Math.max(fit, smallest), largest);
+      }
+      apply(factor);
+      call('setProperty', { oid: documentId, property: 'document.zoomfactor', value: factor });
+    };
+    return function () { return factor; };
+  }
+
+  // An SVG element with attributes and text.
+  function svg(tag, attributes, text) {
+    const node = document.createElementNS('http://www.w3.org/2000/svg', tag);
+    Object.entries(attributes || {}).forEach(function (entry) { node.setAttribute(entry[0], entry[1]); });
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+  // A date property's value as a date; none for the host's "no date".
+  function dateOf(text) {
+    if (!text || text.startsWith('0001-')) return null;
+    const date = new Date(text);
+    return Number.isNaN(date.getTime()) ? null : date;
+  }
+
+  window.zthost = Object.freeze({
+    svg: svg,
+    dateOf: dateOf,
+    zoomable: zoomable,
+    call: call,
+    readMap: readMap,
+    follow: follow,
+    commands: commands,
+    ready: ready,
+    settings: settings,
+    // Declares the functions the page calls; answers the names the host lacks.
+    start: function (functions) {
+      return call('setComSpec', {
+        comspec: { version: '1.0.200', functions: functions.map(function (name) { return { name: name }; }) }
+      });
+    },
+    // The handler of a host event ("uievent", "uieventupdate", "savestate",
+    // and "selection" for the view's selection).
+    on: function (name, handler) { events.set(name, handler); }
+  });
+})();
