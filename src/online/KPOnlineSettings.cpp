@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QHostAddress>
+#include <QLocale>
 
 namespace {
 namespace onlinesettingsdetail {
@@ -84,4 +85,16 @@ bool KPOnlineSettings::sameOrigin(const QUrl &a, const QUrl &b)
 QString KPOnlineSettings::notConfigured(const QString &service)
 {
     return QStringLiteral("The %1 is not configured: set its address in the settings.").arg(service);
+}
+
+QString KPOnlineSettings::pageLanguage()
+{
+    const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
+    return language.isEmpty() || language == QLatin1String("C") ? QStringLiteral("en") : language;
+}
+
+QString KPOnlineSettings::pageTheme()
+{
+    const bool dark = platform::UserDefaults::standard().string(QStringLiteral("AppleInterfaceStyle")) == QLatin1String("Dark");
+    return dark ? QStringLiteral("dark") : QStringLiteral("light");
 }

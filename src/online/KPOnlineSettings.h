@@ -43,6 +43,11 @@ bool mayCarrySecrets(const QUrl &address);
 // Same scheme, host and port.
 bool sameOrigin(const QUrl &a, const QUrl &b);
 
+// What hosted pages are told: the language code ("en" when there is none)
+// and "dark" or "light".
+QString pageLanguage();
+QString pageTheme();
+
 // The text shown for a service whose root is unset.
 QString notConfigured(const QString &service);
 
