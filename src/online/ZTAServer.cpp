@@ -98,11 +98,8 @@ void ZTAServer::endModalSession()
     _inSession = false;
     if (_ticker)
         _ticker->stop();
-    if (_panel) {
-        _panel->hide();
-        _panel->deleteLater();
-        _panel.clear();
-    }
+    // Never called from the panel's own signals, so it can go at once.
+    delete _panel;
 }
 
 void ZTAServer::run(ZTAServerQuery &query)

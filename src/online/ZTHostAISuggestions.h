@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
@@ -44,6 +45,10 @@ public:
     void setData(const QString &key, const QString &value);
     // The page announces the name of the change it is about to make.
     void saveState(const QString &actionName);
+
+    // The assistant page on the resource server (the developer's loopback
+    // override "AiSuggestionUrl" in developer mode); empty when not configured.
+    static QUrl URL();
 
     // File types the page may upload.
     QStringList supportedUploadTypes() const;

@@ -111,12 +111,19 @@ TEST_F(AssistantTest, TheAccountsEndpointGetsTheTokenAndUnsetEndpointsGetNothing
 {
     ZTHostAISuggestions assistant(document.get(), [this] { return KPSelection::selectionWithNode(branch.get()); },
         { { QStringLiteral("command"), QStringLiteral("shorten") }, { QStringLiteral("Replace"), 0 } });
-    // Not configured: no account endpoint and no own key.
+    // Not configured: no account endpoint, no own key, no page.
+    EXPECT_TRUE(ZTHostAISuggestions::URL().isEmpty());
     EXPECT_FALSE(runPage(assistant).isEmpty());
     EXPECT_TRUE(stub.requests.isEmpty());
     EXPECT_EQ(assistant.dataForKey(QStringLiteral("Replace")), QStringLiteral("0"));
     EXPECT_TRUE(assistant.dataForKey(QStringLiteral("AICommand")).contains("shorten"));
 
+    online.account().tarsiloStaticUrl = QStringLiteral("https://static.example/");
+    online.account().webRev = QStringLiteral("42");
+    const QUrl page = ZTHostAISuggestions::URL();
+    EXPECT_EQ(page.path(), QStringLiteral("/zentaly9-3/zentalydialogs/index.html"));
+    EXPECT_TRUE(page.query().startsWith(QStringLiteral("component=aiDialog&platform=")));
+    EXPECT_TRUE(page.query().endsWith(QStringLiteral("&rev=42")));
     online.account().accessToken = QStringLiteral("ACCOUNT-TOKEN");
     online.account().zentalyAiApiUrl = stub.root() + QStringLiteral("/v1/chat/completions");
     EXPECT_EQ(assistant.dataForKey(QStringLiteral("OpenAIEndPoint")), online.account().zentalyAiApiUrl);

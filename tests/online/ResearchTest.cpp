@@ -2,6 +2,7 @@
 #include "bibliography/KPBibliographySourceNode.h"
 #include "online/KPOnline.h"
 #include "online/ZTAResearchItem.h"
+#include "online/ZTAResearchPanel.h"
 #include "online/ZTAResearchUpload.h"
 #include "online/ZTAServer.h"
 #include "platform/AlertPresenter.h"
@@ -285,6 +286,36 @@ TEST_F(ResearchTest, ADroppedNoteBecomesItsPictureTextOrFiles)
     auto missing = ZTAResearchItem::itemWithString(
         QStringLiteral(R"({"noteType":3,"title":"Clip","files":[{"fileType":3,"url":"%1/gone.mp4"}]})").arg(root));
     EXPECT_FALSE(missing->dropContents());
+}
+
+TEST(ResearchPanelTest, ThePageAddressAndTheSessionScriptsAreSafe)
+{
+    KPAccount account(QStringLiteral("https://accounts.example"));
+    EXPECT_TRUE(ZTAResearchPanel::defaultURL(&account).isEmpty());
+    EXPECT_FALSE(ZTAResearchPanel::isResearchAvailable(&account));
+    account.zentalyOnlineUrl = QStringLiteral("https://maps.example/");
+    const QUrl page = ZTAResearchPanel::defaultURL(&account);
+    EXPECT_EQ(page.path(), QStringLiteral("/research"));
+    EXPECT_TRUE(page.query().startsWith(QStringLiteral("platform=")));
+    EXPECT_TRUE(ZTAResearchPanel::isValidHostLoaded(QUrl(QStringLiteral("https://maps.example/research#n")), page));
+    EXPECT_FALSE(ZTAResearchPanel::isValidHostLoaded(QUrl(QStringLiteral("https://evil.example/research")), page));
+
+    account.accessToken = QStringLiteral("to'k\\en\n');alert(1);//");
+    const QString script = ZTAResearchPanel::handOverScript(account);
+    EXPECT_TRUE(script.startsWith(QStringLiteral("(function(){if (!(Ready === true)) return 1; SetResearchApiUrl('')")));
+    EXPECT_TRUE(script.contains(QStringLiteral("SetToken('to\\'k\\\\en\\n\\');alert(1);//'); SetOnline(true); return 2; })();")))
+        << qPrintable(script);
+    EXPECT_EQ(ZTAResearchPanel::tokenRefreshScript(QStringLiteral("T")), QStringLiteral("(function(){SetToken('T'); return 2; })();"));
+
+    struct Case
+    {
+        const char *tag;
+        qint64 value;
+    };
+    for (const Case &c : { Case { "#f8fd89", -459383 }, Case { "#a5f7e1", qint32(0xFFA5F7E1u) },
+             Case { "#80a5f7e1", qint32(0x80A5F7E1u) }, Case { "##f8fd89##", -459383 } })
+        EXPECT_EQ(ZTAResearchUpload::noteColor(QString::fromLatin1(c.tag)).value_or(0), c.value) << c.tag;
+    EXPECT_FALSE(ZTAResearchUpload::noteColor(QString()));
 }
 
 } // namespace
