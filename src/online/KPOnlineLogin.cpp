@@ -152,9 +152,11 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
     _window->setMinimumSize(400, 500);
     _window->resize(480, 640);
     _window->setWindowModality(Qt::WindowModal);
+    // The view first: children go in the order they came, and the page must
+    // go before its profile.
+    _webView = new QWebEngineView(_window);
     _profile = new QWebEngineProfile(_window); // off the record: nothing kept
     _profile->setHttpUserAgent(_profile->httpUserAgent() + QStringLiteral(" Zentaly/%1.%2").arg(9).arg(5));
-    _webView = new QWebEngineView(_window);
     QUrl server = loginPage;
     server.setQuery(QString());
     auto *page = new LoginPage(_profile, _webView, server, [this](const QString &token) { tokenCaptured(token); });
@@ -163,6 +165,14 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_webView);
     QObject::connect(page, &QWebEnginePage::loadFinished, _window, [this](bool ok) { loadFinished(ok); });
+    // A redirect the navigation hook did not see still ends the login.
+    QObject::connect(page, &QWebEnginePage::urlChanged, _window, [this, server](const QUrl &address) {
+        const QString token = tokenFromAddress(address, server);
+        if (!token.isEmpty() && _inProgress) {
+            _webView->stop();
+            tokenCaptured(token);
+        }
+    });
     QObject::connect(_window, &QDialog::finished, _window, [this] {
         if (_inProgress)
             finish(true);

@@ -1,5 +1,8 @@
+#include "OnlineTestSupport.h"
 #include "app/KPInstanceChannel.h"
 #include "online/KPOnlineLogin.h"
+#include "online/KPOnlineSettings.h"
+#include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +47,47 @@ TEST(LoginWindowTest, AccountLinksGoToTheBrowserAndThePageSizeIsBounded)
         EXPECT_FALSE(KPOnlineLogin::pageContentSize(QString::fromUtf8(answer), minimum).isValid()) << answer;
     EXPECT_FALSE(KPOnlineLogin::statusPage(QStringLiteral("failed connection to "), QStringLiteral("<b>"))
                      .contains(QStringLiteral("<b>")));
+}
+
+TEST(LoginWindowTest, TheServersLoginPageEndsTheSignInWithItsToken)
+{
+    // The engine's sandbox needs privileges test machines do not give; the
+    // page is our own stand-in on loopback.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    StubServer stub([](const StubServer::Request &request) {
+        if (request.path.startsWith("/oauth"))
+            return StubServer::Reply { 200, R"({"access_token":"A","refresh_token":"R","expires_in":3600})" };
+        if (request.path.startsWith("/Desktop/GetUserInfo"))
+            return StubServer::Reply { 200, R"({"UserName":"Ann"})" };
+        // The login page: a form, then the server's end of a login.
+        return StubServer::Reply { 200,
+            "<html><body><form><input name=user></form><script>setTimeout(function() {"
+            " location.href = '/done?action=UrlToken&result=LOGIN-TOKEN' }, 200)</script></body></html>",
+            "text/html" };
+    });
+    platform::UserDefaults::standard().setString(KPOnlineSettings::AccountServerKey, stub.root());
+    MemoryStore store;
+    KPOnline online(&store);
+    online.setLoginPanelFactory([](KPOnline *service) { return std::make_unique<KPOnlineLogin>(service); });
+    online.setStayConnectedQuestion([](bool *suppress) {
+        *suppress = false;
+        return true;
+    });
+    online.doLogin();
+    EXPECT_TRUE(StubServer::waitFor([&] { return online.hasLoggedIn() && !online.isWorking(); }, 30000));
+    EXPECT_EQ(online.account().userName(), QStringLiteral("Ann"));
+    QList<QByteArray> paths;
+    for (const auto &request : stub.requests)
+        paths.append(request.path);
+    EXPECT_TRUE(paths.first().contains("ReturnUrl=urltoken"));
+    EXPECT_TRUE(paths.contains("/oauth"));
+    // The token's address is never loaded: the window closed on it.
+    for (const QByteArray &path : paths)
+        EXPECT_FALSE(path.startsWith("/done")) << path.constData();
+    const StubServer::Request exchange = *std::find_if(stub.requests.begin(), stub.requests.end(),
+        [](const StubServer::Request &request) { return request.path == "/oauth"; });
+    EXPECT_TRUE(exchange.body.endsWith("singleuse_token=LOGIN-TOKEN"));
+    platform::UserDefaults::standard().removeObject(KPOnlineSettings::AccountServerKey);
 }
 
 TEST(InstanceChannelTest, ALaterStartHandsOverOneBoundedCallbackAddress)
