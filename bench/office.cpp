@@ -4,10 +4,9 @@
 // - Save / Open: the package written to bytes and read back (the floors).
 // - WordExport: the 20,000 branches to a .docx; goal at most 3x the save.
 // - WordImport: that .docx back to a map; goal at most 3x the open.
-// - PowerPointExport/<n>: n branches to a .pptx; the 15,000 at most 12x the
-//   1,500 (linear is 10x). A slide takes four zip entries, and 20,000 slides
-//   would pass the 65,535 entries a zip holds without the zip64 extension,
-//   which the zip writer does not write: such an export fails with an error.
+// - PowerPointExport/<n>: n branches to a .pptx; the 20,000 at most 12x the
+//   2,000 (linear is 10x). A slide takes four zip entries, so the large one
+//   also goes past the 65,535 entries of a zip without the zip64 extension.
 // Ratios of the medians are printed after the run.
 #include "LargePackage.h"
 
@@ -34,7 +33,7 @@ namespace {
 using largepackage::packageBytes;
 
 constexpr int repetitions = 5;
-constexpr int largePresentation = 15000;
+constexpr int largePresentation = 20000;
 constexpr int smallPresentation = largePresentation / 10;
 
 QTemporaryDir &folder()

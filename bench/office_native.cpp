@@ -1,9 +1,7 @@
 // The native Office writers and readers beside the converter path doing the
 // same on the large package's map: each pair runs in the same program, so
 // their ratio is the figure to read. The PowerPoint pair takes a tenth of the
-// 20,000 branches: a slide per branch makes four zip entries, and the zip
-// layer holds at most 65,535 (no zip64), so the native writer refuses the
-// whole map.
+// 20,000 branches, which keeps the run short; the ratio does not need more.
 #include "BenchMain.h"
 #include "LargePackage.h"
 

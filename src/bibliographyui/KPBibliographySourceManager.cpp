@@ -6,7 +6,9 @@
 #include "bibliographyui/KPBibliographyFiles.h"
 #include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "bibliographyui/KPCitationOwnersController.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "foundation/text/NSStringUUID.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,6 +73,19 @@ QStringList sourceIdsFromItemData(KPDocumentNode *document, const QByteArray &da
             ids << id.toString();
     }
     return ids;
+}
+
+KPBibliographySourceNode *listedBibliographySource(
+    KPDocumentNode *document, const QString &sourceId)
+{
+    if (!document || sourceId.isEmpty())
+        return nullptr;
+    for (const auto &node : document->bibliographySources()) {
+        auto *source = dynamic_cast<KPBibliographySourceNode *>(node.get());
+        if (source && source->sourceId() == sourceId)
+            return source;
+    }
+    return nullptr;
 }
 
 // --- Sources ---
@@ -369,6 +385,32 @@ QString KPBibliographySourceManager::keyForType(const QString &type)
 QString KPBibliographySourceManager::keyForLang(const QString &language)
 {
     return QStringLiteral("BBSL_") + language;
+}
+
+QString KPBibliographySourceManager::iconNameForOwnerNode(const KPNode *node)
+{
+    if (dynamic_cast<const KPBranchNode *>(node))
+        return QStringLiteral("kp_owner_branch");
+    if (node && node->isFloating()) {
+        if (node->isPicture())
+            return QStringLiteral("kp_owner_picture");
+        return node->isComment() ? QStringLiteral("kp_owner_comment")
+                                 : QStringLiteral("kp_owner_text");
+    }
+    if (node && node->isComment())
+        return QStringLiteral("kp_owner_comment");
+    if (node && node->isConnection())
+        return QStringLiteral("kp_owner_connection");
+    if (node && node->isPicture())
+        return QStringLiteral("kp_owner_picture");
+    return QStringLiteral("kp_owner_text");
+}
+
+QIcon KPBibliographySourceManager::iconForOwnerNode(const KPNode *node)
+{
+    const QImage image
+        = NSImageEx::imageNamedInDirectory(iconNameForOwnerNode(node), QStringLiteral("Images"));
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *document, QWidget *parent)

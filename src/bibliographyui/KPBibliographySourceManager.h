@@ -13,8 +13,10 @@ class KPBibliographySourceNode;
 class KPCitationOwnersController;
 class KPBibliographySourceWorldCat;
 class KPDocumentNode;
+class KPNode;
 class KPTableView;
 class QAction;
+class QIcon;
 class QSplitter;
 class QTreeView;
 
@@ -24,6 +26,11 @@ extern const QString KPSourceItemMimeType;
 QByteArray sourceItemData(KPDocumentNode *document, const QStringList &sourceIds);
 // The ids, or none when the data belongs to another document or is not ours.
 QStringList sourceIdsFromItemData(KPDocumentNode *document, const QByteArray &data);
+
+// The document's listed source of that id; none, and none made, when the
+// document lists no such source (viewing citations never edits the document).
+KPBibliographySourceNode *listedBibliographySource(
+    KPDocumentNode *document, const QString &sourceId);
 
 // The document's sources as cards, one a row.
 class KPBibliographySourcesModel : public QAbstractListModel
@@ -114,6 +121,10 @@ public:
     // A kind's or language's key in "BBST_Localizable".
     static QString keyForType(const QString &type);
     static QString keyForLang(const QString &language);
+    // The image of a citing object's kind ("kp_owner_branch" ...), and the
+    // icon made of it.
+    static QString iconNameForOwnerNode(const KPNode *node);
+    static QIcon iconForOwnerNode(const KPNode *node);
 
     explicit KPBibliographySourceManager(KPDocumentNode *document, QWidget *parent = nullptr);
     KPTableView *sourcesTable() const { return _sourcesTable; }

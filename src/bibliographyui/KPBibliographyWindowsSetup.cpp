@@ -2,12 +2,59 @@
 
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPCitationsManager.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPSelection.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPWindowController.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
-namespace {
+namespace bibliographywindowsdetail {
+
+// Runs its callback once: when the window it belongs to finishes, or when
+// that window goes away without finishing.
+class ClosedCallback : public QObject
+{
+public:
+    ClosedCallback(std::function<void()> closed, QDialog *dialog)
+        : QObject(dialog)
+        , _closed(std::move(closed))
+    {
+        connect(dialog, &QDialog::finished, this, [this] {
+            run();
+            deleteLater();
+        });
+    }
+    ~ClosedCallback() override { run(); }
+
+private:
+    void run()
+    {
+        if (auto closed = std::exchange(_closed, nullptr))
+            closed();
+    }
+
+    std::function<void()> _closed;
+};
+
+void connectWindows(KPWindowController *controller, KPBibliographySourceManager *sources)
+{
+    // The object chosen in the owners popover becomes the window's selection.
+    QObject::connect(sources, &KPBibliographySourceManager::ownerSelected, controller,
+        [controller](const QString &owner) {
+            KPDocumentNode *document = controller->documentNode();
+            KPNode *node = document ? document->nodeForId(owner) : nullptr;
+            if (node && node != document)
+                controller->setSelection(KPSelection::selectionWithNode(node));
+        });
+}
+
+void connectWindows(KPWindowController *controller, KPCitationsManager *citations)
+{
+    QObject::connect(citations, &KPCitationsManager::sourcesRequested, controller,
+        [controller] { KPBibliographyOpening::openSources(controller); });
+}
 
 // Each window keeps one of each kind, made on first use and shown again.
 template<typename Dialog>
@@ -18,25 +65,36 @@ Dialog *dialogOf(KPWindowController *controller)
         return nullptr;
     if (auto *made = window->findChild<Dialog *>(QString(), Qt::FindDirectChildrenOnly))
         return made;
-    return new Dialog(controller->documentNode(), window);
+    auto *dialog = new Dialog(controller->documentNode(), window);
+    connectWindows(controller, dialog);
+    return dialog;
 }
 
-} // namespace
+} // namespace bibliographywindowsdetail
 
 namespace KPBibliographyWindowsSetup {
 
 void install()
 {
+    using bibliographywindowsdetail::dialogOf;
     KPBibliographyOpening::install(
         [](KPWindowController *controller) {
             if (auto *sources = dialogOf<KPBibliographySourceManager>(controller))
                 sources->open();
         },
-        [](KPWindowController *controller, const QString &target) {
-            if (auto *citations = dialogOf<KPCitationsManager>(controller)) {
-                citations->setCitationTargetId(target);
-                citations->open();
+        [](KPWindowController *controller, const QString &target, const QString &citationId,
+            std::function<void()> closed) {
+            auto *citations = dialogOf<KPCitationsManager>(controller);
+            if (!citations) {
+                if (closed)
+                    closed();
+                return;
             }
+            citations->setCitationTargetId(target);
+            citations->selectCitationId(citationId);
+            if (closed)
+                new bibliographywindowsdetail::ClosedCallback(std::move(closed), citations);
+            citations->open();
         });
 }
 

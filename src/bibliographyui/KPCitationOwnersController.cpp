@@ -1,6 +1,7 @@
 #include "bibliographyui/KPCitationOwnersController.h"
 
 #include "bibliography/KPCitationNode.h"
+#include "bibliographyui/KPBibliographySourceManager.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
@@ -66,22 +67,23 @@ void KPCitationOwnersController::reload()
     if (!_document)
         return;
     const auto citing = _document->citationsForSource(_sourceUID);
-    for (const auto &node : citing.value_or(KPDocumentNode::NodeList())) {
-        auto citation = std::dynamic_pointer_cast<KPCitationNode>(node);
+    for (const auto &item : citing.value_or(KPDocumentNode::NodeList())) {
+        auto citation = std::dynamic_pointer_cast<KPCitationNode>(item);
         if (!citation)
             continue;
         QString text;
         const QString owner = citation->owner();
+        KPNode *node = _document->nodeForId(owner);
         if (owner == _document->uniqueId()) {
             text = platform::Bundle::main().localizedString(QStringLiteral("Document"));
-        } else if (KPNode *node = _document->nodeForId(owner)) {
-            if (auto *branch = dynamic_cast<KPBranchNode *>(node))
-                text = branch->title();
-            else if (auto *reference = dynamic_cast<KPReferenceNode *>(node))
-                text = reference->title();
+        } else if (auto *branch = dynamic_cast<KPBranchNode *>(node)) {
+            text = branch->title();
+        } else if (auto *reference = dynamic_cast<KPReferenceNode *>(node)) {
+            text = reference->title();
         }
         _citations.append(citation);
-        _model->appendRow(new QStandardItem(text));
+        _model->appendRow(
+            new QStandardItem(KPBibliographySourceManager::iconForOwnerNode(node), text));
     }
 }
 

@@ -10,10 +10,15 @@
 #include "platform/Bundle.h"
 #include "widgets/KPTableView.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,14 +127,7 @@ int KPCitationItemsModel::rowForCitation(const KPCitationNode *citation) const
 
 KPBibliographySourceNode *KPCitationItemsModel::sourceForId(const QString &sourceId) const
 {
-    if (!_document || sourceId.isEmpty())
-        return nullptr;
-    for (const auto &node : _document->bibliographySources()) {
-        auto *source = dynamic_cast<KPBibliographySourceNode *>(node.get());
-        if (source && source->sourceId() == sourceId)
-            return source;
-    }
-    return nullptr;
+    return listedBibliographySource(_document, sourceId);
 }
 
 QList<std::shared_ptr<KPCitationNode>> KPCitationItemsModel::addCitations(
@@ -291,6 +289,31 @@ bool KPCitationItemsModel::dropMimeData(
     return true;
 }
 
+// --- Pages ---
+
+void KPCitationPagesDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const QString placeholder = index.data(KPCitationItemsModel::PlaceholderRole).toString();
+    if (placeholder.isEmpty() || !index.data(Qt::DisplayRole).toString().isEmpty())
+        return;
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        option.fontMetrics.elidedText(placeholder, Qt::ElideRight, option.rect.width() - 8));
+    painter->restore();
+}
+
+QWidget *KPCitationPagesDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *field = qobject_cast<QLineEdit *>(editor))
+        field->setPlaceholderText(index.data(KPCitationItemsModel::PlaceholderRole).toString());
+    return editor;
+}
+
 // --- Window ---
 
 KPCitationsManager::KPCitationsManager(KPDocumentNode *document, QWidget *parent)
@@ -312,6 +335,8 @@ KPCitationsManager::KPCitationsManager(KPDocumentNode *document, QWidget *parent
     _citationTable->setModel(_items);
     _citationTable->setItemDelegateForColumn(
         KPCitationItemsModel::CardColumn, new KPBibliographyCardDelegate(_citationTable));
+    _citationTable->setItemDelegateForColumn(
+        KPCitationItemsModel::PagesColumn, new KPCitationPagesDelegate(_citationTable));
     _citationTable->horizontalHeader()->hide();
     _citationTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     _citationTable->verticalHeader()->hide();
@@ -345,9 +370,22 @@ KPCitationsManager::KPCitationsManager(KPDocumentNode *document, QWidget *parent
     split->addWidget(_citationTable);
     split->setChildrenCollapsible(false);
     split->setSizes({ 260, 500 });
+    auto *manage = new QPushButton(bbText(QStringLiteral("Manage Sources...")), this);
+    manage->setObjectName(QStringLiteral("manageSources"));
+    manage->setAutoDefault(false);
+    connect(manage, &QPushButton::clicked, this, &KPCitationsManager::manageSources);
+    auto *done = new QPushButton(text(QStringLiteral("Done")), this);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 4, 8, 8);
+    buttons->addWidget(manage);
+    buttons->addStretch();
+    buttons->addWidget(done);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
+    layout->addLayout(buttons);
 
     if (_document)
         setCitationTargetId(_document->uniqueId());
@@ -452,4 +490,12 @@ void KPCitationsManager::deleteCitation(QObject *)
         return;
     _document->removeCitation(citation);
     updateControls();
+}
+
+void KPCitationsManager::manageSources()
+{
+    // The sources window is a sheet of the same document window: it can
+    // show only once this one has gone.
+    QTimer::singleShot(1, this, &KPCitationsManager::sourcesRequested);
+    close();
 }

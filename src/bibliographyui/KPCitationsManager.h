@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <memory>
 
 class KPBibliographySourceNode;
@@ -78,6 +79,21 @@ private:
     QList<KPCitationItem> _items;
 };
 
+// A citation's pages: an empty field shows the model's placeholder
+// (KPCitationItemsModel::PlaceholderRole), also as the hint of its editor.
+class KPCitationPagesDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+};
+
 // The citations window of a document window: the document's sources on the
 // left, the target's citations on the right. Sources are cited by the
 // "Add Citation" command or by dragging them onto the list; pages are typed
@@ -105,6 +121,12 @@ public Q_SLOTS:
     void addCitation();
     // Removes the selected citation.
     void deleteCitation(QObject *sender = nullptr);
+    // Closes this window and, a moment later, asks for the sources window,
+    // which then takes its place over the document window.
+    void manageSources();
+
+Q_SIGNALS:
+    void sourcesRequested();
 
 protected:
     void reloadFromDocument() override { updateControls(); }

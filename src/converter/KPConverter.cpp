@@ -22,7 +22,10 @@
 #include "core/StLock.h"
 #include "core/cl_exception.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <chrono>
+#include <thread>
 #include <mutex>
 #include <cstdarg>
 #include <cstdlib>
@@ -478,6 +481,11 @@ void KPConverter::postRequestAndWait(int32_t code, int pollMilliseconds, const c
     requireRunning(condition);
     setPropertyInt(KPCvtPrResult, code);
     const auto started = std::chrono::steady_clock::now();
+    // The host answers most requests within a millisecond or two: the first
+    // looks come quickly and slow down to the poll interval, so a run of
+    // thousands of requests is not a run of thousands of full intervals.
+    auto pause = std::chrono::microseconds(50);
+    const auto longest = std::chrono::microseconds(std::int64_t(pollMilliseconds) * 1000);
     // A host that has gone or stopped answering must not keep the worker forever.
     while (propertyInt(KPCvtPrResult, 0) == code) {
         if (_stopRequest)
@@ -487,7 +495,8 @@ void KPConverter::postRequestAndWait(int32_t code, int pollMilliseconds, const c
         if (waited.count() >= _hostAnswerTimeout)
             CLException::raiseFormat(KPConverterException,
                 "The application did not answer the converter's request %#x in time", code);
-        CLSleep(pollMilliseconds);
+        std::this_thread::sleep_for(pause);
+        pause = std::min(longest, pause * 2);
     }
     StLock locked(propertiesLock());
     CL_PARAM_CHECK_TEXT(propertyInt(KPCvtPrResult, 0) == KPCVT_RESULT_RUNNING, condition);

@@ -30,7 +30,11 @@ namespace zipdetail {
     constexpr uint8_t kCatalogHeaderSignature[4] = { 0x50, 0x4B, 0x01, 0x02 };
     constexpr uint8_t kEndOfCatalogRecordSignature[4] = { 0x50, 0x4B, 0x05, 0x06 };
     constexpr uint8_t kDigitalSignatureSignature[4] = { 0x50, 0x4B, 0x05, 0x05 };
+    constexpr uint8_t kZip64EndRecordSignature[4] = { 0x50, 0x4B, 0x06, 0x06 };
+    constexpr uint8_t kZip64LocatorSignature[4] = { 0x50, 0x4B, 0x06, 0x07 };
     constexpr size_t kEndRecordSize = 22;
+    constexpr size_t kZip64EndRecordSize = 56;
+    constexpr size_t kZip64LocatorSize = 20;
     constexpr size_t kTailWindow = 4096;
     constexpr uint64_t kLargestArchive = 2147483647ull;
     // Deflate cannot expand data by more than about 1032 to 1; a larger claim
@@ -59,6 +63,17 @@ namespace zipdetail {
     {
         for (int i = 0; i < 4; ++i)
             p[i] = uint8_t(value >> (8 * i));
+    }
+
+    void put64(uint8_t *p, uint64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+            p[i] = uint8_t(value >> (8 * i));
+    }
+
+    uint64_t le64(const uint8_t *p)
+    {
+        return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32);
     }
 
     [[noreturn]] void raiseZip(const char *format, ...)
@@ -253,13 +268,29 @@ void CLZipFileWrapper::_readCatalog()
     // The catalog must lie inside the archive: its declared size never sizes
     // a buffer larger than the file.
     const uint64_t endRecord = size - tail.bytes.size() + uint64_t(tail.endRecord);
-    if (uint64_t(catalogOffset) + catalogSize > endRecord)
+    // Past 65,535 entries the counts live in a zip64 end record between the
+    // catalog and the end record; the catalog then ends where that record starts.
+    uint64_t catalogEnd = endRecord;
+    if (tail.endRecord >= long(zipdetail::kZip64LocatorSize)) {
+        const uint8_t *locator = end - zipdetail::kZip64LocatorSize;
+        if (memcmp(locator, zipdetail::kZip64LocatorSignature, 4) == 0) {
+            const uint64_t zip64End = zipdetail::le64(locator + 8);
+            if (zip64End > endRecord
+                || endRecord - zip64End
+                    < zipdetail::kZip64EndRecordSize + zipdetail::kZip64LocatorSize
+                || !zipdetail::hasSignatureAt(
+                    _zipFileHandle, zip64End, zipdetail::kZip64EndRecordSignature))
+                zipdetail::raiseZip("invalid zip64 end record");
+            catalogEnd = zip64End;
+        }
+    }
+    if (uint64_t(catalogOffset) + catalogSize > catalogEnd)
         zipdetail::raiseZip("invalid central catalog");
     // Offsets count from the start of the zip proper. Bytes put before it (a
     // self-extracting stub, a prefix) move everything by their length: where
     // the catalog is not found at its offset but ends at the end record, the
     // difference is that length.
-    const uint64_t prefix = endRecord - catalogSize - catalogOffset;
+    const uint64_t prefix = catalogEnd - catalogSize - catalogOffset;
     const uint64_t shift = prefix > 0
             && !zipdetail::hasSignatureAt(
                 _zipFileHandle, catalogOffset, zipdetail::kCatalogHeaderSignature)
@@ -525,17 +556,36 @@ void CLZipFileWrapper::writeZipToFileHandle(CLFileHandle *handle)
     const size_t numberOfItems = _zipPathFilesHandleCatalog(
         CLString::string(), fileWrappers()->allValues(), handle, catalog);
     CL_PARAM_CHECK(numberOfItems > 0);
-    // The end record counts records in 16 bits: more would write a corrupt archive.
-    if (numberOfItems > 0xFFFF)
-        zipdetail::raiseZip("zip64 is not supported");
     const uint64_t catalogOffset = handle->offsetInFile();
     if (catalogOffset + catalog->length() > 0xFFFFFFFFull)
         zipdetail::raiseZip("zip64 is not supported");
     handle->writeBytesLength(catalog->bytes(), catalog->length());
+    // The end record counts records in 16 bits: past that, readers find the
+    // count in a zip64 end record, which its locator points at.
+    const bool zip64Count = numberOfItems >= 0xFFFF;
+    if (zip64Count) {
+        const uint64_t zip64End = handle->offsetInFile();
+        uint8_t record[zipdetail::kZip64EndRecordSize] = {};
+        memcpy(record, zipdetail::kZip64EndRecordSignature, 4);
+        zipdetail::put64(record + 4, zipdetail::kZip64EndRecordSize - 12);
+        zipdetail::put16(record + 12, 45);
+        zipdetail::put16(record + 14, 45);
+        zipdetail::put64(record + 24, numberOfItems);
+        zipdetail::put64(record + 32, numberOfItems);
+        zipdetail::put64(record + 40, catalog->length());
+        zipdetail::put64(record + 48, catalogOffset);
+        handle->writeBytesLength(record, sizeof record);
+        uint8_t locator[zipdetail::kZip64LocatorSize] = {};
+        memcpy(locator, zipdetail::kZip64LocatorSignature, 4);
+        zipdetail::put64(locator + 8, zip64End);
+        zipdetail::put32(locator + 16, 1);
+        handle->writeBytesLength(locator, sizeof locator);
+    }
+    const uint16_t count16 = zip64Count ? 0xFFFF : static_cast<uint16_t>(numberOfItems);
     uint8_t end[zipdetail::kEndRecordSize] = {};
     memcpy(end, zipdetail::kEndOfCatalogRecordSignature, 4);
-    zipdetail::put16(end + 8, static_cast<uint16_t>(numberOfItems));
-    zipdetail::put16(end + 10, static_cast<uint16_t>(numberOfItems));
+    zipdetail::put16(end + 8, count16);
+    zipdetail::put16(end + 10, count16);
     zipdetail::put32(end + 12, static_cast<uint32_t>(catalog->length()));
     zipdetail::put32(end + 16, static_cast<uint32_t>(catalogOffset));
     handle->writeBytesLength(end, sizeof end);

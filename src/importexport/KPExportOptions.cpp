@@ -43,7 +43,8 @@ QVariantMap &exportOptionsForDocument(KPDocumentNode &document, const QString &n
         options = wordExportOptions();
     else if (name == QLatin1String("export.picture"))
         options = pictureExportOptions();
-    else if (name == QLatin1String("export.powerpoint") || name == QLatin1String("export.rtf"))
+    else if (name == QLatin1String("export.powerpoint") || name == QLatin1String("export.rtf")
+        || name == QLatin1String("export.html"))
         options = exportOptionsBundleDefaults(QStringLiteral("default.") + name);
     return options;
 }

@@ -4,6 +4,7 @@
 #include "importexport/KPExportOptions.h"
 #include "importexport/KPPowerPointExport.h"
 #include "importexport/KPExportWriters.h"
+#include "importexport/KPHTMLExportViewController.h"
 #include "importexport/KPPictureExportViewController.h"
 #include "importexport/KPSelectRootPanelController.h"
 #include "importexport/KPWordBibliographyStyles.h"
@@ -914,10 +915,12 @@ void KPExportPanelController::showPane(qint32 type)
             storedOptions(pictureSet), _parentWindowController);
         pane = _pictureViewController->exportView();
     }
-    if (!pane) {
-        // HTML writes with the options the document keeps.
-        pane = new QLabel(tr("This format is written with the options kept in the document."));
+    if (!pane && type == HTML) {
+        _htmlViewController = std::make_unique<KPHTMLExportViewController>(_parentWindowController);
+        pane = _htmlViewController->exportView();
     }
+    if (!pane)
+        pane = new QLabel(tr("This format is written with the options kept in the document."));
     _exportOptionsViews[type] = pane;
     if (_emptyBox->indexOf(pane) < 0)
         _emptyBox->addWidget(pane);

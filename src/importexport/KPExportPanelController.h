@@ -13,6 +13,7 @@
 
 class KPBranchNode;
 class KPDocumentNode;
+class KPHTMLExportViewController;
 class KPPictureExportViewController;
 class KPSelectRootPanelController;
 class KPWindowController;
@@ -206,6 +207,7 @@ private:
     QPointer<QPushButton> _powerPointOpenCustomTemplateButton;
     QPointer<QCheckBox> _powerPointMapImageButton;
     std::unique_ptr<KPPictureExportViewController> _pictureViewController;
+    std::unique_ptr<KPHTMLExportViewController> _htmlViewController;
     std::unique_ptr<KPSelectRootPanelController> _selectRootPanelController;
     std::shared_ptr<KPBranchNode> _branchToExport;
     QVariantMap _exportOptions;

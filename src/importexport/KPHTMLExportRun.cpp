@@ -2,7 +2,9 @@
 
 #include "html/render/KPHTMLExport.h"
 #include "html/render/KPSiteFolder.h"
+#include "html/template/KPHTMLTemplateOptions.h"
 #include "html/template/KPPageItemDef.h"
+#include "html/ui/KPHTMLTemplateCatalog.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPPersistentObjectManager.h"
@@ -34,6 +36,50 @@ bool fail(QString *reason, const QString &text)
 
 } // namespace
 
+ChosenTemplate chosenTemplate(KPDocumentNode &document)
+{
+    KPHTMLTemplateCatalog::extractBuiltInTemplates();
+    KPHTMLTemplateCatalog catalog;
+    catalog.load();
+    const QString name
+        = document.optionsForName(QStringLiteral("export.html")).value(QStringLiteral("HTMLExportOption_TemplateFilePath")).toString();
+    const KPHTMLTemplate *entry = catalog.findTemplate(name);
+    if (!entry || !entry->pageDefinition) {
+        entry = nullptr;
+        for (const auto &category : catalog.categories()) {
+            for (const auto &candidate : category.templates) {
+                if (!entry && candidate.pageDefinition)
+                    entry = &candidate;
+            }
+        }
+    }
+    ChosenTemplate chosen;
+    chosen.generator = entry ? KPHTMLTemplateCatalog::generatorCopy(*entry) : nullptr;
+    if (chosen.generator) {
+        chosen.pom = entry->pom;
+    } else {
+        // No user data folder to copy the templates to: the installed one.
+        const QString templatePath = platform::Bundle::main().pathForResource(
+            QStringLiteral("Links"), QStringLiteral("tdf"), QStringLiteral("Html/Templates"));
+        QFile file(templatePath);
+        if (templatePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return {};
+        const auto xml = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
+        chosen.pom = std::make_shared<KPPersistentObjectManager>(KPPersistentObjectManager::htmlExportFactory());
+        chosen.generator = xml ? KPPageDefinitionGenerator::loadFromXMLDocument(*xml, *chosen.pom) : nullptr;
+        if (chosen.generator)
+            chosen.generator->setImageRootFolder(QFileInfo(templatePath).absolutePath());
+        return chosen;
+    }
+    if (entry == catalog.findTemplate(name)) {
+        KPHTMLTemplateOptions options;
+        options.setPageDefGenerator(chosen.generator);
+        QVariantMap customized = document.optionsForName(QStringLiteral("export.html.customize"));
+        options.setCustomizedOptions(&customized);
+    }
+    return chosen;
+}
+
 bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QString &path,
                const QString &resourcesPath, const QVariantMap &, QString *reason)
 {
@@ -45,17 +91,9 @@ bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QStri
     if (!branch)
         return fail(reason, tr("The map has no topic to publish."));
 
-    const QString templatePath = platform::Bundle::main().pathForResource(
-        QStringLiteral("Links"), QStringLiteral("tdf"), QStringLiteral("Html/Templates"));
-    QFile file(templatePath);
-    if (templatePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const ChosenTemplate chosen = chosenTemplate(*document);
+    if (!chosen.generator)
         return fail(reason, tr("The site template could not be read."));
-    const auto xml = platform::XMLDocument::fromData(file.readAll(), platform::XMLDocument::Tidy);
-    KPPersistentObjectManager pom(KPPersistentObjectManager::htmlExportFactory());
-    const auto generator = xml ? KPPageDefinitionGenerator::loadFromXMLDocument(*xml, pom) : nullptr;
-    if (!generator)
-        return fail(reason, tr("The site template could not be read."));
-    generator->setImageRootFolder(QFileInfo(templatePath).absolutePath());
 
     const QFileInfo destination(path);
     const QString folder = destination.absolutePath() + QLatin1Char('/') + destination.completeBaseName();
@@ -63,7 +101,7 @@ bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QStri
         return fail(reason, tr("The folder “%1” already exists.").arg(QDir::toNativeSeparators(folder)));
 
     KPHTMLExport html;
-    html.setPageGenerator(generator);
+    html.setPageGenerator(chosen.generator);
     html.setOutputReosourcesFolder(resourcesPath);
     html.setSitePath(folder);
     KPSiteFolder site;

@@ -3,13 +3,28 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 class KPBranchNode;
+class KPDocumentNode;
+class KPPageDefinitionGenerator;
+class KPPersistentObjectManager;
 class KPWindowController;
 
 namespace KPHTMLExportRun {
 
-// The export run's HTML writer: the branch's site, made with the built-in
-// link-group template, written into a new folder beside the destination
+// The template a run uses, with the object manager its objects live in.
+struct ChosenTemplate
+{
+    std::shared_ptr<KPPersistentObjectManager> pom;
+    std::shared_ptr<KPPageDefinitionGenerator> generator;
+};
+// The template the document's HTML options name, with the customisations
+// it keeps; the first built-in template when it names none that exists.
+ChosenTemplate chosenTemplate(KPDocumentNode &document);
+
+// The export run's HTML writer: the branch's site, made with the chosen
+// template, written into a new folder beside the destination
 // and moved to the destination without its extension. An existing folder
 // there is never replaced. False with the reason.
 bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QString &path,

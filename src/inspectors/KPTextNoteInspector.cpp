@@ -425,7 +425,7 @@ bool KPTextNoteInspector::isToolEnabled(int tag) const
     switch (tag) {
     case ToolCitations:
         // The citations sheet comes with the bibliography's windows.
-        return bool(citationsSheet());
+        return canOpenCitationsSheet();
     case ToolSpelling:
         return false;
     default:

@@ -63,8 +63,9 @@ public:
     };
 
     // The citations sheet: shown for the note with a citation selected (may
-    // be empty), it calls `closed` when it goes away. Until one is
-    // installed the citation commands are disabled.
+    // be empty), it calls `closed` when it goes away. Without one the
+    // window's installed citations window serves (KPBibliographyOpening);
+    // with neither the citation commands are disabled.
     using CitationsSheet = std::function<void(KPWindowController *controller, KPCommentNode *note,
         const QString &citationId, std::function<void()> closed)>;
     static void setCitationsSheet(CitationsSheet sheet);
@@ -118,7 +119,7 @@ public:
     // unreadable file is reported and nothing is inserted.
     bool insertPictureFromFile(const QString &path);
     void insertPicture();
-    void managedCitations();
+    void managedCitations() override;
     void manageCitation(const QString &citationId);
     void openCitation(const QUrl &url);
     // A click on a link: citations open the citations sheet; every other
@@ -148,7 +149,9 @@ private:
     void observeDocument();
     void stopObservingDocument();
     void moveToNote(qsizetype index);
-    bool beginCitationWork();
+    static bool canOpenCitationsSheet();
+    // With `offerNewSource`, a document without sources offers to add one.
+    bool beginCitationWork(bool offerNewSource);
     void openCitationsSheet(const QString &citationId);
     void citationsSheetDidClose();
     void addContextMenuItems(QMenu *menu);

@@ -13,6 +13,7 @@
 #include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "window/KPBibliographyOpening.h"
 #include "window/KPWindowController.h"
 
 #include <QColorDialog>
@@ -26,6 +27,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -265,10 +267,15 @@ void KPTextNoteInspector::openCitation(const QUrl &url)
         manageCitation(citation);
 }
 
-// Citation work needs a note: an empty editor of a topic gets one.
-bool KPTextNoteInspector::beginCitationWork()
+bool KPTextNoteInspector::canOpenCitationsSheet()
 {
-    if (!textnoteinspectordetail::citationsSheet() || !currentBranch())
+    return textnoteinspectordetail::citationsSheet() || KPBibliographyOpening::isInstalled();
+}
+
+// Citation work needs a note: an empty editor of a topic gets one.
+bool KPTextNoteInspector::beginCitationWork(bool offerNewSource)
+{
+    if (!canOpenCitationsSheet() || !currentBranch())
         return false;
     if (_references.isEmpty() && _textView->document()->isEmpty()) {
         QTextCursor cursor(_textView->document());
@@ -279,8 +286,23 @@ bool KPTextNoteInspector::beginCitationWork()
         return false;
     KPDocumentNode *document = currentNote()->documentNode();
     if (!document || document->bibliographySources().isEmpty()) {
-        QNRunAlertPanel(noteEditorString("CitationCannonCreatedTitle"),
-            noteEditorString("BibliographyNotFoundMsg"), noteEditorString("OK"));
+        if (!offerNewSource) {
+            QNRunAlertPanel(noteEditorString("CitationCannonCreatedTitle"),
+                noteEditorString("BibliographyNotFoundMsg"), noteEditorString("OK"));
+            return false;
+        }
+        if (QNRunAlertPanel(noteEditorString("CitationCannonCreatedTitle"),
+                noteEditorString("BibliographyNotFoundMsg"), noteEditorString("Add New Source..."),
+                noteEditorString("Cancel"))
+            == 1) {
+            // Once the alert is gone: the sources window is a sheet of the
+            // same window.
+            QPointer<KPWindowController> window(controller());
+            QTimer::singleShot(0, window, [window] {
+                if (window)
+                    window->showBibliography(nullptr);
+            });
+        }
         return false;
     }
     return true;
@@ -288,13 +310,13 @@ bool KPTextNoteInspector::beginCitationWork()
 
 void KPTextNoteInspector::manageCitation(const QString &citationId)
 {
-    if (beginCitationWork())
+    if (beginCitationWork(false))
         openCitationsSheet(citationId);
 }
 
 void KPTextNoteInspector::managedCitations()
 {
-    if (!beginCitationWork())
+    if (!beginCitationWork(true))
         return;
     save();
     openCitationsSheet({});
@@ -306,10 +328,15 @@ void KPTextNoteInspector::openCitationsSheet(const QString &citationId)
 {
     _citationEditing = true;
     QPointer<KPTextNoteInspector> self(this);
-    textnoteinspectordetail::citationsSheet()(controller(), currentNote(), citationId, [self] {
+    auto closed = [self] {
         if (self)
             self->citationsSheetDidClose();
-    });
+    };
+    if (const auto &sheet = textnoteinspectordetail::citationsSheet())
+        sheet(controller(), currentNote(), citationId, closed);
+    else
+        KPBibliographyOpening::openCitations(
+            controller(), currentNote()->uniqueId(), citationId, closed);
 }
 
 void KPTextNoteInspector::citationsSheetDidClose()

@@ -33,8 +33,12 @@ void KPBibliographyOpening::openSources(KPWindowController *controller)
         bibliographyopeningdetail::openers().sources(controller);
 }
 
-void KPBibliographyOpening::openCitations(KPWindowController *controller, const QString &target)
+void KPBibliographyOpening::openCitations(KPWindowController *controller, const QString &target,
+    const QString &citationId, std::function<void()> closed)
 {
     if (controller && isInstalled())
-        bibliographyopeningdetail::openers().citations(controller, target);
+        bibliographyopeningdetail::openers().citations(
+            controller, target, citationId, std::move(closed));
+    else if (closed)
+        closed();
 }

@@ -14,11 +14,16 @@ class KPBibliographyOpening
 {
 public:
     using SourcesOpener = std::function<void(KPWindowController *controller)>;
-    // The target is the unique id of the object whose citations are shown.
-    using CitationsOpener = std::function<void(KPWindowController *controller, const QString &target)>;
+    // The target is the unique id of the object whose citations are shown;
+    // the citation of `citationId` (none when empty) is selected as the
+    // window opens, and `closed`, when given, runs once when it goes away.
+    using CitationsOpener = std::function<void(KPWindowController *controller,
+        const QString &target, const QString &citationId, std::function<void()> closed)>;
     // Empty openers remove them.
     static void install(SourcesOpener sources, CitationsOpener citations);
     static bool isInstalled();
     static void openSources(KPWindowController *controller);
-    static void openCitations(KPWindowController *controller, const QString &target);
+    // Without openers nothing opens, and `closed` runs at once.
+    static void openCitations(KPWindowController *controller, const QString &target,
+        const QString &citationId = {}, std::function<void()> closed = {});
 };

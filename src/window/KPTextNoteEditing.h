@@ -52,6 +52,10 @@ public:
     virtual void documentWillSave() = 0;
     // Lets go of the window before it goes.
     virtual void invalidate() = 0;
+    // Opens the citations of the note being edited (the window's citation
+    // command while the note has the keyboard); an editor that cannot
+    // cite ignores it.
+    virtual void managedCitations() { }
 
 protected:
     KPTextNoteEditing() = default;

@@ -11,11 +11,13 @@
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
 #include "window/KPFilterPaneOpening.h"
+#include "window/KPTextNoteEditing.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 
 #include <QAction>
+#include <QTextEdit>
 
 namespace windowfiltersdetail {
 
@@ -154,6 +156,16 @@ void KPWindowController::showBibliographyManager(QObject *)
 
 void KPWindowController::showCitations(QObject *sender)
 {
+    // While a note is being typed, the command is about that note.
+    if (isTextNoteVisible()) {
+        KPTextNoteEditing *editor = textNoteEditor();
+        QTextEdit *view = editor ? editor->textView() : nullptr;
+        QWidget *focus = window() ? window()->focusWidget() : nullptr;
+        if (view && focus && (focus == view || view->isAncestorOf(focus))) {
+            editor->managedCitations();
+            return;
+        }
+    }
     QString target;
     if (sender) {
         const QVariant represented = sender->property("representedObject");

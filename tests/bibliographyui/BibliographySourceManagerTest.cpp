@@ -6,6 +6,9 @@
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPCitationOwnersController.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
+#include "model/KPPictureNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentPackage.h"
 #include "package/KPPackageSetup.h"
@@ -342,4 +345,37 @@ TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoi
     manager->exportSource();
     EXPECT_EQ(filters, QStringList { "*.ris" });
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(folder.path()).canonicalFilePath());
+}
+
+// Which image a citing object shows, by its kind and whether it floats.
+TEST(BibliographyOwnerIcons, EachKindOfCitingObjectHasItsImage)
+{
+    KPSchedulingSetup::install();
+    auto document = std::make_shared<KPDocumentNode>();
+    auto branch = std::make_shared<KPBranchNode>();
+    document->addRootBranch(branch);
+    auto floatingComment = std::make_shared<KPCommentNode>();
+    auto floatingPicture = std::make_shared<KPPictureNode>();
+    document->addFloatingNode(floatingComment);
+    document->addFloatingNode(floatingPicture);
+    KPConnectionNode connection;
+    const struct
+    {
+        const KPNode *node;
+        const char *image;
+    } cases[] = {
+        { branch.get(), "kp_owner_branch" },
+        { branch->addTextnote().get(), "kp_owner_comment" },
+        { branch->addPicture().get(), "kp_owner_picture" },
+        { floatingComment.get(), "kp_owner_comment" },
+        { floatingPicture.get(), "kp_owner_picture" },
+        { &connection, "kp_owner_connection" },
+        { document.get(), "kp_owner_text" },
+        { nullptr, "kp_owner_text" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(KPBibliographySourceManager::iconNameForOwnerNode(c.node), c.image) << c.image;
+        EXPECT_FALSE(KPBibliographySourceManager::iconForOwnerNode(c.node).isNull()) << c.image;
+    }
+    document->destroy();
 }

@@ -3,13 +3,26 @@
 #include "app/KPActionRouter.h"
 #include "bibliography/KPBibliographySetup.h"
 #include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationNode.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
+#include "bibliographyui/KPCitationOwnersController.h"
 #include "bibliographyui/KPCitationsManager.h"
+#include "foundation/text/KPCitationURL.h"
+#include "inspectors/KPTextNoteInspector.h"
+#include "model/KPCommentNode.h"
+#include "platform/AlertPresenter.h"
+#include "views/KPMindMapView.h"
+#include "widgets/KPTableView.h"
 #include "window/KPBibliographyOpening.h"
+#include "window/KPTextNoteEditing.h"
 
 #include <QAction>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextEdit>
+#include <QUrl>
 
 using namespace windowtest;
 
@@ -75,6 +88,132 @@ TEST_F(BibliographyWindowsOpeningTest, TheCommandsWaitForTheWindowsAndOpenOneOfE
     EXPECT_EQ(dialogs<KPCitationsManager>().size(), 1);
     EXPECT_EQ(citations->citationTarget(), a->uniqueId());
     EXPECT_TRUE(citations->isVisible());
+    citations->close();
+}
+
+} // namespace
+
+namespace {
+
+// The citations window hands over to the sources window, and the object
+// chosen in a source's owners popover becomes the window's selection.
+TEST_F(BibliographyWindowsOpeningTest, ManagingSourcesAndChoosingACitingObject)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install();
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
+    node()->setBibliographySources({ book });
+    node()->addCitation(
+        KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), a1->uniqueId()));
+    select({ b.get() });
+
+    ASSERT_TRUE(enabled("showCitations"));
+    controller->actionNamed(QStringLiteral("showCitations"))->trigger();
+    ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
+    KPCitationsManager *citations = dialogs<KPCitationsManager>().first();
+    ASSERT_TRUE(citations->isVisible());
+    auto *manage = citations->findChild<QPushButton *>(QStringLiteral("manageSources"));
+    ASSERT_TRUE(manage);
+    manage->click();
+    EXPECT_FALSE(citations->isVisible());
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs<KPBibliographySourceManager>().size(), 1);
+    KPBibliographySourceManager *sources = dialogs<KPBibliographySourceManager>().first();
+    EXPECT_TRUE(sources->isVisible());
+
+    KPCitationOwnersController *owners = sources->showCitations(book->sourceId());
+    ASSERT_EQ(owners->tableList()->model()->rowCount(), 1);
+    owners->selectAction(0);
+    EXPECT_FALSE(sources->isVisible());
+    EXPECT_EQ(selected(), a1.get());
+}
+
+// With the keyboard in a note, the citation command is about that note; a
+// citation link opens the window on its citation; the note editor's guard
+// lasts while the window is open. Elsewhere the command cites the document.
+TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
+{
+    KPTextNoteEditing::setFactory(
+        [](KPWindowController *window) { return std::make_unique<KPTextNoteInspector>(window); });
+    const auto uninstall = qScopeGuard([] { KPTextNoteEditing::setFactory({}); });
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install();
+    auto note = a->addTextnote();
+    note->setTextString(QStringLiteral("Plan "));
+    select({ a.get() });
+    turnRunLoop();
+    controller->setTextNoteVisible(true);
+    turnRunLoop();
+    auto *editor = dynamic_cast<KPTextNoteInspector *>(controller->textNoteEditor());
+    ASSERT_TRUE(editor && controller->isTextNoteVisible());
+    ASSERT_EQ(editor->currentNote(), note.get());
+    editor->textView()->setFocus();
+    turnRunLoop();
+
+    // Nothing to cite yet: the alert offers to add a source, and its first
+    // button opens the sources window.
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        alerts << request.messageText;
+        return 0;
+    });
+    const auto silence = qScopeGuard([] { platform::AlertPresenter::setScriptedResponder({}); });
+    editor->managedCitations();
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_TRUE(dialogs<KPCitationsManager>().isEmpty());
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs<KPBibliographySourceManager>().size(), 1);
+    EXPECT_TRUE(dialogs<KPBibliographySourceManager>().first()->isVisible());
+    dialogs<KPBibliographySourceManager>().first()->close();
+    editor->textView()->setFocus();
+    turnRunLoop();
+
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
+    node()->setBibliographySources({ book });
+
+    ASSERT_TRUE(enabled("showCitations"));
+    controller->actionNamed(QStringLiteral("showCitations"))->trigger();
+    ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
+    KPCitationsManager *citations = dialogs<KPCitationsManager>().first();
+    EXPECT_TRUE(citations->isVisible());
+    EXPECT_EQ(citations->citationTarget(), note->uniqueId());
+    EXPECT_TRUE(editor->isCitationEditing());
+    const auto added = citations->itemsModel()->addCitations({ book->sourceId() }, 0);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.first()->owner(), note->uniqueId());
+    citations->accept();
+    EXPECT_FALSE(editor->isCitationEditing());
+    // The note's text now carries the citation it owns.
+    const QString link = KPCitations::citationURLForSourceUIDCitationUIDInfo(
+        book->sourceId(), added.first()->uniqueId(), {});
+    bool linked = false;
+    for (const auto &run : note->text().value_or(platform::AttributedString()).runs()) {
+        QString citation;
+        linked |= KPCitations::getSourceUIDCitationUIDInfo(
+                      run.attributes.value(platform::AttributedString::Link), nullptr, &citation,
+                      nullptr)
+            && citation == added.first()->uniqueId();
+    }
+    EXPECT_TRUE(linked) << note->textString().toStdString();
+
+    // A citation link opens the window with its citation selected.
+    editor->linkClicked(QUrl(link));
+    EXPECT_TRUE(citations->isVisible());
+    const QModelIndexList rows = citations->citationTable()->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(citations->itemsModel()->items().value(rows.first().row()).citation, added.first());
+    citations->reject();
+    EXPECT_FALSE(editor->isCitationEditing());
+
+    // Away from the note, the menu command cites the document.
+    controller->window()->setFocus();
+    controller->mapView()->setFocus();
+    turnRunLoop();
+    controller->actionNamed(QStringLiteral("showCitations"))->trigger();
+    EXPECT_EQ(citations->citationTarget(), node()->uniqueId());
+    EXPECT_FALSE(editor->isCitationEditing());
     citations->close();
 }
 

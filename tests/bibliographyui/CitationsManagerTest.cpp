@@ -2,6 +2,7 @@
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
+#include "bibliographyui/KPCitationsListController.h"
 #include "bibliographyui/KPCitationsManager.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -13,6 +14,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "widgets/KPTableView.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -152,9 +154,11 @@ TEST_F(CitationsManagerTest, DroppedSourcesArePlacedTypedDeletedUndoneSavedAndRe
     manager->citationTable()->selectRow(2);
     manager->deleteCitation();
     EXPECT_EQ(describe(*document), (QStringList { "Guide/Trip/12-14", "Movie/Trip/" }));
+    EXPECT_EQ(rows().size(), 3);
     closeStep();
     undo.undo();
-    manager->updateControls();
+    // The window hears the document: the citation is back on the next turn.
+    QCoreApplication::processEvents();
     EXPECT_EQ(rows().size(), 4);
 
     platform::Error error;
@@ -204,4 +208,73 @@ TEST_F(CitationsManagerTest, AddCitationFollowsTheSelectedRow)
     EXPECT_EQ(document->citations().size(), 5);
     EXPECT_EQ(static_cast<KPCitationNode *>(document->citations().last().get())->owner(),
         document->uniqueId());
+}
+
+// The popover list of one owner's citations: a missing source leaves its row
+// empty and is not made, pages are typed for books only, Delete removes a
+// citation in one undo step, and each showing reads the document again.
+TEST_F(CitationsManagerTest, TheCitationsListShowsOneOwnersCitationsWithTheirPages)
+{
+    auto book = cite(0, topic->uniqueId());
+    book->setPages("4");
+    cite(1, topic->uniqueId());
+    document->addCitation(
+        KPCitationNode::citationWithSourceIdForOwner("NOSUCHSOURCE", topic->uniqueId()));
+    cite(2, other->uniqueId());
+    closeStep();
+
+    KPCitationsListController list;
+    list.setDocument(document.get());
+    list.setOwnerUID(topic->uniqueId());
+    KPTableView *table = list.tableList();
+    KPCitationsListModel *model = list.model();
+    ASSERT_EQ(model->rowCount(), 3);
+    using Column = KPCitationsListModel::Column;
+    EXPECT_EQ(
+        model->index(0, Column::TitleColumn).data().toString(), sources[0]->sourceDescription());
+    EXPECT_EQ(
+        model->index(1, Column::TitleColumn).data().toString(), sources[1]->sourceDescription());
+    EXPECT_FALSE(model->index(2, Column::TitleColumn).data().isValid());
+    EXPECT_EQ(document->bibliographySources().size(), 3);
+
+    const struct
+    {
+        int row;
+        QString pages;
+        QString placeholder;
+        bool editable;
+    } expected[]
+        = { { 0, "4", "e.g. 1,3", true }, { 1, "", "---", false }, { 2, "", "---", false } };
+    for (const auto &row : expected) {
+        const QModelIndex pages = model->index(row.row, Column::PageColumn);
+        EXPECT_EQ(pages.data().toString(), row.pages) << row.row;
+        EXPECT_EQ(pages.data(KPCitationItemsModel::PlaceholderRole).toString(), row.placeholder)
+            << row.row;
+        EXPECT_EQ(bool(model->flags(pages) & Qt::ItemIsEditable), row.editable) << row.row;
+        EXPECT_EQ(bool(model->flags(pages) & Qt::ItemIsEnabled), row.editable) << row.row;
+    }
+
+    EXPECT_TRUE(model->setData(model->index(0, Column::PageColumn), "5-9", Qt::EditRole));
+    EXPECT_FALSE(model->setData(model->index(1, Column::PageColumn), "2", Qt::EditRole));
+    EXPECT_EQ(book->pages(), "5-9");
+    closeStep();
+
+    table->selectRow(1);
+    list.deleteItem();
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(document->citations().size(), 3);
+    closeStep();
+    undo.undo();
+    EXPECT_EQ(document->citations().size(), 4);
+    undo.undo();
+    EXPECT_EQ(book->pages(), "4");
+
+    // Shown, it reads the document again.
+    QWidget anchor;
+    anchor.resize(100, 30);
+    anchor.show();
+    list.showWithPositioningView(&anchor);
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_TRUE(list.isActive());
+    list.close(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "ConverterTestSupport.h"
+#include "support/CommandOutput.h"
 
 #include "converter/office/KPPPTXMLPackager.h"
 #include "converter/office/KPWordXMLPackager.h"
@@ -31,17 +32,7 @@ std::string outsideCheck(const std::string &path)
 {
     const std::string command
         = "python3 '" + std::string(ZT_FIXTURES) + "/office/check_package.py' '" + path + "' 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "python3 could not be run";
-    std::string output;
-    char buffer[512];
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, read);
-    pclose(pipe);
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
+    return commandOutput(command);
 }
 
 class OfficePackagers : public ::testing::Test

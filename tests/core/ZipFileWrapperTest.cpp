@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 #include "TempDirectory.h"
+#include "support/CommandOutput.h"
 
 #include "core/CLData.h"
 #include "core/CLFileHandle.h"
@@ -148,6 +149,19 @@ TEST(ZipFileWrapperTest, CatalogErrors)
     EXPECT_EQ(thrownText([&] { ziptest::open(endOnly); }), ziptest::zipFailure("invalid zip data"));
     EXPECT_EQ(thrownText([&] { ziptest::open(std::string(100, 'x')); }),
         ziptest::zipFailure("invalid zip data"));
+
+    // A zip64 locator pointing past the end, or so far that the offset wraps.
+    for (const uint64_t target : { uint64_t(1000), ~uint64_t(0) - 8 }) {
+        std::string bytes = ziptest::archive({ { "a", "1" } });
+        std::string locator("PK\x06\x07", 4);
+        ziptest::put32(locator, 0);
+        ziptest::put32(locator, uint32_t(target));
+        ziptest::put32(locator, uint32_t(target >> 32));
+        ziptest::put32(locator, 1);
+        bytes.insert(bytes.size() - 22, locator);
+        EXPECT_EQ(thrownText([&] { ziptest::open(bytes); }),
+            ziptest::zipFailure("invalid zip64 end record"));
+    }
 }
 
 TEST(ZipFileWrapperTest, EntryErrorsRaiseWhenRead)
@@ -276,6 +290,38 @@ TEST(ZipFileWrapperTest, WritesFolderRecordsAndChoosesTheMethod)
         CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease());
     EXPECT_EQ(thrownText([&] { empty->writeZipToFileHandle(handle); }),
         paramFailure("numberOfItems > 0"));
+}
+
+// Past 65,535 entries the count goes into a zip64 end record, which other
+// readers find through its locator.
+TEST(ZipFileWrapperTest, MoreEntriesThanTheEndRecordCountsUseZip64)
+{
+    PoolScope pool;
+    TempDirectory dir;
+    CLFileWrapper *tree
+        = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
+    const int count = 0x10000 + 2;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = std::to_string(i);
+        tree->addRegularFileWithContentsPreferredFilename(
+            ziptest::data(name), CLString::stringWithUTF8String(name.c_str()));
+    }
+    tree->writeToFileAtomicallyUpdateFilenames(dir / "many.zip", false, false);
+    const std::string bytes = readWholeFile(dir / "many.zip");
+    const size_t end = bytes.size() - 22;
+    EXPECT_EQ(bytes.substr(end - 20, 4), std::string("PK\x06\x07", 4));
+    EXPECT_EQ(uint8_t(bytes[end + 10]) | uint8_t(bytes[end + 11]) << 8, 0xFFFF);
+
+    CLZipFileWrapper *back
+        = CLZipFileWrapper::alloc()->initWithPath(dir / "many.zip")->autorelease();
+    EXPECT_EQ(back->fileWrappers()->count(), size_t(count));
+    EXPECT_EQ(ziptest::contents(back->lookupFilename("65537")), "65537");
+
+    const std::string command
+        = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+          "print(len(z.namelist()), z.read('65537').decode())\" '"
+        + (dir / "many.zip") + "' 2>&1";
+    EXPECT_EQ(commandOutput(command), std::to_string(count) + " 65537");
 }
 
 TEST(ZipFileWrapperTest, NamesOutsideLatin1RoundTrip)

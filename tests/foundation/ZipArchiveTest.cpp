@@ -4,12 +4,15 @@
 #include "platform/Error.h"
 
 #include "foundation/ZipTestBuilder.h"
+#include "support/CommandOutput.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using ziptest::Entry;
@@ -84,6 +87,34 @@ TEST(ZipArchive, WrittenArchiveReadsBackEveryEntry)
     const QByteArray resaved = read->getZipData();
     EXPECT_EQ(resaved.size(), zip.size());
     EXPECT_EQ(QNZipArchive::initWithData(resaved)->getZipData(), resaved);
+}
+
+// Past 65,535 entries the count goes into a zip64 end record: our reader and
+// Python's both find every entry (a presentation of many slides needs this).
+TEST(ZipArchive, MoreEntriesThanTheEndRecordCountsUseZip64)
+{
+    QNZipArchive archive;
+    const int count = 0x10000 + 2;
+    for (int i = 0; i < count; ++i)
+        archive.setDataForFilePath(QByteArray::number(i), QStringLiteral("e/%1").arg(i));
+    const QByteArray zip = archive.getZipData();
+    ASSERT_FALSE(zip.isEmpty());
+    EXPECT_EQ(qFromLittleEndian<quint16>(zip.constData() + zip.size() - 22 + 10), 0xFFFF);
+    auto read = QNZipArchive::initWithData(zip);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->items().size(), count);
+    EXPECT_EQ(read->dataByPath(QStringLiteral("e/65537")), "65537");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.zip"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(zip);
+    file.close();
+    const std::string command = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                "print(len(z.namelist()), z.read('e/65537').decode())\" '"
+        + path.toStdString() + "' 2>&1";
+    EXPECT_EQ(commandOutput(command), std::to_string(count) + " 65537");
 }
 
 TEST(ZipArchive, AddingANestedPathMakesFolderEntriesThatAreNotWritten)

@@ -183,7 +183,8 @@ TEST_F(InspectorBindingTest, CitationsOpenForTheSelectionOnceSourcesExist)
 {
     QStringList opened;
     KPBibliographyOpening::install([](KPWindowController *) { },
-        [&opened](KPWindowController *, const QString &target) { opened << target; });
+        [&opened](KPWindowController *, const QString &target, const QString &,
+            std::function<void()>) { opened << target; });
     const auto uninstall = qScopeGuard([] { KPBibliographyOpening::install({}, {}); });
     CountingPane pane;
     pane.initWithController(controller.get());

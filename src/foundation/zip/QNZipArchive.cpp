@@ -26,6 +26,10 @@ namespace zipdetail {
     constexpr qint64 localHeaderSize = 30;
     constexpr qint64 centralRecordSize = 46;
     constexpr qint64 endRecordSize = 22;
+    constexpr char zip64EndSignature[] = { 'P', 'K', 6, 6 };
+    constexpr char zip64LocatorSignature[] = { 'P', 'K', 6, 7 };
+    constexpr qint64 zip64EndRecordSize = 56;
+    constexpr qint64 zip64LocatorSize = 20;
     constexpr qint64 maxArchiveSize = std::numeric_limits<quint32>::max();
     // Deflate cannot expand more than about 1032 to 1; a declared size beyond
     // that is a lie and must not decide how much memory is taken.
@@ -102,7 +106,13 @@ namespace zipdetail {
             return records;
         const quint32 directorySize = u32At(bytes + end + 12);
         const quint32 directoryOffset = u32At(bytes + end + 16);
-        const qint64 directoryStart = end - qint64(directorySize);
+        // Past 65,535 entries a zip64 end record and its locator sit between
+        // the directory and the end record.
+        qint64 directoryEnd = end;
+        if (end >= zip64LocatorSize + zip64EndRecordSize
+            && hasSignature(bytes + end - zip64LocatorSize, zip64LocatorSignature))
+            directoryEnd = end - zip64LocatorSize - zip64EndRecordSize;
+        const qint64 directoryStart = directoryEnd - qint64(directorySize);
         if (directoryStart < 0)
             return records;
         // Offsets count from the start of the zip proper; data before it (a
@@ -594,7 +604,7 @@ QByteArray QNZipArchive::getZipData(platform::Error *outError)
         localBytes += localHeaderSize + item.nameBytes().size() + item.data().size();
         centralBytes += centralRecordSize + item.nameBytes().size();
     }
-    if (count > 0xFFFF || localBytes + centralBytes > maxArchiveSize) {
+    if (localBytes + centralBytes > maxArchiveSize) {
         fail(outError,
             QStringLiteral("The archive is too large to be written: %1 entries, %2 bytes.")
                 .arg(count)
@@ -603,7 +613,7 @@ QByteArray QNZipArchive::getZipData(platform::Error *outError)
     }
 
     QByteArray out;
-    out.reserve(localBytes + centralBytes + endRecordSize);
+    out.reserve(localBytes + centralBytes + zip64EndRecordSize + zip64LocatorSize + endRecordSize);
     for (QNZipArchiveItem &item : _archiveItemsArray) {
         if (!written(item))
             continue;
@@ -641,11 +651,35 @@ QByteArray QNZipArchive::getZipData(platform::Error *outError)
         out.append(item.nameBytes());
     }
     const quint32 centralSize = quint32(out.size()) - centralStart;
+    // The end record counts entries in 16 bits: past that, readers find the
+    // count in a zip64 end record, which its locator points at.
+    const bool zip64Count = count >= 0xFFFF;
+    if (zip64Count) {
+        const quint64 zip64End = quint64(out.size());
+        out.append(zip64EndSignature, 4);
+        appendU32(out, quint32(zip64EndRecordSize - 12));
+        appendU32(out, 0);
+        appendU16(out, 45);
+        appendU16(out, 45);
+        appendU32(out, 0);
+        appendU32(out, 0);
+        for (const quint64 value : { quint64(count), quint64(count), quint64(centralSize),
+                 quint64(centralStart) }) {
+            appendU32(out, quint32(value));
+            appendU32(out, quint32(value >> 32));
+        }
+        out.append(zip64LocatorSignature, 4);
+        appendU32(out, 0);
+        appendU32(out, quint32(zip64End));
+        appendU32(out, quint32(zip64End >> 32));
+        appendU32(out, 1);
+    }
+    const quint16 count16 = zip64Count ? 0xFFFF : quint16(count);
     out.append(endSignature, 4);
     appendU16(out, 0);
     appendU16(out, 0);
-    appendU16(out, quint16(count));
-    appendU16(out, quint16(count));
+    appendU16(out, count16);
+    appendU16(out, count16);
     appendU32(out, centralSize);
     appendU32(out, centralStart);
     appendU16(out, 0);

@@ -1,16 +1,20 @@
 #include "html/render/KPHTMLExport.h"
 #include "html/render/KPHTMLRenderers.h"
+#include "html/ui/KPEHTPlacement.h"
 
 #include "foundation/text/HTMLConverter.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
+#include "platform/AttributedString.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUuid>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -152,6 +156,40 @@ QString imageElement(const QString &path, QSize size, const QString &alt)
         .arg(escaped(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))));
 }
 
+// Pictures wider than their cell are scaled down to it, keeping their
+// proportions; the tallest picture's height after that (0 without any).
+int fitImages(QString &html, int cellWidth)
+{
+    static const QRegularExpression image(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression width(QStringLiteral("\\bwidth=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression height(QStringLiteral("\\bheight=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
+    int tallest = 0;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = image.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        QString tag = match.captured();
+        const auto w = width.match(tag);
+        const auto h = height.match(tag);
+        if (w.hasMatch() && h.hasMatch()) {
+            int imageWidth = w.captured(1).toInt();
+            int imageHeight = h.captured(1).toInt();
+            if (imageWidth > cellWidth && cellWidth > 0) {
+                imageHeight = int(qint64(imageHeight) * cellWidth / imageWidth);
+                imageWidth = cellWidth;
+                tag.replace(h.capturedStart(), h.capturedLength(), QStringLiteral("height=\"%1\"").arg(imageHeight));
+                const auto w2 = width.match(tag);
+                tag.replace(w2.capturedStart(), w2.capturedLength(), QStringLiteral("width=\"%1\"").arg(imageWidth));
+            }
+            tallest = qMax(tallest, imageHeight);
+        }
+        out += html.mid(from, match.capturedStart() - from) + tag;
+        from = match.capturedEnd();
+    }
+    html = out + html.mid(from);
+    return tallest;
+}
+
 QString anchor(const QString &address, const QString &content)
 {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(address), content);
@@ -244,27 +282,48 @@ QString KPHTMLContentArea::trailHTML(KPHTMLLink *link, KPHTMLRenderContext &cont
     return html + QStringLiteral("&nbsp;</SPAN>\n");
 }
 
+QString KPHTMLContentArea::noteWithPicturesHTML(const platform::AttributedString &note)
+{
+    // Each picture of the note stands as a marker through the HTML
+    // conversion and cleaning, then becomes an image stored in the site; a
+    // picture that cannot be read is left out.
+    platform::AttributedString text = note;
+    QStringList images;
+    const QString marker = QStringLiteral("zt") + QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex())
+                           + QStringLiteral("p%1z");
+    for (qsizetype i = text.length() - 1; i >= 0; --i) {
+        if (text.string().at(i) != QChar(0xFFFC))
+            continue;
+        const auto attachment = text.attributesAtIndex(i)
+                                    .value(platform::AttributedString::Attachment)
+                                    .value<platform::TextAttachment>();
+        const QImage image = QImage::fromData(attachment.contents);
+        QString tag;
+        if (!image.isNull()) {
+            const QString name = QFileInfo(attachment.fileName).completeBaseName();
+            const QString path = _export->addImage(image, name.isEmpty() ? QStringLiteral("picture") : name, QString(),
+                                                   KPHTMLExport::ImagesFolder);
+            if (!path.isEmpty())
+                tag = imageElement(path, image.size(), name);
+        }
+        text.deleteCharacters(i, 1);
+        text.insert(platform::AttributedString(marker.arg(images.size())), i);
+        images.append(tag);
+    }
+    QString html = noteHTML(HTMLConverter::htmlStringWithEncoding(text, QStringConverter::Utf8, false, true));
+    for (qsizetype n = 0; n < images.size(); ++n)
+        html.replace(marker.arg(n), images.at(n));
+    return html;
+}
+
 QString KPHTMLContentArea::branchObjectsHTML()
 {
-    QStringList cells;
+    static const QString emptyTable
+        = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\" width=\"100%\">");
     KPBranchNode *branch = _branchNode;
     if (!branch || !_export)
-        return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\" width=\"100%\"></table>");
+        return emptyTable + QStringLiteral("</table>");
 
-    if (const auto &picture = branch->picture(); picture && picture->includeInExport()) {
-        const QImage image = picture->image();
-        const QString path = _export->addImage(image, picture->title(), picture->uniqueId(), KPHTMLExport::ImagesFolder);
-        if (!path.isEmpty())
-            cells << imageElement(path, image.size(), picture->title());
-    }
-    for (const auto &note : branch->textnotes()) {
-        auto *comment = qobject_cast<KPCommentNode *>(note.get());
-        if (!comment || !comment->includeInExport())
-            continue;
-        const auto text = comment->text();
-        if (text)
-            cells << noteHTML(HTMLConverter::htmlStringWithEncoding(*text, QStringConverter::Utf8, false, true));
-    }
     auto referenceHTML = [&](KPReferenceNode *reference) -> QString {
         const QString title = reference->title();
         const qint32 kind = reference->type();
@@ -311,33 +370,70 @@ QString KPHTMLContentArea::branchObjectsHTML()
         }
         }
     };
-    for (const auto &reference : branch->attachments()) {
-        if (reference && reference->includeInExport()) {
-            const QString html = referenceHTML(reference.get());
-            if (!html.isEmpty())
-                cells << html;
+    auto elementHTML = [&](KPNode *node) -> QString {
+        if (auto *comment = qobject_cast<KPCommentNode *>(node)) {
+            const auto text = comment->text();
+            return text ? noteWithPicturesHTML(*text) : QString();
         }
-    }
-    for (const auto &reference : branch->connections()) {
-        if (reference && reference->includeInExport()) {
-            const QString html = referenceHTML(reference.get());
-            if (!html.isEmpty())
-                cells << html;
+        if (auto *picture = qobject_cast<KPPictureNode *>(node)) {
+            const QImage image = picture->image();
+            const QString path = image.isNull()
+                ? QString()
+                : _export->addImage(image, picture->title(), picture->uniqueId(), KPHTMLExport::ImagesFolder);
+            return path.isEmpty() ? QString() : imageElement(path, image.size(), picture->title());
         }
-    }
+        if (auto *reference = qobject_cast<KPReferenceNode *>(node))
+            return referenceHTML(reference);
+        return {};
+    };
 
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\" width=\"100%\">");
-    for (const QString &cell : std::as_const(cells)) {
-        static const QRegularExpression heights(QStringLiteral("<img [^>]*height=\"(\\d+)\""));
-        int height = kMinRowHeight;
-        for (auto it = heights.globalMatch(cell); it.hasNext();)
-            height = qMax(height, it.next().captured(1).toInt());
-        html += QStringLiteral("<tr><td width=\"%1\" height=\"%2\" align=\"left\" valign=\"top\">%3</td></tr>")
-                    .arg(kContentWidth)
-                    .arg(height)
-                    .arg(cell);
+    // The placement says which objects go in which row, how wide and how
+    // aligned; objects nobody placed yet get a row each.
+    const QVariantMap placement = KPEHTPlacement::placementForNode(branch, _export->exportOptions());
+    const QStringList keys = placement.value(QStringLiteral("index")).toStringList();
+    KPDocumentNode *document = branch->documentNode();
+    QString html = emptyTable;
+    for (qsizetype i = 0; i < keys.size();) {
+        const int row = placement.value(keys.at(i)).toMap().value(QStringLiteral("row")).toInt();
+        qsizetype end = i + 1;
+        while (end < keys.size()
+               && placement.value(keys.at(end)).toMap().value(QStringLiteral("row")).toInt() <= row)
+            ++end;
+        struct Cell
+        {
+            int width;
+            QString align, valign, content;
+        };
+        QList<Cell> cells;
+        int groupHeight = kMinRowHeight;
+        for (qsizetype k = i; k < end; ++k) {
+            const QVariantMap entry = placement.value(keys.at(k)).toMap();
+            Cell cell { entry.value(QStringLiteral("width")).toInt() * kContentWidth / 100,
+                        entry.value(QStringLiteral("align"), QStringLiteral("left")).toString(),
+                        entry.value(QStringLiteral("valign"), QStringLiteral("top")).toString(), QString() };
+            if (entry.value(QStringLiteral("hidden")).toInt() == 0) {
+                KPNode *node = branch->nodeForId(keys.at(k));
+                if (!node && document)
+                    node = document->pictureForId(keys.at(k));
+                if (!node && document)
+                    node = document->commentForId(keys.at(k));
+                if (node)
+                    cell.content = elementHTML(node);
+            }
+            groupHeight = qMax(groupHeight, fitImages(cell.content, cell.width));
+            cells.append(cell);
+        }
+        const bool inner = cells.size() > 1;
+        html += inner ? QStringLiteral("<tr><td>") + emptyTable + QStringLiteral("<tr>") : QStringLiteral("<tr>");
+        for (const Cell &cell : std::as_const(cells))
+            html += QStringLiteral("<td width=\"%1\" height=\"%2\" align=\"%3\" valign=\"%4\">%5</td>")
+                        .arg(cell.width)
+                        .arg(groupHeight)
+                        .arg(escaped(cell.align), escaped(cell.valign), cell.content.isEmpty() ? QStringLiteral("<p></p>") : cell.content);
+        html += inner ? QStringLiteral("</tr></table></td></tr>") : QStringLiteral("</tr>");
+        i = end;
     }
-    if (cells.isEmpty())
+    if (keys.isEmpty())
         html += QStringLiteral("<tr><td></td></tr>");
     return html + QStringLiteral("</table>");
 }

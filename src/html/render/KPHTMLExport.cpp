@@ -8,6 +8,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
+#include "platform/PropertyList.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -127,8 +128,21 @@ bool KPHTMLExport::storeFile(int folder, const QString &name, const QByteArray &
 
 void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool isPreview)
 {
-    if (branch && branch->documentNode())
-        _exportOptions = branch->documentNode()->optionsForName(QStringLiteral("export.html"));
+    if (branch && branch->documentNode()) {
+        // A set stored before the include switches existed lacks them, and a
+        // missing switch would leave every object off the pages.
+        QVariantMap &stored = branch->documentNode()->optionsForName(QStringLiteral("export.html"));
+        const QString defaults = platform::Bundle::main().pathForResource(QStringLiteral("default.export.html"),
+                                                                          QStringLiteral("plist"));
+        if (!defaults.isEmpty()) {
+            const QVariantMap values = platform::PropertyList::readFile(defaults).toMap();
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                if (!stored.contains(it.key()))
+                    stored.insert(it.key(), it.value());
+            }
+        }
+        _exportOptions = stored;
+    }
     _site = &site;
     _rootNode = branch;
     _htmlCookieName = QStringLiteral("kp_cookie_1234567890");

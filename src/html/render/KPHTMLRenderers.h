@@ -6,6 +6,9 @@
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
 class KPBranchNode;
+namespace platform {
+class AttributedString;
+}
 class KPHTMLExport;
 
 // A whole web page: the head with the collected CSS, the top bar, then the
@@ -157,12 +160,13 @@ public:
 
     void setExport(KPHTMLExport *generator) { _export = generator; }
     void setBranchNode(KPBranchNode *branch) { _branchNode = branch; }
-    // The where-am-I line and the branch's objects, one row each.
+    // The where-am-I line and the branch's objects in the rows of its placement.
     QString getHTMLAsString(KPHTMLRenderContext &context);
     const QString &getStyleBlocksAsString() const { return _styleBlocks; }
 
 private:
     QString branchObjectsHTML();
+    QString noteWithPicturesHTML(const platform::AttributedString &note);
     QString trailHTML(KPHTMLLink *link, KPHTMLRenderContext &context);
 
     QString _styleBlocks;

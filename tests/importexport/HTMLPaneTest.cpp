@@ -1,0 +1,149 @@
+#include "html/ui/KPHTMLTemplateCatalog.h"
+#include "importexport/KPHTMLExportRun.h"
+#include "importexport/KPEHTPlacementView.h"
+#include "importexport/KPHTMLExportViewController.h"
+#include "html/template/KPPageItemDef.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "window/KPWindowController.h"
+#include "window/WindowTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the pane asks to show instead of rendering it.
+class StandInPreview : public KPHTMLPreviewView
+{
+public:
+    explicit StandInPreview(QWidget *parent)
+        : _widget(new QWidget(parent))
+    {
+    }
+    QWidget *widget() override { return _widget; }
+    void load(const QUrl &url) override { _widget->setProperty("page", url); }
+
+private:
+    QWidget *_widget;
+};
+
+class HTMLPaneTest : public windowtest::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        windowtest::WindowTest::SetUp();
+        KPHTMLExportViewController::setPreviewFactory(
+            [](QWidget *parent) { return std::make_unique<StandInPreview>(parent); });
+        QDir(KPHTMLTemplateCatalog::userTemplatesFolder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        KPHTMLExportViewController::setPreviewFactory({});
+        windowtest::WindowTest::TearDown();
+    }
+    QVariantMap &htmlOptions() { return node()->optionsForName(QStringLiteral("export.html")); }
+    QString chosen() { return htmlOptions().value(QStringLiteral("HTMLExportOption_TemplateFilePath")).toString(); }
+};
+
+TEST_F(HTMLPaneTest, BuiltInTemplatesAreCopiedOnceAndAMissingChoiceFallsBackToTheFirst)
+{
+    htmlOptions().insert(QStringLiteral("HTMLExportOption_TemplateFilePath"), QStringLiteral("Gone"));
+    {
+        KPHTMLExportViewController pane(controller.get());
+        EXPECT_EQ(chosen(), QStringLiteral("Links"));
+    }
+    const QDir predefined(KPHTMLTemplateCatalog::userTemplatesFolder() + QStringLiteral("/Predefined Templates"));
+    for (const char *name : { "Links.tdf", "Levels.tdf", "Tree.tdf", "TreeOnly.tdf", "Buttons.tdf", "button_0.png" })
+        EXPECT_TRUE(predefined.exists(QLatin1String(name))) << name;
+    // Built-in templates get a drawn thumbnail of their start page.
+    EXPECT_EQ(QImage(predefined.filePath(QStringLiteral("Levels_tn.jpg"))).width(),
+              KPHTMLTemplateCatalog::kThumbnailSize.width() * 2);
+    // The user's copy is never refreshed by a later pane.
+    QFile changed(predefined.filePath(QStringLiteral("Links.tdf")));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("<Document/>");
+    changed.close();
+    KPHTMLExportViewController again(controller.get());
+    QFile read(predefined.filePath(QStringLiteral("Links.tdf")));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), QByteArray("<Document/>"));
+}
+
+TEST_F(HTMLPaneTest, TypedTemplateNames)
+{
+    const struct
+    {
+        const char *typed, *name;
+    } cases[] = { { "/My Site:", "My Site" }, { "", "unnamed" }, { "/:/:", "unnamed" },
+                  { " spaced : inside ", " spaced : inside " }, { "a/b", "" }, { "..", "" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(KPHTMLTemplateCatalog::templateNameFromUserText(QString::fromUtf8(c.typed)),
+                  QString::fromUtf8(c.name))
+            << c.typed;
+}
+
+TEST_F(HTMLPaneTest, UserTemplatesKeepTheirCustomisationsAndSwitchingStartsFromTheSaved)
+{
+    KPHTMLExportViewController pane(controller.get());
+    const QString key = QStringLiteral("HTMLTemplateOption_SiteMetadataKeywords");
+    pane.htmlTemplateOptions().setValue(QStringLiteral("maps, plans"), key);
+    EXPECT_EQ(node()->optionsForName(QStringLiteral("export.html.customize")).value(key), QStringLiteral("maps, plans"));
+    QString error;
+    ASSERT_TRUE(pane.saveTemplateAs(QStringLiteral("/Mine:"), &error)) << error.toStdString();
+    const QDir user(KPHTMLTemplateCatalog::userTemplatesFolder());
+    EXPECT_TRUE(user.exists(QStringLiteral("Mine.tdf")));
+    EXPECT_TRUE(user.exists(QStringLiteral("Mine.opt")));
+
+    // Another template: the document's customisations are that template's (none).
+    pane.selectTemplateWithName(QStringLiteral("Levels"));
+    EXPECT_EQ(chosen(), QStringLiteral("Levels"));
+    EXPECT_TRUE(node()->optionsForName(QStringLiteral("export.html.customize")).isEmpty());
+    EXPECT_TRUE(pane.optionGroupTags().contains(4));
+    EXPECT_FALSE(pane.optionGroupTags().contains(5));
+
+    pane.selectTemplateWithName(QStringLiteral("Mine"));
+    EXPECT_EQ(chosen(), QStringLiteral("Mine"));
+    EXPECT_EQ(node()->optionsForName(QStringLiteral("export.html.customize")).value(key), QStringLiteral("maps, plans"));
+    EXPECT_EQ(pane.htmlTemplateOptions().valueForKey(key), QStringLiteral("maps, plans"));
+    // The run publishes with the chosen template and its customisations.
+    const auto run = KPHTMLExportRun::chosenTemplate(*node());
+    ASSERT_TRUE(run.generator);
+    KPHTMLTemplateOptions check(run.generator);
+    EXPECT_EQ(check.valueForKey(key), QStringLiteral("maps, plans"));
+
+    pane.deleteUserTemplate(QStringLiteral("Mine"));
+    EXPECT_FALSE(user.exists(QStringLiteral("Mine.tdf")));
+    EXPECT_FALSE(user.exists(QStringLiteral("Mine.opt")));
+}
+
+TEST_F(HTMLPaneTest, ThePreviewWaitsWhileTheOptionsShow)
+{
+    KPHTMLExportViewController pane(controller.get());
+    pane.exportView()->show();
+    const int before = pane.previewRenderCount();
+    EXPECT_GT(before, 0);
+    pane.showTab(KPHTMLExportViewController::OptionsTab);
+    const int onOptions = pane.previewRenderCount();
+    pane.htmlTemplateOptions().setValue(QStringLiteral("words"), QStringLiteral("HTMLTemplateOption_SiteMetadataKeywords"));
+    EXPECT_EQ(pane.previewRenderCount(), onOptions);
+    pane.showTab(KPHTMLExportViewController::PreviewTab);
+    EXPECT_GT(pane.previewRenderCount(), onOptions);
+
+    // The placement tab shows the selected topic's page and clears its review mark.
+    KPHTMLExportViewController::setPreviewFactory({});
+    pane.showTab(KPHTMLExportViewController::PlacementTab);
+    pane.selectPlacementBranch(a.get());
+    EXPECT_EQ(pane.placementView()->model().branchNode(), a.get());
+    EXPECT_FALSE(node()->optionsForName(QStringLiteral("export.html.placement"))
+                     .value(a->uniqueId())
+                     .toMap()
+                     .contains(QStringLiteral("review")));
+}
+
+} // namespace
