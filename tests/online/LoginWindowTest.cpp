@@ -51,9 +51,6 @@ TEST(LoginWindowTest, AccountLinksGoToTheBrowserAndThePageSizeIsBounded)
 
 TEST(LoginWindowTest, TheServersLoginPageEndsTheSignInWithItsToken)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the web engine's own code trips AddressSanitizer (a new/delete size mismatch inside it)";
-#endif
     // The engine's sandbox needs privileges test machines do not give; the
     // page is our own stand-in on loopback.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
