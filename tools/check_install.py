@@ -60,7 +60,8 @@ def check(root):
     types = ET.parse(mime).getroot().findall(MIME_NS + "mime-type")
     declared = {t.get("type") for t in types}
     for wanted in entry.get("MimeType", "").strip(";").split(";"):
-        if wanted and wanted not in declared:
+        # URL schemes the program handles are no file types to declare.
+        if wanted and not wanted.startswith("x-scheme-handler/") and wanted not in declared:
             faults.append(f"the desktop entry opens {wanted}, which zentaly.xml does not declare")
     for t in types:
         name = t.get("type")

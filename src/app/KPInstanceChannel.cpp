@@ -63,6 +63,24 @@ bool KPInstanceChannel::sendCommand(const QString &name, const QString &command,
         timeoutMs);
 }
 
+const QString KPInstanceChannel::CallbackScheme = QStringLiteral("vivoderaver");
+
+bool KPInstanceChannel::isCallbackURL(const QUrl &address)
+{
+    const QString text = address.toString(QUrl::FullyEncoded);
+    return address.isValid() && text.size() <= maximumURLLength
+        && address.scheme().compare(CallbackScheme, Qt::CaseInsensitive) == 0;
+}
+
+bool KPInstanceChannel::sendURL(const QString &name, const QUrl &address, int timeoutMs)
+{
+    return isCallbackURL(address)
+        && send(name,
+            QJsonDocument(QJsonObject { { QStringLiteral("url"), address.toString(QUrl::FullyEncoded) } })
+                .toJson(QJsonDocument::Compact),
+            timeoutMs);
+}
+
 bool KPInstanceChannel::send(const QString &name, const QByteArray &message, int timeoutMs)
 {
     QLocalSocket socket;
@@ -118,11 +136,15 @@ void KPInstanceChannel::read(QLocalSocket *socket)
     const QByteArray line = socket->readLine(maximumRequest);
     const QJsonDocument request = QJsonDocument::fromJson(line);
     QString command;
+    QUrl address;
     if (request.isObject()) {
         static const QRegularExpression word(QStringLiteral("^[A-Za-z]{1,64}$"));
         const QString asked = request.object().value(QStringLiteral("command")).toString();
         if (word.match(asked).hasMatch())
             command = asked;
+        const QString text = request.object().value(QStringLiteral("url")).toString();
+        if (text.size() <= maximumURLLength && isCallbackURL(QUrl(text, QUrl::StrictMode)))
+            address = QUrl(text, QUrl::StrictMode);
     }
     QStringList paths;
     const QJsonArray entries = request.array();
@@ -138,4 +160,6 @@ void KPInstanceChannel::read(QLocalSocket *socket)
         Q_EMIT filesReceived(paths);
     if (!command.isEmpty())
         Q_EMIT commandReceived(command);
+    if (!address.isEmpty())
+        Q_EMIT urlReceived(address);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 class QLocalServer;
 class QLocalSocket;
@@ -17,8 +18,9 @@ class QLocalSocket;
 //     channel.listen(KPInstanceChannel::defaultName());
 //     connect(&channel, &KPInstanceChannel::filesReceived, ...);
 //
-// What arrives is outside input: only a list of absolute paths, or one
-// command name of at most 64 letters, is passed on.
+// What arrives is outside input: only a list of absolute paths, one
+// command name of at most 64 letters, or one sign-in callback address (the
+// scheme "vivoderaver", at most 2048 characters) is passed on.
 class KPInstanceChannel : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,12 @@ public:
     // Asks the running instance to perform a command by its name (a word of
     // letters); true when it acknowledged it.
     static bool sendCommand(const QString &name, const QString &command, int timeoutMs = 3000);
+    // Hands a sign-in callback address to the running instance.
+    static bool sendURL(const QString &name, const QUrl &address, int timeoutMs = 3000);
+    // The callback addresses passed on: the scheme, at most this long.
+    static const QString CallbackScheme; // "vivoderaver"
+    static constexpr int maximumURLLength = 2048;
+    static bool isCallbackURL(const QUrl &address);
 
     // Listens for later starts; a socket left by an instance that ended is
     // replaced. False when another instance listens or the socket cannot be made.
@@ -46,6 +54,7 @@ public:
 Q_SIGNALS:
     void filesReceived(const QStringList &paths);
     void commandReceived(const QString &command);
+    void urlReceived(const QUrl &address);
 
 private:
     static bool send(const QString &name, const QByteArray &request, int timeoutMs);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class KPBranchCell;
@@ -58,6 +59,11 @@ public:
     bool performDragOperation(QDropEvent *event) override;
 
     static DropInfo dropInfoForMimeData(const QMimeData *mime, KPBranchNode *branch);
+    // Reads a dragged research note ("ztresearch:" text) into what it holds;
+    // none when it holds nothing usable. Installed by the online services;
+    // without one the note drops as plain text.
+    using ResearchReader = std::function<std::unique_ptr<QMimeData>(const QMimeData *mime)>;
+    static void setResearchReader(ResearchReader reader) { researchReader() = std::move(reader); }
     // A catalog item's target: its file for an item of the user's, else
     // "mmc:" and its id.
     static QString targetRefForMediaItem(const QVariantMap &item);
@@ -103,6 +109,11 @@ protected:
         const QImage &image, KPBranchNode *branch, const QString &name);
 
 private:
+    static ResearchReader &researchReader()
+    {
+        static ResearchReader reader;
+        return reader;
+    }
     struct Drop;
     bool dropMediaItem(Drop &drop);
     bool dropFiles(Drop &drop);

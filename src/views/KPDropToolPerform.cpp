@@ -1,5 +1,7 @@
 #include "views/KPDropTool.h"
 
+#include <QMimeData>
+
 #include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -74,16 +76,27 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
         return false;
     }
     context()->setHighlights(nullptr);
+    // A research note dropped is read into what it holds (a picture, a
+    // text, files) and dropped as that.
+    std::unique_ptr<QMimeData> research;
+    if (researchReader() && event->mimeData()->hasText()
+        && event->mimeData()->text().startsWith(QLatin1String("ztresearch:"))) {
+        research = researchReader()(event->mimeData());
+        if (!research) {
+            discardTool();
+            return false;
+        }
+    }
+    const QMimeData *mime = research ? research.get() : event->mimeData();
     Drop drop;
     drop.point = map->viewPointFromWidget(event->position());
     drop.branch = context()->branchNodeAtPoint(drop.point);
-    drop.info = dropInfoForMimeData(event->mimeData(), drop.branch);
+    drop.info = dropInfoForMimeData(mime, drop.branch);
     if (drop.branch && drop.info.picture) {
         setActiveDropBranch(drop.branch);
         drop.zone = highlightDropZoneAtPoint(drop.point);
     }
     drop.move = !(event->modifiers() & Qt::AltModifier);
-    const QMimeData *mime = event->mimeData();
     bool performed = false;
     try {
         if (!drop.info.mediaItem.isEmpty())

@@ -301,7 +301,8 @@ TEST(DesktopIntegration, EntryOpensTheDocumentTypesItDeclares)
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly) && types.open(QIODevice::ReadOnly));
     const QString desktop = QString::fromUtf8(entry.readAll());
     const QString mime = QString::fromUtf8(types.readAll());
-    EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=zentaly %F\n")));
+    // Addresses, so that the sign-in callback arrives as well as files.
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=zentaly %U\n")));
     for (const char *type : { "application/x-zentaly-document", "application/x-zentaly-template" }) {
         EXPECT_TRUE(desktop.contains(QString::fromLatin1(type) + QLatin1Char(';'))) << type;
         EXPECT_TRUE(mime.contains(QStringLiteral("type=\"%1\"").arg(QString::fromLatin1(type)))) << type;

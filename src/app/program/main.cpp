@@ -14,6 +14,7 @@
 #include "window/KPWindowSetup.h"
 #include "webhost/ZTWebProfile.h"
 #include "webhost/ZTWebViewDist.h"
+#include "online/KPOnlineSetup.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -81,8 +82,19 @@ int main(int argc, char **argv)
     parser.process(application);
 
     QStringList files;
+    // The browser's sign-in callback arrives as an address argument.
+    QUrl callback;
     const QStringList arguments = parser.positionalArguments();
     for (const QString &argument : arguments) {
+        if (KPInstanceChannel::isCallbackURL(QUrl(argument, QUrl::StrictMode))) {
+            callback = QUrl(argument, QUrl::StrictMode);
+            continue;
+        }
+        // The desktop passes local files as file addresses too.
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && QUrl(argument).isLocalFile()) {
+            files.append(QFileInfo(QUrl(argument).toLocalFile()).absoluteFilePath());
+            continue;
+        }
         const QString expanded = SB_stringByExpandingTildeInPath(argument);
         files.append(QFileInfo(expanded.isEmpty() ? argument : expanded).absoluteFilePath());
     }
@@ -94,6 +106,9 @@ int main(int argc, char **argv)
     }
     if (!rendering && !captureCommand.isEmpty()
         && KPInstanceChannel::sendCommand(KPInstanceChannel::defaultName(), captureCommand)
+        && (files.isEmpty() || KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files)))
+        return 0;
+    if (!rendering && !callback.isEmpty() && KPInstanceChannel::sendURL(KPInstanceChannel::defaultName(), callback)
         && (files.isEmpty() || KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files)))
         return 0;
     if (!rendering && !files.isEmpty() && KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files))
@@ -114,11 +129,14 @@ int main(int argc, char **argv)
     KPImportExportSetup::install();
     KPBibliographyWindowsSetup::install();
     KPCaptureSetup::install();
+    KPOnlineSetup online(&keychain);
 
     KPInstanceChannel channel;
     if (!rendering) {
         channel.listen(KPInstanceChannel::defaultName());
         QObject::connect(&channel, &KPInstanceChannel::filesReceived, &controller, &KPAppController::openFiles);
+        QObject::connect(&channel, &KPInstanceChannel::urlReceived, &controller,
+            [&online](const QUrl &address) { online.handleCallback(address); });
         QObject::connect(&channel, &KPInstanceChannel::commandReceived, &controller, [&controller](const QString &command) {
             if (!controller.performRemoteCommand(command))
                 std::fprintf(stderr, "zentaly: capturing is not available in this version.\n");
@@ -132,6 +150,8 @@ int main(int argc, char **argv)
     controller.applicationWillFinishLaunching();
     controller.openFiles(files);
     controller.applicationDidFinishLaunching();
+    if (!callback.isEmpty())
+        online.handleCallback(callback);
     if (!captureCommand.isEmpty() && !controller.performRemoteCommand(captureCommand))
         std::fprintf(stderr, "zentaly: capturing is not available in this version.\n");
     const int status = rendering ? renderIntoImage(controller, parser.value(renderOption)) : QCoreApplication::exec();

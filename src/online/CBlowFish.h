@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The Blowfish block cipher with its author's published key schedule, so
+// the published test vectors hold: each 8-byte block is two 32-bit halves
+// read and written big-endian. Whole-buffer operations chain CBC and CFB
+// from the initial block and go on from where the last call left off until
+// resetChain().
+//
+//     CBlowFish cipher(key, keyLength);
+//     cipher.Decrypt(cipherText, plainText, length, CBlowFish::ECB);
+//
+// A key length of 0, or a buffer length of 0 or not a multiple of 8, throws
+// std::invalid_argument. Not thread-safe; one object per use.
+class CBlowFish
+{
+public:
+    enum Mode { ECB = 0, CBC = 1, CFB = 2 };
+
+    struct Block
+    {
+        std::uint32_t left;
+        std::uint32_t right;
+    };
+
+    // Keys longer than 56 bytes use their first 56.
+    CBlowFish(const unsigned char *key, std::size_t keyLength);
+    CBlowFish(const unsigned char *key, std::size_t keyLength, Block initialChain);
+
+    void Encrypt(Block &block) const;
+    void Decrypt(Block &block) const;
+    void Encrypt(const unsigned char *in, unsigned char *out, std::size_t length, int mode = ECB);
+    void Decrypt(const unsigned char *in, unsigned char *out, std::size_t length, int mode = ECB);
+    void resetChain() { _chain = _initialChain; }
+
+private:
+    std::uint32_t f(std::uint32_t x) const;
+    static void checkLength(std::size_t length);
+
+    std::uint32_t _p[18];
+    std::uint32_t _s[4][256];
+    Block _initialChain;
+    Block _chain;
+};

@@ -1,0 +1,230 @@
+#include "online/KPAccount.h"
+
+#include "app/KPPreferences.h"
+#include "app/QNProfileManager.h"
+#include "online/KPOnlineSettings.h"
+
+namespace {
+namespace accountdetail {
+
+    struct TextField
+    {
+        const char *key;
+        QString KPAccount::*member;
+    };
+
+    struct SwitchField
+    {
+        const char *key;
+        bool KPAccount::*member;
+    };
+
+    // Stored texts and switches; with "accessTokenExpireDate" they make the
+    // stored keys.
+    constexpr TextField textFields[] = {
+        { "serverBaseUrl", &KPAccount::serverBaseUrl },
+        { "accessToken", &KPAccount::accessToken },
+        { "refreshToken", &KPAccount::refreshToken },
+        { "customerId", &KPAccount::customerId },
+        { "customerName", &KPAccount::customerName },
+        { "userId", &KPAccount::userId },
+        { "userName", &KPAccount::userName_ },
+        { "zentalyOnlineUrl", &KPAccount::zentalyOnlineUrl },
+        { "serverFilesAccessUrl", &KPAccount::serverFilesAccessUrl },
+        { "researchApiUrl", &KPAccount::researchApiUrl },
+        { "tarsiloStaticUrl", &KPAccount::tarsiloStaticUrl },
+        { "zentalyAiApiUrl", &KPAccount::zentalyAiApiUrl },
+        { "webRev", &KPAccount::webRev },
+    };
+
+    constexpr SwitchField switchFields[] = {
+        { "shouldStayConnected", &KPAccount::shouldStayConnected },
+        { "enableZentalyDrive", &KPAccount::enableZentalyDrive },
+        { "enablePublicMaps", &KPAccount::enablePublicMaps },
+        { "enableZentalyOnline", &KPAccount::enableZentalyOnline },
+        { "enableResearch", &KPAccount::enableResearch },
+        { "enableAI", &KPAccount::enableAI },
+        { "enableTaskSystem", &KPAccount::enableTaskSystem_ },
+        { "enableAIFileUpload", &KPAccount::enableAIFileUpload },
+    };
+
+    const QString expiryKey = QStringLiteral("accessTokenExpireDate");
+
+    // The default root of the outside chat-completions service's endpoint.
+    constexpr const char *chatCompletionsPath = "/v1/chat/completions";
+
+} // namespace accountdetail
+} // namespace
+
+using namespace accountdetail;
+
+KPAccount::KPAccount(const QString &server)
+    : serverBaseUrl(server)
+{
+}
+
+KPAccount *&KPAccount::current()
+{
+    static KPAccount *account = nullptr;
+    return account;
+}
+
+KPAccount *KPAccount::info() { return current(); }
+
+const QStringList &KPAccount::persistantAttributes()
+{
+    static const QStringList keys {
+        QStringLiteral("serverBaseUrl"),
+        QStringLiteral("shouldStayConnected"),
+        QStringLiteral("accessToken"),
+        QStringLiteral("refreshToken"),
+        QStringLiteral("accessTokenExpireDate"),
+        QStringLiteral("customerId"),
+        QStringLiteral("customerName"),
+        QStringLiteral("userId"),
+        QStringLiteral("userName"),
+        QStringLiteral("zentalyOnlineUrl"),
+        QStringLiteral("serverFilesAccessUrl"),
+        QStringLiteral("researchApiUrl"),
+        QStringLiteral("tarsiloStaticUrl"),
+        QStringLiteral("zentalyAiApiUrl"),
+        QStringLiteral("enableZentalyDrive"),
+        QStringLiteral("enablePublicMaps"),
+        QStringLiteral("enableZentalyOnline"),
+        QStringLiteral("enableResearch"),
+        QStringLiteral("enableAI"),
+        QStringLiteral("enableTaskSystem"),
+        QStringLiteral("enableAIFileUpload"),
+        QStringLiteral("webRev"),
+    };
+    return keys;
+}
+
+QVariantMap KPAccount::persistentObject() const
+{
+    QVariantMap object;
+    for (const TextField &field : textFields) {
+        if (!(this->*field.member).isEmpty())
+            object.insert(QString::fromLatin1(field.key), this->*field.member);
+    }
+    for (const SwitchField &field : switchFields)
+        object.insert(QString::fromLatin1(field.key), this->*field.member);
+    if (accessTokenExpireDate.isValid())
+        object.insert(expiryKey, accessTokenExpireDate.toUTC());
+    return object;
+}
+
+bool KPAccount::restoreFromObject(const QVariantMap &object)
+{
+    const QString server = object.value(QStringLiteral("serverBaseUrl")).toString();
+    if (server.isEmpty() || server != serverBaseUrl)
+        return false;
+    for (const TextField &field : textFields) {
+        const auto found = object.constFind(QString::fromLatin1(field.key));
+        if (found != object.constEnd())
+            this->*field.member = found->toString();
+    }
+    for (const SwitchField &field : switchFields) {
+        const auto found = object.constFind(QString::fromLatin1(field.key));
+        if (found != object.constEnd())
+            this->*field.member = found->toBool();
+    }
+    if (object.contains(expiryKey))
+        accessTokenExpireDate = object.value(expiryKey).toDateTime();
+    return true;
+}
+
+void KPAccount::applyAccountSettings()
+{
+    if (enableAI && (tarsiloStaticUrl.isEmpty() || zentalyAiApiUrl.isEmpty() || KPPreferences::isAIDisabled()))
+        enableAI = false;
+    if (enableAIFileUpload && (KPPreferences::isAIDataUploadDisabled() || !enableAI))
+        enableAIFileUpload = false;
+    if (enableTaskSystem_ && (tarsiloStaticUrl.isEmpty() || researchApiUrl.isEmpty()))
+        enableTaskSystem_ = false;
+}
+
+void KPAccount::clearLoginInformation()
+{
+    for (QString *text : { &accessToken, &refreshToken, &customerId, &customerName, &userId, &userName_,
+             &userEmail_, &zentalyOnlineUrl, &serverFilesAccessUrl, &researchApiUrl, &tarsiloStaticUrl,
+             &zentalyAiApiUrl })
+        text->clear();
+    accessTokenExpireDate = QDateTime();
+    for (bool *flag : { &enableZentalyDrive, &enablePublicMaps, &enableZentalyOnline, &enableAI, &enableResearch,
+             &enableTaskSystem_ })
+        *flag = false;
+}
+
+bool KPAccount::hasAccessTokenExpired(const QDateTime &now) const
+{
+    if (accessToken.isEmpty() || refreshToken.isEmpty() || !accessTokenExpireDate.isValid())
+        return true;
+    return now.secsTo(accessTokenExpireDate) < 60;
+}
+
+QString KPAccount::qualifiedUserName() const
+{
+    if (!userName_.isEmpty() && !userEmail_.isEmpty())
+        return userName_ + QStringLiteral(" (%1)").arg(userEmail_);
+    return userName_.isEmpty() ? userEmail_ : userName_;
+}
+
+bool KPAccount::isZentalyDriveAvailable() const
+{
+    // The drive is reached through its own root; the online maps' root
+    // says nothing about it.
+    return isLoggedIn() && !serverFilesAccessUrl.isEmpty() && enableZentalyDrive;
+}
+
+bool KPAccount::isTaskSyncAvailable() const
+{
+    return enableTaskSystem_ && isLoggedIn() && !KPPreferences::isTaskSyncDisabled();
+}
+
+bool KPAccount::showTaskSync() const
+{
+    return enableTaskSystem_ && !refreshToken.isEmpty() && !KPPreferences::isTaskSyncDisabled();
+}
+
+bool KPAccount::AIEnabledWithProfileCheck(bool checkProfile) const
+{
+    if (checkProfile && QNProfileManager::sharedManager().isFeatureDisabled(QStringLiteral("AI")))
+        return false;
+    if (KPPreferences::isAIDisabled())
+        return false;
+    if (KPPreferences::ownAIKeyUsed() || KPPreferences::useLocalAI())
+        return true;
+    return enableAI && isLoggedIn();
+}
+
+bool KPAccount::AIEnabledFileUpload() const
+{
+    return AIEnabled() && enableAIFileUpload && !KPPreferences::isAIDataUploadDisabled();
+}
+
+QString KPAccount::openAIEndPoint() const
+{
+    if (!KPPreferences::ownAIKeyUsed())
+        return zentalyAiApiUrl;
+    const QString own = KPPreferences::openAIAPIEndPoint().trimmed();
+    if (!own.isEmpty())
+        return own;
+    QString root = KPOnlineSettings::chatEndpoint();
+    if (root.isEmpty())
+        return {};
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root + QLatin1String(chatCompletionsPath);
+}
+
+QString KPAccount::tarsiloFullResourceDataUrl() const
+{
+    QString root = tarsiloStaticUrl.isEmpty() ? KPOnlineSettings::resourceServer() : tarsiloStaticUrl;
+    if (root.isEmpty())
+        return {};
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root + QStringLiteral("zentaly%1").arg(9) + QStringLiteral("-%1").arg(KPPreferences::servicePack())
+        + QLatin1Char('/');
+}

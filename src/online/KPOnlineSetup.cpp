@@ -1,0 +1,37 @@
+#include "online/KPOnlineSetup.h"
+
+#include "online/KPOnline.h"
+#include "online/KPOnlineLogin.h"
+#include "online/ZTAResearchItem.h"
+#include "online/ZTHostTaskSync.h"
+#include "views/KPDropTool.h"
+
+#include <QMimeData>
+
+KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
+    : _online(std::make_unique<KPOnline>(store))
+{
+    _online->setLoginPanelFactory([](KPOnline *online) { return std::make_unique<KPOnlineLogin>(online); });
+    KPOnline::install(_online.get());
+    KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
+    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
+        auto item = ZTAResearchItem::itemWithMimeData(mime);
+        return item ? item->dropContents() : nullptr;
+    });
+    // A failed refresh leaves the user logged out; the next sign-in says why.
+    _online->restoreServerConnectionWithCompletionHandler([](const platform::Error &) { });
+}
+
+KPOnlineSetup::~KPOnlineSetup()
+{
+    KPDropTool::setResearchReader({});
+    KPTaskSyncSupport::install(nullptr);
+    KPOnline::install(nullptr);
+}
+
+void KPOnlineSetup::handleCallback(const QUrl &address)
+{
+    if (!_online->authenticateByUrl(address))
+        _online->presentError(KPOnline::errorWithText(QObject::tr(
+            "The sign-in link was not accepted: it belongs to no sign-in started here. Start the sign-in again.")));
+}

@@ -1,0 +1,157 @@
+#include "OnlineTestSupport.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPSelection.h"
+#include "online/KPOnline.h"
+#include "online/KPOnlineSettings.h"
+#include "online/ZTHostAISuggestions.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A document with one titled topic, selected, and the chat service's stand-in.
+class AssistantTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        document->setUndoManager(&undo);
+        document->disableUndo();
+        document->addRootBranch(branch);
+        branch->setTitle(QStringLiteral("A rather long title about planning the summer trip"));
+        document->enableUndo();
+        KPPreferences::setProtectedStore(&secrets);
+        KPOnline::install(&online);
+        stub.setHandler([](const StubServer::Request &) {
+            return StubServer::Reply { 200, R"({"choices":[{"message":{"role":"assistant","content":"Summer trip"}}]})" };
+        });
+    }
+    void TearDown() override
+    {
+        KPOnline::install(nullptr);
+        KPPreferences::setOwnAIKeyUsed(false);
+        KPPreferences::setOpenAIKey(QString());
+        KPPreferences::setProtectedStore(nullptr);
+        platform::UserDefaults::standard().removeObject(KPOnlineSettings::ChatEndpointKey);
+        platform::UserDefaults::standard().removeObject(KPOnlineSettings::ChatModelKey);
+        document->destroy();
+    }
+
+    // What the page does: announce, ask the host to post, write the answer, end.
+    QString runPage(ZTHostAISuggestions &assistant)
+    {
+        assistant.saveState(QStringLiteral("Shorten Title"));
+        assistant.saveState(QStringLiteral("Something Else"));
+        const QString text = assistant.dataForKey(QStringLiteral("AIGetSelText"));
+        QJsonObject message;
+        message.insert("role", QStringLiteral("user"));
+        message.insert("content", QString(QStringLiteral("Shorten: ") + text));
+        QJsonObject request;
+        request.insert("messages", QJsonArray({ message }));
+        QString answer;
+        QString error;
+        bool done = false;
+        assistant.postChatCompletion(request, [&](const QJsonObject &reply, const QString &failure) {
+            answer = reply.value("choices").toArray().first().toObject().value("message").toObject().value("content").toString();
+            error = failure;
+            done = true;
+        });
+        EXPECT_TRUE(StubServer::waitFor([&] { return done; }));
+        if (!answer.isEmpty())
+            assistant.setData(QStringLiteral("AIReplace"), answer);
+        assistant.setData(QStringLiteral("endmodal"), QStringLiteral("ok"));
+        return error;
+    }
+
+    platform::UndoManager undo;
+    std::shared_ptr<KPDocumentNode> document = std::make_shared<KPDocumentNode>();
+    std::shared_ptr<KPBranchNode> branch = std::make_shared<KPBranchNode>();
+    MemoryStore secrets;
+    MemoryStore accountStore;
+    KPOnline online { &accountStore };
+    StubServer stub;
+};
+
+TEST_F(AssistantTest, OwnKeyShortensTheTitleInOneNamedUndoStepAndNeverReachesThePage)
+{
+    platform::UserDefaults::standard().setString(KPOnlineSettings::ChatEndpointKey, stub.root());
+    platform::UserDefaults::standard().setString(KPOnlineSettings::ChatModelKey, QStringLiteral("small-model"));
+    KPPreferences::setOwnAIKeyUsed(true);
+    ASSERT_TRUE(KPPreferences::setOpenAIKey(QStringLiteral("sk-USER-KEY")));
+    ZTHostAISuggestions assistant(document.get(), [this] { return KPSelection::selectionWithNode(branch.get()); });
+
+    EXPECT_EQ(assistant.dataForKey(QStringLiteral("OpenAIEndPoint")), stub.root() + QStringLiteral("/v1/chat/completions"));
+    EXPECT_EQ(assistant.dataForKey(QStringLiteral("UseOwnKey")), QStringLiteral("1"));
+    EXPECT_TRUE(assistant.dataForKey(QStringLiteral("OpenAIAPIKey")).isEmpty());
+    EXPECT_EQ(assistant.dataForKey(QStringLiteral("Replace")), QStringLiteral("1"));
+    EXPECT_EQ(assistant.supportedUploadTypes(), QStringList({ "txt", "pdf" }));
+
+    ASSERT_TRUE(runPage(assistant).isEmpty());
+    EXPECT_EQ(branch->title(), QStringLiteral("Summer trip"));
+    ASSERT_EQ(stub.requests.size(), 1);
+    EXPECT_EQ(stub.requests[0].path, "/v1/chat/completions");
+    EXPECT_EQ(stub.requests[0].headers.value("authorization"), "Bearer sk-USER-KEY");
+    const QJsonObject sent = QJsonDocument::fromJson(stub.requests[0].body).object();
+    EXPECT_EQ(sent.value("model").toString(), QStringLiteral("small-model"));
+    EXPECT_TRUE(sent.value("messages").toArray().first().toObject().value("content").toString().contains("summer trip"));
+
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Shorten Title"));
+    undo.undo();
+    EXPECT_EQ(branch->title(), QStringLiteral("A rather long title about planning the summer trip"));
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(AssistantTest, TheAccountsEndpointGetsTheTokenAndUnsetEndpointsGetNothing)
+{
+    ZTHostAISuggestions assistant(document.get(), [this] { return KPSelection::selectionWithNode(branch.get()); },
+        { { QStringLiteral("command"), QStringLiteral("shorten") }, { QStringLiteral("Replace"), 0 } });
+    // Not configured: no account endpoint, no own key, no page.
+    EXPECT_TRUE(ZTHostAISuggestions::URL().isEmpty());
+    EXPECT_FALSE(runPage(assistant).isEmpty());
+    EXPECT_TRUE(stub.requests.isEmpty());
+    EXPECT_EQ(assistant.dataForKey(QStringLiteral("Replace")), QStringLiteral("0"));
+    EXPECT_TRUE(assistant.dataForKey(QStringLiteral("AICommand")).contains("shorten"));
+
+    online.account().tarsiloStaticUrl = QStringLiteral("https://static.example/");
+    online.account().webRev = QStringLiteral("42");
+    const QUrl page = ZTHostAISuggestions::URL();
+    EXPECT_EQ(page.path(), QStringLiteral("/zentaly9-3/zentalydialogs/index.html"));
+    EXPECT_TRUE(page.query().startsWith(QStringLiteral("component=aiDialog&platform=")));
+    EXPECT_TRUE(page.query().endsWith(QStringLiteral("&rev=42")));
+    online.account().accessToken = QStringLiteral("ACCOUNT-TOKEN");
+    online.account().zentalyAiApiUrl = stub.root() + QStringLiteral("/v1/chat/completions");
+    EXPECT_EQ(assistant.dataForKey(QStringLiteral("OpenAIEndPoint")), online.account().zentalyAiApiUrl);
+    EXPECT_EQ(assistant.dataForKey(QStringLiteral("DisableAIFileUpload")), QStringLiteral("0"));
+    ASSERT_TRUE(runPage(assistant).isEmpty());
+    ASSERT_EQ(stub.requests.size(), 1);
+    EXPECT_EQ(stub.requests[0].headers.value("authorization"), "Bearer ACCOUNT-TOKEN");
+
+    // An endpoint over plain http elsewhere never gets the token.
+    online.account().zentalyAiApiUrl = QStringLiteral("http://ai.example/v1/chat/completions");
+    EXPECT_FALSE(runPage(assistant).isEmpty());
+    EXPECT_EQ(stub.requests.size(), 1);
+}
+
+TEST_F(AssistantTest, AFocusedTextFieldIsWhatTheAssistantWorksOn)
+{
+    QLineEdit field;
+    field.setText(QStringLiteral("keep this part"));
+    field.setSelection(10, 4);
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    if (QApplication::focusWidget() != &field)
+        GTEST_SKIP() << "no focus under this platform";
+    ZTHostAISuggestions assistant(document.get(), [this] { return KPSelection::selectionWithNode(branch.get()); });
+    EXPECT_EQ(assistant.dataForKey(QStringLiteral("AIGetSelText")), QStringLiteral("part"));
+    assistant.setData(QStringLiteral("AIReplace"), QStringLiteral("bit"));
+    EXPECT_EQ(field.text(), QStringLiteral("keep this bit"));
+}
+
+} // namespace
