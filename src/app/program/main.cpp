@@ -4,6 +4,7 @@
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
 #include "app/KPKeychainStore.h"
+#include "app/KPSuggestionCompletion.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "gantt/KPGanttSetup.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
     KPMediaSetup::install();
     KPImportExportSetup::install();
     KPBibliographyWindowsSetup::install();
+    KPSuggestionCompletion::install();
 
     KPInstanceChannel channel;
     if (!rendering) {
