@@ -5,6 +5,7 @@
 #include "app/KPInstanceChannel.h"
 #include "app/KPKeychainStore.h"
 #include "app/KPSuggestionCompletion.h"
+#include "app/KPSuggestionEditor.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "gantt/KPGanttSetup.h"
@@ -107,6 +108,7 @@ int main(int argc, char **argv)
     KPImportExportSetup::install();
     KPBibliographyWindowsSetup::install();
     KPSuggestionCompletion::install();
+    KPSuggestionEditor::install();
 
     KPInstanceChannel channel;
     if (!rendering) {
