@@ -26,13 +26,10 @@ void forgetSavedToolbars()
         KPToolbar::configurationKey(KPWindowController_Toolbar::styleToolbarIdentifier));
 }
 
-// The defaults less what this program does not offer (sharing).
+// The default items, as the toolbar shows them.
 QStringList shownDefaults(const KPWindowController &controller)
 {
-    QStringList list
-        = KPWindowController_Toolbar::defaultItemIdentifiers(controller.toolbarConditions());
-    list.removeAll(QStringLiteral("KPShareDocument"));
-    return list;
+    return KPWindowController_Toolbar::defaultItemIdentifiers(controller.toolbarConditions());
 }
 
 class DocumentToolbar : public WindowTest
