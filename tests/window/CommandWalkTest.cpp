@@ -64,8 +64,6 @@ const QHash<QString, int> &skippedCommands()
         // The capture tools and reading aloud.
         { QStringLiteral("showCaptureTools"), 37 },
         { QStringLiteral("startSpeaking"), 37 },
-        // The skill-level dialog, a hosted page.
-        { QStringLiteral("chooseSkillLevel"), 38 },
     };
     return skipped;
 }
@@ -76,7 +74,7 @@ const QSet<QString> &notRun()
 {
     static const QSet<QString> commands { QStringLiteral("newDocument"),
         QStringLiteral("openDocument"), QStringLiteral("openQuickStartDocument"),
-        QStringLiteral("checkAvailaibleUpdate"),
+        QStringLiteral("checkAvailaibleUpdate"), QStringLiteral("chooseSkillLevel"),
         QStringLiteral("performClose"), QStringLiteral("terminate"),
         QStringLiteral("saveDocument"), QStringLiteral("saveDocumentAs"),
         QStringLiteral("toggleFullScreenMode"), QStringLiteral("runToolbarCustomizationPalette") };
