@@ -9,7 +9,9 @@
 #include "views/KPSuggestionController.h"
 #include "views/KPSuggestionWordLists.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 namespace suggestioncompletiondetail {
@@ -31,8 +33,11 @@ KPSuggestionCompletion::KPSuggestionCompletion(QObject *parent)
 
 KPSuggestionCompletion &KPSuggestionCompletion::shared()
 {
-    static KPSuggestionCompletion completion;
-    return completion;
+    // It goes with the application, before the network it may still be using.
+    static QPointer<KPSuggestionCompletion> completion;
+    if (!completion)
+        completion = new KPSuggestionCompletion(QCoreApplication::instance());
+    return *completion;
 }
 
 void KPSuggestionCompletion::install()

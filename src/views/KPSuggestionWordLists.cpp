@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QThread>
 #include <algorithm>
 #include <regex>
 
@@ -36,6 +37,9 @@ namespace suggestionwordlistsdetail {
     };
 
     std::wstring wide(const QString &text) { return WideText(text).text; }
+
+    constexpr qsizetype shallowLength = 2000;
+    constexpr uint parserStackSize = 768u * 1024 * 1024;
 
     void regExMatch(const QString &text, QStringList *words, QList<KPSuggestionMatch> *ranges,
         const std::wregex &outer, const std::wregex *inner)
@@ -101,15 +105,33 @@ QStringList KPSuggestionsTool::listFromString(const QString &text, const QString
     QStringList words;
     if (regex.isEmpty())
         return words;
-    try {
-        const std::wregex outer(wide(regex), std::regex_constants::ECMAScript);
-        std::optional<std::wregex> inner;
-        if (!subRegex.isEmpty())
-            inner.emplace(wide(subRegex), std::regex_constants::ECMAScript);
-        regExMatch(text, &words, ranges, outer, inner ? &*inner : nullptr);
-    } catch (const std::regex_error &failure) {
+    const QString parsed = text.left(maximumParsedLength);
+    QString failure;
+    const auto parse = [&] {
+        try {
+            const std::wregex outer(wide(regex), std::regex_constants::ECMAScript);
+            std::optional<std::wregex> inner;
+            if (!subRegex.isEmpty())
+                inner.emplace(wide(subRegex), std::regex_constants::ECMAScript);
+            regExMatch(parsed, &words, ranges, outer, inner ? &*inner : nullptr);
+        } catch (const std::regex_error &thrown) {
+            failure = QString::fromLocal8Bit(thrown.what());
+        }
+    };
+    // The standard library's matcher recurses once per character it walks,
+    // so a long reply would overflow an ordinary stack: it gets a thread with
+    // a deep one (reserved, and touched only as far as the text needs).
+    if (parsed.size() <= shallowLength) {
+        parse();
+    } else {
+        std::unique_ptr<QThread> worker(QThread::create(parse));
+        worker->setStackSize(parserStackSize);
+        worker->start();
+        worker->wait();
+    }
+    if (!failure.isNull()) {
         if (error)
-            *error = QString::fromLocal8Bit(failure.what());
+            *error = failure;
         if (ranges)
             ranges->clear();
         return {};

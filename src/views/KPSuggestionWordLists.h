@@ -28,8 +28,10 @@ struct KPSuggestionMatch
 // carries on after each match with the text before it as context (so "^"
 // holds once and "\b" sees the previous character); an empty match moves on
 // by one character. A malformed expression gives no words, and `error` (when
-// asked) says why.
+// asked) says why. Any thread.
 namespace KPSuggestionsTool {
+// Only the start of a longer text is searched.
+constexpr qsizetype maximumParsedLength = 256 * 1024;
 QStringList listFromString(const QString &text, const QString &regex, const QString &subRegex,
     QList<KPSuggestionMatch> *ranges = nullptr, QString *error = nullptr);
 }

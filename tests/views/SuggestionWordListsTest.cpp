@@ -57,6 +57,21 @@ TEST(SuggestionListParserTest, WordsAndRangesOfTheExpressions)
     }
 }
 
+TEST(SuggestionListParserTest, ALongReplyIsSearchedWithoutRunningOutOfStack)
+{
+    // A lazy group over a long region takes the matcher deep.
+    const QString reply = QStringLiteral("<ol>") + QString(120000, QLatin1Char('a')) + QStringLiteral("</ol><ol>b</ol>");
+    QList<Match> ranges;
+    const QStringList words = KPSuggestionsTool::listFromString(reply, QStringLiteral("<ol>(.*?)</ol>"), {}, &ranges);
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_EQ(words[0].size(), 120000);
+    EXPECT_EQ(words[1], QStringLiteral("b"));
+    EXPECT_EQ(ranges[1].location, 120013);
+    // Beyond the parsed length nothing is found.
+    const QString beyond = QString(KPSuggestionsTool::maximumParsedLength, QLatin1Char(' ')) + QStringLiteral("<ol>c</ol>");
+    EXPECT_TRUE(KPSuggestionsTool::listFromString(beyond, QStringLiteral("<ol>(.*?)</ol>"), {}).isEmpty());
+}
+
 TEST(SuggestionListParserTest, AMalformedExpressionGivesNoWordsAndSaysWhy)
 {
     QString error;
