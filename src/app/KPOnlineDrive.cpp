@@ -71,6 +71,19 @@ QUrl KPOnlineDrive::addressWithToken(const QUrl &address, const QString &paramet
     return withToken;
 }
 
+void KPOnlineDrive::makeSingleuseTokenURL(const TokenRequest &request, const QUrl &address,
+    const QString &parameter, KPOnlineService::URLCompletion completion)
+{
+    request([address, parameter, completion = std::move(completion)](const QString &token, const QString &error) {
+        if (token.isEmpty()) {
+            completion({}, error.isEmpty() ? odTr("The server sent no sign-in token.") : error);
+            return;
+        }
+        const QUrl page = addressWithToken(address, parameter, token);
+        completion(page, page.isValid() ? QString() : odTr("The page's address is not valid."));
+    });
+}
+
 bool KPOnlineDrive::mayCarryToken(const QUrl &address)
 {
     if (address.scheme() == QLatin1String("https"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KPOnlineService.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -27,6 +29,12 @@ QUrl downloadAddress(const QString &root, const QString &fileId);
 // The address with the token added as one more query item (the address's
 // own query kept), every character but the unreserved ones percent-encoded.
 QUrl addressWithToken(const QUrl &address, const QString &parameter, const QString &token);
+
+// Asks for a single-use token, then answers the address with it as the
+// parameter ("singleusetoken" when empty), or no address and the error.
+using TokenRequest = std::function<void(std::function<void(const QString &token, const QString &error)>)>;
+void makeSingleuseTokenURL(const TokenRequest &request, const QUrl &address, const QString &parameter,
+    KPOnlineService::URLCompletion completion);
 
 // Whether a request to the address may carry the account's bearer token:
 // https, or http to this machine.

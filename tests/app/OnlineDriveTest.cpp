@@ -38,6 +38,17 @@ TEST(OnlineDriveTest, PageAndFileAddresses)
     for (const auto &c : cases)
         EXPECT_EQ(c.made.toString(QUrl::FullyEncoded), c.expected) << c.name;
 
+    // The token arrives later; a failed request hands on its error.
+    QStringList answered;
+    const auto note = [&answered](const QUrl &page, const QString &error) {
+        answered << page.toString(QUrl::FullyEncoded) + QLatin1Char('|') + error;
+    };
+    makeSingleuseTokenURL([](auto give) { give(QStringLiteral("t/1"), {}); },
+        pageAddress("https://maps.example/x", "/Profile"), {}, note);
+    makeSingleuseTokenURL([](auto give) { give({}, QStringLiteral("Signed out")); },
+        pageAddress("https://maps.example/x", "/Profile"), {}, note);
+    EXPECT_EQ(answered, QStringList({ "https://maps.example/Profile?singleusetoken=t%2F1|", "|Signed out" }));
+
     EXPECT_TRUE(mayCarryToken(QUrl("https://files.example/x")));
     EXPECT_TRUE(mayCarryToken(QUrl("http://127.0.0.1:8080/x")));
     EXPECT_TRUE(mayCarryToken(QUrl("http://[::1]/x")));
