@@ -1,4 +1,5 @@
 #include "app/KPAppController.h"
+#include "app/KPSkillLevel.h"
 #include "app/KPScreenshotWatch.h"
 #include "app/KPUpdateCheck.h"
 #include "package/ZTStyleTemplateDocument.h"
@@ -187,6 +188,11 @@ QString KPAppController::newFromTemplateTitle(qint64 newDocumentAction)
     if (newDocumentAction >= 0)
         return localized("New from Template Chooser...");
     return localized("New %1 document").arg(localized("mindmap_title"));
+}
+
+void KPAppController::chooseSkillLevel(QObject *)
+{
+    KPSkillLevel::choose(QApplication::activeWindow());
 }
 
 void KPAppController::newDocument(QObject *)

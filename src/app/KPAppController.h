@@ -96,6 +96,9 @@ public:
     // layout (the start screen when the layout has no base template) and
     // New from Template shows the start screen.
     Q_INVOKABLE void newDocument(QObject *sender);
+    // The skill-level chooser: the dialog bundle's page once the web host
+    // installs it, else a plain dialog.
+    Q_INVOKABLE void chooseSkillLevel(QObject *sender);
     Q_INVOKABLE void newFromTemplate(QObject *sender);
     // The two items' titles for the setting's value.
     static QString newDocumentTitle(qint64 newDocumentAction);

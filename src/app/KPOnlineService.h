@@ -40,6 +40,18 @@ public:
     // Main thread only.
     virtual void presentError(const QString &error) = 0;
 
+    // The online drive (KPOnlineDrive builds its addresses and downloads):
+    // offered only when the account names the drive's files address. Each
+    // request answers false, never calling back, when it cannot be made; a
+    // service without a drive offers none of them.
+    virtual bool isZentalyDriveAvailable() const { return false; }
+    virtual bool makeManageFilesURL(URLCompletion) { return false; }
+    virtual bool makeOpenOnlineFileURL(const QString &, URLCompletion) { return false; }
+    // The file's sanitised name and its data, or an error; any thread.
+    using FileCompletion
+        = std::function<void(const QString &name, const QByteArray &data, const QString &error)>;
+    virtual bool downloadOnlineFile(const QString &, FileCompletion) { return false; }
+
     static KPOnlineService *shared();
     // Not owned; null removes it.
     static void install(KPOnlineService *service);

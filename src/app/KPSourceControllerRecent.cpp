@@ -2,6 +2,7 @@
 
 #include "app/KPAppController.h"
 #include "app/KPPackagePreview.h"
+#include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"

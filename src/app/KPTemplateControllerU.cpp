@@ -6,6 +6,9 @@
 #include "app/KPSourceControllerBase.h"
 #include "app/KPSourceControllerImport.h"
 #include "app/KPSourceControllerRecent.h"
+#include "app/KPSourceControllerShared.h"
+#include "app/KPOnlineService.h"
+#include "app/QNProfileManager.h"
 #include "app/KPSourceControllerTemplates.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
@@ -268,10 +271,14 @@ KPDocument *KPTemplateControllerU::openNewDocumentWithTemplate(
 
 QStringList KPTemplateControllerU::sourceNames() const
 {
-    // The online drive joins the list with the web host.
-    return { QStringLiteral("KPSourceControllerBase"),
+    QStringList names { QStringLiteral("KPSourceControllerBase"),
         QStringLiteral("KPSourceControllerTemplates"), QStringLiteral("KPSourceControllerImport"),
         QStringLiteral("KPSourceControllerRecent") };
+    const KPOnlineService *online = KPOnlineService::shared();
+    if (online && online->isZentalyDriveAvailable()
+        && QNProfileManager::sharedManager().isFeatureEnabled(QStringLiteral("ZentalyDrive")))
+        names.append(QStringLiteral("KPSourceControllerShared"));
+    return names;
 }
 
 KPDocumentSourceController *KPTemplateControllerU::makeSource(const QString &name)
@@ -285,6 +292,8 @@ KPDocumentSourceController *KPTemplateControllerU::makeSource(const QString &nam
         source = new KPSourceControllerImport;
     else if (name == QStringLiteral("KPSourceControllerRecent"))
         source = new KPSourceControllerRecent;
+    else if (name == QStringLiteral("KPSourceControllerShared"))
+        source = new KPSourceControllerShared;
     if (source)
         source->setDelegate(this);
     return source;

@@ -109,6 +109,12 @@ bool SpellChecker::hasDictionaryForLanguage(const QString &language)
     return dictionaryForLanguage(language) != nullptr;
 }
 
+QString SpellChecker::wordListPath(const QString &language) const
+{
+    const QString path = dictionaryPath(language.isEmpty() ? this->language() : language);
+    return path.isEmpty() ? path : path + words;
+}
+
 QString SpellChecker::dictionaryPath(const QString &name) const
 {
     if (!isDictionaryName(name))

@@ -55,6 +55,9 @@ public:
     QString language() const;
     void setLanguage(const QString &language);
     bool hasDictionaryForLanguage(const QString &language);
+    // The word list (".dic") of the language's dictionary, empty when it has
+    // none; the empty language is the checker's own.
+    QString wordListPath(const QString &language) const;
 
     // A tag no document has had before in this session; never 0.
     qint64 uniqueSpellDocumentTag();

@@ -1,6 +1,7 @@
 #include "views/KPAutocompleteTextView.h"
 
 #include "platform/NotificationCenter.h"
+#include "views/KPSuggestionController.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -23,6 +24,18 @@ KPAutocompleteTextView::KPAutocompleteTextView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Words a web service sends late land in the list only while the user
+    // still has the text they were asked for.
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPSuggestionController::completionsDidArriveNotification, nullptr,
+        [this](const platform::Notification &notice) {
+            if (!hasFocus() || _askedPartial.isNull())
+                return;
+            const auto [start, length] = rangeForUserCompletion();
+            const QString partial = toPlainText().mid(start, length);
+            if (partial == _askedPartial && partial == notice.userInfo.value(QStringLiteral("base")).toString())
+                complete();
+        });
 }
 
 QSizeF KPAutocompleteTextView::textSize() const
@@ -47,6 +60,7 @@ void KPAutocompleteTextView::complete()
 {
     const auto [start, length] = rangeForUserCompletion();
     const QString partial = toPlainText().mid(start, length);
+    _askedPartial = partial;
     const QStringList words = _source ? _source(partial, _phraseAutocomplete) : QStringList();
     if (words.isEmpty())
         return;

@@ -68,6 +68,7 @@ private:
     bool _phraseAutocomplete = false;
     bool _fieldEditor = false;
     CompletionSource _source;
+    QString _askedPartial; // the text the last completion request was for
     QCompleter *_completer = nullptr;
     QStringListModel *_completions = nullptr;
     QTimer *_completionTimer = nullptr;

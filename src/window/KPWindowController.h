@@ -35,6 +35,7 @@ class KPFilterNode;
 class KPLayoutContext;
 class KPMindMapView;
 class KPHtmlLayoutView;
+class KPShareManager;
 class KPOutlineMapView;
 class KPNode;
 class KPReferenceNode;
@@ -530,6 +531,7 @@ public:
     void _setupToolbarLevelsPopUp(QNToolbarItem *item);
     void _setupToolbarNumberingPopUp(QNToolbarItem *item);
     void _setupToolbarFocusModePopUp(QNToolbarItem *item);
+    void _setupToolbarSharePopUp(QNToolbarItem *item);
     void _notifyFocusModeChange();
     // A new menu of the document's built-in and custom filters, made from
     // the document as it is now; the caller owns it.
@@ -589,6 +591,11 @@ public:
     Q_INVOKABLE void exportOPML(QObject *sender);
     Q_INVOKABLE void saveIntermediateXML(QObject *sender);
     Q_INVOKABLE void togglePack(QObject *sender);
+
+    // Sharing (KPWindowControllerShare.cpp): the Share menu's entries send
+    // "shareDocument" with their service's index as tag.
+    KPShareManager *shareManager();
+    Q_INVOKABLE void shareDocument(QObject *sender);
 
     // Brainstorm (KPWindowControllerBrainStorm.cpp): topic after topic under
     // one parent, each typed in its title editor; Return keeps it and starts
@@ -694,6 +701,7 @@ private:
     // in the menu bar's menus (by title) and the context menus.
     void addCommandItems(QHash<QString, QMenu *> &menus);
     void addExportItems(QMenu *fileMenu);
+    void addShareItems(QMenu *fileMenu);
     // False after telling the user, when the document has no topics.
     bool checkExportableTopics() const;
     void exportThroughStylesheet(const QString &extension, const QString &stylesheet, qint32 kind);
@@ -748,6 +756,7 @@ private:
     KPWindowController_Toolbar::ItemListCache _toolbarItemLists;
     bool _observesToolbarSettings = false;
     QPointer<QToolButton> _toolbarFocusModePopUpButton;
+    KPShareManager *_shareManager = nullptr; // a child of this controller
     // Set once the window agreed to close, so the close is asked once.
     bool _closeAgreed = false;
     bool _brainStorm = false;

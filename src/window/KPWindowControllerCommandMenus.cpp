@@ -220,6 +220,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());
     fill(menuTitled(QStringLiteral("&Help")), helpEntries());
     addExportItems(menuTitled(QStringLiteral("&File")));
+    addShareItems(menuTitled(QStringLiteral("&File")));
     for (const char *name : { "activeTask", "toggleCriticalPath", "toggleToday", "toggleTaskName",
              "toggleResourceName", "toggleGanttHorizontalLine", "toggleGanttVerticalLine" })
         actionNamed(QString::fromLatin1(name))->setCheckable(true);

@@ -84,6 +84,8 @@ const QHash<QString, ItemSpec> &itemSpecs()
         // The application controller chooses the skill level: the router
         // reaches it after the window.
         { QStringLiteral("KPSkill"), { "chooseSkillLevel", 1, Target::Responders } },
+        { QStringLiteral("KPShareDocument"),
+            { "shareDocument", -1, Target::Controller, &KPWindowController::_setupToolbarSharePopUp } },
     };
     return specs;
 }
@@ -200,7 +202,6 @@ QNToolbarItem *KPWindowController::toolbarItemForIdentifier(
             beep();
         return nullptr;
     }
-    // Sharing is not offered: no desktop here has share services.
     const auto spec = itemSpecs().constFind(identifier);
     if (spec == itemSpecs().cend())
         return nullptr;

@@ -63,8 +63,6 @@ const QHash<QString, int> &skippedCommands()
         { QStringLiteral("showCitations"), 36 },
         // Reading aloud.
         { QStringLiteral("startSpeaking"), 37 },
-        // The skill-level dialog, a hosted page.
-        { QStringLiteral("chooseSkillLevel"), 38 },
     };
     return skipped;
 }
@@ -75,7 +73,7 @@ const QSet<QString> &notRun()
 {
     static const QSet<QString> commands { QStringLiteral("newDocument"),
         QStringLiteral("openDocument"), QStringLiteral("openQuickStartDocument"),
-        QStringLiteral("checkAvailaibleUpdate"),
+        QStringLiteral("checkAvailaibleUpdate"), QStringLiteral("chooseSkillLevel"),
         QStringLiteral("performClose"), QStringLiteral("terminate"),
         QStringLiteral("saveDocument"), QStringLiteral("saveDocumentAs"),
         QStringLiteral("toggleFullScreenMode"), QStringLiteral("runToolbarCustomizationPalette") };

@@ -26,13 +26,10 @@ void forgetSavedToolbars()
         KPToolbar::configurationKey(KPWindowController_Toolbar::styleToolbarIdentifier));
 }
 
-// The defaults less what this program does not offer (sharing).
+// The default items, as the toolbar shows them.
 QStringList shownDefaults(const KPWindowController &controller)
 {
-    QStringList list
-        = KPWindowController_Toolbar::defaultItemIdentifiers(controller.toolbarConditions());
-    list.removeAll(QStringLiteral("KPShareDocument"));
-    return list;
+    return KPWindowController_Toolbar::defaultItemIdentifiers(controller.toolbarConditions());
 }
 
 class DocumentToolbar : public WindowTest
@@ -68,7 +65,7 @@ TEST_F(DocumentToolbar, ShowsTheDefaultItemsAndVetsThemForTheSelection)
 
     // Each case: the selection, then which items are enabled. Items whose
     // panes or tools are not built are listed and stay disabled.
-    const QStringList notBuilt = { QStringLiteral("KPIcons"), QStringLiteral("KPSkill"),
+    const QStringList notBuilt = { QStringLiteral("KPIcons"),
         QStringLiteral("KPSuggestions"), QStringLiteral("KPNarration") };
     struct Case
     {

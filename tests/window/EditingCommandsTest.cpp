@@ -341,7 +341,8 @@ TEST_F(EditingCommandsTest, HiddenFeaturesAreToldWithoutADeadButton)
     }
     platform::AlertPresenter::setScriptedResponder({});
     profiles.setProfile(before);
-    EXPECT_EQ(buttons, QStringList { QStringLiteral("OK") });
+    // The application performs the chooser, so the alert offers it.
+    EXPECT_EQ(buttons, QStringList({ QStringLiteral("OK"), QStringLiteral("Skill Level") }));
 }
 
 TEST_F(EditingCommandsTest, AHandedOverWindowEndsItsController)

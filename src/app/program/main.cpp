@@ -4,6 +4,8 @@
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
 #include "app/KPKeychainStore.h"
+#include "app/KPSuggestionCompletion.h"
+#include "app/KPSuggestionEditor.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "capture/KPCaptureSetup.h"
@@ -130,6 +132,8 @@ int main(int argc, char **argv)
     KPBibliographyWindowsSetup::install();
     KPCaptureSetup::install();
     KPOnlineSetup online(&keychain);
+    KPSuggestionCompletion::install();
+    KPSuggestionEditor::install();
 
     KPInstanceChannel channel;
     if (!rendering) {

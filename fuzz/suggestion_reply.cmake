@@ -1,0 +1,1 @@
+zt_fuzz(suggestion_reply zt_views)
