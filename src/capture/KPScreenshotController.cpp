@@ -46,6 +46,8 @@ KPScreenshotController::~KPScreenshotController()
 {
     _selection.setDelegate(nullptr);
     closeSelection();
+    for (const QPointer<KPScreenSelectionView> &view : std::as_const(_closedViews))
+        delete view.data();
 }
 
 int KPScreenshotController::beepCount()
@@ -141,7 +143,9 @@ void KPScreenshotController::closeSelection()
         view->releaseKeyboard();
         view->hide();
         view->deleteLater();
+        _closedViews.append(view);
     }
+    _closedViews.removeAll(nullptr);
 }
 
 void KPScreenshotController::screenSelectionWillStart()

@@ -7,10 +7,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
-class KPScreenSelectionView;
+#include "capture/KPScreenSelectionView.h"
 class QSoundEffect;
 
 // Takes pictures of the screens for the capture controller: every screen at
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<KPScreenGrabber> _grabber;
     KPScreenSelection _selection;
     QList<KPScreenSelectionView *> _selectionViews;
+    // Closed views go once their own event is over, or with the controller.
+    QList<QPointer<KPScreenSelectionView>> _closedViews;
     ImageDone _returnBlock;
     bool _grabbingScreens = false;
     QPointer<QSoundEffect> _cameraSound;
