@@ -7,6 +7,7 @@
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "capture/KPCaptureSetup.h"
+#include "capture/editor/KPCaptureEditor.h"
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
@@ -107,6 +108,7 @@ int main(int argc, char **argv)
     KPImportExportSetup::install();
     KPBibliographyWindowsSetup::install();
     KPCaptureSetup::install();
+    KPCaptureEditor::installFactory();
 
     KPInstanceChannel channel;
     if (!rendering) {
