@@ -176,18 +176,22 @@ void QNIKImageView::zoomImageToFit()
         std::min(double(area.width()) / size.width(), double(area.height()) / size.height()));
 }
 
+// A zoom the user chose is kept when the view is resized.
 void QNIKImageView::zoomImageToActualSize()
 {
+    _autoresizes = false;
     setZoomFactor(1);
 }
 
 void QNIKImageView::zoomIn()
 {
+    _autoresizes = false;
     setZoomFactor(_zoomFactor * 1.414214);
 }
 
 void QNIKImageView::zoomOut()
 {
+    _autoresizes = false;
     setZoomFactor(_zoomFactor * 0.7071068);
 }
 

@@ -186,6 +186,27 @@ TEST_F(EditorTest, TheSidebarHiddenByTheUserStaysHiddenAtTheNextOpening)
     EXPECT_GE(editor()->minimumWidth(), editor()->imageEditor()->view()->minimumWidth());
 }
 
+TEST_F(EditorTest, DoneWaitsForATargetChosenInTheSidebar)
+{
+    bool offered = false;
+    coordinator()->setClientsProvider([&] {
+        return offered ? QList<KPCaptureClientInterface *> { &client }
+                       : QList<KPCaptureClientInterface *> {};
+    });
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    capturePicture(picture);
+    EXPECT_FALSE(editor()->doneButton()->isEnabled());
+
+    // A document window opens (the coordinator reloads) and is chosen.
+    offered = true;
+    coordinator()->reload();
+    EXPECT_TRUE(editor()->doneButton()->isEnabled());
+    coordinator()->targetAction(&client, KPCaptureClientInterface::Attachment);
+    editor()->doneButton()->click();
+    EXPECT_EQ(client.receivedTypes, QList<int> { KPCaptureClientInterface::Attachment });
+}
+
 TEST_F(EditorTest, RecognisedLinesBecomeOneNewTextItem)
 {
     capturePicture(twoLinesOfText());
