@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QThread>
 #include <mutex>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
@@ -49,6 +50,10 @@ KPTextRecognizer::Result KPTesseractRecognizer::recognize(
 {
     if (image.isNull())
         return { {}, QObject::tr("The picture is empty.") };
+    // Tesseract asks OpenMP for a fixed number of threads, which spin while
+    // they wait; on a busy machine that makes a recognition of a fraction of
+    // a second take many seconds. Dynamic teams shrink to the idle processors.
+    omp_set_dynamic(1);
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, "eng") != 0)
         return { {},
