@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -285,6 +287,33 @@ TEST(CaptureSetup, InstallEnablesTheShellsEntryPoints)
     KPCaptureSetup::install();
     ASSERT_NE(KPCaptureSetup::controller(), nullptr);
     EXPECT_EQ(KPCaptureController::shared(), KPCaptureSetup::controller());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CaptureProgress, OnePanelWhoseCancelStopsTheJob)
+{
+    KPDesktopCaptureController controller;
+    QNProgressPanel *panel = controller.beginModalSession();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(controller.modalSession(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->labelTextField()->text(), QStringLiteral("Processing..."));
+    EXPECT_TRUE(controller.runModalSession());
+    panel->cancelButton()->click();
+    EXPECT_FALSE(controller.runModalSession());
+    controller.endModalSession();
+    controller.endModalSession();
+    EXPECT_EQ(controller.modalSession(), nullptr);
+    EXPECT_FALSE(controller.runModalSession());
+
+    QNProgressPanel *again = controller.beginModalSession(QStringLiteral("Recognizing text"));
+    EXPECT_EQ(again->labelTextField()->text(), QStringLiteral("Recognizing text"));
+    EXPECT_TRUE(controller.runModalSession());
+    controller.endModalSession();
+    QTest::qWait(1);
 }
 
 } // namespace
