@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -96,6 +97,22 @@ TEST_F(PanelsTest, TextItemsShowTheirTextInEveryReadableFormat)
             << sample.format.toStdString();
         EXPECT_FALSE(editor.textEditor()->textView()->document()->isUndoAvailable());
     }
+}
+
+TEST_F(PanelsTest, CapturedHtmlNeverLoadsTheFilesItNames)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("secret.png"));
+    QImage secret(8, 8, QImage::Format_ARGB32);
+    secret.fill(Qt::red);
+    ASSERT_TRUE(secret.save(path));
+    const QUrl url = QUrl::fromLocalFile(path);
+    show(std::make_shared<Item>(
+        QStringLiteral("<p>Look <img src=\"%1\"></p>").arg(url.toString()).toUtf8(),
+        kHTMLDataFormat));
+    QTextDocument *document = editor.textEditor()->textView()->document();
+    EXPECT_TRUE(document->resource(QTextDocument::ImageResource, url).value<QImage>().isNull());
+    EXPECT_TRUE(document->resource(QTextDocument::ImageResource, url).toByteArray().isEmpty());
 }
 
 TEST_F(PanelsTest, TextEditsGoBackInTheItemsOwnFormatOnlyWhenMade)
