@@ -68,6 +68,7 @@ KPCaptureEditor::KPCaptureEditor(KPDesktopCaptureController *delegate, QWidget *
     column->addWidget(buttonRow);
     setCentralWidget(central);
     _content->setMinimumWidth(captureeditordetail::sidebarWidth);
+    _content->installEventFilter(this);
     resize(900, 640);
 
     connect(_doneButton, &QPushButton::clicked, this, [this] { buttonAction(_doneButton); });
@@ -320,10 +321,13 @@ void KPCaptureEditor::closeEvent(QCloseEvent *event)
         _delegate->captureEditorWillClose();
 }
 
-void KPCaptureEditor::resizeEvent(QResizeEvent *event)
+bool KPCaptureEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    QMainWindow::resizeEvent(event);
-    layoutContent();
+    // The sidebar and the panel area are placed by hand (the sidebar slides
+    // out of the window), whenever the area they share changes size.
+    if (watched == _content && event->type() == QEvent::Resize)
+        layoutContent();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void KPCaptureEditor::coordinatorSourceDidChange()
@@ -361,6 +365,9 @@ void KPCaptureEditor::layoutContent()
 
 void KPCaptureEditor::setToolbar(QToolBar *toolbar)
 {
+    // A panel without tools leaves no empty strip above it.
+    if (toolbar && toolbar->actions().isEmpty())
+        toolbar = nullptr;
     if (toolbar == _shownToolbar)
         return;
     if (_shownToolbar) {
