@@ -174,7 +174,15 @@ TEST_F(EditorTest, TheSidebarHiddenByTheUserStaysHiddenAtTheNextOpening)
     picture.fill(Qt::red);
     capturePicture(picture);
     EXPECT_TRUE(editor()->isSidebarVisible());
+    // The sidebar and the panel area share the window's whole width.
+    editor()->resize(1000, 700);
+    QTest::qWait(1);
+    const QWidget *area = editor()->container()->parentWidget();
+    EXPECT_EQ(editor()->container()->geometry().right(), area->rect().right());
+    EXPECT_EQ(editor()->coordinatorContainer()->height(), area->height());
+    EXPECT_EQ(editor()->container()->x(), editor()->coordinatorContainer()->width());
     editor()->hideSidebarWithAnimation(false);
+    EXPECT_EQ(editor()->container()->geometry(), area->rect());
     editor()->cancelButton()->click();
     EXPECT_FALSE(controller.isEditorActive());
 
