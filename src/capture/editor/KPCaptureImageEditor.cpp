@@ -23,29 +23,31 @@ namespace imageeditordetail {
         return KPCaptureStrings::localized(QString::fromUtf8(key));
     }
 
+    // A segment shows a short mark; its tooltip names it in full.
     struct Segment
     {
         int tag;
         const char *title;
+        const char *mark;
     };
 
     constexpr Segment segments[] = {
-        { 201, "Select" },
-        { 202, "Rectangle" },
-        { 203, "Ellipse" },
-        { 204, "Lasso" },
-        { 205, "Crop Tool" },
-        { 206, "Rotate Tool" },
-        { 207, "Annotate" },
-        { 101, "Crop" },
-        { 102, "Rotate Left" },
-        { 103, "Rotate Right" },
-        { 108, "Flip Horizontal" },
-        { 109, "Flip Vertical" },
-        { 104, "Zoom to Fit" },
-        { 105, "Actual Size" },
-        { 106, "Zoom In" },
-        { 107, "Zoom Out" },
+        { 201, "Select", "Select" },
+        { 202, "Rectangle", "\u25AD" },
+        { 203, "Ellipse", "\u25EF" },
+        { 204, "Lasso", "Lasso" },
+        { 205, "Crop Tool", "\u2702" },
+        { 206, "Rotate Tool", "\u21BB" },
+        { 207, "Annotate", "\u270E" },
+        { 101, "Crop", "Crop" },
+        { 102, "Rotate Left", "\u27F2" },
+        { 103, "Rotate Right", "\u27F3" },
+        { 108, "Flip Horizontal", "\u21C6" },
+        { 109, "Flip Vertical", "\u21C5" },
+        { 104, "Zoom to Fit", "Fit" },
+        { 105, "Actual Size", "1:1" },
+        { 106, "Zoom In", "+" },
+        { 107, "Zoom Out", "\u2212" },
     };
 
 } // namespace imageeditordetail
@@ -66,7 +68,9 @@ KPCaptureImageEditor::KPCaptureImageEditor(KPCaptureEditor *editor)
     _segments->setExclusive(false);
     for (const Segment &segment : segments) {
         auto *button = new QToolButton(_toolbar);
-        button->setText(localized(segment.title));
+        button->setText(QString::fromUtf8(segment.mark));
+        button->setToolTip(localized(segment.title));
+        button->setAccessibleName(button->toolTip());
         button->setCheckable(segment.tag > 199);
         _segments->addButton(button, segment.tag);
         _toolbar->addWidget(button);
