@@ -11,15 +11,7 @@
 
 namespace {
 
-struct Tool
-{
-    const char *action;
-    const char *command; // of the document window
-    const char *title;
-    const char *image;
-};
-
-constexpr Tool tools[] = {
+const QList<KPAttachToolsController::Tool> tools = {
     { "attachAudioNote", "addSoundNote", "Sound Note", "KPAttachAudioNote" },
     { "attachFile", "attachFile", "File", "KPAttachFile" },
     { "attachHyperlink", "attachHyperlink", "Hyperlink", "KPAttachHyperlink" },
@@ -34,7 +26,7 @@ KPAttachToolsController::KPAttachToolsController(QObject *parent)
 
 KPAttachToolsController::~KPAttachToolsController() = default;
 
-QWidget *KPAttachToolsController::loadView()
+QWidget *KPAttachToolsController::toolRow(QObject *controller, const QList<Tool> &tools)
 {
     auto *view = new QWidget;
     auto *row = new QHBoxLayout(view);
@@ -48,14 +40,19 @@ QWidget *KPAttachToolsController::loadView()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFocusPolicy(Qt::StrongFocus);
         const QByteArray action = tool.action;
-        connect(button, &QToolButton::clicked, this, [this, action, button] {
+        connect(button, &QToolButton::clicked, controller, [controller, action, button] {
             QMetaObject::invokeMethod(
-                this, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, button));
+                controller, action.constData(), Qt::DirectConnection, Q_ARG(QObject *, button));
         });
         row->addWidget(button);
     }
     view->adjustSize();
     return view;
+}
+
+QWidget *KPAttachToolsController::loadView()
+{
+    return toolRow(this, tools);
 }
 
 QToolButton *KPAttachToolsController::buttonForAction(const QByteArray &action)

@@ -2,6 +2,8 @@
 
 #include "window/KPPopoverController.h"
 
+#include <QList>
+
 class KPWindowController;
 class QToolButton;
 
@@ -19,6 +21,18 @@ class KPAttachToolsController : public KPPopoverController
 public:
     explicit KPAttachToolsController(QObject *parent = nullptr);
     ~KPAttachToolsController() override;
+
+    // One button of a tool palette: it invokes `action` (taking the button)
+    // on the palette's controller.
+    struct Tool
+    {
+        const char *action;
+        const char *command; // of the document window
+        const char *title;
+        const char *image;
+    };
+    // A row of the tools' buttons, each named after its action.
+    static QWidget *toolRow(QObject *controller, const QList<Tool> &tools);
 
     // The button that sends a tool's action ("attachFile").
     QToolButton *buttonForAction(const QByteArray &action);

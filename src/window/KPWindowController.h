@@ -301,6 +301,8 @@ public:
     Q_INVOKABLE void attachVideoFile(QObject *sender);
     Q_INVOKABLE void attachFlashFile(QObject *sender);
     Q_INVOKABLE void showAttachTools(QObject *sender);
+    // The capture palette under the toolbar's Capture item.
+    Q_INVOKABLE void showCaptureTools(QObject *sender);
     // The counts of the document and the selection, in a popover over the
     // document view; the footer bar shown or hidden (KPWindowControllerPanels.cpp).
     Q_INVOKABLE void showStatistic(QObject *sender);
@@ -757,6 +759,7 @@ private:
     mutable bool _documentFactsStale = true;
     mutable bool _pasteboardFactsStale = true;
     QPointer<KPPopoverController> _attachPopoverController;
+    QPointer<KPPopoverController> _capturePopoverController;
     QPointer<KPStatisticPopoverController> _statisticController;
     QHash<QString, QPointer<KPGridController>> _galleryGrids;
     QHash<QString, QPointer<KPPopoverController>> _galleryPopovers;

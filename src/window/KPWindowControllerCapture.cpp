@@ -15,6 +15,7 @@
 #include "package/KPDocument.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPCaptureToolsController.h"
 
 #include <QBuffer>
 #include <cmath>
@@ -244,4 +245,12 @@ void KPWindowController::updateOnlineTasks(QObject *)
 void KPWindowController::performAISuggestion(QObject *)
 {
     beep();
+}
+
+void KPWindowController::showCaptureTools(QObject *sender)
+{
+    if (!_capturePopoverController)
+        _capturePopoverController = new KPCaptureToolsController(this);
+    _capturePopoverController->setPreferedPosition(KPPopoverController::MaxYEdge);
+    _capturePopoverController->showFromSender(sender, _window);
 }

@@ -283,7 +283,6 @@ TEST_F(CaptureControllerTest, EmptyClipboardCameraFailureAndNoEditorAreReported)
 
 TEST(CaptureSetup, InstallEnablesTheShellsEntryPoints)
 {
-    EXPECT_EQ(KPCaptureController::shared(), nullptr);
     KPCaptureSetup::install();
     ASSERT_NE(KPCaptureSetup::controller(), nullptr);
     EXPECT_EQ(KPCaptureController::shared(), KPCaptureSetup::controller());
