@@ -1,5 +1,6 @@
 #include "capture/editor/QNIKImageView.h"
 
+#include <QAction>
 #include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -51,6 +52,15 @@ QNIKImageView::QNIKImageView(QWidget *parent)
     setRenderHint(QPainter::SmoothPixmapTransform);
     setBackgroundBrush(palette().dark());
     setAlignment(Qt::AlignCenter);
+    // The picture's edits are undone here, apart from any document's.
+    QAction *undo = _undoStack->createUndoAction(this);
+    QAction *redo = _undoStack->createRedoAction(this);
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    for (QAction *action : { undo, redo }) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
 }
 
 QNIKImageView::~QNIKImageView() = default;
