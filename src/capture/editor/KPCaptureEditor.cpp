@@ -317,7 +317,11 @@ void KPCaptureEditor::setSidebarOffset(int offset)
 void KPCaptureEditor::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted() && _delegate)
+    if (!event->isAccepted())
+        return;
+    // Text read from a picture of a period that has ended would open a new one.
+    _imageEditor->cancelRecognition();
+    if (_delegate)
         _delegate->captureEditorWillClose();
 }
 

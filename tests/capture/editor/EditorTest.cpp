@@ -278,6 +278,16 @@ TEST_F(EditorTest, CancelledRecognitionAddsNothingWhenItsResultComesLate)
     QTest::qWait(50);
     EXPECT_EQ(coordinator()->sources().size(), 1);
     EXPECT_TRUE(alerts.isEmpty());
+
+    // Closing the editor cancels a recognition as well: nothing reopens it.
+    slow->release = false;
+    editor()->imageEditor()->recognize();
+    editor()->closeWindow();
+    EXPECT_FALSE(controller.modalSession());
+    slow->release = true;
+    QTest::qWait(50);
+    EXPECT_FALSE(controller.isEditorActive());
+    EXPECT_TRUE(coordinator()->sources().isEmpty());
 }
 
 } // namespace
