@@ -61,8 +61,7 @@ const QHash<QString, int> &skippedCommands()
         { QStringLiteral("showBibliography"), 36 },
         { QStringLiteral("showBibliographyManager"), 36 },
         { QStringLiteral("showCitations"), 36 },
-        // The capture tools and reading aloud.
-        { QStringLiteral("showCaptureTools"), 37 },
+        // Reading aloud.
         { QStringLiteral("startSpeaking"), 37 },
         // The skill-level dialog, a hosted page.
         { QStringLiteral("chooseSkillLevel"), 38 },

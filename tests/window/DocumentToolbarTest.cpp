@@ -68,8 +68,8 @@ TEST_F(DocumentToolbar, ShowsTheDefaultItemsAndVetsThemForTheSelection)
 
     // Each case: the selection, then which items are enabled. Items whose
     // panes or tools are not built are listed and stay disabled.
-    const QStringList notBuilt = { QStringLiteral("KPIcons"), QStringLiteral("KPCaptureItem"),
-        QStringLiteral("KPSkill"), QStringLiteral("KPSuggestions"), QStringLiteral("KPNarration") };
+    const QStringList notBuilt = { QStringLiteral("KPIcons"), QStringLiteral("KPSkill"),
+        QStringLiteral("KPSuggestions"), QStringLiteral("KPNarration") };
     struct Case
     {
         std::initializer_list<KPNode *> selection;
