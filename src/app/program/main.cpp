@@ -9,6 +9,7 @@
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "capture/KPCaptureSetup.h"
+#include "capture/editor/KPCaptureEditor.h"
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
@@ -134,6 +135,7 @@ int main(int argc, char **argv)
     KPOnlineSetup online(&keychain);
     KPSuggestionCompletion::install();
     KPSuggestionEditor::install();
+    KPCaptureEditor::installFactory();
 
     KPInstanceChannel channel;
     if (!rendering) {
