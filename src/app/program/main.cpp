@@ -9,6 +9,7 @@
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "capture/sound/KPSoundSetup.h"
 #include "media/KPMediaSetup.h"
 #include "window/KPWindowSetup.h"
 
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
     KPMediaSetup::install();
     KPImportExportSetup::install();
     KPBibliographyWindowsSetup::install();
+    KPSoundSetup::install();
 
     KPInstanceChannel channel;
     if (!rendering) {
