@@ -27,14 +27,6 @@ public:
     virtual void captureTextFromPasteboard(const QString &text, const QVariantMap &meta) = 0;
     // Pictures, each with a name (its file name without extension).
     virtual void captureImages(const QList<QImage> &images, const QStringList &names) = 0;
-    // Recognised or transcribed text with its "title": it joins the open
-    // capture editor, or opens one; false when no editor took it.
-    virtual bool captureTextMeta(const QString &text, const QVariantMap &meta)
-    {
-        Q_UNUSED(text)
-        Q_UNUSED(meta)
-        return false;
-    }
 
     // The installed controller; none until a capture editor installs one.
     static KPCaptureController *shared();

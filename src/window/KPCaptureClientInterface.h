@@ -11,7 +11,7 @@
 
 // One captured thing on its way to a target: a picture, a text, a sound or a
 // video, with what is known of where it came from.
-struct KPCaptureSourceItem
+struct KPCapturedResource
 {
     enum ResourceType { None = 0, Image = 1, Text = 2, Video = 3, Audio = 4 };
     static inline const QString kMetaKeyTitle = QStringLiteral("title");
@@ -47,5 +47,5 @@ public:
     virtual std::optional<QList<int>> allowTargetsForType(int resourceType) const = 0;
     virtual int targetType() const = 0;
     virtual QString targetName() const = 0;
-    virtual bool addCapturedResource(const KPCaptureSourceItem &item, int targetType) = 0;
+    virtual bool addCapturedResource(const KPCapturedResource &item, int targetType) = 0;
 };

@@ -338,7 +338,7 @@ public:
     std::optional<QList<int>> allowTargetsForType(int resourceType) const override;
     int targetType() const override;
     QString targetName() const override;
-    bool addCapturedResource(const KPCaptureSourceItem &item, int targetType) override;
+    bool addCapturedResource(const KPCapturedResource &item, int targetType) override;
     // A captured picture's size on the map: large ones fitted into 100 points,
     // ones small both ways into 16, the rest as they are.
     static QSizeF capturedPictureSize(QSizeF image);

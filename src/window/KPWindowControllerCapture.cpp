@@ -87,7 +87,7 @@ QPointF KPWindowController::capturedOffset(KPBranchNode *target) const
 
 std::optional<QList<int>> KPWindowController::allowTargetsForType(int resourceType) const
 {
-    using Source = KPCaptureSourceItem;
+    using Source = KPCapturedResource;
     if (resourceType == Source::None)
         return std::nullopt;
     // Sounds and videos have nowhere to go in a map.
@@ -111,16 +111,16 @@ QString KPWindowController::targetName() const
     return _document ? _document->displayName() : QString();
 }
 
-bool KPWindowController::addCapturedResource(const KPCaptureSourceItem &item, int target)
+bool KPWindowController::addCapturedResource(const KPCapturedResource &item, int target)
 {
     KPDocumentNode *node = documentNode();
     if (!node)
         return false;
     const QList<KPBranchNode *> branches = selection()->allBranches();
     KPBranchNode *branch = branches.isEmpty() ? nullptr : branches.first();
-    const QString title = item.metadata.value(KPCaptureSourceItem::kMetaKeyTitle).toString();
+    const QString title = item.metadata.value(KPCapturedResource::kMetaKeyTitle).toString();
     KPNode *made = nullptr;
-    if (item.resourceType == KPCaptureSourceItem::Text) {
+    if (item.resourceType == KPCapturedResource::Text) {
         std::optional<platform::AttributedString> rich;
         QString plain;
         if (const auto *text = std::get_if<platform::AttributedString>(&item.resource)) {
@@ -157,7 +157,7 @@ bool KPWindowController::addCapturedResource(const KPCaptureSourceItem &item, in
                 note->setTitle(title);
             made = note;
         }
-    } else if (item.resourceType == KPCaptureSourceItem::Image) {
+    } else if (item.resourceType == KPCapturedResource::Image) {
         const auto *image = std::get_if<QImage>(&item.resource);
         if (!image || image->isNull())
             return false;
@@ -190,9 +190,9 @@ bool KPWindowController::addCapturedResource(const KPCaptureSourceItem &item, in
 void KPWindowController::citeCapture(KPNode *made, const QVariantMap &metadata)
 {
     KPDocumentNode *node = documentNode();
-    const QString title = metadata.value(KPCaptureSourceItem::kMetaKeyTitle).toString();
-    const QString url = metadata.value(KPCaptureSourceItem::kMetaKeyURL).toString();
-    const QString keywords = metadata.value(KPCaptureSourceItem::kMetaKeyKeywords).toString();
+    const QString title = metadata.value(KPCapturedResource::kMetaKeyTitle).toString();
+    const QString url = metadata.value(KPCapturedResource::kMetaKeyURL).toString();
+    const QString keywords = metadata.value(KPCapturedResource::kMetaKeyKeywords).toString();
     const bool site = !url.isEmpty();
     const QString type = site ? KPBibliographyTypeInternetSite : KPBibliographyTypeJournalArticle;
     QVariantMap attributes;

@@ -15,7 +15,7 @@ using namespace windowtest;
 
 namespace {
 
-using Source = KPCaptureSourceItem;
+using Source = KPCapturedResource;
 class CaptureTargetTest : public WindowTest
 {
 protected:

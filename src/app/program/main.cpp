@@ -6,6 +6,7 @@
 #include "app/KPKeychainStore.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
+#include "capture/KPCaptureSetup.h"
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
     KPMediaSetup::install();
     KPImportExportSetup::install();
     KPBibliographyWindowsSetup::install();
+    KPCaptureSetup::install();
     KPSoundSetup::install();
 
     KPInstanceChannel channel;

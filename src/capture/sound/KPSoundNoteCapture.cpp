@@ -1,139 +1,65 @@
 #include "capture/sound/KPSoundNoteCapture.h"
 
-#include "app/KPCaptureController.h"
-#include "app/KPPreferences.h"
-#include "foundation/QNAlertPanel.h"
-#include "model/KPBranchNode.h"
-#include "model/KPReferenceNode.h"
-#include "model/KPSelection.h"
-#include "package/KPDocument.h"
-#include "platform/Bundle.h"
-#include "window/KPWindowController.h"
+#include "capture/KPDesktopCaptureController.h"
+#include "platform/AttributedString.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QWidget>
 
-namespace soundnotecapturedetail {
-
-QString text(const char *key)
+KPSoundNoteCapture::KPSoundNoteCapture(Recorder recorder)
+    : _recorder(std::move(recorder))
 {
-    return platform::Bundle::main().localizedString(
-        QString::fromUtf8(key), {}, QStringLiteral("Capture_Localizable"));
 }
 
-// The audio-notes folder of the preferences, else Documents/Zentaly/
-// ExternalAudio, else the Desktop.
-QString audioFolder()
+void KPSoundNoteCapture::setDelegate(KPDesktopCaptureController *controller)
 {
-    const QString preferred = KPPreferences::sharedController().audioNotesFolderPath();
-    if (!preferred.isEmpty() && QFileInfo(preferred).isDir())
-        return preferred;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty()) {
-        const QString folder = QDir(documents).filePath(QStringLiteral("Zentaly/ExternalAudio"));
-        if (QDir().mkpath(folder))
-            return folder;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    _capture = controller;
+    _recorder().setDelegate(this);
 }
 
-} // namespace soundnotecapturedetail
-
-KPSoundNoteCapture &KPSoundNoteCapture::shared()
+void KPSoundNoteCapture::resetRecorder()
 {
-    static KPSoundNoteCapture capture;
-    return capture;
+    _recorder().resetRecorder();
 }
 
-void KPSoundNoteCapture::captureSound(KPWindowController *window, KPSoundNoteController &recorder)
+bool KPSoundNoteCapture::isSupportedAudioType(int type) const
 {
-    _target = window;
-    recorder.setDelegate(this);
-    recorder.resetRecorder();
-    setupAudioSettings(window, recorder);
-    recorder.showRecorder();
+    return _recorder().isSupportedAudioType(type);
 }
 
-QString KPSoundNoteCapture::safeFileNameComponent(const QString &name)
+void KPSoundNoteCapture::setAudioType(int type)
 {
-    QString safe;
-    for (const QChar c : name)
-        safe += c == QLatin1Char('/') || c == QLatin1Char('\\')
-                || c.category() == QChar::Other_Control
-            ? QLatin1Char('-')
-            : c;
-    while (safe.startsWith(QLatin1Char('.')))
-        safe.remove(0, 1);
-    return safe.trimmed();
+    _recorder().setAudioType(type);
 }
 
-void KPSoundNoteCapture::setupAudioSettings(
-    KPWindowController *window, KPSoundNoteController &recorder)
+void KPSoundNoteCapture::setPathPreferedName(const QString &folder, const QString &name)
 {
-    const QVariant type = KPPreferences::typeOfAudioFormat();
-    bool numeric = false;
-    const int audioType = type.toInt(&numeric);
-    if (numeric && recorder.isSupportedAudioType(audioType))
-        recorder.setAudioType(audioType);
-    KPDocument *document = window ? window->document() : nullptr;
-    if (!document)
-        return;
-    QString base;
-    QString folder;
-    if (!document->fileName().isEmpty()) {
-        const QFileInfo file(document->fileName());
-        base = file.completeBaseName();
-        folder = file.absolutePath();
-    } else {
-        base = document->displayName();
-        if (base.size() >= 10)
-            base = base.left(10).trimmed();
-        folder = soundnotecapturedetail::audioFolder();
-    }
-    base = safeFileNameComponent(base);
-    if (base.isEmpty())
-        base = QStringLiteral("Zentaly");
-    recorder.setPathPreferedName(folder, base + QStringLiteral(" - AudioNote"));
+    _recorder().setPathPreferedName(folder, name);
+}
+
+void KPSoundNoteCapture::showRecorder()
+{
+    _recorder().showRecorder();
+}
+
+void KPSoundNoteCapture::orderOut()
+{
+    _recorder().window()->hide();
 }
 
 void KPSoundNoteCapture::audioControllerDoneWithUserInfo(
-    KPSoundNoteController *controller, const std::optional<QVariantMap> &info)
+    KPSoundNoteController *, const std::optional<QVariantMap> &info)
 {
-    using soundnotecapturedetail::text;
-    if (!info || info->value(KPSoundNoteController::kResultKey).toInt() != 1)
-        return;
-    const QString path = info->value(KPSoundNoteController::kAudioPathKey).toString();
-    if (!QFileInfo(path).isFile()) {
-        QApplication::beep();
-        return;
-    }
-    if (_target) {
-        const KPSelection::Ptr selection = _target->selection();
-        KPBranchNode *branch = selection ? selection->topmostBranchNode() : nullptr;
-        if (!branch) {
-            QNRunAlertPanel(text("The audio note was not attached."),
-                text("Neither topic is not selected. Select a target topic and try again."),
-                text("OK"));
-            return;
-        }
-        std::shared_ptr<KPReferenceNode> attachment
-            = branch->addAttachmentWithType(KPReferenceNode::SubtypeSound);
-        attachment->setFilePath(path);
-        attachment->setTitle(info->value(KPSoundNoteController::kAudioNameKey).toString());
-        if (KPDocument *document = _target->document(); document && document->isDocumentPacked())
-            attachment->packResource();
-    }
-    if (controller) {
-        controller->resetRecorder();
-        controller->window()->hide();
-    }
+    // No file known is no finished recording, as the controller reads it.
+    if (_capture && info)
+        _capture->audioControllerDoneWithUserInfo(*info);
 }
 
 bool KPSoundNoteCapture::captureTextMeta(const QString &text, const QVariantMap &meta)
 {
-    KPCaptureController *capture = KPCaptureController::shared();
-    return capture && capture->captureTextMeta(text, meta);
+    if (!_capture)
+        return false;
+    // Taken whatever its answer: the capture controller tells the user
+    // itself when it has no editor to show the text in.
+    _capture->captureText(platform::AttributedString(text), meta);
+    return true;
 }

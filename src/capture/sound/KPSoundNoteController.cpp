@@ -1,5 +1,6 @@
 #include "capture/sound/KPSoundNoteController.h"
 
+#include "app/KPAppController.h"
 #include "capture/sound/KPPocketSphinxTranscriber.h"
 #include "capture/sound/KPQtAudioDevices.h"
 #include "capture/sound/KPSoundNoteDevices.h"
@@ -82,9 +83,10 @@ KPSoundNoteController &KPSoundNoteController::sharedController()
         devices.recorder = std::make_unique<KPQtAudioRecorder>();
         devices.player = std::make_unique<KPQtAudioPlayer>();
         devices.transcriber = std::make_unique<KPPocketSphinxTranscriber>();
-        // Parented to the application, so it goes before Qt Multimedia does.
+        // It lives as long as the application controller, which goes before
+        // the application object, and Qt Multimedia with it.
         auto *controller
-            = new KPSoundNoteController(std::move(devices), QCoreApplication::instance());
+            = new KPSoundNoteController(std::move(devices), &KPAppController::sharedController());
         controller->_window->move(controller->_window->screen()->availableGeometry().center()
             - controller->_window->rect().center());
         return controller;

@@ -1,6 +1,5 @@
 #include "SoundFakes.h"
 
-#include "capture/sound/KPSoundNoteCapture.h"
 #include "platform/AlertPresenter.h"
 
 #include <QDir>
@@ -80,7 +79,7 @@ protected:
     }
 };
 
-TEST(SoundNoteNames, ExtensionsTimesAndSafeNames)
+TEST(SoundNoteNames, ExtensionsAndTimes)
 {
     const struct
     {
@@ -102,16 +101,6 @@ TEST(SoundNoteNames, ExtensionsTimesAndSafeNames)
     for (const auto &row : times)
         EXPECT_EQ(KPSoundNoteController::timeText(row.seconds), QString::fromLatin1(row.text))
             << row.seconds;
-
-    const struct
-    {
-        const char *name, *safe;
-    } names[] = { { "Plan", "Plan" }, { "a/b\\c", "a-b-c" }, { "../etc", "-etc" }, { "..", "" },
-        { "Tab\there", "Tab-here" } };
-    for (const auto &row : names)
-        EXPECT_EQ(KPSoundNoteCapture::safeFileNameComponent(QString::fromUtf8(row.name)),
-            QString::fromUtf8(row.safe))
-            << row.name;
 }
 
 TEST_F(SoundNoteTest, FreeFileNamesAndAudioTypes)

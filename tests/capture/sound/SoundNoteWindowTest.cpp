@@ -1,5 +1,8 @@
 #include "SoundFakes.h"
 
+#include "capture/KPCaptureCoordinator.h"
+#include "capture/KPCaptureEditing.h"
+#include "capture/KPDesktopCaptureController.h"
 #include "capture/sound/KPSoundNoteCapture.h"
 #include "model/KPReferenceNode.h"
 #include "platform/AlertPresenter.h"
@@ -13,13 +16,26 @@ using namespace soundtest;
 
 namespace {
 
-// A recorder with fake devices on a window of "Root" with "A" (holding
-// "A1") and "B".
+class ListingEditor : public KPCaptureEditing
+{
+public:
+    void setShowSidebar(bool) override { }
+    void showWindow() override { }
+    void closeWindow() override { }
+    KPCaptureSourceItem::Ptr currentResource() override { return nullptr; }
+    bool shouldChangeResource() override { return true; }
+};
+
+// The recorder with fake devices, installed into a capture controller, on a
+// window of "Root" with "A" (holding "A1") and "B".
 class SoundNoteWindowTest : public windowtest::WindowTest
 {
 protected:
     QTemporaryDir folder;
     std::unique_ptr<KPSoundNoteController> sound;
+    std::unique_ptr<KPSoundNoteCapture> recording;
+    std::unique_ptr<KPDesktopCaptureController> capture;
+    FakeTranscriber *transcriber = nullptr;
     QList<platform::AlertRequest> alerts;
 
     void SetUp() override
@@ -34,40 +50,54 @@ protected:
         devices.recorder = std::make_unique<FakeRecorder>();
         devices.player = std::make_unique<FakePlayer>();
         devices.transcriber = std::make_unique<FakeTranscriber>();
+        transcriber = static_cast<FakeTranscriber *>(devices.transcriber.get());
         sound = std::make_unique<KPSoundNoteController>(std::move(devices));
+        recording = std::make_unique<KPSoundNoteCapture>(
+            [this]() -> KPSoundNoteController & { return *sound; });
+        capture = std::make_unique<KPDesktopCaptureController>();
+        capture->captureCoordinator()->setClientsProvider(
+            [this] { return QList<KPCaptureClientInterface *> { controller.get() }; });
+        KPSoundNoteRecording::install(recording.get());
+        KPCaptureEditing::setFactory(
+            [](KPDesktopCaptureController &) { return std::make_unique<ListingEditor>(); });
+        // As the sound layer installs it: the asking window is the target.
         KPSoundNoteOpening::setOpener([this](KPWindowController *window) {
-            KPSoundNoteCapture::shared().captureSound(window, *sound);
+            capture->setCurrentTarget(window);
+            capture->captureSound(window);
         });
     }
     void TearDown() override
     {
         KPSoundNoteOpening::setOpener({});
+        KPSoundNoteRecording::install(nullptr);
+        KPCaptureEditing::setFactory({});
+        capture.reset();
         sound.reset();
         platform::AlertPresenter::setScriptedResponder({});
         WindowTest::TearDown();
     }
 };
 
-TEST_F(SoundNoteWindowTest, TheRecorderIsNamedAfterTheDocument)
+TEST_F(SoundNoteWindowTest, TheWindowsCommandOpensTheRecorderForItsDocument)
 {
     select({ a.get() });
     EXPECT_TRUE(controller->validateAction(QStringLiteral("addSoundNote")));
     root->setTitle(QStringLiteral("Holiday/plans 2026"));
-    ASSERT_EQ(document.displayName(), QStringLiteral("Holiday/plans 2026"));
-    controller->addSoundNote(nullptr);
-    EXPECT_EQ(sound->delegate(), &KPSoundNoteCapture::shared());
-    EXPECT_TRUE(sound->window()->isVisible());
-    EXPECT_EQ(sound->targetName(), QStringLiteral("Holiday-pl - AudioNote.wav"))
-        << "ten characters, made one file-name component";
-
     document.setFileName(QDir(folder.path()).filePath(QStringLiteral("Plan.zmap")));
     controller->addSoundNote(nullptr);
+    EXPECT_EQ(sound->delegate(), recording.get());
+    EXPECT_TRUE(sound->window()->isVisible());
     EXPECT_EQ(sound->targetPath(), folder.path()) << "a saved document keeps its notes beside it";
     EXPECT_EQ(sound->targetName(), QStringLiteral("Plan - AudioNote.wav"));
     document.setFileName({});
+
+    KPSoundNoteOpening::setOpener({});
+    select({ b.get() });
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("addSoundNote")))
+        << "no recorder installed";
 }
 
-TEST_F(SoundNoteWindowTest, AFinishedRecordingIsAttachedToTheSelectedTopic)
+TEST_F(SoundNoteWindowTest, AFinishedRecordingIsAttachedAndItsTranscriptionCaptured)
 {
     document.setFileName(QDir(folder.path()).filePath(QStringLiteral("Plan.zmap")));
     select({ node() });
@@ -92,12 +122,15 @@ TEST_F(SoundNoteWindowTest, AFinishedRecordingIsAttachedToTheSelectedTopic)
     EXPECT_FALSE(sound->window()->isVisible());
     EXPECT_TRUE(a1->attachments().isEmpty());
 
-    // A recording whose file went away attaches nothing.
-    QFile::remove(sound->filepath());
-    KPSoundNoteCapture::shared().audioControllerDoneWithUserInfo(sound.get(),
-        QVariantMap {
-            { "path", sound->filepath() }, { "result", 1 }, { "name", QStringLiteral("x") } });
-    EXPECT_EQ(b->attachments().size(), 1);
+    // The transcription joins the capture editor's sources.
+    sound->toTextAction();
+    ASSERT_TRUE(transcriber->done);
+    transcriber->done({ QStringLiteral("buy milk"), {} });
+    EXPECT_TRUE(capture->isEditorActive());
+    ASSERT_EQ(capture->captureCoordinator()->sources().size(), 1);
+    EXPECT_EQ(
+        capture->captureCoordinator()->sources().first()->metadata().value(QStringLiteral("title")),
+        QStringLiteral("Text from audio note Plan - AudioNote.wav"));
     document.setFileName({});
 }
 
