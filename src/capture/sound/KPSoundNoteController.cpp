@@ -73,6 +73,7 @@ KPSoundNoteController::~KPSoundNoteController()
 {
     cancelTranscription();
     resetRecorder();
+    delete _progress.data();
     delete _window.data();
 }
 
@@ -485,14 +486,17 @@ void KPSoundNoteController::toTextAction(QObject *)
         return;
     _transcribing = true;
     const quint64 transcription = ++_transcription;
-    _progress = new QNProgressPanel;
-    _progress->setAttribute(Qt::WA_DeleteOnClose);
-    _progress->setWindowModality(Qt::ApplicationModal);
-    _progress->labelTextField()->setText(text("Transcribing..."));
-    _progress->progressIndicator()->setRange(0, 0);
-    connect(
-        _progress->cancelButton(), &QPushButton::clicked, this, [this] { cancelTranscription(); });
-    _progress->prepare();
+    if (!_progress) {
+        _progress = new QNProgressPanel;
+        _progress->setWindowModality(Qt::ApplicationModal);
+        _progress->labelTextField()->setText(text("Transcribing..."));
+        _progress->progressIndicator()->setRange(0, 0);
+        connect(_progress->cancelButton(), &QPushButton::clicked, this,
+            [this] { cancelTranscription(); });
+        // Escape closes the panel: that cancels too.
+        connect(_progress, &QDialog::rejected, this, [this] { cancelTranscription(); });
+        _progress->prepare();
+    }
     _progress->show();
     const QString name = _targetName;
     _devices.transcriber->transcribe(filepath(), _currentRecognizerLocal,
@@ -531,8 +535,7 @@ void KPSoundNoteController::cancelTranscription()
 void KPSoundNoteController::endProgress()
 {
     if (_progress)
-        _progress->close();
-    _progress = nullptr;
+        _progress->hide();
 }
 
 // Controls ------------------------------------------------------------------------------------
