@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -270,7 +271,18 @@ TEST_F(SoundNoteTest, TranscriptionsBecomeTextOrSayWhatWentWrong)
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.last().messageText, QStringLiteral("Nothing was recognised"));
 
+    // "Automatic" after a language takes the default model again.
+    const QList<QAction *> languages = sound->toTextPopup()->menu()->actions();
+    ASSERT_EQ(languages.size(), 2);
+    EXPECT_EQ(languages.at(1)->text(), QLocale(QStringLiteral("en-us")).nativeLanguageName());
+    EXPECT_TRUE(languages.at(1)->isChecked());
+    languages.at(0)->trigger();
+    EXPECT_EQ(sound->currentRecognizerLocal(), QString());
+    EXPECT_TRUE(languages.at(0)->isChecked());
+    EXPECT_FALSE(languages.at(1)->isChecked());
+
     sound->toTextAction();
+    EXPECT_EQ(transcriber->model, QString());
     transcriber->done({ std::nullopt, QStringLiteral("The recording could not be decoded.") });
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_EQ(alerts.last().messageText, QStringLiteral("Transcription failed"));
