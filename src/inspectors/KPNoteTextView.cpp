@@ -1,6 +1,6 @@
 #include "inspectors/KPNoteTextView.h"
 
-#include "inspectors/KPSpeechController.h"
+#include "app/KPSpeechController.h"
 
 #include "app/KPLocalPasteboard.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"

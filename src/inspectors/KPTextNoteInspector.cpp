@@ -2,7 +2,7 @@
 
 #include "inspectors/KPNoteEditorPanels.h"
 #include "inspectors/KPNoteTextView.h"
-#include "inspectors/KPSpeechController.h"
+#include "app/KPSpeechController.h"
 
 #include "bibliography/KPBibliographyHost.h"
 #include "bibliography/KPCitationLinks.h"

@@ -2,7 +2,7 @@
 
 #include "inspectors/KPNoteEditorPanels.h"
 #include "inspectors/KPNoteTextView.h"
-#include "inspectors/KPSpeechController.h"
+#include "app/KPSpeechController.h"
 
 #include "foundation/QNAlertPanel.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "package/KPDocument.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 
-class KPDocument;
 
 namespace platform {
 struct Error;

@@ -1,4 +1,5 @@
 #include "window/KPAttachToolsController.h"
+#include "window/KPSoundNoteOpening.h"
 
 #include "app/KPActionRouter.h"
 #include "window/KPWindowController.h"
@@ -77,8 +78,10 @@ void KPAttachToolsController::validateButtons()
 {
     KPWindowController *controller = documentWindowController();
     for (const Tool &tool : tools) {
+        // The recorder lives in a layer above the window, installed at start-up.
+        const bool installed = qstrcmp(tool.command, "addSoundNote") != 0 || KPSoundNoteOpening::isInstalled();
         buttonForAction(tool.action)
-            ->setEnabled(KPActionRouter::respondsToAction(controller, tool.command));
+            ->setEnabled(installed && KPActionRouter::respondsToAction(controller, tool.command));
     }
 }
 

@@ -305,6 +305,11 @@ public:
     Q_INVOKABLE void showAttachTools(QObject *sender);
     // The capture palette under the toolbar's Capture item.
     Q_INVOKABLE void showCaptureTools(QObject *sender);
+    // The sound-note recorder for this window, and reading the selection
+    // aloud: a second press stops it (KPWindowControllerSpeech.cpp).
+    Q_INVOKABLE void addSoundNote(QObject *sender);
+    Q_INVOKABLE void startSpeaking(QObject *sender);
+    Q_INVOKABLE void stopSpeaking(QObject *sender);
     // The counts of the document and the selection, in a popover over the
     // document view; the footer bar shown or hidden (KPWindowControllerPanels.cpp).
     Q_INVOKABLE void showStatistic(QObject *sender);

@@ -4,6 +4,8 @@
 // selection's (gathered again when the selection or the document changed)
 // and the document's (gathered again after a change notice or an undo step).
 #include "window/KPWindowController.h"
+#include "app/KPSpeechController.h"
+#include "window/KPSoundNoteOpening.h"
 
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
@@ -131,6 +133,8 @@ void KPWindowController::refreshWindowFacts() const
     s.layout = _documentLayout;
     s.hasDocument = _document != nullptr;
     s.presentation = isPresentationMode();
+    s.speaking = KPSpeechController::shared().isSpeaking();
+    s.soundNoteRecorder = KPSoundNoteOpening::isInstalled();
     if (!s.responds) {
         const QPointer<const KPWindowController> self(this);
         s.responds = [self](const QString &action) {
@@ -252,7 +256,7 @@ void KPWindowController::refreshSelectionFacts(const KPSelection::Ptr &selected)
     s.hasBranches = !branches.isEmpty();
     s.branchCount = branches.size();
     s.firstBranchHasSubbranches = !branches.isEmpty() && !branches.first()->branches().isEmpty();
-    s.hasSpeechNodes = !selected->speechNodes().isEmpty();
+    s.hasSpeechNodes = !selected->speechNodes().isEmpty() && KPSpeechController::shared().isAvailable();
     s.hasConnections = !selected->allBranchConnections().isEmpty();
     const QList<KPNode *> floating
         = selected->allFloatingPictures() + selected->allFloatingComments();

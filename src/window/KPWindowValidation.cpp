@@ -369,9 +369,10 @@ namespace {
             };
             // Editing and clipboard.
             add({ "copy", "copyStyles", "cut", "deleteSelection" }, copying);
-            add({ "clearAllStyles", "loadCustomStyle", "saveAsTemplate", "addSoundNote",
-                    "addRootBranch" },
-                editing);
+            add({ "clearAllStyles", "loadCustomStyle", "saveAsTemplate", "addRootBranch" }, editing);
+            add({ "addSoundNote" }, [](const Item &item, const State &s) {
+                return s.soundNoteRecorder ? editing(item, s) : when(false);
+            });
             add({ "attachFile", "attachHyperlink", "attachTextFile", "attachPictureFile",
                     "attachSoundFile", "attachVideoFile", "attachFlashFile", "showAttachTools" },
                 [](const Item &, const State &s) { return when(editable(s) && s.hasBranches); });

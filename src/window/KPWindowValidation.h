@@ -87,6 +87,7 @@ struct State
     bool suggestionsActive = false;
     bool connectionToolActive = false;
     bool speaking = false;
+    bool soundNoteRecorder = false;
     bool continuousSpellChecking = false;
     bool keyWindowIsSheet = false;
     // The online account's offers; this program has no account.

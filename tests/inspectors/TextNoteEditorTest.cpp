@@ -5,7 +5,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPNoteEditorPanels.h"
 #include "inspectors/KPNoteTextView.h"
-#include "inspectors/KPSpeechController.h"
+#include "app/KPSpeechController.h"
 #include "inspectors/KPTextNoteInspector.h"
 
 #include "app/KPActionRouter.h"

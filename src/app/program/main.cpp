@@ -13,6 +13,7 @@
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "capture/sound/KPSoundSetup.h"
 #include "media/KPMediaSetup.h"
 #include "window/KPWindowSetup.h"
 #include "webhost/ZTWebProfile.h"
@@ -136,6 +137,7 @@ int main(int argc, char **argv)
     KPSuggestionCompletion::install();
     KPSuggestionEditor::install();
     KPCaptureEditor::installFactory();
+    KPSoundSetup::install();
 
     KPInstanceChannel channel;
     if (!rendering) {
