@@ -180,6 +180,11 @@ KPHTMLExportViewController::~KPHTMLExportViewController()
     _htmlTemplateOptions.setCustomizedOptions(nullptr);
 }
 
+KPEHTPlacementView *KPHTMLExportViewController::placementView() const
+{
+    return _placementView;
+}
+
 QVariantMap &KPHTMLExportViewController::exportOptions()
 {
     static QVariantMap none;

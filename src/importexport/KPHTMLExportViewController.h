@@ -53,7 +53,7 @@ public:
 
     QWidget *exportView() const { return _exportView; }
     KPHTMLTemplateOptions &htmlTemplateOptions() { return _htmlTemplateOptions; }
-    KPEHTPlacementView *placementView() const { return _placementView; }
+    KPEHTPlacementView *placementView() const;
     KPHTMLTemplateCatalog &templateCategories() { return _catalog; }
     QVariantMap &exportOptions();
 

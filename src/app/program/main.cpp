@@ -11,6 +11,7 @@
 #include "capture/KPCaptureSetup.h"
 #include "capture/editor/KPCaptureEditor.h"
 #include "gantt/KPGanttSetup.h"
+#include "importexport/KPHTMLExportViewController.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "capture/sound/KPSoundSetup.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QWidget>
 #include <cstdio>
 
@@ -49,6 +51,30 @@ int renderIntoImage(KPAppController &controller, const QString &path)
     QCoreApplication::exec();
     return status;
 }
+
+} // namespace
+
+namespace {
+
+// The HTML pane's preview in a browser engine: the site's pages with their
+// styles and scripts as a visitor's browser shows them.
+class WebPagePreview : public KPHTMLPreviewView
+{
+public:
+    explicit WebPagePreview(QWidget *parent)
+        : _view(new QWebEngineView(parent))
+    {
+    }
+    QWidget *widget() override { return _view; }
+    void load(const QUrl &url) override
+    {
+        _view->stop();
+        _view->load(url);
+    }
+
+private:
+    QWebEngineView *_view;
+};
 
 } // namespace
 
@@ -131,6 +157,8 @@ int main(int argc, char **argv)
     KPGanttSetup::install();
     KPMediaSetup::install();
     KPImportExportSetup::install();
+    KPHTMLExportViewController::setPreviewFactory(
+        [](QWidget *parent) { return std::make_unique<WebPagePreview>(parent); });
     KPBibliographyWindowsSetup::install();
     KPCaptureSetup::install();
     KPOnlineSetup online(&keychain);
