@@ -1,5 +1,6 @@
 #include "importexport/KPHTMLExportViewController.h"
 
+#include "app/KPAdditionalFoldersController.h"
 #include "foundation/text/QNFontAttributes.h"
 #include "html/render/KPHTMLExport.h"
 #include "html/render/KPSiteFolder.h"
@@ -257,6 +258,16 @@ void KPHTMLExportViewController::buildView()
     placement->addWidget(placementRight);
     placement->setStretchFactor(1, 3);
     _mainTabView->addTab(placement, tr("Placement"));
+    // The document's additional folders, which the run copies beside the site.
+    if (KPDocumentNode *document = _windowController ? _windowController->documentNode() : nullptr) {
+        auto *folders = new KPAdditionalFoldersController(*document);
+        folders->setWindowFlags(Qt::Widget);
+        folders->doneButton()->hide();
+        folders->updateAccess();
+        folders->reloadTable();
+        _additionalFoldersController = folders;
+        _mainTabView->addTab(folders, tr("Additional Folders"));
+    }
     layout->addWidget(_mainTabView, 2);
 
     auto *buttons = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class KPAdditionalFoldersController;
 class KPBranchNode;
 class KPDocumentNode;
 class KPEHTPlacementView;
@@ -111,6 +112,7 @@ private:
     QPointer<QStackedWidget> _previewOptions;
     QPointer<QTreeWidget> _placementOutlineView;
     QPointer<KPEHTPlacementView> _placementView;
+    QPointer<KPAdditionalFoldersController> _additionalFoldersController;
     std::unique_ptr<KPHTMLPreviewView> _webPreview;
     std::unique_ptr<KPHTMLPreviewView> _placementWebView;
 };

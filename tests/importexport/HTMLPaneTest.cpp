@@ -1,3 +1,4 @@
+#include "app/KPAdditionalFoldersController.h"
 #include "html/ui/KPHTMLTemplateCatalog.h"
 #include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPEHTPlacementView.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -126,6 +128,10 @@ TEST_F(HTMLPaneTest, ThePreviewWaitsWhileTheOptionsShow)
 {
     KPHTMLExportViewController pane(controller.get());
     pane.exportView()->show();
+    // The document's additional folders are edited in the pane, without the sheet's Done.
+    const auto *folders = pane.exportView()->findChild<KPAdditionalFoldersController *>();
+    ASSERT_TRUE(folders);
+    EXPECT_FALSE(folders->doneButton()->isVisibleTo(pane.exportView()));
     const int before = pane.previewRenderCount();
     EXPECT_GT(before, 0);
     pane.showTab(KPHTMLExportViewController::OptionsTab);
