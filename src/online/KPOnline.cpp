@@ -1,5 +1,7 @@
 #include "online/KPOnline.h"
 
+#include "app/KPOnlineDrive.h"
+
 #include "app/KPPreferences.h"
 #include "foundation/KPErrors.h"
 #include "online/KPOnlineSettings.h"
@@ -526,6 +528,66 @@ std::optional<KPOnlineAccountRecord> KPOnline::info() const
 
 // The page addresses with single-use tokens are the drive's; until they
 // are offered, none can be made.
-bool KPOnline::makeAccountProfileURL(URLCompletion) { return false; }
-bool KPOnline::makeZentalyOnlineURL(URLCompletion) { return false; }
-bool KPOnline::makeZentalyDriveURL(URLCompletion) { return false; }
+bool KPOnline::makePageURL(const QString &root, const QUrl &address, const QString &parameter,
+    URLCompletion completion)
+{
+    if (!hasLoggedIn() || root.isEmpty() || !address.isValid())
+        return false;
+    KPOnlineDrive::makeSingleuseTokenURL(
+        [this](std::function<void(const QString &, const QString &)> answer) {
+            requestSingleuseTokenWithCompletionHandler(
+                [answer](const QString &token, const platform::Error &error) {
+                    answer(token, error.isNull() ? QString() : error.localizedDescription);
+                });
+        },
+        address, parameter, std::move(completion));
+    return true;
+}
+
+bool KPOnline::makeAccountProfileURL(URLCompletion completion)
+{
+    return makePageURL(_info.serverBaseUrl, KPOnlineDrive::pageAddress(_info.serverBaseUrl, QStringLiteral("/Profile")),
+        QStringLiteral("singleusetoken"), std::move(completion));
+}
+
+bool KPOnline::makeZentalyOnlineURL(URLCompletion completion)
+{
+    return makePageURL(_info.zentalyOnlineUrl, KPOnlineDrive::pageAddress(_info.zentalyOnlineUrl, QStringLiteral("/")),
+        QStringLiteral("token"), std::move(completion));
+}
+
+bool KPOnline::makeZentalyDriveURL(URLCompletion completion)
+{
+    return makePageURL(_info.serverFilesAccessUrl,
+        KPOnlineDrive::pageAddress(_info.serverFilesAccessUrl, QStringLiteral("/")), QStringLiteral("singleusetoken"),
+        std::move(completion));
+}
+
+bool KPOnline::isZentalyDriveAvailable() const
+{
+    return hasLoggedIn() && !_info.serverFilesAccessUrl.isEmpty();
+}
+
+bool KPOnline::makeManageFilesURL(URLCompletion completion)
+{
+    return makePageURL(_info.zentalyOnlineUrl,
+        KPOnlineDrive::pageAddress(_info.zentalyOnlineUrl, QStringLiteral("/Desktop/ManageFiles")),
+        QStringLiteral("singleusetoken"), std::move(completion));
+}
+
+bool KPOnline::makeOpenOnlineFileURL(const QString &fileId, URLCompletion completion)
+{
+    return makePageURL(_info.zentalyOnlineUrl, KPOnlineDrive::openOnlineFileAddress(_info.zentalyOnlineUrl, fileId),
+        QStringLiteral("token"), std::move(completion));
+}
+
+bool KPOnline::downloadOnlineFile(const QString &fileId, FileCompletion completion)
+{
+    if (!isZentalyDriveAvailable())
+        return false;
+    KPOnlineDrive::download(network(), KPOnlineDrive::downloadAddress(_info.serverFilesAccessUrl, fileId),
+        authorizationBearer(), fileId, [completion](const KPOnlineDrive::Download &file) {
+            completion(file.fileName, file.data, file.error);
+        });
+    return true;
+}

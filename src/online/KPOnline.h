@@ -119,6 +119,10 @@ public:
     bool makeZentalyOnlineURL(URLCompletion completion) override;
     bool makeZentalyDriveURL(URLCompletion completion) override;
     void presentError(const QString &error) override;
+    bool isZentalyDriveAvailable() const override;
+    bool makeManageFilesURL(URLCompletion completion) override;
+    bool makeOpenOnlineFileURL(const QString &fileId, URLCompletion completion) override;
+    bool downloadOnlineFile(const QString &fileId, FileCompletion completion) override;
 
     // KPApplicationDevModeObserver
     void notifiedOfApplicationDevModeChange() override;
@@ -132,6 +136,9 @@ private:
     void defineBaseURL();
     void restoreRecord();
     QNetworkAccessManager *network();
+    // A page of the account with a fresh single-use token; false when not
+    // signed in or the root is missing.
+    bool makePageURL(const QString &root, const QUrl &address, const QString &parameter, URLCompletion completion);
     void runTask(const QString &name, QNetworkRequest request, const QByteArray &method, const QByteArray &body,
         ReplyCompletion completion);
     void postOAuth(const QString &name, const QByteArray &form, bool withBearer, ReplyCompletion completion);

@@ -55,6 +55,10 @@ protected:
 
     StubServer::Reply answer(const StubServer::Request &request)
     {
+        if (request.path.startsWith("/oauth") && request.body.contains("grant_type=singleuse_token"))
+            return { 200, R"({"singleuse_token":"ONE+TIME"})" };
+        if (request.path == "/api/file/get?id=F1")
+            return { 200, "MAP BYTES", "application/octet-stream" };
         if (request.path.startsWith("/oauth")) {
             ++tokens;
             QJsonObject reply;
@@ -283,6 +287,64 @@ TEST_F(AccountServerTest, WithNoServerSetNothingIsSentAndAServerChangeLogsOut)
     ASSERT_TRUE(StubServer::waitFor([&] { return refreshed; }));
     EXPECT_TRUE(error.localizedFailureReason.contains("not configured"));
     EXPECT_EQ(stub.requests.size(), sent);
+}
+
+} // namespace
+
+namespace {
+
+// The account's pages open with a fresh single-use token as one query item
+// and the drive's files come only with status 200; without the roots
+// nothing is offered.
+TEST_F(AccountServerTest, AccountPagesCarryASingleUseTokenAndDriveFilesNeedStatus200)
+{
+    int opened = 0;
+    auto online = connection(&opened);
+    EXPECT_FALSE(online->makeManageFilesURL([](const QUrl &, const QString &) {}));
+    userInfo.body = QStringLiteral(R"({"CustomerId":"C1","UserId":"U1","UserName":"Ann",
+        "ZentalyOnlineUrl":"%1/online/","SharedWorkspaceUrl":"%1/files"})")
+                        .arg(stub.root())
+                        .toUtf8();
+    ASSERT_TRUE(signIn(*online).isNull());
+    EXPECT_TRUE(online->isZentalyDriveAvailable());
+
+    QUrl page;
+    ASSERT_TRUE(online->makeManageFilesURL([&](const QUrl &address, const QString &) { page = address; }));
+    ASSERT_TRUE(StubServer::waitFor([&] { return page.isValid(); }));
+    EXPECT_EQ(page.path(), QStringLiteral("/Desktop/ManageFiles"));
+    EXPECT_EQ(QUrlQuery(page).queryItemValue(QStringLiteral("singleusetoken"), QUrl::FullyDecoded),
+              QStringLiteral("ONE+TIME"));
+    QUrl map;
+    ASSERT_TRUE(online->makeOpenOnlineFileURL(QStringLiteral("a/b"), [&](const QUrl &address, const QString &) { map = address; }));
+    ASSERT_TRUE(StubServer::waitFor([&] { return map.isValid(); }));
+    EXPECT_EQ(map.path(QUrl::FullyEncoded), QStringLiteral("/map/a%2Fb"));
+    EXPECT_TRUE(QUrlQuery(map).hasQueryItem(QStringLiteral("token")));
+
+    struct Got
+    {
+        bool done = false;
+        QString name;
+        QByteArray data;
+        QString error;
+    };
+    const auto fetch = [&](const QString &id) {
+        auto got = std::make_shared<Got>();
+        EXPECT_TRUE(online->downloadOnlineFile(id, [got](const QString &name, const QByteArray &data, const QString &error) {
+            got->name = name;
+            got->data = data;
+            got->error = error;
+            got->done = true;
+        }));
+        EXPECT_TRUE(StubServer::waitFor([&] { return got->done; }));
+        return got;
+    };
+    const auto file = fetch(QStringLiteral("F1"));
+    EXPECT_EQ(file->data, "MAP BYTES");
+    EXPECT_EQ(file->name, QStringLiteral("F1"));
+    EXPECT_TRUE(file->error.isEmpty());
+    const auto gone = fetch(QStringLiteral("GONE"));
+    EXPECT_TRUE(gone->data.isEmpty());
+    EXPECT_FALSE(gone->error.isEmpty());
 }
 
 } // namespace
