@@ -1,5 +1,6 @@
 #include "online/KPOnlineSetup.h"
 
+#include "online/KPDrivePage.h"
 #include "online/KPOnline.h"
 #include "online/KPOnlineLogin.h"
 #include "online/ZTAResearchItem.h"
@@ -13,6 +14,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
 {
     _online->setLoginPanelFactory([](KPOnline *online) { return std::make_unique<KPOnlineLogin>(online); });
     KPOnline::install(_online.get());
+    KPSourceControllerShared::setPageFactory(&KPDrivePage::make);
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
         auto item = ZTAResearchItem::itemWithMimeData(mime);
@@ -26,6 +28,7 @@ KPOnlineSetup::~KPOnlineSetup()
 {
     KPDropTool::setResearchReader({});
     KPTaskSyncSupport::install(nullptr);
+    KPSourceControllerShared::setPageFactory({});
     KPOnline::install(nullptr);
 }
 
