@@ -169,8 +169,11 @@ bool KPToolManager::eventFilter(QObject *watched, QEvent *event)
 {
     // Widgets only: a press reaches the native window first, and the tool
     // must see it once, addressed to its widget.
-    if (!_filtersEvents || !_currentTool || !watched->isWidgetType()
-        || !toolmanager::isInputEvent(event))
+    // The event's type is checked before the object is touched: the
+    // application's filter also sees the web engine's own objects, built
+    // without type information.
+    if (!_filtersEvents || !_currentTool || !toolmanager::isInputEvent(event)
+        || !watched->isWidgetType())
         return false;
     return sendEvent(watched, event);
 }

@@ -56,6 +56,12 @@ KPHtmlLayoutView::KPHtmlLayoutView(QWidget *parent)
 KPHtmlLayoutView::~KPHtmlLayoutView()
 {
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
+    // The zoom control may have no parent: a later deletion would never come
+    // when no event loop runs after the view (at exit).
+    if (_zoomViewController) {
+        _zoomViewController->setDelegate(nullptr);
+        delete _zoomViewController;
+    }
     detachFromController();
 }
 

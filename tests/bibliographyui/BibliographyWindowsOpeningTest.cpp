@@ -189,7 +189,8 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     const QString link = KPCitations::citationURLForSourceUIDCitationUIDInfo(
         book->sourceId(), added.first()->uniqueId(), {});
     bool linked = false;
-    for (const auto &run : note->text().value_or(platform::AttributedString()).runs()) {
+    const platform::AttributedString noteText = note->text().value_or(platform::AttributedString());
+    for (const auto &run : noteText.runs()) {
         QString citation;
         linked |= KPCitations::getSourceUIDCitationUIDInfo(
                       run.attributes.value(platform::AttributedString::Link), nullptr, &citation,
