@@ -179,6 +179,9 @@ KPHTMLExportViewController::~KPHTMLExportViewController()
 {
     _htmlTemplateOptions.setDelegate(nullptr);
     _htmlTemplateOptions.setCustomizedOptions(nullptr);
+    // The sheet that shows the view owns it; one never shown is ours.
+    if (_exportView && !_exportView->parent())
+        delete _exportView;
 }
 
 KPEHTPlacementView *KPHTMLExportViewController::placementView() const
