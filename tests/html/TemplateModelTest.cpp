@@ -329,3 +329,25 @@ TEST_F(TemplateModelTest, LevelListLevelsFitTheEntriesRead)
 }
 
 } // namespace
+
+namespace {
+
+// Font sizes from a template are numbers of any size: ones no font has
+// (found by fuzzing: 1.8e10) read as no size instead of overflowing.
+TEST(TemplateFont, SizesBeyondAnyFontReadAsNone)
+{
+    const struct
+    {
+        const char *size;
+        int read;
+    } cases[] = { { "12", 12 }, { "10.5", 10 }, { "1.8e10", 0 }, { "-3", 0 }, { "nan", 0 }, { "inf", 0 } };
+    for (const auto &c : cases) {
+        auto element = platform::XMLElement::create(QStringLiteral("CTextDef"));
+        element->setAttribute(QStringLiteral("m_iFontSize"), QString::fromLatin1(c.size));
+        EXPECT_EQ(KPTemplateFont::read(*element, QStringLiteral("m_iFontWeight"), QStringLiteral("m_bItalic")).pointSize,
+                  c.read)
+            << c.size;
+    }
+}
+
+} // namespace

@@ -29,7 +29,9 @@ KPTemplateFont KPTemplateFont::read(const platform::XMLElement &element, const Q
 {
     KPTemplateFont font;
     font.family = stringValueForAttribute(element, QStringLiteral("m_fontFace"), QString());
-    font.pointSize = int(doubleValueForAttribute(element, QStringLiteral("m_iFontSize"), 0));
+    // A size beyond any font's (or not a number) would not fit an int.
+    const double size = doubleValueForAttribute(element, QStringLiteral("m_iFontSize"), 0);
+    font.pointSize = size > 0 && size < 10000 ? int(size) : 0;
     font.weight = weightFromWindows(intValueForAttribute(element, weightName, 0));
     font.italic = boolValueForAttribute(element, italicName, false);
     return font;
