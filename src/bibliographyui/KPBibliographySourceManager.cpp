@@ -1,13 +1,13 @@
 #include "bibliographyui/KPBibliographySourceManager.h"
 
 #include "bibliography/KPBibliographyEngine.h"
+#include "bibliography/KPBibliographyReferencing.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
 #include "bibliographyui/KPBibliographyFiles.h"
-#include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "bibliographyui/KPBibliographyOnlineReferencing.h"
 #include "bibliographyui/KPBibliographyReferencingPage.h"
-#include "bibliography/KPBibliographyReferencing.h"
+#include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "bibliographyui/KPCitationOwnersController.h"
 #include "foundation/graphics/NSImageEx.h"
 #include "foundation/text/NSStringUUID.h"
@@ -457,7 +457,7 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
         }
         // Pressing the button again closes the page.
         connect(action, &QAction::triggered, this, [this, name = title] {
-            if (_referencingPane && _referencingPane->isVisible() && _referencingSource == name)
+            if (_referencingPane && !_referencingPane->isHidden() && _referencingSource == name)
                 closeReferencing();
             else
                 showReferencing(name);
@@ -465,17 +465,20 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
         connect(KPBibliographyOnlineReferencing::initWithSource(title),
             &KPBibliographyOnlineReferencing::referencingComplete, this,
             [this, name = title](const QVariant &result, bool hasResult) {
-                KPBibliographyOnlineReferencing *referencing = KPBibliographyOnlineReferencing::initWithSource(name);
+                KPBibliographyOnlineReferencing *referencing
+                    = KPBibliographyOnlineReferencing::initWithSource(name);
                 // Only the window whose pane holds the page takes its answer.
                 if (!_referencingPane || !referencing->page()
                     || referencing->page()->parentWidget() != _referencingPane)
                     return;
                 if (hasResult && result.typeId() == QMetaType::QVariantList) {
                     for (const QVariant &element : result.toList()) {
-                        if (auto source = KPBibliographyReferencing::sourceNodeFromAttributes(element.toMap()))
+                        if (auto source
+                            = KPBibliographyReferencing::sourceNodeFromAttributes(element.toMap()))
                             addSource(source);
                         else
-                            qWarning("%s ### CANNOT CREATE KPBibliographySourceNode ### (a reference of no known type)",
+                            qWarning("%s ### CANNOT CREATE KPBibliographySourceNode ### (a "
+                                     "reference of no known type)",
                                 Q_FUNC_INFO);
                     }
                 }
@@ -701,9 +704,10 @@ QWidget *KPBibliographySourceManager::showReferencing(const QString &sourceName)
     const QUrl home = KPBibliographyReferencingPage::homeURL(sourceName);
     if (home.isEmpty())
         return nullptr;
-    KPBibliographyOnlineReferencing *referencing = KPBibliographyOnlineReferencing::initWithSource(sourceName);
+    KPBibliographyOnlineReferencing *referencing
+        = KPBibliographyOnlineReferencing::initWithSource(sourceName);
     referencing->setHomeURL(home);
-    if (_referencingPane->isVisible() && _referencingSource != sourceName)
+    if (!_referencingPane->isHidden() && _referencingSource != sourceName)
         closeReferencing();
     QWidget *page = referencing->placeInView(_referencingPane);
     if (!page)
@@ -717,7 +721,8 @@ QWidget *KPBibliographySourceManager::showReferencing(const QString &sourceName)
 void KPBibliographySourceManager::closeReferencing()
 {
     if (!_referencingSource.isEmpty())
-        KPBibliographyOnlineReferencing::initWithSource(_referencingSource)->removeFromView(_referencingPane);
+        KPBibliographyOnlineReferencing::initWithSource(_referencingSource)
+            ->removeFromView(_referencingPane);
     _referencingSource.clear();
     _referencingPane->hide();
     _splitView->show();

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 using namespace KPBibliographyReferencing;
@@ -171,4 +172,57 @@ TEST(BibliographyReferencingTest, AStandInPageAddsSourcesOnlyToTheDocumentShowin
     defaults.removeObject(key);
     first->destroy();
     second->destroy();
+}
+
+TEST(BibliographyReferencingTest, OnlyTheHomeOriginsMainFrameIsHeardAndCancelAddsNothing)
+{
+    KPBibliographySetup::install();
+    KPBibliographyReferencingPage::install();
+    auto &defaults = platform::UserDefaults::standard();
+    const QString key = sourceSettingKey("Mendeley");
+    StandInServer server(R"(<html><body><script>
+      function post(body) { window.webkit.messageHandlers.ZTOWebHandler.postMessage(body); }
+      var ready = true;
+    </script></body></html>)");
+    ASSERT_TRUE(server.isListening());
+    const QUrl home(QStringLiteral("http://127.0.0.1:%1/Mendeley").arg(server.serverPort()));
+    defaults.setString(key, home.toString());
+    KPApplication::setDevMode(true);
+    auto document = std::make_shared<KPDocumentNode>();
+    {
+        KPBibliographySourceManager window(document.get());
+        ASSERT_TRUE(window.showReferencing("Mendeley"));
+        auto *view = window.referencingPane()->findChild<QWebEngineView *>();
+        ASSERT_TRUE(view);
+        const auto evaluate = [view](const QString &script) {
+            bool done = false;
+            QVariant result;
+            view->page()->runJavaScript(script, [&](const QVariant &value) {
+                result = value;
+                done = true;
+            });
+            waitFor([&] { return done; }, 5000);
+            return result;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            return view->url() == home && evaluate("typeof ready").toString() == "boolean";
+        }));
+        const QString references = R"(post([{"type":"book","title":"B"}]))";
+        // The same page seen from another origin than the home address's.
+        auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Mendeley");
+        referencing->setHomeURL(
+            QUrl(QStringLiteral("http://localhost:%1/Mendeley").arg(server.serverPort())));
+        evaluate(references);
+        waitFor([] { return false; }, 500);
+        EXPECT_TRUE(document->bibliographySources().isEmpty());
+        EXPECT_FALSE(window.referencingPane()->isHidden());
+        referencing->setHomeURL(home);
+        evaluate(R"(post("CANCEL"))");
+        EXPECT_TRUE(waitFor([&] { return window.referencingPane()->isHidden(); }));
+        EXPECT_TRUE(document->bibliographySources().isEmpty());
+    }
+    QCoreApplication::processEvents();
+    KPApplication::setDevMode(false);
+    defaults.removeObject(key);
+    document->destroy();
 }
