@@ -1,9 +1,12 @@
 #include "bibliographyui/KPBibliographySourceManager.h"
 
 #include "bibliography/KPBibliographyEngine.h"
+#include "bibliography/KPBibliographyReferencing.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
 #include "bibliographyui/KPBibliographyFiles.h"
+#include "bibliographyui/KPBibliographyOnlineReferencing.h"
+#include "bibliographyui/KPBibliographyReferencingPage.h"
 #include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "bibliographyui/KPCitationOwnersController.h"
 #include "foundation/graphics/NSImageEx.h"
@@ -429,8 +432,8 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
     QAction *manual = addAction(QStringLiteral("BB_Manual"), QStringLiteral("New Source"));
     connect(manual, &QAction::triggered, this, &KPBibliographySourceManager::showNewSourceMenu);
     toolbar->addSeparator();
-    // The online search needs the service's address, and the reference
-    // managers' pages a web view this build does not have.
+    // The online search and the reference managers' pages need the
+    // service's addresses; none is built in.
     const bool searchable = !platform::UserDefaults::standard()
                                  .string(KPBibliographyEngine::hostPatternKey)
                                  .isEmpty();
@@ -445,9 +448,42 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
              { QStringLiteral("BB_Mendeley"), QStringLiteral("Mendeley") },
              { QStringLiteral("BB_Zotero"), QStringLiteral("Zotero") } }) {
         QAction *action = addAction(identifier, title);
-        action->setEnabled(false);
-        action->setToolTip(platform::Bundle::main().localizedString(
-            QStringLiteral("No reference manager's page address is set.")));
+        const bool configured = !KPBibliographyReferencingPage::homeURL(title).isEmpty();
+        action->setEnabled(configured);
+        if (!configured) {
+            action->setToolTip(platform::Bundle::main().localizedString(
+                QStringLiteral("No reference manager's page address is set.")));
+            continue;
+        }
+        // Pressing the button again closes the page.
+        connect(action, &QAction::triggered, this, [this, name = title] {
+            if (_referencingPane && !_referencingPane->isHidden() && _referencingSource == name)
+                closeReferencing();
+            else
+                showReferencing(name);
+        });
+        connect(KPBibliographyOnlineReferencing::initWithSource(title),
+            &KPBibliographyOnlineReferencing::referencingComplete, this,
+            [this, name = title](const QVariant &result, bool hasResult) {
+                KPBibliographyOnlineReferencing *referencing
+                    = KPBibliographyOnlineReferencing::initWithSource(name);
+                // Only the window whose pane holds the page takes its answer.
+                if (!_referencingPane || !referencing->page()
+                    || referencing->page()->parentWidget() != _referencingPane)
+                    return;
+                if (hasResult && result.typeId() == QMetaType::QVariantList) {
+                    for (const QVariant &element : result.toList()) {
+                        if (auto source
+                            = KPBibliographyReferencing::sourceNodeFromAttributes(element.toMap()))
+                            addSource(source);
+                        else
+                            qWarning("%s ### CANNOT CREATE KPBibliographySourceNode ### (a "
+                                     "reference of no known type)",
+                                Q_FUNC_INFO);
+                    }
+                }
+                closeReferencing();
+            });
     }
     auto *spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -501,6 +537,11 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolbar);
     layout->addWidget(_splitView);
+    _referencingPane = new QWidget(this);
+    _referencingPane->setObjectName(QStringLiteral("referencingPane"));
+    _referencingPane->setAutoFillBackground(true);
+    _referencingPane->hide();
+    layout->addWidget(_referencingPane);
 
     reloadNow();
 }
@@ -656,6 +697,35 @@ KPCitationOwnersController *KPBibliographySourceManager::showCitations(
     popover->move(at);
     popover->show();
     return popover;
+}
+
+QWidget *KPBibliographySourceManager::showReferencing(const QString &sourceName)
+{
+    const QUrl home = KPBibliographyReferencingPage::homeURL(sourceName);
+    if (home.isEmpty())
+        return nullptr;
+    KPBibliographyOnlineReferencing *referencing
+        = KPBibliographyOnlineReferencing::initWithSource(sourceName);
+    referencing->setHomeURL(home);
+    if (!_referencingPane->isHidden() && _referencingSource != sourceName)
+        closeReferencing();
+    QWidget *page = referencing->placeInView(_referencingPane);
+    if (!page)
+        return nullptr;
+    _referencingSource = sourceName;
+    _splitView->hide();
+    _referencingPane->show();
+    return page;
+}
+
+void KPBibliographySourceManager::closeReferencing()
+{
+    if (!_referencingSource.isEmpty())
+        KPBibliographyOnlineReferencing::initWithSource(_referencingSource)
+            ->removeFromView(_referencingPane);
+    _referencingSource.clear();
+    _referencingPane->hide();
+    _splitView->show();
 }
 
 KPBibliographySourceWorldCat *KPBibliographySourceManager::showSearch()

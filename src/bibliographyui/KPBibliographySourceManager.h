@@ -147,6 +147,12 @@ public:
     KPCitationOwnersController *showCitations(const QString &sourceId, const QRect &anchor = {});
     // The online search pane, made on first use.
     KPBibliographySourceWorldCat *showSearch();
+    // The page of a reference manager ("Zotero", "Mendeley") over the lists;
+    // the references it hands back become sources of this document and the
+    // page closes. Null when no page address is set.
+    QWidget *showReferencing(const QString &sourceName);
+    void closeReferencing();
+    QWidget *referencingPane() const { return _referencingPane; }
 
 public Q_SLOTS:
     // Removes the selected source with its citations.
@@ -176,4 +182,6 @@ private:
     QHash<QString, QAction *> _actions;
     int _currentSourceIndex = -1;
     KPBibliographySourceWorldCat *_search = nullptr;
+    QWidget *_referencingPane = nullptr;
+    QString _referencingSource;
 };

@@ -1,5 +1,6 @@
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 
+#include "bibliographyui/KPBibliographyReferencingPage.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPCitationsManager.h"
 #include "model/KPDocumentNode.h"
@@ -77,6 +78,7 @@ namespace KPBibliographyWindowsSetup {
 void install()
 {
     using bibliographywindowsdetail::dialogOf;
+    KPBibliographyReferencingPage::install();
     KPBibliographyOpening::install(
         [](KPWindowController *controller) {
             if (auto *sources = dialogOf<KPBibliographySourceManager>(controller))

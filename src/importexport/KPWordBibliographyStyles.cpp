@@ -1,6 +1,6 @@
 #include "importexport/KPWordBibliographyStyles.h"
 
-#include "importexport/KPBibliographyOnlineReferencing.h"
+#include "bibliographyui/KPBibliographyOnlineReferencing.h"
 
 #include "importexport/KPExportFiles.h"
 #include "platform/Bundle.h"

@@ -1,5 +1,5 @@
 #include "importexport/KPWordBibliographyStyles.h"
-#include "importexport/KPBibliographyOnlineReferencing.h"
+#include "bibliographyui/KPBibliographyOnlineReferencing.h"
 #include "platform/UserDefaults.h"
 
 #include <QComboBox>

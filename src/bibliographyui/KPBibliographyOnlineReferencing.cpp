@@ -1,4 +1,4 @@
-#include "importexport/KPBibliographyOnlineReferencing.h"
+#include "bibliographyui/KPBibliographyOnlineReferencing.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -74,7 +74,11 @@ void KPBibliographyOnlineReferencing::removeFromView(QWidget *view)
     if (!_page || (view && _page->parentWidget() != view))
         return;
     // The page is made again for the next view: it belongs to the view's window.
-    delete _page;
+    // It goes later, since its own message may be what closes it.
+    QWidget *page = _page;
+    _page = nullptr;
+    page->hide();
+    page->deleteLater();
 }
 
 void KPBibliographyOnlineReferencing::postMessage(const QString &message)

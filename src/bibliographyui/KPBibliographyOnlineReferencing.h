@@ -42,6 +42,8 @@ public:
     QWidget *placeInView(QWidget *view);
     // Takes the page out of the view (out of any view when none is given).
     void removeFromView(QWidget *view = nullptr);
+    // The page widget while it is in a view.
+    QWidget *page() const { return _page; }
 
     // A message of the page: JSON text. An object or an array is the result,
     // "CANCEL" an empty array; anything else completes without a result.

@@ -1,0 +1,228 @@
+#include "app/KPApplication.h"
+#include "bibliography/KPBibliographyReferencing.h"
+#include "bibliography/KPBibliographySetup.h"
+#include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPPersonItem.h"
+#include "bibliographyui/KPBibliographyOnlineReferencing.h"
+#include "bibliographyui/KPBibliographyReferencingPage.h"
+#include "bibliographyui/KPBibliographySourceManager.h"
+#include "model/KPDocumentNode.h"
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+using namespace KPBibliographyReferencing;
+
+TEST(BibliographyReferencingTest, HomeAddressComesOnlyFromTheSettings)
+{
+    struct Case
+    {
+        QMap<QString, QString> settings;
+        QString source;
+        QString expected;
+    };
+    const QString own = sourceSettingKey("Zotero");
+    const QList<Case> cases {
+        { {}, "Zotero", "" },
+        { { { baseSettingKey, "https://refs.example/Referencing/" } }, "Mendeley",
+            "https://refs.example/Referencing/Mendeley" },
+        // The source's own address wins, unchanged and without a key or an id.
+        { { { baseSettingKey, "https://refs.example/R/" }, { own, "https://z.example/page" } },
+            "Zotero", "https://z.example/page" },
+        { { { own, "not an address" } }, "Zotero", "" },
+    };
+    for (const Case &c : cases) {
+        const QUrl url
+            = homeURL(c.source, [&](const QString &key) { return c.settings.value(key); });
+        EXPECT_EQ(url.toString(), c.expected) << c.source.toStdString();
+        EXPECT_FALSE(url.hasQuery());
+    }
+}
+
+TEST(BibliographyReferencingTest, ReferencesBecomeSourcesByTheirType)
+{
+    const auto parse
+        = [](const char *json) { return QJsonDocument::fromJson(json).toVariant().toMap(); };
+    auto book = sourceNodeFromAttributes(parse(R"({"type":"book","title":"T","year":2001,
+        "websites":["https://a.example","https://b.example"],
+        "authors":[{"firstname":"Ada","lastname":"Lovelace","middlename":""},"not a person"]})"));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->type(), KPBibliographyTypeBook);
+    EXPECT_EQ(book->attribute(KPB_year).toString(), "2001");
+    EXPECT_EQ(book->attribute(KPB_url).toString(), "https://a.example");
+    const KPPersonList authors = book->attribute(KPB_Author).value<KPPersonList>();
+    ASSERT_EQ(authors.size(), 1);
+    EXPECT_EQ(authors.first()->lastName(), "Lovelace");
+
+    auto site
+        = sourceNodeFromAttributes(parse(R"({"type":"web_page","websites":"https://c.example"})"));
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->type(), KPBibliographyTypeInternetSite);
+    EXPECT_EQ(site->attribute(KPB_url).toString(), "https://c.example");
+    EXPECT_EQ(sourceNodeFromAttributes(parse(R"({"type":"journal"})"))->type(),
+        KPBibliographyTypeJournalArticle);
+    EXPECT_EQ(sourceNodeFromAttributes(parse(R"({"type":"book_section"})"))->type(),
+        KPBibliographyTypeBook);
+    EXPECT_FALSE(sourceNodeFromAttributes(parse(R"({"type":"patent","title":"P"})")));
+    EXPECT_FALSE(sourceNodeFromAttributes(parse(R"({"title":"No type"})")));
+}
+
+namespace {
+
+// Serves one page to every request on 127.0.0.1 and closes each connection.
+class StandInServer : public QTcpServer
+{
+public:
+    explicit StandInServer(QByteArray page)
+        : _page(std::move(page))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; "
+                                  "charset=utf-8\r\nContent-Length: "
+                        + QByteArray::number(_page.size()) + "\r\nConnection: close\r\n\r\n"
+                        + _page);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+private:
+    QByteArray _page;
+};
+
+template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+} // namespace
+
+TEST(BibliographyReferencingTest, AStandInPageAddsSourcesOnlyToTheDocumentShowingIt)
+{
+    KPBibliographySetup::install();
+    KPBibliographyReferencingPage::install();
+    auto &defaults = platform::UserDefaults::standard();
+    const QString key = sourceSettingKey("Zotero");
+    defaults.removeObject(key);
+    defaults.removeObject(baseSettingKey);
+    auto first = std::make_shared<KPDocumentNode>();
+    auto second = std::make_shared<KPDocumentNode>();
+    {
+        KPBibliographySourceManager manager(first.get());
+        EXPECT_FALSE(manager.actionForIdentifier("BB_Zotero")->isEnabled());
+        EXPECT_FALSE(manager.actionForIdentifier("BB_Zotero")->toolTip().isEmpty());
+        EXPECT_FALSE(manager.showReferencing("Zotero"));
+    }
+
+    // The page posts once the user would have confirmed: here, at once.
+    StandInServer server(R"(<html><body><script>
+      setTimeout(function () {
+        window.webkit.messageHandlers.ZTOWebHandler.postMessage([
+          {"type":"book","title":"Chosen book","year":2001},
+          {"type":"journal","title":"Chosen article","journalname":"J"},
+          {"type":"patent","title":"Not a kind here"}]);
+      }, 300);
+    </script></body></html>)");
+    ASSERT_TRUE(server.isListening());
+    const QString home = QStringLiteral("http://127.0.0.1:%1/Zotero").arg(server.serverPort());
+    defaults.setString(key, home);
+    // Outside developer mode a plain-http page is not one the view shows.
+    KPApplication::setDevMode(false);
+    EXPECT_TRUE(KPBibliographyReferencingPage::homeURL("Zotero").isEmpty());
+    KPApplication::setDevMode(true);
+    {
+        KPBibliographySourceManager firstWindow(first.get());
+        KPBibliographySourceManager secondWindow(second.get());
+        ASSERT_TRUE(secondWindow.actionForIdentifier("BB_Zotero")->isEnabled());
+        // The page shown first in the first window, then in the second.
+        ASSERT_TRUE(firstWindow.showReferencing("Zotero"));
+        ASSERT_TRUE(secondWindow.showReferencing("Zotero"));
+        EXPECT_TRUE(KPBibliographyOnlineReferencing::initWithSource("Zotero")->page());
+        EXPECT_TRUE(waitFor([&] { return second->bibliographySources().size() == 2; }));
+        EXPECT_TRUE(waitFor([&] { return secondWindow.referencingPane()->isHidden(); }));
+        EXPECT_TRUE(first->bibliographySources().isEmpty());
+        QStringList titles;
+        for (const auto &node : second->bibliographySources())
+            titles << static_cast<KPBibliographySourceNode *>(node.get())
+                          ->attribute(KPB_title)
+                          .toString();
+        titles.sort();
+        EXPECT_EQ(titles, QStringList({ "Chosen article", "Chosen book" }));
+        EXPECT_FALSE(KPBibliographyOnlineReferencing::initWithSource("Zotero")->page());
+    }
+    QCoreApplication::processEvents();
+    KPApplication::setDevMode(false);
+    defaults.removeObject(key);
+    first->destroy();
+    second->destroy();
+}
+
+TEST(BibliographyReferencingTest, OnlyTheHomeOriginsMainFrameIsHeardAndCancelAddsNothing)
+{
+    KPBibliographySetup::install();
+    KPBibliographyReferencingPage::install();
+    auto &defaults = platform::UserDefaults::standard();
+    const QString key = sourceSettingKey("Mendeley");
+    StandInServer server(R"(<html><body><script>
+      function post(body) { window.webkit.messageHandlers.ZTOWebHandler.postMessage(body); }
+      var ready = true;
+    </script></body></html>)");
+    ASSERT_TRUE(server.isListening());
+    const QUrl home(QStringLiteral("http://127.0.0.1:%1/Mendeley").arg(server.serverPort()));
+    defaults.setString(key, home.toString());
+    KPApplication::setDevMode(true);
+    auto document = std::make_shared<KPDocumentNode>();
+    {
+        KPBibliographySourceManager window(document.get());
+        ASSERT_TRUE(window.showReferencing("Mendeley"));
+        auto *view = window.referencingPane()->findChild<QWebEngineView *>();
+        ASSERT_TRUE(view);
+        const auto evaluate = [view](const QString &script) {
+            bool done = false;
+            QVariant result;
+            view->page()->runJavaScript(script, [&](const QVariant &value) {
+                result = value;
+                done = true;
+            });
+            waitFor([&] { return done; }, 5000);
+            return result;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            return view->url() == home && evaluate("typeof ready").toString() == "boolean";
+        }));
+        const QString references = R"(post([{"type":"book","title":"B"}]))";
+        // The same page seen from another origin than the home address's.
+        auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Mendeley");
+        referencing->setHomeURL(
+            QUrl(QStringLiteral("http://localhost:%1/Mendeley").arg(server.serverPort())));
+        evaluate(references);
+        waitFor([] { return false; }, 500);
+        EXPECT_TRUE(document->bibliographySources().isEmpty());
+        EXPECT_FALSE(window.referencingPane()->isHidden());
+        referencing->setHomeURL(home);
+        evaluate(R"(post("CANCEL"))");
+        EXPECT_TRUE(waitFor([&] { return window.referencingPane()->isHidden(); }));
+        EXPECT_TRUE(document->bibliographySources().isEmpty());
+    }
+    QCoreApplication::processEvents();
+    KPApplication::setDevMode(false);
+    defaults.removeObject(key);
+    document->destroy();
+}
