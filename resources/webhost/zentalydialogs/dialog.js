@@ -3,6 +3,7 @@
 (function () {
   'use strict';
   var component = zthost.query.get('component') || 'editTopic';
+  if (component !== 'addTopic' && component !== 'editTopic') return;
 
   function size() {
     var form = document.getElementById('topic');
@@ -14,6 +15,7 @@
   }
 
   document.addEventListener('DOMContentLoaded', function () {
+    document.getElementById('topic').hidden = false;
     var title = document.getElementById('title');
     var note = document.getElementById('note');
     document.getElementById('title-label').textContent = component === 'addTopic' ? 'New topic' : 'Topic';
