@@ -24,11 +24,7 @@
       event.preventDefault();
       close({ title: title.value, note: note.value });
     });
-    zthost.declare([
-      { name: 'getDialogData', args: [] },
-      { name: 'showDialog', args: [{ name: 'width', type: 'number' }, { name: 'height', type: 'number' }] },
-      { name: 'closeDialog', args: [{ name: 'response', type: 'object' }] }
-    ]).then(function () {
+    zthost.declareDialog().then(function () {
       return zthost.call('getDialogData');
     }).then(function (data) {
       data = data || {};

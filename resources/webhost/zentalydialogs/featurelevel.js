@@ -28,11 +28,7 @@
       if (chosen && data[chosen.value]) close(data[chosen.value]);
       else close(null);
     });
-    zthost.declare([
-      { name: 'getDialogData', args: [] },
-      { name: 'showDialog', args: [{ name: 'width', type: 'number' }, { name: 'height', type: 'number' }] },
-      { name: 'closeDialog', args: [{ name: 'response', type: 'object' }] }
-    ]).then(function () {
+    zthost.declareDialog().then(function () {
       return zthost.call('getDialogData');
     }).then(function (answer) {
       data = answer || {};
