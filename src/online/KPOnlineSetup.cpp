@@ -4,6 +4,7 @@
 #include "online/KPOnline.h"
 #include "online/KPOnlineLogin.h"
 #include "online/ZTAResearchItem.h"
+#include "online/ZTHostAssistantPage.h"
 #include "online/ZTHostSkillLevel.h"
 #include "online/ZTHostTaskSync.h"
 #include "views/KPDropTool.h"
@@ -18,6 +19,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
     KPSourceControllerShared::setPageFactory(&KPDrivePage::make);
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
     ZTHostSkillLevel::install();
+    ZTHostAssistantPage::install();
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
         auto item = ZTAResearchItem::itemWithMimeData(mime);
         return item ? item->dropContents() : nullptr;
@@ -29,6 +31,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
 KPOnlineSetup::~KPOnlineSetup()
 {
     KPDropTool::setResearchReader({});
+    ZTHostAssistantPage::uninstall();
     ZTHostSkillLevel::uninstall();
     KPTaskSyncSupport::install(nullptr);
     KPSourceControllerShared::setPageFactory({});

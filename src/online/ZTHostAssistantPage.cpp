@@ -1,6 +1,15 @@
 #include "online/ZTHostAssistantPage.h"
 
 #include "online/ZTHostAISuggestions.h"
+#include "webhost/ZTHostAPIDialog.h"
+#include "webhost/ZTWebView.h"
+#include "webhost/ZTWebViewHost.h"
+#include "window/KPAssistantRunner.h"
+#include "window/KPWindowController.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QVBoxLayout>
 
 #include <QJsonObject>
 
@@ -45,4 +54,45 @@ void ZTHostAssistantPage::setDataForKey(const QVariant &value, const QString &ke
 {
     if (_assistant)
         _assistant->setData(key, value.toString());
+}
+
+void ZTHostAssistantPage::install()
+{
+    KPAssistantRunner::install([](KPWindowController *controller, const QVariantMap &options) { show(controller, options); });
+}
+
+void ZTHostAssistantPage::uninstall()
+{
+    KPAssistantRunner::install({});
+}
+
+QDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVariantMap &options)
+{
+    auto *dialog = new QDialog(controller->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(tr("Assistant"));
+    dialog->setMinimumSize(ZTHostAPIDialog::MinimumWidth, ZTHostAPIDialog::MinimumHeight);
+    QPointer<KPWindowController> window = controller;
+    auto *assistant = new ZTHostAISuggestions(controller->documentNode(),
+        [window] { return window ? window->selection() : KPSelection::Ptr(); }, options);
+    assistant->setParent(dialog);
+    auto *host = new ZTWebViewHost(new ZTHostAssistantPage(assistant), dialog);
+    // Escape reaches the page's host as "endmodal", which ends the dialog.
+    host->view()->setBypassEscapeKey(true);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(host->webView());
+    dialog->resize(480, 360);
+    // Queued: the page's call that ended it is still running.
+    QObject::connect(assistant, &ZTHostAISuggestions::finished, dialog, &QDialog::close, Qt::QueuedConnection);
+    QObject::connect(dialog, &QDialog::finished, host, [host] { host->destroy(); });
+    if (!host->load(ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"),
+            { { QStringLiteral("component"), QStringLiteral("aiDialog") } }))) {
+        host->destroy();
+        delete dialog;
+        return nullptr;
+    }
+    dialog->open();
+    return dialog;
 }

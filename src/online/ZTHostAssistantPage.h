@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+class KPWindowController;
+class QDialog;
 class ZTHostAISuggestions;
 
 // The assistant page's bridge: the page reads and writes the assistant's
@@ -16,6 +18,13 @@ class ZTHostAssistantPage : public ZTHostHandler
 
 public:
     explicit ZTHostAssistantPage(ZTHostAISuggestions *assistant);
+
+    // Makes the assistant command show the page over the window, working on
+    // the window's selection; the page ends the dialog with "endmodal".
+    static void install();
+    static void uninstall();
+    // The shown dialog, or null when the bundle's page cannot be loaded.
+    static QDialog *show(KPWindowController *controller, const QVariantMap &options);
 
     QVariant dataForKey(const QString &key) override;
     void setDataForKey(const QVariant &value, const QString &key) override;
