@@ -10,6 +10,13 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
+#include "window/KPAssistantRunner.h"
+#include "window/KPWindowController.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -214,4 +221,36 @@ TEST_F(AssistantTest, ThePagesBridgeCallsShortenTheTitleWithoutSeeingTheKey)
     EXPECT_EQ(branch->title(), QStringLiteral("Summer trip"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Shorten Title"));
     handler.detachFromHost();
+}
+
+// The command in a real web view: the shipped page shows the selected text
+// and its Cancel ends the dialog.
+TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
+{
+    EXPECT_FALSE(KPAssistantRunner::run(nullptr, {})) << "nothing installed: the command beeps";
+    ZTHostAssistantPage::install();
+    KPWindowController controller;
+    controller.performAISuggestion(nullptr);
+    ZTHostAssistantPage::uninstall();
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(StubServer::waitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QDialog *>(widget); found && found->findChild<ZTHostAssistantPage *>())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    QPointer<QDialog> alive = dialog;
+    ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
+    bool shown = false;
+    ASSERT_TRUE(StubServer::waitFor([&] {
+        if (handler->isViewReady())
+            handler->jsEval("!document.getElementById('assistant').hidden", [&](const QVariant &v, const QString &) { shown = v.toBool(); });
+        QTest::qWait(50);
+        return shown;
+    }));
+    handler->jsEval("document.getElementById('ai-cancel').click()");
+    EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "Cancel ends the dialog";
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
