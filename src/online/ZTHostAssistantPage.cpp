@@ -58,7 +58,9 @@ void ZTHostAssistantPage::setDataForKey(const QVariant &value, const QString &ke
 
 void ZTHostAssistantPage::install()
 {
-    KPAssistantRunner::install([](KPWindowController *controller, const QVariantMap &options) { show(controller, options); });
+    KPAssistantRunner::install([](KPWindowController *controller, const QVariantMap &options) {
+        show(controller, options);
+    });
 }
 
 void ZTHostAssistantPage::uninstall()
@@ -74,7 +76,8 @@ QDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVarian
     dialog->setWindowTitle(tr("Assistant"));
     dialog->setMinimumSize(ZTHostAPIDialog::MinimumWidth, ZTHostAPIDialog::MinimumHeight);
     QPointer<KPWindowController> window = controller;
-    auto *assistant = new ZTHostAISuggestions(controller->documentNode(),
+    auto *assistant = new ZTHostAISuggestions(
+        controller->documentNode(),
         [window] { return window ? window->selection() : KPSelection::Ptr(); }, options);
     assistant->setParent(dialog);
     auto *host = new ZTWebViewHost(new ZTHostAssistantPage(assistant), dialog);
@@ -85,7 +88,8 @@ QDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVarian
     layout->addWidget(host->webView());
     dialog->resize(480, 360);
     // Queued: the page's call that ended it is still running.
-    QObject::connect(assistant, &ZTHostAISuggestions::finished, dialog, &QDialog::close, Qt::QueuedConnection);
+    QObject::connect(
+        assistant, &ZTHostAISuggestions::finished, dialog, &QDialog::close, Qt::QueuedConnection);
     QObject::connect(dialog, &QDialog::finished, host, [host] { host->destroy(); });
     if (!host->load(ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"),
             { { QStringLiteral("component"), QStringLiteral("aiDialog") } }))) {

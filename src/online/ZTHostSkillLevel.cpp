@@ -11,7 +11,8 @@
 ZTHostSkillLevel::ZTHostSkillLevel()
 {
     setName(QStringLiteral("SkillLevel"));
-    bindFunction(QStringLiteral("getDialogData"), [this](ZTHostMsg &) { return dataForKey(QStringLiteral("features")); });
+    bindFunction(QStringLiteral("getDialogData"),
+        [this](ZTHostMsg &) { return dataForKey(QStringLiteral("features")); });
     bindFunction(QStringLiteral("closeDialog"), { { QStringLiteral("response") } },
         [this](ZTHostMsg &, const QVariantList &args) {
             closeDialog(args.at(0));
@@ -19,7 +20,8 @@ ZTHostSkillLevel::ZTHostSkillLevel()
         });
     // This handler has no dialog of its own: the page's size is the panel's.
     bindFunction(QStringLiteral("showDialog"),
-        { { QStringLiteral("width"), ZTHostParam::Integer }, { QStringLiteral("height"), ZTHostParam::Integer } },
+        { { QStringLiteral("width"), ZTHostParam::Integer },
+            { QStringLiteral("height"), ZTHostParam::Integer } },
         [this](ZTHostMsg &, const QVariantList &args) {
             resizeContent(QSize(int(std::clamp<qint64>(args.at(0).toLongLong(), 0, 8192)),
                 int(std::clamp<qint64>(args.at(1).toLongLong(), 0, 8192))));

@@ -22,7 +22,8 @@ protected:
         handler.attachToHost(&page);
         handler.didFinishNavigation();
         QVariantList functions;
-        for (const char *name : { "getDialogData", "closeDialog", "showDialog", "setData", "getData" }) {
+        for (const char *name :
+            { "getDialogData", "closeDialog", "showDialog", "setData", "getData" }) {
             QVariantList args;
             if (QLatin1String(name) == QLatin1String("closeDialog"))
                 args << QVariantMap { { "name", "response" } };
@@ -38,7 +39,8 @@ protected:
         call({ { "_0", "setComSpec" },
             { "comspec", QVariantMap { { "version", "1.0.200" }, { "functions", functions } } } });
         handler.makePanel(nullptr, nullptr);
-        handler.panel()->setGeometry(100, 80, ZTHostSkillLevel::PanelWidth, ZTHostSkillLevel::PanelHeight);
+        handler.panel()->setGeometry(
+            100, 80, ZTHostSkillLevel::PanelWidth, ZTHostSkillLevel::PanelHeight);
     }
     void TearDown() override
     {
@@ -148,7 +150,8 @@ TEST(SkillLevelShippedPage, ChoosingALevelChangesTheSetting)
             return;
         // The page marks the current level once it has read the levels.
         handler->jsEval("(function () { var f = document.getElementById('level');"
-                        " if (!f || f.hidden || !f.querySelector('input[value=advanced]').checked) return false;"
+                        " if (!f || f.hidden || !f.querySelector('input[value=advanced]').checked) "
+                        "return false;"
                         " f.querySelector('input[value=intermediate]').checked = true;"
                         " document.getElementById('level-ok').click(); return true; })()",
             [&](const QVariant &result, const QString &) { clicked = clicked || result.toBool(); });
