@@ -4,6 +4,8 @@
 #include "online/KPOnline.h"
 #include "online/KPOnlineLogin.h"
 #include "online/ZTAResearchItem.h"
+#include "online/ZTHostAssistantPage.h"
+#include "online/ZTHostSkillLevel.h"
 #include "online/ZTHostTaskSync.h"
 #include "views/KPDropTool.h"
 
@@ -16,6 +18,8 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
     KPOnline::install(_online.get());
     KPSourceControllerShared::setPageFactory(&KPDrivePage::make);
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
+    ZTHostSkillLevel::install();
+    ZTHostAssistantPage::install();
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
         auto item = ZTAResearchItem::itemWithMimeData(mime);
         return item ? item->dropContents() : nullptr;
@@ -27,6 +31,8 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
 KPOnlineSetup::~KPOnlineSetup()
 {
     KPDropTool::setResearchReader({});
+    ZTHostAssistantPage::uninstall();
+    ZTHostSkillLevel::uninstall();
     KPTaskSyncSupport::install(nullptr);
     KPSourceControllerShared::setPageFactory({});
     KPOnline::install(nullptr);

@@ -15,8 +15,10 @@
 #include "package/KPDocument.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPAssistantRunner.h"
 #include "window/KPCaptureToolsController.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <cmath>
 
@@ -242,9 +244,35 @@ void KPWindowController::updateOnlineTasks(QObject *)
         beep();
 }
 
-void KPWindowController::performAISuggestion(QObject *)
+namespace {
+KPAssistantRunner::Runner &assistantRunner()
 {
-    beep();
+    static KPAssistantRunner::Runner runner;
+    return runner;
+}
+} // namespace
+
+void KPAssistantRunner::install(Runner runner)
+{
+    assistantRunner() = std::move(runner);
+}
+
+bool KPAssistantRunner::run(KPWindowController *controller, const QVariantMap &options)
+{
+    if (!assistantRunner())
+        return false;
+    assistantRunner()(controller, options);
+    return true;
+}
+
+void KPWindowController::performAISuggestion(QObject *sender)
+{
+    // A menu entry carries its command; the toolbar button carries none.
+    QVariantMap options;
+    if (auto *action = qobject_cast<QAction *>(sender))
+        options = action->data().toMap();
+    if (!KPAssistantRunner::run(this, options))
+        beep();
 }
 
 void KPWindowController::showCaptureTools(QObject *sender)

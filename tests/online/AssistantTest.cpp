@@ -1,13 +1,22 @@
 #include "OnlineTestSupport.h"
+#include "../webhost/FakeHostPage.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPSelection.h"
 #include "online/KPOnline.h"
 #include "online/KPOnlineSettings.h"
 #include "online/ZTHostAISuggestions.h"
+#include "online/ZTHostAssistantPage.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
+#include "window/KPAssistantRunner.h"
+#include "window/KPWindowController.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -155,3 +164,93 @@ TEST_F(AssistantTest, AFocusedTextFieldIsWhatTheAssistantWorksOn)
 }
 
 } // namespace
+
+// The page's own calls through the bridge: it reads the text, names the
+// change, has the host post its request, and writes the answer back.
+TEST_F(AssistantTest, ThePagesBridgeCallsShortenTheTitleWithoutSeeingTheKey)
+{
+    platform::UserDefaults::standard().setString(KPOnlineSettings::ChatEndpointKey, stub.root());
+    KPPreferences::setOwnAIKeyUsed(true);
+    ASSERT_TRUE(KPPreferences::setOpenAIKey(QStringLiteral("sk-USER-KEY")));
+    ZTHostAISuggestions assistant(document.get(), [this] { return KPSelection::selectionWithNode(branch.get()); });
+    QString finished;
+    QObject::connect(&assistant, &ZTHostAISuggestions::finished, [&](const QString &result) { finished = result; });
+    FakeHostPage page;
+    ZTHostAssistantPage handler(&assistant);
+    handler.attachToHost(&page);
+    handler.didFinishNavigation();
+    int id = 0;
+    const auto call = [&](QVariantMap body) {
+        body.insert("#", ++id);
+        handler.receiveScriptMessage("zthost", postText(body));
+    };
+    const auto arg = [](const char *name) { return QVariantMap { { "name", name } }; };
+    call({ { "_0", "setComSpec" },
+        { "comspec",
+            QVariantMap { { "version", "1.0.200" },
+                { "functions",
+                    QVariantList { QVariantMap { { "name", "getData" }, { "args", QVariantList { arg("name") } } },
+                        QVariantMap { { "name", "setData" }, { "args", QVariantList { arg("name"), arg("val") } } },
+                        QVariantMap { { "name", "saveState" }, { "args", QVariantList { arg("name") } } },
+                        QVariantMap { { "name", "postChatCompletion" },
+                            { "args", QVariantList { arg("request") } } } } } } } });
+
+    call({ { "_0", "getData" }, { "name", "OpenAIAPIKey" } });
+    EXPECT_EQ(page.lastReply().value("@").toString(), QString());
+    call({ { "_0", "getData" }, { "name", "AIGetSelText" } });
+    EXPECT_EQ(page.lastReply().value("@").toString(), branch->title());
+
+    call({ { "_0", "postChatCompletion" }, { "request", "not an object" } });
+    EXPECT_FALSE(page.lastReply().value("!").toString().isEmpty());
+
+    call({ { "_0", "postChatCompletion" },
+        { "request", QVariantMap { { "messages", QVariantList { QVariantMap { { "role", "user" }, { "content", "Shorten" } } } } } } });
+    const int asked = id;
+    ASSERT_TRUE(StubServer::waitFor([&] { return page.lastReply().value("#").toInt() == asked; }));
+    EXPECT_EQ(page.lastReply().value("@").toMap().value("choices").toList().value(0).toMap().value("message").toMap().value("content"),
+        QStringLiteral("Summer trip"));
+    for (const QString &script : page.scripts)
+        EXPECT_FALSE(script.contains("sk-USER-KEY"));
+    ASSERT_EQ(stub.requests.size(), 1);
+    EXPECT_EQ(stub.requests[0].headers.value("authorization"), "Bearer sk-USER-KEY");
+
+    call({ { "_0", "saveState" }, { "name", "Shorten Title" } });
+    call({ { "_0", "setData" }, { "name", "AIReplace" }, { "val", "Summer trip" } });
+    call({ { "_0", "setData" }, { "name", "endmodal" }, { "val", "ok" } });
+    EXPECT_EQ(finished, QStringLiteral("ok"));
+    EXPECT_EQ(branch->title(), QStringLiteral("Summer trip"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Shorten Title"));
+    handler.detachFromHost();
+}
+
+// The command in a real web view: the shipped page shows the selected text
+// and its Cancel ends the dialog.
+TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
+{
+    EXPECT_FALSE(KPAssistantRunner::run(nullptr, {})) << "nothing installed: the command beeps";
+    ZTHostAssistantPage::install();
+    KPWindowController controller;
+    controller.performAISuggestion(nullptr);
+    ZTHostAssistantPage::uninstall();
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(StubServer::waitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QDialog *>(widget); found && found->findChild<ZTHostAssistantPage *>())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    QPointer<QDialog> alive = dialog;
+    ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
+    bool shown = false;
+    ASSERT_TRUE(StubServer::waitFor([&] {
+        if (handler->isViewReady())
+            handler->jsEval("!document.getElementById('assistant').hidden", [&](const QVariant &v, const QString &) { shown = v.toBool(); });
+        QTest::qWait(50);
+        return shown;
+    }));
+    handler->jsEval("document.getElementById('ai-cancel').click()");
+    EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "Cancel ends the dialog";
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

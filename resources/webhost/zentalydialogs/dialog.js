@@ -3,6 +3,7 @@
 (function () {
   'use strict';
   var component = zthost.query.get('component') || 'editTopic';
+  if (component !== 'addTopic' && component !== 'editTopic') return;
 
   function size() {
     var form = document.getElementById('topic');
@@ -14,6 +15,7 @@
   }
 
   document.addEventListener('DOMContentLoaded', function () {
+    document.getElementById('topic').hidden = false;
     var title = document.getElementById('title');
     var note = document.getElementById('note');
     document.getElementById('title-label').textContent = component === 'addTopic' ? 'New topic' : 'Topic';
@@ -22,11 +24,7 @@
       event.preventDefault();
       close({ title: title.value, note: note.value });
     });
-    zthost.declare([
-      { name: 'getDialogData', args: [] },
-      { name: 'showDialog', args: [{ name: 'width', type: 'number' }, { name: 'height', type: 'number' }] },
-      { name: 'closeDialog', args: [{ name: 'response', type: 'object' }] }
-    ]).then(function () {
+    zthost.declareDialog().then(function () {
       return zthost.call('getDialogData');
     }).then(function (data) {
       data = data || {};

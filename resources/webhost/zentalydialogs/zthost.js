@@ -45,6 +45,14 @@
     declare: function (functions) {
       return call('setComSpec', { comspec: { version: '1.0.200', functions: functions } });
     },
+    // What every page of a hosted dialog calls.
+    declareDialog: function () {
+      return window.zthost.declare([
+        { name: 'getDialogData', args: [] },
+        { name: 'showDialog', args: [{ name: 'width', type: 'number' }, { name: 'height', type: 'number' }] },
+        { name: 'closeDialog', args: [{ name: 'response', type: 'object' }] }
+      ]);
+    },
     on: function (name, listener) { listeners.set(name, listener); }
   };
 })();

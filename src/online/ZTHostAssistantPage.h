@@ -1,0 +1,34 @@
+#pragma once
+
+#include "webhost/ZTHostHandler.h"
+
+#include <QPointer>
+
+class KPWindowController;
+class QDialog;
+class ZTHostAISuggestions;
+
+// The assistant page's bridge: the page reads and writes the assistant's
+// data keys, names its change ("saveState") and asks the host to post its
+// chat request ("postChatCompletion", answered when the service replies).
+// The user's own key is never handed to the page. Main thread only.
+class ZTHostAssistantPage : public ZTHostHandler
+{
+    Q_OBJECT
+
+public:
+    explicit ZTHostAssistantPage(ZTHostAISuggestions *assistant);
+
+    // Makes the assistant command show the page over the window, working on
+    // the window's selection; the page ends the dialog with "endmodal".
+    static void install();
+    static void uninstall();
+    // The shown dialog, or null when the bundle's page cannot be loaded.
+    static QDialog *show(KPWindowController *controller, const QVariantMap &options);
+
+    QVariant dataForKey(const QString &key) override;
+    void setDataForKey(const QVariant &value, const QString &key) override;
+
+private:
+    QPointer<ZTHostAISuggestions> _assistant;
+};
