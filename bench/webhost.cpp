@@ -1,7 +1,8 @@
 // The kanban board, a web page of ours, on a 2,000-topic map (offscreen):
 // - KanbanCold: the first kanban view of the run, from making the view until
 //   its page says it is ready (viewReady) and until the page's first frame
-//   after that; it pays for starting the web engine.
+//   after that; it pays for starting the web engine. "load" is when the
+//   engine reports the page loaded.
 // - MapFirstPaint: the same map in the map view, until it has painted; the
 //   floor the kanban is compared with.
 // - KanbanWarm: a kanban view opened after another was opened and closed,
@@ -26,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QWebEngineView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -64,6 +66,7 @@ class KanbanLoad : public QObject, public ZTHostAPIObserving::WebViewReady
 public:
     struct Times
     {
+        double loadMs = 0;
         double readyMs = 0;
         double frameMs = 0;
         double hostMs = 0;
@@ -103,10 +106,18 @@ private:
         view->show();
         view->attachToController(controller);
         view->api()->addObserver(this);
-        while ((_readyNs < 0 || _frameNs < 0) && _clock.elapsed() < timeoutMs)
+        // When the engine says the page and everything it asked for has loaded.
+        if (auto *web = qobject_cast<QWebEngineView *>(view->webView())) {
+            connect(web, &QWebEngineView::loadFinished, this, [this] {
+                if (_loadNs < 0)
+                    _loadNs = _clock.nsecsElapsed();
+            });
+        }
+        while ((_readyNs < 0 || _frameNs < 0 || _loadNs < 0) && _clock.elapsed() < timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         qApp->removeEventFilter(this);
         times.ok = _readyNs >= 0 && _frameNs >= 0;
+        times.loadMs = double(_loadNs) / 1e6;
         times.readyMs = double(_readyNs) / 1e6;
         times.frameMs = double(_frameNs) / 1e6;
         times.hostMs = double(view->api()->handlingTime()) / 1e6;
@@ -120,6 +131,7 @@ private:
 
     QElapsedTimer _clock;
     QWidget *_view = nullptr;
+    qint64 _loadNs = -1;
     qint64 _readyNs = -1;
     qint64 _frameNs = -1;
 };
@@ -153,6 +165,7 @@ void kanban(benchmark::State &state, std::vector<double> *ready, std::vector<dou
             return;
         }
         state.SetIterationTime(times.frameMs / 1e3);
+        state.counters["load_ms"] = times.loadMs;
         state.counters["ready_ms"] = times.readyMs;
         state.counters["frame_ms"] = times.frameMs;
         state.counters["host_ms"] = times.hostMs;
