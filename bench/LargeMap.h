@@ -61,8 +61,8 @@ private:
     bool _painted = false;
 };
 
-// A map of 100,000 branches, fan-out 8, built through the model.
-inline std::unique_ptr<KPDocument> largeMap()
+// A map of `count` branches, fan-out 8, built through the model.
+inline std::unique_ptr<KPDocument> largeMap(qsizetype count = 100000)
 {
     auto document = std::make_unique<KPDocument>();
     document->initWithType(KPDocument::ZentalyDocumentType, nullptr);
@@ -73,7 +73,7 @@ inline std::unique_ptr<KPDocument> largeMap()
     root->setTitle(QStringLiteral("Central topic"));
     node->addRootBranch(root);
     branches << root.get();
-    for (qsizetype i = 1; i < 100000; ++i) {
+    for (qsizetype i = 1; i < count; ++i) {
         auto branch = std::make_shared<KPBranchNode>();
         branch->setTitle(QStringLiteral("Topic %1 with a few words").arg(i));
         branches[(i - 1) / 8]->insertBranch(branch, -1);

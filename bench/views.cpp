@@ -15,6 +15,7 @@
 #include "BenchMain.h"
 #include "LargeMap.h"
 #include "LargePackage.h"
+#include "MapWindow.h"
 
 #include "layout/KPBranchCell.h"
 #include "package/KPDocument.h"
@@ -41,51 +42,9 @@ using largemap::applyDefaultStyle;
 using largemap::largeMap;
 using largemap::PaintWatch;
 using largepackage::packageBytes;
+using mapwindow::Window;
 
-const QSize screen(1440, 900);
-
-// A document window reduced to what the map view asks of it.
-class Window : public KPWindowControlling
-{
-public:
-    explicit Window(std::unique_ptr<KPDocument> document)
-        : _document(std::move(document))
-    {
-        KPScalingScrollView::setAnimationDuration(0);
-        window.resize(screen);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        scroll = new KPScalingScrollView(&window);
-        layout->addWidget(scroll);
-        map = new KPMindMapView;
-        scroll->setDocumentView(map);
-        registerWindow(&window, this);
-    }
-    ~Window() override
-    {
-        KPToolManager::sharedManager().finalizeCurrentTool();
-        map->detachFromController();
-        registerWindow(&window, nullptr);
-    }
-    Q_DISABLE_COPY_MOVE(Window)
-
-    KPDocument *document() const override { return _document.get(); }
-    KPDocumentNode *documentNode() const override { return _document->documentNode(); }
-    KPLayoutContext *layoutContext() const override { return map->layoutContext(); }
-
-    // Shows the window and lets it paint.
-    void showAndPaint()
-    {
-        PaintWatch watch(map);
-        window.show();
-        watch.waitForPaint();
-    }
-
-    std::unique_ptr<KPDocument> _document;
-    QWidget window;
-    KPScalingScrollView *scroll;
-    KPMindMapView *map;
-};
+using mapwindow::screen;
 
 std::unique_ptr<KPDocument> openPackage()
 {

@@ -8,7 +8,9 @@
 #include "webhost/ZTHostJSON.h"
 #include "webhost/ZTHostPage.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -122,6 +124,14 @@ QStringList ZTHostHandler::userScripts() const
 
 void ZTHostHandler::receiveScriptMessage(const QString &channel, const QString &text)
 {
+    QElapsedTimer timer;
+    timer.start();
+    // A message may close the page and its handler with it.
+    const QPointer<ZTHostHandler> self(this);
+    const auto account = qScopeGuard([&] {
+        if (self)
+            _handlingTime += timer.nsecsElapsed();
+    });
     if (channel == ZTHostChannel)
         zthostMessage(text);
     else if (channel == LoggerChannel)

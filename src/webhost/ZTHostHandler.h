@@ -77,6 +77,9 @@ public:
 
     // A message the page posted on `channel`.
     void receiveScriptMessage(const QString &channel, const QString &text);
+    // The time spent handling the page's messages so far, in nanoseconds;
+    // what the host adds to a page's load.
+    qint64 handlingTime() const { return _handlingTime; }
     // Carries out a call and replies unless the function answers later.
     void callFunction(const ZTHostMsgPtr &msg);
 
@@ -152,6 +155,7 @@ private:
     bool _navigationComplete = false;
     int _handlerId = 0;
     int _msgCount = 0;
+    qint64 _handlingTime = 0;
     QString _name;
     QString _comVersion;
     QNLogger *_log = nullptr;

@@ -5,6 +5,7 @@
 #include "webhost/ZTHostJSON.h"
 
 #include <QDateTime>
+#include <QTest>
 #include <QTimeZone>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -93,6 +94,18 @@ TEST_F(HostBridgeTest, BindsDeclaredFunctionsToTheMatchingFormAndListsTheMissing
     handler.receiveScriptMessage("zthost", postText({ { "_0", "loose" }, { "x", 2 } }));
     EXPECT_EQ(calls, QStringList({ "full one 42", "loose 2" }));
     EXPECT_EQ(page.lastReply(), QVariantMap({ { "#", "a" } })) << "the call without \"#\" got no reply";
+}
+
+TEST_F(HostBridgeTest, CountsTheTimeSpentHandlingThePagesMessages)
+{
+    handler.bindFunction("slow", [](ZTHostMsg &) {
+        QTest::qSleep(20);
+        return QVariant();
+    });
+    handler.receiveScriptMessage("zthost", comspec("1.0.200", { declare("slow") }));
+    const qint64 before = handler.handlingTime();
+    handler.receiveScriptMessage("zthost", postText({ { "_0", "slow" } }));
+    EXPECT_GE(handler.handlingTime() - before, 20'000'000);
 }
 
 TEST_F(HostBridgeTest, RefusesMalformedMessagesWithOneLogLineEach)

@@ -1,0 +1,1 @@
+zt_bench(webhost zt_window zt_webhost)
