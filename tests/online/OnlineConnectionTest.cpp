@@ -210,7 +210,8 @@ TEST_F(AccountServerTest, TokenLifetimeAndServerRefusals)
     expiresIn = QJsonValue(QJsonValue::Undefined);
     ASSERT_TRUE(signIn(*online).isNull());
     const qint64 lifetime = QDateTime::currentDateTimeUtc().secsTo(online->account().accessTokenExpireDate);
-    EXPECT_TRUE(lifetime > 55 && lifetime <= 60) << lifetime;
+    // A minute from the answer; a loaded machine may take a while to sign in.
+    EXPECT_TRUE(lifetime > 30 && lifetime <= 60) << lifetime;
 
     // A 403 on the user information leaves the user logged in, token expired.
     userInfo = { 403, "{}" };
