@@ -300,12 +300,19 @@ TEST(ZipFileWrapperTest, MoreEntriesThanTheEndRecordCountsUseZip64)
     TempDirectory dir;
     CLFileWrapper *tree
         = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
-    const int count = 0x10000 + 2;
-    for (int i = 0; i < count; ++i) {
-        const std::string name = std::to_string(i);
-        tree->addRegularFileWithContentsPreferredFilename(
-            ziptest::data(name), CLString::stringWithUTF8String(name.c_str()));
+    // 256 folders of 256 files: 65,792 entries, folders included, kept in
+    // small folders so that building the tree stays quick.
+    for (int folder = 0; folder < 256; ++folder) {
+        CLFileWrapper *sub = CLFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr)->autorelease();
+        for (int i = 0; i < 256; ++i) {
+            const std::string name = std::to_string(i);
+            sub->addRegularFileWithContentsPreferredFilename(
+                ziptest::data(std::to_string(folder) + "/" + name), CLString::stringWithUTF8String(name.c_str()));
+        }
+        sub->setPreferredFilename(CLString::stringWithUTF8String(std::to_string(folder).c_str()));
+        tree->addFileWrapper(sub);
     }
+    const int count = 256 * 256 + 256;
     tree->writeToFileAtomicallyUpdateFilenames(dir / "many.zip", false, false);
     const std::string bytes = readWholeFile(dir / "many.zip");
     const size_t end = bytes.size() - 22;
@@ -314,14 +321,14 @@ TEST(ZipFileWrapperTest, MoreEntriesThanTheEndRecordCountsUseZip64)
 
     CLZipFileWrapper *back
         = CLZipFileWrapper::alloc()->initWithPath(dir / "many.zip")->autorelease();
-    EXPECT_EQ(back->fileWrappers()->count(), size_t(count));
-    EXPECT_EQ(ziptest::contents(back->lookupFilename("65537")), "65537");
+    EXPECT_EQ(back->fileWrappers()->count(), size_t(256));
+    EXPECT_EQ(ziptest::contents(back->lookupFileWrapperAtPath("255/255")), "255/255");
 
     const std::string command
         = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-          "print(len(z.namelist()), z.read('65537').decode())\" '"
+          "print(len(z.namelist()), z.read('255/255').decode())\" '"
         + (dir / "many.zip") + "' 2>&1";
-    EXPECT_EQ(commandOutput(command), std::to_string(count) + " 65537");
+    EXPECT_EQ(commandOutput(command), std::to_string(count) + " 255/255");
 }
 
 TEST(ZipFileWrapperTest, NamesOutsideLatin1RoundTrip)
