@@ -300,7 +300,7 @@ bool KPPageDef::loadFromXMLElement(const platform::XMLElement &element)
     const int pageWidth = intValueForAttribute(element, QStringLiteral("m_iWidth"), 0);
     int pageHeight = intValueForAttribute(element, QStringLiteral("m_iHeight"), 0);
     if (pageHeight == 0)
-        pageHeight = pageWidth * 3 / 4;
+        pageHeight = int(qint64(pageWidth) * 3 / 4); // any width fits once widened
     _pageSize = QSizeF(pageWidth, pageHeight);
     _siteDescription = stringValueForAttribute(element, QStringLiteral("m_siteDescriptionMetaData"), {});
     _siteKeywords = stringValueForAttribute(element, QStringLiteral("m_siteKeywordsMetaData"), {});
