@@ -3,6 +3,7 @@
 #include "online/KPDrivePage.h"
 #include "online/KPOnline.h"
 #include "online/KPOnlineLogin.h"
+#include "online/ZTAPanelController.h"
 #include "online/ZTAResearchItem.h"
 #include "online/ZTHostAssistantPage.h"
 #include "online/ZTHostSkillLevel.h"
@@ -20,6 +21,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
     ZTHostSkillLevel::install();
     ZTHostAssistantPage::install();
+    ZTAPanelController::install();
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
         auto item = ZTAResearchItem::itemWithMimeData(mime);
         return item ? item->dropContents() : nullptr;
@@ -31,6 +33,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
 KPOnlineSetup::~KPOnlineSetup()
 {
     KPDropTool::setResearchReader({});
+    ZTAPanelController::uninstall();
     ZTHostAssistantPage::uninstall();
     ZTHostSkillLevel::uninstall();
     KPTaskSyncSupport::install(nullptr);
