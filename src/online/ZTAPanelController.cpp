@@ -230,6 +230,13 @@ ZTAResearchCapture ZTAPanelController::researchCapture(const KPCapturedResource 
     return capture;
 }
 
+void ZTAPanelController::uploadSoundNote(const QByteArray &data, const QString &format, const QVariantMap &metadata)
+{
+    KPCapturedResource item { KPCapturedResource::Audio, data, metadata };
+    item.metadata.insert(QStringLiteral("format"), format);
+    ZTAResearchUpload::upload(researchCapture(item), ZTAResearchCapture::AudioTarget, nullptr);
+}
+
 bool ZTAPanelController::addCapturedResource(const KPCapturedResource &item, int targetType)
 {
     return ZTAResearchUpload::upload(researchCapture(item), targetType, nullptr);

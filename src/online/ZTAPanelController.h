@@ -43,6 +43,9 @@ public:
     // The capture as the research upload takes it (a picture as JPEG, a
     // text as UTF-8).
     static ZTAResearchCapture researchCapture(const KPCapturedResource &item);
+    // Uploads a recorded audio note ("audio/wav" or "audio/m4a") as a note
+    // of its own; failures are shown to the user.
+    static void uploadSoundNote(const QByteArray &data, const QString &format, const QVariantMap &metadata);
 
     // The pane.
     bool isApplicable() const override;

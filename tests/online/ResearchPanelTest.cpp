@@ -255,4 +255,14 @@ TEST_F(ResearchPaneTest, ACaptureSentToResearchBecomesANoteInOrder)
             EXPECT_TRUE(bytes.startsWith("\xFF\xD8")) << "a JPEG";
         }
     }
+
+    // A recorded audio note goes the same way, named for its format.
+    api.requests.clear();
+    ids = 0;
+    ZTAPanelController::uploadSoundNote("RIFF....WAVE", QStringLiteral("audio/wav"), { { kMetaKeyTitle, QStringLiteral("Idea") } });
+    ASSERT_EQ(apiPaths(), cited.mid(0, 4));
+    const QJsonObject file = QJsonDocument::fromJson(api.requests.at(1).body).object();
+    EXPECT_TRUE(file.value(QStringLiteral("fileName")).toString().endsWith(QStringLiteral(".wav")));
+    EXPECT_EQ(file.value(QStringLiteral("fileType")).toInt(), 4);
+    EXPECT_EQ(api.requests.at(2).body, "RIFF....WAVE");
 }
