@@ -96,6 +96,14 @@ void ZTHostResearchAPI::detachFromHost()
     ZTHostHandler::detachFromHost();
 }
 
+void ZTHostResearchAPI::willStartNavigation()
+{
+    // An answer from the page being left no longer counts.
+    _handingOver = false;
+    _retry.stop();
+    ZTHostHandler::willStartNavigation();
+}
+
 void ZTHostResearchAPI::didFinishNavigation()
 {
     ZTHostHandler::didFinishNavigation();
@@ -116,12 +124,15 @@ bool ZTHostResearchAPI::isValidHostLoaded() const
 void ZTHostResearchAPI::initResearchApp()
 {
     const KPAccount *signedIn = account();
-    if (parentAPI() || !signedIn || !isValidHostLoaded())
+    if (parentAPI() || !signedIn || !isValidHostLoaded() || _handingOver)
         return;
+    _retry.stop();
+    _handingOver = true;
     const QPointer<ZTHostResearchAPI> self(this);
     jsEval(ZTAResearchPanel::handOverScript(*signedIn), [self](const QVariant &result, const QString &failure) {
-        if (!self || !self->host())
+        if (!self || !self->host() || !self->_handingOver)
             return;
+        self->_handingOver = false;
         // The script carries the token: only its answer is logged.
         logger()->info(QStringLiteral("RESEARCH PANEL %1 %2").arg(result.toString(), failure));
         if (!acknowledged(result, failure)) {

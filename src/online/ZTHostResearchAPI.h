@@ -42,6 +42,7 @@ public:
     QUrl defaultUrl() const override;
     void attachToHost(ZTHostPage *host) override;
     void detachFromHost() override;
+    void willStartNavigation() override;
     void didFinishNavigation() override;
 
     // The page shown is on the research page's host.
@@ -57,5 +58,8 @@ private:
     QUrl shownUrl() const;
 
     QTimer _retry;
+    // A hand-over is being evaluated: a second finished navigation does not
+    // start another beside it.
+    bool _handingOver = false;
     QMetaObject::Connection _authChange;
 };
