@@ -771,6 +771,8 @@ private:
     std::unique_ptr<KPExportSheetHosting> _exportPanelController;
     mutable KPWindowValidation::State _validation;
     mutable KPSelection::Ptr _validationSelection;
+    // The validation pass the facts were gathered for (0: none).
+    mutable quint64 _validationPass = 0;
     mutable bool _selectionFactsStale = true;
     mutable bool _documentFactsStale = true;
     mutable bool _pasteboardFactsStale = true;
