@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEngineView>
@@ -60,6 +61,21 @@ TEST(BibliographyReferencingTest, ReferencesBecomeSourcesByTheirType)
     const KPPersonList authors = book->attribute(KPB_Author).value<KPPersonList>();
     ASSERT_EQ(authors.size(), 1);
     EXPECT_EQ(authors.first()->lastName(), "Lovelace");
+
+    // Other person lists come as one written name or as name objects.
+    auto edited = sourceNodeFromAttributes(parse(R"({"type":"book","Editor":"Lee, Ann May",
+        "Translator":[{"firstname":"Bo","lastname":"Ek"}],"Writer":"","authors":"Not a list"})"));
+    ASSERT_TRUE(edited);
+    const KPPersonList editors = edited->attribute(KPB_Editor).value<KPPersonList>();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(editors.first()->lastName(), "Lee");
+    EXPECT_EQ(editors.first()->firstName(), "Ann");
+    EXPECT_EQ(editors.first()->middleName(), "May");
+    const KPPersonList translators = edited->attribute(KPB_Translator).value<KPPersonList>();
+    ASSERT_EQ(translators.size(), 1);
+    EXPECT_EQ(translators.first()->firstName(), "Bo");
+    EXPECT_TRUE(edited->attribute(KPB_Writer).value<KPPersonList>().isEmpty());
+    EXPECT_TRUE(edited->attribute(KPB_Author).value<KPPersonList>().isEmpty());
 
     auto site
         = sourceNodeFromAttributes(parse(R"({"type":"web_page","websites":"https://c.example"})"));
@@ -113,6 +129,42 @@ template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
 }
 
 } // namespace
+
+TEST(BibliographyReferencingTest, EachViewKeepsItsOwnPageBetweenShowings)
+{
+    int made = 0;
+    KPBibliographyOnlineReferencing::setPageFactory(
+        [&made](KPBibliographyOnlineReferencing &, QWidget *view) {
+            ++made;
+            return new QWidget(view);
+        });
+    auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Stand-in");
+    referencing->setHomeURL(QUrl("https://one.example/"));
+    QWidget firstPane, secondPane;
+    QWidget *firstPage = referencing->placeInView(&firstPane);
+    ASSERT_TRUE(firstPage);
+    referencing->removeFromView(&firstPane);
+    EXPECT_FALSE(referencing->page());
+    EXPECT_TRUE(firstPage->isHidden());
+    EXPECT_EQ(referencing->placeInView(&firstPane), firstPage) << "placed again, not made again";
+    QWidget *secondPage = referencing->placeInView(&secondPane);
+    EXPECT_NE(secondPage, firstPage);
+    EXPECT_TRUE(firstPage->isHidden()) << "the other window's page is put away";
+    EXPECT_EQ(referencing->placeInView(&firstPane), firstPage);
+    EXPECT_EQ(made, 2);
+
+    // Another home address needs a page of its own; the old one goes.
+    referencing->removeFromView();
+    QPointer<QWidget> stale(firstPage);
+    referencing->setHomeURL(QUrl("https://two.example/"));
+    QWidget *newer = referencing->placeInView(&firstPane);
+    EXPECT_NE(newer, firstPage);
+    EXPECT_EQ(made, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(stale.isNull());
+    referencing->removeFromView();
+    KPBibliographyOnlineReferencing::setPageFactory({});
+}
 
 TEST(BibliographyReferencingTest, AStandInPageAddsSourcesOnlyToTheDocumentShowingIt)
 {
