@@ -5,6 +5,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "properties/PMReference.h"
+#include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 #include "webhost/KPHtmlLayoutView.h"
 #include "webhost/ZTWebView.h"
@@ -180,8 +181,16 @@ TEST_F(HtmlLayoutViewTest, FollowsThePageStatesZoomAndStyles)
     view->notifiedOfPropertyNodeDidChangeOldValue(
         PMReference::referenceByName("document.style.yearwheel"), controller.node.get(), nullptr, {});
     EXPECT_EQ(requests.size(), 1);
-    QTest::keyClick(view->host()->view()->focusProxy() ? view->host()->view()->focusProxy() : view->webView(), Qt::Key_R, Qt::ControlModifier);
+    QWidget *keys = view->host()->view()->focusProxy() ? view->host()->view()->focusProxy() : view->webView();
+    QTest::keyClick(keys, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(requests.size(), 2);
+
+    // Escape on the page selects the document, as in the map.
+    KPLayoutContext *context = view->layoutContext();
+    KPViewSelection::setSelection(context, KPSelection::selectionWithNode(controller.node->rootBranches().value(0).get()));
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_TRUE(KPViewSelection::selection(context)->isDocument());
+    EXPECT_EQ(KPViewSelection::selection(context)->count(), 1);
 
     view->detachFromController();
     EXPECT_EQ(view->host(), nullptr);
