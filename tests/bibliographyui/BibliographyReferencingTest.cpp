@@ -8,14 +8,12 @@
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UserDefaults.h"
+#include "support/StubServer.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -92,40 +90,17 @@ TEST(BibliographyReferencingTest, ReferencesBecomeSourcesByTheirType)
 
 namespace {
 
-// Serves one page to every request on 127.0.0.1 and closes each connection.
-class StandInServer : public QTcpServer
+// Serves one page to every request.
+StubServer::Handler servePage(QByteArray page)
 {
-public:
-    explicit StandInServer(QByteArray page)
-        : _page(std::move(page))
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; "
-                                  "charset=utf-8\r\nContent-Length: "
-                        + QByteArray::number(_page.size()) + "\r\nConnection: close\r\n\r\n"
-                        + _page);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
+    return [page = std::move(page)](const StubServer::Request &) {
+        return StubServer::Reply { 200, page, "text/html; charset=utf-8" };
+    };
+}
 
-private:
-    QByteArray _page;
-};
-
-template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
+bool waitFor(const std::function<bool()> &condition, int ms = 20000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return StubServer::waitFor(condition, ms);
 }
 
 } // namespace
@@ -184,16 +159,16 @@ TEST(BibliographyReferencingTest, AStandInPageAddsSourcesOnlyToTheDocumentShowin
     }
 
     // The page posts once the user would have confirmed: here, at once.
-    StandInServer server(R"(<html><body><script>
+    StubServer server(servePage(R"(<html><body><script>
       setTimeout(function () {
         window.webkit.messageHandlers.ZTOWebHandler.postMessage([
           {"type":"book","title":"Chosen book","year":2001},
           {"type":"journal","title":"Chosen article","journalname":"J"},
           {"type":"patent","title":"Not a kind here"}]);
       }, 300);
-    </script></body></html>)");
+    </script></body></html>)"));
     ASSERT_TRUE(server.isListening());
-    const QString home = QStringLiteral("http://127.0.0.1:%1/Zotero").arg(server.serverPort());
+    const QString home = server.root() + "/Zotero";
     defaults.setString(key, home);
     // Outside developer mode a plain-http page is not one the view shows.
     KPApplication::setDevMode(false);
@@ -232,12 +207,12 @@ TEST(BibliographyReferencingTest, OnlyTheHomeOriginsMainFrameIsHeardAndCancelAdd
     KPBibliographyReferencingPage::install();
     auto &defaults = platform::UserDefaults::standard();
     const QString key = sourceSettingKey("Mendeley");
-    StandInServer server(R"(<html><body><script>
+    StubServer server(servePage(R"(<html><body><script>
       function post(body) { window.webkit.messageHandlers.ZTOWebHandler.postMessage(body); }
       var ready = true;
-    </script></body></html>)");
+    </script></body></html>)"));
     ASSERT_TRUE(server.isListening());
-    const QUrl home(QStringLiteral("http://127.0.0.1:%1/Mendeley").arg(server.serverPort()));
+    const QUrl home(server.root() + "/Mendeley");
     defaults.setString(key, home.toString());
     KPApplication::setDevMode(true);
     auto document = std::make_shared<KPDocumentNode>();
@@ -263,7 +238,7 @@ TEST(BibliographyReferencingTest, OnlyTheHomeOriginsMainFrameIsHeardAndCancelAdd
         // The same page seen from another origin than the home address's.
         auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Mendeley");
         referencing->setHomeURL(
-            QUrl(QStringLiteral("http://localhost:%1/Mendeley").arg(server.serverPort())));
+            QUrl(QStringLiteral("http://localhost:%1/Mendeley").arg(QUrl(server.root()).port())));
         evaluate(references);
         waitFor([] { return false; }, 500);
         EXPECT_TRUE(document->bibliographySources().isEmpty());
