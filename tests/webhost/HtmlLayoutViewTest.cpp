@@ -1,4 +1,5 @@
 #include "FakeHostPage.h"
+#include "Screenshots.h"
 #include "SignedBundles.h"
 
 #include "model/KPBranchNode.h"
@@ -205,8 +206,7 @@ TEST_F(HtmlLayoutViewTest, APrintViewSnapshotsTheWholeContent)
     EXPECT_EQ(view->api()->name(), "PRINT");
     EXPECT_EQ(view->snapshotImage().size(), QSize(610, 300));
     // Kept for a look: the build's folder of page images.
-    QDir().mkpath(QStringLiteral(ZT_BUILD_DIR "/webhost-screens"));
-    view->snapshotImage().save(QStringLiteral(ZT_BUILD_DIR "/webhost-screens/print-fixture.png"));
+    EXPECT_TRUE(saveScreenshot(view->snapshotImage(), QStringLiteral("print-fixture")));
     const QImage image = view->snapshotImage();
     EXPECT_EQ(image.pixelColor(300, 150), QColor("#33aa77")) << "the page's content was drawn";
 }
