@@ -1,8 +1,10 @@
 #include "converter/office/kp_wordxml_import.h"
 
 #include "converter/KPCalendar.h"
+#include "converter/ConverterFiles.h"
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
+#include "converter/QNImageUtility.h"
 #include "converter/kp_node.h"
 #include "converter/office/KPWordXMLPackager.h"
 #include "converter/office/kp_wordxml_exporter.h"
@@ -33,6 +35,9 @@
 #include <system_error>
 
 namespace {
+
+// A linked picture larger than this stays a link.
+constexpr std::uintmax_t kLinkedPictureLimit = 64 * 1024 * 1024;
 
 std::string wiText(CLString *string)
 {
@@ -895,15 +900,32 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
         return nullptr;
     }
     const std::string target = wiText(KPOfficeXMLPackager::targetOfRelationship(relationship));
+    CLFileWrapper *file = nullptr;
     if (wiText(KPOfficeXMLPackager::targetModeOfRelationship(relationship)) == "External") {
-        // A linked picture stays a link: a document from elsewhere must not
-        // pull a file of this computer into the map.
-        if (!target.empty()) {
+        // A linked picture stays a link unless the user agreed to read
+        // linked pictures: a document from elsewhere must not pull a file of
+        // this computer into the map unasked.
+        file = linkedPicture(target);
+        if (!file && !target.empty()) {
             const std::string shown = wiText(title ? title : descr ? descr : name);
             kp_branch(branch()).addAttachment(shown.empty() ? "picture" : shown.c_str(), target.c_str(), "picture");
         }
-        return nullptr;
+    } else {
+        file = packagedPicture(target);
     }
+    if (!file)
+        return nullptr;
+    if (name)
+        file->metadata()->setObjectForKey(name, "name");
+    if (descr)
+        file->metadata()->setObjectForKey(descr, "descr");
+    if (title)
+        file->metadata()->setObjectForKey(title, "title");
+    return file;
+}
+
+CLFileWrapper *kp_wordxml_import::packagedPicture(const std::string &target)
+{
     const std::string path = wiStartsWith(target, "/") ? target : "/word/" + target;
     CLFileWrapper *found = _packager->fileWrapper()->lookupFileWrapperAtPath(path.c_str());
     CLData *contents = found && found->isRegularFile() ? found->regularFileContents() : nullptr;
@@ -921,13 +943,39 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
     const std::string preferred = wiText(found->preferredFilename());
     if (!preferred.empty())
         file->setPreferredFilename(preferred.c_str());
-    if (name)
-        file->metadata()->setObjectForKey(name, "name");
-    if (descr)
-        file->metadata()->setObjectForKey(descr, "descr");
-    if (title)
-        file->metadata()->setObjectForKey(title, "title");
     return file;
+}
+
+CLFileWrapper *kp_wordxml_import::linkedPicture(const std::string &target)
+{
+    if (_converter->propertyInt("import-read_linked_pictures", 0) == 0)
+        return nullptr;
+    // Only local files: "file://" with its escapes, or a plain absolute path.
+    std::string path;
+    if (wiStartsWith(target, "file://")) {
+        CLString *decoded = CLString::stringWithUTF8String(target.c_str() + 7)
+                                ->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding);
+        path = wiText(decoded);
+    } else if (wiStartsWith(target, "/")) {
+        path = target;
+    }
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (path.empty() || !std::filesystem::is_regular_file(file, error)
+        || std::filesystem::file_size(file, error) > kLinkedPictureLimit || error)
+        return nullptr;
+    CLData *contents = CLData::dataWithContentsOfFile(path.c_str());
+    // Read only what is a picture by its own bytes, whatever its name says.
+    const QNImageType type
+        = contents ? QNImageUtility::imageInfo(contents, nullptr, nullptr, nullptr, nullptr) : QNImageTypeUnknown;
+    if (type == QNImageTypeUnknown || type == QNImageTypeSWF || type == QNImageTypePDF)
+        return nullptr;
+    CLFileWrapper *picture = CLFileWrapper::alloc()->initRegularFileWithContents(contents);
+    picture->autorelease();
+    CLString *fileName = cvtSafeFileName(CLString::stringWithUTF8String(file.filename().string().c_str()));
+    picture->setFilename(fileName);
+    picture->setPreferredFilename(fileName);
+    return picture;
 }
 
 bool kp_wordxml_import::parseHyperlink(XMLElement *element)
