@@ -47,21 +47,24 @@ namespace cvtimporterdetail {
         KPConverterHost::answerMissingImagePath(context, nullptr);
     }
 
-    // Whether the Word document's main part links to a picture by a local
+    // Whether any of these relationship parts links a picture by a local
     // path (a "file://" or absolute target outside the package).
-    bool linksLocalPictures(const QNZipArchive &archive)
+    bool linksLocalPictures(const QNZipArchive &archive, const QStringList &relationshipParts)
     {
-        QXmlStreamReader xml(archive.dataByPath(QStringLiteral("word/_rels/document.xml.rels")));
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement
-                || xml.name() != QLatin1String("Relationship"))
-                continue;
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const auto target = attributes.value(QLatin1String("Target"));
-            if (attributes.value(QLatin1String("TargetMode")) == QLatin1String("External")
-                && attributes.value(QLatin1String("Type")).endsWith(QLatin1String("/image"))
-                && (target.startsWith(QLatin1String("file://")) || target.startsWith(QLatin1Char('/'))))
-                return true;
+        for (const QString &part : relationshipParts) {
+            QXmlStreamReader xml(archive.dataByPath(part));
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement
+                    || xml.name() != QLatin1String("Relationship"))
+                    continue;
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const auto target = attributes.value(QLatin1String("Target"));
+                if (attributes.value(QLatin1String("TargetMode")) == QLatin1String("External")
+                    && attributes.value(QLatin1String("Type")).endsWith(QLatin1String("/image"))
+                    && (target.startsWith(QLatin1String("file://"))
+                        || target.startsWith(QLatin1Char('/'))))
+                    return true;
+            }
         }
         return false;
     }
@@ -177,6 +180,13 @@ KPConverterHost::Loop KPCVTDocumentImporter::hostLoop()
     return loop;
 }
 
+void KPCVTDocumentImporter::askAboutLinkedPictures(
+    KPCvtContext *context, const QStringList &relationshipParts)
+{
+    if (_zipDoc && linksLocalPictures(*_zipDoc, relationshipParts) && userAllowsLinkedPictures())
+        KPCvtSetPropertyInt(context, "import-read_linked_pictures", 1);
+}
+
 KPCVTDocumentImporter::Names KPDOCXDocumentImporter::names() const
 {
     return { QStringLiteral("word/document.xml"), QStringLiteral("word2kpd_input.docx"),
@@ -187,8 +197,7 @@ void KPDOCXDocumentImporter::setExtraProperties(KPCvtContext *context)
 {
     if (!sourceName().isEmpty())
         KPConverterHost::setPropertyString(context, "import-default_title", sourceName());
-    if (_zipDoc && linksLocalPictures(*_zipDoc) && userAllowsLinkedPictures())
-        KPCvtSetPropertyInt(context, "import-read_linked_pictures", 1);
+    askAboutLinkedPictures(context, { QStringLiteral("word/_rels/document.xml.rels") });
 }
 
 KPCVTDocumentImporter::Names KPPowerPointDocumentImporter::names() const
@@ -201,6 +210,12 @@ void KPPowerPointDocumentImporter::setExtraProperties(KPCvtContext *context)
 {
     KPCvtSetPropertyInt(
         context, "powerpoint-bullets-branches", _importBulletsAsSubbranches ? 1 : 0);
+    QStringList slideRelationships;
+    if (_zipDoc)
+        for (const QString &part : _zipDoc->filePathsByFileExtension(QStringLiteral("rels")))
+            if (part.startsWith(QLatin1String("ppt/slides/_rels/")))
+                slideRelationships << part;
+    askAboutLinkedPictures(context, slideRelationships);
 }
 
 std::function<void()> KPPowerPointDocumentImporter::settingsPanel()

@@ -4,7 +4,6 @@
 #include "converter/ConverterFiles.h"
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
-#include "converter/QNImageUtility.h"
 #include "converter/kp_node.h"
 #include "converter/office/KPWordXMLPackager.h"
 #include "converter/office/kp_wordxml_exporter.h"
@@ -35,9 +34,6 @@
 #include <system_error>
 
 namespace {
-
-// A linked picture larger than this stays a link.
-constexpr std::uintmax_t kLinkedPictureLimit = 64 * 1024 * 1024;
 
 std::string wiText(CLString *string)
 {
@@ -950,29 +946,13 @@ CLFileWrapper *kp_wordxml_import::linkedPicture(const std::string &target)
 {
     if (_converter->propertyInt("import-read_linked_pictures", 0) == 0)
         return nullptr;
-    // Only local files: "file://" with its escapes, or a plain absolute path.
-    std::string path;
-    if (wiStartsWith(target, "file://")) {
-        CLString *decoded = CLString::stringWithUTF8String(target.c_str() + 7)
-                                ->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding);
-        path = wiText(decoded);
-    } else if (wiStartsWith(target, "/")) {
-        path = target;
-    }
-    std::error_code error;
-    const std::filesystem::path file(path);
-    if (path.empty() || !std::filesystem::is_regular_file(file, error)
-        || std::filesystem::file_size(file, error) > kLinkedPictureLimit || error)
-        return nullptr;
-    CLData *contents = CLData::dataWithContentsOfFile(path.c_str());
-    // Read only what is a picture by its own bytes, whatever its name says.
-    const QNImageType type
-        = contents ? QNImageUtility::imageInfo(contents, nullptr, nullptr, nullptr, nullptr) : QNImageTypeUnknown;
-    if (type == QNImageTypeUnknown || type == QNImageTypeSWF || type == QNImageTypePDF)
+    CLString *link = CLString::stringWithUTF8String(target.c_str());
+    CLData *contents = cvtLinkedPictureBytes(link);
+    if (!contents)
         return nullptr;
     CLFileWrapper *picture = CLFileWrapper::alloc()->initRegularFileWithContents(contents);
     picture->autorelease();
-    CLString *fileName = cvtSafeFileName(CLString::stringWithUTF8String(file.filename().string().c_str()));
+    CLString *fileName = cvtSafeFileName(link->lastPathComponent()->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding));
     picture->setFilename(fileName);
     picture->setPreferredFilename(fileName);
     return picture;
