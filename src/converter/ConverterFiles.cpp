@@ -1,10 +1,15 @@
 #include "converter/ConverterFiles.h"
 
+#include "converter/QNImageUtility.h"
+
 #include "core/CLData.h"
 #include "core/CLFileManager.h"
 #include "core/CLString.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 CLString *cvtWriteFreeFile(CLString *folder, CLString *name, CLData *bytes)
@@ -111,4 +116,31 @@ CLString *cvtResolvePartPath(CLString *folder, CLString *target)
     for (const std::string &part : parts)
         resolved += "/" + part;
     return CLString::stringWithUTF8String(resolved.empty() ? "/" : resolved.c_str());
+}
+
+CLData *cvtLinkedPictureBytes(CLString *target)
+{
+    // A linked picture larger than this stays a link.
+    constexpr std::uintmax_t limit = 64 * 1024 * 1024;
+    CLString *path = nullptr;
+    if (target && target->hasPrefix("file://"))
+        path = target->substringFromIndex(7)->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding);
+    else if (target && target->hasPrefix("/"))
+        path = target;
+    const char *utf8 = path ? path->UTF8String() : nullptr;
+    if (!utf8 || !*utf8)
+        return nullptr;
+    std::error_code error;
+    const std::filesystem::path file(utf8);
+    if (!std::filesystem::is_regular_file(file, error) || error)
+        return nullptr;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > limit)
+        return nullptr;
+    CLData *bytes = CLData::dataWithContentsOfFile(path);
+    const QNImageType type
+        = bytes ? QNImageUtility::imageInfo(bytes, nullptr, nullptr, nullptr, nullptr) : QNImageTypeUnknown;
+    if (type == QNImageTypeUnknown || type == QNImageTypeSWF || type == QNImageTypePDF)
+        return nullptr;
+    return bytes;
 }

@@ -19,3 +19,7 @@ CLString *cvtRelativePartPath(CLString *path, CLString *folder);
 // ("/ppt/slides" and "../media/a.png" give "/ppt/media/a.png"); a target
 // that climbs above the package root stays at the root.
 CLString *cvtResolvePartPath(CLString *folder, CLString *target);
+// The bytes of a picture linked outside a document: only a local file
+// ("file://" with its escapes, or an absolute path) of a sane size that is
+// a picture by its own bytes, whatever its name says; nil otherwise.
+CLData *cvtLinkedPictureBytes(CLString *target);

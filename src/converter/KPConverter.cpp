@@ -307,6 +307,28 @@ long KPConverter::performInThread(CLSelector selector)
 void KPConverter::terminate()
 {
     _stopRequest = true;
+    resultDidChange(KPCVT_RESULT_RUNNING);
+}
+
+void KPConverter::setResultListener(ResultListener listener, void *userData)
+{
+    std::lock_guard guard(_listenerMutex);
+    _listener = listener;
+    _listenerData = userData;
+}
+
+void KPConverter::resultDidChange(long long value)
+{
+    {
+        std::lock_guard guard(_resultMutex);
+        ++_resultChanges;
+    }
+    _resultChanged.notify_all();
+    if (value == KPCVT_RESULT_RUNNING)
+        return;
+    std::lock_guard guard(_listenerMutex);
+    if (_listener)
+        _listener(_listenerData);
 }
 
 bool KPConverter::isRunning()
@@ -353,6 +375,7 @@ long KPConverter::callSafe(Step step)
     _thread = nullptr;
     setPropertyInt(KPCvtPrResult, static_cast<int>(result));
     lock()->unlock();
+    resultDidChange(result);
     return result;
 }
 
@@ -479,15 +502,23 @@ void KPConverter::requireRunning(const char *condition)
 void KPConverter::postRequestAndWait(int32_t code, int pollMilliseconds, const char *condition)
 {
     requireRunning(condition);
-    setPropertyInt(KPCvtPrResult, code);
     const auto started = std::chrono::steady_clock::now();
-    // The host answers most requests within a millisecond or two: the first
-    // looks come quickly and slow down to the poll interval, so a run of
-    // thousands of requests is not a run of thousands of full intervals.
-    auto pause = std::chrono::microseconds(50);
-    const auto longest = std::chrono::microseconds(std::int64_t(pollMilliseconds) * 1000);
+    setPropertyInt(KPCvtPrResult, code);
+    resultDidChange(code);
+    // The host's answer wakes the worker; the poll interval only bounds how
+    // late a stop or the timeout is noticed.
+    const auto slice = std::chrono::milliseconds(std::max(pollMilliseconds, 1));
     // A host that has gone or stopped answering must not keep the worker forever.
-    while (propertyInt(KPCvtPrResult, 0) == code) {
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard guard(_resultMutex);
+            seen = _resultChanges;
+        }
+        // Read after the count, so an answer stored in between is seen here
+        // or counted as a change below.
+        if (propertyInt(KPCvtPrResult, 0) != code)
+            break;
         if (_stopRequest)
             CLException::raiseFormat(KPConverterException, "The conversion was stopped");
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -495,8 +526,9 @@ void KPConverter::postRequestAndWait(int32_t code, int pollMilliseconds, const c
         if (waited.count() >= _hostAnswerTimeout)
             CLException::raiseFormat(KPConverterException,
                 "The application did not answer the converter's request %#x in time", code);
-        std::this_thread::sleep_for(pause);
-        pause = std::min(longest, pause * 2);
+        std::unique_lock waiting(_resultMutex);
+        _resultChanged.wait_for(waiting, slice,
+            [&] { return _resultChanges != seen || _stopRequest.load(); });
     }
     StLock locked(propertiesLock());
     CL_PARAM_CHECK_TEXT(propertyInt(KPCvtPrResult, 0) == KPCVT_RESULT_RUNNING, condition);

@@ -5,7 +5,9 @@
 #include "core/cl_string.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class CLArray;
 class CLData;
@@ -97,6 +99,16 @@ public:
     // answer is "OutputResourcesFilePath", unset when the host cancelled.
     void askResourcesFolder();
 
+    // Told whenever "KPCvt_Result" changes to anything but running (a request
+    // posted, the run ended), on the thread that changed it, so a host can
+    // wake at once instead of polling. None (null) stops the calls; once that
+    // returns, the listener is not called any more.
+    using ResultListener = void (*)(void *userData);
+    void setResultListener(ResultListener listener, void *userData);
+    // Wakes whoever waits for "KPCvt_Result" to change; every store of it
+    // calls this, also the host's through the flat interface.
+    void resultDidChange(long long value);
+
     // How long the worker waits for one host answer before it gives up the run.
     void setHostAnswerTimeout(int milliseconds) { _hostAnswerTimeout = milliseconds; }
 
@@ -133,4 +145,13 @@ private:
     CLZipFileWrapper *_resources = nullptr;
     CLMutableDictionary *_stringsTable = nullptr;
     int _hostAnswerTimeout = 10 * 60 * 1000;
+    // A count of result changes under its own mutex (never held together
+    // with the properties lock), so a waiting worker sleeps until the host
+    // answers instead of looking on a timer.
+    std::mutex _resultMutex;
+    std::condition_variable _resultChanged;
+    std::uint64_t _resultChanges = 0;
+    std::mutex _listenerMutex;
+    ResultListener _listener = nullptr;
+    void *_listenerData = nullptr;
 };

@@ -198,12 +198,24 @@ int64_t KPCvtSetPropertyStrWithIndex(KPCvtContext *context, const char *name, ui
 
 int64_t KPCvtSetPropertyInt(KPCvtContext *context, const char *name, int64_t value)
 {
-    return codeCall(context, name, [&] {
+    const int64_t stored = codeCall(context, name, [&] {
         CLNumber *number = CLNumber::alloc()->initWithLongLong(value);
         context->converter->properties()->setObjectForKey(number, key(name));
         number->release();
         return int64_t(0);
     });
+    // A worker waiting for its answer wakes now, outside the properties lock.
+    if (stored == 0 && std::string_view(name) == "KPCvt_Result")
+        context->converter->resultDidChange(value);
+    return stored;
+}
+
+int64_t KPCvtSetResultListener(KPCvtContext *context, KPCvtResultListener listener, void *userData)
+{
+    if (!goodContext(context))
+        return KPCVT_ERROR_BAD_CONTEXT;
+    context->converter->setResultListener(listener, userData);
+    return 0;
 }
 
 int64_t KPCvtGetPropertyData(KPCvtContext *context, const char *name, const void **bytes, uint32_t *length)

@@ -4,7 +4,7 @@
 
 // The converter's flat interface for the application: a context holds one
 // converter; properties go in and out by name; a run goes on in a worker
-// thread while the host polls "KPCvt_Result" and answers requests.
+// thread while the host watches "KPCvt_Result" and answers requests.
 
 #ifdef __cplusplus
 extern "C" {
@@ -32,6 +32,13 @@ const char *KPCvtGetPropertyStrWithIndex(
 int64_t KPCvtGetPropertyInt(KPCvtContext *context, const char *name, int64_t defaultValue);
 int64_t KPCvtGetPropertyCount(KPCvtContext *context, const char *name);
 int64_t KPCvtRun(KPCvtContext *context);
+
+// Called, on the thread that made the change, whenever "KPCvt_Result" turns
+// to a request code or to the run's end, so the host need not poll for it.
+// It must be quick and must not call back into the context. A null listener
+// stops the calls: when this returns, none is running or will run.
+typedef void (*KPCvtResultListener)(void *userData);
+int64_t KPCvtSetResultListener(KPCvtContext *context, KPCvtResultListener listener, void *userData);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 #include "importexport/KPConverterExport.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentPackage.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 namespace {
 namespace cvtimporterdetail {
@@ -43,6 +45,43 @@ namespace cvtimporterdetail {
     void answerMissingImage(KPCvtContext *context)
     {
         KPConverterHost::answerMissingImagePath(context, nullptr);
+    }
+
+    // Whether any of these relationship parts links a picture by a local
+    // path (a "file://" or absolute target outside the package).
+    bool linksLocalPictures(const QNZipArchive &archive, const QStringList &relationshipParts)
+    {
+        for (const QString &part : relationshipParts) {
+            QXmlStreamReader xml(archive.dataByPath(part));
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement
+                    || xml.name() != QLatin1String("Relationship"))
+                    continue;
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const auto target = attributes.value(QLatin1String("Target"));
+                if (attributes.value(QLatin1String("TargetMode")) == QLatin1String("External")
+                    && attributes.value(QLatin1String("Type")).endsWith(QLatin1String("/image"))
+                    && (target.startsWith(QLatin1String("file://"))
+                        || target.startsWith(QLatin1Char('/'))))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The first button keeps today's answer when nobody can be asked.
+    bool userAllowsLinkedPictures()
+    {
+        const platform::Bundle &bundle = platform::Bundle::main();
+        platform::AlertRequest request;
+        request.style = platform::AlertRequest::Style::Warning;
+        request.messageText
+            = bundle.localizedString(QStringLiteral("The document links to pictures on this computer."));
+        request.informativeText = bundle.localizedString(QStringLiteral(
+            "Do you want to read the linked pictures into the map? Files that are not pictures stay links."));
+        request.buttons = { { bundle.localizedString(QStringLiteral("Keep as Links")), 0 },
+            { bundle.localizedString(QStringLiteral("Read Pictures")), 1 } };
+        return platform::AlertPresenter::run(request) == 1;
     }
 
 } // namespace cvtimporterdetail
@@ -141,6 +180,13 @@ KPConverterHost::Loop KPCVTDocumentImporter::hostLoop()
     return loop;
 }
 
+void KPCVTDocumentImporter::askAboutLinkedPictures(
+    KPCvtContext *context, const QStringList &relationshipParts)
+{
+    if (_zipDoc && linksLocalPictures(*_zipDoc, relationshipParts) && userAllowsLinkedPictures())
+        KPCvtSetPropertyInt(context, "import-read_linked_pictures", 1);
+}
+
 KPCVTDocumentImporter::Names KPDOCXDocumentImporter::names() const
 {
     return { QStringLiteral("word/document.xml"), QStringLiteral("word2kpd_input.docx"),
@@ -151,6 +197,7 @@ void KPDOCXDocumentImporter::setExtraProperties(KPCvtContext *context)
 {
     if (!sourceName().isEmpty())
         KPConverterHost::setPropertyString(context, "import-default_title", sourceName());
+    askAboutLinkedPictures(context, { QStringLiteral("word/_rels/document.xml.rels") });
 }
 
 KPCVTDocumentImporter::Names KPPowerPointDocumentImporter::names() const
@@ -163,6 +210,12 @@ void KPPowerPointDocumentImporter::setExtraProperties(KPCvtContext *context)
 {
     KPCvtSetPropertyInt(
         context, "powerpoint-bullets-branches", _importBulletsAsSubbranches ? 1 : 0);
+    QStringList slideRelationships;
+    if (_zipDoc)
+        for (const QString &part : _zipDoc->filePathsByFileExtension(QStringLiteral("rels")))
+            if (part.startsWith(QLatin1String("ppt/slides/_rels/")))
+                slideRelationships << part;
+    askAboutLinkedPictures(context, slideRelationships);
 }
 
 std::function<void()> KPPowerPointDocumentImporter::settingsPanel()

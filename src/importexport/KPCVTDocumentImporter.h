@@ -4,6 +4,7 @@
 #include "package/KPDocumentImporter.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QNZipArchive;
@@ -38,6 +39,10 @@ protected:
     virtual Names names() const = 0;
     // Properties of one kind of import beyond the shared ones.
     virtual void setExtraProperties(KPCvtContext *) { }
+    // When the file links pictures on this computer from these relationship
+    // parts, asks the user once whether to read them; keeping them as links
+    // is the answer when nobody can be asked.
+    void askAboutLinkedPictures(KPCvtContext *context, const QStringList &relationshipParts);
 
     std::unique_ptr<QNZipArchive> _zipDoc;
 };

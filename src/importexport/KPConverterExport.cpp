@@ -3,7 +3,10 @@
 #include "converter/KPCvt.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPExportFiles.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPReferenceHost.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPConverterHost.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
@@ -133,6 +136,56 @@ namespace converterexportdetail {
             && target.write(bytes) == bytes.size() && target.commit();
     }
 
+    bool hasCatalogAttachments(KPDocumentNode &node)
+    {
+        for (KPBranchNode *branch : node.allBranches())
+            for (const auto &attachment : branch->attachments())
+                if (attachment->targetLocation() == KPReferenceNode::LocationMediaCatalog)
+                    return true;
+        return false;
+    }
+
+    // The package the converter reads, and the additional folders it is
+    // listed with. Save options change what they write (embedded files go
+    // out, references are rewritten), so they are written from a copy of the
+    // map, never from the open map; a copy is made only when an option has
+    // something to do, since it costs an open and a save.
+    struct PackageCopy
+    {
+        QByteArray package;
+        QVariantMap additionalFolders;
+    };
+
+    PackageCopy packageCopy(KPDocumentNode &node, const KPConverterExport::Driver &driver)
+    {
+        platform::Error error;
+        PackageCopy made { KPDocumentPackage::zipData(node, &error),
+            KPDocumentPackage::additionalFolders(node) };
+        quint32 options = driver.saveOptions;
+        // Extracting needs a folder to extract to.
+        if (driver.resourcesPath.isEmpty())
+            options &= ~KPReferenceHost::SaveOptionExtractResources;
+        if ((options & KPReferenceHost::SaveOptionMediaCatalogAsFolders)
+            && !hasCatalogAttachments(node))
+            options &= ~KPReferenceHost::SaveOptionMediaCatalogAsFolders;
+        if (options == 0 || made.package.isEmpty())
+            return made;
+        auto copy = KPDocumentPackage::initWithZipData(made.package, &error);
+        if (!copy)
+            return {};
+        copy->setWorkingPath(node.workingPath());
+        copy->setSaveOptions(options);
+        copy->setPathForExtractingInternalResources(QDir::cleanPath(driver.resourcesPath));
+        copy->setDocumentPacked(false);
+        if ((options & KPReferenceHost::SaveOptionExtractResources)
+            && !QDir().mkpath(driver.resourcesPath))
+            copy->setSaveOptions(options & ~KPReferenceHost::SaveOptionExtractResources);
+        made.package = KPDocumentPackage::zipData(*copy, &error);
+        made.additionalFolders = KPDocumentPackage::additionalFolders(*copy);
+        copy->destroy();
+        return made;
+    }
+
     void setPathProperty(KPCvtContext *context, const char *name, const QString &path)
     {
         KPConverterHost::setPropertyString(context, name, QDir::cleanPath(path));
@@ -154,8 +207,8 @@ void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const
     if (!working.isValid())
         throw KPConverterExportException(
             driver.exceptionName, QStringLiteral("Failed to create temporary folder"));
-    platform::Error error;
-    const QByteArray package = KPDocumentPackage::zipData(node, &error);
+    const PackageCopy copy = packageCopy(node, driver);
+    const QByteArray &package = copy.package;
     if (package.isEmpty())
         throw KPConverterExportException(driver.exceptionName, QStringLiteral("Internal error"));
     const QString packagePath
@@ -170,7 +223,7 @@ void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const
     }
     file.close();
     const QString failure
-        = copyAdditionalFolders(KPDocumentPackage::additionalFolders(node), working.path());
+        = copyAdditionalFolders(copy.additionalFolders, working.path());
     if (!failure.isEmpty())
         throw KPConverterExportException(driver.exceptionName, failure);
     const QDir outputFolder(QDir(working.path()).filePath(QStringLiteral("output")));

@@ -45,6 +45,13 @@ struct Driver
     // One conversion of the package copy into a file of the target's name
     // in the working folder.
     std::function<bool(const QString &packagePath, const QString &outputPath)> convert;
+    // How the package copy is written (KPReferenceHost's save options):
+    // with SaveOptionExtractResources the embedded attachments go out into
+    // resourcesPath (only when one is given) and the copy links them there;
+    // with SaveOptionMediaCatalogAsFolders catalog attachments become files
+    // of the copy's additional folders.
+    quint32 saveOptions = 0;
+    QString resourcesPath;
 };
 
 // The working folder, the package copy, the additional folders and the

@@ -3,6 +3,7 @@
 #include "converter/KPConverter.h"
 #include "converter/KPCvt.h"
 #include "importexport/KPExportOptions.h"
+#include "model/KPReferenceHost.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Bundle.h"
 
@@ -95,7 +96,8 @@ void saveAsPPTXFile(KPDocumentNode &node, const QString &path, const QString &re
         { "KPPowerPointException", QStringLiteral("Failed to write PowerPoint document"),
             [&](const QString &packagePath, const QString &outputPath) {
                 return exportDAZToPPTX(node, packagePath, outputPath, options, mapPicture);
-            } });
+            },
+            KPReferenceHost::SaveOptionExtractResources, resourcesPath });
 }
 
 QVariantMap runOptions(const QVariantMap &exportOptions, const QString &resourcesPath)

@@ -5,6 +5,7 @@
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPExportOptions.h"
 #include "importexport/KPWordBibliographyStyles.h"
+#include "model/KPReferenceHost.h"
 #include "package/KPConverterHost.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Bundle.h"
@@ -36,7 +37,7 @@ QString wordTemplatePath(
                              : shipped;
 }
 
-void saveAsDOCXFile(KPDocumentNode &node, const QString &path, const QString &,
+void saveAsDOCXFile(KPDocumentNode &node, const QString &path, const QString &resourcesPath,
     const QVariantMap &exportOptions, const KPConverterExport::MapPicture &mapPicture)
 {
     KPConverterExport::exportThroughPackage(node, path,
@@ -44,7 +45,10 @@ void saveAsDOCXFile(KPDocumentNode &node, const QString &path, const QString &,
             platform::Bundle::main().localizedString(QStringLiteral("Failed to write docx file")),
             [&](const QString &packagePath, const QString &outputPath) {
                 return exportDAZToDOCX(node, packagePath, outputPath, exportOptions, mapPicture);
-            } });
+            },
+            KPReferenceHost::SaveOptionMediaCatalogAsFolders
+                | KPReferenceHost::SaveOptionExtractResources,
+            resourcesPath });
 }
 
 bool exportDAZToDOCX(KPDocumentNode &node, const QString &packagePath, const QString &targetPath,

@@ -20,11 +20,15 @@
 #include <QUrl>
 #include <QtDebug>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <thread>
+#include <mutex>
 
 namespace {
 namespace converterhostdetail {
+
+    // How often the progress panel is told while the worker works alone.
+    constexpr int progressInterval = 50;
 
     // HTML from a converted file names no picture or style sheet that may be
     // fetched: every resource it refers to stays unloaded.
@@ -70,33 +74,80 @@ namespace converterhostdetail {
         return true;
     }
 
-    // Polls on a timer inside a local event loop, so that the progress panel
-    // keeps drawing; without an application (or off the main thread) it
-    // sleeps between looks instead.
+    // What the worker's result listener reaches: a wake-up of the waiting
+    // host, queued to the main thread or signalled to a sleeping thread.
+    struct Waker
+    {
+        QObject *receiver = nullptr;
+        std::function<void()> look;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool pending = false;
+
+        static void wake(void *data)
+        {
+            auto *waker = static_cast<Waker *>(data);
+            if (waker->receiver) {
+                QMetaObject::invokeMethod(waker->receiver, waker->look, Qt::QueuedConnection);
+                return;
+            }
+            {
+                std::lock_guard guard(waker->mutex);
+                waker->pending = true;
+            }
+            waker->changed.notify_one();
+        }
+    };
+
+    // The worker wakes the host whenever it posts a request or ends, so a
+    // run of thousands of requests costs no timer interval each. A slow
+    // timer beside it keeps the progress panel current while the worker
+    // works alone. Without an application (or off the main thread) the host
+    // sleeps until woken instead.
     qint64 wait(KPCvtContext *context, const KPConverterHost::Loop &loop)
     {
         qint64 result = -1;
+        Waker waker;
         QCoreApplication *application = QCoreApplication::instance();
         if (!application || QThread::currentThread() != application->thread()) {
-            while (!step(context, loop, &result))
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            KPCvtSetResultListener(context, &Waker::wake, &waker);
+            while (!step(context, loop, &result)) {
+                std::unique_lock waiting(waker.mutex);
+                waker.changed.wait_for(
+                    waiting, std::chrono::milliseconds(20), [&] { return waker.pending; });
+                waker.pending = false;
+            }
+            KPCvtSetResultListener(context, nullptr, nullptr);
             return result;
         }
         QEventLoop events;
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setSingleShot(true);
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, &events, [&] {
+        QObject receiver;
+        QTimer progress;
+        bool looking = false;
+        bool ended = false;
+        waker.receiver = &receiver;
+        waker.look = [&] {
             // An answer may open a panel with an event loop of its own: the
-            // timer stays off until the answer is written.
-            if (step(context, loop, &result))
+            // wake-ups that arrive meanwhile are stale, the worker still
+            // waits for this answer.
+            if (looking || ended)
+                return;
+            looking = true;
+            ended = step(context, loop, &result);
+            looking = false;
+            if (ended)
                 events.quit();
-            else
-                timer.start();
-        });
-        timer.start();
+        };
+        progress.setInterval(progressInterval);
+        QObject::connect(&progress, &QTimer::timeout, &receiver, [&] { waker.look(); });
+        KPCvtSetResultListener(context, &Waker::wake, &waker);
+        // The worker may have posted before the listener was set.
+        QMetaObject::invokeMethod(&receiver, waker.look, Qt::QueuedConnection);
+        progress.start();
         events.exec(QEventLoop::ExcludeUserInputEvents);
+        // No call reaches the waker after this; wake-ups still queued die
+        // with the receiver.
+        KPCvtSetResultListener(context, nullptr, nullptr);
         return result;
     }
 

@@ -20,9 +20,10 @@ typedef struct KPCvtContext KPCvtContext;
 //     loop.answers.insert(KPCVT_REQUEST_HTML2RTF, &KPConverterHost::answerHtmlToRtf);
 //     const qint64 result = KPConverterHost::run(context, loop);
 //
-// While it waits the host turns a local event loop on a short timer, so the
-// progress panel keeps painting; user input is held back until the run ends,
-// so no window can close under the conversion. Main thread only.
+// While it waits the host turns a local event loop, woken by the worker at
+// each request and on a slow timer for the progress, so the progress panel
+// keeps painting; user input is held back until the run ends, so no window
+// can close under the conversion. Main thread only.
 namespace KPConverterHost {
 
 using Answer = std::function<void(KPCvtContext *context)>;

@@ -461,6 +461,39 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
     EXPECT_EQ(second.str(), "second picture");
 }
 
+// A tagged slide picture linked outside the presentation is read only when
+// the host allows it, and only when the file is a picture.
+TEST_F(PowerPoint, LinkedSlidePicturesAreReadOnlyWhenAllowed)
+{
+    std::ofstream(dir / "photo.png", std::ios::binary) << std::string(reinterpret_cast<const char *>(png()->bytes()), png()->length());
+    std::ofstream(dir / "words.png") << "not a picture";
+    const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+    struct Case
+    {
+        const char *name;
+        std::string file;
+        const char *allowed;
+        bool picture;
+    };
+    for (const Case &c : { Case { "allowed", "photo.png", "1", true }, Case { "not allowed", "photo.png", "0", false },
+             Case { "not a picture", "words.png", "1", false } }) {
+        SCOPED_TRACE(c.name);
+        const std::string shapes
+            = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title 1\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr>"
+              "</p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Linked</a:t></a:r></a:p></p:txBody></p:sp>"
+              "<p:pic><p:nvPicPr><p:cNvPr id=\"3\" name=\"_KP_1_branch_picture\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>"
+              "<p:blipFill><a:blip r:embed=\"rIdL\"/></p:blipFill><p:spPr/></p:pic>";
+        const std::string relationships = "<Relationship Id=\"rIdL\" Type=\"" + image + "\" Target=\"file://"
+            + (dir / c.file).string() + "\" TargetMode=\"External\"/>";
+        const std::string input = templatePath(true, shapes, relationships);
+        ASSERT_EQ(run(input, "PPTX", dir / "out.capture", "PPTCAPTURE", { { "import-read_linked_pictures", c.allowed } }),
+            "");
+        const auto lines = captured();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].find(" picture") != std::string::npos, c.picture) << lines[0];
+    }
+}
+
 // An office suite's .pptx (tests/fixtures/office/libreoffice.fodp converted
 // by LibreOffice: "soffice --headless --convert-to pptx").
 TEST_F(PowerPoint, PresentationMadeByAnOfficeSuiteBecomesItsTree)

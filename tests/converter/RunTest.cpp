@@ -8,6 +8,8 @@
 #include "core/CLZipFileWrapper.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <vector>
 
@@ -274,6 +276,65 @@ TEST_F(Run, HostRequestsAreAnswered)
     EXPECT_EQ(seen,
         (std::vector<std::string> { "{\\rtf1 \\b x}", "<i>kept</i>", "x", "/new/path", "<nil>", "5", "<nil>",
             "file" }));
+}
+
+// A host that never polls: it sleeps until the listener wakes it, so a
+// request or an end without a call would leave it waiting until the deadline.
+TEST_F(Run, TheResultListenerWakesAHostThatNeverPolls)
+{
+    scriptedRun();
+    constexpr int requests = 200;
+    script() = [](KPConverter *converter) {
+        for (int i = 0; i < requests; ++i)
+            converter->Html2Rtf("x");
+    };
+    struct Wakes
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int calls = 0;
+    } wakes;
+    ASSERT_EQ(KPCvtSetResultListener(context,
+                  [](void *data) {
+                      auto *w = static_cast<Wakes *>(data);
+                      {
+                          std::lock_guard guard(w->mutex);
+                          ++w->calls;
+                      }
+                      w->changed.notify_one();
+                  },
+                  &wakes),
+        0);
+    KPCvtRun(context);
+    int answered = 0;
+    int seen = 0;
+    int64_t result = KPCVT_RESULT_RUNNING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::unique_lock waiting(wakes.mutex);
+            wakes.changed.wait_until(waiting, deadline, [&] { return wakes.calls > seen; });
+            seen = wakes.calls;
+        }
+        result = KPCvtGetPropertyInt(context, "KPCvt_Result", -1);
+        if (result == KPCVT_REQUEST_HTML2RTF) {
+            ++answered;
+            KPCvtSetPropertyInt(context, "KPCvt_Result", KPCVT_RESULT_RUNNING);
+        } else if (result != KPCVT_RESULT_RUNNING) {
+            break;
+        }
+    }
+    EXPECT_EQ(result, 0) << error();
+    EXPECT_EQ(answered, requests);
+    // Once removed, the listener is not called again, also not by a new run.
+    EXPECT_EQ(KPCvtSetResultListener(context, nullptr, nullptr), 0);
+    const int before = seen;
+    script() = [](KPConverter *) { };
+    KPCvtRun(context);
+    EXPECT_EQ(hostLoop(context), 0) << error();
+    std::lock_guard guard(wakes.mutex);
+    EXPECT_EQ(wakes.calls, before);
+    EXPECT_EQ(KPCvtSetResultListener(nullptr, nullptr, nullptr), KPCVT_ERROR_BAD_CONTEXT);
 }
 
 TEST_F(Run, RequestsOutsideARunOrWronglyAnsweredFail)

@@ -419,6 +419,53 @@ TEST_F(WordImport, PicturesFromInsideTheDocumentOnlyAndResourcesUnderFreeNames)
             "w: invalid hyperlink" }));
 }
 
+// Linked pictures are read from the disk only when the host allows it, and
+// then only local files that are pictures by their own bytes.
+TEST_F(WordImport, LinkedPicturesAreReadOnlyWhenAllowedAndPictures)
+{
+    const fs::path folder = dir / "linked files";
+    fs::create_directories(folder);
+    std::ofstream(folder / "photo one.png", std::ios::binary) << pngBytes();
+    std::ofstream(folder / "notes.png") << "not a picture";
+    const std::string photo = "file://" + (folder / "photo%20one.png").string();
+    struct Case
+    {
+        const char *name;
+        std::string target;
+        bool allowed;
+        bool read;
+    };
+    for (const Case &c : { Case { "allowed picture", photo, true, true },
+             Case { "plain absolute path", (folder / "photo one.png").string(), true, true },
+             Case { "not allowed", photo, false, false },
+             Case { "not a picture", "file://" + (folder / "notes.png").string(), true, false },
+             Case { "missing file", "file://" + (folder / "gone.png").string(), true, false },
+             Case { "a folder", "file://" + folder.string(), true, false },
+             Case { "remote", "http://example.com/photo.png", true, false } }) {
+        SCOPED_TRACE(c.name);
+        KPCvtContextRelease(context);
+        context = KPCvtContextCreate();
+        if (c.allowed)
+            KPCvtSetPropertyInt(context, "import-read_linked_pictures", 1);
+        const std::string relationships
+            = "<Relationship Id=\"rIdL\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""
+              " Target=\""
+            + c.target + "\" TargetMode=\"External\"/>";
+        ASSERT_EQ(run(writeDocument(p("Title", r("Root")) + p("", inlinePicture("rIdL", "shown", "r:link")), {},
+                      relationships)),
+            "");
+        const std::string tree = imported().tree;
+        if (c.read) {
+            EXPECT_NE(tree.find("'Root' picture"), std::string::npos) << tree;
+            EXPECT_EQ(tree.find(" link "), std::string::npos) << tree;
+        } else {
+            EXPECT_NE(tree.find("link 'shown' picture "), std::string::npos) << tree;
+            EXPECT_NE(tree.find(c.target), std::string::npos) << tree;
+            EXPECT_EQ(tree.find(" picture\n"), std::string::npos) << tree;
+        }
+    }
+}
+
 TEST_F(WordImport, BadFilesEndWithAClearErrorAndWriteNothing)
 {
     std::ofstream(dir / "text.docx") << "not a package";

@@ -17,6 +17,8 @@
 #include "importexport/KPWordConverter.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPReferenceHost.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPConverterHost.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -617,6 +620,140 @@ TEST_F(ConverterExportTest, AdditionalFoldersGoBesideThePackageUnderSafeNames)
         }
         EXPECT_EQ(converted, c.converted);
         EXPECT_EQ(alerts.alerts, c.alerts);
+    }
+}
+
+// Embedded attachments go out into the resources folder when the package
+// copy is written, and the copy links them there; the open map keeps them.
+// Without a resources folder the package is the map's own.
+TEST_F(ConverterExportTest, EmbeddedFilesGoToTheResourcesFolderFromACopy)
+{
+    auto words = root->addAttachmentWithType(KPReferenceNode::SubtypeText);
+    words->addPictureData(QByteArrayLiteral("first words"), QStringLiteral("words.txt"));
+    const QString embedded = words->targetRef();
+    ASSERT_TRUE(embedded.startsWith(QStringLiteral("local:"))) << embedded.toStdString();
+    const QString resources = dir.filePath(QStringLiteral("out resources"));
+    struct Case
+    {
+        const char *name;
+        quint32 options;
+        QString folder;
+        bool extracted;
+    };
+    for (const Case &c : { Case { "extract", KPReferenceHost::SaveOptionExtractResources, resources, true },
+             Case { "extract and catalog", KPReferenceHost::SaveOptionExtractResources
+                         | KPReferenceHost::SaveOptionMediaCatalogAsFolders,
+                 resources, true },
+             Case { "no folder", KPReferenceHost::SaveOptionExtractResources, QString(), false },
+             Case { "no option", 0, resources, false } }) {
+        SCOPED_TRACE(c.name);
+        QDir(resources).removeRecursively();
+        QString target;
+        KPConverterExport::exportThroughPackage(*node(), dir.filePath(QStringLiteral("out.docx")),
+            { "KPWordExportException", QStringLiteral("Failed to write docx file"),
+                [&](const QString &package, const QString &output) {
+                    platform::Error error;
+                    auto copy = KPDocumentPackage::initWithZipData(contents(package), &error);
+                    if (copy && !copy->rootBranches().isEmpty()
+                        && !copy->rootBranches().constFirst()->attachments().isEmpty())
+                        target = copy->rootBranches().constFirst()->attachments().constLast()->targetRef();
+                    if (copy)
+                        copy->destroy();
+                    QFile out(output);
+                    return out.open(QIODevice::WriteOnly) && out.write("docx") == 4;
+                },
+                c.options, c.folder });
+        const QString written = QDir(resources).filePath(QStringLiteral("words.txt"));
+        if (c.extracted) {
+            EXPECT_EQ(contents(written), QByteArray("first words"));
+            EXPECT_EQ(target, QStringLiteral("file:") + written);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(written));
+            EXPECT_EQ(target, embedded);
+        }
+        // The open map is not touched by the copy's save options.
+        EXPECT_EQ(words->targetRef(), embedded);
+        EXPECT_EQ(node()->saveOptions(), 0u);
+        EXPECT_EQ(KPDocumentPackage::internalResourceForName(*node(), QStringLiteral("words.txt")),
+            QByteArray("first words"));
+    }
+}
+
+// A Word document that links a picture on this computer asks whether to
+// read it; keeping the links is the answer when nobody can be asked.
+TEST_F(ConverterExportTest, LinkedPicturesOfAWordDocumentAreReadOnlyWhenTheUserAgrees)
+{
+    QImage pixel(2, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(pixel.save(photo));
+    // The bundle's Word template with one heading and a picture linked
+    // outside the document.
+    const auto document = [&](const QString &target) {
+        const QDir folder(QDir(KPConverterExport::resourcesFolder()).filePath(QStringLiteral("word-template")));
+        QNZipArchive word;
+        QDirIterator files(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            word.setDataForFilePath(contents(path), folder.relativeFilePath(path));
+        }
+        word.setDataForFilePath(
+            "<?xml version=\"1.0\"?><w:document "
+            "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+            "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>"
+            "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Linked</w:t></w:r></w:p>"
+            "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic><pic:nvPicPr>"
+            "<pic:cNvPr id=\"1\" name=\"photo\"/></pic:nvPicPr><pic:blipFill><a:blip r:link=\"rIdL\"/>"
+            "</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>"
+            "</w:body></w:document>",
+            QStringLiteral("word/document.xml"));
+        const QString relationships = QStringLiteral("word/_rels/document.xml.rels");
+        QByteArray links = contents(folder.filePath(relationships));
+        links.replace("</Relationships>",
+            QStringLiteral("<Relationship Id=\"rIdL\" Type=\"http://schemas.openxmlformats.org/"
+                           "officeDocument/2006/relationships/image\" Target=\"%1\" "
+                           "TargetMode=\"External\"/></Relationships>")
+                .arg(target)
+                .toUtf8());
+        word.setDataForFilePath(links, relationships);
+        return word.getZipData();
+    };
+    const QString question = QStringLiteral(
+        "The document links to pictures on this computer. | Do you want to read the linked "
+        "pictures into the map? Files that are not pictures stay links.");
+    struct Case
+    {
+        const char *name;
+        QString target;
+        int answer; // 0 keeps the links, 1 reads the pictures
+        bool asked;
+        bool picture;
+    };
+    const QString local = QUrl::fromLocalFile(photo).toString();
+    for (const Case &c : { Case { "keep links", local, 0, true, false },
+             Case { "read pictures", local, 1, true, true },
+             Case { "remote link", QStringLiteral("http://example.com/photo.png"), 1, false, false } }) {
+        SCOPED_TRACE(c.name);
+        alerts.alerts.clear();
+        alerts.answer = c.answer;
+        KPDOCXDocumentImporter importer;
+        platform::Error error;
+        ASSERT_TRUE(importer.setSourceData(document(c.target), &error))
+            << error.localizedFailureReason.toStdString();
+        const auto map = importer.generateDocumentNode();
+        ASSERT_TRUE(map) << importer.lastError().localizedFailureReason.toStdString();
+        EXPECT_EQ(alerts.alerts, c.asked ? QStringList { question } : QStringList {});
+        KPBranchNode *branch = nullptr;
+        for (KPBranchNode *each : map->allBranches())
+            if (each->title() == QStringLiteral("Linked"))
+                branch = each;
+        ASSERT_TRUE(branch);
+        EXPECT_EQ(branch->picture() != nullptr, c.picture);
+        EXPECT_EQ(branch->attachments().isEmpty(), c.picture);
+        map->destroy();
     }
 }
 

@@ -224,10 +224,17 @@ CLFileWrapper *kp_PPTXML_import::powerPoint_imageDataForRelationId(
     XMLDocument *slide, CLString *relationshipId, CLString *name, CLString *title)
 {
     CLData *bytes = powerPoint_dataForRelationId(slide, relationshipId);
-    if (!bytes)
-        return nullptr;
     CLString *target = nullptr;
-    relationshipTarget(slide, relationshipId, &target, nullptr);
+    bool external = false;
+    relationshipTarget(slide, relationshipId, &target, &external);
+    // A linked picture is read only when the user agreed, and only a local
+    // picture file.
+    if (!bytes && external && converter->propertyInt("import-read_linked_pictures", 0) != 0) {
+        bytes = cvtLinkedPictureBytes(target);
+        target = bytes ? target->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding) : nullptr;
+    }
+    if (!bytes || !target)
+        return nullptr;
     CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(bytes);
     file->autorelease();
     CLString *fileName = cvtSafeFileName(target->lastPathComponent());

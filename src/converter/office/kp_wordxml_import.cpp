@@ -1,6 +1,7 @@
 #include "converter/office/kp_wordxml_import.h"
 
 #include "converter/KPCalendar.h"
+#include "converter/ConverterFiles.h"
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
 #include "converter/kp_node.h"
@@ -895,15 +896,32 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
         return nullptr;
     }
     const std::string target = wiText(KPOfficeXMLPackager::targetOfRelationship(relationship));
+    CLFileWrapper *file = nullptr;
     if (wiText(KPOfficeXMLPackager::targetModeOfRelationship(relationship)) == "External") {
-        // A linked picture stays a link: a document from elsewhere must not
-        // pull a file of this computer into the map.
-        if (!target.empty()) {
+        // A linked picture stays a link unless the user agreed to read
+        // linked pictures: a document from elsewhere must not pull a file of
+        // this computer into the map unasked.
+        file = linkedPicture(target);
+        if (!file && !target.empty()) {
             const std::string shown = wiText(title ? title : descr ? descr : name);
             kp_branch(branch()).addAttachment(shown.empty() ? "picture" : shown.c_str(), target.c_str(), "picture");
         }
-        return nullptr;
+    } else {
+        file = packagedPicture(target);
     }
+    if (!file)
+        return nullptr;
+    if (name)
+        file->metadata()->setObjectForKey(name, "name");
+    if (descr)
+        file->metadata()->setObjectForKey(descr, "descr");
+    if (title)
+        file->metadata()->setObjectForKey(title, "title");
+    return file;
+}
+
+CLFileWrapper *kp_wordxml_import::packagedPicture(const std::string &target)
+{
     const std::string path = wiStartsWith(target, "/") ? target : "/word/" + target;
     CLFileWrapper *found = _packager->fileWrapper()->lookupFileWrapperAtPath(path.c_str());
     CLData *contents = found && found->isRegularFile() ? found->regularFileContents() : nullptr;
@@ -921,13 +939,23 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
     const std::string preferred = wiText(found->preferredFilename());
     if (!preferred.empty())
         file->setPreferredFilename(preferred.c_str());
-    if (name)
-        file->metadata()->setObjectForKey(name, "name");
-    if (descr)
-        file->metadata()->setObjectForKey(descr, "descr");
-    if (title)
-        file->metadata()->setObjectForKey(title, "title");
     return file;
+}
+
+CLFileWrapper *kp_wordxml_import::linkedPicture(const std::string &target)
+{
+    if (_converter->propertyInt("import-read_linked_pictures", 0) == 0)
+        return nullptr;
+    CLString *link = CLString::stringWithUTF8String(target.c_str());
+    CLData *contents = cvtLinkedPictureBytes(link);
+    if (!contents)
+        return nullptr;
+    CLFileWrapper *picture = CLFileWrapper::alloc()->initRegularFileWithContents(contents);
+    picture->autorelease();
+    CLString *fileName = cvtSafeFileName(link->lastPathComponent()->stringByReplacingPercentEscapesUsingEncoding(CLUTF8StringEncoding));
+    picture->setFilename(fileName);
+    picture->setPreferredFilename(fileName);
+    return picture;
 }
 
 bool kp_wordxml_import::parseHyperlink(XMLElement *element)

@@ -61,6 +61,10 @@ public:
     void fieldInstr(XMLElement *element);
     void processField(const std::string &instruction, bool atEnd);
     CLFileWrapper *parseDrawing(XMLElement *element);
+    CLFileWrapper *packagedPicture(const std::string &target);
+    // A linked picture read from the local disk, when the host allowed it
+    // ("import-read_linked_pictures") and the file is a picture by its bytes.
+    CLFileWrapper *linkedPicture(const std::string &target);
     bool parseHyperlink(XMLElement *element);
     CLString *writeResource(CLFileWrapper *file);
     void resolveConnections();
