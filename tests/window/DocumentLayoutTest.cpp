@@ -185,8 +185,8 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     }
     EXPECT_EQ(offered,
         QStringList({ "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left",
-            "100 Outline", "300 Timeline", "400 Kanban", "401 Kanban", "402 Kanban", "500 Year Wheel",
-            "501 Year Wheel", "600 Fishbone" }));
+            "100 Outline", "300 Web Timeline", "400 Kanban by Priority", "401 Kanban by Completion",
+            "402 Kanban by Resources", "500 Year Wheel", "501 Year Wheel 2", "600 Fishbone" }));
     const auto menus = window->menuBar()->actions();
     const auto view = std::find_if(menus.begin(), menus.end(),
         [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });
