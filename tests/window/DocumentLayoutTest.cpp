@@ -212,6 +212,15 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         pauseBetweenEdits();
     }
     EXPECT_TRUE(document.isDocumentEdited());
+    // The web-drawn layouts, each from the one before.
+    for (const qint32 tag : { 400, 500, 600, 401, 300, 600, 0 }) {
+        QAction *item = viewMenuItem(window, tag);
+        ASSERT_TRUE(item) << tag;
+        item->trigger();
+        EXPECT_EQ(controller.documentLayout(), tag);
+        EXPECT_EQ(document.documentNode()->documentLayout(), tag);
+        pauseBetweenEdits();
+    }
     // A layout of the type shown is taken as it is, and undoes like an edit.
     viewMenuItem(window, 5)->trigger();
     pauseBetweenEdits();
