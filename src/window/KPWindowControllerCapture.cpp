@@ -235,13 +235,22 @@ void KPWindowController::toggleOnlineTasks(QObject *)
     }
 }
 
-void KPWindowController::updateOnlineTasks(QObject *)
+void KPWindowController::updateOnlineTasks(QObject *sender)
 {
     // Synchronising needs the online task service, which only an account
-    // that enables it brings; no such service is built here.
+    // that enables it brings; the document has its link to it only while
+    // the service is available and the document is a project.
     const KPOnlineAccount *account = KPOnlineAccount::info();
-    if (!account || !account->enableTaskSystem())
+    if (!account || !account->enableTaskSystem()) {
         beep();
+        return;
+    }
+    const auto *item = qobject_cast<const QAction *>(sender);
+    const int tag = item ? item->data().toInt() : 0;
+    if (tag < 0 || tag > 3 || !documentNode())
+        return;
+    if (KPTaskSyncSupport::TaskSync *sync = documentNode()->taskSyncBrowser())
+        sync->run(KPTaskSyncSupport::TaskSync::Command(tag));
 }
 
 namespace {

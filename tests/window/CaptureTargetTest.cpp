@@ -7,9 +7,12 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPTaskSupport.h"
+#include "model/KPTaskSyncSupport.h"
 #include "platform/AlertPresenter.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "styles/PMFloatingStyle.h"
+
+#include <QAction>
 
 using namespace windowtest;
 
@@ -33,6 +36,37 @@ public:
     bool enableTaskSystem() const override { return enabled; }
     QString userName() const override { return QStringLiteral("Ann"); }
     QString userEmail() const override { return QStringLiteral("ann@example.org"); }
+};
+
+// A task service that records the commands its documents' links get.
+class RecordingTaskSync : public KPTaskSyncSupport
+{
+public:
+    class Link : public TaskSync
+    {
+    public:
+        explicit Link(QList<int> *commands)
+            : _commands(commands)
+        {
+        }
+        void destroy() override { }
+        void run(Command command) override { _commands->append(int(command)); }
+
+    private:
+        QList<int> *_commands;
+    };
+    explicit RecordingTaskSync(QList<int> *commands)
+        : _commands(commands)
+    {
+    }
+    bool isTaskSyncAvailable() const override { return true; }
+    std::unique_ptr<TaskSync> taskSyncForDocumentNode(KPDocumentNode *) const override
+    {
+        return std::make_unique<Link>(_commands);
+    }
+
+private:
+    QList<int> *_commands;
 };
 
 TEST(CaptureTargetRules, PictureSizesAndOffsetsBesideTheTopic)
@@ -178,6 +212,24 @@ TEST_F(CaptureTargetTest, OnlineTasksFlipOneByOneAndNeedAnAccount)
     beeps = KPWindowController::beepCount();
     controller->updateOnlineTasks(nullptr);
     EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+}
+
+TEST_F(CaptureTargetTest, TaskCommandsReachTheDocumentsLinkByTheirTags)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    TaskAccount account;
+    KPOnlineAccount::install(&account);
+    QList<int> commands;
+    KPTaskSyncSupport::install(std::make_unique<RecordingTaskSync>(&commands));
+    QAction item;
+    for (int tag : { 0, 1, 2, 3, 4, -1 }) {
+        item.setData(tag);
+        controller->updateOnlineTasks(&item);
+    }
+    EXPECT_EQ(commands, QList<int>({ 0, 1, 2, 3 })) << "tags outside the commands do nothing";
+    node()->taskSyncBrowser(true);
+    KPTaskSyncSupport::install(nullptr);
+    KPOnlineAccount::install(nullptr);
 }
 
 } // namespace
