@@ -1,5 +1,6 @@
 #include "../webhost/FakeHostPage.h"
 #include "OnlineTestSupport.h"
+#include "app/KPApplication.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPTaskSupport.h"
@@ -7,6 +8,7 @@
 #include "online/ZTHostTaskSync.h"
 #include "online/ZTHostTaskSyncPage.h"
 #include "platform/AlertPresenter.h"
+#include "platform/UserDefaults.h"
 #include "scheduling/KPSchedulingSetup.h"
 
 #include <QJsonArray>
@@ -324,6 +326,31 @@ TEST_F(TaskSyncTest, TaskPagesComeFromTheVerifiedBundlesOnlyWithATaskService)
     }
     EXPECT_TRUE(sync.URL().path().endsWith("/tasksync/index.html"));
     EXPECT_TRUE(ZTHostTaskSync::manageTasksURL().path().endsWith("/tasksbackstage/index.html"));
+
+    // A developer's address holds only in developer mode and only on this machine.
+    const struct
+    {
+        bool devMode;
+        const char *address;
+        bool taken;
+    } cases[] = {
+        { true, "http://127.0.0.1:9/ts/index.html", true },
+        { false, "http://127.0.0.1:9/ts/index.html", false },
+        { true, "https://pages.example/ts/index.html", false },
+    };
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    for (const auto &c : cases) {
+        KPApplication::setDevMode(c.devMode);
+        defaults.setString(QStringLiteral("tasksync_url"), QLatin1String(c.address));
+        defaults.setString(QStringLiteral("tasksystem_url"), QLatin1String(c.address));
+        for (const QUrl &url : { sync.URL(), ZTHostTaskSync::manageTasksURL() }) {
+            EXPECT_EQ(url.adjusted(QUrl::RemoveQuery) == QUrl(QLatin1String(c.address)), c.taken) << c.address;
+            EXPECT_EQ(QUrlQuery(url).queryItemValue("rev"), QStringLiteral("7"));
+        }
+    }
+    KPApplication::setDevMode(false);
+    defaults.removeObject(QStringLiteral("tasksync_url"));
+    defaults.removeObject(QStringLiteral("tasksystem_url"));
 }
 
 // The shipped task pages in real web views against a stand-in task service.
