@@ -17,6 +17,7 @@
 #include "styles/PMFloatingStyle.h"
 #include "window/KPAssistantRunner.h"
 #include "window/KPCaptureToolsController.h"
+#include "window/KPTaskSyncViewController.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -251,6 +252,24 @@ void KPWindowController::updateOnlineTasks(QObject *sender)
         return;
     if (KPTaskSyncSupport::TaskSync *sync = documentNode()->taskSyncBrowser())
         sync->run(KPTaskSyncSupport::TaskSync::Command(tag));
+    setHasTaskSyncPendingChanges(false);
+}
+
+void KPWindowController::setHasTaskSyncPendingChanges(bool pending)
+{
+    _hasTaskSyncPendingChanges = pending;
+    if (_taskSyncController)
+        _taskSyncController->updateUI();
+}
+
+KPTaskSyncViewController *KPWindowController::taskSyncController()
+{
+    if (!_taskSyncController) {
+        _taskSyncController = new KPTaskSyncViewController(window());
+        _taskSyncController->hide();
+        _taskSyncController->setController(this);
+    }
+    return _taskSyncController;
 }
 
 namespace {

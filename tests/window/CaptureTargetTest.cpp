@@ -11,8 +11,13 @@
 #include "platform/AlertPresenter.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPDocumentFooterController.h"
+#include "window/KPTaskSyncViewController.h"
+#include "window/KPViewsLayoutManager.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QToolButton>
 
 using namespace windowtest;
 
@@ -227,6 +232,33 @@ TEST_F(CaptureTargetTest, TaskCommandsReachTheDocumentsLinkByTheirTags)
         controller->updateOnlineTasks(&item);
     }
     EXPECT_EQ(commands, QList<int>({ 0, 1, 2, 3 })) << "tags outside the commands do nothing";
+
+    // The footer item shows whether incoming changes wait, until a command runs.
+    KPTaskSyncViewController *footer = controller->taskSyncController();
+    controller->viewsManager()->relayout(true);
+    const auto *right = controller->viewsManager()->footerController()->controllersForAlignment(
+        KPDocumentFooterController::Right);
+    EXPECT_TRUE(right && right->contains(footer)) << "a synchronised project shows the item in its footer";
+    EXPECT_EQ(footer->syncTitle()->text(), QStringLiteral("Synchronize All Tasks..."));
+    const struct
+    {
+        const char *key;
+        const char *image;
+    } notices[] = {
+        { "task.sync", "taskdist_sync" },
+        { "tasksyncout", "taskdist_sync" },
+        { "tasksyncin", "taskdist_pending" },
+        { "task.syncenable", "taskdist_pending" },
+    };
+    for (const auto &notice : notices) {
+        controller->setHasTaskSyncPendingChanges(false);
+        node()->notifyTaskSyncChange(QLatin1String(notice.key));
+        EXPECT_EQ(footer->imageName(), QLatin1String(notice.image)) << notice.key;
+        EXPECT_EQ(footer->syncButton()->property("imageName").toString(), QLatin1String(notice.image));
+    }
+    footer->syncButton()->click();
+    EXPECT_EQ(commands.size(), 5);
+    EXPECT_EQ(footer->imageName(), QStringLiteral("taskdist_sync"));
     node()->taskSyncBrowser(true);
     KPTaskSyncSupport::install(nullptr);
     KPOnlineAccount::install(nullptr);
