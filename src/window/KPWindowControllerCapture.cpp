@@ -246,8 +246,10 @@ void KPWindowController::updateOnlineTasks(QObject *sender)
         beep();
         return;
     }
+    // Menu entries carry their tag as a property; other senders as data.
     const auto *item = qobject_cast<const QAction *>(sender);
-    const int tag = item ? item->data().toInt() : 0;
+    const QVariant tagged = item ? item->property("tag") : QVariant();
+    const int tag = tagged.isValid() ? tagged.toInt() : item ? item->data().toInt() : 0;
     if (tag < 0 || tag > 3 || !documentNode())
         return;
     if (KPTaskSyncSupport::TaskSync *sync = documentNode()->taskSyncBrowser())

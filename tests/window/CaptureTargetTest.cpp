@@ -232,6 +232,12 @@ TEST_F(CaptureTargetTest, TaskCommandsReachTheDocumentsLinkByTheirTags)
         controller->updateOnlineTasks(&item);
     }
     EXPECT_EQ(commands, QList<int>({ 0, 1, 2, 3 })) << "tags outside the commands do nothing";
+    // The menu's entries carry their tags as a property.
+    commands.clear();
+    for (QAction *entry : controller->window()->findChildren<QAction *>(QStringLiteral("updateOnlineTasks")))
+        controller->updateOnlineTasks(entry);
+    std::sort(commands.begin(), commands.end());
+    EXPECT_EQ(commands, QList<int>({ 0, 1, 2, 3 }));
 
     // The footer item shows whether incoming changes wait, until a command runs.
     KPTaskSyncViewController *footer = controller->taskSyncController();
