@@ -7,6 +7,8 @@
 #include "online/ZTHostAssistantPage.h"
 #include "online/ZTHostSkillLevel.h"
 #include "online/ZTHostTaskSync.h"
+#include "online/ZTHostTaskSyncPage.h"
+#include "window/KPWindowController.h"
 #include "views/KPDropTool.h"
 
 #include <QMimeData>
@@ -18,6 +20,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
     KPOnline::install(_online.get());
     KPSourceControllerShared::setPageFactory(&KPDrivePage::make);
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
+    KPWindowController::setTaskSystemWindow([] { return ZTTasksBackstagePanel::shared().showWindow(); });
     ZTHostSkillLevel::install();
     ZTHostAssistantPage::install();
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
@@ -33,6 +36,7 @@ KPOnlineSetup::~KPOnlineSetup()
     KPDropTool::setResearchReader({});
     ZTHostAssistantPage::uninstall();
     ZTHostSkillLevel::uninstall();
+    KPWindowController::setTaskSystemWindow({});
     KPTaskSyncSupport::install(nullptr);
     KPSourceControllerShared::setPageFactory({});
     KPOnline::install(nullptr);

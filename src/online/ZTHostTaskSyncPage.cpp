@@ -1,10 +1,8 @@
 #include "online/ZTHostTaskSyncPage.h"
 
 #include "foundation/QNLogger.h"
-#include "online/KPAccount.h"
 #include "online/ZTHostTaskSync.h"
 #include "webhost/ZTWebViewHost.h"
-#include "window/KPWindowController.h"
 
 #include <QCloseEvent>
 #include <QJsonValue>
@@ -105,16 +103,6 @@ ZTTasksBackstagePanel &ZTTasksBackstagePanel::shared()
         layout->setContentsMargins(0, 0, 0, 0);
     }
     return *panel;
-}
-
-bool ZTTasksBackstagePanel::showOnlineTasks()
-{
-    const KPAccount *account = KPAccount::info();
-    if (!account || !account->enableTaskSystem() || !shared().showWindow()) {
-        KPWindowController::beep();
-        return false;
-    }
-    return true;
 }
 
 bool ZTTasksBackstagePanel::showWindow()

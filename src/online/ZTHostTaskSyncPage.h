@@ -51,10 +51,8 @@ class ZTTasksBackstagePanel : public QWidget
 
 public:
     static ZTTasksBackstagePanel &shared();
-    // Beeps instead while the account's task system is off or no page can
-    // be loaded; false then.
-    static bool showOnlineTasks();
 
+    // False when there is no page to show (no task service, no verified copy).
     bool showWindow();
     void dismiss();
     ZTWebViewHost *host() const { return _host; }

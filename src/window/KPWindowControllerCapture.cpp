@@ -257,6 +257,26 @@ void KPWindowController::updateOnlineTasks(QObject *sender)
     setHasTaskSyncPendingChanges(false);
 }
 
+namespace {
+std::function<bool()> &taskSystemWindow()
+{
+    static std::function<bool()> show;
+    return show;
+}
+} // namespace
+
+void KPWindowController::setTaskSystemWindow(std::function<bool()> show)
+{
+    taskSystemWindow() = std::move(show);
+}
+
+void KPWindowController::showOnlineTasks(QObject *)
+{
+    const KPOnlineAccount *account = KPOnlineAccount::info();
+    if (!account || !account->enableTaskSystem() || !taskSystemWindow() || !taskSystemWindow()())
+        beep();
+}
+
 void KPWindowController::setHasTaskSyncPendingChanges(bool pending)
 {
     _hasTaskSyncPendingChanges = pending;

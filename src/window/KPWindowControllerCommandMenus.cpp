@@ -163,6 +163,7 @@ const QList<Entry> &taskEntries()
         { "updateOnlineTasks", "Receive Task Changes", {}, 1 },
         { "updateOnlineTasks", "Send Task Changes", {}, 2 },
         { "updateOnlineTasks", "Stop Synchronizing Tasks", {}, 3 },
+        { "showOnlineTasks", "&Task System..." },
     };
     return entries;
 }

@@ -267,6 +267,25 @@ TEST_F(CaptureTargetTest, TaskCommandsReachTheDocumentsLinkByTheirTags)
     EXPECT_EQ(footer->imageName(), QStringLiteral("taskdist_sync"));
     node()->taskSyncBrowser(true);
     KPTaskSyncSupport::install(nullptr);
+
+    // The Task System window: shown through what the online layer installs.
+    int shown = 0;
+    bool showable = true;
+    KPWindowController::setTaskSystemWindow([&] {
+        ++shown;
+        return showable;
+    });
+    int beeps = KPWindowController::beepCount();
+    controller->showOnlineTasks(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps);
+    showable = false;
+    controller->showOnlineTasks(nullptr);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps + 1) << "a window that cannot show beeps";
+    account.enabled = false;
+    controller->showOnlineTasks(nullptr);
+    EXPECT_EQ(shown, 2) << "nothing is shown while the task system is off";
+    KPWindowController::setTaskSystemWindow({});
     KPOnlineAccount::install(nullptr);
 }
 
