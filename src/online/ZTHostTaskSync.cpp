@@ -203,7 +203,9 @@ QNetworkReply *ZTHostTaskSync::taskRequest(
     const QUrl relative(path, QUrl::StrictMode);
     const QUrl target = base.resolved(relative);
     // Only a path under the task API root: no other host, no way up and out.
+    const QStringList segments = relative.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
     if (!relative.isValid() || !relative.isRelative() || path.startsWith(QLatin1Char('/'))
+        || segments.contains(QStringLiteral("..")) || segments.contains(QStringLiteral("."))
         || !KPOnlineSettings::sameOrigin(target, base) || !target.path().startsWith(base.path()))
         return fail(tr("A task page asked for an address outside the task service."));
     if (!KPOnlineSettings::mayCarrySecrets(base))

@@ -272,6 +272,7 @@ TEST_F(TaskSyncTest, TaskRequestsStayUnderTheTaskRoot)
         { "post", "tasks/clear", true, "" },
         { "GET", "text", true, "other than JSON" },
         { "GET", "../admin", false, "outside the task service" },
+        { "GET", "tasks/%2e%2e/%2e%2e/admin", false, "outside the task service" },
         { "GET", "/api/v1/tasks", false, "outside the task service" },
         { "GET", "//elsewhere.example/api/v1/tasks", false, "outside the task service" },
         { "GET", "https://elsewhere.example/api/v1/tasks", false, "outside the task service" },
