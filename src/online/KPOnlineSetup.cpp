@@ -8,6 +8,8 @@
 #include "online/ZTHostAssistantPage.h"
 #include "online/ZTHostSkillLevel.h"
 #include "online/ZTHostTaskSync.h"
+#include "online/ZTHostTaskSyncPage.h"
+#include "window/KPWindowController.h"
 #include "views/KPDropTool.h"
 
 #include <QMimeData>
@@ -19,6 +21,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
     KPOnline::install(_online.get());
     KPSourceControllerShared::setPageFactory(&KPDrivePage::make);
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
+    KPWindowController::setTaskSystemWindow([] { return ZTTasksBackstagePanel::shared().showWindow(); });
     ZTHostSkillLevel::install();
     ZTHostAssistantPage::install();
     ZTAPanelController::install();
@@ -36,6 +39,7 @@ KPOnlineSetup::~KPOnlineSetup()
     ZTAPanelController::uninstall();
     ZTHostAssistantPage::uninstall();
     ZTHostSkillLevel::uninstall();
+    KPWindowController::setTaskSystemWindow({});
     KPTaskSyncSupport::install(nullptr);
     KPSourceControllerShared::setPageFactory({});
     KPOnline::install(nullptr);
