@@ -11,6 +11,7 @@
 #include "platform/PropertyList.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -184,6 +185,24 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
             storeFile(SiteRoot, _fileNames.value(key), getHtmlPageAsStringForNode(page, false).toUtf8());
     }
     _currentMainPage.reset();
+}
+
+void KPHTMLExport::exportSampleSite(const std::shared_ptr<KPPageDefinitionGenerator> &generator, KPSiteFolder &site)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    document->disableUndo();
+    auto root = std::make_shared<KPBranchNode>();
+    root->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "My Site"));
+    document->addRootBranch(root);
+    for (int i = 1; i <= 3; ++i) {
+        auto child = std::make_shared<KPBranchNode>();
+        child->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "Topic %1").arg(i));
+        root->insertBranch(child, -1);
+    }
+    KPHTMLExport html;
+    html.setPageGenerator(generator);
+    html.exportToHTML(root.get(), site, true);
+    document->destroy();
 }
 
 void KPHTMLExport::createMap(KPBranchNode *branch, bool preview, bool first)

@@ -67,6 +67,9 @@ public:
     // branch's document gives the "export.html" options. Files added later
     // go into the same site, which must outlive those calls.
     void exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool isPreview);
+    // The preview of a small sample map ("My Site" and three topics) with
+    // the template, for pictures of a template and for trying one out.
+    static void exportSampleSite(const std::shared_ptr<KPPageDefinitionGenerator> &generator, KPSiteFolder &site);
 
     QString getHtmlPageAsStringForNode(KPBranchNode *branch, bool thisPageIsTheSiteMap);
     void insertSubbranchesForBranchNode(KPBranchNode *branch, KPPageItemGroupDef *group);
