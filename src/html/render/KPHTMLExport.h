@@ -12,6 +12,7 @@
 #include <memory>
 
 class KPBranchNode;
+class KPLayoutContext;
 class KPHTMLTemplateOptions;
 class KPPageDefinitionGenerator;
 class KPPageItemGroupDef;
@@ -98,6 +99,10 @@ public:
 
 private:
     KPSiteFolder *targetFolder(int folder);
+    int siteMapLayoutTag() const;
+    // Lays the map out in the context and draws it; see createMindMapImageForNode.
+    QImage drawMap(KPLayoutContext &context, QPointF *offset, double *scale);
+    QString siteMapPage(const QString &path, const QString &areas) const;
     void reserveName(const QString &name) { _usedNames.insert(name.toCaseFolded()); }
     void recordFileName(const QString &key, const QString &name);
     bool storeFile(int folder, const QString &name, const QByteArray &data);
