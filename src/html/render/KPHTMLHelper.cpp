@@ -48,16 +48,11 @@ QString fontKey(const QFont &font)
 
 // Measurements of one font. Every page of a run measures the same
 // navigation texts again (titles as links, in bars and in the trail), so
-// each text is shaped once; the tables are bounded.
+// each text is shaped once; the tables are bounded. They hold no font
+// object: fonts must not outlive the application object.
 struct FontMeasures
 {
-    explicit FontMeasures(const QFont &font)
-        : metrics(font)
-        , height(metrics.height())
-    {
-    }
-    QFontMetricsF metrics;
-    qreal height;
+    qreal height = 0;
     QHash<QString, qreal> advances;
     QHash<std::pair<int, QString>, QString> fitted;
 };
@@ -65,40 +60,46 @@ struct FontMeasures
 constexpr qsizetype kMaxMeasures = 1 << 16;
 
 // Main thread only. Fonts of one key are measured alike; the last font
-// asked for is found without making its key. Kept to the end of the
-// process: fonts must not be released after the application object.
+// asked for is found without making its key.
 FontMeasures &measuresFor(const QFont &font)
 {
     struct Fonts
     {
         std::unordered_map<QString, std::unique_ptr<FontMeasures>> byKey;
-        QFont lastFont;
+        QString family;
+        qreal pointSize = 0;
+        int weight = 0;
+        bool italic = false;
         FontMeasures *last = nullptr;
     };
-    static Fonts *const fonts = new Fonts;
-    if (fonts->last && font == fonts->lastFont)
-        return *fonts->last;
+    static Fonts fonts;
+    if (fonts.last && font.pointSizeF() == fonts.pointSize && font.weight() == fonts.weight
+        && font.italic() == fonts.italic && font.family() == fonts.family)
+        return *fonts.last;
     const QString key = fontKey(font);
-    auto found = fonts->byKey.find(key);
-    if (found == fonts->byKey.end()) {
-        if (fonts->byKey.size() > 64) {
-            fonts->byKey.clear();
-            fonts->last = nullptr;
-        }
-        found = fonts->byKey.emplace(key, std::make_unique<FontMeasures>(font)).first;
+    auto found = fonts.byKey.find(key);
+    if (found == fonts.byKey.end()) {
+        if (fonts.byKey.size() > 64)
+            fonts.byKey.clear();
+        auto measures = std::make_unique<FontMeasures>();
+        measures->height = QFontMetricsF(font).height();
+        found = fonts.byKey.emplace(key, std::move(measures)).first;
     }
-    fonts->lastFont = font;
-    fonts->last = found->second.get();
-    return *fonts->last;
+    fonts.family = font.family();
+    fonts.pointSize = font.pointSizeF();
+    fonts.weight = font.weight();
+    fonts.italic = font.italic();
+    fonts.last = found->second.get();
+    return *fonts.last;
 }
 
-qreal advanceIn(FontMeasures &measures, const QString &text)
+qreal advanceIn(FontMeasures &measures, const QFont &font, const QString &text)
 {
     if (const auto found = measures.advances.constFind(text); found != measures.advances.constEnd())
         return *found;
     if (measures.advances.size() > kMaxMeasures)
         measures.advances.clear();
-    const qreal advance = measures.metrics.horizontalAdvance(text);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
     measures.advances.insert(text, advance);
     return advance;
 }
@@ -108,37 +109,37 @@ qreal advanceIn(FontMeasures &measures, const QString &text)
 QSizeF textExtent(const QFont &font, const QString &text)
 {
     FontMeasures &measures = measuresFor(font);
-    return {advanceIn(measures, text), measures.height};
+    return {advanceIn(measures, font, text), measures.height};
 }
 
 QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &font, int maxWidth)
 {
     if (text.isEmpty())
         return text;
-    FontMeasures *measures = nullptr;
-    if (font) {
-        measures = &measuresFor(*font);
-    } else {
-        QFont used = QGuiApplication::font();
+    QFont used;
+    if (!font) {
+        used = QGuiApplication::font();
         used.setPointSize(10);
-        measures = &measuresFor(used);
     }
+    const QFont &measured = font ? *font : used;
+    FontMeasures &measures = measuresFor(measured);
     const std::pair<int, QString> key(maxWidth, text);
-    if (const auto found = measures->fitted.constFind(key); found != measures->fitted.constEnd())
+    if (const auto found = measures.fitted.constFind(key); found != measures.fitted.constEnd())
         return *found;
-    if (measures->fitted.size() > kMaxMeasures)
-        measures->fitted.clear();
+    if (measures.fitted.size() > kMaxMeasures)
+        measures.fitted.clear();
     const QString collapsed = text.simplified();
     QString result = collapsed;
-    if (advanceIn(*measures, collapsed) >= maxWidth) {
+    if (advanceIn(measures, measured, collapsed) >= maxWidth) {
         // The longest prefix within the limit; prefix widths only grow and
         // are never negative, so below zero no prefix fits.
+        const QFontMetricsF metrics(measured);
         const double limit = maxWidth - 10;
         qsizetype low = 0;
         qsizetype high = limit < 0 ? 0 : collapsed.size();
         while (low < high) {
             const qsizetype middle = (low + high + 1) / 2;
-            if (measures->metrics.horizontalAdvance(collapsed.left(middle)) <= limit)
+            if (metrics.horizontalAdvance(collapsed.left(middle)) <= limit)
                 low = middle;
             else
                 high = middle - 1;
@@ -146,7 +147,7 @@ QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &
         const qsizetype kept = qMin<qsizetype>(qMax<qsizetype>(low, 8), collapsed.size());
         result = collapsed.left(kept) + QChar(0x2026);
     }
-    measures->fitted.insert(key, result);
+    measures.fitted.insert(key, result);
     return result;
 }
 
