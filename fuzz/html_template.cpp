@@ -11,17 +11,19 @@
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static int argc = 1;
     static char name[] = "fuzz_html_template";
     static char *argv[] = { name, nullptr };
-    static const auto app = [] {
+    // Kept to the end of the process: Qt's font engines, loaded once pages
+    // measure their texts, are released by no path after the application
+    // object is gone.
+    static QGuiApplication *const app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         KPTemplateObjects::registerClasses();
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
     (void)app;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
