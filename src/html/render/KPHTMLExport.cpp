@@ -153,6 +153,7 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
     _fileNameKeys.clear();
     _usedNames.clear();
     _pageBranches.clear();
+    _wholeTree.reset();
     _sitemapID.clear();
     _sitemapImageWidth = _sitemapImageHeight = 0;
     // The site's own folders are no page names.
@@ -408,8 +409,12 @@ QString KPHTMLExport::getHtmlPageAsStringForNode(KPBranchNode *branch, bool this
             insertSubbranchesForBranchNode(branch->parentBranch(), leftParts.group);
     };
     auto leftTree = [&] {
-        if (left->barCanHaveRegularLinks())
-            strings->addChild(KPStringTree::stringTreeForNode(root, -1));
+        if (left->barCanHaveRegularLinks()) {
+            // The map does not change during a run, and every page lists it whole.
+            if (!_wholeTree)
+                _wholeTree = KPStringTree::stringTreeForNode(root, -1);
+            strings->addChild(_wholeTree);
+        }
         leftParts.tree->setTreeStrings(strings);
         left->autoPositionChildItems();
     };

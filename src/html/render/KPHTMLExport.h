@@ -17,6 +17,7 @@ class KPHTMLTemplateOptions;
 class KPPageDefinitionGenerator;
 class KPPageItemGroupDef;
 class KPSiteFolder;
+class KPStringTree;
 
 // Publishes a branch and the branches below it that are included in export
 // as a web site: a page per branch from the template, a site-map page with a
@@ -127,6 +128,8 @@ private:
     QSet<QString> _usedNames;
     // The exported branches by id, so pages are found without a search.
     QHash<QString, KPBranchNode *> _pageBranches;
+    // The whole map as the tree list's strings, made for the first page.
+    std::shared_ptr<KPStringTree> _wholeTree;
     KPBranchNode *_rootNode = nullptr;
     KPSiteFolder *_site = nullptr;
     QString _resourcePath;
