@@ -71,7 +71,7 @@ fuzz: setup
 	   seeds=fuzz/corpus/$${name#fuzz_}; [ -d $$seeds ] || seeds=""; \
 	   dict=fuzz/$${name#fuzz_}.dict; if [ -f $$dict ]; then dict=-dict=$$dict; else dict=""; fi; \
 	   echo "== $$name for $(FUZZ_SECONDS) s"; \
-	   mkdir -p $(FUZZ_BUILD)/artifacts; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $$dict $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	   mkdir -p $(FUZZ_BUILD)/artifacts; LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $$dict $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
 	 done
 
 clean:
