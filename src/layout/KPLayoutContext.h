@@ -288,6 +288,9 @@ public:
     void layoutGroupDidLayout(KPLayoutGroupCell *group);
     // How many layout passes ran; what tests and benchmarks count.
     quint64 layoutPassCount() const { return _layoutPasses; }
+    // A pass that measures many titles shapes them on worker threads first
+    // (the default); the frames are the same either way.
+    void setMeasuresTitlesOnWorkerThreads(bool threads) { _titlesOnWorkerThreads = threads; }
 
     // Canvas.
     QRectF cellsBounds();
@@ -427,6 +430,8 @@ private:
     // read once; null when there is none.
     QImage backgroundForName(const QString &name);
     std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
+    // KPLayoutContextMeasuring.cpp.
+    void measureTitlesAhead();
 
     // Weak: a context never keeps its document alive, and one whose document
     // went finds it null rather than freed.
@@ -460,6 +465,7 @@ private:
     std::optional<QTransform> _transCanvasToView;
     std::optional<QTransform> _transViewToCanvas;
     quint64 _layoutPasses = 0;
+    bool _titlesOnWorkerThreads = true;
     qint32 _drawMask = DrawEverything;
     bool _fixAntialiasing = false;
     std::optional<std::vector<KPLayoutCell *>> _drawStack;

@@ -4,8 +4,10 @@
 // ZT_UPDATE_FRAMES=1 writes the recorded files anew.
 #include "layout/LayoutTestSupport.h"
 
+#include "layout/KPBranchCell.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
@@ -17,6 +19,7 @@
 #include <QTextStream>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -45,13 +48,9 @@ void dumpCell(KPLayoutCell *cell, int depth, QTextStream &out)
         dumpCell(sub, depth + 1, out);
 }
 
-// Lays the document out fresh in one layout and writes every cell of its
-// layers, depth first.
-QString frameDump(KPDocumentNode *document, qint32 tag)
+// Every cell of the context's layers, depth first.
+QString dumpContext(KPLayoutContext &context, qint32 tag)
 {
-    FixedScreen screen;
-    KPLayoutContext context(document, tag, nullptr, &screen);
-    context.performLayout();
     QString dump;
     QTextStream out(&dump);
     out << "layout " << tag << " canvas " << rectText(context.cellsBounds()) << u'\n';
@@ -61,6 +60,18 @@ QString frameDump(KPDocumentNode *document, qint32 tag)
             dumpCell(layer, 0, out);
     }
     out.flush();
+    return dump;
+}
+
+// Lays the document out fresh in one layout and writes every cell of its
+// layers.
+QString frameDump(KPDocumentNode *document, qint32 tag, bool threads = true)
+{
+    FixedScreen screen;
+    KPLayoutContext context(document, tag, nullptr, &screen);
+    context.setMeasuresTitlesOnWorkerThreads(threads);
+    context.performLayout();
+    const QString dump = dumpContext(context, tag);
     context.invalidate();
     return dump;
 }
@@ -150,18 +161,20 @@ std::shared_ptr<KPDocumentNode> benchMap(qsizetype count)
     return document;
 }
 
-// The large map's dump is too big to keep: its digest is kept, and a
+// The large maps' dumps are too big to keep: their digests are kept, and a
 // mismatch leaves the dump in the working folder to compare by hand. Five
 // thousand branches take the same paths as the benchmark's larger maps at a
-// fraction of a sanitized run's time.
-TEST(LargeMapFramesTest, FiveThousandBranchesKeepTheirFrames)
+// fraction of a sanitized run's time; the benchmark's own 20,000 run
+// elsewhere.
+void compareDigest(qsizetype count)
 {
-    auto document = benchMap(5000);
+    auto document = benchMap(count);
     const QString dump = frameDump(document.get(), KPLayoutContext::MindMap);
     document->destroy();
     const QByteArray digest
         = QCryptographicHash::hash(dump.toUtf8(), QCryptographicHash::Sha256).toHex() + '\n';
-    QFile file(recordedPath(QStringLiteral("bench-map-5000.sha256")));
+    const QString name = QStringLiteral("bench-map-%1").arg(count);
+    QFile file(recordedPath(name + QStringLiteral(".sha256")));
     if (updating()) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(digest);
@@ -170,11 +183,79 @@ TEST(LargeMapFramesTest, FiveThousandBranchesKeepTheirFrames)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray recorded = file.readAll();
     if (recorded != digest) {
-        QFile out(QStringLiteral("bench-map-5000-frames.txt"));
+        QFile out(name + QStringLiteral("-frames.txt"));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(dump.toUtf8());
     }
-    EXPECT_EQ(digest.toStdString(), recorded.toStdString());
+    EXPECT_EQ(digest.toStdString(), recorded.toStdString()) << count;
+}
+
+TEST(LargeMapFramesTest, FiveThousandBranchesKeepTheirFrames)
+{
+    compareDigest(5000);
+}
+
+TEST(LargeMapFramesTest, TheBenchmarksTwentyThousandBranchesKeepTheirFrames)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the 5,000-branch map covers the same paths under the sanitizers";
+#endif
+    compareDigest(20000);
+}
+
+// The first line that differs says where the two runs part.
+void expectSameDump(const QString &expected, const QString &actual, const std::string &what)
+{
+    const QStringList left = expected.split(u'\n');
+    const QStringList right = actual.split(u'\n');
+    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i)
+        ASSERT_EQ(right[i].toStdString(), left[i].toStdString()) << what << " line " << i + 1;
+    EXPECT_EQ(right.size(), left.size()) << what;
+}
+
+// Enough titles for the pass to shape them on worker threads.
+TEST(LargeMapFramesTest, TitlesShapedOnWorkerThreadsGiveTheSameFrames)
+{
+    auto document = benchMap(1000);
+    for (const qint32 tag : { KPLayoutContext::MindMap, KPLayoutContext::LeftRight,
+             KPLayoutContext::TopDown }) {
+        expectSameDump(frameDump(document.get(), tag, false), frameDump(document.get(), tag, true),
+            "layout " + std::to_string(tag));
+    }
+    document->destroy();
+}
+
+// Renames a topic from inside the layout pass that just measured it.
+class EditDuringLayout : public KPLayoutContextObserving::DidLayout
+{
+public:
+    KPBranchNode *branch = nullptr;
+    void notifiedOfLayoutContextDidLayout(KPLayoutContext *) override
+    {
+        if (branch)
+            std::exchange(branch, nullptr)->setTitle(QStringLiteral("renamed while laying out"));
+    }
+};
+
+TEST(LargeMapFramesTest, AnEditDuringALayoutPassIsLaidOut)
+{
+    auto document = benchMap(600);
+    EditDuringLayout editor;
+    KPBranchNode *deep = document->rootBranches().first().get();
+    while (!deep->branches().empty())
+        deep = deep->branches().back().get();
+    editor.branch = deep;
+    FixedScreen screen;
+    KPLayoutContext context(document.get(), KPLayoutContext::MindMap, &editor, &screen);
+    context.performLayout();
+    ASSERT_EQ(editor.branch, nullptr);
+    context.performLayoutIfNeeded();
+    EXPECT_EQ(context.branchCellForNode(deep)->titleCell()->text(),
+        QStringLiteral("renamed while laying out"));
+    expectSameDump(frameDump(document.get(), KPLayoutContext::MindMap),
+        dumpContext(context, KPLayoutContext::MindMap), "edited");
+    context.invalidate();
+    document->destroy();
 }
 
 } // namespace
