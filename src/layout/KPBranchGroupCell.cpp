@@ -82,7 +82,8 @@ const std::shared_ptr<PMBranchStyle> &KPBranchGroupCell::branchStyle()
 
 std::shared_ptr<PMBoundaryStyle> KPBranchGroupCell::boundaryStyle()
 {
-    return PMStyle::styleWithContext<PMBoundaryStyle>(context(), node());
+    // The branch style's own, made once: every reload asks it.
+    return branchStyle()->boundaryStyle();
 }
 
 bool KPBranchGroupCell::hasBoundary()
@@ -250,7 +251,6 @@ void KPBranchGroupCell::invalidate()
 
 void KPBranchGroupCell::layout()
 {
-    _branchCollapserType = branchStyle()->branchCollapserType();
     if (!wantsCompactLayout())
         _compactLayout.reset();
     else if (_compactLayout)
@@ -260,6 +260,9 @@ void KPBranchGroupCell::layout()
     setBoundsRect(QRectF());
     if (_needsReload)
         reloadBranches();
+    // Only the collapse button shows it: most topics have none.
+    if (_collapseCell)
+        _branchCollapserType = branchStyle()->branchCollapserType();
     _branchCell->performLayoutIfNeeded();
     const QList<KPBranchGroupCell *> children = childCells();
     switch (_layoutType) {
