@@ -196,8 +196,33 @@ bool KPBranchGroupCell::reloadWanted()
         || bool(_boundaryCell) != wantsBoundary();
 }
 
+bool KPBranchGroupCell::onlySideChanged()
+{
+    const auto isSide = [](int kind) { return kind == VerticalRight || kind == VerticalLeft; };
+    const int kind = layoutType();
+    return kind != _layoutType && isSide(kind) && isSide(_layoutType) && !needsLayout()
+        && isCollapsed() == _collapsed && bool(_boundaryCell) == wantsBoundary();
+}
+
+void KPBranchGroupCell::moveSubtreeToSide(int from, int to)
+{
+    _layoutType = to;
+    invalidateLayoutForCell(this);
+    for (KPBranchGroupCell *child : childCells())
+        if (child->_layoutType == from)
+            child->moveSubtreeToSide(from, to);
+}
+
 void KPBranchGroupCell::branchSettingsDidChange()
 {
+    // A main branch that only went to the other side of the map (as the
+    // first layout puts half of them) keeps its subtree's cells: the same
+    // cells are arranged the other way round, and no topic is measured anew.
+    if (onlySideChanged()) {
+        moveSubtreeToSide(_layoutType, layoutType());
+        _branchCell->invalidateLayout();
+        return;
+    }
     if (reloadWanted()) {
         invalidateLayout();
         return;

@@ -130,6 +130,9 @@ private:
     // cell's coordinates), reaching the margin beyond the subtree.
     QPainterPath outsideOfTopicClip(const QRectF &body, double margin);
     bool reloadWanted();
+    // Only the side of a main branch differs from what its cells were made for.
+    bool onlySideChanged();
+    void moveSubtreeToSide(int from, int to);
     bool isRoot() const;
     bool isCustomLayout();
     // A boundary is shown around any subtree but a root's when its style says so.

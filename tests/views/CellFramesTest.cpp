@@ -5,12 +5,14 @@
 #include "layout/LayoutTestSupport.h"
 
 #include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "styles/PMBranchStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,29 @@ TEST(LargeMapFramesTest, AnEditDuringALayoutPassIsLaidOut)
         QStringLiteral("renamed while laying out"));
     expectSameDump(frameDump(document.get(), KPLayoutContext::MindMap),
         dumpContext(context, KPLayoutContext::MindMap), "edited");
+    context.invalidate();
+    document->destroy();
+}
+
+// A main branch sent to the other side after the first layout is arranged
+// as a fresh layout of the same map arranges it.
+TEST(LargeMapFramesTest, AMainBranchMovedToTheOtherSideIsArrangedAfresh)
+{
+    auto document = benchMap(600);
+    FixedScreen screen;
+    KPLayoutContext context(document.get(), KPLayoutContext::MindMap, nullptr, &screen);
+    context.performLayout();
+    // The last main branch went left; an explicit right there wins over
+    // every earlier left.
+    KPBranchNode *main = document->rootBranches().first()->branches().back().get();
+    ASSERT_EQ(context.branchGroupCellForNode(main)->storedLayoutType(),
+        int(KPBranchGroupCell::VerticalLeft));
+    const int other = KPBranchGroupCell::VerticalRight;
+    context.styleForBranch(main)->setBranchLayoutType(other);
+    context.performLayoutIfNeeded();
+    EXPECT_EQ(context.branchGroupCellForNode(main)->storedLayoutType(), other);
+    expectSameDump(frameDump(document.get(), KPLayoutContext::MindMap),
+        dumpContext(context, KPLayoutContext::MindMap), "moved");
     context.invalidate();
     document->destroy();
 }
