@@ -200,13 +200,35 @@ bool KPBranchGroupCell::onlySideChanged()
 {
     const auto isSide = [](int kind) { return kind == VerticalRight || kind == VerticalLeft; };
     const int kind = layoutType();
-    return kind != _layoutType && isSide(kind) && isSide(_layoutType) && !needsLayout()
-        && isCollapsed() == _collapsed && bool(_boundaryCell) == wantsBoundary();
+    if (kind == _layoutType || !isSide(kind) || needsLayout() || isCollapsed() != _collapsed
+        || bool(_boundaryCell) != wantsBoundary())
+        return false;
+    if (isSide(_layoutType))
+        return true;
+    // A branch of no side yet (a styled map's main branches before the first
+    // layout places them) shows its children even when collapsed; a side
+    // hides them, which needs new cells.
+    return _layoutType == None && !collapsedBelow();
+}
+
+bool KPBranchGroupCell::collapsedBelow()
+{
+    if (_collapsed)
+        return true;
+    for (KPBranchGroupCell *child : childCells())
+        if (child->collapsedBelow())
+            return true;
+    return false;
 }
 
 void KPBranchGroupCell::moveSubtreeToSide(int from, int to)
 {
     _layoutType = to;
+    // What a reload gives a subtree with children on a side.
+    if (!_collapseCell && !cells().empty()) {
+        _collapseCell = std::make_unique<KPLayoutCell>(context(), this, node());
+        _collapseCell->setFrame(QRectF(0, 0, collapseSize, collapseSize));
+    }
     invalidateLayoutForCell(this);
     for (KPBranchGroupCell *child : childCells())
         if (child->_layoutType == from)

@@ -132,6 +132,7 @@ private:
     bool reloadWanted();
     // Only the side of a main branch differs from what its cells were made for.
     bool onlySideChanged();
+    bool collapsedBelow();
     void moveSubtreeToSide(int from, int to);
     bool isRoot() const;
     bool isCustomLayout();

@@ -12,7 +12,10 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "platform/Error.h"
+#include "styles/KPStylesStorage.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/ZTStyleDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +283,23 @@ TEST(LargeMapFramesTest, AMainBranchMovedToTheOtherSideIsArrangedAfresh)
     expectSameDump(frameDump(document.get(), KPLayoutContext::MindMap),
         dumpContext(context, KPLayoutContext::MindMap), "moved");
     context.invalidate();
+    document->destroy();
+}
+
+// In a styled map the main branches have no side until the first layout
+// weighs them and stores one; that layout must equal a later one that reads
+// the stored sides.
+TEST(LargeMapFramesTest, AStyledMapsFirstLayoutEqualsOneWithStoredSides)
+{
+    auto document = benchMap(600);
+    platform::Error error;
+    ZTStyleDocument style(KPStylesStorage::sharedStorage().pathToDefaultStyleForLayout(0),
+        ZTStyleDocument::type(), &error);
+    document->disableUndo();
+    document->applyDocumentStyle(&style, 0);
+    document->enableUndo();
+    const QString first = frameDump(document.get(), KPLayoutContext::MindMap);
+    expectSameDump(first, frameDump(document.get(), KPLayoutContext::MindMap), "stored sides");
     document->destroy();
 }
 
