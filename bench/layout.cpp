@@ -4,8 +4,9 @@
 //   should grow linearly with the map. FullLayout_Floor measures every title
 //   once with a bare QTextLayout in the font and wrap width the layout gives
 //   it (text shaping alone); the two should stay within 2x.
-//   FullLayout_OneThread shapes every title on the main thread, to show
-//   what the worker threads save.
+//   FullLayout_Threads shapes the titles on worker threads at every size,
+//   FullLayout_OneThread on the main thread at every size, to show where
+//   the threads start to pay.
 // - RelayoutAfterTitleEdit: one title deep in the tree changes and the layout
 //   runs again; it should cost under 1 % of a full layout at every size.
 // - DrawViewport: a 1920 x 1080 view around the central topic drawn into an
@@ -71,10 +72,11 @@ private:
     QList<KPBranchNode *> _branches;
 };
 
-std::unique_ptr<KPLayoutContext> laidOutContext(const Map &map, bool threads = true)
+std::unique_ptr<KPLayoutContext> laidOutContext(
+    const Map &map, qsizetype threadTitles = KPLayoutContext::defaultWorkerThreadTitles)
 {
     auto context = std::make_unique<KPLayoutContext>(map.document(), KPLayoutContext::MindMap);
-    context->setMeasuresTitlesOnWorkerThreads(threads);
+    context->setWorkerThreadTitles(threadTitles);
     context->performLayout();
     return context;
 }
@@ -89,12 +91,12 @@ QRectF viewRect(KPLayoutContext &context, const Map &map)
 
 // Out of line, so a profiler can count the instructions of full layouts alone
 // (valgrind --tool=callgrind --toggle-collect='*fullLayout*').
-[[gnu::noinline]] std::unique_ptr<KPLayoutContext> fullLayout(const Map &map, bool threads)
+[[gnu::noinline]] std::unique_ptr<KPLayoutContext> fullLayout(const Map &map, qsizetype threads)
 {
     return laidOutContext(map, threads);
 }
 
-void measureFullLayout(benchmark::State &state, bool threads)
+void measureFullLayout(benchmark::State &state, qsizetype threads)
 {
     const Map map(state.range(0));
     for (auto _ : state) {
@@ -109,12 +111,17 @@ void measureFullLayout(benchmark::State &state, bool threads)
 
 void BM_FullLayout(benchmark::State &state)
 {
-    measureFullLayout(state, true);
+    measureFullLayout(state, KPLayoutContext::defaultWorkerThreadTitles);
+}
+
+void BM_FullLayout_Threads(benchmark::State &state)
+{
+    measureFullLayout(state, 1);
 }
 
 void BM_FullLayout_OneThread(benchmark::State &state)
 {
-    measureFullLayout(state, false);
+    measureFullLayout(state, 0);
 }
 
 struct Title
@@ -254,6 +261,7 @@ void BM_DrawViewport_Floor(benchmark::State &state)
 
 BENCHMARK(BM_FullLayout) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FullLayout_Floor) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FullLayout_Threads) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FullLayout_OneThread) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RelayoutAfterTitleEdit) ZT_LAYOUT_SIZES->Iterations(20);
 BENCHMARK(BM_DrawViewport) ZT_LAYOUT_SIZES->Iterations(20);

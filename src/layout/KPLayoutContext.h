@@ -288,9 +288,12 @@ public:
     void layoutGroupDidLayout(KPLayoutGroupCell *group);
     // How many layout passes ran; what tests and benchmarks count.
     quint64 layoutPassCount() const { return _layoutPasses; }
-    // A pass that measures many titles shapes them on worker threads first
-    // (the default); the frames are the same either way.
-    void setMeasuresTitlesOnWorkerThreads(bool threads) { _titlesOnWorkerThreads = threads; }
+    // A pass that measures at least this many titles shapes them on worker
+    // threads first; 0 never does. The frames are the same either way. Below
+    // the default the threads' start and their fonts cost about what they
+    // save on a busy machine.
+    static constexpr qsizetype defaultWorkerThreadTitles = 50000;
+    void setWorkerThreadTitles(qsizetype fewest) { _workerThreadTitles = fewest; }
 
     // Canvas.
     QRectF cellsBounds();
@@ -465,7 +468,7 @@ private:
     std::optional<QTransform> _transCanvasToView;
     std::optional<QTransform> _transViewToCanvas;
     quint64 _layoutPasses = 0;
-    bool _titlesOnWorkerThreads = true;
+    qsizetype _workerThreadTitles = defaultWorkerThreadTitles;
     qint32 _drawMask = DrawEverything;
     bool _fixAntialiasing = false;
     std::optional<std::vector<KPLayoutCell *>> _drawStack;

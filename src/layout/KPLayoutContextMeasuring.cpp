@@ -10,8 +10,6 @@
 
 namespace measuring_cpp {
 
-// Below this many titles the threads cost more than they save.
-constexpr size_t fewTitles = 256;
 // Titles per piece of work: small enough to spread evenly over the threads,
 // large enough that each piece reuses its fonts.
 constexpr size_t titlesPerPiece = 128;
@@ -70,13 +68,13 @@ using namespace measuring_cpp;
 
 void KPLayoutContext::measureTitlesAhead()
 {
-    if (!_titlesOnWorkerThreads || isTimelineLayout() || !_branchLayer
+    if (_workerThreadTitles <= 0 || isTimelineLayout() || !_branchLayer
         || QThreadPool::globalInstance()->maxThreadCount() < 2)
         return;
     std::vector<Title> titles;
     for (const auto &cell : _branchLayer->cells())
         collectTitles(cell.get(), titles);
-    if (titles.size() < fewTitles)
+    if (titles.size() < size_t(_workerThreadTitles))
         return;
     std::vector<std::pair<Title *, Title *>> pieces;
     for (size_t start = 0; start < titles.size(); start += titlesPerPiece)

@@ -70,11 +70,12 @@ QString dumpContext(KPLayoutContext &context, qint32 tag)
 
 // Lays the document out fresh in one layout and writes every cell of its
 // layers.
-QString frameDump(KPDocumentNode *document, qint32 tag, bool threads = true)
+QString frameDump(KPDocumentNode *document, qint32 tag,
+    qsizetype threadTitles = KPLayoutContext::defaultWorkerThreadTitles)
 {
     FixedScreen screen;
     KPLayoutContext context(document, tag, nullptr, &screen);
-    context.setMeasuresTitlesOnWorkerThreads(threads);
+    context.setWorkerThreadTitles(threadTitles);
     context.performLayout();
     const QString dump = dumpContext(context, tag);
     context.invalidate();
@@ -218,13 +219,12 @@ void expectSameDump(const QString &expected, const QString &actual, const std::s
     EXPECT_EQ(right.size(), left.size()) << what;
 }
 
-// Enough titles for the pass to shape them on worker threads.
 TEST(LargeMapFramesTest, TitlesShapedOnWorkerThreadsGiveTheSameFrames)
 {
     auto document = benchMap(1000);
     for (const qint32 tag : { KPLayoutContext::MindMap, KPLayoutContext::LeftRight,
              KPLayoutContext::TopDown }) {
-        expectSameDump(frameDump(document.get(), tag, false), frameDump(document.get(), tag, true),
+        expectSameDump(frameDump(document.get(), tag, 0), frameDump(document.get(), tag, 1),
             "layout " + std::to_string(tag));
     }
     document->destroy();
@@ -252,6 +252,7 @@ TEST(LargeMapFramesTest, AnEditDuringALayoutPassIsLaidOut)
     editor.branch = deep;
     FixedScreen screen;
     KPLayoutContext context(document.get(), KPLayoutContext::MindMap, &editor, &screen);
+    context.setWorkerThreadTitles(1);
     context.performLayout();
     ASSERT_EQ(editor.branch, nullptr);
     context.performLayoutIfNeeded();
