@@ -4,6 +4,9 @@
 //   should grow linearly with the map. FullLayout_Floor measures every title
 //   once with a bare QTextLayout in the font and wrap width the layout gives
 //   it (text shaping alone); the two should stay within 2x.
+//   FullLayout_Threads shapes the titles on worker threads at every size,
+//   FullLayout_OneThread on the main thread at every size, to show where
+//   the threads start to pay.
 // - RelayoutAfterTitleEdit: one title deep in the tree changes and the layout
 //   runs again; it should cost under 1 % of a full layout at every size.
 // - DrawViewport: a 1920 x 1080 view around the central topic drawn into an
@@ -69,9 +72,11 @@ private:
     QList<KPBranchNode *> _branches;
 };
 
-std::unique_ptr<KPLayoutContext> laidOutContext(const Map &map)
+std::unique_ptr<KPLayoutContext> laidOutContext(
+    const Map &map, qsizetype threadTitles = KPLayoutContext::defaultWorkerThreadTitles)
 {
     auto context = std::make_unique<KPLayoutContext>(map.document(), KPLayoutContext::MindMap);
+    context->setWorkerThreadTitles(threadTitles);
     context->performLayout();
     return context;
 }
@@ -86,22 +91,37 @@ QRectF viewRect(KPLayoutContext &context, const Map &map)
 
 // Out of line, so a profiler can count the instructions of full layouts alone
 // (valgrind --tool=callgrind --toggle-collect='*fullLayout*').
-[[gnu::noinline]] std::unique_ptr<KPLayoutContext> fullLayout(const Map &map)
+[[gnu::noinline]] std::unique_ptr<KPLayoutContext> fullLayout(const Map &map, qsizetype threads)
 {
-    return laidOutContext(map);
+    return laidOutContext(map, threads);
 }
 
-void BM_FullLayout(benchmark::State &state)
+void measureFullLayout(benchmark::State &state, qsizetype threads)
 {
     const Map map(state.range(0));
     for (auto _ : state) {
-        auto context = fullLayout(map);
+        auto context = fullLayout(map, threads);
         benchmark::DoNotOptimize(context->cellsBounds());
         state.PauseTiming();
         context.reset();
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
+}
+
+void BM_FullLayout(benchmark::State &state)
+{
+    measureFullLayout(state, KPLayoutContext::defaultWorkerThreadTitles);
+}
+
+void BM_FullLayout_Threads(benchmark::State &state)
+{
+    measureFullLayout(state, 1);
+}
+
+void BM_FullLayout_OneThread(benchmark::State &state)
+{
+    measureFullLayout(state, 0);
 }
 
 struct Title
@@ -239,8 +259,10 @@ void BM_DrawViewport_Floor(benchmark::State &state)
 #define ZT_LAYOUT_SIZES                                                                            \
     ->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 
-BENCHMARK(BM_FullLayout) ZT_LAYOUT_SIZES->Iterations(3);
-BENCHMARK(BM_FullLayout_Floor) ZT_LAYOUT_SIZES->Iterations(3);
+BENCHMARK(BM_FullLayout) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FullLayout_Floor) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FullLayout_Threads) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FullLayout_OneThread) ZT_LAYOUT_SIZES->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RelayoutAfterTitleEdit) ZT_LAYOUT_SIZES->Iterations(20);
 BENCHMARK(BM_DrawViewport) ZT_LAYOUT_SIZES->Iterations(20);
 BENCHMARK(BM_DrawViewport_Floor) ZT_LAYOUT_SIZES->Iterations(20);

@@ -1,9 +1,10 @@
 // The map view on large maps (offscreen):
 // - OpenInWindow: the 20,000-branch package read, styled and opened in a
 //   document window until the window has painted its map; OpenPackage_Floor
-//   is the same read and style alone. The goal: within 1.5x. OpenAndLayOut
-//   adds one full layout and no window, to tell the window's share from the
-//   layout's.
+//   is the same read and style alone. The goal: within 1.5x; and for the
+//   100,000-branch package (the second argument) under one second, beside
+//   its read. OpenAndLayOut adds one full layout and no window, to tell the
+//   window's share from the layout's.
 // - ScrollFullScreen: the view scrolled by one screen and repainted the way
 //   the window repaints (the backing store keeps what is still visible);
 //   ScrollWheelStep is one notch of the wheel. Their floor,
@@ -46,11 +47,20 @@ using mapwindow::Window;
 
 using mapwindow::screen;
 
-std::unique_ptr<KPDocument> openPackage()
+// The package of that many branches, made once.
+const QByteArray &packageOf(int count)
+{
+    if (count == largepackage::branchCount)
+        return packageBytes();
+    static const QByteArray large = largepackage::packageBytesOf(100000);
+    return large;
+}
+
+std::unique_ptr<KPDocument> openPackage(int count = largepackage::branchCount)
 {
     auto document = std::make_unique<KPDocument>();
     platform::Error error;
-    if (!document->readFromData(packageBytes(), KPDocument::ZentalyDocumentType, &error))
+    if (!document->readFromData(packageOf(count), KPDocument::ZentalyDocumentType, &error))
         return nullptr;
     applyDefaultStyle(document->documentNode());
     return document;
@@ -59,7 +69,7 @@ std::unique_ptr<KPDocument> openPackage()
 void BM_OpenPackage_Floor(benchmark::State &state)
 {
     for (auto _ : state) {
-        auto document = openPackage();
+        auto document = openPackage(int(state.range(0)));
         if (!document)
             state.SkipWithError("open failed");
         state.PauseTiming();
@@ -67,7 +77,7 @@ void BM_OpenPackage_Floor(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenPackage_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenPackage_Floor)->Arg(largepackage::branchCount)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same read and style with one full layout and no view: what the map
 // costs before the window adds anything.
@@ -91,7 +101,7 @@ void BM_OpenInWindow(benchmark::State &state)
 {
     KPScalingScrollView::setAnimationDuration(0);
     for (auto _ : state) {
-        auto document = openPackage();
+        auto document = openPackage(int(state.range(0)));
         auto controller = std::make_unique<KPWindowController>();
         controller->setDocument(document.get());
         controller->window()->resize(screen);
@@ -107,7 +117,7 @@ void BM_OpenInWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenInWindow)->Arg(largepackage::branchCount)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Scrolls down by a step at a time, back to the top at the end.
 class Scroller

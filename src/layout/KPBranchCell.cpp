@@ -107,8 +107,7 @@ void KPBranchCell::reload()
     // Made the first time the document numbers its branches, then kept.
     if (!_numberingCell && context()->documentStyle().documentBranchNumbering() != 0)
         _numberingCell = std::make_unique<KPNumberingCell>(context(), this, node());
-    if (!_titleCell)
-        _titleCell = std::make_unique<KPTextCell>(context(), this, branch->titleNode());
+    makeTitleCell();
     KPNode *picture = branch->picture().get();
     if (picture && branch->level() == 0 && context()->isTimelineLayout())
         picture = nullptr;
@@ -120,6 +119,14 @@ void KPBranchCell::reload()
         context()->setCellForNode(_pictureCell.get(), picture);
     }
     reloadMarks();
+}
+
+KPTextCell *KPBranchCell::makeTitleCell()
+{
+    if (!_titleCell)
+        _titleCell = std::make_unique<KPTextCell>(
+            context(), this, static_cast<KPBranchNode *>(node())->titleNode());
+    return _titleCell.get();
 }
 
 void KPBranchCell::dropPicture()

@@ -34,6 +34,8 @@ public:
     KPBranchGroupCell *branchGroupCell() const;
     std::vector<KPLayoutCell *> subcells() const override;
     KPTextCell *titleCell() const { return _titleCell.get(); }
+    // The title's cell, made when missing.
+    KPTextCell *makeTitleCell();
     KPPictureCell *pictureCell() const { return _pictureCell.get(); }
     KPNumberingCell *numberingCell() const { return _numberingCell.get(); }
     KPIconsCell *iconsCell() const { return _iconsCell.get(); }

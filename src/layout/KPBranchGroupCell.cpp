@@ -82,7 +82,8 @@ const std::shared_ptr<PMBranchStyle> &KPBranchGroupCell::branchStyle()
 
 std::shared_ptr<PMBoundaryStyle> KPBranchGroupCell::boundaryStyle()
 {
-    return PMStyle::styleWithContext<PMBoundaryStyle>(context(), node());
+    // The branch style's own, made once: every reload asks it.
+    return branchStyle()->boundaryStyle();
 }
 
 bool KPBranchGroupCell::hasBoundary()
@@ -195,8 +196,55 @@ bool KPBranchGroupCell::reloadWanted()
         || bool(_boundaryCell) != wantsBoundary();
 }
 
+bool KPBranchGroupCell::onlySideChanged()
+{
+    const auto isSide = [](int kind) { return kind == VerticalRight || kind == VerticalLeft; };
+    const int kind = layoutType();
+    if (kind == _layoutType || !isSide(kind) || needsLayout() || isCollapsed() != _collapsed
+        || bool(_boundaryCell) != wantsBoundary())
+        return false;
+    if (isSide(_layoutType))
+        return true;
+    // A branch of no side yet (a styled map's main branches before the first
+    // layout places them) shows its children even when collapsed; a side
+    // hides them, which needs new cells.
+    return _layoutType == None && !collapsedBelow();
+}
+
+bool KPBranchGroupCell::collapsedBelow()
+{
+    if (_collapsed)
+        return true;
+    for (KPBranchGroupCell *child : childCells())
+        if (child->collapsedBelow())
+            return true;
+    return false;
+}
+
+void KPBranchGroupCell::moveSubtreeToSide(int from, int to)
+{
+    _layoutType = to;
+    // What a reload gives a subtree with children on a side.
+    if (!_collapseCell && !cells().empty()) {
+        _collapseCell = std::make_unique<KPLayoutCell>(context(), this, node());
+        _collapseCell->setFrame(QRectF(0, 0, collapseSize, collapseSize));
+    }
+    invalidateLayoutForCell(this);
+    for (KPBranchGroupCell *child : childCells())
+        if (child->_layoutType == from)
+            child->moveSubtreeToSide(from, to);
+}
+
 void KPBranchGroupCell::branchSettingsDidChange()
 {
+    // A main branch that only went to the other side of the map (as the
+    // first layout puts half of them) keeps its subtree's cells: the same
+    // cells are arranged the other way round, and no topic is measured anew.
+    if (onlySideChanged()) {
+        moveSubtreeToSide(_layoutType, layoutType());
+        _branchCell->invalidateLayout();
+        return;
+    }
     if (reloadWanted()) {
         invalidateLayout();
         return;
@@ -250,7 +298,6 @@ void KPBranchGroupCell::invalidate()
 
 void KPBranchGroupCell::layout()
 {
-    _branchCollapserType = branchStyle()->branchCollapserType();
     if (!wantsCompactLayout())
         _compactLayout.reset();
     else if (_compactLayout)
@@ -260,6 +307,9 @@ void KPBranchGroupCell::layout()
     setBoundsRect(QRectF());
     if (_needsReload)
         reloadBranches();
+    // Only the collapse button shows it: most topics have none.
+    if (_collapseCell)
+        _branchCollapserType = branchStyle()->branchCollapserType();
     _branchCell->performLayoutIfNeeded();
     const QList<KPBranchGroupCell *> children = childCells();
     switch (_layoutType) {

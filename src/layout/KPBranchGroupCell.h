@@ -130,6 +130,10 @@ private:
     // cell's coordinates), reaching the margin beyond the subtree.
     QPainterPath outsideOfTopicClip(const QRectF &body, double margin);
     bool reloadWanted();
+    // Only the side of a main branch differs from what its cells were made for.
+    bool onlySideChanged();
+    bool collapsedBelow();
+    void moveSubtreeToSide(int from, int to);
     bool isRoot() const;
     bool isCustomLayout();
     // A boundary is shown around any subtree but a root's when its style says so.

@@ -343,6 +343,7 @@ void KPLayoutContext::performLayout()
         reloadBranches();
     }
     if (_branchLayer && _branchLayer->needsLayout()) {
+        measureTitlesAhead();
         _branchLayer->performLayoutIfNeeded();
         invalidateLayerLayouts(
             { _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() });

@@ -288,6 +288,12 @@ public:
     void layoutGroupDidLayout(KPLayoutGroupCell *group);
     // How many layout passes ran; what tests and benchmarks count.
     quint64 layoutPassCount() const { return _layoutPasses; }
+    // A pass that measures at least this many titles shapes them on worker
+    // threads first; 0 never does. The frames are the same either way. Below
+    // the default the threads' start and their fonts cost about what they
+    // save on a busy machine.
+    static constexpr qsizetype defaultWorkerThreadTitles = 50000;
+    void setWorkerThreadTitles(qsizetype fewest) { _workerThreadTitles = fewest; }
 
     // Canvas.
     QRectF cellsBounds();
@@ -427,6 +433,8 @@ private:
     // read once; null when there is none.
     QImage backgroundForName(const QString &name);
     std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
+    // KPLayoutContextMeasuring.cpp.
+    void measureTitlesAhead();
 
     // Weak: a context never keeps its document alive, and one whose document
     // went finds it null rather than freed.
@@ -460,6 +468,7 @@ private:
     std::optional<QTransform> _transCanvasToView;
     std::optional<QTransform> _transViewToCanvas;
     quint64 _layoutPasses = 0;
+    qsizetype _workerThreadTitles = defaultWorkerThreadTitles;
     qint32 _drawMask = DrawEverything;
     bool _fixAntialiasing = false;
     std::optional<std::vector<KPLayoutCell *>> _drawStack;

@@ -64,27 +64,54 @@ QFont KPTextCell::font()
     return style ? style->branchTextFont().value_or(QFont()) : QFont();
 }
 
-void KPTextCell::recalculate()
+KPTextCell::MeasureRequest KPTextCell::measureRequest()
 {
-    const QString content = text();
-    const QFont textFont = font();
+    MeasureRequest request { text(), font(), KPTextLines::containerWidth, false };
     KPBranchNode *branch = titledBranch(node());
-    const bool wraps = context() && context()->documentStyle().documentWordWrap();
-    double width = KPTextLines::containerWidth;
-    if (wraps && branch) {
+    request.wraps = context() && context()->documentStyle().documentWordWrap();
+    if (request.wraps && branch) {
         const double wrap = branch->branchTextWrapWidth();
-        width = wrap < 1 ? 400 : std::min(wrap, KPTextLines::containerWidth);
+        request.width = wrap < 1 ? 400 : std::min(wrap, KPTextLines::containerWidth);
     }
-    if (content != _lines.text())
+    if (request.text != _lines.text())
         _reloadSpelling = true;
-    _lines.setText(content, textFont, width, wraps);
+    return request;
+}
+
+void KPTextCell::finishMeasure(const QFont &font)
+{
     _textSize = _lines.usedSize();
     if (_textSize.height() < 1) {
-        _textSize.setHeight(std::ceil(QFontMetricsF(textFont).height()));
+        _textSize.setHeight(std::ceil(QFontMetricsF(font).height()));
         if (_textSize.width() < 1 && context())
             _textSize.setWidth(context()->documentStyle().documentBranchMinLength());
     }
     _textLayoutValid = true;
+}
+
+void KPTextCell::recalculate()
+{
+    const MeasureRequest request = measureRequest();
+    _lines.setText(request.text, request.font, request.width, request.wraps);
+    finishMeasure(request.font);
+}
+
+std::optional<KPTextCell::MeasureRequest> KPTextCell::titleMeasureRequest()
+{
+    if (_textLayoutValid || !node() || node()->isComment() || node()->isConnection()
+        || !titledBranch(node()))
+        return std::nullopt;
+    return measureRequest();
+}
+
+void KPTextCell::shapeRequest(const MeasureRequest &request, const QFont &font)
+{
+    _lines.measure(request.text, font, request.width, request.wraps);
+}
+
+void KPTextCell::takeShapedRequest(const MeasureRequest &request)
+{
+    finishMeasure(request.font);
 }
 
 QSizeF KPTextCell::cellTextSize()
@@ -298,45 +325,82 @@ void KPTextCell::drawMisspellings(QPainter &painter, TextOrigin origin)
     painter.strokePath(lines, pen);
 }
 
-void KPTextLines::setText(
+bool KPTextLines::isSame(const QString &text, const QFont &font, double width, bool wrap,
+    Qt::Alignment alignment) const
+{
+    return _measured && width == _width && wrap == _wrap && alignment == _alignment
+        && text == _text && font == _font;
+}
+
+void KPTextLines::remember(
     const QString &text, const QFont &font, double width, bool wrap, Qt::Alignment alignment)
 {
-    if (_layout && width == _width && wrap == _wrap && alignment == _alignment
-        && text == _layout->text() && font == _font)
-        return;
+    _measured = true;
+    _text = text;
     _font = font;
     _width = width;
     _wrap = wrap;
     _alignment = alignment;
-    _layout = std::make_unique<QTextLayout>(text, font);
-    QTextOption option(alignment);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    _layout->setTextOption(option);
-    _layout->setCacheEnabled(true);
+    _layout = shaped();
     double y = 0;
     QRectF used;
-    _layout->beginLayout();
-    for (QTextLine line = _layout->createLine(); line.isValid(); line = _layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
+    for (int i = 0; i < _layout->lineCount(); ++i) {
+        const QTextLine line = _layout->lineAt(i);
         used = used.united(QRectF(0, y, line.naturalTextWidth(), line.height()));
         y += line.height();
     }
-    _layout->endLayout();
+    _lineCount = _layout->lineCount();
     _used = QSizeF(std::ceil(used.width()), std::ceil(used.height()));
 }
 
-QString KPTextLines::text() const
+std::unique_ptr<QTextLayout> KPTextLines::shaped() const
 {
-    return _layout ? _layout->text() : QString();
+    auto layout = std::make_unique<QTextLayout>(_text, _font);
+    QTextOption option(_alignment);
+    option.setWrapMode(_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    double y = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(_width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+void KPTextLines::setText(
+    const QString &text, const QFont &font, double width, bool wrap, Qt::Alignment alignment)
+{
+    if (!isSame(text, font, width, wrap, alignment))
+        remember(text, font, width, wrap, alignment);
+}
+
+void KPTextLines::measure(
+    const QString &text, const QFont &font, double width, bool wrap, Qt::Alignment alignment)
+{
+    if (isSame(text, font, width, wrap, alignment))
+        return;
+    remember(text, font, width, wrap, alignment);
+    _layout.reset();
+}
+
+const QTextLayout *KPTextLines::lines() const
+{
+    if (!_layout && _measured)
+        _layout = shaped();
+    return _layout.get();
 }
 
 qsizetype KPTextLines::characterAt(QPointF point) const
 {
-    if (!_layout || point.x() < 0)
+    const QTextLayout *layout = lines();
+    if (!layout || point.x() < 0)
         return -1;
-    for (int i = 0; i < _layout->lineCount(); ++i) {
-        const QTextLine line = _layout->lineAt(i);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
         if (point.y() < line.y() || point.y() >= line.y() + line.height())
             continue;
         const double left = line.cursorToX(line.textStart());
@@ -350,32 +414,34 @@ qsizetype KPTextLines::characterAt(QPointF point) const
 
 QList<QLineF> KPTextLines::underlines(const platform::TextRange &range) const
 {
-    QList<QLineF> lines;
-    if (!_layout)
-        return lines;
-    for (int i = 0; i < _layout->lineCount(); ++i) {
-        const QTextLine line = _layout->lineAt(i);
+    QList<QLineF> result;
+    const QTextLayout *layout = this->lines();
+    if (!layout)
+        return result;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
         const qsizetype start = std::max<qsizetype>(range.location, line.textStart());
         const qsizetype end
             = std::min<qsizetype>(range.end(), line.textStart() + line.textLength());
         if (start >= end)
             continue;
         const double y = line.y() + line.height() - 1;
-        lines << QLineF(line.cursorToX(int(start)), y, line.cursorToX(int(end)), y);
+        result << QLineF(line.cursorToX(int(start)), y, line.cursorToX(int(end)), y);
     }
-    return lines;
+    return result;
 }
 
 void KPTextLines::draw(
     QPainter &painter, const QRectF &bounds, double x, const QColor &color) const
 {
-    if (!_layout)
+    const QTextLayout *layout = lines();
+    if (!layout)
         return;
     painter.save();
     // The text system runs downwards: flip back around the top edge.
     painter.translate(0, bounds.y() + bounds.height());
     painter.scale(1, -1);
     painter.setPen(color);
-    _layout->draw(&painter, QPointF(x, 0));
+    layout->draw(&painter, QPointF(x, 0));
     painter.restore();
 }

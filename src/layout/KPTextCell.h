@@ -26,9 +26,15 @@ public:
     // invalidation, and shaping is most of what measuring costs.
     void setText(const QString &text, const QFont &font, double width, bool wrap,
         Qt::Alignment alignment = Qt::AlignLeft);
+    // The same measure on any thread, keeping only the used size: the lines
+    // are laid out again on the main thread when first drawn or asked for,
+    // since a layout holds font engines of the thread that shaped it. Two
+    // threads never measure one object at once.
+    void measure(const QString &text, const QFont &font, double width, bool wrap,
+        Qt::Alignment alignment = Qt::AlignLeft);
     QSizeF usedSize() const { return _used; }
-    bool isEmpty() const { return !_layout || _layout->lineCount() == 0; }
-    QString text() const;
+    bool isEmpty() const { return _lineCount == 0; }
+    QString text() const { return _text; }
     void draw(QPainter &painter, const QRectF &bounds, double x, const QColor &color) const;
     // Where the text runs downwards from its top left corner: the index of
     // the character under a point, -1 off the text; and the lines under a
@@ -37,8 +43,19 @@ public:
     QList<QLineF> underlines(const platform::TextRange &range) const;
 
 private:
-    std::unique_ptr<QTextLayout> _layout;
+    bool isSame(const QString &text, const QFont &font, double width, bool wrap,
+        Qt::Alignment alignment) const;
+    void remember(const QString &text, const QFont &font, double width, bool wrap,
+        Qt::Alignment alignment);
+    std::unique_ptr<QTextLayout> shaped() const;
+    // The lines as last measured, laid out now if only their size was kept.
+    const QTextLayout *lines() const;
+
+    mutable std::unique_ptr<QTextLayout> _layout;
+    bool _measured = false;
+    QString _text;
     QSizeF _used;
+    int _lineCount = 0;
     QFont _font;
     double _width = 0;
     bool _wrap = false;
@@ -79,6 +96,23 @@ public:
     QString text();
     QFont font();
 
+    // A title measured in three steps, so that a layout pass can shape many
+    // titles on worker threads: the request, read on the main thread (none
+    // when the text is measured already or is not a topic's title); the
+    // shaping, on any thread, with a copy of the font that no other thread
+    // uses; and the result, taken on the main thread, where the next measure
+    // finds it.
+    struct MeasureRequest
+    {
+        QString text;
+        QFont font;
+        double width = 0;
+        bool wraps = false;
+    };
+    std::optional<MeasureRequest> titleMeasureRequest();
+    void shapeRequest(const MeasureRequest &request, const QFont &font);
+    void takeShapedRequest(const MeasureRequest &request);
+
     // A floating text linked to a branch shows only while the branch's
     // topic does.
     bool isVisible() const override;
@@ -113,6 +147,8 @@ private:
     std::optional<platform::TextRange> misspeltRangeAtPoint(QPointF point);
     void drawMisspellings(QPainter &painter, TextOrigin origin);
     void recalculate();
+    MeasureRequest measureRequest();
+    void finishMeasure(const QFont &font);
     QColor textColor();
     void drawLabelPlate(QPainter &painter);
     // KPTextCellFloating.cpp.

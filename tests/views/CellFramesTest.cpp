@@ -4,11 +4,18 @@
 // ZT_UPDATE_FRAMES=1 writes the recorded files anew.
 #include "layout/LayoutTestSupport.h"
 
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
+#include "platform/Error.h"
+#include "styles/KPStylesStorage.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/ZTStyleDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +24,7 @@
 #include <QTextStream>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -45,13 +53,9 @@ void dumpCell(KPLayoutCell *cell, int depth, QTextStream &out)
         dumpCell(sub, depth + 1, out);
 }
 
-// Lays the document out fresh in one layout and writes every cell of its
-// layers, depth first.
-QString frameDump(KPDocumentNode *document, qint32 tag)
+// Every cell of the context's layers, depth first.
+QString dumpContext(KPLayoutContext &context, qint32 tag)
 {
-    FixedScreen screen;
-    KPLayoutContext context(document, tag, nullptr, &screen);
-    context.performLayout();
     QString dump;
     QTextStream out(&dump);
     out << "layout " << tag << " canvas " << rectText(context.cellsBounds()) << u'\n';
@@ -61,6 +65,19 @@ QString frameDump(KPDocumentNode *document, qint32 tag)
             dumpCell(layer, 0, out);
     }
     out.flush();
+    return dump;
+}
+
+// Lays the document out fresh in one layout and writes every cell of its
+// layers.
+QString frameDump(KPDocumentNode *document, qint32 tag,
+    qsizetype threadTitles = KPLayoutContext::defaultWorkerThreadTitles)
+{
+    FixedScreen screen;
+    KPLayoutContext context(document, tag, nullptr, &screen);
+    context.setWorkerThreadTitles(threadTitles);
+    context.performLayout();
+    const QString dump = dumpContext(context, tag);
     context.invalidate();
     return dump;
 }
@@ -150,18 +167,20 @@ std::shared_ptr<KPDocumentNode> benchMap(qsizetype count)
     return document;
 }
 
-// The large map's dump is too big to keep: its digest is kept, and a
+// The large maps' dumps are too big to keep: their digests are kept, and a
 // mismatch leaves the dump in the working folder to compare by hand. Five
 // thousand branches take the same paths as the benchmark's larger maps at a
-// fraction of a sanitized run's time.
-TEST(LargeMapFramesTest, FiveThousandBranchesKeepTheirFrames)
+// fraction of a sanitized run's time; the benchmark's own 20,000 run
+// elsewhere.
+void compareDigest(qsizetype count)
 {
-    auto document = benchMap(5000);
+    auto document = benchMap(count);
     const QString dump = frameDump(document.get(), KPLayoutContext::MindMap);
     document->destroy();
     const QByteArray digest
         = QCryptographicHash::hash(dump.toUtf8(), QCryptographicHash::Sha256).toHex() + '\n';
-    QFile file(recordedPath(QStringLiteral("bench-map-5000.sha256")));
+    const QString name = QStringLiteral("bench-map-%1").arg(count);
+    QFile file(recordedPath(name + QStringLiteral(".sha256")));
     if (updating()) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(digest);
@@ -170,11 +189,119 @@ TEST(LargeMapFramesTest, FiveThousandBranchesKeepTheirFrames)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray recorded = file.readAll();
     if (recorded != digest) {
-        QFile out(QStringLiteral("bench-map-5000-frames.txt"));
+        QFile out(name + QStringLiteral("-frames.txt"));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(dump.toUtf8());
     }
-    EXPECT_EQ(digest.toStdString(), recorded.toStdString());
+    EXPECT_EQ(digest.toStdString(), recorded.toStdString()) << count;
+}
+
+TEST(LargeMapFramesTest, FiveThousandBranchesKeepTheirFrames)
+{
+    compareDigest(5000);
+}
+
+TEST(LargeMapFramesTest, TheBenchmarksTwentyThousandBranchesKeepTheirFrames)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the 5,000-branch map covers the same paths under the sanitizers";
+#endif
+    compareDigest(20000);
+}
+
+// The first line that differs says where the two runs part.
+void expectSameDump(const QString &expected, const QString &actual, const std::string &what)
+{
+    const QStringList left = expected.split(u'\n');
+    const QStringList right = actual.split(u'\n');
+    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i)
+        ASSERT_EQ(right[i].toStdString(), left[i].toStdString()) << what << " line " << i + 1;
+    EXPECT_EQ(right.size(), left.size()) << what;
+}
+
+TEST(LargeMapFramesTest, TitlesShapedOnWorkerThreadsGiveTheSameFrames)
+{
+    auto document = benchMap(1000);
+    for (const qint32 tag : { KPLayoutContext::MindMap, KPLayoutContext::LeftRight,
+             KPLayoutContext::TopDown }) {
+        expectSameDump(frameDump(document.get(), tag, 0), frameDump(document.get(), tag, 1),
+            "layout " + std::to_string(tag));
+    }
+    document->destroy();
+}
+
+// Renames a topic from inside the layout pass that just measured it.
+class EditDuringLayout : public KPLayoutContextObserving::DidLayout
+{
+public:
+    KPBranchNode *branch = nullptr;
+    void notifiedOfLayoutContextDidLayout(KPLayoutContext *) override
+    {
+        if (branch)
+            std::exchange(branch, nullptr)->setTitle(QStringLiteral("renamed while laying out"));
+    }
+};
+
+TEST(LargeMapFramesTest, AnEditDuringALayoutPassIsLaidOut)
+{
+    auto document = benchMap(600);
+    EditDuringLayout editor;
+    KPBranchNode *deep = document->rootBranches().first().get();
+    while (!deep->branches().empty())
+        deep = deep->branches().back().get();
+    editor.branch = deep;
+    FixedScreen screen;
+    KPLayoutContext context(document.get(), KPLayoutContext::MindMap, &editor, &screen);
+    context.setWorkerThreadTitles(1);
+    context.performLayout();
+    ASSERT_EQ(editor.branch, nullptr);
+    context.performLayoutIfNeeded();
+    EXPECT_EQ(context.branchCellForNode(deep)->titleCell()->text(),
+        QStringLiteral("renamed while laying out"));
+    expectSameDump(frameDump(document.get(), KPLayoutContext::MindMap),
+        dumpContext(context, KPLayoutContext::MindMap), "edited");
+    context.invalidate();
+    document->destroy();
+}
+
+// A main branch sent to the other side after the first layout is arranged
+// as a fresh layout of the same map arranges it.
+TEST(LargeMapFramesTest, AMainBranchMovedToTheOtherSideIsArrangedAfresh)
+{
+    auto document = benchMap(600);
+    FixedScreen screen;
+    KPLayoutContext context(document.get(), KPLayoutContext::MindMap, nullptr, &screen);
+    context.performLayout();
+    // The last main branch went left; an explicit right there wins over
+    // every earlier left.
+    KPBranchNode *main = document->rootBranches().first()->branches().back().get();
+    ASSERT_EQ(context.branchGroupCellForNode(main)->storedLayoutType(),
+        int(KPBranchGroupCell::VerticalLeft));
+    const int other = KPBranchGroupCell::VerticalRight;
+    context.styleForBranch(main)->setBranchLayoutType(other);
+    context.performLayoutIfNeeded();
+    EXPECT_EQ(context.branchGroupCellForNode(main)->storedLayoutType(), other);
+    expectSameDump(frameDump(document.get(), KPLayoutContext::MindMap),
+        dumpContext(context, KPLayoutContext::MindMap), "moved");
+    context.invalidate();
+    document->destroy();
+}
+
+// In a styled map the main branches have no side until the first layout
+// weighs them and stores one; that layout must equal a later one that reads
+// the stored sides.
+TEST(LargeMapFramesTest, AStyledMapsFirstLayoutEqualsOneWithStoredSides)
+{
+    auto document = benchMap(600);
+    platform::Error error;
+    ZTStyleDocument style(KPStylesStorage::sharedStorage().pathToDefaultStyleForLayout(0),
+        ZTStyleDocument::type(), &error);
+    document->disableUndo();
+    document->applyDocumentStyle(&style, 0);
+    document->enableUndo();
+    const QString first = frameDump(document.get(), KPLayoutContext::MindMap);
+    expectSameDump(first, frameDump(document.get(), KPLayoutContext::MindMap), "stored sides");
+    document->destroy();
 }
 
 } // namespace
