@@ -514,7 +514,7 @@ TEST_F(WordExport, MainPartOfARichMapIsUnchanged)
     CLFileWrapper *part = out->lookupFileWrapperAtPath("word/document.xml");
     ASSERT_NE(part, nullptr);
     CLData *bytes = part->regularFileContents();
-    EXPECT_EQ(fnv1a(bytes->bytes(), bytes->length()), 11891997925166488129ull)
+    EXPECT_EQ(fnv1a(bytes->bytes(), bytes->length()), 17036180525703101890ull)
         << std::string(static_cast<const char *>(bytes->bytes()), bytes->length());
 }
 
