@@ -49,10 +49,18 @@ run: setup
 	   QT_QPA_PLATFORM=offscreen $(RUN_BUILD)/zentaly --render-to $(RUN_PNG) $(SAMPLE) \
 	   && echo "The window is in $(RUN_PNG)"; fi
 
+# The web bench draws its pages on a virtual X display (Xvfb) when there is
+# one to start, as a desktop would; the others run offscreen.
 bench: setup
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT_BENCH=ON -DZT_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	@for b in $(BENCH_BUILD)/bench/bench_*; do \
+	   [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	   if [ "$$(basename $$b)" = bench_webhost ]; then \
+	     if command -v xvfb-run >/dev/null 2>&1; then QT_QPA_PLATFORM=xcb xvfb-run -a "$$b" || exit 1; \
+	     else echo "xvfb-run is not installed: the web bench runs offscreen."; "$$b" || exit 1; fi; \
+	   else "$$b" || exit 1; fi; \
+	 done
 
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_FUZZ=ON >/dev/null
@@ -63,7 +71,7 @@ fuzz: setup
 	   seeds=fuzz/corpus/$${name#fuzz_}; [ -d $$seeds ] || seeds=""; \
 	   dict=fuzz/$${name#fuzz_}.dict; if [ -f $$dict ]; then dict=-dict=$$dict; else dict=""; fi; \
 	   echo "== $$name for $(FUZZ_SECONDS) s"; \
-	   mkdir -p $(FUZZ_BUILD)/artifacts; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $$dict $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	   mkdir -p $(FUZZ_BUILD)/artifacts; LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $$dict $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
 	 done
 
 clean:

@@ -2,15 +2,19 @@
 // nineteen sub-tasks), 20,000 links (mostly finish-to-start, some
 // start-to-start and finish-to-finish; lags in working days, elapsed hours,
 // percent and leads), a calendar with holidays, a few constraints. Measured:
-// a full recalculation, a recalculation after one duration change, and the
-// mirror build when a document opens (2,500 against 10,000 tasks). The floor
+// a full recalculation, the first recalculation after a document opens, a
+// recalculation after one duration change, the mirror build when a document
+// opens (2,500 against 10,000 tasks) beside reading the same tasks' XML. The floor
 // is one finish-date computation per task on the same calendar. When tj3
 // (TaskJuggler) is installed, the same project is exported as .tjp and timed.
 #include "BenchMain.h"
 #include "LargeProject.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "platform/Error.h"
 #include "platform/UndoManager.h"
+#include "platform/XMLDocument.h"
+#include "platform/XMLElement.h"
 #include "scheduling/engine/CKpBaseDocument.h"
 #include "scheduling/engine/KPPMEngine.h"
 #include "scheduling/nodes/KPProjectNode.h"
@@ -68,6 +72,56 @@ void fullRecalculation(benchmark::State &state)
 }
 BENCHMARK(fullRecalculation)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The generated project's tasks as its file holds them, after a recalculation
+// gave them their dates: one element per task, as each branch's element holds it.
+QByteArray savedTasks(int taskCount)
+{
+    Project generated(taskCount);
+    KPPMEngine(generated.document.get()).updateTaskDependencies();
+    QByteArray xml = "<tasks>";
+    for (const auto &task : generated.tasks)
+        xml += task->XMLElement()->XMLString().toUtf8();
+    return xml + "</tasks>";
+}
+
+// The generated project with each branch's task read back from savedTasks,
+// as opening its file gives it: the calendar and the branches are the
+// generated ones, the tasks and links are those the XML describes.
+std::unique_ptr<Project> openedProject(int taskCount, const QByteArray &xml)
+{
+    auto opened = std::make_unique<Project>(taskCount);
+    opened->document->setLoading(true);
+    const auto parsed = platform::XMLDocument::fromData(xml);
+    std::size_t index = 0;
+    for (const auto &element : parsed->rootElement()->childElements()) {
+        KPBranchNode *branch = opened->branches[index++].get();
+        platform::Error error;
+        branch->setTaskNode(KPTaskNode::taskNodeWithParentXMLElement(branch, *element, &error));
+    }
+    opened->document->setLoading(false);
+    return opened;
+}
+
+// The first recalculation after a project opens: the mirror is built
+// untimed, and the run goes outside undo as the deferred recalculation does.
+void firstRecalculation(benchmark::State &state)
+{
+    const QByteArray xml = savedTasks(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto opened = openedProject(int(state.range(0)), xml);
+        opened->undo.disableUndoRegistration();
+        auto engine = std::make_unique<KPPMEngine>(opened->document.get());
+        state.ResumeTiming();
+        engine->updateTaskDependencies();
+        state.PauseTiming();
+        engine.reset();
+        opened.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstRecalculation)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The part of a full recalculation that orders the tasks.
 void executionOrder(benchmark::State &state)
 {
@@ -111,6 +165,43 @@ void mirrorBuild(benchmark::State &state)
     }
 }
 BENCHMARK(mirrorBuild)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Reading the generated project's task data back from its XML into a
+// document of bare branches, as opening does before the mirror is built.
+void readTasksXml(benchmark::State &state)
+{
+    const QByteArray xml = savedTasks(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_shared<largeproject::BenchDocument>();
+        auto project = std::make_shared<KPProjectNode>();
+        project->setParentNode(document.get());
+        auto root = std::make_shared<KPBranchNode>();
+        document->addRootBranch(root);
+        std::vector<std::shared_ptr<KPBranchNode>> branches;
+        for (int i = 0; i < state.range(0); ++i) {
+            branches.push_back(std::make_shared<KPBranchNode>());
+            root->insertBranch(branches.back(), -1);
+        }
+        std::vector<std::shared_ptr<KPNode>> tasks;
+        document->setLoading(true);
+        state.ResumeTiming();
+        const auto parsed = platform::XMLDocument::fromData(xml);
+        std::size_t index = 0;
+        for (const auto &element : parsed->rootElement()->childElements()) {
+            platform::Error error;
+            tasks.push_back(KPTaskNode::taskNodeWithParentXMLElement(
+                branches[index++].get(), *element, &error));
+        }
+        state.PauseTiming();
+        for (const auto &task : tasks)
+            task->setParentNode(nullptr);
+        project->setParentNode(nullptr);
+        document->destroy();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(readTasksXml)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void taskJuggler(benchmark::State &state)
 {

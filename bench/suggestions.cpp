@@ -12,7 +12,7 @@
 #include "app/KPSuggestionSources.h"
 #include "platform/SpellChecker.h"
 #include "platform/UserDefaults.h"
-#include "support/StubHttpServer.h"
+#include "support/StubServer.h"
 #include "views/KPSuggestionWordLists.h"
 
 #include <QApplication>
@@ -116,8 +116,8 @@ BENCHMARK(BM_PrefixScan_Floor)->Unit(benchmark::kMillisecond)->Iterations(40)->R
 void keystrokes(benchmark::State &state, bool web)
 {
     Fixture fixture;
-    StubHttpServer stub;
-    stub.holdMs = 2000;
+    // Slow answers: the typing measured never waits for the web.
+    StubServer stub([](const StubServer::Request &) { return StubServer::Reply { 200, "OK", "text/plain", 2000 }; });
     if (web) {
         Fixture::addSource(QStringLiteral("InternetSuggestionSource"),
             { { "url", QString(stub.root() + QStringLiteral("/s?q=%@")) }, { "regexmatch", "<li>([^<]*)</li>" },
@@ -126,7 +126,7 @@ void keystrokes(benchmark::State &state, bool web)
     KPSuggestionCompletion &completion = KPSuggestionCompletion::shared();
     completion.completions(QStringLiteral("co"), false);
     if (web)
-        QTest::qWaitFor([&] { return !stub.targets.isEmpty(); }, 3000);
+        QTest::qWaitFor([&] { return !stub.requests.isEmpty(); }, 3000);
     QString typed = QStringLiteral("co");
     for (auto _ : state) {
         typed.append(QLatin1Char('a' + typed.size() % 26));

@@ -1,4 +1,5 @@
-// The kanban board, a web page of ours, on a 2,000-topic map (offscreen):
+// The kanban board, a web page of ours, on a 2,000-topic map (on Xvfb from
+// `make bench`, else offscreen):
 // - KanbanCold: the first kanban view of the run, from making the view until
 //   its page says it is ready (viewReady) and until the page's first frame
 //   after that; it pays for starting the web engine. "load" is when the

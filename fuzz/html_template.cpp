@@ -1,29 +1,29 @@
 // Reads a site template as the HTML pane and the export run do, and renders
-// the start page of a small map with it into memory: the template reader,
+// the pages of a small sample map with it into memory: the template reader,
 // its object references and every renderer a page reaches.
 #include "html/render/KPHTMLExport.h"
 #include "html/render/KPSiteFolder.h"
 #include "html/template/KPItemDefs.h"
 #include "html/template/KPPageItemDef.h"
-#include "model/KPBranchNode.h"
-#include "model/KPDocumentNode.h"
 #include "package/KPPersistentObjectManager.h"
 #include "platform/XMLDocument.h"
 
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static int argc = 1;
     static char name[] = "fuzz_html_template";
     static char *argv[] = { name, nullptr };
-    static const auto app = [] {
+    // Kept to the end of the process: Qt's font engines, loaded once pages
+    // measure their texts, are released by no path after the application
+    // object is gone.
+    static QGuiApplication *const app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         KPTemplateObjects::registerClasses();
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
     (void)app;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -35,20 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!generator)
         return 0;
     (void)generator->determineTemplateType();
-    auto document = std::make_shared<KPDocumentNode>();
-    document->disableUndo();
-    auto root = std::make_shared<KPBranchNode>();
-    root->setTitle(QStringLiteral("Root"));
-    document->addRootBranch(root);
-    for (const char *title : { "One", "Two" }) {
-        auto child = std::make_shared<KPBranchNode>();
-        child->setTitle(QString::fromLatin1(title));
-        root->insertBranch(child, -1);
-    }
-    KPHTMLExport html;
-    html.setPageGenerator(generator);
     KPSiteFolder site;
-    html.exportToHTML(root.get(), site, true);
-    document->destroy();
+    KPHTMLExport::exportSampleSite(generator, site);
     return 0;
 }

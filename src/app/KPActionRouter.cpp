@@ -308,8 +308,40 @@ void KPActionRouter::addMenu(QMenu *menu)
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
 }
 
+namespace routerdetail {
+
+quint64 openPass = 0;
+quint64 lastPass = 0;
+
+// Passes may nest (a menu validated from a target's answer): the outer one
+// keeps its number.
+class ValidationPass
+{
+public:
+    ValidationPass()
+        : _outer(openPass)
+    {
+        if (!openPass)
+            openPass = ++lastPass;
+    }
+    ~ValidationPass() { openPass = _outer; }
+    ValidationPass(const ValidationPass &) = delete;
+    ValidationPass &operator=(const ValidationPass &) = delete;
+
+private:
+    quint64 _outer;
+};
+
+} // namespace routerdetail
+
+quint64 KPActionRouter::currentValidationPass()
+{
+    return routerdetail::openPass;
+}
+
 void KPActionRouter::validateMenu(QMenu *menu)
 {
+    const routerdetail::ValidationPass pass;
     const auto actions = menu->actions();
     for (QAction *action : actions) {
         if (!action->menu() && !action->isSeparator() && !action->objectName().isEmpty())
@@ -325,6 +357,7 @@ void KPActionRouter::setNeedsValidation()
 
 void KPActionRouter::validateActions()
 {
+    const routerdetail::ValidationPass pass;
     _actions.removeIf([](const QPointer<QAction> &action) { return action.isNull(); });
     const auto actions = _actions;
     for (const QPointer<QAction> &action : actions) {

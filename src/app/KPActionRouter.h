@@ -102,6 +102,11 @@ public:
     void setNeedsValidation();
     void validateActions();
 
+    // Nonzero while a validation pass runs (each pass its own number): the
+    // items of one pass see one state of the window, so a target may work
+    // out what its verdicts depend on once per pass instead of once per item.
+    static quint64 currentValidationPass();
+
 Q_SIGNALS:
     // After every validation pass, so controls that are no actions (a
     // window's toolbar items) follow the same moments.

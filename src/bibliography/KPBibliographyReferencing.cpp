@@ -27,6 +27,30 @@ QUrl homeURL(const QString &sourceName, const std::function<QString(const QStrin
     return url.isValid() && !url.isRelative() && !url.host().isEmpty() ? url : QUrl();
 }
 
+namespace {
+
+// Persons from a list of name objects (anything else in it is skipped) or
+// from one name written out.
+KPPersonList personsFrom(const QVariant &value)
+{
+    KPPersonList persons;
+    if (value.typeId() == QMetaType::QString) {
+        if (const QString text = value.toString().trimmed(); !text.isEmpty())
+            persons.append(KPPersonItem::personWithString(text));
+        return persons;
+    }
+    for (const QVariant &person : value.toList()) {
+        if (person.typeId() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap names = person.toMap();
+        persons.append(KPPersonItem::personWithNames(names.value(QStringLiteral("firstname")).toString(),
+            names.value(QStringLiteral("lastname")).toString(), names.value(QStringLiteral("middlename")).toString()));
+    }
+    return persons;
+}
+
+} // namespace
+
 std::shared_ptr<KPBibliographySourceNode> sourceNodeFromAttributes(const QVariantMap &reference)
 {
     static const QHash<QString, QString> kinds {
@@ -56,19 +80,19 @@ std::shared_ptr<KPBibliographySourceNode> sourceNodeFromAttributes(const QVarian
     } else if (websites.isValid()) {
         attributes.insert(KPB_url, websites.toString());
     }
-    KPPersonList authors;
-    for (const QVariant &person : reference.value(QStringLiteral("authors")).toList()) {
-        if (person.typeId() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap names = person.toMap();
-        authors.append(
-            KPPersonItem::personWithNames(names.value(QStringLiteral("firstname")).toString(),
-                names.value(QStringLiteral("lastname")).toString(),
-                names.value(QStringLiteral("middlename")).toString()));
-    }
+    // Authors come only as name objects.
     attributes.remove(KPB_Author);
-    if (!authors.isEmpty())
+    if (const KPPersonList authors = personsFrom(reference.value(QStringLiteral("authors")).toList());
+        !authors.isEmpty())
         attributes.insert(KPB_Author, QVariant::fromValue(authors));
+    // The other person lists are taken as sent; a page that sends one as a
+    // single name must not lose it to an empty list.
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        if (it.key() == KPB_Author || KPBibliographySourceNode::typeForAttributeName(it.key()) != 1
+            || it.value().metaType() == QMetaType::fromType<KPPersonList>())
+            continue;
+        it.value() = QVariant::fromValue(personsFrom(it.value()));
+    }
     return KPBibliographySourceNode::sourceWithTypeAttributes(kind, attributes);
 }
 

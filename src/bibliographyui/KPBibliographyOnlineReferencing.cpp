@@ -15,6 +15,10 @@ KPBibliographyOnlineReferencing::PageFactory &pageFactory()
     return factory;
 }
 
+// Marks on a page left in its view: whose page it is and what it loaded.
+const char *const keptSourceProperty = "referencingSource";
+const char *const keptHomeProperty = "referencingHome";
+
 } // namespace
 
 void KPBibliographyOnlineReferencing::setPageFactory(PageFactory factory)
@@ -57,14 +61,32 @@ QWidget *KPBibliographyOnlineReferencing::placeInView(QWidget *view)
     if (_page && _page->parentWidget() == view)
         return _page;
     removeFromView();
-    _page = pageFactory()(*this, view);
-    if (!_page)
-        return nullptr;
-    if (!view->layout()) {
-        auto *layout = new QVBoxLayout(view);
-        layout->setContentsMargins(0, 0, 0, 0);
+    // Each view keeps the page it was given, hidden between showings, so a
+    // window shows its page again as the user left it instead of loading a
+    // new one; a page made for another home address is not reused.
+    QWidget *kept = nullptr;
+    for (QWidget *child : view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->property(keptSourceProperty).toString() != _source)
+            continue;
+        if (child->property(keptHomeProperty).toUrl() == _homeURL)
+            kept = child;
+        else
+            child->deleteLater();
     }
-    view->layout()->addWidget(_page);
+    if (kept) {
+        _page = kept;
+    } else {
+        _page = pageFactory()(*this, view);
+        if (!_page)
+            return nullptr;
+        _page->setProperty(keptSourceProperty, _source);
+        _page->setProperty(keptHomeProperty, _homeURL);
+        if (!view->layout()) {
+            auto *layout = new QVBoxLayout(view);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        view->layout()->addWidget(_page);
+    }
     _page->show();
     return _page;
 }
@@ -73,12 +95,10 @@ void KPBibliographyOnlineReferencing::removeFromView(QWidget *view)
 {
     if (!_page || (view && _page->parentWidget() != view))
         return;
-    // The page is made again for the next view: it belongs to the view's window.
-    // It goes later, since its own message may be what closes it.
+    // The page stays in its view for the next showing and goes with it.
     QWidget *page = _page;
     _page = nullptr;
     page->hide();
-    page->deleteLater();
 }
 
 void KPBibliographyOnlineReferencing::postMessage(const QString &message)

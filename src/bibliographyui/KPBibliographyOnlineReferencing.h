@@ -39,10 +39,12 @@ public:
     QUrl homeURL() const { return _homeURL; }
     void setHomeURL(const QUrl &url);
     // Puts the page into the view, filling it; null without a page factory.
+    // A view keeps its page: placed there again, the same page shows.
     QWidget *placeInView(QWidget *view);
-    // Takes the page out of the view (out of any view when none is given).
+    // Hides the page in the view (in any view when none is given); it no
+    // longer answers for the browser until it is placed again.
     void removeFromView(QWidget *view = nullptr);
-    // The page widget while it is in a view.
+    // The page widget on show, the only one whose messages count.
     QWidget *page() const { return _page; }
 
     // A message of the page: JSON text. An object or an array is the result,

@@ -147,7 +147,8 @@ public:
 public Q_SLOTS:
     void postMessage(const QString &text)
     {
-        if (!_referencing)
+        // A page kept hidden in another window's pane speaks for nobody.
+        if (!_referencing || _referencing->page() != _page->parent())
             return;
         if (!_page->showsHomeOrigin()) {
             logger()->warning(QStringLiteral("refused a referencing message from another origin"));

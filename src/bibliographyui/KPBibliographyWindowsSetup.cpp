@@ -2,6 +2,7 @@
 
 #include "bibliographyui/KPBibliographyReferencingPage.h"
 #include "bibliographyui/KPBibliographySourceManager.h"
+#include "bibliographyui/KPCitationsListController.h"
 #include "bibliographyui/KPCitationsManager.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPSelection.h"
@@ -97,6 +98,17 @@ void install()
             if (closed)
                 new bibliographywindowsdetail::ClosedCallback(std::move(closed), citations);
             citations->open();
+        });
+    // The list belongs to the control that shows it and goes with it.
+    KPBibliographyOpening::installCitationsList(
+        [](KPWindowController *controller, const QString &owner, QWidget *anchor) {
+            auto *list = anchor->findChild<KPCitationsListController *>(
+                QString(), Qt::FindDirectChildrenOnly);
+            if (!list)
+                list = new KPCitationsListController(anchor);
+            list->setDocument(controller->documentNode());
+            list->setOwnerUID(owner);
+            list->showWithPositioningView(anchor);
         });
 }
 

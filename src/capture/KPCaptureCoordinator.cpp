@@ -42,6 +42,12 @@ namespace capturecoordinatordetail {
         return { "Text", "text-x-generic" };
     }
 
+    KPCaptureCoordinator::SharedClientProvider &sharedClientProvider()
+    {
+        static KPCaptureCoordinator::SharedClientProvider provider;
+        return provider;
+    }
+
     QTreeWidget *makeOutline()
     {
         auto *outline = new QTreeWidget;
@@ -66,7 +72,7 @@ const QString KPCaptureCoordinator::textGroupKey = QStringLiteral("text");
 
 KPCaptureCoordinator::KPCaptureCoordinator(QObject *parent)
     : QObject(parent)
-    , _clientsProvider(&KPCaptureCoordinator::documentWindowClients)
+    , _clientsProvider(&KPCaptureCoordinator::defaultClients)
 {
 }
 
@@ -95,6 +101,21 @@ QList<KPCaptureClientInterface *> KPCaptureCoordinator::documentWindowClients()
             : nullptr;
         if (controller)
             clients.append(controller);
+    }
+    return clients;
+}
+
+void KPCaptureCoordinator::setSharedClientProvider(SharedClientProvider provider)
+{
+    sharedClientProvider() = std::move(provider);
+}
+
+QList<KPCaptureClientInterface *> KPCaptureCoordinator::defaultClients()
+{
+    QList<KPCaptureClientInterface *> clients = documentWindowClients();
+    if (sharedClientProvider()) {
+        if (KPCaptureClientInterface *shared = sharedClientProvider()())
+            clients.append(shared);
     }
     return clients;
 }

@@ -47,10 +47,17 @@ public:
     explicit KPCaptureCoordinator(QObject *parent = nullptr);
     ~KPCaptureCoordinator() override;
 
+    // A client beside the document windows (the research service), asked
+    // each time the clients are listed; null while it is not offered.
+    using SharedClientProvider = std::function<KPCaptureClientInterface *()>;
+
     // Where the clients come from; by default the document windows of the
-    // open documents, in the document controller's order.
+    // open documents, in the document controller's order, then the shared
+    // client when there is one.
     void setClientsProvider(ClientsProvider provider);
     static QList<KPCaptureClientInterface *> documentWindowClients();
+    static void setSharedClientProvider(SharedClientProvider provider);
+    static QList<KPCaptureClientInterface *> defaultClients();
 
     // Appends the item unless the very same one is listed; the outlines
     // show it at the next reload.

@@ -15,6 +15,8 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -372,7 +374,15 @@ XMLElement *kp_branch::addAttachment(cl_string title, cl_string target, cl_strin
         value = KPPackager::validate_uri(value);
     } else if (!kind->isEqualToString("mail")) {
         const bool local = kind->length() > 0 && startsWith(value, "local:");
-        if (!local && !startsWith(value, "file:"))
+        // A remote address (a linked picture on a web server) is a link, not
+        // a path of this computer.
+        const std::string text = value->UTF8String();
+        const size_t scheme = text.find("://");
+        const bool remote = scheme != std::string::npos && scheme > 1
+            && std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(scheme),
+                [](unsigned char c) { return std::isalpha(c) || std::isdigit(c) || c == '+' || c == '-' || c == '.'; })
+            && std::isalpha(static_cast<unsigned char>(text[0]));
+        if (!local && !remote && !startsWith(value, "file:"))
             value = CLString::stringWithFormat("file:%s", value->UTF8String());
     }
     reference->setStringValueForAttributeName(value, "target");

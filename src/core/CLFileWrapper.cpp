@@ -354,14 +354,20 @@ bool CLFileWrapper::writeToFileAtomicallyUpdateFilenames(
         CLException::raiseFormat(
             CLFileWrapperException, "could not create directory at path %s", path.cstr());
     CLArray *keys = _docs->allKeys();
+    std::set<std::string> keyNames;
+    for (size_t i = 0, count = keys->count(); i < count; ++i)
+        keyNames.insert(static_cast<CLString *>(keys->objectAtIndex(i))->UTF8String());
     std::set<std::string> written;
     for (size_t i = 0, count = keys->count(); i < count; ++i) {
         CLString *key = static_cast<CLString *>(keys->objectAtIndex(i));
         auto *child = static_cast<CLFileWrapper *>(_docs->objectForKey(key));
         CLString *name = child->filename() ? child->filename() : child->preferredFilename();
-        // Two children that report one name would overwrite each other: the
-        // later one is written under its unique key instead.
-        if (!name || written.count(name->UTF8String()))
+        // Two children that report one name would overwrite each other, and a
+        // name that is another child's key belongs to that child (callers
+        // refer to parts by key): such a child is written under its own key,
+        // which nothing else can then take.
+        if (!name || written.count(name->UTF8String())
+            || (!name->isEqualToString(key) && keyNames.count(name->UTF8String())))
             name = key;
         if (!filewrapperdetail::isSafeEntryName(name->UTF8String()))
             CLException::raiseFormat(
@@ -389,13 +395,27 @@ CLString *CLFileWrapper::keyForFileWrapper(CLFileWrapper *child)
     CLObject *holder = _docs->objectForKey(name);
     if (!holder || holder == child)
         return name;
+    // The number is glued onto the stem ("slide1.xml" then "slide11.xml"),
+    // as package part names expect, so a candidate must also be free of every
+    // name a child reports: it could otherwise be a real later part's name.
+    std::unordered_set<std::string> reported;
+    CLArray *keys = _docs->allKeys();
+    for (size_t i = 0, count = keys->count(); i < count; ++i) {
+        auto *other = static_cast<CLFileWrapper *>(_docs->objectForKey(
+            static_cast<CLString *>(keys->objectAtIndex(i))));
+        if (!other || other == child)
+            continue;
+        for (CLString *reportedName : { other->filename(), other->preferredFilename() })
+            if (reportedName)
+                reported.insert(reportedName->UTF8String());
+    }
     CLString *stem = name->stringByDeletingPathExtension();
     CLString *extension = name->pathExtension();
     for (unsigned n = 1;; ++n) {
         CLString *candidate = CLString::stringWithFormat("%s%u"_cl, stem->UTF8String(), n)
                                   ->stringByAppendingPathExtension(extension);
         holder = _docs->objectForKey(candidate);
-        if (!holder || holder == child)
+        if ((!holder || holder == child) && !reported.count(candidate->UTF8String()))
             return candidate;
     }
 }

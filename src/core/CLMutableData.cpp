@@ -87,14 +87,18 @@ void CLMutableData::setLength(size_t length)
 {
     if (length > _capacity) {
         void *current = mutableBytes();
+        // Grown by half again at least: a buffer filled by append after append
+        // (a zip catalog of 65,000 records) would otherwise be copied whole on
+        // every append wherever realloc cannot extend in place.
+        const size_t capacity = std::max(length, _capacity + _capacity / 2);
         // A borrowed buffer cannot be resized in place: it is copied out.
-        void *grown = _noFree ? std::malloc(length) : std::realloc(current, length);
+        void *grown = _noFree ? std::malloc(capacity) : std::realloc(current, capacity);
         CL_PARAM_CHECK_TEXT(grown, "newbytes");
         if (_noFree && current && _length)
             std::memcpy(grown, current, _length);
         _bytes = static_cast<uint8_t *>(grown);
         _noFree = false;
-        _capacity = length;
+        _capacity = capacity;
     } else if (length > 0) {
         mutableBytes();
     }

@@ -184,6 +184,13 @@ QCheckBox *checkBox(QWidget *pane, const QString &key)
     return pane ? pane->findChild<QCheckBox *>(key) : nullptr;
 }
 
+// The folder of a template path typed in a field; empty when the field is,
+// so the panel starts where panels start rather than in the working folder.
+QString folderOfField(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QString() : QFileInfo(text).absolutePath();
+}
+
 } // namespace exportpanelcontrollerdetail
 
 using namespace exportpanelcontrollerdetail;
@@ -862,7 +869,7 @@ void KPExportPanelController::useCustomPowerPointTemplateClick()
 void KPExportPanelController::customWordTemplateOpen()
 {
     const QString path = KPExportPanels::current().chooseFile(_exportPanel,
-        QFileInfo(_wordCustomTemplateField->text()).absolutePath(),
+        exportpanelcontrollerdetail::folderOfField(_wordCustomTemplateField->text()),
         { QStringLiteral("dotx"), QStringLiteral("dotm") });
     // The Word set is made from the field at export.
     if (!path.isEmpty())
@@ -872,7 +879,7 @@ void KPExportPanelController::customWordTemplateOpen()
 void KPExportPanelController::customPowerPointTemplateOpen()
 {
     const QString path = KPExportPanels::current().chooseFile(_exportPanel,
-        QFileInfo(_powerPointCustomTemplateField->text()).absolutePath(),
+        exportpanelcontrollerdetail::folderOfField(_powerPointCustomTemplateField->text()),
         { QStringLiteral("potx") });
     if (path.isEmpty())
         return;
@@ -1014,7 +1021,10 @@ void KPExportPanelController::openSavePanel(bool quick)
     request.name = fileNameForBranch(_branchToExport.get());
     if (!quick)
         request.name += QLatin1Char('.') + request.formats.constFirst().extension;
-    request.directory = platform::UserDefaults::standard().string(lastExportFolder);
+    KPDocument *document = _parentWindowController->document();
+    request.directory = KPExportPanels::startingFolder(
+        platform::UserDefaults::standard().string(lastExportFolder),
+        document ? document->fileName() : QString());
     const QPointer<KPExportPanelController> self(this);
     KPExportPanels::current().chooseSavePath(_parentWindowController->window(), request,
         [self, quick](const QString &path, qint32 type) {

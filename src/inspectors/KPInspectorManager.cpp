@@ -24,6 +24,7 @@ struct Registry
 {
     QHash<QString, KPInspectorManager::PaneFactory> factories;
     QStringList extraNames;
+    std::function<bool()> researchAvailable;
 };
 
 Registry &registry()
@@ -70,6 +71,11 @@ void KPInspectorManager::unregisterInspectorClass(const QString &className)
     auto &registry = inspectormanagerdetail::registry();
     registry.factories.remove(className);
     registry.extraNames.removeAll(className);
+}
+
+void KPInspectorManager::setResearchAvailability(std::function<bool()> available)
+{
+    inspectormanagerdetail::registry().researchAvailable = std::move(available);
 }
 
 QString KPInspectorManager::titleForInspectorType(qint32 type)
@@ -454,7 +460,7 @@ bool KPInspectorManager::isValidInspector(qint32 type) const
 {
     KPWindowController *bound = controller();
     KPDocumentNode *node = bound ? bound->documentNode() : nullptr;
-    // No online account offers research yet.
-    return isValidInspectorFor(
-        type, node && node->isStyleTemplate(), bound ? bound->documentLayout() : -1, false);
+    const auto &research = inspectormanagerdetail::registry().researchAvailable;
+    return isValidInspectorFor(type, node && node->isStyleTemplate(),
+        bound ? bound->documentLayout() : -1, research && research());
 }

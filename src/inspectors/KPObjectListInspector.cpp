@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "properties/PMProperty.h"
 #include "widgets/QNHyperlinkPanel.h"
+#include "window/KPBibliographyOpening.h"
 #include "window/KPInspectorManaging.h"
 #include "window/KPWindowController.h"
 
@@ -366,8 +367,11 @@ void KPObjectListInspector::connectRow(KPObjectItemCellView *row)
     });
     QCheckBox *include = row->exportButton();
     connect(include, &QCheckBox::clicked, this, [this, include] { exportAction(include); });
-    // The citations sheet is not built yet: the button shows the count only.
-    row->citationsButton()->setEnabled(false);
+    QPushButton *citations = row->citationsButton();
+    connect(citations, &QPushButton::clicked, this, [this, citations] { citationAction(citations); });
+    citations->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(citations, &QWidget::customContextMenuRequested, this,
+        [this, citations] { citationsListAction(citations); });
     for (QAction *item : row->menu()->actions()) {
         if (item->objectName() == QLatin1String("deleteObject"))
             connect(item, &QAction::triggered, this, [this, item] { deleteObject(item); });
@@ -405,6 +409,7 @@ void KPObjectListInspector::updateView(QWidget *view, KPReferenceNode *object)
         = document ? document->citationsForOwner(object->uniqueId()) : std::nullopt;
     row->citationsButton()->setText(
         citations && !citations->isEmpty() ? QString::number(citations->size()) : localized("Add"));
+    row->citationsButton()->setEnabled(canShowCitations());
     row->setAccessibleName(title);
     for (QAction *item : row->menu()->actions())
         KPObjectPanels::setRepresentedNode(item, object);
@@ -561,6 +566,21 @@ void KPObjectListInspector::exportAction(QObject *sender)
     KPReferenceNode *object = objectOf(sender);
     if (box && object)
         object->setIncludeInExport(box->checkState() != Qt::Unchecked);
+}
+
+void KPObjectListInspector::citationAction(QObject *sender)
+{
+    if (KPReferenceNode *object = objectOf(sender))
+        showCitations(object);
+}
+
+void KPObjectListInspector::citationsListAction(QObject *sender)
+{
+    KPReferenceNode *object = objectOf(sender);
+    KPDocumentNode *document = documentNode();
+    const auto citations = document && object ? document->citationsForOwner(object->uniqueId()) : std::nullopt;
+    if (citations && !citations->isEmpty())
+        KPBibliographyOpening::showCitationsList(controller(), object->uniqueId(), qobject_cast<QWidget *>(sender));
 }
 
 void KPObjectListInspector::exportAsAction(QObject *sender)

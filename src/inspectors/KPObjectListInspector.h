@@ -80,6 +80,10 @@ public:
     Q_INVOKABLE void linkAction(QObject *sender);
     Q_INVOKABLE void pathConnectionAction(QObject *sender);
     Q_INVOKABLE void includeAllInExportAction(QObject *sender);
+    // The citations button: a click opens the citations window for the
+    // object; its context menu shows the object's citations beside it.
+    Q_INVOKABLE void citationAction(QObject *sender);
+    Q_INVOKABLE void citationsListAction(QObject *sender);
 
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;

@@ -67,8 +67,8 @@ namespace layoutdetail {
         return nullptr;
     }
 
-    // Names map back to the first tag of their family; subtypes and "fishbone"
-    // have no entry.
+    // Names map back to the first tag of their family; subtypes have no entry.
+    // "fishbone" has one, or a fishbone layout would read back as a mind map.
     const QHash<QString, qint32> &tagsByName()
     {
         static const QHash<QString, qint32> table {
@@ -85,6 +85,7 @@ namespace layoutdetail {
             { QStringLiteral("kanban"), KPDocumentLayoutKanbanPriority },
             { QStringLiteral("yearwheel"), KPDocumentLayoutYearwheel1 },
             { QStringLiteral("timelineweb"), KPDocumentLayoutTimelineWeb },
+            { QStringLiteral("fishbone"), KPDocumentLayoutFishbone },
         };
         return table;
     }

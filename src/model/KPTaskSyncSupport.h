@@ -19,8 +19,12 @@ public:
     class TaskSync
     {
     public:
+        // The document window's task commands, by their menu tags.
+        enum class Command { SyncAll = 0, Incoming = 1, Outgoing = 2, Disable = 3 };
+
         virtual ~TaskSync() = default;
         virtual void destroy() = 0;
+        virtual void run(Command command) = 0;
     };
 
     virtual ~KPTaskSyncSupport() = default;

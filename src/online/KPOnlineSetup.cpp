@@ -3,10 +3,13 @@
 #include "online/KPDrivePage.h"
 #include "online/KPOnline.h"
 #include "online/KPOnlineLogin.h"
+#include "online/ZTAPanelController.h"
 #include "online/ZTAResearchItem.h"
 #include "online/ZTHostAssistantPage.h"
 #include "online/ZTHostSkillLevel.h"
 #include "online/ZTHostTaskSync.h"
+#include "online/ZTHostTaskSyncPage.h"
+#include "window/KPWindowController.h"
 #include "views/KPDropTool.h"
 
 #include <QMimeData>
@@ -18,8 +21,10 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
     KPOnline::install(_online.get());
     KPSourceControllerShared::setPageFactory(&KPDrivePage::make);
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
+    KPWindowController::setTaskSystemWindow([] { return ZTTasksBackstagePanel::shared().showWindow(); });
     ZTHostSkillLevel::install();
     ZTHostAssistantPage::install();
+    ZTAPanelController::install();
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
         auto item = ZTAResearchItem::itemWithMimeData(mime);
         return item ? item->dropContents() : nullptr;
@@ -31,8 +36,10 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
 KPOnlineSetup::~KPOnlineSetup()
 {
     KPDropTool::setResearchReader({});
+    ZTAPanelController::uninstall();
     ZTHostAssistantPage::uninstall();
     ZTHostSkillLevel::uninstall();
+    KPWindowController::setTaskSystemWindow({});
     KPTaskSyncSupport::install(nullptr);
     KPSourceControllerShared::setPageFactory({});
     KPOnline::install(nullptr);

@@ -30,7 +30,9 @@ QUrl ZTAResearchPanel::defaultURL(const KPAccount *account)
 
 bool ZTAResearchPanel::isValidHostLoaded(const QUrl &shown, const QUrl &defaultAddress)
 {
-    return !shown.isEmpty() && !defaultAddress.isEmpty() && KPOnlineSettings::sameOrigin(shown, defaultAddress);
+    // The page is handed the token: never over plain http away from loopback.
+    return !shown.isEmpty() && !defaultAddress.isEmpty() && KPOnlineSettings::sameOrigin(shown, defaultAddress)
+        && KPOnlineSettings::mayCarrySecrets(shown);
 }
 
 QString ZTAResearchPanel::javaScriptString(const QString &text)

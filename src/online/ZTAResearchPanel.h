@@ -18,7 +18,8 @@ bool isResearchAvailable(const KPAccount *account);
 // (developer mode only), else the account's online maps root followed by
 // "research"; query platform, lan and theme. Empty when neither is set.
 QUrl defaultURL(const KPAccount *account);
-// The page shown is the research page's host: only that page gets the session.
+// The page shown is on the research page's origin, over https or loopback
+// http: only that page gets the session.
 bool isValidHostLoaded(const QUrl &shown, const QUrl &defaultAddress);
 // The text as the content of a single-quoted JavaScript string.
 QString javaScriptString(const QString &text);

@@ -142,7 +142,7 @@ QString ZTHostAISuggestions::dataForKey(const QString &key) const
         return KPPreferences::ownAIKeyUsed() ? QStringLiteral("1") : QStringLiteral("0");
     // "1" means the uploads are allowed.
     if (key == QLatin1String("DisableAIFileUpload"))
-        return account && account->AIEnabledFileUpload() ? QStringLiteral("1") : QStringLiteral("0");
+        return uploadsAllowed() ? QStringLiteral("1") : QStringLiteral("0");
     if (key == QLatin1String("Replace"))
         return _options.isEmpty() ? QStringLiteral("1") : _options.value(QStringLiteral("Replace")).toString();
     return {};
@@ -189,6 +189,17 @@ QUrl ZTHostAISuggestions::URL()
     query.addQueryItem(QStringLiteral("rev"), account ? account->webRev : QString());
     address.setQuery(query);
     return address;
+}
+
+bool ZTHostAISuggestions::uploadsAllowed() const
+{
+    const KPAccount *account = KPAccount::info();
+    return account && account->AIEnabledFileUpload();
+}
+
+bool ZTHostAISuggestions::isSettingsRun() const
+{
+    return _options.value(QStringLiteral("command")).toString() == QLatin1String("###settings###");
 }
 
 QStringList ZTHostAISuggestions::supportedUploadTypes() const

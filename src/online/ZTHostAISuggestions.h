@@ -52,6 +52,11 @@ public:
 
     // File types the page may upload.
     QStringList supportedUploadTypes() const;
+    // Whether the page may upload files: the account's assistant and its
+    // uploads are on and the user has not turned data uploads off.
+    bool uploadsAllowed() const;
+    // The run shows the assistant's settings instead of a command.
+    bool isSettingsRun() const;
 
     // Posts the page's chat request to the assistant endpoint; the
     // completion gets the reply object, or the error text. Fails at once

@@ -7,7 +7,10 @@
 #include "window/KPAssistantRunner.h"
 #include "window/KPWindowController.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QVBoxLayout>
 
@@ -56,6 +59,34 @@ void ZTHostAssistantPage::setDataForKey(const QVariant &value, const QString &ke
         _assistant->setData(key, value.toString());
 }
 
+bool ZTHostAssistantPage::configureOpenPanel(QFileDialog *dialog)
+{
+    if (!_assistant || !_assistant->uploadsAllowed())
+        return false;
+    const QStringList types = _assistant->supportedUploadTypes();
+    // The switch needs a dialog of our own drawing to sit in.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    auto *all = new QCheckBox(tr("Show All Types"), dialog);
+    all->setObjectName(QStringLiteral("showAllTypes"));
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
+        grid->addWidget(all, grid->rowCount(), 0, 1, grid->columnCount());
+    toggleFileFilter(dialog, types, false);
+    connect(all, &QCheckBox::toggled, dialog, [dialog, types](bool on) { toggleFileFilter(dialog, types, on); });
+    return true;
+}
+
+void ZTHostAssistantPage::toggleFileFilter(QFileDialog *dialog, const QStringList &types, bool all)
+{
+    if (all) {
+        dialog->setNameFilters({ tr("All files (*)") });
+        return;
+    }
+    QStringList patterns;
+    for (const QString &type : types)
+        patterns << QStringLiteral("*.") + type;
+    dialog->setNameFilters({ tr("Files the assistant takes (%1)").arg(patterns.join(QLatin1Char(' '))) });
+}
+
 void ZTHostAssistantPage::install()
 {
     KPAssistantRunner::install([](KPWindowController *controller, const QVariantMap &options) {
@@ -73,12 +104,12 @@ QDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVarian
     auto *dialog = new QDialog(controller->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(tr("Assistant"));
     dialog->setMinimumSize(ZTHostAPIDialog::MinimumWidth, ZTHostAPIDialog::MinimumHeight);
     QPointer<KPWindowController> window = controller;
     auto *assistant = new ZTHostAISuggestions(
         controller->documentNode(),
         [window] { return window ? window->selection() : KPSelection::Ptr(); }, options);
+    dialog->setWindowTitle(assistant->isSettingsRun() ? tr("AI Settings") : tr("AI Assistant"));
     assistant->setParent(dialog);
     auto *host = new ZTWebViewHost(new ZTHostAssistantPage(assistant), dialog);
     // Escape reaches the page's host as "endmodal", which ends the dialog.

@@ -6,6 +6,7 @@
 
 class KPWindowController;
 class QDialog;
+class QFileDialog;
 class ZTHostAISuggestions;
 
 // The assistant page's bridge: the page reads and writes the assistant's
@@ -28,6 +29,11 @@ public:
 
     QVariant dataForKey(const QString &key) override;
     void setDataForKey(const QVariant &value, const QString &key) override;
+    // The page's file chooser offers the types the assistant takes, with a
+    // "Show All Types" switch; no chooser at all while uploads are off.
+    bool configureOpenPanel(QFileDialog *dialog) override;
+    // Name filters of the chooser: the assistant's types, or every file.
+    static void toggleFileFilter(QFileDialog *dialog, const QStringList &types, bool all);
 
 private:
     QPointer<ZTHostAISuggestions> _assistant;

@@ -79,7 +79,9 @@ void ZTHostSkillLevel::setDataForKey(const QVariant &value, const QString &key)
 void ZTHostSkillLevel::makePanel(QWidget *parent, QWidget *pageWidget)
 {
     auto *panel = new QDialog(parent);
-    panel->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // The level changes what every window offers, so no window may go on
+    // working while it is being chosen.
+    panel->setWindowModality(Qt::ApplicationModal);
     panel->setWindowTitle(tr("Skill Level"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,7 @@
 class ZTWebViewHost;
 
 // The skill-level page's host: shows the "featureLevel" page of the dialog
-// bundle in a window-modal panel, hands it the switches of the three levels
+// bundle in an application-modal panel, hands it the switches of the three levels
 // and of the current one, and makes the level the page closes with current.
 //
 //     ZTHostSkillLevel::install();          // the skill-level command now shows the page

@@ -263,10 +263,7 @@ void KPMindMapView::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (selection->count() > 1 || !selection->isDocument())
-            if (KPDocumentNode *document = _context->document())
-                KPViewSelection::setSelection(
-                    _context.get(), KPSelection::selectionWithNode(document));
+        KPViewSelection::selectDocument(_context.get());
         QWidget::keyPressEvent(event);
         return;
     }

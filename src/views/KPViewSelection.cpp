@@ -1,6 +1,7 @@
 #include "views/KPViewSelection.h"
 
 #include "layout/KPLayoutContext.h"
+#include "model/KPDocumentNode.h"
 #include "views/KPViewSelectionHolder.h"
 
 namespace viewselection {
@@ -25,6 +26,15 @@ void KPViewSelection::setSelection(KPLayoutContext *context, KPSelection::Ptr se
 {
     if (context)
         context->setSelection(std::move(selection));
+}
+
+void KPViewSelection::selectDocument(KPLayoutContext *context)
+{
+    const KPSelection::Ptr current = selection(context);
+    if (current->count() <= 1 && current->isDocument())
+        return;
+    if (KPDocumentNode *document = context ? context->document() : nullptr)
+        setSelection(context, KPSelection::selectionWithNode(document));
 }
 
 KPSelection::Ptr KPViewSelection::highlights(KPLayoutContext *context)

@@ -22,6 +22,9 @@ namespace KPViewSelection {
 KPSelection::Ptr selection(KPLayoutContext *context);
 // A null selection is the empty one; setting an equal one tells nobody.
 void setSelection(KPLayoutContext *context, KPSelection::Ptr selection);
+// Escape in any view: the context's document alone becomes the selection,
+// unless it already is (then nobody is told).
+void selectDocument(KPLayoutContext *context);
 // Null while nothing is highlighted.
 KPSelection::Ptr highlights(KPLayoutContext *context);
 void setHighlights(KPLayoutContext *context, KPSelection::Ptr highlights);

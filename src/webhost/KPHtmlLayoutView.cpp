@@ -6,12 +6,15 @@
 #include "platform/Assertion.h"
 #include "platform/RunLoop.h"
 #include "properties/PMReference.h"
+#include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
+#include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewHost.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -150,6 +153,10 @@ void KPHtmlLayoutView::attachToController(KPWindowControlling *controller)
     if (_documentNode)
         _documentNode->addToObservers(this);
     layout()->addWidget(_host->webView());
+    // Escape selects the document as in the other views; the page still
+    // gets the key.
+    connect(_host->view(), &ZTWebView::escapePressed, this,
+        [this] { KPViewSelection::selectDocument(_context.get()); });
     _contentSize = size();
     reload();
 }
@@ -176,6 +183,13 @@ void KPHtmlLayoutView::detachFromController()
         _context->invalidate();
     _context.reset();
     _documentNode = nullptr;
+}
+
+void KPHtmlLayoutView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        KPViewSelection::selectDocument(_context.get());
+    QWidget::keyPressEvent(event);
 }
 
 void KPHtmlLayoutView::reload()

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <optional>
 
+class QFileDialog;
 class QNLogger;
 class QWidget;
 class ZTHostAPIDialog;
@@ -112,6 +113,13 @@ public:
     QByteArray answerSchemeRequest(const QUrl &url, QString *mimeType);
 
     virtual QUrl defaultUrl() const { return {}; }
+    // Adjusts the file chooser the page opened before it shows; false
+    // refuses the page any file.
+    virtual bool configureOpenPanel(QFileDialog *dialog)
+    {
+        Q_UNUSED(dialog);
+        return true;
+    }
     virtual QByteArray dataForUrl(const QUrl &url, QString &mimeType);
     virtual void createFromParent(ZTHostHandler *parent) { Q_UNUSED(parent); }
     virtual QVariant dataForKey(const QString &key);

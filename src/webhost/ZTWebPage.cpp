@@ -53,8 +53,10 @@ bool ZTWebPage::javaScriptPrompt(const QUrl &, const QString &, const QString &,
 
 QStringList ZTWebPage::chooseFiles(FileSelectionMode mode, const QStringList &, const QStringList &)
 {
-    if (mode == FileSelectOpenMultiple)
-        return QFileDialog::getOpenFileNames(QWebEngineView::forPage(this));
-    const QString file = QFileDialog::getOpenFileName(QWebEngineView::forPage(this));
-    return file.isEmpty() ? QStringList() : QStringList { file };
+    QFileDialog dialog(QWebEngineView::forPage(this));
+    dialog.setFileMode(mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    ZTHostHandler *handler = _host ? _host->handler() : nullptr;
+    if (handler && !handler->configureOpenPanel(&dialog))
+        return {};
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }

@@ -30,8 +30,11 @@ bool ZTWebView::event(QEvent *event)
 
 bool ZTWebView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && _bypassEscapeKey
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    const bool escape = event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    if (escape && !_bypassEscapeKey)
+        Q_EMIT escapePressed();
+    if (escape && _bypassEscapeKey) {
         if (_host && _host->handler())
             _host->handler()->setDataForKey(QStringLiteral("cancel"), QStringLiteral("endmodal"));
         // The page never sees it; the dialog holding the view does.

@@ -25,6 +25,10 @@ public:
     void setDraggedPasteboard(std::unique_ptr<QMimeData> data) { _draggedPasteboard = std::move(data); }
     void detachHost() { _host = nullptr; }
 
+Q_SIGNALS:
+    // Escape went to the page (not sent when it is bypassed).
+    void escapePressed();
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -202,7 +202,8 @@ ZTWebViewDist::~ZTWebViewDist()
 QStringList ZTWebViewDist::viewNames()
 {
     return { QStringLiteral("zentalydialogs"), QStringLiteral("kanban"), QStringLiteral("yearwheel"),
-        QStringLiteral("timeline"), QStringLiteral("fishbone") };
+        QStringLiteral("timeline"), QStringLiteral("fishbone"), QStringLiteral("tasksync"),
+        QStringLiteral("tasksbackstage") };
 }
 
 QString ZTWebViewDist::bundleViewsFolder()
@@ -453,7 +454,8 @@ QUrl ZTWebViewDist::serverFolderUrl(const QString &view)
         distLog()->error(QStringLiteral("the resource server address is not an https address"));
         return {};
     }
-    const bool plain = view == QLatin1String("zentalydialogs") || view == QLatin1String("tasksync");
+    const bool plain = view == QLatin1String("zentalydialogs") || view == QLatin1String("tasksync")
+        || view == QLatin1String("tasksbackstage");
     return url.resolved(QUrl(plain ? QString(view + QLatin1Char('/')) : QString(QStringLiteral("view/") + view + QLatin1Char('/'))));
 }
 

@@ -86,6 +86,16 @@ QUrl developerOverride(const QString &view)
     return url;
 }
 
+// Scheme, host and port: what decides which pages share a service's trust.
+QUrl originOf(const QUrl &url)
+{
+    QUrl origin;
+    origin.setScheme(url.scheme().toLower());
+    origin.setHost(url.host().toLower());
+    origin.setPort(url.port(url.scheme() == QLatin1String("https") ? 443 : url.scheme() == QLatin1String("http") ? 80 : -1));
+    return origin;
+}
+
 QUrl withPathComponent(const QUrl &base, const QString &component)
 {
     QUrl url = base;
@@ -135,7 +145,7 @@ ZTWebView *ZTWebViewHost::view()
         return _webView;
     _webView = new ZTWebView(this);
     _webView->resize(800, 600);
-    _page = new ZTWebPage(ZTWebProfile::shared(), this, _webView);
+    _page = new ZTWebPage(_serviceProfile ? _serviceProfile.data() : ZTWebProfile::shared(), this, _webView);
     auto *channel = new QWebChannel(_page);
     channel->registerObject(QStringLiteral("zthost_bridge"), new ZTWebBridge(this, channel));
     _page->setWebChannel(channel);
@@ -204,13 +214,28 @@ QUrl ZTWebViewHost::urlForView(const QString &view, const QVariantMap &params)
     return url;
 }
 
+bool ZTWebViewHost::setServiceOrigin(const QUrl &origin, QWebEngineProfile *profile)
+{
+    const bool secure = origin.scheme() == QLatin1String("https")
+        || (origin.scheme() == QLatin1String("http") && ZTWebViewDist::isLoopbackHost(origin.host()));
+    if (_webView || _destroyed || !profile || !origin.isValid() || origin.host().isEmpty() || !secure)
+        return false;
+    _serviceOrigin = originOf(origin);
+    _serviceProfile = profile;
+    return true;
+}
+
 bool ZTWebViewHost::load(const QUrl &url)
 {
     ZTWebView *webView = view();
     if (!webView)
         return false;
     QUrl target;
-    if (url.isLocalFile()) {
+    if (!_serviceOrigin.isEmpty()) {
+        // A service's host shows that service's pages and nothing else.
+        if (originOf(url) == _serviceOrigin)
+            target = url;
+    } else if (url.isLocalFile()) {
         // Only a page inside a verified copy is shown, under its own origin.
         // Checked anew here: the folder may have changed since the address was made.
         const QString path = QDir::cleanPath(url.toLocalFile());
@@ -250,6 +275,8 @@ void ZTWebViewHost::loadDefaultURL()
 
 bool ZTWebViewHost::acceptsMessagesFrom(const QUrl &pageUrl) const
 {
+    if (!_serviceOrigin.isEmpty())
+        return originOf(pageUrl) == _serviceOrigin;
     if (pageUrl.scheme() == QLatin1String("ztpage"))
         return ZTWebProfile::hostForOrigin(pageUrl) == this;
     return !_developerOrigin.isEmpty() && KPApplication::isDevMode()

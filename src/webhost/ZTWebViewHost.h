@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLocale;
+class QWebEngineProfile;
 class QWidget;
 class ZTHostHandler;
 class ZTWebPage;
@@ -25,8 +26,9 @@ class ZTWebView;
 // A page gets the bridge (its messages reach the handler, the handler's
 // scripts reach it, its "zthost:" requests are answered) only while its main
 // frame shows a page of the verified bundle this host loaded, or in developer
-// mode the loopback page a developer override names. Any other top-level
-// navigation stays put; an https one opens in the user's browser.
+// mode the loopback page a developer override names, or the pages of the one
+// service origin it was given. Any other top-level navigation stays put; an
+// https one opens in the user's browser.
 class ZTWebViewHost : public QObject, public ZTHostPage
 {
     Q_OBJECT
@@ -55,8 +57,15 @@ public:
     static QString language();
     static QString languageFor(const QLocale &locale);
 
-    // Loads `url` (an address urlForView gave); false when it is not one the
-    // host will show, which leaves the page blank.
+    // Makes this a host of a remote service's page rather than of a bundle:
+    // pages of `origin` (https, or http on a loopback host) load in `profile`
+    // and get the bridge. Before the web view is made; false, changing
+    // nothing, for another origin or once the view exists.
+    bool setServiceOrigin(const QUrl &origin, QWebEngineProfile *profile);
+
+    // Loads `url` (an address urlForView gave, or a page of the service
+    // origin); false when it is not one the host will show, which leaves the
+    // page blank.
     bool load(const QUrl &url);
     void loadView(const QString &view, const QVariantMap &params = {});
     void loadDefaultURL();
@@ -94,5 +103,7 @@ private:
     ZTWebPage *_page = nullptr;
     int _hostId = 0;
     QUrl _developerOrigin;
+    QUrl _serviceOrigin;
+    QPointer<QWebEngineProfile> _serviceProfile;
     bool _destroyed = false;
 };

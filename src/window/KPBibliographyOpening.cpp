@@ -6,6 +6,7 @@ struct Openers
 {
     KPBibliographyOpening::SourcesOpener sources;
     KPBibliographyOpening::CitationsOpener citations;
+    KPBibliographyOpening::CitationsListOpener list;
 };
 
 Openers &openers()
@@ -18,7 +19,24 @@ Openers &openers()
 
 void KPBibliographyOpening::install(SourcesOpener sources, CitationsOpener citations)
 {
-    bibliographyopeningdetail::openers() = { std::move(sources), std::move(citations) };
+    auto &installed = bibliographyopeningdetail::openers();
+    installed.sources = std::move(sources);
+    installed.citations = std::move(citations);
+}
+
+void KPBibliographyOpening::installCitationsList(CitationsListOpener list)
+{
+    bibliographyopeningdetail::openers().list = std::move(list);
+}
+
+bool KPBibliographyOpening::showCitationsList(
+    KPWindowController *controller, const QString &owner, QWidget *anchor)
+{
+    const auto &list = bibliographyopeningdetail::openers().list;
+    if (!controller || !anchor || !list)
+        return false;
+    list(controller, owner, anchor);
+    return true;
 }
 
 bool KPBibliographyOpening::isInstalled()

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QUrl>
 #include <memory>
 
@@ -15,22 +16,30 @@ QString filterFor(const KPExportPanels::Format &format)
     return QStringLiteral("%1 (*.%2)").arg(format.title, format.extension);
 }
 
+// A file panel of the filters, starting in the directory (or where panels
+// start when it is empty).
+QFileDialog *fileDialog(QWidget *window, const QStringList &filters, const QString &directory,
+    QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(window);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(
+        mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setNameFilters(filters);
+    dialog->setDirectory(KPExportPanels::startingFolder(directory));
+    return dialog;
+}
+
 // A window-modal panel of the request's formats that deletes itself.
 QFileDialog *fileDialog(
     QWidget *window, const KPExportPanels::SaveRequest &request, QFileDialog::AcceptMode mode)
 {
-    auto *dialog = new QFileDialog(window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(
-        mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     QStringList filters;
     for (const KPExportPanels::Format &format : request.formats)
         filters << filterFor(format);
-    dialog->setNameFilters(filters);
-    if (!request.directory.isEmpty())
-        dialog->setDirectory(request.directory);
+    QFileDialog *dialog = fileDialog(window, filters, request.directory, mode);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     return dialog;
 }
 
@@ -89,7 +98,7 @@ public:
     QString chooseFolder(QWidget *window, const QString &message, const QString &directory,
         const QString &prompt) override
     {
-        QFileDialog dialog(window, message, directory);
+        QFileDialog dialog(window, message, KPExportPanels::startingFolder(directory));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         if (!prompt.isEmpty())
@@ -105,8 +114,12 @@ public:
         QStringList patterns;
         for (const QString &extension : extensions)
             patterns << QStringLiteral("*.") + extension;
-        return QFileDialog::getOpenFileName(
-            window, {}, directory, QObject::tr("Templates (%1)").arg(patterns.join(u' ')));
+        const std::unique_ptr<QFileDialog> dialog(fileDialog(window,
+            { QObject::tr("Templates (%1)").arg(patterns.join(u' ')) }, directory,
+            QFileDialog::AcceptOpen));
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return {};
+        return dialog->selectedFiles().first();
     }
 
     void beginProgress(const QString &label, const QString &) override
@@ -153,6 +166,18 @@ KPExportPanels *&installed()
 }
 
 } // namespace exportpanelsdetail
+
+QString KPExportPanels::startingFolder(const QString &stored, const QString &documentPath)
+{
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    if (!documentPath.isEmpty()) {
+        const QString folder = QFileInfo(documentPath).absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 void KPExportPanels::setCurrent(KPExportPanels *panels)
 {

@@ -65,6 +65,11 @@ public:
     virtual void revealFile(const QString &path) = 0;
     virtual void openFile(const QString &path) = 0;
 
+    // Where a panel starts: the stored folder while it exists, else the
+    // folder of the document's file when it was saved, else the user's
+    // Documents folder (never the process's working folder).
+    static QString startingFolder(const QString &stored, const QString &documentPath = {});
+
     static void setCurrent(KPExportPanels *panels);
     static KPExportPanels &current();
 };

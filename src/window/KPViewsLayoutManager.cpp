@@ -3,9 +3,11 @@
 #include "window/KPDocumentFooterController.h"
 
 #include "window/KPInspectorManaging.h"
+#include "window/KPTaskSyncViewController.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
 
+#include "model/KPDocumentNode.h"
 #include "platform/UserDefaults.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -182,13 +184,23 @@ void KPViewsLayoutManager::fillFooter()
     KPScalingScrollView *scroll
         = _controller ? viewslayoutdetail::scrollViewOf(_controller->documentView()) : nullptr;
     QWidget *zoom = scroll ? scroll->zoomViewController() : nullptr;
+    // A project synchronised with the task system shows its sync button.
+    KPDocumentNode *document = _controller ? _controller->documentNode() : nullptr;
+    const bool taskSync = document && document->isTaskSyncEnabled(false)
+        && (document->timeScaleType() == KPDocumentTimeScaleTaskManagement
+            || document->timeScaleType() == KPDocumentTimeScaleProjectManagement);
+    QWidget *sync = taskSync ? _controller->taskSyncController() : nullptr;
     // Another layout's zoom control goes back to its own view.
     for (QWidget *item : _footer->allSubControllers()) {
-        if (item != zoom)
+        if (item != zoom && item != sync)
             _footer->removeSubController(item);
     }
     if (zoom)
         _footer->addSubController(zoom, KPDocumentFooterController::Left);
+    if (sync) {
+        _footer->addSubController(sync, KPDocumentFooterController::Right);
+        sync->show();
+    }
     _footer->updateUI();
 }
 

@@ -7,6 +7,7 @@
 #include "window/KPTextNoteEditing.h"
 #include "window/KPMapPreview.h"
 #include "window/KPPrintLayoutHosting.h"
+#include "window/KPTaskSyncViewController.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGalleries.h"
 
@@ -530,6 +531,15 @@ void KPWindowController::notifiedOfDocumentNodeChange(KPDocumentNode *document, 
     if (key == QStringLiteral("activefilter")) {
         if (KPLayoutContext *context = layoutContext())
             context->performFilter();
+        return;
+    }
+    if (key == QLatin1String("tasksyncin") || key == QLatin1String("task.syncenable")) {
+        setHasTaskSyncPendingChanges(true);
+        return;
+    }
+    if (KPTaskSyncViewController::isTaskSyncChange(key)) {
+        if (_taskSyncController)
+            _taskSyncController->updateUI();
         return;
     }
     if (key == QStringLiteral("textnote") || key == QStringLiteral("externalResource")

@@ -36,6 +36,7 @@ class KPLayoutContext;
 class KPMindMapView;
 class KPHtmlLayoutView;
 class KPShareManager;
+class KPTaskSyncViewController;
 class KPOutlineMapView;
 class KPNode;
 class KPReferenceNode;
@@ -353,6 +354,16 @@ public:
     // need an online account and beep without one.
     Q_INVOKABLE void toggleOnlineTasks(QObject *sender);
     Q_INVOKABLE void updateOnlineTasks(QObject *sender);
+    // The document has task-system changes not yet synchronised; setting
+    // the flag updates the task-sync footer item.
+    bool hasTaskSyncPendingChanges() const { return _hasTaskSyncPendingChanges; }
+    void setHasTaskSyncPendingChanges(bool pending);
+    // The footer item of task synchronisation, made on first use.
+    KPTaskSyncViewController *taskSyncController();
+    // The "Task System" window of the account's task service; the online
+    // layer installs what shows it (false: it could not be shown).
+    Q_INVOKABLE void showOnlineTasks(QObject *sender);
+    static void setTaskSystemWindow(std::function<bool()> show);
     Q_INVOKABLE void performAISuggestion(QObject *sender);
     KPStatisticPopoverController *statisticController() const;
     Q_INVOKABLE void changeDocumentMode(QObject *sender);
@@ -762,6 +773,8 @@ private:
     bool _observesToolbarSettings = false;
     QPointer<QToolButton> _toolbarFocusModePopUpButton;
     KPShareManager *_shareManager = nullptr; // a child of this controller
+    QPointer<KPTaskSyncViewController> _taskSyncController; // a child of the window
+    bool _hasTaskSyncPendingChanges = false;
     // Set once the window agreed to close, so the close is asked once.
     bool _closeAgreed = false;
     bool _brainStorm = false;
@@ -771,6 +784,8 @@ private:
     std::unique_ptr<KPExportSheetHosting> _exportPanelController;
     mutable KPWindowValidation::State _validation;
     mutable KPSelection::Ptr _validationSelection;
+    // The validation pass the facts were gathered for (0: none).
+    mutable quint64 _validationPass = 0;
     mutable bool _selectionFactsStale = true;
     mutable bool _documentFactsStale = true;
     mutable bool _pasteboardFactsStale = true;

@@ -17,6 +17,7 @@
 #include "styles/PMFloatingStyle.h"
 #include "window/KPAssistantRunner.h"
 #include "window/KPCaptureToolsController.h"
+#include "window/KPTaskSyncViewController.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -235,13 +236,62 @@ void KPWindowController::toggleOnlineTasks(QObject *)
     }
 }
 
-void KPWindowController::updateOnlineTasks(QObject *)
+void KPWindowController::updateOnlineTasks(QObject *sender)
 {
     // Synchronising needs the online task service, which only an account
-    // that enables it brings; no such service is built here.
+    // that enables it brings; the document has its link to it only while
+    // the service is available and the document is a project.
     const KPOnlineAccount *account = KPOnlineAccount::info();
-    if (!account || !account->enableTaskSystem())
+    if (!account || !account->enableTaskSystem()) {
         beep();
+        return;
+    }
+    // Menu entries carry their tag as a property; other senders as data.
+    const auto *item = qobject_cast<const QAction *>(sender);
+    const QVariant tagged = item ? item->property("tag") : QVariant();
+    const int tag = tagged.isValid() ? tagged.toInt() : item ? item->data().toInt() : 0;
+    if (tag < 0 || tag > 3 || !documentNode())
+        return;
+    if (KPTaskSyncSupport::TaskSync *sync = documentNode()->taskSyncBrowser())
+        sync->run(KPTaskSyncSupport::TaskSync::Command(tag));
+    setHasTaskSyncPendingChanges(false);
+}
+
+namespace {
+std::function<bool()> &taskSystemWindow()
+{
+    static std::function<bool()> show;
+    return show;
+}
+} // namespace
+
+void KPWindowController::setTaskSystemWindow(std::function<bool()> show)
+{
+    taskSystemWindow() = std::move(show);
+}
+
+void KPWindowController::showOnlineTasks(QObject *)
+{
+    const KPOnlineAccount *account = KPOnlineAccount::info();
+    if (!account || !account->enableTaskSystem() || !taskSystemWindow() || !taskSystemWindow()())
+        beep();
+}
+
+void KPWindowController::setHasTaskSyncPendingChanges(bool pending)
+{
+    _hasTaskSyncPendingChanges = pending;
+    if (_taskSyncController)
+        _taskSyncController->updateUI();
+}
+
+KPTaskSyncViewController *KPWindowController::taskSyncController()
+{
+    if (!_taskSyncController) {
+        _taskSyncController = new KPTaskSyncViewController(window());
+        _taskSyncController->hide();
+        _taskSyncController->setController(this);
+    }
+    return _taskSyncController;
 }
 
 namespace {

@@ -157,6 +157,13 @@ const QList<Entry> &taskEntries()
         { "showProjectSettings", "&Project Settings..." },
         { "showProjectResources", "Project R&esources..." },
         { "showProjectCalendars", "Work &Calendars..." },
+        separator,
+        { "toggleOnlineTasks", "Include in Task S&ystem" },
+        { "updateOnlineTasks", "S&ynchronize All Tasks..." },
+        { "updateOnlineTasks", "Receive Task Changes", {}, 1 },
+        { "updateOnlineTasks", "Send Task Changes", {}, 2 },
+        { "updateOnlineTasks", "Stop Synchronizing Tasks", {}, 3 },
+        { "showOnlineTasks", "&Task System..." },
     };
     return entries;
 }
@@ -198,8 +205,10 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
                 action->setShortcutContext(Qt::WindowShortcut);
                 if (entry.tag) {
                     action->setProperty("tag", entry.tag);
-                    // Tags choose among modes, except the find panel's steps.
-                    action->setCheckable(qstrcmp(entry.name, "performFindPanelAction") != 0);
+                    // Tags choose among modes, except the find panel's steps
+                    // and the task-sync commands.
+                    action->setCheckable(qstrcmp(entry.name, "performFindPanelAction") != 0
+                        && qstrcmp(entry.name, "updateOnlineTasks") != 0);
                 }
                 _actions.append(action);
             }

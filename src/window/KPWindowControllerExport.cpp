@@ -15,7 +15,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace windowcontrollerexportdetail {
 
@@ -130,11 +129,9 @@ void KPWindowController::exportThroughStylesheet(
     request.formats = { { extension.toUpper(), extension, kind } };
     request.selectedTag = kind;
     request.name = baseName(document());
-    request.directory = platform::UserDefaults::standard().string(lastExportFolder);
-    if (request.directory.isEmpty() && document() && !document()->fileName().isEmpty())
-        request.directory = QFileInfo(document()->fileName()).absolutePath();
-    if (request.directory.isEmpty())
-        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.directory = KPExportPanels::startingFolder(
+        platform::UserDefaults::standard().string(lastExportFolder),
+        document() ? document()->fileName() : QString());
     const QPointer<KPWindowController> self(this);
     KPExportPanels::current().chooseSavePath(
         window(), request, [self, stylesheet, kind](const QString &path, qint32) {

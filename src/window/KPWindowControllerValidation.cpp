@@ -113,6 +113,10 @@ void KPWindowController::invalidateValidationFacts(bool documentChanged)
 
 const KPWindowValidation::State &KPWindowController::validationState() const
 {
+    const quint64 pass = KPActionRouter::currentValidationPass();
+    if (pass && pass == _validationPass)
+        return _validation;
+    _validationPass = pass;
     refreshWindowFacts();
     const KPSelection::Ptr current = selection();
     if (_documentFactsStale) {

@@ -277,8 +277,15 @@ QMenu *KPWindowController::buildViewMenu()
 
 QString KPWindowController::viewNameForTag(qint32 tag)
 {
-    return platform::Bundle::main().localizedString(
-        layoutNameForTag(tag) + QStringLiteral("_title"));
+    // The kanban boards, the year wheels and the web timeline share a layout
+    // name with others: their variant tells them apart in menus.
+    QString variant;
+    KPDocumentLayoutNameAndSubtypeForTag(tag, &variant);
+    if (tag == KPDocumentLayoutTimelineWeb)
+        variant = QStringLiteral("normalview");
+    const QString name = layoutNameForTag(tag);
+    const QString key = variant.isEmpty() ? name : name + QLatin1Char('_') + variant;
+    return platform::Bundle::main().localizedString(key + QStringLiteral("_title"));
 }
 
 void KPWindowController::layoutDocumentViews(bool force)

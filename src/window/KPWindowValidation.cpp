@@ -596,6 +596,10 @@ namespace {
             add({ "toggleOnlineTasks" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("TaskSync"), item, s, toggleOnlineTasks);
             });
+            add({ "showOnlineTasks" }, [](const Item &item, const State &s) {
+                return gated(QStringLiteral("TaskSync"), item, s,
+                    [](const Item &, const State &s) { return when(s.taskSystemEnabled); });
+            });
             add({ "showProjectCalendars", "showProjectSettings" }, projectSettings);
             add({ "showProjectResources" }, [](const Item &item, const State &s) {
                 return gated(

@@ -2,7 +2,7 @@
 #include "app/KPOnlineService.h"
 #include "app/KPSourceControllerShared.h"
 #include "platform/AlertPresenter.h"
-#include "support/StubHttpServer.h"
+#include "support/StubServer.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -70,12 +70,12 @@ TEST(OnlineDriveTest, PageAndFileAddresses)
 
 TEST(OnlineDriveTest, ADownloadNeedsStatus200)
 {
-    StubHttpServer stub;
-    stub.respond = [](const QByteArray &target) {
-        if (target.contains("id=gone"))
-            return StubHttpServer::Reply { 404, "Content-Type: text/html\r\n", "<h1>Not found</h1>" };
-        return StubHttpServer::Reply { 200, "Content-Disposition: attachment; filename=\"../up/Plan.ztdx\"\r\n", "PK-data" };
-    };
+    StubServer stub([](const StubServer::Request &request) {
+        if (request.path.contains("id=gone"))
+            return StubServer::Reply { 404, "<h1>Not found</h1>", "text/html" };
+        return StubServer::Reply { 200, "PK-data", "application/octet-stream", 0,
+            "Content-Disposition: attachment; filename=\"../up/Plan.ztdx\"\r\n" };
+    });
     QNetworkAccessManager network;
     const auto fetch = [&](const QString &id) {
         std::optional<KPOnlineDrive::Download> result;
@@ -88,8 +88,8 @@ TEST(OnlineDriveTest, ADownloadNeedsStatus200)
     EXPECT_EQ(file.error, QString());
     EXPECT_EQ(file.data, "PK-data");
     EXPECT_EQ(file.fileName, QStringLiteral("Plan.ztdx"));
-    EXPECT_EQ(stub.targets.last(), "/api/file/get?id=a%26b");
-    EXPECT_TRUE(stub.requests.last().contains("Authorization: Bearer T1"));
+    EXPECT_EQ(stub.requests.last().path, "/api/file/get?id=a%26b");
+    EXPECT_EQ(stub.requests.last().headers.value("authorization"), "Bearer T1");
 
     const KPOnlineDrive::Download missing = fetch(QStringLiteral("gone"));
     EXPECT_TRUE(missing.data.isEmpty());

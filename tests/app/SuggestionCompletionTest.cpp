@@ -4,7 +4,7 @@
 #include "app/KPSuggestionSources.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "support/StubHttpServer.h"
+#include "support/StubServer.h"
 #include "views/KPSuggestionController.h"
 
 #include <QFile>
@@ -122,12 +122,11 @@ TEST(InternetSuggestionSourceTest, RepliesAreDecodedInTheirCharset)
 
 TEST(InternetSuggestionSourceTest, TypingAsksOnceItPausesAndTheAnswerComesLater)
 {
-    StubHttpServer stub;
-    stub.respond = [](const QByteArray &target) {
-        const QByteArray word = QByteArray::fromPercentEncoding(target.mid(target.indexOf("q=") + 2));
-        return StubHttpServer::Reply { 200, "Content-Type: text/html\r\n",
-            "<li>" + word + "1</li><li>" + word + "2</li>" };
-    };
+    int holdMs = 0;
+    StubServer stub([&holdMs](const StubServer::Request &request) {
+        const QByteArray word = QByteArray::fromPercentEncoding(request.path.mid(request.path.indexOf("q=") + 2));
+        return StubServer::Reply { 200, "<li>" + word + "1</li><li>" + word + "2</li>", "text/html", holdMs };
+    });
     KPInternetSuggestionSource source(QVariantMap { { QStringLiteral("url"), QString(stub.root() + QStringLiteral("/s?q=%@")) },
         { QStringLiteral("regexmatch"), QStringLiteral("<li>([^<]*)</li>") } });
     QStringList arrived;
@@ -143,15 +142,15 @@ TEST(InternetSuggestionSourceTest, TypingAsksOnceItPausesAndTheAnswerComesLater)
         EXPECT_TRUE(source.wordsForBase(QString::fromLatin1(typed)).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.isEmpty(); }, 5000));
     EXPECT_EQ(arrived, QStringList { "sal" });
-    EXPECT_EQ(stub.targets, QList<QByteArray> { "/s?q=sal" });
+    EXPECT_EQ(stub.paths(), QList<QByteArray> { "/s?q=sal" });
     EXPECT_EQ(source.wordsForBase(QStringLiteral("sal")), QStringList({ "sal1", "sal2" }));
-    EXPECT_TRUE(stub.requests.first().contains("Tarsilo SuggestionManager.1 ("));
+    EXPECT_TRUE(stub.requests.first().headers.value("user-agent").contains("Tarsilo SuggestionManager.1 ("));
 
     // A slow reply for older text is dropped when the user types on.
-    stub.holdMs = 2000;
+    holdMs = 2000;
     source.wordsForBase(QStringLiteral("salt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stub.targets.size() == 2; }, 5000));
-    stub.holdMs = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stub.requests.size() == 2; }, 5000));
+    holdMs = 0;
     source.wordsForBase(QStringLiteral("salty"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 2; }, 5000));
     QTest::qWait(100);
@@ -176,11 +175,10 @@ TEST(InternetSuggestionSourceTest, NothingIsSentWithoutAWebAddressOrExpression)
 
 TEST(InternetSuggestionSourceTest, ATestKeepsTheReplyAndWhereTheExpressionsMatched)
 {
-    StubHttpServer stub;
-    stub.respond = [](const QByteArray &) {
-        return StubHttpServer::Reply { 200, "Content-Type: text/html; charset=utf-8\r\n",
-            "\xc3\xa9<ol><li>a1</li><li>a2</li></ol><ol><li>b1</li><li>b2</li></ol>" };
-    };
+    StubServer stub([](const StubServer::Request &) {
+        return StubServer::Reply { 200, "\xc3\xa9<ol><li>a1</li><li>a2</li></ol><ol><li>b1</li><li>b2</li></ol>",
+            "text/html; charset=utf-8" };
+    });
     KPInternetSuggestionSource source(QVariantMap { { QStringLiteral("url"), QString(stub.root() + QStringLiteral("/s?q=%@")) },
         { QStringLiteral("regexmatch"), QStringLiteral("<ol>(.*?)</ol>") },
         { QStringLiteral("regexsubmatch"), QStringLiteral("<li>([^<]*)</li>") } });

@@ -1,7 +1,7 @@
 #include "app/KPSuggestionEditor.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
-#include "support/StubHttpServer.h"
+#include "support/StubServer.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -82,11 +82,9 @@ TEST(SuggestionEditorTest, AnXMLTestListsTheMatchingWordsAndTheChooserStartsBesi
 
 TEST(SuggestionEditorTest, AWebTestColoursTheRegionsAndTheWords)
 {
-    StubHttpServer stub;
-    stub.respond = [](const QByteArray &) {
-        return StubHttpServer::Reply { 200, "Content-Type: text/html\r\n",
-            "<ol><li>a1</li><li>a2</li></ol>-<ol><li>b1</li><li>b2</li></ol>" };
-    };
+    StubServer stub([](const StubServer::Request &) {
+        return StubServer::Reply { 200, "<ol><li>a1</li><li>a2</li></ol>-<ol><li>b1</li><li>b2</li></ol>", "text/html" };
+    });
     platform::UserDefaults::standard().setString(QStringLiteral("KPSuggestionRegEx1Color"), QStringLiteral("#00FF00"));
     platform::UserDefaults::standard().setString(QStringLiteral("KPSuggestionRegEx2Color"), QStringLiteral("#FF0000"));
     const auto editor = KPSuggestionEditor::editorForSource(sourceOf(QStringLiteral("InternetSuggestionSource"),

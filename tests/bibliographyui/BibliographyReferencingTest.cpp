@@ -8,13 +8,12 @@
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UserDefaults.h"
+#include "support/StubServer.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QPointer>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -61,6 +60,21 @@ TEST(BibliographyReferencingTest, ReferencesBecomeSourcesByTheirType)
     ASSERT_EQ(authors.size(), 1);
     EXPECT_EQ(authors.first()->lastName(), "Lovelace");
 
+    // Other person lists come as one written name or as name objects.
+    auto edited = sourceNodeFromAttributes(parse(R"({"type":"book","Editor":"Lee, Ann May",
+        "Translator":[{"firstname":"Bo","lastname":"Ek"}],"Writer":"","authors":"Not a list"})"));
+    ASSERT_TRUE(edited);
+    const KPPersonList editors = edited->attribute(KPB_Editor).value<KPPersonList>();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(editors.first()->lastName(), "Lee");
+    EXPECT_EQ(editors.first()->firstName(), "Ann");
+    EXPECT_EQ(editors.first()->middleName(), "May");
+    const KPPersonList translators = edited->attribute(KPB_Translator).value<KPPersonList>();
+    ASSERT_EQ(translators.size(), 1);
+    EXPECT_EQ(translators.first()->firstName(), "Bo");
+    EXPECT_TRUE(edited->attribute(KPB_Writer).value<KPPersonList>().isEmpty());
+    EXPECT_TRUE(edited->attribute(KPB_Author).value<KPPersonList>().isEmpty());
+
     auto site
         = sourceNodeFromAttributes(parse(R"({"type":"web_page","websites":"https://c.example"})"));
     ASSERT_TRUE(site);
@@ -76,43 +90,56 @@ TEST(BibliographyReferencingTest, ReferencesBecomeSourcesByTheirType)
 
 namespace {
 
-// Serves one page to every request on 127.0.0.1 and closes each connection.
-class StandInServer : public QTcpServer
+// Serves one page to every request.
+StubServer::Handler servePage(QByteArray page)
 {
-public:
-    explicit StandInServer(QByteArray page)
-        : _page(std::move(page))
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; "
-                                  "charset=utf-8\r\nContent-Length: "
-                        + QByteArray::number(_page.size()) + "\r\nConnection: close\r\n\r\n"
-                        + _page);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
+    return [page = std::move(page)](const StubServer::Request &) {
+        return StubServer::Reply { 200, page, "text/html; charset=utf-8" };
+    };
+}
 
-private:
-    QByteArray _page;
-};
-
-template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
+bool waitFor(const std::function<bool()> &condition, int ms = 20000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return StubServer::waitFor(condition, ms);
 }
 
 } // namespace
+
+TEST(BibliographyReferencingTest, EachViewKeepsItsOwnPageBetweenShowings)
+{
+    int made = 0;
+    KPBibliographyOnlineReferencing::setPageFactory(
+        [&made](KPBibliographyOnlineReferencing &, QWidget *view) {
+            ++made;
+            return new QWidget(view);
+        });
+    auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Stand-in");
+    referencing->setHomeURL(QUrl("https://one.example/"));
+    QWidget firstPane, secondPane;
+    QWidget *firstPage = referencing->placeInView(&firstPane);
+    ASSERT_TRUE(firstPage);
+    referencing->removeFromView(&firstPane);
+    EXPECT_FALSE(referencing->page());
+    EXPECT_TRUE(firstPage->isHidden());
+    EXPECT_EQ(referencing->placeInView(&firstPane), firstPage) << "placed again, not made again";
+    QWidget *secondPage = referencing->placeInView(&secondPane);
+    EXPECT_NE(secondPage, firstPage);
+    EXPECT_TRUE(firstPage->isHidden()) << "the other window's page is put away";
+    EXPECT_EQ(referencing->placeInView(&firstPane), firstPage);
+    EXPECT_EQ(made, 2);
+
+    // Another home address needs a page of its own; the old one goes.
+    referencing->removeFromView();
+    QPointer<QWidget> stale(firstPage);
+    referencing->setHomeURL(QUrl("https://two.example/"));
+    QWidget *newer = referencing->placeInView(&firstPane);
+    EXPECT_NE(newer, firstPage);
+    EXPECT_EQ(made, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(stale.isNull());
+    referencing->removeFromView();
+    KPBibliographyOnlineReferencing::setPageFactory({});
+}
 
 TEST(BibliographyReferencingTest, AStandInPageAddsSourcesOnlyToTheDocumentShowingIt)
 {
@@ -132,16 +159,16 @@ TEST(BibliographyReferencingTest, AStandInPageAddsSourcesOnlyToTheDocumentShowin
     }
 
     // The page posts once the user would have confirmed: here, at once.
-    StandInServer server(R"(<html><body><script>
+    StubServer server(servePage(R"(<html><body><script>
       setTimeout(function () {
         window.webkit.messageHandlers.ZTOWebHandler.postMessage([
           {"type":"book","title":"Chosen book","year":2001},
           {"type":"journal","title":"Chosen article","journalname":"J"},
           {"type":"patent","title":"Not a kind here"}]);
       }, 300);
-    </script></body></html>)");
+    </script></body></html>)"));
     ASSERT_TRUE(server.isListening());
-    const QString home = QStringLiteral("http://127.0.0.1:%1/Zotero").arg(server.serverPort());
+    const QString home = server.root() + "/Zotero";
     defaults.setString(key, home);
     // Outside developer mode a plain-http page is not one the view shows.
     KPApplication::setDevMode(false);
@@ -180,12 +207,12 @@ TEST(BibliographyReferencingTest, OnlyTheHomeOriginsMainFrameIsHeardAndCancelAdd
     KPBibliographyReferencingPage::install();
     auto &defaults = platform::UserDefaults::standard();
     const QString key = sourceSettingKey("Mendeley");
-    StandInServer server(R"(<html><body><script>
+    StubServer server(servePage(R"(<html><body><script>
       function post(body) { window.webkit.messageHandlers.ZTOWebHandler.postMessage(body); }
       var ready = true;
-    </script></body></html>)");
+    </script></body></html>)"));
     ASSERT_TRUE(server.isListening());
-    const QUrl home(QStringLiteral("http://127.0.0.1:%1/Mendeley").arg(server.serverPort()));
+    const QUrl home(server.root() + "/Mendeley");
     defaults.setString(key, home.toString());
     KPApplication::setDevMode(true);
     auto document = std::make_shared<KPDocumentNode>();
@@ -211,7 +238,7 @@ TEST(BibliographyReferencingTest, OnlyTheHomeOriginsMainFrameIsHeardAndCancelAdd
         // The same page seen from another origin than the home address's.
         auto *referencing = KPBibliographyOnlineReferencing::initWithSource("Mendeley");
         referencing->setHomeURL(
-            QUrl(QStringLiteral("http://localhost:%1/Mendeley").arg(server.serverPort())));
+            QUrl(QStringLiteral("http://localhost:%1/Mendeley").arg(QUrl(server.root()).port())));
         evaluate(references);
         waitFor([] { return false; }, 500);
         EXPECT_TRUE(document->bibliographySources().isEmpty());

@@ -7,8 +7,11 @@
 #include "bibliographyui/KPBibliographySourceManager.h"
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "bibliographyui/KPCitationOwnersController.h"
+#include "bibliographyui/KPCitationsListController.h"
 #include "bibliographyui/KPCitationsManager.h"
 #include "foundation/text/KPCitationURL.h"
+#include "inspectors/KPObjectItemCellView.h"
+#include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPTextNoteInspector.h"
 #include "model/KPCommentNode.h"
 #include "platform/AlertPresenter.h"
@@ -18,6 +21,7 @@
 #include "window/KPTextNoteEditing.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -39,6 +43,7 @@ protected:
     void TearDown() override
     {
         KPBibliographyOpening::install({}, {});
+        KPBibliographyOpening::installCitationsList({});
         WindowTest::TearDown();
     }
     bool enabled(const char *name)
@@ -127,6 +132,63 @@ TEST_F(BibliographyWindowsOpeningTest, ManagingSourcesAndChoosingACitingObject)
     owners->selectAction(0);
     EXPECT_FALSE(sources->isVisible());
     EXPECT_EQ(selected(), a1.get());
+}
+
+// An object's citations button in the objects pane: a click opens the
+// citations window on the object, its context menu lists the object's
+// citations beside it (nothing for an object that has none).
+TEST_F(BibliographyWindowsOpeningTest, TheObjectsPaneOpensTheCitationsWindowAndTheCitationsList)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install();
+    auto cited = a->addTextnote();
+    auto uncited = a->addTextnote();
+    const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
+    node()->setBibliographySources({ book });
+    node()->addCitation(
+        KPCitationNode::citationWithSourceIdForOwner(book->sourceId(), cited->uniqueId()));
+    KPObjectListInspector pane;
+    pane.initWithController(controller.get());
+    select({ a.get() });
+    turnRunLoop();
+    pane.inspectorView()->show();
+    turnRunLoop();
+    const auto buttonOf = [&pane](KPNode *object) {
+        auto *row = pane.inspectorView()->findChild<KPObjectItemCellView *>(object->uniqueId());
+        return row ? row->citationsButton() : nullptr;
+    };
+    const auto openContextMenu = [](QWidget *widget) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QApplication::sendEvent(widget, &event);
+    };
+    QPushButton *button = buttonOf(cited.get());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("1"));
+    ASSERT_TRUE(button->isEnabled());
+
+    openContextMenu(button);
+    auto *list = button->findChild<KPCitationsListController *>();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isActive());
+    EXPECT_EQ(list->ownerUID(), cited->uniqueId());
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    list->close(nullptr);
+    openContextMenu(button);
+    EXPECT_EQ(button->findChildren<KPCitationsListController *>().size(), 1) << "shown again, not made again";
+    button->findChild<KPCitationsListController *>()->close(nullptr);
+
+    QPushButton *none = buttonOf(uncited.get());
+    ASSERT_TRUE(none);
+    openContextMenu(none);
+    EXPECT_FALSE(none->findChild<KPCitationsListController *>());
+
+    button->click();
+    ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
+    KPCitationsManager *citations = dialogs<KPCitationsManager>().first();
+    EXPECT_TRUE(citations->isVisible());
+    EXPECT_EQ(citations->citationTarget(), cited->uniqueId());
+    citations->accept();
 }
 
 // With the keyboard in a note, the citation command is about that note; a

@@ -108,6 +108,9 @@ TEST_F(NodeWrappers, AttachmentsAndLinks)
         { "x", "file:/a", "file", "x", "file:/a", "file" },
         { "x", "/a b", "web", "x", "file:///a%20b", "web" },
         { "x", "mailto:a@b", "mail", "x", "mailto:a@b", "mail" },
+        { "p", "http://example.org/a.png", "picture", "p", "http://example.org/a.png", "picture" },
+        { "x", "HTTPS://example.org/a?b=1", "file", "x", "HTTPS://example.org/a?b=1", "file" },
+        { "x", "/tmp/x://y", "file", "x", "file:/tmp/x://y", "file" },
     };
     for (const Case &c : cases) {
         XMLElement *reference = root.addAttachment(c.title, c.target, c.type);
@@ -140,7 +143,7 @@ TEST_F(NodeWrappers, AttachmentsAndLinks)
     EXPECT_EQ(attribute(attached, "target"), "local:a.txt");
     XMLElement *second = root.addAttachmentFile("doc", file("a.txt", "xyz"), document);
     EXPECT_EQ(attribute(second, "target"), "local:a1.txt");
-    EXPECT_EQ(root.attachments()->count(), 12u);
+    EXPECT_EQ(root.attachments()->count(), std::size(cases) + 6);
 }
 
 TEST_F(NodeWrappers, PicturesConnectionsAndFloatingItems)

@@ -379,9 +379,12 @@ TEST_F(WordImport, PicturesFromInsideTheDocumentOnlyAndResourcesUnderFreeNames)
         = "<Relationship Id=\"rIdP\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""
           " Target=\"media/one.png\"/>"
           "<Relationship Id=\"rIdL\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""
-          " Target=\"file:///etc/passwd\" TargetMode=\"External\"/>";
+          " Target=\"file:///etc/passwd\" TargetMode=\"External\"/>"
+          "<Relationship Id=\"rIdW\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""
+          " Target=\"https://example.org/web.png\" TargetMode=\"External\"/>";
     const std::string body = p("Title", r("Root")) + p("", inlinePicture("rIdP", "a")) + p("", inlinePicture("rIdP", "b"))
-        + p("", inlinePicture("rIdL", "secret", "r:link")) + p("", inlinePicture("rIdNone", "c"))
+        + p("", inlinePicture("rIdL", "secret", "r:link")) + p("", inlinePicture("rIdW", "web", "r:link"))
+        + p("", inlinePicture("rIdNone", "c"))
         + p("", mark("1", "_ZT3BI_flag_1") + inlinePicture("rIdP", "icon") + end("1"))
         + p("", "<w:hyperlink>" + inlinePicture("rIdP", "../../escape.png") + "</w:hyperlink>")
         + p("", "<w:hyperlink>" + inlinePicture("rIdP", "../../escape.png") + "</w:hyperlink>");
@@ -392,6 +395,7 @@ TEST_F(WordImport, PicturesFromInsideTheDocumentOnlyAndResourcesUnderFreeNames)
     ASSERT_EQ(run(writeDocument(body, {}, relationships, files), { { "OutputResourcesFilePath", resources.c_str() } }), "");
     const std::string tree = imported().tree;
     EXPECT_NE(tree.find("'Root' picture icon flag link 'secret' picture file:///etc/passwd"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("'web' picture https://example.org/web.png"), std::string::npos) << tree;
     EXPECT_NE(tree.find("floatingpictures 1"), std::string::npos) << tree;
     EXPECT_EQ(tree.find("root:"), std::string::npos) << "the linked file was read";
     std::ifstream kept(resources / "escape.png");

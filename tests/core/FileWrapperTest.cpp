@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 namespace wrappertest {
@@ -169,6 +170,61 @@ TEST(FileWrapperTest, WritingKeepsChildrenThatReportTheSameName)
     tree->writeToFileAtomicallyUpdateFilenames(dir / "out", false, false);
     EXPECT_EQ(readWholeFile(dir / "out/a.png"), "first");
     EXPECT_EQ(readWholeFile(dir / "out/a1.png"), "second");
+}
+
+// A numbered key is glued onto the stem ("slide1.xml" then "slide11.xml"), so
+// it must never be a name another child reports, and on disk every child keeps
+// its own bytes: a key names its child's file whenever a name is contested.
+TEST(FileWrapperTest, NumberedKeysNeverTakeAnotherChildsName)
+{
+    struct Child {
+        const char *contents;
+        const char *preferred;
+        const char *filenameBefore; // set before adding
+        const char *filenameAfter; // set after all are added
+        const char *key;
+    };
+    struct Case {
+        const char *title;
+        std::vector<Child> children;
+        std::vector<std::pair<const char *, const char *>> files;
+    };
+    const std::vector<Case> cases = {
+        { "second slide1 then a real slide11",
+            { { "1", "slide1.xml", nullptr, nullptr, "slide1.xml" },
+                { "1b", "slide1.xml", nullptr, nullptr, "slide11.xml" },
+                { "11", "slide11.xml", nullptr, nullptr, "slide111.xml" } },
+            { { "slide1.xml", "1" }, { "slide11.xml", "1b" }, { "slide111.xml", "11" } } },
+        { "slide11 already reported by a child kept under another key",
+            { { "1", "slide1.xml", nullptr, nullptr, "slide1.xml" },
+                { "11", "other.xml", "slide11.xml", nullptr, "other.xml" },
+                { "1b", "slide1.xml", nullptr, nullptr, "slide12.xml" } },
+            { { "slide1.xml", "1" }, { "slide11.xml", "11" }, { "slide12.xml", "1b" } } },
+        { "renamed after adding to a numbered key",
+            { { "a", "a.png", nullptr, nullptr, "a.png" },
+                { "a-second", "a.png", nullptr, nullptr, "a1.png" },
+                { "renamed", "a0.png", nullptr, "a1.png", "a0.png" } },
+            { { "a.png", "a" }, { "a1.png", "a-second" }, { "a0.png", "renamed" } } },
+    };
+    for (const Case &test : cases) {
+        PoolScope pool;
+        TempDirectory dir;
+        CLFileWrapper *tree = wrappertest::directory();
+        std::vector<CLFileWrapper *> added;
+        for (const Child &child : test.children) {
+            CLFileWrapper *wrapper = wrappertest::file(child.contents, child.preferred);
+            if (child.filenameBefore)
+                wrapper->setFilename(child.filenameBefore);
+            EXPECT_EQ(text(tree->addFileWrapper(wrapper)), child.key) << test.title;
+            added.push_back(wrapper);
+        }
+        for (size_t i = 0; i < added.size(); ++i)
+            if (test.children[i].filenameAfter)
+                added[i]->setFilename(test.children[i].filenameAfter);
+        tree->writeToFileAtomicallyUpdateFilenames(dir / "out", false, false);
+        for (const auto &[name, contents] : test.files)
+            EXPECT_EQ(readWholeFile(dir / (std::string("out/") + name)), contents) << test.title << ": " << name;
+    }
 }
 
 TEST(FileWrapperTest, WritingRefusesNamesAndLinksThatLeaveTheFolder)

@@ -296,12 +296,6 @@ TEST(ZipFileWrapperTest, WritesFolderRecordsAndChoosesTheMethod)
 // readers find through its locator.
 TEST(ZipFileWrapperTest, MoreEntriesThanTheEndRecordCountsUseZip64)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The core's archive tree is slow to build and read back at this size
-    // under the sanitizers (minutes); the foundation's zip64 test covers the
-    // same records there, and this one runs in every other build.
-    GTEST_SKIP() << "65,792 entries take minutes under the sanitizers";
-#endif
     PoolScope pool;
     TempDirectory dir;
     CLFileWrapper *tree

@@ -11,6 +11,7 @@
 #include "package/KPPersistentObjectManager.h"
 #include "platform/XMLDocument.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -322,6 +325,73 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
         }
     }
     EXPECT_EQ(types, (QSet<int> {0, 1, 2, 3, 4}));
+}
+
+// Every file of a site in name order: texts as they are, pictures by their
+// size only (pixels follow the machine's fonts and drawing code). Style class
+// numbers count on over the whole program run and branch ids are new for
+// every map, so both are renumbered in order of appearance.
+QByteArray siteDigest(const KPSiteFolder &site)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QHash<QString, int> renumbered;
+    const QRegularExpression styleClass(
+        QStringLiteral("(linkgroupstyle_|buttongroupstyle_|liststyle_|content_area_link_|treestyle)\\d+"
+                       "|()[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}"));
+    std::function<void(const KPSiteFolder &, const QString &)> add = [&](const KPSiteFolder &folder, const QString &path) {
+        QStringList names = folder.fileNames();
+        names.sort();
+        for (const QString &name : names) {
+            const QByteArray &bytes = *folder.file(name);
+            hash.addData((path + name + QLatin1Char('\n')).toUtf8());
+            if (name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".jpg"))) {
+                const QSize size = QImage::fromData(bytes).size();
+                hash.addData(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toUtf8());
+                continue;
+            }
+            QString text = QString::fromUtf8(bytes);
+            QString canonical;
+            qsizetype from = 0;
+            for (auto it = styleClass.globalMatch(text); it.hasNext();) {
+                const auto match = it.next();
+                const QString key = match.captured(0);
+                if (!renumbered.contains(key))
+                    renumbered.insert(key, int(renumbered.size()));
+                canonical += QStringView(text).mid(from, match.capturedStart() - from) + match.captured(1)
+                             + QLatin1Char('#') + QString::number(renumbered.value(key));
+                from = match.capturedEnd();
+            }
+            canonical += QStringView(text).mid(from);
+            hash.addData(canonical.toUtf8());
+        }
+        QStringList folders = folder.folderNames();
+        folders.sort();
+        for (const QString &name : folders)
+            add(*folder.subfolder(name), path + name + QLatin1Char('/'));
+    };
+    add(site, QString());
+    return hash.result().toHex().left(16);
+}
+
+// The published site of the test map with each built-in template, fixed, so
+// that work on publishing speed cannot change a byte of it unnoticed.
+TEST_F(PublishTest, SitesStayByteForByteTheSame)
+{
+    const std::pair<const char *, const char *> expected[] = {
+        {"Buttons.tdf", "e62e6404d0ba3c32"}, {"Levels.tdf", "88414f18d83937a9"}, {"Links.tdf", "15f82f915f2fd8b1"},
+        {"Tree.tdf", "59f0587ad69c9fd1"}, {"TreeOnly.tdf", "e71ca1167bc7175f"}};
+    for (const auto &[name, digest] : expected) {
+        SCOPED_TRACE(name);
+        Pom pom(Pom::htmlExportFactory());
+        auto generator = readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/") + QLatin1String(name), pom);
+        ASSERT_TRUE(generator);
+        generator->setImageRootFolder(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates"));
+        KPHTMLExport html;
+        html.setPageGenerator(generator);
+        KPSiteFolder site;
+        html.exportToHTML(root.get(), site, false);
+        EXPECT_EQ(siteDigest(site), QByteArray(digest));
+    }
 }
 
 TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)

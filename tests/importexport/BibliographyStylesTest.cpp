@@ -246,15 +246,36 @@ TEST(BibliographyStyles, TheSearchPanelInstallsTheStyleChosenOnThePage)
     using Browser = KPBibliographyOnlineReferencing;
     QStringList pageMessages;
     QUrl shown;
+    // The page answers each time the panel shows it: messages in order. The
+    // panel keeps its page, so the second showing is the same page.
+    class Page : public QWidget
+    {
+    public:
+        Page(QWidget *view, Browser &browser, const QStringList &messages)
+            : QWidget(view)
+            , _browser(browser)
+            , _messages(messages)
+        {
+        }
+
+    protected:
+        void showEvent(QShowEvent *) override
+        {
+            QTimer::singleShot(0, this, [this] {
+                for (const QString &message : std::as_const(_messages))
+                    _browser.postMessage(message);
+            });
+        }
+
+    private:
+        Browser &_browser;
+        const QStringList &_messages;
+    };
+    int pagesMade = 0;
     Browser::setPageFactory([&](Browser &browser, QWidget *view) {
         shown = browser.homeURL();
-        auto *page = new QWidget(view);
-        // The page answers once the panel runs: messages in order.
-        QTimer::singleShot(0, page, [&browser, &pageMessages] {
-            for (const QString &message : std::as_const(pageMessages))
-                browser.postMessage(message);
-        });
-        return page;
+        ++pagesMade;
+        return new Page(view, browser, pageMessages);
     });
     ASSERT_TRUE(Styles::canSearchAdditionalStyles());
 
@@ -282,5 +303,6 @@ TEST(BibliographyStyles, TheSearchPanelInstallsTheStyleChosenOnThePage)
     EXPECT_EQ(styles.chosenTag(), 1000);
     EXPECT_EQ(popup.currentData().toLongLong(), 1000);
     EXPECT_EQ(popup.currentText(), QStringLiteral("Chosen"));
+    EXPECT_EQ(pagesMade, 1);
     Browser::setPageFactory({});
 }

@@ -19,11 +19,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStandardPaths>
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -276,6 +279,44 @@ TEST_F(ExportSheetTest, ThePictureSheetWritesThePictureAndKeepsItsOptions)
 
 // A picture or Word RTF file that cannot be written whole leaves the old file
 // as it was.
+// Panels never start in the process's working folder: a stored folder that
+// still exists, else the saved document's folder, else Documents.
+TEST(ExportPanelsStartingFolder, StoredThenDocumentThenDocuments)
+{
+    QTemporaryDir stored;
+    QTemporaryDir saved;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString gone = stored.filePath(QStringLiteral("gone"));
+    const QString savedFile = saved.filePath(QStringLiteral("Map.zmap"));
+    const struct {
+        QString stored, document, expected;
+    } cases[] = {
+        { stored.path(), savedFile, stored.path() },
+        { {}, savedFile, saved.path() },
+        { gone, savedFile, saved.path() },
+        { gone, {}, documents },
+        { {}, {}, documents },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KPExportPanels::startingFolder(c.stored, c.document), c.expected)
+            << c.stored.toStdString() << " | " << c.document.toStdString();
+}
+
+TEST_F(ExportSheetTest, TheSavePanelStartsInDocumentsWhenNothingWasStored)
+{
+    installAllWriters();
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastExportFolder"));
+    panels.savePath.clear();
+    Sheet sheet;
+    sheet.beginQuickExportSheetForWindowController(controller.get());
+    ASSERT_FALSE(panels.saveRequests.isEmpty());
+    const QString expected = controller->document()->fileName().isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        : QFileInfo(controller->document()->fileName()).absolutePath();
+    EXPECT_EQ(panels.saveRequests.last().directory, expected);
+    EXPECT_NE(panels.saveRequests.last().directory, QDir::currentPath());
+}
+
 TEST_F(ExportSheetTest, AFailedWriteLeavesTheOldFileWhole)
 {
     installAllWriters();

@@ -80,7 +80,7 @@ TEST(DocumentLayout, NamesMapBackToTheFirstTagOfTheirFamily)
         { QStringLiteral("timelineweb"), 300 },
         { QStringLiteral("kanban"), 400 },
         { QStringLiteral("yearwheel"), 500 },
-        { QStringLiteral("fishbone"), -1 },
+        { QStringLiteral("fishbone"), 600 },
         { QStringLiteral("completion"), -1 },
         { QStringLiteral("yearwheel2"), -1 },
         { QStringLiteral("Mindmap"), -1 },

@@ -13,8 +13,11 @@
 #include "window/KPAssistantRunner.h"
 #include "window/KPWindowController.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTest>
 #include <QJsonArray>
@@ -163,6 +166,45 @@ TEST_F(AssistantTest, AFocusedTextFieldIsWhatTheAssistantWorksOn)
     EXPECT_EQ(field.text(), QStringLiteral("keep this bit"));
 }
 
+TEST_F(AssistantTest, TheFileChooserOffersTheAssistantsTypesWhileUploadsAreOn)
+{
+    online.account().accessToken = QStringLiteral("ACCOUNT-TOKEN");
+    online.account().enableAI = true;
+    const QString assistantTypes = QStringLiteral("*.docx *.pdf *.xlsx *.pptx *.txt *.mp3 *.wav");
+    const struct
+    {
+        bool uploads;
+        bool ownKey;
+        QString types; // empty: no chooser
+    } cases[] = {
+        { false, false, {} },
+        { true, false, assistantTypes },
+        { true, true, QStringLiteral("*.txt *.pdf") },
+    };
+    for (const auto &c : cases) {
+        online.account().enableAIFileUpload = c.uploads;
+        KPPreferences::setOwnAIKeyUsed(c.ownKey);
+        ZTHostAISuggestions assistant(document.get(), {});
+        ZTHostAssistantPage handler(&assistant);
+        QFileDialog dialog;
+        EXPECT_EQ(assistant.dataForKey(QStringLiteral("DisableAIFileUpload")), c.uploads ? "1" : "0");
+        ASSERT_EQ(handler.configureOpenPanel(&dialog), !c.types.isEmpty()) << c.types.toStdString();
+        if (c.types.isEmpty())
+            continue;
+        ASSERT_EQ(dialog.nameFilters().size(), 1);
+        EXPECT_TRUE(dialog.nameFilters()[0].endsWith(QLatin1Char('(') + c.types + QLatin1Char(')')))
+            << dialog.nameFilters()[0].toStdString();
+        auto *all = dialog.findChild<QCheckBox *>(QStringLiteral("showAllTypes"));
+        ASSERT_TRUE(all);
+        EXPECT_EQ(all->text(), QStringLiteral("Show All Types"));
+        EXPECT_FALSE(all->isChecked());
+        all->setChecked(true);
+        EXPECT_TRUE(dialog.nameFilters().value(0).endsWith(QStringLiteral("(*)")));
+        all->setChecked(false);
+        EXPECT_TRUE(dialog.nameFilters()[0].endsWith(QLatin1Char('(') + c.types + QLatin1Char(')')));
+    }
+}
+
 } // namespace
 
 // The page's own calls through the bridge: it reads the text, names the
@@ -223,6 +265,20 @@ TEST_F(AssistantTest, ThePagesBridgeCallsShortenTheTitleWithoutSeeingTheKey)
     handler.detachFromHost();
 }
 
+// The assistant's dialog once the command has shown it; null when it never shows.
+static QDialog *shownAssistantDialog()
+{
+    QDialog *dialog = nullptr;
+    StubServer::waitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QDialog *>(widget); found && found->findChild<ZTHostAssistantPage *>())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
 // The command in a real web view: the shipped page shows the selected text
 // and its Cancel ends the dialog.
 TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
@@ -232,14 +288,8 @@ TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
     KPWindowController controller;
     controller.performAISuggestion(nullptr);
     ZTHostAssistantPage::uninstall();
-    QDialog *dialog = nullptr;
-    ASSERT_TRUE(StubServer::waitFor([&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<QDialog *>(widget); found && found->findChild<ZTHostAssistantPage *>())
-                dialog = found;
-        }
-        return dialog != nullptr;
-    }));
+    QDialog *dialog = shownAssistantDialog();
+    ASSERT_TRUE(dialog);
     QPointer<QDialog> alive = dialog;
     ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
     bool shown = false;
@@ -251,6 +301,38 @@ TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
     }));
     handler->jsEval("document.getElementById('ai-cancel').click()");
     EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "Cancel ends the dialog";
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The settings command in a real web view: the key typed into the page goes
+// to the protected store, and the page is never handed it back.
+TEST_F(AssistantTest, TheSettingsScreenKeepsTheUsersOwnKey)
+{
+    ZTHostAssistantPage::install();
+    KPWindowController controller;
+    QAction settings;
+    settings.setData(QVariantMap { { "command", "###settings###" } });
+    controller.performAISuggestion(&settings);
+    ZTHostAssistantPage::uninstall();
+    QDialog *dialog = shownAssistantDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("AI Settings"));
+    QPointer<QDialog> alive = dialog;
+    ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
+    bool shown = false;
+    ASSERT_TRUE(StubServer::waitFor([&] {
+        if (handler->isViewReady())
+            handler->jsEval("!document.getElementById('ai-settings').hidden && document.getElementById('assistant').hidden",
+                [&](const QVariant &v, const QString &) { shown = v.toBool(); });
+        QTest::qWait(50);
+        return shown;
+    }));
+    handler->jsEval("document.getElementById('ai-key').value = 'sk-TYPED-KEY';"
+                    "document.getElementById('ai-key-save').click();");
+    EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "saving ends the dialog";
+    EXPECT_EQ(KPPreferences::openAIKey(), QStringLiteral("sk-TYPED-KEY"));
+    EXPECT_TRUE(secrets.secrets.values().contains(QStringLiteral("sk-TYPED-KEY"))) << "kept in the protected store";
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -299,6 +299,8 @@ TEST(ResearchPanelTest, ThePageAddressAndTheSessionScriptsAreSafe)
     EXPECT_TRUE(page.query().startsWith(QStringLiteral("platform=")));
     EXPECT_TRUE(ZTAResearchPanel::isValidHostLoaded(QUrl(QStringLiteral("https://maps.example/research#n")), page));
     EXPECT_FALSE(ZTAResearchPanel::isValidHostLoaded(QUrl(QStringLiteral("https://evil.example/research")), page));
+    const QUrl plain(QStringLiteral("http://maps.example/research"));
+    EXPECT_FALSE(ZTAResearchPanel::isValidHostLoaded(plain, plain)) << "the token never goes over plain http";
 
     account.accessToken = QStringLiteral("to'k\\en\n');alert(1);//");
     const QString script = ZTAResearchPanel::handOverScript(account);

@@ -136,6 +136,7 @@ TEST(SkillLevelShippedPage, ChoosingALevelChangesTheSetting)
     window.show();
 
     bool clicked = false;
+    Qt::WindowModality modality = Qt::NonModal;
     QElapsedTimer clock;
     clock.start();
     QTimer driver;
@@ -148,6 +149,8 @@ TEST(SkillLevelShippedPage, ChoosingALevelChangesTheSetting)
         }
         if (!handler || clicked || !handler->isViewReady())
             return;
+        // No window may go on working while the level is chosen.
+        modality = panel->windowModality();
         // The page marks the current level once it has read the levels.
         handler->jsEval("(function () { var f = document.getElementById('level');"
                         " if (!f || f.hidden || !f.querySelector('input[value=advanced]').checked) "
@@ -163,6 +166,7 @@ TEST(SkillLevelShippedPage, ChoosingALevelChangesTheSetting)
     ZTHostSkillLevel::uninstall();
     EXPECT_LT(clock.elapsed(), 30000) << "the page never showed its levels";
     EXPECT_EQ(manager.profile(), KPProfileIntermediate);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
     manager.setProfile(KPProfileAdvanced);
     manager.saveProfile();
     // The web view goes on a later turn of the loop; it must go before the engine does.

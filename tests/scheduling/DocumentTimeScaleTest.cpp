@@ -351,6 +351,7 @@ struct FakeTaskSync : KPTaskSyncSupport
         {
         }
         void destroy() override { ++*destroyed; }
+        void run(Command) override { }
         int *destroyed;
     };
     std::shared_ptr<int> destroyed = std::make_shared<int>(0);

@@ -1,4 +1,5 @@
 #include "FakeHostPage.h"
+#include "Screenshots.h"
 #include "SignedBundles.h"
 
 #include "platform/AlertPresenter.h"
@@ -213,8 +214,7 @@ TEST_F(ShippedDialogTest, TheTopicDialogEditsWhatTheOpenerGaveIt)
             return value == "Old \"name\"";
         }));
         QTest::qWait(300);
-        QDir().mkpath(QStringLiteral(ZT_BUILD_DIR "/webhost-screens"));
-        dialog->grab().save(QStringLiteral(ZT_BUILD_DIR "/webhost-screens/dialog-%1.png").arg(theme));
+        EXPECT_TRUE(saveScreenshot(dialog->grab().toImage(), QStringLiteral("dialog-%1").arg(theme)));
 
         handler->jsEval("document.getElementById('title').value = 'New'; document.getElementById('ok').click()");
         ASSERT_TRUE(waitUntil([&] { return !page.scripts.isEmpty(); }));

@@ -1,10 +1,12 @@
 #include "FakeHostPage.h"
+#include "Screenshots.h"
 #include "SignedBundles.h"
 
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "properties/PMReference.h"
+#include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 #include "webhost/KPHtmlLayoutView.h"
 #include "webhost/ZTWebView.h"
@@ -180,8 +182,16 @@ TEST_F(HtmlLayoutViewTest, FollowsThePageStatesZoomAndStyles)
     view->notifiedOfPropertyNodeDidChangeOldValue(
         PMReference::referenceByName("document.style.yearwheel"), controller.node.get(), nullptr, {});
     EXPECT_EQ(requests.size(), 1);
-    QTest::keyClick(view->host()->view()->focusProxy() ? view->host()->view()->focusProxy() : view->webView(), Qt::Key_R, Qt::ControlModifier);
+    QWidget *keys = view->host()->view()->focusProxy() ? view->host()->view()->focusProxy() : view->webView();
+    QTest::keyClick(keys, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(requests.size(), 2);
+
+    // Escape on the page selects the document, as in the map.
+    KPLayoutContext *context = view->layoutContext();
+    KPViewSelection::setSelection(context, KPSelection::selectionWithNode(controller.node->rootBranches().value(0).get()));
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_TRUE(KPViewSelection::selection(context)->isDocument());
+    EXPECT_EQ(KPViewSelection::selection(context)->count(), 1);
 
     view->detachFromController();
     EXPECT_EQ(view->host(), nullptr);
@@ -196,8 +206,7 @@ TEST_F(HtmlLayoutViewTest, APrintViewSnapshotsTheWholeContent)
     EXPECT_EQ(view->api()->name(), "PRINT");
     EXPECT_EQ(view->snapshotImage().size(), QSize(610, 300));
     // Kept for a look: the build's folder of page images.
-    QDir().mkpath(QStringLiteral(ZT_BUILD_DIR "/webhost-screens"));
-    view->snapshotImage().save(QStringLiteral(ZT_BUILD_DIR "/webhost-screens/print-fixture.png"));
+    EXPECT_TRUE(saveScreenshot(view->snapshotImage(), QStringLiteral("print-fixture")));
     const QImage image = view->snapshotImage();
     EXPECT_EQ(image.pixelColor(300, 150), QColor("#33aa77")) << "the page's content was drawn";
 }

@@ -1,4 +1,5 @@
 #include "FakeHostPage.h"
+#include "Screenshots.h"
 
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -117,13 +118,11 @@ protected:
             },
             10000);
     }
-    // The page as the user sees it, kept beside the test program.
+    // The page as the user sees it.
     void screenshot(const QString &name)
     {
         QTest::qWait(200);
-        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
-        folder.mkpath(QStringLiteral("."));
-        EXPECT_TRUE(host->webView()->grab().save(folder.filePath(name + QStringLiteral(".png"))));
+        EXPECT_TRUE(saveScreenshot(host->webView()->grab().toImage(), name));
     }
 };
 

@@ -2,13 +2,12 @@
 #include "SignedBundles.h"
 
 #include "platform/UserDefaults.h"
+#include "support/StubServer.h"
 #include "webhost/ZTWebViewDist.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,31 +16,11 @@ namespace {
 const QByteArray Page = "<!doctype html><title>x</title>";
 const QByteArray Script = "console.log(1)";
 
-// Serves `files` by path over plain HTTP on 127.0.0.1 and counts the requests.
-class StubServer
+// Serves `files` by path over plain HTTP on 127.0.0.1 (404 for others).
+class BundleServer
 {
 public:
-    StubServer()
-    {
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray request = socket->readAll();
-                    const QByteArray path = request.split(' ').value(1);
-                    requests.append(QString::fromUtf8(path));
-                    const auto found = files.constFind(QString::fromUtf8(path));
-                    const QByteArray body = found == files.cend() ? QByteArray() : *found;
-                    socket->write((found == files.cend() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n")
-                        + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-                        + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()); }
+    QString base() const { return stub.root() + QLatin1Char('/'); }
     // Puts a signed bundle under "view/<view>/".
     void publish(const BundleSigner &signer, const QString &view, const QMap<QString, QByteArray> &content, int revision)
     {
@@ -57,9 +36,12 @@ public:
             files.insert(prefix + it.key(), it.value());
     }
 
-    QTcpServer server;
     QMap<QString, QByteArray> files;
-    QStringList requests;
+    StubServer stub { [this](const StubServer::Request &request) {
+        const auto found = files.constFind(QString::fromUtf8(request.path));
+        return found == files.cend() ? StubServer::Reply { 404, {}, "text/plain" }
+                                     : StubServer::Reply { 200, *found, "application/octet-stream" };
+    } };
 };
 
 class WebViewDistTest : public ::testing::Test
@@ -176,7 +158,7 @@ TEST_F(WebViewDistTest, TheNewerValidCopyServesAndADamagedOneFallsBack)
 
 TEST_F(WebViewDistTest, UpdaterInstallsAVerifiedBuildFromTheServerWithinItsLimits)
 {
-    StubServer server;
+    BundleServer server;
     signer.writeBundle(QDir(bundled.path()).filePath("timeline"), { { "index.html", Page } }, 2);
     platform::UserDefaults::standard().setString("webviews_resource_url", "http://example.org/res");
     EXPECT_TRUE(ZTWebViewDist::serverFolderUrl("timeline").isEmpty()) << "plain http only to a loopback host";
@@ -190,7 +172,7 @@ TEST_F(WebViewDistTest, UpdaterInstallsAVerifiedBuildFromTheServerWithinItsLimit
     updater->checkForUpdates();
     updater->checkForUpdates();
     waitFor(updater);
-    EXPECT_EQ(server.requests, QStringList({ "/view/timeline/distribution.json", "/view/timeline/distribution.json.sig" }));
+    EXPECT_EQ(server.stub.paths(), QList<QByteArray>({ "/view/timeline/distribution.json", "/view/timeline/distribution.json.sig" }));
     const double week = QDateTime::currentSecsSinceEpoch() + 604800;
     EXPECT_NEAR(updater->nextCheckTime(), week, 5);
 

@@ -7,9 +7,17 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPTaskSupport.h"
+#include "model/KPTaskSyncSupport.h"
 #include "platform/AlertPresenter.h"
 #include "scheduling/KPOnlineAccount.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPDocumentFooterController.h"
+#include "window/KPTaskSyncViewController.h"
+#include "window/KPViewsLayoutManager.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
 
 using namespace windowtest;
 
@@ -33,6 +41,37 @@ public:
     bool enableTaskSystem() const override { return enabled; }
     QString userName() const override { return QStringLiteral("Ann"); }
     QString userEmail() const override { return QStringLiteral("ann@example.org"); }
+};
+
+// A task service that records the commands its documents' links get.
+class RecordingTaskSync : public KPTaskSyncSupport
+{
+public:
+    class Link : public TaskSync
+    {
+    public:
+        explicit Link(QList<int> *commands)
+            : _commands(commands)
+        {
+        }
+        void destroy() override { }
+        void run(Command command) override { _commands->append(int(command)); }
+
+    private:
+        QList<int> *_commands;
+    };
+    explicit RecordingTaskSync(QList<int> *commands)
+        : _commands(commands)
+    {
+    }
+    bool isTaskSyncAvailable() const override { return true; }
+    std::unique_ptr<TaskSync> taskSyncForDocumentNode(KPDocumentNode *) const override
+    {
+        return std::make_unique<Link>(_commands);
+    }
+
+private:
+    QList<int> *_commands;
 };
 
 TEST(CaptureTargetRules, PictureSizesAndOffsetsBesideTheTopic)
@@ -178,6 +217,76 @@ TEST_F(CaptureTargetTest, OnlineTasksFlipOneByOneAndNeedAnAccount)
     beeps = KPWindowController::beepCount();
     controller->updateOnlineTasks(nullptr);
     EXPECT_EQ(KPWindowController::beepCount(), beeps + 1);
+}
+
+TEST_F(CaptureTargetTest, TaskCommandsReachTheDocumentsLinkByTheirTags)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    TaskAccount account;
+    KPOnlineAccount::install(&account);
+    QList<int> commands;
+    KPTaskSyncSupport::install(std::make_unique<RecordingTaskSync>(&commands));
+    QAction item;
+    for (int tag : { 0, 1, 2, 3, 4, -1 }) {
+        item.setData(tag);
+        controller->updateOnlineTasks(&item);
+    }
+    EXPECT_EQ(commands, QList<int>({ 0, 1, 2, 3 })) << "tags outside the commands do nothing";
+    // The menu's entries carry their tags as a property.
+    commands.clear();
+    for (QAction *entry : controller->window()->findChildren<QAction *>(QStringLiteral("updateOnlineTasks")))
+        controller->updateOnlineTasks(entry);
+    std::sort(commands.begin(), commands.end());
+    EXPECT_EQ(commands, QList<int>({ 0, 1, 2, 3 }));
+
+    // The footer item shows whether incoming changes wait, until a command runs.
+    KPTaskSyncViewController *footer = controller->taskSyncController();
+    controller->viewsManager()->relayout(true);
+    const auto *right = controller->viewsManager()->footerController()->controllersForAlignment(
+        KPDocumentFooterController::Right);
+    EXPECT_TRUE(right && right->contains(footer)) << "a synchronised project shows the item in its footer";
+    EXPECT_EQ(footer->syncTitle()->text(), QStringLiteral("Synchronize All Tasks..."));
+    const struct
+    {
+        const char *key;
+        const char *image;
+    } notices[] = {
+        { "task.sync", "taskdist_sync" },
+        { "tasksyncout", "taskdist_sync" },
+        { "tasksyncin", "taskdist_pending" },
+        { "task.syncenable", "taskdist_pending" },
+    };
+    for (const auto &notice : notices) {
+        controller->setHasTaskSyncPendingChanges(false);
+        node()->notifyTaskSyncChange(QLatin1String(notice.key));
+        EXPECT_EQ(footer->imageName(), QLatin1String(notice.image)) << notice.key;
+        EXPECT_EQ(footer->syncButton()->property("imageName").toString(), QLatin1String(notice.image));
+    }
+    footer->syncButton()->click();
+    EXPECT_EQ(commands.size(), 5);
+    EXPECT_EQ(footer->imageName(), QStringLiteral("taskdist_sync"));
+    node()->taskSyncBrowser(true);
+    KPTaskSyncSupport::install(nullptr);
+
+    // The Task System window: shown through what the online layer installs.
+    int shown = 0;
+    bool showable = true;
+    KPWindowController::setTaskSystemWindow([&] {
+        ++shown;
+        return showable;
+    });
+    int beeps = KPWindowController::beepCount();
+    controller->showOnlineTasks(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps);
+    showable = false;
+    controller->showOnlineTasks(nullptr);
+    EXPECT_EQ(KPWindowController::beepCount(), beeps + 1) << "a window that cannot show beeps";
+    account.enabled = false;
+    controller->showOnlineTasks(nullptr);
+    EXPECT_EQ(shown, 2) << "nothing is shown while the task system is off";
+    KPWindowController::setTaskSystemWindow({});
+    KPOnlineAccount::install(nullptr);
 }
 
 } // namespace

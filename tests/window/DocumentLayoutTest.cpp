@@ -185,8 +185,8 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     }
     EXPECT_EQ(offered,
         QStringList({ "0 Mind Map", "1 Top Down", "5 Top Down Right", "2 Right", "6 Left",
-            "100 Outline", "300 Timeline", "400 Kanban", "401 Kanban", "402 Kanban", "500 Year Wheel",
-            "501 Year Wheel", "600 Fishbone" }));
+            "100 Outline", "300 Web Timeline", "400 Kanban by Priority", "401 Kanban by Completion",
+            "402 Kanban by Resources", "500 Year Wheel", "501 Year Wheel 2", "600 Fishbone" }));
     const auto menus = window->menuBar()->actions();
     const auto view = std::find_if(menus.begin(), menus.end(),
         [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });
@@ -212,6 +212,15 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         pauseBetweenEdits();
     }
     EXPECT_TRUE(document.isDocumentEdited());
+    // The web-drawn layouts, each from the one before.
+    for (const qint32 tag : { 400, 500, 600, 401, 300, 600, 0 }) {
+        QAction *item = viewMenuItem(window, tag);
+        ASSERT_TRUE(item) << tag;
+        item->trigger();
+        EXPECT_EQ(controller.documentLayout(), tag);
+        EXPECT_EQ(document.documentNode()->documentLayout(), tag);
+        pauseBetweenEdits();
+    }
     // A layout of the type shown is taken as it is, and undoes like an edit.
     viewMenuItem(window, 5)->trigger();
     pauseBetweenEdits();

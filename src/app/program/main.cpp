@@ -14,12 +14,14 @@
 #include "importexport/KPHTMLExportViewController.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "capture/sound/KPSoundNoteController.h"
 #include "capture/sound/KPSoundSetup.h"
 #include "media/KPMediaSetup.h"
 #include "window/KPWindowSetup.h"
 #include "webhost/ZTWebProfile.h"
 #include "webhost/ZTWebViewDist.h"
 #include "online/KPOnlineSetup.h"
+#include "online/ZTAPanelController.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -166,6 +168,9 @@ int main(int argc, char **argv)
     KPSuggestionEditor::install();
     KPCaptureEditor::installFactory();
     KPSoundSetup::install();
+    // Audio notes go to the research service while the account has research on.
+    KPSoundNoteController::setResearchUpload(&ZTAPanelController::uploadSoundNote);
+    KPSoundNoteController::setResearchAvailability(&ZTAPanelController::isResearchAvailable);
 
     KPInstanceChannel channel;
     if (!rendering) {

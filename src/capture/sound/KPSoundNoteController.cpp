@@ -47,6 +47,17 @@ KPSoundNoteController::ResearchUpload &researchUpload()
     return upload;
 }
 
+std::function<bool()> &researchAvailability()
+{
+    static std::function<bool()> available;
+    return available;
+}
+
+bool researchOffered()
+{
+    return researchUpload() && (!researchAvailability() || researchAvailability()());
+}
+
 void alert(const QString &message, const QString &information)
 {
     QNRunAlertPanel(message, information);
@@ -98,6 +109,11 @@ KPSoundNoteController &KPSoundNoteController::sharedController()
 void KPSoundNoteController::setResearchUpload(ResearchUpload upload)
 {
     soundnotedetail::researchUpload() = std::move(upload);
+}
+
+void KPSoundNoteController::setResearchAvailability(std::function<bool()> available)
+{
+    soundnotedetail::researchAvailability() = std::move(available);
 }
 
 // Window --------------------------------------------------------------------------------------
@@ -444,7 +460,7 @@ void KPSoundNoteController::doneAction(QObject *)
     if (_onlineTarget) {
         const ResearchUpload &upload = soundnotedetail::researchUpload();
         QFile file(filepath());
-        if (!upload || !file.open(QIODevice::ReadOnly)) {
+        if (!soundnotedetail::researchOffered() || !file.open(QIODevice::ReadOnly)) {
             soundnotedetail::alert(
                 text("The audio note was not uploaded."), text("The recording could not be read."));
             return;
@@ -567,7 +583,7 @@ void KPSoundNoteController::updateControls()
     for (QAction *item : _toTextPopup->menu()->actions())
         item->setChecked(item->data().toString() == _currentRecognizerLocal);
 
-    const bool research = bool(soundnotedetail::researchUpload());
+    const bool research = soundnotedetail::researchOffered();
     if (!research)
         _onlineTarget = false;
     for (QAction *item : _donePopup->menu()->actions()) {

@@ -77,6 +77,9 @@ public:
     using ResearchUpload = std::function<void(
         const QByteArray &data, const QString &format, const QVariantMap &meta)>;
     static void setResearchUpload(ResearchUpload upload);
+    // Whether the research service takes notes now (the account may have
+    // research off); without one, an installed upload always does.
+    static void setResearchAvailability(std::function<bool()> available);
 
     QWidget *window() const { return _window; }
     KPSoundNoteControllerDelegate *delegate() const { return _delegate; }

@@ -11,6 +11,7 @@
 #include "platform/PropertyList.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -152,6 +153,7 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
     _fileNameKeys.clear();
     _usedNames.clear();
     _pageBranches.clear();
+    _wholeTree.reset();
     _sitemapID.clear();
     _sitemapImageWidth = _sitemapImageHeight = 0;
     // The site's own folders are no page names.
@@ -184,6 +186,24 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
             storeFile(SiteRoot, _fileNames.value(key), getHtmlPageAsStringForNode(page, false).toUtf8());
     }
     _currentMainPage.reset();
+}
+
+void KPHTMLExport::exportSampleSite(const std::shared_ptr<KPPageDefinitionGenerator> &generator, KPSiteFolder &site)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    document->disableUndo();
+    auto root = std::make_shared<KPBranchNode>();
+    root->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "My Site"));
+    document->addRootBranch(root);
+    for (int i = 1; i <= 3; ++i) {
+        auto child = std::make_shared<KPBranchNode>();
+        child->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "Topic %1").arg(i));
+        root->insertBranch(child, -1);
+    }
+    KPHTMLExport html;
+    html.setPageGenerator(generator);
+    html.exportToHTML(root.get(), site, true);
+    document->destroy();
 }
 
 void KPHTMLExport::createMap(KPBranchNode *branch, bool preview, bool first)
@@ -389,8 +409,12 @@ QString KPHTMLExport::getHtmlPageAsStringForNode(KPBranchNode *branch, bool this
             insertSubbranchesForBranchNode(branch->parentBranch(), leftParts.group);
     };
     auto leftTree = [&] {
-        if (left->barCanHaveRegularLinks())
-            strings->addChild(KPStringTree::stringTreeForNode(root, -1));
+        if (left->barCanHaveRegularLinks()) {
+            // The map does not change during a run, and every page lists it whole.
+            if (!_wholeTree)
+                _wholeTree = KPStringTree::stringTreeForNode(root, -1);
+            strings->addChild(_wholeTree);
+        }
         leftParts.tree->setTreeStrings(strings);
         left->autoPositionChildItems();
     };
@@ -450,7 +474,19 @@ QImage KPHTMLExport::createMindMapImageForNode(KPBranchNode *branch, QPointF *of
     KPDocumentNode *document = branch ? branch->documentNode() : nullptr;
     if (!document)
         return {};
-    KPLayoutContext context(document, _layoutTag == KPLayoutContext::Outline ? KPLayoutContext::MindMap : _layoutTag);
+    KPLayoutContext context(document, siteMapLayoutTag());
+    const QImage image = drawMap(context, offset, scale);
+    context.invalidate();
+    return image;
+}
+
+int KPHTMLExport::siteMapLayoutTag() const
+{
+    return _layoutTag == KPLayoutContext::Outline ? KPLayoutContext::MindMap : _layoutTag;
+}
+
+QImage KPHTMLExport::drawMap(KPLayoutContext &context, QPointF *offset, double *scale)
+{
     context.setDrawMask(KPLayoutContext::DrawEverything & ~(KPLayoutContext::DrawPageBackground | KPLayoutContext::DrawSelection));
     context.performLayout();
     const QRectF bounds = context.cellsBounds();
@@ -474,25 +510,26 @@ QImage KPHTMLExport::createMindMapImageForNode(KPBranchNode *branch, QPointF *of
         if (scale)
             *scale = factor;
     }
-    context.invalidate();
     return image;
 }
 
 QString KPHTMLExport::getHtmlSiteMapPageAsString()
 {
+    KPDocumentNode *document = _rootNode ? _rootNode->documentNode() : nullptr;
+    if (!document)
+        return siteMapPage({}, {});
+    // The areas are the branches' places in the layout the picture shows;
+    // marks and floating objects are laid out alike with or without drawing.
+    KPLayoutContext context(document, siteMapLayoutTag());
     QPointF offset;
     double scale = 1;
-    const QImage picture = createMindMapImageForNode(_rootNode, &offset, &scale);
+    const QImage picture = drawMap(context, &offset, &scale);
     _sitemapImageWidth = picture.width();
     _sitemapImageHeight = picture.height();
     const QString path = picture.isNull() ? QString() : addImage(picture, QStringLiteral("sitemap.jpg"), {}, FilesFolder);
 
     QString areas;
-    if (!picture.isNull() && _rootNode && _rootNode->documentNode()) {
-        // The branches' places in a fresh layout of the same kind as the picture's.
-        KPLayoutContext context(_rootNode->documentNode(),
-                                _layoutTag == KPLayoutContext::Outline ? KPLayoutContext::MindMap : _layoutTag);
-        context.performLayout();
+    if (!picture.isNull()) {
         const double height = picture.height();
         for (const QString &key : std::as_const(_fileNameKeys)) {
             KPBranchNode *branch = _pageBranches.value(key);
@@ -508,8 +545,13 @@ QString KPHTMLExport::getHtmlSiteMapPageAsString()
                          .arg(QString::number(x1, 'f', 0), QString::number(y1, 'f', 0), QString::number(x2, 'f', 0),
                               QString::number(y2, 'f', 0), escaped(linkTarget(*this, key)), escaped(branch->title()));
         }
-        context.invalidate();
     }
+    context.invalidate();
+    return siteMapPage(path, areas);
+}
+
+QString KPHTMLExport::siteMapPage(const QString &path, const QString &areas) const
+{
     QString html = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n<head><title></title>\n"
                                   "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n</head>\n"
                                   "<body style=\"PADDING:0px; MARGIN:0px\">\n");

@@ -12,10 +12,12 @@
 #include <memory>
 
 class KPBranchNode;
+class KPLayoutContext;
 class KPHTMLTemplateOptions;
 class KPPageDefinitionGenerator;
 class KPPageItemGroupDef;
 class KPSiteFolder;
+class KPStringTree;
 
 // Publishes a branch and the branches below it that are included in export
 // as a web site: a page per branch from the template, a site-map page with a
@@ -67,6 +69,9 @@ public:
     // branch's document gives the "export.html" options. Files added later
     // go into the same site, which must outlive those calls.
     void exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool isPreview);
+    // The preview of a small sample map ("My Site" and three topics) with
+    // the template, for pictures of a template and for trying one out.
+    static void exportSampleSite(const std::shared_ptr<KPPageDefinitionGenerator> &generator, KPSiteFolder &site);
 
     QString getHtmlPageAsStringForNode(KPBranchNode *branch, bool thisPageIsTheSiteMap);
     void insertSubbranchesForBranchNode(KPBranchNode *branch, KPPageItemGroupDef *group);
@@ -95,6 +100,10 @@ public:
 
 private:
     KPSiteFolder *targetFolder(int folder);
+    int siteMapLayoutTag() const;
+    // Lays the map out in the context and draws it; see createMindMapImageForNode.
+    QImage drawMap(KPLayoutContext &context, QPointF *offset, double *scale);
+    QString siteMapPage(const QString &path, const QString &areas) const;
     void reserveName(const QString &name) { _usedNames.insert(name.toCaseFolded()); }
     void recordFileName(const QString &key, const QString &name);
     bool storeFile(int folder, const QString &name, const QByteArray &data);
@@ -119,6 +128,8 @@ private:
     QSet<QString> _usedNames;
     // The exported branches by id, so pages are found without a search.
     QHash<QString, KPBranchNode *> _pageBranches;
+    // The whole map as the tree list's strings, made for the first page.
+    std::shared_ptr<KPStringTree> _wholeTree;
     KPBranchNode *_rootNode = nullptr;
     KPSiteFolder *_site = nullptr;
     QString _resourcePath;

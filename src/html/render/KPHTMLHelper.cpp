@@ -7,6 +7,10 @@
 #include <QHash>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
 namespace KPHTMLHelper {
 
 QString getHTMLRepresentationForColor(const QColor &color)
@@ -33,35 +37,106 @@ std::optional<QColor> getColorForHTMLRepresentation(const QString &code)
     return color;
 }
 
+namespace {
+
+// What tells fonts apart when measuring: family, size, weight, slant.
 QString fontKey(const QFont &font)
 {
     return font.family() + QChar(0x1F) + QString::number(font.pointSizeF()) + QChar(0x1F)
            + QString::number(font.weight()) + QChar(font.italic() ? u'i' : u'n') + QChar(0x1F);
 }
 
+// Measurements of one font. Every page of a run measures the same
+// navigation texts again (titles as links, in bars and in the trail), so
+// each text is shaped once; the tables are bounded. They hold no font
+// object: fonts must not outlive the application object.
+struct FontMeasures
+{
+    qreal height = 0;
+    QHash<QString, qreal> advances;
+    QHash<std::pair<int, QString>, QString> fitted;
+};
+
+constexpr qsizetype kMaxMeasures = 1 << 16;
+
+// Main thread only. Fonts of one key are measured alike; the last font
+// asked for is found without making its key.
+FontMeasures &measuresFor(const QFont &font)
+{
+    struct Fonts
+    {
+        std::unordered_map<QString, std::unique_ptr<FontMeasures>> byKey;
+        QString family;
+        qreal pointSize = 0;
+        int weight = 0;
+        bool italic = false;
+        FontMeasures *last = nullptr;
+    };
+    static Fonts fonts;
+    if (fonts.last && font.pointSizeF() == fonts.pointSize && font.weight() == fonts.weight
+        && font.italic() == fonts.italic && font.family() == fonts.family)
+        return *fonts.last;
+    const QString key = fontKey(font);
+    auto found = fonts.byKey.find(key);
+    if (found == fonts.byKey.end()) {
+        if (fonts.byKey.size() > 64)
+            fonts.byKey.clear();
+        auto measures = std::make_unique<FontMeasures>();
+        measures->height = QFontMetricsF(font).height();
+        found = fonts.byKey.emplace(key, std::move(measures)).first;
+    }
+    fonts.family = font.family();
+    fonts.pointSize = font.pointSizeF();
+    fonts.weight = font.weight();
+    fonts.italic = font.italic();
+    fonts.last = found->second.get();
+    return *fonts.last;
+}
+
+qreal advanceIn(FontMeasures &measures, const QFont &font, const QString &text)
+{
+    if (const auto found = measures.advances.constFind(text); found != measures.advances.constEnd())
+        return *found;
+    if (measures.advances.size() > kMaxMeasures)
+        measures.advances.clear();
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    measures.advances.insert(text, advance);
+    return advance;
+}
+
+} // namespace
+
+QSizeF textExtent(const QFont &font, const QString &text)
+{
+    FontMeasures &measures = measuresFor(font);
+    return {advanceIn(measures, font, text), measures.height};
+}
+
 QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &font, int maxWidth)
 {
     if (text.isEmpty())
         return text;
-    QFont used = QGuiApplication::font();
-    used.setPointSize(10);
+    QFont used;
+    if (!font) {
+        used = QGuiApplication::font();
+        used.setPointSize(10);
+    }
     const QFont &measured = font ? *font : used;
-    // Every page of a run measures the same navigation texts again: they
-    // are measured once (main thread only, the cache is bounded).
-    static QHash<QString, QString> cache;
-    const QString key = fontKey(measured) + QString::number(maxWidth) + QChar(0x1F) + text;
-    if (const auto found = cache.constFind(key); found != cache.constEnd())
+    FontMeasures &measures = measuresFor(measured);
+    const std::pair<int, QString> key(maxWidth, text);
+    if (const auto found = measures.fitted.constFind(key); found != measures.fitted.constEnd())
         return *found;
-    if (cache.size() > 8192)
-        cache.clear();
-    const QFontMetricsF metrics(measured);
+    if (measures.fitted.size() > kMaxMeasures)
+        measures.fitted.clear();
     const QString collapsed = text.simplified();
     QString result = collapsed;
-    if (metrics.horizontalAdvance(collapsed) >= maxWidth) {
-        // The longest prefix within the limit; prefix widths only grow.
+    if (advanceIn(measures, measured, collapsed) >= maxWidth) {
+        // The longest prefix within the limit; prefix widths only grow and
+        // are never negative, so below zero no prefix fits.
+        const QFontMetricsF metrics(measured);
         const double limit = maxWidth - 10;
         qsizetype low = 0;
-        qsizetype high = collapsed.size();
+        qsizetype high = limit < 0 ? 0 : collapsed.size();
         while (low < high) {
             const qsizetype middle = (low + high + 1) / 2;
             if (metrics.horizontalAdvance(collapsed.left(middle)) <= limit)
@@ -72,7 +147,7 @@ QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &
         const qsizetype kept = qMin<qsizetype>(qMax<qsizetype>(low, 8), collapsed.size());
         result = collapsed.left(kept) + QChar(0x2026);
     }
-    cache.insert(key, result);
+    measures.fitted.insert(key, result);
     return result;
 }
 
@@ -89,6 +164,12 @@ QString stringByReplacingInvalidCharacters(const QString &text)
 
 QString escaped(const QString &text)
 {
+    // Most titles and values hold nothing to escape.
+    const auto special = [](QChar c) {
+        return c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\'';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
 }
 

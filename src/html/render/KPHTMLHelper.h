@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -48,8 +49,8 @@ std::optional<QColor> getColorForHTMLRepresentation(const QString &code);
 // The text with its white space collapsed, cut with "…" to about the
 // width (at least 8 characters kept) when it does not fit.
 QString getTextEllipsesForText(const QString &text, const std::optional<QFont> &font, int maxWidth);
-// What tells fonts apart when measuring: family, size, weight, slant.
-QString fontKey(const QFont &font);
+// The width and line height of a one-line text in the font.
+QSizeF textExtent(const QFont &font, const QString &text);
 // Every character but letters, digits and "!@#$^*()-+=_{}[];." as "_".
 QString stringByReplacingInvalidCharacters(const QString &text);
 

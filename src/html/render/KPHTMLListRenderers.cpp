@@ -162,7 +162,7 @@ QString KPHTMLTreeList::getHTMLAsString(KPHTMLRenderContext &context)
 
     _pageReached = false;
     if (treeStrings())
-        html += getHTMLAsStringForStrings(*treeStrings(), context, {}, 0);
+        appendHTMLForStrings(html, *treeStrings(), context, {}, 0);
     html += QStringLiteral("<BR>");
 
     html += QStringLiteral("<script type=\"text/javascript\"><!--\nvar treecookie = Get_Cookie(\"%1\");\n").arg(cookie);
@@ -183,13 +183,14 @@ QString KPHTMLTreeList::getHTMLAsString(KPHTMLRenderContext &context)
     return html;
 }
 
-QString KPHTMLTreeList::getHTMLAsStringForStrings(const KPStringTree &strings, KPHTMLRenderContext &context,
-                                                 const QString &prefix, int level)
+// Appends in place: every page carries the whole tree, and returning each
+// level's text to its parent would copy it once per level.
+void KPHTMLTreeList::appendHTMLForStrings(QString &html, const KPStringTree &strings, KPHTMLRenderContext &context,
+                                          const QString &prefix, int level)
 {
     if (level == 0)
         _pageReached = false;
     const qsizetype count = strings.childCount();
-    QString html;
     const int x = 19 * level;
     const QString &c = _styleIDToUse;
     // A picture that could not be stored is left out, not linked to nothing.
@@ -239,12 +240,12 @@ QString KPHTMLTreeList::getHTMLAsStringForStrings(const KPStringTree &strings, K
             if (i != count - 1)
                 inner += image("vline", _vlineImage, x);
             html += QStringLiteral("<DIV id=\"block%1\" style=\"DISPLAY: none;\">").arg(id);
-            html += getHTMLAsStringForStrings(entry, context, inner, level + 2) + QStringLiteral("</DIV>\n");
+            appendHTMLForStrings(html, entry, context, inner, level + 2);
+            html += QStringLiteral("</DIV>\n");
             if (!_pageReached && onPath)
                 _blockIdentifiersOnPathToCurrentPage.removeLast();
         }
     }
-    return html;
 }
 
 QString KPHTMLLevelList::getHTMLAsString(KPHTMLRenderContext &context)

@@ -68,13 +68,11 @@ QString KPHTMLLink::getHTMLAsString(const KPHTMLRenderContext &context)
     const int height = int(frame().height());
     const QString shown = getTextEllipsesForText(text(), font().qfont(), width);
     const QString title = shown == text() ? QString() : text();
-    return QStringLiteral("<A CLASS=\"%1\" style=\"width:%2px;height:%3px;overflow:hidden;white-space:nowrap; "
-                          "padding-top: %4px; vertical-align: middle;\" href=\"%5\" title=\"%6\">")
-               .arg(escaped(_styleIDToUse))
-               .arg(width)
-               .arg(height)
-               .arg(0)
-               .arg(escaped(linkTarget(context, linkId())), escaped(title))
+    // Put together in one go: every page has a link per listed branch.
+    return QLatin1String("<A CLASS=\"") + escaped(_styleIDToUse) + QLatin1String("\" style=\"width:")
+           + QString::number(width) + QLatin1String("px;height:") + QString::number(height)
+           + QLatin1String("px;overflow:hidden;white-space:nowrap; padding-top: 0px; vertical-align: middle;\" href=\"")
+           + escaped(linkTarget(context, linkId())) + QLatin1String("\" title=\"") + escaped(title) + QLatin1String("\">")
            + escaped(shown) + QLatin1String("</A>");
 }
 

@@ -189,8 +189,8 @@ public:
 
 private:
     QString generateStyleBlocks(const QString &styleId) const;
-    QString getHTMLAsStringForStrings(const KPStringTree &strings, KPHTMLRenderContext &context,
-                                      const QString &prefix, int level);
+    void appendHTMLForStrings(QString &html, const KPStringTree &strings, KPHTMLRenderContext &context,
+                              const QString &prefix, int level);
     void createImages(KPHTMLExport &generator);
 
     QString _styleIDToUse;

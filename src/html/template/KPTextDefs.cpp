@@ -29,18 +29,8 @@ void KPTextDef::setText(const QString &text, bool extendToFit)
 
 QSizeF KPTextDef::calculateTextExtent(const QString &text) const
 {
-    // Each page of a published site measures the same link texts again.
-    static QHash<QString, QSizeF> cache;
-    const QFont font = _font.qfont();
-    const QString key = KPHTMLHelper::fontKey(font) + text;
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
-        if (cache.size() > 8192)
-            cache.clear();
-        const QFontMetricsF metrics(font);
-        found = cache.insert(key, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
-    }
-    return {found->width() + 2.0 * _margin + 2.0, found->height()};
+    const QSizeF found = KPHTMLHelper::textExtent(_font.qfont(), text);
+    return {found.width() + 2.0 * _margin + 2.0, found.height()};
 }
 
 bool KPTextDef::saveToXMLElement(platform::XMLElement &element, bool recursive) const

@@ -4,8 +4,6 @@
 #include "html/render/KPSiteFolder.h"
 #include "html/template/KPHTMLTemplateOptions.h"
 #include "html/template/KPPageItemDef.h"
-#include "model/KPBranchNode.h"
-#include "model/KPDocumentNode.h"
 #include "package/KPPersistentObjectManager.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
@@ -82,21 +80,8 @@ void drawThumbnail(const QString &tdfPath)
     if (!generator)
         return;
     generator->setImageRootFolder(QFileInfo(tdfPath).absolutePath());
-    auto document = std::make_shared<KPDocumentNode>();
-    document->disableUndo();
-    auto root = std::make_shared<KPBranchNode>();
-    root->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "My Site"));
-    document->addRootBranch(root);
-    for (int i = 1; i <= 3; ++i) {
-        auto child = std::make_shared<KPBranchNode>();
-        child->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "Topic %1").arg(i));
-        root->insertBranch(child, -1);
-    }
-    KPHTMLExport html;
-    html.setPageGenerator(generator);
     KPSiteFolder site;
-    html.exportToHTML(root.get(), site, true);
-    document->destroy();
+    KPHTMLExport::exportSampleSite(generator, site);
     const QByteArray *page = site.file(QStringLiteral("index.htm"));
     QTemporaryDir folder;
     const QString written = folder.filePath(QStringLiteral("site"));

@@ -51,6 +51,7 @@ protected:
         sound.reset();
         platform::AlertPresenter::setScriptedResponder({});
         KPSoundNoteController::setResearchUpload({});
+        KPSoundNoteController::setResearchAvailability({});
     }
     void touch(const QString &name) const
     {
@@ -246,6 +247,13 @@ TEST_F(SoundNoteTest, ResearchIsOfferedOnlyWithAnUpload)
     EXPECT_EQ(std::get<1>(uploads.first()), QStringLiteral("audio/wav"));
     EXPECT_EQ(std::get<2>(uploads.first()), (QVariantMap { { "title", QStringLiteral("Idea") } }));
     EXPECT_TRUE(delegate.infos.isEmpty());
+
+    // An account with research off takes no notes: the document does.
+    KPSoundNoteController::setResearchAvailability([] { return false; });
+    sound->setupTarget(1);
+    EXPECT_FALSE(research->isEnabled());
+    EXPECT_FALSE(sound->onlineTarget());
+    KPSoundNoteController::setResearchAvailability({});
 }
 
 TEST_F(SoundNoteTest, TranscriptionsBecomeTextOrSayWhatWentWrong)
