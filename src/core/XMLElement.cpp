@@ -7,6 +7,7 @@
 #include "core/XMLPtrSupport.h"
 
 #include <libxml/tree.h>
+#include <unordered_set>
 
 namespace {
 namespace xmlelementdetail {
@@ -460,10 +461,22 @@ void XMLElement::setChildren(CLArray *list)
 {
     CL_PARAM_CHECK(_xmlPtr);
     CLArray *old = children();
+    // A child that comes back under this same element keeps its document and
+    // namespaces, so it is only taken out of the list: rearranging a long
+    // body no longer walks every subtree twice. Children that leave are made
+    // to stand on their own.
+    std::unordered_set<void *> staying;
+    for (size_t i = 0, count = list ? list->count() : 0; i < count; ++i) {
+        if (auto *node = dynamic_cast<XMLNode *>(list->objectAtIndex(i)))
+            staying.insert(node->xmlPtr());
+    }
     for (size_t i = 0, count = old->count(); i < count; ++i) {
         void *x = static_cast<XMLNode *>(old->objectAtIndex(i))->xmlPtr();
         CL_PARAM_CHECK(x);
-        XMLPtrSupport::unlinkElement(x);
+        if (staying.count(x))
+            xmlUnlinkNode(static_cast<xmlNodePtr>(x));
+        else
+            XMLPtrSupport::unlinkElement(x);
     }
     for (size_t i = 0, count = list ? list->count() : 0; i < count; ++i) {
         auto *node = dynamic_cast<XMLNode *>(list->objectAtIndex(i));

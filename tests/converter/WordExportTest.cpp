@@ -8,6 +8,7 @@
 #include "core/CLFileWrapper.h"
 #include "core/CLZipFileWrapper.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -464,6 +465,57 @@ TEST_F(WordExport, ConnectionsReferToExportedBranchesOnly)
     const Lines marks = facts("bookmark");
     EXPECT_NE(std::find_if(marks.begin(), marks.end(), [](const std::string &m) { return m.rfind("_ZT3BC_0_0_0_0_b_", 0) == 0; }),
         marks.end());
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+// A fingerprint that stays the same from build to build (unlike std::hash).
+std::uint64_t fnv1a(const void *bytes, size_t length)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<const unsigned char *>(bytes)[i]) * 1099511628211ull;
+    return hash;
+}
+
+// Guards the main part byte for byte while the exporter is reworked for
+// speed: a map using headings to the numbering limit and past it, the listed
+// table of contents, task rows, notes and connections. An intended change to
+// the output updates the expected fingerprint, after checking the document.
+TEST_F(WordExport, MainPartOfARichMapIsUnchanged)
+{
+    mapScript() = [](MMDocument *document) {
+        document->setTimescale("taskmanagement");
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        for (int i = 0; i < 3; ++i) {
+            kp_branch top(root.addBranchWithTitle("Top " + std::to_string(i)));
+            top.setUid("t" + std::to_string(i));
+            top.setDates("Y2024/5/17", "Y2024/5/20", nullptr);
+            top.setPriority(300 + i);
+            top.setPercentcomplete(25 * i);
+            top.addTaskResource("Ann");
+            if (i > 0)
+                top.addConnection("back", "t" + std::to_string(i - 1));
+            kp_branch middle(top.addBranchWithTitle("Middle " + std::to_string(i)));
+            kp_branch deep(middle.addBranchWithTitle("Deep & <odd> " + std::to_string(i)));
+            deep.addBranchWithTitle("Deeper " + std::to_string(i));
+        }
+    };
+    ASSERT_EQ(run({ { "msword-table_of_contents", "1" }, { "msword-numbering_until", "3" },
+                  { "msword-branch-dates", "1" }, { "msword-branch-priority", "1" },
+                  { "msword-branch-completion", "1" }, { "msword-branch-resources", "1" },
+                  { "msword-branch-connections", "1" } }),
+        "");
+    PoolScope pool;
+    CLZipFileWrapper *out = CLZipFileWrapper::alloc()->initWithPath(output().c_str());
+    out->autorelease();
+    CLFileWrapper *part = out->lookupFileWrapperAtPath("word/document.xml");
+    ASSERT_NE(part, nullptr);
+    CLData *bytes = part->regularFileContents();
+    EXPECT_EQ(fnv1a(bytes->bytes(), bytes->length()), 17036180525703101890ull)
+        << std::string(static_cast<const char *>(bytes->bytes()), bytes->length());
 }
 
 } // namespace wordexporttest

@@ -1482,7 +1482,15 @@ void kp_wordxml_exporter::generateTOC()
         const int level = headingLevel(style->stringValueForAttributeName("w:val"));
         if (level < 1 || level > _options.numberingUntil)
             continue;
-        if (XMLElement *entry = createTOCItem(paragraph, entries.empty()))
+        // Each entry's temporaries go with its own pool, as each branch's do.
+        XMLElement *entry = nullptr;
+        {
+            CLAutoreleasePoolScope entryPool;
+            entry = createTOCItem(paragraph, entries.empty());
+            if (entry)
+                entry->retain();
+        }
+        if (entry)
             entries.push_back(entry);
     }
     std::vector<XMLElement *> made;
@@ -1498,6 +1506,8 @@ void kp_wordxml_exporter::generateTOC()
         insertAtTOC(element("w:p", {}, { element("w:r", {}, { fieldChar("end") }) }));
         insertAtTOC(bookmarkEnd(table));
     }
+    for (XMLElement *entry : entries)
+        entry->release();
     insertAtTOC(w_pagebr());
     spliceIntoBody(_tocInsertionIndex, made);
     setAutoupdateTOC(true);
