@@ -73,11 +73,13 @@ void fullRecalculation(benchmark::State &state)
 BENCHMARK(fullRecalculation)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The generated project's tasks as its file holds them, after a recalculation
-// gave them their dates: one element per task, as each branch's element holds it.
-QByteArray savedTasks(int taskCount)
+// gave them their dates unless dated is false: one element per task, as each
+// branch's element holds it.
+QByteArray savedTasks(int taskCount, bool dated = true)
 {
     Project generated(taskCount);
-    KPPMEngine(generated.document.get()).updateTaskDependencies();
+    if (dated)
+        KPPMEngine(generated.document.get()).updateTaskDependencies();
     QByteArray xml = "<tasks>";
     for (const auto &task : generated.tasks)
         xml += task->XMLElement()->XMLString().toUtf8();
@@ -104,9 +106,9 @@ std::unique_ptr<Project> openedProject(int taskCount, const QByteArray &xml)
 
 // The first recalculation after a project opens: the mirror is built
 // untimed, and the run goes outside undo as the deferred recalculation does.
-void firstRecalculation(benchmark::State &state)
+void timeFirstRecalculation(benchmark::State &state, bool dated)
 {
-    const QByteArray xml = savedTasks(int(state.range(0)));
+    const QByteArray xml = savedTasks(int(state.range(0)), dated);
     for (auto _ : state) {
         state.PauseTiming();
         auto opened = openedProject(int(state.range(0)), xml);
@@ -120,7 +122,19 @@ void firstRecalculation(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+
+void firstRecalculation(benchmark::State &state)
+{
+    timeFirstRecalculation(state, true);
+}
 BENCHMARK(firstRecalculation)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A project saved before any recalculation gave its tasks dates.
+void firstRecalculationUndated(benchmark::State &state)
+{
+    timeFirstRecalculation(state, false);
+}
+BENCHMARK(firstRecalculationUndated)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The part of a full recalculation that orders the tasks.
 void executionOrder(benchmark::State &state)

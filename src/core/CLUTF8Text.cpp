@@ -2,8 +2,10 @@
 
 #include "core/CLCheck.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -138,9 +140,21 @@ char *c_strcat(char *buffer, const char *text)
         return c_strndup(text, std::strlen(text));
     const size_t had = std::strlen(buffer);
     const size_t added = std::strlen(text);
-    auto *grown = static_cast<char *>(std::realloc(buffer, had + added + 1));
-    if (!grown)
-        throw std::bad_alloc();
-    std::memcpy(grown + had, text, added + 1);
-    return grown;
+    const size_t needed = had + added + 1;
+    // The buffer carries no capacity of its own, so the allocator's is asked;
+    // growing by half again at least keeps append after append from copying
+    // the whole text each time realloc has to move it.
+    if (malloc_usable_size(buffer) < needed) {
+        // Text inside the buffer (appending it to itself) moves with it.
+        const bool inside = text >= buffer && text <= buffer + had;
+        const size_t offset = inside ? size_t(text - buffer) : 0;
+        auto *grown = static_cast<char *>(std::realloc(buffer, std::max(needed, had + had / 2 + 1)));
+        if (!grown)
+            throw std::bad_alloc();
+        buffer = grown;
+        if (inside)
+            text = grown + offset;
+    }
+    std::memmove(buffer + had, text, added + 1);
+    return buffer;
 }

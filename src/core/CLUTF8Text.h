@@ -21,5 +21,6 @@ int utf8_strncmp(const char *a, const char *b, size_t n);
 const char *utf8_skip(const char *text, size_t count);
 // A malloc'd copy of n bytes with a terminator.
 char *c_strndup(const char *text, size_t n);
-// Appends text to a malloc'd buffer (null buffer: a copy).
+// Appends text to a malloc'd buffer (null buffer: a copy), which may be
+// grown beyond the text; free it with free(). text may lie in the buffer.
 char *c_strcat(char *buffer, const char *text);

@@ -797,6 +797,49 @@ QString QNDateTime::description() const
     return text;
 }
 
+namespace {
+// The letter description() opens with; scales it does not name read as days.
+char descriptionLetter(qint8 scale)
+{
+    switch (scale) {
+    case QNDateTime::Years: return 'Y';
+    case QNDateTime::Months: return 'M';
+    case QNDateTime::Weeks: return 'W';
+    case QNDateTime::Hours: return 'H';
+    default: return 'D';
+    }
+}
+} // namespace
+
+bool QNDateTime::hasSameDescription(const QNDateTime &other) const
+{
+    const char letter = descriptionLetter(_scale);
+    if (letter != descriptionLetter(other._scale) || _year != other._year
+        || _minute != other._minute || _second != other._second)
+        return false;
+    switch (letter) {
+    case 'H':
+        return true;
+    case 'Y': {
+        // "Y<year>/<month>/<day>" shows the day only beside a month.
+        const int shown = _month == 0 ? 0 : (_day == 0 ? 1 : 2);
+        const int otherShown = other._month == 0 ? 0 : (other._day == 0 ? 1 : 2);
+        if (shown != otherShown || (shown >= 1 && _month != other._month)
+            || (shown == 2 && _day != other._day))
+            return false;
+        break;
+    }
+    case 'M':
+    case 'W':
+        if (_day != other._day)
+            return false;
+        break;
+    default:
+        break;
+    }
+    return _hour == other._hour;
+}
+
 QString QNDateTime::XMLDateString() const
 {
     return QString::asprintf("%04lld-%02d-%02d", _year, _month, _day);

@@ -131,6 +131,10 @@ public:
 
     // Text forms.
     QString description() const;
+    // Whether description() gives the same text for both, without building
+    // either: fields the text leaves out (a year-scale day without a month,
+    // an hour on the hour scale, the base seconds, the class) are ignored.
+    bool hasSameDescription(const QNDateTime &other) const;
     virtual QString XMLDateTimeString() const;
     QString XMLDateTimeGMTString() const;
     virtual QString XMLDateString() const;

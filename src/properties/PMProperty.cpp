@@ -316,6 +316,12 @@ bool PMProperty::isEqualToValue(const QVariant &other)
         const QColor b = colorValue(other);
         return a.isValid() && b.isValid() && NSHexRGBFromColor(a) == NSHexRGBFromColor(b);
     }
+    // Dates are compared often during a recalculation; their texts were
+    // built only to be compared.
+    const QNDateTime *heldDate = pmproperty::heldDate(held);
+    const QNDateTime *otherDate = pmproperty::heldDate(other);
+    if (heldDate && otherDate)
+        return heldDate->hasSameDescription(*otherDate);
     return valueDescription(held) == valueDescription(other);
 }
 

@@ -4,9 +4,12 @@
 #include "core/CLMutableArray.h"
 #include "core/CLMutableString.h"
 #include "core/CLUTF8String.h"
+#include "core/CLUTF8Text.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -290,6 +293,27 @@ TEST(StringTest, NotOfferedOperations)
         thrownText([] { bytes8("a")->propertyList(); }).find("Not implemented"), std::string::npos);
     EXPECT_EQ(thrownText([] { bytes8("a")->commonPrefixWithStringOptions(cl_string(), 0); }),
         paramFailure("aString"));
+}
+
+TEST(StringTest, CStringAppendsGrowTheBuffer)
+{
+    char *text = c_strcat(nullptr, "ab");
+    std::string expected = "ab";
+    for (int i = 0; i < 2000; ++i) {
+        text = c_strcat(text, "xyz");
+        expected += "xyz";
+    }
+    EXPECT_STREQ(text, expected.c_str());
+    // The buffer appended to itself, whether or not it has to move.
+    text = c_strcat(text, text);
+    expected += expected;
+    EXPECT_STREQ(text, expected.c_str());
+    text = c_strcat(text, text + expected.size() - 2);
+    expected += expected.substr(expected.size() - 2);
+    EXPECT_STREQ(text, expected.c_str());
+    text = c_strcat(text, "");
+    EXPECT_STREQ(text, expected.c_str());
+    std::free(text);
 }
 
 } // namespace

@@ -221,6 +221,53 @@ TEST(QNDateTimeTest, ComparisonByBaseSecondsEqualityByFields)
     EXPECT_EQ(copy.XMLDateString(), "2000-00-00");
 }
 
+// hasSameDescription stands in for comparing description() texts, so each
+// pair is also checked against the texts themselves.
+TEST(QNDateTimeTest, SameDescriptionAgreesWithTheTexts)
+{
+    const auto at = [](QNDateTime date, qint64 h, qint64 m, qint64 s) {
+        date.setHour(h);
+        date.setMinute(m);
+        date.setSecond(s);
+        return date;
+    };
+    const QNDateTime ymd = QNDateTime::initWithYears(2024, 3, 5);
+    struct Case
+    {
+        QNDateTime a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        { ymd, QNDateTime::initWithYears(2024, 3, 5), true },
+        { ymd, QNDateTime::initWithYears(2024, 3, 6), false },
+        { ymd, QNDateTime::initWithYears(2024, 4, 5), false },
+        { ymd, QNDateTime::initWithYears(2024, 3, 0), false },
+        { QNDateTime::initWithYears(2024, 3, 0), QNDateTime::initWithYears(2024), false },
+        { QNDateTime::initWithYears(2024), QNDateTime::initWithYears(2025), false },
+        { at(ymd, 14, 0, 0), ymd, false },
+        { at(ymd, 0, 0, 1), ymd, false },
+        { at(ymd, 14, 5, 9), at(ymd, 14, 5, 9), true },
+        { at(ymd, 14, 5, 9), at(ymd, 14, 9, 5), false },
+        // Different base seconds or class, same text.
+        { QNDateTime::initWithWeeks(1, 0), QNDateTime::initWithWeeks(1, 0), true },
+        { QNDateTime::initWithWeeks(1, 0), QNDateTime::initWithDays(7), false },
+        { QNDateTime::initWithMonths(2, 3), QNDateTime::initWithWeeks(2, 3), false },
+        { QNDateTime::initWithMonths(2, 3), QNDateTime::initWithMonths(2, 4), false },
+        { QNDateTime::initWithDays(7), at(QNDateTime::initWithDays(7), 1, 0, 0), false },
+        { QNDateTime::initWithHours(5), QNDateTime::initWithHours(5), true },
+        { at(QNDateTime::initWithHours(5), 5, 30, 0), QNDateTime::initWithHours(5), false },
+        { QNDateTime::initWithHours(5), QNDateTime::initWithDays(5), false },
+        { QNGeologicalDateTime::initWithYears(-65000000), QNDateTime::initWithYears(-65000000), true },
+        { QNDateTime(), QNDateTime::initWithYears(0), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString(c.a.description() + QStringLiteral(" / ") + c.b.description()).toStdString());
+        EXPECT_EQ(c.a.description() == c.b.description(), c.same);
+        EXPECT_EQ(c.a.hasSameDescription(c.b), c.same);
+        EXPECT_EQ(c.b.hasSameDescription(c.a), c.same);
+    }
+}
+
 TEST(QNDateTimeTest, DerivedCalendarValues)
 {
     const QNDateTime newYear = QNDateTime::initWithYears(2024, 1, 1);

@@ -154,6 +154,21 @@ TEST(PMProperty, ColourValuesCompareByTheirHexText)
     EXPECT_FALSE(plain->isEqualToValue(QStringLiteral("#ff0000")));
 }
 
+TEST(PMProperty, DateValuesCompareAsTheirTextShowsThem)
+{
+    const QNDateTime held = QNDateTime::initWithYears(2024, 3, 5, 14, 5, 9);
+    auto begin = readProperty("task.begin", "");
+    begin->setValue(QVariant::fromValue(held));
+    ASSERT_EQ(begin->value().metaType(), QMetaType::fromType<QNDateTime>());
+    const QNDateTime later = QNDateTime::initWithYears(2024, 3, 5, 14, 5, 10);
+    EXPECT_TRUE(begin->isEqualToValue(QVariant::fromValue(held)));
+    EXPECT_FALSE(begin->isEqualToValue(QVariant::fromValue(later)));
+    // A text still compares with the date's own text.
+    EXPECT_TRUE(begin->isEqualToValue(held.description()));
+    EXPECT_FALSE(begin->isEqualToValue(later.description()));
+    EXPECT_FALSE(begin->isEqualToValue(QVariant()));
+}
+
 TEST(PMProperty, FileTextIsNormalisedForItsKey)
 {
     struct Case
