@@ -465,7 +465,12 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
 // the host allows it, and only when the file is a picture.
 TEST_F(PowerPoint, LinkedSlidePicturesAreReadOnlyWhenAllowed)
 {
-    std::ofstream(dir / "photo.png", std::ios::binary) << std::string(reinterpret_cast<const char *>(png()->bytes()), png()->length());
+    {
+        PoolScope pool;
+        CLData *photo = png();
+        std::ofstream(dir / "photo.png", std::ios::binary)
+            << std::string(reinterpret_cast<const char *>(photo->bytes()), photo->length());
+    }
     std::ofstream(dir / "words.png") << "not a picture";
     const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
     struct Case
