@@ -113,6 +113,36 @@ TEST(SiteGenerator, UniqueNames)
     document->destroy();
 }
 
+// Numbered names go on from the last one given for a name, yet never over a
+// name taken some other way, and a name only asked for is not used up.
+TEST(SiteGenerator, NumberedNamesSkipTakenOnes)
+{
+    KPHTMLExport generator;
+    KPSiteFolder site;
+    auto document = std::make_shared<KPDocumentNode>();
+    auto root = std::make_shared<KPBranchNode>();
+    root->setTitle(QStringLiteral("Root"));
+    document->addRootBranch(root);
+    const std::vector<std::pair<QString, QString>> cases {
+        {QStringLiteral("Plan"), QStringLiteral("Plan.htm")},   {QStringLiteral("plan"), QStringLiteral("plan1.htm")},
+        {QStringLiteral("Plan2"), QStringLiteral("Plan2.htm")}, {QStringLiteral("Plan"), QStringLiteral("Plan3.htm")},
+        {QStringLiteral("PLAN4"), QStringLiteral("PLAN4.htm")}, {QStringLiteral("Plan"), QStringLiteral("Plan5.htm")},
+        {QStringLiteral("Plan"), QStringLiteral("Plan6.htm")},
+    };
+    for (const auto &[title, name] : cases) {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(title);
+        root->insertBranch(branch, -1);
+    }
+    generator.exportToHTML(root.get(), site, false);
+    const auto &names = generator.getFileNameDictionary();
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(names.value(root->branches().at(i)->uniqueId()), cases[i].second) << i;
+    EXPECT_EQ(generator.getNewUniqueFilename(QStringLiteral("PLAN.htm"), 50), QStringLiteral("PLAN7.htm"));
+    EXPECT_EQ(generator.getNewUniqueFilename(QStringLiteral("Plan.htm"), 50), QStringLiteral("Plan7.htm"));
+    document->destroy();
+}
+
 TEST(SiteGenerator, ImagesAndFilesOncePerKeyUnderFreeNames)
 {
     KPHTMLExport generator;

@@ -152,6 +152,7 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
     _fileNames.clear();
     _fileNameKeys.clear();
     _usedNames.clear();
+    _nextNumber.clear();
     _pageBranches.clear();
     _wholeTree.reset();
     _sitemapID.clear();
@@ -235,12 +236,19 @@ QString KPHTMLExport::getNewUniqueFilename(const QString &name, int maxLength) c
             stem.chop(1);
         whole = join(stem);
     }
-    if (!_usedNames.contains(whole.toCaseFolded()))
+    const QString folded = whole.toCaseFolded();
+    if (!_usedNames.contains(folded))
         return whole;
-    for (qulonglong n = 1;; ++n) {
+    // Names are never given back, so every number below the last one tried
+    // for this name is taken still: many topics of one title cost one probe
+    // each instead of one per topic before them.
+    qulonglong &next = _nextNumber[folded];
+    for (qulonglong n = qMax<qulonglong>(next, 1);; ++n) {
         const QString candidate = join(stem + QString::number(n, 16));
-        if (!_usedNames.contains(candidate.toCaseFolded()))
+        if (!_usedNames.contains(candidate.toCaseFolded())) {
+            next = n;
             return candidate;
+        }
     }
 }
 

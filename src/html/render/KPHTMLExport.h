@@ -126,6 +126,8 @@ private:
     QStringList _fileNameKeys;
     // Every file name of the site, compared without case.
     QSet<QString> _usedNames;
+    // By name wanted (without case): the number its last numbered copy got.
+    mutable QHash<QString, qulonglong> _nextNumber;
     // The exported branches by id, so pages are found without a search.
     QHash<QString, KPBranchNode *> _pageBranches;
     // The whole map as the tree list's strings, made for the first page.

@@ -112,8 +112,9 @@ bool KPSiteFolder::writeInto(const QString &path, QString *error) const
             continue;
         }
         QFile file(entryPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(entry.contents) != entry.contents.size()
-            || !file.flush()) {
+        // Each file is written whole at once, so a buffer would only copy it.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
+            || file.write(entry.contents) != entry.contents.size()) {
             if (error)
                 *error = QStringLiteral("The file “%1” could not be written: %2")
                              .arg(QDir::toNativeSeparators(entryPath), file.errorString());
