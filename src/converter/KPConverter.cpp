@@ -73,6 +73,12 @@ KPConverter *KPConverter::init()
 void KPConverter::dealloc()
 {
     CL_PARAM_CHECK(!_running);
+    // Only reached without endWorker() when the worker itself drops the
+    // last reference: it cannot join itself.
+    if (_hasWorker) {
+        pthread_detach(_worker);
+        _hasWorker = false;
+    }
     releaseAndClear(_lock);
     releaseAndClear(_properties);
     doCleanup();
@@ -300,8 +306,28 @@ long KPConverter::performInThread(CLSelector selector)
     _running = true;
     _stopRequest = false;
     setPropertyInt(KPCvtPrResult, KPCVT_RESULT_RUNNING);
-    _thread = CLThread::detachNewThreadWithTargetSelector(this, selector, nullptr);
+    endWorker();
+    CLThread *thread = CLThread::alloc()->initWithTargetSelector(this, selector, nullptr);
+    thread->setJoinable(true);
+    thread->start();
+    if (thread->hasThread()) {
+        _worker = thread->handle();
+        _hasWorker = true;
+    }
+    _thread = thread;
+    thread->autorelease();
     return 0;
+}
+
+void KPConverter::endWorker()
+{
+    if (!_hasWorker)
+        return;
+    _hasWorker = false;
+    if (_running)
+        pthread_detach(_worker);
+    else
+        pthread_join(_worker, nullptr);
 }
 
 void KPConverter::terminate()

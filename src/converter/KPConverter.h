@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <pthread.h>
 
 class CLArray;
 class CLData;
@@ -60,6 +61,11 @@ public:
     virtual long performInThread(CLSelector selector);
     virtual void terminate();
     virtual bool isRunning();
+    // The host's end of a run: waits until the worker's system thread has
+    // left, so none outlives its context (a thread still unwinding when the
+    // program exits races with whatever runs at exit); a worker still
+    // running is let go instead.
+    void endWorker();
     virtual CLLock *lock();
     virtual CLLock *propertiesLock();
     virtual CLMutableDictionary *properties();
@@ -136,6 +142,9 @@ private:
     CLMutableDictionary *_properties = nullptr;
     CLLock *_lock = nullptr;
     CLThread *_thread = nullptr;
+    // The worker's system thread, joinable until endWorker() (host side).
+    pthread_t _worker {};
+    bool _hasWorker = false;
     std::atomic<bool> _stopRequest = false;
     std::atomic<bool> _running = false;
     MMDocument *_document = nullptr;

@@ -140,6 +140,7 @@ int64_t KPCvtContextRelease(KPCvtContext *context)
             context->converter->terminate();
             CLSleep(100);
         }
+        context->converter->endWorker();
         context->tag = 0;
         context->converter->release();
         context->buffer->release();

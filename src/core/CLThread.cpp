@@ -151,8 +151,10 @@ void CLThread::start()
         release();
         return;
     }
-    // Nobody joins: the system thread frees its resources when it ends.
-    pthread_detach(handle);
+    // Unless its owner joins it, the system thread frees its resources when
+    // it ends.
+    if (!_joinable)
+        pthread_detach(handle);
     _thread = handle;
     _hasThread = true;
 }

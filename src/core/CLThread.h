@@ -34,6 +34,11 @@ public:
     // Starts the system thread once. When the system refuses, the object is
     // left not running and the failure is logged.
     virtual void start();
+    // Before start(): the system thread is left joinable, and its owner
+    // must join or detach it (handle()).
+    void setJoinable(bool joinable) { _joinable = joinable; }
+    bool hasThread() const { return _hasThread.load(); }
+    pthread_t handle() const { return _thread; }
     virtual bool isRunning();
     virtual CLMutableArray *autoreleasePools();
     virtual CLNotificationCenter *notificationCenter();
@@ -58,6 +63,7 @@ private:
     std::atomic<long> _result = 0;
     pthread_t _thread {};
     std::atomic<bool> _hasThread = false;
+    bool _joinable = false;
     CLString *_name = nullptr;
     CLMutableArray *_pools = nullptr;
     CLNotificationCenter *_notificationCenter = nullptr;
