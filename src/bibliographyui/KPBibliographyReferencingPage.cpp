@@ -60,12 +60,6 @@ bool isLoopbackDeveloperURL(const QUrl &url)
     return KPApplication::isDevMode() && ZTWebViewDist::isLoopbackHost(url.host());
 }
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
-}
-
 // The services' pages and what they load come over https; nothing reaches
 // local files or other schemes.
 class RequestFilter : public QWebEngineUrlRequestInterceptor
@@ -114,7 +108,7 @@ public:
 
     bool showsHomeOrigin() const
     {
-        return _referencing && sameOrigin(url(), _referencing->homeURL());
+        return _referencing && ZTWebViewDist::isSameOrigin(url(), _referencing->homeURL());
     }
 
 protected:
@@ -123,7 +117,7 @@ protected:
         // Signing in to a manager leads through its own https pages.
         if (!isMainFrame || url.scheme() == u"https" || url.scheme() == u"data")
             return true;
-        return _referencing && sameOrigin(url, _referencing->homeURL())
+        return _referencing && ZTWebViewDist::isSameOrigin(url, _referencing->homeURL())
             && isLoopbackDeveloperURL(url);
     }
 

@@ -2,8 +2,8 @@
 
 #include "app/KPApplication.h"
 #include "platform/UserDefaults.h"
+#include "webhost/ZTWebViewDist.h"
 
-#include <QHostAddress>
 #include <QLocale>
 
 namespace {
@@ -60,11 +60,7 @@ QUrl KPOnlineSettings::developerOverride(const QString &key)
 
 bool KPOnlineSettings::isLoopback(const QUrl &address)
 {
-    const QString host = address.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress ip(host);
-    return !ip.isNull() && ip.isLoopback();
+    return ZTWebViewDist::isLoopbackHost(address.host());
 }
 
 bool KPOnlineSettings::mayCarrySecrets(const QUrl &address)
@@ -77,9 +73,7 @@ bool KPOnlineSettings::mayCarrySecrets(const QUrl &address)
 
 bool KPOnlineSettings::sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.isValid() && b.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+    return ZTWebViewDist::isSameOrigin(a, b);
 }
 
 QString KPOnlineSettings::notConfigured(const QString &service)

@@ -440,6 +440,15 @@ bool ZTWebViewDist::isLoopbackHost(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
+bool ZTWebViewDist::isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &url) {
+        return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return a.isValid() && b.isValid() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
 QUrl ZTWebViewDist::serverFolderUrl(const QString &view)
 {
     QString base = platform::UserDefaults::standard().string(QStringLiteral("webviews_resource_url")).trimmed();

@@ -55,6 +55,9 @@ public:
     static bool isValidManifestPath(const QString &path);
     // "localhost" or a loopback address: the only hosts plain http may reach.
     static bool isLoopbackHost(const QString &host);
+    // Same scheme, host and port (the scheme's default port when none is
+    // given); an invalid address has no origin.
+    static bool isSameOrigin(const QUrl &a, const QUrl &b);
     // Exactly 64 hexadecimal digits, either case, into 32 bytes.
     static bool parseDigest(const QString &hex, QByteArray *out);
 
