@@ -205,7 +205,10 @@ TEST_F(AccountServerTest, TokenLifetimeAndServerRefusals)
              Case { QStringLiteral("120"), false }, Case { 0, true } }) {
         expiresIn = c.expires;
         ASSERT_TRUE(signIn(*online).isNull());
-        EXPECT_EQ(online->account().hasAccessTokenExpired(), c.expired);
+        // Asked a second on: within the millisecond of the answer a 60 s
+        // token is exactly a minute ahead and not yet in its last minute.
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(1);
+        EXPECT_EQ(online->account().hasAccessTokenExpired(later), c.expired);
     }
     expiresIn = QJsonValue(QJsonValue::Undefined);
     ASSERT_TRUE(signIn(*online).isNull());
