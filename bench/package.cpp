@@ -1,6 +1,8 @@
 // Opening and saving the large package. The floor is what any reader of the
 // same bytes must do: libxml2 parsing the main part from memory and zlib
-// inflating every entry.
+// inflating every entry. Floor and open run on the 20,000- and the
+// 100,000-branch package, so a cost that grows faster than the map shows as
+// a ratio that grows with it.
 #include "BenchMain.h"
 #include "LargePackage.h"
 
@@ -14,6 +16,15 @@ namespace {
 
 using largepackage::packageBytes;
 
+// The package of that many branches, made once.
+const QByteArray &packageOf(int count)
+{
+    if (count == largepackage::branchCount)
+        return packageBytes();
+    static const QByteArray large = largepackage::packageBytesOf(100000);
+    return large;
+}
+
 // Heap in use: the allocator reuses what building the package freed, so the
 // resident size would not show what an open document holds.
 double heapInUseMB()
@@ -24,10 +35,11 @@ double heapInUseMB()
 
 void BM_Floor_ParseMainPartAndInflateAll(benchmark::State &state)
 {
-    const auto archive = QNZipArchive::initWithData(packageBytes());
+    const QByteArray &bytes = packageOf(int(state.range(0)));
+    const auto archive = QNZipArchive::initWithData(bytes);
     const QByteArray main = archive->dataByPath(KPDocumentPackage::mainPartName);
     for (auto _ : state) {
-        const auto reread = QNZipArchive::initWithData(packageBytes());
+        const auto reread = QNZipArchive::initWithData(bytes);
         qint64 total = 0;
         for (const auto &item : reread->items())
             total += reread->dataByPath(item.name()).size();
@@ -38,15 +50,19 @@ void BM_Floor_ParseMainPartAndInflateAll(benchmark::State &state)
     }
     state.counters["main_part_MB"] = double(main.size()) / 1e6;
 }
-BENCHMARK(BM_Floor_ParseMainPartAndInflateAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ParseMainPartAndInflateAll)
+    ->Arg(largepackage::branchCount)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State &state)
 {
+    const QByteArray &bytes = packageOf(int(state.range(0)));
     double growth = 0;
     for (auto _ : state) {
         const double before = heapInUseMB();
         platform::Error error;
-        auto node = KPDocumentPackage::initWithZipData(packageBytes(), &error);
+        auto node = KPDocumentPackage::initWithZipData(bytes, &error);
         if (!node)
             state.SkipWithError("open failed");
         state.PauseTiming();
@@ -58,7 +74,7 @@ void BM_Open(benchmark::State &state)
     // What an open document holds (the package bytes it keeps included).
     state.counters["heap_held_by_open_MB"] = growth;
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(largepackage::branchCount)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State &state)
 {

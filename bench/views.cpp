@@ -68,6 +68,7 @@ std::unique_ptr<KPDocument> openPackage(int count = largepackage::branchCount)
 
 void BM_OpenPackage_Floor(benchmark::State &state)
 {
+    (void)packageOf(int(state.range(0))); // made before the clock runs
     for (auto _ : state) {
         auto document = openPackage(int(state.range(0)));
         if (!document)
@@ -100,6 +101,7 @@ BENCHMARK(BM_OpenAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 void BM_OpenInWindow(benchmark::State &state)
 {
     KPScalingScrollView::setAnimationDuration(0);
+    (void)packageOf(int(state.range(0))); // made before the clock runs
     for (auto _ : state) {
         auto document = openPackage(int(state.range(0)));
         auto controller = std::make_unique<KPWindowController>();

@@ -50,14 +50,16 @@ int XMLInputPolicy::parseOptions()
     return XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 }
 
-xmlDocPtr XMLInputPolicy::parseMemory(
-    const char *bytes, size_t length, int extraOptions, xmlParserCtxtPtr context)
+xmlDocPtr XMLInputPolicy::parseMemory(const char *bytes, size_t length, int extraOptions,
+    xmlParserCtxtPtr context, bool dictionary)
 {
     initializeLibraries();
     if (length > maximumBytes || length > size_t(INT_MAX))
         return nullptr;
     // Only options that change what is kept, never what is loaded or how far it grows.
-    const int options = parseOptions() | (extraOptions & (XML_PARSE_NOBLANKS | XML_PARSE_RECOVER));
+    int options = parseOptions() | (extraOptions & (XML_PARSE_NOBLANKS | XML_PARSE_RECOVER));
+    if (dictionary)
+        options &= ~XML_PARSE_NODICT;
     if (context)
         return xmlCtxtReadMemory(context, bytes, int(length), nullptr, nullptr, options);
     return xmlReadMemory(bytes, int(length), nullptr, nullptr, options);

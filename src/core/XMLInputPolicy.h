@@ -30,8 +30,11 @@ public:
     static int parseOptions();
     // Parses with context when given (the caller reads its errors), else
     // without; null when the data is larger than maximumBytes or unreadable.
-    static xmlDocPtr parseMemory(
-        const char *bytes, size_t length, int extraOptions = 0, xmlParserCtxtPtr context = nullptr);
+    // Names go to a dictionary of the document only for callers whose trees
+    // copy them out before a node moves to another document (libxml2 2.9
+    // does not, and freeing either document would then free them twice).
+    static xmlDocPtr parseMemory(const char *bytes, size_t length, int extraOptions = 0,
+        xmlParserCtxtPtr context = nullptr, bool dictionary = false);
     // Whether a stylesheet names other files through xsl:import or xsl:include.
     static bool importsOtherFiles(const xmlNode *node);
     // Applies the transformation rules to a context: file and network access

@@ -76,8 +76,9 @@ std::shared_ptr<XMLDocument> XMLDocument::fromData(
     }
     // Blank formatting text between elements is dropped so that documents print cleanly.
     const int options = XML_PARSE_NOBLANKS | (option == Tidy ? XML_PARSE_RECOVER : 0);
-    xmlDocPtr doc
-        = XMLInputPolicy::parseMemory(data.constData(), size_t(data.size()), options, context);
+    // Names repeat in every element: one copy each, which moving a node copies out.
+    xmlDocPtr doc = XMLInputPolicy::parseMemory(
+        data.constData(), size_t(data.size()), options, context, true);
     const bool wellFormed = context->wellFormed;
     const QString message = xmldocumentdetail::describe(xmlCtxtGetLastError(context));
     const int code = context->lastError.code ? context->lastError.code : XML_ERR_DOCUMENT_EMPTY;

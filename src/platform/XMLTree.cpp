@@ -102,8 +102,20 @@ namespace {
             attr->ns = found;
         }
 
+        // The node after `node` in document order, inside the subtree of `root`;
+        // iterative walks, since maps nest deeper than the stack should. An
+        // entity reference's children belong to the declaration, not the tree.
+        xmlNodePtr nextInSubtree(xmlNodePtr node, xmlNodePtr root)
+        {
+            if (node->type != XML_ENTITY_REF_NODE && node->children)
+                return node->children;
+            while (node != root && !node->next)
+                node = node->parent;
+            return node == root ? nullptr : node->next;
+        }
+
         // Hands a subtree to another document in one walk, doing what
-        // xmlSetTreeDoc does for documents without dictionaries (ids leave
+        // xmlSetTreeDoc does once no name is in a dictionary (ids leave
         // the old document's table, entity references drop their link into
         // the old document) and pointing the handles at their new tree.
         // Answers whether any node of the subtree uses or declares a
@@ -134,19 +146,52 @@ namespace {
                     node->children = nullptr;
                 node->doc = doc;
             };
-            // Iterative, since maps nest deeper than the stack should.
-            xmlNodePtr node = root;
-            while (node) {
+            for (xmlNodePtr node = root; node; node = nextInSubtree(node, root))
                 adoptOne(node);
-                if (node->type != XML_ENTITY_REF_NODE && node->children) {
-                    node = node->children;
-                    continue;
-                }
-                while (node != root && !node->next)
-                    node = node->parent;
-                node = node == root ? nullptr : node->next;
-            }
             return namespaced;
+        }
+
+        // A parsed document keeps names and some short texts in its dictionary,
+        // which goes when the document goes; libxml2 2.9 leaves them there when
+        // a node changes document, so a subtree leaving takes its own copies.
+        void takeOutOfDictionary(xmlNodePtr root, xmlDictPtr dict)
+        {
+            const auto own = [dict](const xmlChar *text) -> const xmlChar * {
+                return text && xmlDictOwns(dict, text) == 1 ? xmlStrdup(text) : text;
+            };
+            const auto ownContent = [&](xmlNodePtr node) {
+                // Short texts may sit in the node itself, never in the dictionary.
+                if (node->content != reinterpret_cast<xmlChar *>(&node->properties))
+                    node->content = const_cast<xmlChar *>(own(node->content));
+            };
+            const auto ownTexts = [&](xmlNodePtr text) {
+                for (; text; text = text->next)
+                    ownContent(text);
+            };
+            if (root->type == XML_ATTRIBUTE_NODE) {
+                root->name = own(root->name);
+                ownTexts(root->children);
+                return;
+            }
+            for (xmlNodePtr node = root; node; node = nextInSubtree(node, root)) {
+                node->name = own(node->name);
+                switch (node->type) {
+                case XML_ELEMENT_NODE:
+                    for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
+                        attr->name = own(attr->name);
+                        ownTexts(attr->children);
+                    }
+                    break;
+                case XML_TEXT_NODE:
+                case XML_CDATA_SECTION_NODE:
+                case XML_COMMENT_NODE:
+                case XML_PI_NODE:
+                    ownContent(node);
+                    break;
+                default:
+                    break;
+                }
+            }
         }
 
     } // namespace xmltreedetail
@@ -214,8 +259,10 @@ void XMLTree::moveNode(xmlNodePtr node, xmlNodePtr parent, xmlNodePtr before)
     auto destination = static_cast<XMLTree *>(parent->doc->_private)->shared_from_this();
 
     unlinkAny(node);
-    const bool plainDocuments = !node->doc->dict && !parent->doc->dict;
-    if (node->type == XML_ELEMENT_NODE && plainDocuments) {
+    if (node->doc != parent->doc && node->doc->dict && node->doc->dict != parent->doc->dict)
+        takeOutOfDictionary(node, node->doc->dict);
+    // Nothing in the subtree points into the old document's dictionary now.
+    if (node->type == XML_ELEMENT_NODE) {
         const bool namespaced = source != destination || node->doc != parent->doc
             ? adoptSubtree(node, parent->doc, destination)
             : true;

@@ -188,6 +188,40 @@ TEST(XMLDocument, HandlesOutliveTheirParentsAndDocuments)
     EXPECT_EQ(child->stringValue(), "flat");
 }
 
+TEST(XMLDocument, NodesMovedOutOfAParsedDocumentOutliveIt)
+{
+    // Short values and names are the strings a parser shares among nodes.
+    auto source = parseXml("<r><a k=\"v\" long=\"a longer value\"><b>x</b><!--n--><?pi d?>"
+                           "<![CDATA[c]]></a><z y=\"1\">t</z></r>");
+    auto a = source->rootElement()->firstElementForName("a");
+    auto z = source->rootElement()->firstElementForName("z");
+    auto target = XMLDocument::create();
+    target->setRootElement(XMLElement::create("root"));
+    target->rootElement()->addChild(a);
+    auto attr = z->attributeForName("y");
+    z->removeAttributeForName("y");
+    auto text = z->childAtIndex(0);
+    text->detach();
+    source.reset();
+    z.reset();
+    // The parsed document is gone now; what left it is whole, and changes and frees alike.
+    EXPECT_EQ(target->rootElement()->XMLString(),
+        "<root><a k=\"v\" long=\"a longer value\"><b>x</b><!--n--><?pi d?><![CDATA[c]]></a>"
+        "</root>");
+    EXPECT_EQ(attr->stringValue(), "1");
+    EXPECT_EQ(text->stringValue(), "t");
+    auto b = a->firstElementForName("b");
+    ASSERT_TRUE(b->renameInPlace("c"));
+    b->setStringValue("y");
+    a->setAttribute("k", "w");
+    a->addChild(text);
+    EXPECT_EQ(a->XMLString(),
+        "<a k=\"w\" long=\"a longer value\"><c>y</c><!--n--><?pi d?><![CDATA[c]]>t</a>");
+    a->detach();
+    target.reset();
+    EXPECT_EQ(a->name(), "a");
+}
+
 TEST(XMLDocument, HandlesAreSharedPerNode)
 {
     auto doc = parseXml("<r><a/></r>");
