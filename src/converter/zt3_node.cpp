@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace zt3nodedetail {
 
@@ -42,18 +43,33 @@ using namespace zt3nodedetail;
 
 CLArray *zt3_childPath(XMLElement *element, const char *path)
 {
-    CLMutableArray *level = CLMutableArray::arrayWithObjects(element, nullptr);
+    // Every branch asks this for its title and lists: the levels in between
+    // are plain vectors, and only the answer is an array.
+    std::vector<XMLElement *> level;
+    if (element)
+        level.push_back(element);
+    std::vector<XMLElement *> next;
     std::string rest = path;
-    while (!rest.empty()) {
+    while (!rest.empty() && !level.empty()) {
         const size_t slash = rest.find('/');
         const std::string name = rest.substr(0, slash);
         rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
-        CLMutableArray *next = CLMutableArray::arrayWithCapacity(4);
-        for (size_t i = 0; i < level->count(); ++i)
-            next->addObjectsFromArray(static_cast<XMLElement *>(level->objectAtIndex(i))->elementsForName(name));
-        level = next;
+        next.clear();
+        for (XMLElement *parent : level) {
+            CLArray *children = parent->children();
+            for (size_t i = 0, count = children->count(); i < count; ++i) {
+                auto *child = static_cast<XMLElement *>(children->objectAtIndex(i));
+                CLString *childName = child->name();
+                if (childName && childName->isEqualToString(name))
+                    next.push_back(child);
+            }
+        }
+        level.swap(next);
     }
-    return level;
+    CLMutableArray *found = CLMutableArray::arrayWithCapacity(level.size());
+    for (XMLElement *item : level)
+        found->addObject(item);
+    return found;
 }
 
 CLString *backslashedPath(cl_string path)

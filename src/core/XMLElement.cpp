@@ -7,6 +7,7 @@
 #include "core/XMLPtrSupport.h"
 
 #include <libxml/tree.h>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -42,6 +43,37 @@ namespace xmlelementdetail {
         if (old)
             old->release();
         return list;
+    }
+
+    // Whether a node goes by that name as its wrapper would give it
+    // (namespace prefix, colon, local name).
+    bool isNamed(const xmlChar *local, xmlNsPtr ns, const char *name)
+    {
+        if (!ns || !ns->prefix || !*ns->prefix)
+            return xmlStrEqual(local, BAD_CAST name);
+        const size_t prefixLength = std::strlen(reinterpret_cast<const char *>(ns->prefix));
+        return std::strncmp(name, reinterpret_cast<const char *>(ns->prefix), prefixLength) == 0
+            && name[prefixLength] == ':' && xmlStrEqual(local, BAD_CAST(name + prefixLength + 1));
+    }
+
+    bool hasAttributeNamed(xmlNodePtr node, const char *name)
+    {
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+            if (isNamed(attribute->name, attribute->ns, name))
+                return true;
+        }
+        return false;
+    }
+
+    void collectNamed(xmlNodePtr node, const char *name, CLMutableArray *into)
+    {
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE)
+                continue;
+            if (isNamed(child->name, child->ns, name))
+                into->addObject(XMLNode::nodeFromXmlPtr(child));
+            collectNamed(child, name, into);
+        }
     }
 
     void *nextNode(void *x)
@@ -146,6 +178,8 @@ void XMLElement::xmlPtrDetach()
 {
     if (!_xmlPtr)
         return;
+    const XMLPtrSupport::DetachScope scope;
+    const int detachDepth = scope.depth();
     for (CLMutableArray *list : { _attributes, _namespaces, _children }) {
         if (!list)
             continue;
@@ -158,7 +192,11 @@ void XMLElement::xmlPtrDetach()
     auto *x = static_cast<xmlNodePtr>(_xmlPtr);
     CL_PARAM_CHECK(x->type == XML_ELEMENT_NODE);
     x->_private = nullptr;
-    XMLPtrSupport::detachXmlNode(x);
+    // The wrappers of the lists emptied themselves above; only the element
+    // where the detaching began looks through its whole subtree for any
+    // other, so a tree goes once through libxml2 rather than once per level.
+    if (detachDepth == 1)
+        XMLPtrSupport::detachWrappersBelow(x);
     if (!x->parent)
         xmlFreeNode(x);
     _xmlPtr = nullptr;
@@ -255,12 +293,24 @@ CLArray *XMLElement::namespaces()
 
 XMLNode *XMLElement::nodeByXmlPtr(void *node)
 {
-    CLArray *lists[] = { children(), attributes(), namespaces() };
-    for (CLArray *list : lists) {
-        if (XMLNode *found = nodeByXmlPtrFromArray(list, node))
-            return found;
+    // Only the list that can hold a node of its kind is made.
+    switch (XMLPtrSupport::nodeType(node)) {
+    case XML_ELEMENT_NODE:
+        return nodeByXmlPtrFromArray(children(), node);
+    case XML_ATTRIBUTE_NODE:
+        return nodeByXmlPtrFromArray(attributes(), node);
+    case XML_NAMESPACE_DECL:
+        return nodeByXmlPtrFromArray(namespaces(), node);
+    default:
+        return nullptr;
     }
-    return nullptr;
+}
+
+void XMLElement::collectDescendantsForName(cl_string name, CLMutableArray *into)
+{
+    CL_PARAM_CHECK(_xmlPtr);
+    CL_PARAM_CHECK_TEXT(!name.isNull(), "name");
+    xmlelementdetail::collectNamed(static_cast<xmlNodePtr>(_xmlPtr), name.cstr(), into);
 }
 
 XMLElement *XMLElement::firstElementForName(cl_string name)
@@ -361,6 +411,14 @@ CLString *XMLElement::stringValueForAttributeName(cl_string name, cl_string fall
 
 void XMLElement::setStringValueForAttributeName(cl_string value, cl_string name)
 {
+    // An element whose attributes were never listed gets the new attribute
+    // straight into libxml2: a wrapper is made only if someone asks for it.
+    if (!_attributes && _xmlPtr && !name.isNull() && !value.isNull()
+        && !xmlelementdetail::hasAttributeNamed(static_cast<xmlNodePtr>(_xmlPtr), name.cstr())) {
+        removeAttributeForName(name);
+        CL_PARAM_CHECK(xmlNewProp(static_cast<xmlNodePtr>(_xmlPtr), BAD_CAST name.cstr(), BAD_CAST value.cstr()));
+        return;
+    }
     if (XMLNode *attribute = attributeForName(name)) {
         attribute->setStringValue(value);
         return;

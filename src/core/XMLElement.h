@@ -29,6 +29,9 @@ public:
     virtual XMLElement *firstElementForName(cl_string name);
     virtual CLArray *elementsForName(cl_string name);
     virtual CLArray *elementsForLocalNameURI(cl_string localName, cl_string uri);
+    // Adds the element descendants of that name in document order, each
+    // before its own descendants; wrappers are made for those found only.
+    void collectDescendantsForName(cl_string name, CLMutableArray *into);
     virtual void addAttribute(XMLNode *attribute);
     virtual void removeAttributeForName(cl_string name);
     virtual void setAttributes(CLArray *attributes);

@@ -10,6 +10,8 @@
 #include <libxml/entities.h>
 #include <libxml/tree.h>
 
+#include <string>
+
 CLStringConst XMLErrorDomain = { "XMLErrorDomain", 0, nullptr };
 
 namespace {
@@ -261,9 +263,13 @@ CLString *XMLNode::name()
     case XMLAttributeKind: {
         auto *x = static_cast<xmlNodePtr>(_xmlPtr);
         const xmlNsPtr ns = _kind == XMLAttributeKind ? reinterpret_cast<xmlAttrPtr>(x)->ns : x->ns;
-        if (ns && ns->prefix && *ns->prefix)
-            result = CLString::stringWithFormat("%s:%s"_cl, ns->prefix, x->name);
-        else
+        if (ns && ns->prefix && *ns->prefix) {
+            // Joined directly: every element of a parsed document asks this once.
+            std::string joined(reinterpret_cast<const char *>(ns->prefix));
+            joined += ':';
+            joined += reinterpret_cast<const char *>(x->name);
+            result = XMLPtrSupport::stringFromXmlText(joined.c_str());
+        } else
             result = XMLPtrSupport::stringFromXmlText(x->name);
         break;
     }

@@ -55,6 +55,14 @@ void XMLPtrSupport::detachXmlNode(void *node)
 namespace {
 namespace xmlsupportdetail {
 
+    thread_local int detachDepth = 0;
+
+    void detachIfWrapped(void *node)
+    {
+        if (auto *wrapper = static_cast<XMLNode *>(XMLPtrSupport::privatePointer(node)))
+            wrapper->xmlPtrDetach();
+    }
+
     void collectDeclarations(xmlNodePtr node, std::set<xmlNsPtr> &declared)
     {
         for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
@@ -111,4 +119,35 @@ void XMLPtrSupport::unlinkElement(void *node)
     std::map<xmlNsPtr, xmlNsPtr> copies;
     xmlsupportdetail::redirect(x, x, declared, copies);
     xmlSetTreeDoc(x, nullptr);
+}
+
+void XMLPtrSupport::detachWrappersBelow(void *node)
+{
+    auto *x = static_cast<xmlNodePtr>(node);
+    CL_PARAM_CHECK(x->type == XML_ELEMENT_NODE);
+    for (xmlAttrPtr attribute = x->properties; attribute; attribute = attribute->next)
+        xmlsupportdetail::detachIfWrapped(attribute);
+    for (xmlNsPtr ns = x->nsDef; ns; ns = ns->next)
+        xmlsupportdetail::detachIfWrapped(ns);
+    for (xmlNodePtr child = x->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        xmlsupportdetail::detachIfWrapped(child);
+        detachWrappersBelow(child);
+    }
+}
+
+XMLPtrSupport::DetachScope::DetachScope()
+{
+    ++xmlsupportdetail::detachDepth;
+}
+
+XMLPtrSupport::DetachScope::~DetachScope()
+{
+    --xmlsupportdetail::detachDepth;
+}
+
+int XMLPtrSupport::DetachScope::depth() const
+{
+    return xmlsupportdetail::detachDepth;
 }

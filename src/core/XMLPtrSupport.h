@@ -8,6 +8,20 @@ class XMLPtrSupport
 public:
     // Empties every wrapper in the subtree of an element node.
     static void detachXmlNode(void *node);
+    // Empties every wrapper below an element node (attributes, namespace
+    // declarations and descendants), looking through the whole subtree.
+    static void detachWrappersBelow(void *node);
+    // How deep in wrapper detaching this thread is; the outermost detach
+    // looks for stray wrappers once for the whole subtree.
+    class DetachScope
+    {
+    public:
+        DetachScope();
+        ~DetachScope();
+        DetachScope(const DetachScope &) = delete;
+        DetachScope &operator=(const DetachScope &) = delete;
+        int depth() const;
+    };
     // The application pointer of a document, element, attribute or namespace node.
     static void *&privatePointer(void *node);
     static int nodeType(void *node);

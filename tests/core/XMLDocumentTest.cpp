@@ -3,6 +3,7 @@
 #include "core/CLArray.h"
 #include "core/CLData.h"
 #include "core/CLError.h"
+#include "core/CLMutableArray.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
@@ -131,6 +132,47 @@ TEST(XMLDocumentTest, ReplacedAttributeAndReleasedDocumentLeaveEmptyWrappers)
     EXPECT_EQ(text(c->name()), "c");
     b->release();
     c->release();
+}
+
+// Attributes written before any list of them exists, descendants found by
+// name without walking wrappers, and deep wrappers emptied when the tree goes.
+TEST(XMLDocumentTest, UnlistedAttributesDescendantsAndDeepWrappers)
+{
+    PoolScope pool;
+    XMLElement *built = XMLNode::elementWithName("w:p");
+    built->setStringValueForAttributeName("a&b", "w:val");
+    built->setStringValueForAttributeName("2", "w:val");
+    built->setStringValueForAttributeName("x", "w:other");
+    EXPECT_EQ(xmltest::xml(built), "<w:p w:val=\"2\" w:other=\"x\"/>");
+    EXPECT_EQ(built->attributes()->count(), 2u);
+
+    XMLDocument *document = XMLDocument::alloc()->initWithXMLStringOptionsError(
+        "<w:document xmlns:w=\"urn:w\"><w:body><w:p w:val=\"1\"><w:r><w:p/></w:r></w:p>"
+        "<x><w:p/></x><p/></w:body></w:document>",
+        0, nullptr);
+    XMLElement *root = document->rootElement();
+    auto *firstParagraph = static_cast<XMLElement *>(
+        static_cast<XMLElement *>(root->childAtIndex(0))->childAtIndex(0));
+    firstParagraph->setStringValueForAttributeName("3", "w:val");
+    EXPECT_EQ(firstParagraph->attributes()->count(), 1u);
+    EXPECT_EQ(text(firstParagraph->stringValueForAttributeName("w:val")), "3");
+
+    CLMutableArray *found = CLMutableArray::arrayWithCapacity(4);
+    root->collectDescendantsForName("w:p", found);
+    ASSERT_EQ(found->count(), 3u);
+    EXPECT_EQ(found->objectAtIndex(0), firstParagraph);
+    auto *deepest = static_cast<XMLElement *>(found->objectAtIndex(1));
+    EXPECT_EQ(text(deepest->parent()->name()), "w:r");
+    EXPECT_EQ(text(static_cast<XMLElement *>(found->objectAtIndex(2))->parent()->name()), "x");
+
+    deepest->setStringValueForAttributeName("4", "w:val");
+    XMLNode *attribute = deepest->attributeForName("w:val")->retain();
+    deepest->retain();
+    document->release();
+    EXPECT_EQ(deepest->xmlPtr(), nullptr);
+    EXPECT_EQ(attribute->xmlPtr(), nullptr);
+    attribute->release();
+    deepest->release();
 }
 
 TEST(XMLDocumentTest, DetachedSubtreesOutliveTheirDocument)

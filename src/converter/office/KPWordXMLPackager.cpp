@@ -20,16 +20,7 @@
 
 void cvtOfficeCollectElements(XMLElement *from, const char *name, CLArray *into)
 {
-    CLArray *children = from->children();
-    for (size_t i = 0; i < children->count(); ++i) {
-        auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i));
-        if (!child)
-            continue;
-        CLString *childName = child->name();
-        if (childName && childName->isEqualToString(name))
-            static_cast<CLMutableArray *>(into)->addObject(child);
-        cvtOfficeCollectElements(child, name, into);
-    }
+    from->collectDescendantsForName(name, static_cast<CLMutableArray *>(into));
 }
 
 namespace {

@@ -185,10 +185,14 @@ void kp_wordxml_import::perform()
     fixWordNamespaces(_documentPart->rootElement());
     XMLElement *body = _documentPart->rootElement()->firstElementForName("w:body");
     // Each paragraph's temporaries go with its own pool instead of piling up
-    // for the end of the run.
+    // for the end of the run, and the wrappers made below it once it is read:
+    // nothing refers back to a paragraph already read.
     wiEachChild(body, [this](XMLElement *child) {
-        CLAutoreleasePoolScope paragraphPool;
-        parseBodyElement(child);
+        {
+            CLAutoreleasePoolScope paragraphPool;
+            parseBodyElement(child);
+        }
+        child->_dropChildWrappers();
     });
     setCurrentBranch(nullptr);
 
