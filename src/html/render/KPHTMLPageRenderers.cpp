@@ -208,6 +208,14 @@ QString KPHTMLPage::getHTMLAsString(KPHTMLRenderContext &context)
     return html;
 }
 
+void KPHTMLButton::copyAgainFrom(const KPPageItemDef &pattern)
+{
+    KPButtonDef::copyAgainFrom(pattern);
+    _xGap = _yGap = 0;
+    _styleIDToUse.clear();
+    _styleBlocks.clear();
+}
+
 QString KPHTMLButton::createPrestretchedButton(KPHTMLRenderContext &context, int state, bool drawText)
 {
     const std::optional<QString> source = state == 0 ? defaultImagePath() : state == 1 ? hoveredImagePath() : pressedImagePath();

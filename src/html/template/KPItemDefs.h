@@ -208,6 +208,7 @@ private:
     bool _sameWidth = true;
     std::shared_ptr<KPPageItemDef> _childDef;
     QList<std::shared_ptr<KPPageItemDef>> _items;
+    KPTemplateObjects::PageItemPool _pool;
 };
 
 // One entry of the where-am-I line: a branch's title and its id.
@@ -412,4 +413,5 @@ private:
     std::shared_ptr<KPLinkDef> _linkDefs[kLevels];
     QList<std::shared_ptr<KPLinkDef>> _entries;
     QList<int> _levels;
+    KPTemplateObjects::PageItemPool _pool;
 };

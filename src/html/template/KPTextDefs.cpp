@@ -157,6 +157,8 @@ void KPButtonDef::copyStateFrom(const KPPersistentObject &other)
         for (int i = 0; i < 3; ++i) {
             if (button->_images[i])
                 setHandlePath(_images[i], button->_images[i]->filePath());
+            else
+                releaseHandle(_images[i]);
         }
     }
 }
