@@ -42,7 +42,7 @@ QString KPHTMLText::getHTMLAsString(const KPHTMLRenderContext &) const
     const int width = int(f.width());
     html += QStringLiteral("<span style=\"width:%1px;overflow:hidden;white-space:nowrap;\">%2</span>")
                 .arg(width)
-                .arg(escaped(getTextEllipsesForText(text(), font().qfont(), width)));
+                .arg(escaped(getTextEllipsesForText(text(), qfont(), width)));
     html += QLatin1String("</DIV>");
     return html;
 }
@@ -75,7 +75,7 @@ QString KPHTMLLink::getHTMLAsString(const KPHTMLRenderContext &context)
     // needs those of its last link only.
     const int width = int(frame().width());
     const int height = int(frame().height());
-    const QString shown = getTextEllipsesForText(text(), font().qfont(), width);
+    const QString shown = getTextEllipsesForText(text(), qfont(), width);
     const QString title = shown == text() ? QString() : text();
     // Put together in one go: every page has a link per listed branch.
     return QLatin1String("<A CLASS=\"") + escaped(_styleIDToUse) + QLatin1String("\" style=\"width:")

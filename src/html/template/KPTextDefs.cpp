@@ -27,9 +27,16 @@ void KPTextDef::setText(const QString &text, bool extendToFit)
     _frame.setHeight(qMax(_frame.height(), extent.height()));
 }
 
+const QFont &KPTextDef::qfont() const
+{
+    if (!_qfont || !(_qfont->first == _font))
+        _qfont.emplace(_font, _font.qfont());
+    return _qfont->second;
+}
+
 QSizeF KPTextDef::calculateTextExtent(const QString &text) const
 {
-    const QSizeF found = KPHTMLHelper::textExtent(_font.qfont(), text);
+    const QSizeF found = KPHTMLHelper::textExtent(qfont(), text);
     return {found.width() + 2.0 * _margin + 2.0, found.height()};
 }
 
