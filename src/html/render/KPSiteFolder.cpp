@@ -107,10 +107,12 @@ bool KPSiteFolder::writeInto(const QString &path, QString *error) const
     std::vector<PendingFile> files;
     if (!makeFolders(path, files, error))
         return false;
-    constexpr size_t kPiece = 32;
+    // More than four writers only wait for each other on the folder.
+    constexpr size_t kWriters = 4;
+    const size_t piece = std::max<size_t>(1, (files.size() + kWriters - 1) / kWriters);
     std::vector<std::pair<size_t, size_t>> pieces;
-    for (size_t from = 0; from < files.size(); from += kPiece)
-        pieces.emplace_back(from, std::min(files.size(), from + kPiece));
+    for (size_t from = 0; from < files.size(); from += piece)
+        pieces.emplace_back(from, std::min(files.size(), from + piece));
     std::atomic<bool> failed = false;
     QtConcurrent::blockingMap(pieces, [&](const std::pair<size_t, size_t> &piece) {
         for (size_t i = piece.first; i < piece.second && !failed.load(std::memory_order_relaxed); ++i) {
