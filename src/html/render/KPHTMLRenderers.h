@@ -3,6 +3,8 @@
 #include "html/render/KPHTMLHelper.h"
 #include "html/template/KPItemDefs.h"
 
+#include <QHash>
+
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
 class KPBranchNode;
@@ -217,8 +219,11 @@ private:
     void createImages(KPHTMLExport &generator);
 
     QString _styleIDToUse;
+    QString _escapedStyleId;
     QString _styleBlocks;
     QString _objectIdOfThisPage;
+    // Element ids by branch id, for the whole run.
+    QHash<QString, QString> _elementIds;
     QString _vlineImage, _vlineStartImage, _vlineEndImage, _hlineImage, _iconImage;
     QString _expandButtonImage, _collapseButtonImage;
     QStringList _blockIdentifiers;
