@@ -193,4 +193,40 @@ TEST_F(ItemArrangementTest, PageItemsLeaveTheManagerAfterTheirPage)
     EXPECT_TRUE(g->childItemDefinitionObject());
 }
 
+
+// The links of one page are made over for the next: nothing of the last
+// page (text, widened frame, colour, render state) is left on them, and a
+// pattern changed between pages is followed.
+TEST_F(ItemArrangementTest, LinksMadeForAPageStartAfreshOnTheNext)
+{
+    auto g = group(300, {}, 20);
+    auto *pattern = qobject_cast<KPLinkDef *>(g->childItemDefinitionObject());
+    ASSERT_TRUE(pattern);
+    pattern->setFrame(QRectF(0, 0, 10, 20));
+    ASSERT_TRUE(g->createNewChildItem(QStringLiteral("a"), QStringLiteral("a rather long title of a branch")));
+    auto *first = qobject_cast<KPLinkDef *>(g->childItemAtIndex(0));
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->frame().width(), 10);
+    first->setTextColor(Qt::red);
+    if (auto *link = qobject_cast<KPHTMLLink *>(first))
+        link->setForceInline(true);
+    g->clearChildItems();
+
+    pattern->setHoveredTextColor(Qt::blue);
+    ASSERT_TRUE(g->createNewChildItem(QStringLiteral("b"), {}));
+    auto *second = qobject_cast<KPLinkDef *>(g->childItemAtIndex(0));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->owner(), g.get());
+    EXPECT_EQ(second->linkId(), QStringLiteral("b"));
+    EXPECT_EQ(second->text(), QString());
+    EXPECT_EQ(second->frame().width(), 10);
+    EXPECT_EQ(second->textColor(), pattern->textColor());
+    EXPECT_EQ(second->hoveredTextColor(), QColor(Qt::blue));
+    // A link rendered again alone writes its rules as a fresh copy would.
+    if (auto *link = qobject_cast<KPHTMLLink *>(second)) {
+        link->usePredefinedStyle(QStringLiteral("s"));
+        EXPECT_FALSE(link->getStyleBlocksAsString().contains(QLatin1String("DISPLAY: inline")));
+    }
+}
+
 } // namespace

@@ -118,7 +118,16 @@ void KPHTMLExport::recordFileName(const QString &key, const QString &name)
     if (!_fileNames.contains(key))
         _fileNameKeys.append(key);
     _fileNames.insert(key, name);
+    _encodedNames.remove(key);
     reserveName(name);
+}
+
+QString KPHTMLExport::encodedFileNameForLinkId(const QString &linkId) const
+{
+    auto found = _encodedNames.constFind(linkId);
+    if (found == _encodedNames.constEnd())
+        found = _encodedNames.insert(linkId, KPHTMLRenderContext::encodedFileNameForLinkId(linkId));
+    return *found;
 }
 
 bool KPHTMLExport::storeFile(int folder, const QString &name, const QByteArray &data)
@@ -150,6 +159,7 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
     _preview = isPreview;
     _resources.clear();
     _fileNames.clear();
+    _encodedNames.clear();
     _fileNameKeys.clear();
     _usedNames.clear();
     _nextNumber.clear();

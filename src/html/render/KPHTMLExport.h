@@ -87,6 +87,8 @@ public:
     KPHTMLExportPageContainer *getCurrentMainPage() const { return _currentMainPage.get(); }
     bool isPreView() const override { return _preview; }
     QString fileNameForLinkId(const QString &linkId) const override { return _fileNames.value(linkId); }
+    // Each name is encoded once: every page links to its neighbours.
+    QString encodedFileNameForLinkId(const QString &linkId) const override;
     static QString getResourceFolder(int folder);
     // The picture as PNG, once per key (a key made of the name when none is
     // given); its path from the site root, empty when it cannot be stored.
@@ -122,6 +124,7 @@ private:
     int _layoutTag = 0;
     QHash<QString, QString> _resources;
     QHash<QString, QString> _fileNames;
+    mutable QHash<QString, QString> _encodedNames;
     // The name table's keys in the order they were entered.
     QStringList _fileNameKeys;
     // Every file name of the site, compared without case.

@@ -11,6 +11,13 @@
 #include <memory>
 #include <unordered_map>
 
+QString KPHTMLRenderContext::encodedFileNameForLinkId(const QString &linkId) const
+{
+    const QString name = fileNameForLinkId(linkId);
+    const QByteArray encoded = QUrl::toPercentEncoding(name, "/!$()*+,;=:@-._~");
+    return encoded.isEmpty() ? name : QString::fromLatin1(encoded);
+}
+
 namespace KPHTMLHelper {
 
 QString getHTMLRepresentationForColor(const QColor &color)
@@ -197,9 +204,7 @@ QString linkTarget(const KPHTMLRenderContext &context, const QString &linkId)
         text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         return QStringLiteral("javascript:alert('%1');").arg(text);
     }
-    const QString name = context.fileNameForLinkId(linkId);
-    const QByteArray encoded = QUrl::toPercentEncoding(name, "/!$()*+,;=:@-._~");
-    return encoded.isEmpty() ? name : QString::fromLatin1(encoded);
+    return context.encodedFileNameForLinkId(linkId);
 }
 
 } // namespace KPHTMLHelper

@@ -17,6 +17,8 @@ public:
     virtual bool isPreView() const = 0;
     // The site file of the branch, as its name table holds it.
     virtual QString fileNameForLinkId(const QString &linkId) const = 0;
+    // The same name percent-encoded, as a page's address.
+    virtual QString encodedFileNameForLinkId(const QString &linkId) const;
     // A copy of the file in resource folder 1 (site root), 2 or 3, as a
     // path from the site root; empty when the file cannot be used.
     virtual QString addResourceToResourceFolder(int folder, const QString &path)

@@ -161,6 +161,7 @@ QString KPHTMLTreeList::getHTMLAsString(KPHTMLRenderContext &context)
     html += cookieUpdate(cookie, '0') + QStringLiteral("    }\n  }\n}\n//--></script>\n");
 
     _pageReached = false;
+    _escapedStyleId = escaped(_styleIDToUse);
     if (treeStrings())
         appendHTMLForStrings(html, *treeStrings(), context, {}, 0);
     html += QStringLiteral("<BR>");
@@ -192,25 +193,29 @@ void KPHTMLTreeList::appendHTMLForStrings(QString &html, const KPStringTree &str
         _pageReached = false;
     const qsizetype count = strings.childCount();
     const int x = 19 * level;
-    const QString &c = _styleIDToUse;
+    const QString &c = _escapedStyleId;
     // A picture that could not be stored is left out, not linked to nothing.
     auto image = [&](const char *kind, const QString &path, int left) {
         if (path.isEmpty())
             return QString();
         return QStringLiteral("<IMG CLASS=\"%1_%2\" alt=\"\" src=\"%3\" style=\"LEFT:%4px\" >")
-            .arg(QLatin1String(kind), escaped(c), url(path))
+            .arg(QLatin1String(kind), c, url(path))
             .arg(left);
     };
     for (qsizetype i = 0; i < count; ++i) {
         const KPStringTree &entry = *strings.childAtIndex(i);
         const QString key = entry.linkId();
         // Ids in the page stay plain characters whatever the branch id holds.
-        const QString id = QString::fromLatin1(QUrl::toPercentEncoding(key)).replace(QLatin1Char('%'), QLatin1Char('_'));
+        // Every page carries the whole tree: each id is made once a run.
+        auto known = _elementIds.constFind(key);
+        if (known == _elementIds.constEnd())
+            known = _elementIds.insert(key, QString::fromLatin1(QUrl::toPercentEncoding(key)).replace(QLatin1Char('%'), QLatin1Char('_')));
+        const QString &id = *known;
         if (!_pageReached && !key.isEmpty() && key == _objectIdOfThisPage) {
             _pageReached = true;
             _blockIdentifierOfCurrentPage = id;
         }
-        html += QStringLiteral("<DIV CLASS=\"folderline_%1\">").arg(escaped(c)) + prefix;
+        html += QStringLiteral("<DIV CLASS=\"folderline_%1\">").arg(c) + prefix;
         if (count > 1) {
             const QString &line = i == 0 ? (level == 0 ? _vlineStartImage : _vlineImage)
                                   : i == count - 1 ? _vlineEndImage
@@ -224,12 +229,12 @@ void KPHTMLTreeList::appendHTMLForStrings(QString &html, const KPStringTree &str
         if (hasChildren) {
             html += QStringLiteral("<IMG id=\"button%1\" CLASS=\"expandbutton_%2\" alt=\"\" src=\"%3\" style=\"LEFT:%4px\" "
                                    "onClick=\" ExpandCollapseBlock('button%1', 'block%1') \">")
-                        .arg(id, escaped(c), url(_expandButtonImage))
+                        .arg(id, c, url(_expandButtonImage))
                         .arg(x - 4);
             _blockIdentifiers.append(id);
         }
         html += QStringLiteral("<A href=\"%1\" CLASS=\"foldertext_%2\" style=\"LEFT:%3px\" >")
-                    .arg(escaped(linkTarget(context, key)), escaped(c))
+                    .arg(escaped(linkTarget(context, key)), c)
                     .arg(x + 36);
         html += escaped(entry.string()).replace(QLatin1Char(' '), QLatin1String("&nbsp;")) + QStringLiteral("</A></DIV>\n");
         if (hasChildren) {

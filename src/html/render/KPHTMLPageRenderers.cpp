@@ -159,7 +159,10 @@ QString KPHTMLPage::getHTMLAsString(KPHTMLRenderContext &context)
     html += QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n");
     html += QStringLiteral("<META name=\"description\" content=\"%1\">\n").arg(escaped(siteDescriptionMetaData()));
     html += QStringLiteral("<META name=\"keywords\" content=\"%1 \">\n").arg(escaped(siteKeywordsMetaData()));
-    html += QStringLiteral("<style type=\"text/css\"><--STYLE_BLOCKS--></style>\n");
+    // The style blocks are known once the body is made; they go between
+    // this head and the rest.
+    const QString head = html + QStringLiteral("<style type=\"text/css\">");
+    html = QStringLiteral("</style>\n");
     html += QStringLiteral(" <script type=\"text/javascript\" src=\"obj_embed_functions.js\"></script>\n </HEAD>\n");
     html += QStringLiteral(" <BODY style=\"margin: 0px; width:%1px; height:100%; padding:0px; FONT-FAMILY: Arial; \">\n")
                 .arg(pageWidth);
@@ -204,8 +207,15 @@ QString KPHTMLPage::getHTMLAsString(KPHTMLRenderContext &context)
         }
     }
     html += QStringLiteral("</td></tr></table></BODY>\n</HTML>\n");
-    html.replace(QStringLiteral("<--STYLE_BLOCKS-->"), styles);
-    return html;
+    return head + styles + html;
+}
+
+void KPHTMLButton::copyAgainFrom(const KPPageItemDef &pattern)
+{
+    KPButtonDef::copyAgainFrom(pattern);
+    _xGap = _yGap = 0;
+    _styleIDToUse.clear();
+    _styleBlocks.clear();
 }
 
 QString KPHTMLButton::createPrestretchedButton(KPHTMLRenderContext &context, int state, bool drawText)
@@ -215,7 +225,7 @@ QString KPHTMLButton::createPrestretchedButton(KPHTMLRenderContext &context, int
         return {};
     const QString path = getAbsoluteFilePath(*source);
     const QSize size = globalRect().size().toSize();
-    const QString text = drawText ? getTextEllipsesForText(this->text(), font().qfont(), size.width()) : QString();
+    const QString text = drawText ? getTextEllipsesForText(this->text(), qfont(), size.width()) : QString();
     const QString key = QStringLiteral("button\n%1\n%2x%3\n%4\n%5").arg(path).arg(size.width()).arg(size.height()).arg(state).arg(text);
     const QImage picture(path);
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0 || size.isEmpty())
@@ -239,7 +249,7 @@ QString KPHTMLButton::createPrestretchedButton(KPHTMLRenderContext &context, int
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             const QColor colour = state == 0 ? textColor() : state == 1 ? hoveredTextColor() : pressedTextColor();
             painter.setPen(colour.isValid() ? colour : QColor(Qt::black));
-            QFont qfont = font().qfont();
+            QFont qfont = this->qfont();
             qfont.setUnderline(fontUnderline());
             painter.setFont(qfont);
             painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter, text);
@@ -262,7 +272,7 @@ QString KPHTMLButton::getHTMLAsString(KPHTMLRenderContext &context)
     const QString pressed = createPrestretchedButton(context, 2, true);
     const QString target = linkTarget(context, linkId());
     const QRectF f = frame();
-    const QString shown = getTextEllipsesForText(text(), font().qfont(), int(f.width()));
+    const QString shown = getTextEllipsesForText(text(), qfont(), int(f.width()));
     const QString alt = shown == text() ? QString() : text();
     html += QStringLiteral("<a href=\"%1\" style=\" FLOAT: LEFT; \">").arg(escaped(target));
     auto src = [](const QString &path) { return escaped(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))); };

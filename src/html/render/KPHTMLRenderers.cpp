@@ -42,9 +42,18 @@ QString KPHTMLText::getHTMLAsString(const KPHTMLRenderContext &) const
     const int width = int(f.width());
     html += QStringLiteral("<span style=\"width:%1px;overflow:hidden;white-space:nowrap;\">%2</span>")
                 .arg(width)
-                .arg(escaped(getTextEllipsesForText(text(), font().qfont(), width)));
+                .arg(escaped(getTextEllipsesForText(text(), qfont(), width)));
     html += QLatin1String("</DIV>");
     return html;
+}
+
+void KPHTMLLink::copyAgainFrom(const KPPageItemDef &pattern)
+{
+    KPLinkDef::copyAgainFrom(pattern);
+    _xGap = _yGap = _leftMargin = 0;
+    _forceInline = false;
+    _styleIDToUse.clear();
+    _styleBlocks.clear();
 }
 
 void KPHTMLLink::usePredefinedStyle(const QString &styleId)
@@ -66,7 +75,7 @@ QString KPHTMLLink::getHTMLAsString(const KPHTMLRenderContext &context)
     // needs those of its last link only.
     const int width = int(frame().width());
     const int height = int(frame().height());
-    const QString shown = getTextEllipsesForText(text(), font().qfont(), width);
+    const QString shown = getTextEllipsesForText(text(), qfont(), width);
     const QString title = shown == text() ? QString() : text();
     // Put together in one go: every page has a link per listed branch.
     return QLatin1String("<A CLASS=\"") + escaped(_styleIDToUse) + QLatin1String("\" style=\"width:")
@@ -76,47 +85,69 @@ QString KPHTMLLink::getHTMLAsString(const KPHTMLRenderContext &context)
            + escaped(shown) + QLatin1String("</A>");
 }
 
-QString KPHTMLLink::generateStyleBlocks(const QString &styleId) const
+KPHTMLLink::StyleInputs KPHTMLLink::styleInputs() const
 {
-    const int size = fontSize();
-    QString css = QStringLiteral("\nA.%1 {\n  FONT-SIZE: %2px;\n  FONT-FAMILY: %3;\n")
-                      .arg(styleId, QString::number(double(size), 'f', 6), cssString(fontFace()));
-    if (_forceInline)
+    return {fontSize(), fontFace(), _forceInline, _leftMargin, textAlignment(), _yGap + (frame().height() - fontSize()) / 2,
+            _xGap, textColor(), hoveredTextColor(), pressedTextColor(), fontWeight(), fontItalic(), fontUnderline()};
+}
+
+QString KPHTMLLink::generateStyleBlocks(const QString &styleId)
+{
+    // Every group on every page gets a class of its own, but the rules are
+    // those of the last rendering but for the class name: they are made
+    // once, in the pieces between the names.
+    StyleInputs inputs = styleInputs();
+    if (_stylePieces.isEmpty() || !(inputs == _styleInputs)) {
+        _stylePieces = styleBlockPieces(inputs);
+        _styleInputs = std::move(inputs);
+    }
+    return _stylePieces.join(styleId);
+}
+
+QStringList KPHTMLLink::styleBlockPieces(const StyleInputs &in)
+{
+    QStringList pieces {QStringLiteral("\nA.")};
+    QString css = QStringLiteral(" {\n  FONT-SIZE: %1px;\n  FONT-FAMILY: %2;\n")
+                      .arg(QString::number(double(in.size), 'f', 6), cssString(in.face));
+    if (in.forceInline)
         css += QLatin1String("  DISPLAY: inline;\n");
     else
-        css += QLatin1String("  FLOAT: left;\n") + QLatin1String(_leftMargin < 1 ? "  DISPLAY: block;\n" : "  DISPLAY: inline;\n");
-    switch (textAlignment()) {
+        css += QLatin1String("  FLOAT: left;\n") + QLatin1String(in.leftMargin < 1 ? "  DISPLAY: block;\n" : "  DISPLAY: inline;\n");
+    switch (in.alignment) {
     case 0: css += QLatin1String("  TEXT-ALIGN: left;\n"); break;
     case 1: css += QLatin1String("  TEXT-ALIGN: center;\n"); break;
     case 2: css += QLatin1String("  TEXT-ALIGN: right;\n"); break;
     default: break;
     }
     css += QStringLiteral("  MARGIN-TOP: %1px;\n  MARGIN-BOTTOM: 0px;\n  MARGIN-RIGHT: %2px;\n  MARGIN-LEFT: %3px;\n")
-               .arg(number(_yGap + (frame().height() - size) / 2))
-               .arg(_xGap)
-               .arg(_leftMargin);
+               .arg(number(in.marginTop))
+               .arg(in.xGap)
+               .arg(in.leftMargin);
     css += QLatin1String("  PADDING-LEFT: 1px;\n  PADDING-RIGHT: 0px;\n  BORDER-RIGHT-STYLE: none;\n  BORDER-LEFT-STYLE: none;\n"
                          "  BORDER-TOP-STYLE: none;\n  BORDER-BOTTOM-STYLE: none;\n");
-    const QString colour = getHTMLRepresentationForColor(textColor());
-    css += QStringLiteral("  COLOR: %1;\n  FONT-WEIGHT: %2;\n").arg(colour).arg(fontWeight());
-    if (fontItalic())
+    const QString colour = getHTMLRepresentationForColor(in.colour);
+    css += QStringLiteral("  COLOR: %1;\n  FONT-WEIGHT: %2;\n").arg(colour).arg(in.weight);
+    if (in.italic)
         css += QLatin1String("  FONT-STYLE: italic;\n");
-    css += QLatin1String(fontUnderline() ? "  TEXT-DECORATION: underline;\n" : "  TEXT-DECORATION: none;\n");
+    css += QLatin1String(in.underline ? "  TEXT-DECORATION: underline;\n" : "  TEXT-DECORATION: none;\n");
     css += QLatin1String("}\n");
-    css += QStringLiteral("\nA.%1:VISITED {\n  COLOR: %2;\n}\n").arg(styleId, colour);
-    css += QLatin1String("</style>\n<SCRIPT LANGUAGE=JavaScript type=\"text/javascript\"><!--\n"
-                         "var startOfVersionNumber = navigator.appVersion.indexOf('MSIE', 0) + 4;"
-                         "var endOfVersionNumber = navigator.appVersion.indexOf(';', startOfVersionNumber) - 1;"
-                         "var versionNumber = parseInt(navigator.appVersion.substring(startOfVersionNumber,endOfVersionNumber));"
-                         "if (navigator.appName != 'Microsoft Internet Explorer' || versionNumber > 5) {\n"
-                         "document.writeln('<style type=\\\"text/css\\\">');\n");
-    css += QStringLiteral("document.writeln('A.%1:HOVER {');\n").arg(styleId);
-    css += QStringLiteral("document.writeln('  COLOR: %1;');\n").arg(getHTMLRepresentationForColor(hoveredTextColor()));
-    css += QLatin1String("document.writeln('}')\n"
-                         "document.writeln('<'); // break up style end tag to avoid incorrect validation error\n"
-                         "document.writeln('/style>');\n}\n--></SCRIPT>\n<style type=\"text/css\">\n");
-    css += QStringLiteral("\nA.%1:ACTIVE {\n  COLOR: %2;\n}\n").arg(styleId, getHTMLRepresentationForColor(pressedTextColor()));
-    return css;
+    css += QLatin1String("\nA.");
+    pieces << css;
+    pieces << QStringLiteral(":VISITED {\n  COLOR: %1;\n}\n").arg(colour)
+                  + QLatin1String("</style>\n<SCRIPT LANGUAGE=JavaScript type=\"text/javascript\"><!--\n"
+                                  "var startOfVersionNumber = navigator.appVersion.indexOf('MSIE', 0) + 4;"
+                                  "var endOfVersionNumber = navigator.appVersion.indexOf(';', startOfVersionNumber) - 1;"
+                                  "var versionNumber = parseInt(navigator.appVersion.substring(startOfVersionNumber,endOfVersionNumber));"
+                                  "if (navigator.appName != 'Microsoft Internet Explorer' || versionNumber > 5) {\n"
+                                  "document.writeln('<style type=\\\"text/css\\\">');\n"
+                                  "document.writeln('A.");
+    pieces << QStringLiteral(":HOVER {');\n") + QStringLiteral("document.writeln('  COLOR: %1;');\n").arg(getHTMLRepresentationForColor(in.hovered))
+                  + QLatin1String("document.writeln('}')\n"
+                                  "document.writeln('<'); // break up style end tag to avoid incorrect validation error\n"
+                                  "document.writeln('/style>');\n}\n--></SCRIPT>\n<style type=\"text/css\">\n"
+                                  "\nA.");
+    pieces << QStringLiteral(":ACTIVE {\n  COLOR: %1;\n}\n").arg(getHTMLRepresentationForColor(in.pressed));
+    return pieces;
 }
 
 QString KPHTMLPageItemGroup::getHTMLAsString(KPHTMLRenderContext &context)

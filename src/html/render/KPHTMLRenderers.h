@@ -3,6 +3,8 @@
 #include "html/render/KPHTMLHelper.h"
 #include "html/template/KPItemDefs.h"
 
+#include <QHash>
+
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
 class KPBranchNode;
@@ -113,9 +115,28 @@ public:
     void setForceInline(bool force) { _forceInline = force; }
     QString getHTMLAsString(const KPHTMLRenderContext &context);
     const QString &getStyleBlocksAsString();
+    void copyAgainFrom(const KPPageItemDef &pattern) override;
 
 private:
-    QString generateStyleBlocks(const QString &styleId) const;
+    // What the style blocks say besides the class name.
+    struct StyleInputs
+    {
+        int size = 0;
+        QString face;
+        bool forceInline = false;
+        int leftMargin = 0;
+        int alignment = 0;
+        double marginTop = 0;
+        int xGap = 0;
+        QColor colour, hovered, pressed;
+        int weight = 0;
+        bool italic = false;
+        bool underline = false;
+        bool operator==(const StyleInputs &) const = default;
+    };
+    StyleInputs styleInputs() const;
+    QString generateStyleBlocks(const QString &styleId);
+    static QStringList styleBlockPieces(const StyleInputs &inputs);
 
     int _xGap = 0;
     int _yGap = 0;
@@ -123,6 +144,9 @@ private:
     bool _forceInline = false;
     QString _styleIDToUse;
     QString _styleBlocks;
+    // The last style blocks in the pieces between class names, and what they say.
+    StyleInputs _styleInputs;
+    QStringList _stylePieces;
 };
 
 // A link around the button's state pictures, each stretched to the
@@ -144,6 +168,7 @@ public:
     // The state's picture at the button's size as a site path; one file per
     // picture, size, text and state for the whole run.
     QString createPrestretchedButton(KPHTMLRenderContext &context, int state, bool drawText);
+    void copyAgainFrom(const KPPageItemDef &pattern) override;
 
 private:
     int _xGap = 0;
@@ -194,8 +219,11 @@ private:
     void createImages(KPHTMLExport &generator);
 
     QString _styleIDToUse;
+    QString _escapedStyleId;
     QString _styleBlocks;
     QString _objectIdOfThisPage;
+    // Element ids by branch id, for the whole run.
+    QHash<QString, QString> _elementIds;
     QString _vlineImage, _vlineStartImage, _vlineEndImage, _hlineImage, _iconImage;
     QString _expandButtonImage, _collapseButtonImage;
     QStringList _blockIdentifiers;

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <atomic>
 
 namespace {
 constexpr int kMaxNameBytes = 200;
@@ -99,6 +102,44 @@ bool KPSiteFolder::writeToPath(const QString &path, QString *error) const
 
 bool KPSiteFolder::writeInto(const QString &path, QString *error) const
 {
+    // The folders are made first, in order; then the files, which are
+    // many and independent, are written on the thread pool.
+    std::vector<PendingFile> files;
+    if (!makeFolders(path, files, error))
+        return false;
+    // More than four writers only wait for each other on the folder.
+    constexpr size_t kWriters = 4;
+    const size_t piece = std::max<size_t>(1, (files.size() + kWriters - 1) / kWriters);
+    std::vector<std::pair<size_t, size_t>> pieces;
+    for (size_t from = 0; from < files.size(); from += piece)
+        pieces.emplace_back(from, std::min(files.size(), from + piece));
+    std::atomic<bool> failed = false;
+    QtConcurrent::blockingMap(pieces, [&](const std::pair<size_t, size_t> &piece) {
+        for (size_t i = piece.first; i < piece.second && !failed.load(std::memory_order_relaxed); ++i) {
+            PendingFile &pending = files[i];
+            QFile file(pending.path);
+            // Each file is written whole at once, so a buffer would only copy it.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
+                || file.write(*pending.contents) != pending.contents->size()) {
+                pending.error = file.errorString();
+                pending.failed = true;
+                failed = true;
+            }
+        }
+    });
+    for (const PendingFile &pending : files) {
+        if (!pending.failed)
+            continue;
+        if (error)
+            *error = QStringLiteral("The file “%1” could not be written: %2")
+                         .arg(QDir::toNativeSeparators(pending.path), pending.error);
+        return false;
+    }
+    return true;
+}
+
+bool KPSiteFolder::makeFolders(const QString &path, std::vector<PendingFile> &files, QString *error) const
+{
     if (!QDir().mkdir(path)) {
         if (error)
             *error = QStringLiteral("The folder “%1” could not be made.").arg(QDir::toNativeSeparators(path));
@@ -106,20 +147,10 @@ bool KPSiteFolder::writeInto(const QString &path, QString *error) const
     }
     for (const Entry &entry : _entries) {
         const QString entryPath = path + QLatin1Char('/') + entry.name;
-        if (entry.folder) {
-            if (!entry.folder->writeInto(entryPath, error))
-                return false;
-            continue;
-        }
-        QFile file(entryPath);
-        // Each file is written whole at once, so a buffer would only copy it.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
-            || file.write(entry.contents) != entry.contents.size()) {
-            if (error)
-                *error = QStringLiteral("The file “%1” could not be written: %2")
-                             .arg(QDir::toNativeSeparators(entryPath), file.errorString());
+        if (!entry.folder)
+            files.push_back({entryPath, &entry.contents, {}, false});
+        else if (!entry.folder->makeFolders(entryPath, files, error))
             return false;
-        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // A web site held in memory until it is written: files and folders by name.
 // Each name is one path component that cannot climb out of its folder, and
@@ -36,7 +37,15 @@ public:
     bool writeToPath(const QString &path, QString *error = nullptr) const;
 
 private:
+    struct PendingFile
+    {
+        QString path;
+        const QByteArray *contents = nullptr;
+        QString error;
+        bool failed = false;
+    };
     bool writeInto(const QString &path, QString *error) const;
+    bool makeFolders(const QString &path, std::vector<PendingFile> &files, QString *error) const;
     static QString key(const QString &name) { return name.toCaseFolded(); }
 
     struct Entry

@@ -327,7 +327,7 @@ bool KPLevelListDef::createNewChildItemWithLevel(int level, const QString &linkI
         qWarning("No definition item exists.");
         return false;
     }
-    auto entry = copyOf(_linkDefs[level], this);
+    auto entry = _pool.copyOf(_linkDefs[level], this);
     if (!entry)
         return false;
     entry->setLinkId(linkId);
@@ -342,7 +342,7 @@ void KPLevelListDef::clearChildItems()
     const auto entries = std::exchange(_entries, {});
     _levels.clear();
     for (const auto &entry : entries)
-        KPTemplateObjects::dropPageItem(this, entry.get());
+        _pool.keep(this, entry);
 }
 
 void KPLevelListDef::autoPositionChildItems()
@@ -383,6 +383,7 @@ void KPLevelListDef::removeAllChildren()
         detach(this, definition.get());
         definition.reset();
     }
+    _pool.clear();
     for (const auto &entry : std::exchange(_entries, {}))
         detach(this, entry.get());
     _levels.clear();

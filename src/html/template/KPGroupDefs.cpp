@@ -40,6 +40,7 @@ bool KPPageItemGroupDef::setChildItemDefinitionObject(const std::shared_ptr<KPPa
     detach(this, _childDef.get());
     _childDef = item;
     attach(this, item.get());
+    _pool.clear();
     return true;
 }
 
@@ -47,7 +48,7 @@ bool KPPageItemGroupDef::createNewChildItem(const QString &linkId, const QString
 {
     if (!_childDef)
         return false;
-    auto item = copyOf(_childDef, this);
+    auto item = _pool.copyOf(_childDef, this);
     if (!item)
         return false;
     item->setLinkId(linkId);
@@ -61,7 +62,7 @@ void KPPageItemGroupDef::clearChildItems()
 {
     const auto items = std::exchange(_items, {});
     for (const auto &item : items)
-        KPTemplateObjects::dropPageItem(this, item.get());
+        _pool.keep(this, item);
 }
 
 namespace {
@@ -201,6 +202,7 @@ void KPPageItemGroupDef::removeAllChildren()
     // may leave it here: the items are only let go.
     detach(this, _childDef.get());
     _childDef.reset();
+    _pool.clear();
     for (const auto &item : std::exchange(_items, {}))
         detach(this, item.get());
 }

@@ -6,6 +6,9 @@
 #include <QColor>
 #include <QList>
 
+#include <optional>
+#include <utility>
+
 // A piece of text on a page, such as a bar's title.
 class KPTextDef : public KPPageItemDef
 {
@@ -32,6 +35,8 @@ public:
     int fontSize() const { return _font.pointSize; }
     int fontWeight() const { return KPTemplateFont::windowsWeight(_font.weight); }
     bool fontItalic() const { return _font.italic; }
+    // The font as Qt's; made again only when the font changed.
+    const QFont &qfont() const;
     QSizeF calculateTextExtent(const QString &text) const;
 
     bool saveToXMLElement(platform::XMLElement &element, bool recursive) const override;
@@ -48,6 +53,8 @@ private:
     int _textAlignment = 1;
     int _margin = 0;
     bool _textIsFixed = false;
+    // Every page measures and renders the links in the font.
+    mutable std::optional<std::pair<KPTemplateFont, QFont>> _qfont;
 };
 
 // A hypertext link: a text with colours for the pressed and hovered states.
@@ -208,6 +215,7 @@ private:
     bool _sameWidth = true;
     std::shared_ptr<KPPageItemDef> _childDef;
     QList<std::shared_ptr<KPPageItemDef>> _items;
+    KPTemplateObjects::PageItemPool _pool;
 };
 
 // One entry of the where-am-I line: a branch's title and its id.
@@ -412,4 +420,5 @@ private:
     std::shared_ptr<KPLinkDef> _linkDefs[kLevels];
     QList<std::shared_ptr<KPLinkDef>> _entries;
     QList<int> _levels;
+    KPTemplateObjects::PageItemPool _pool;
 };

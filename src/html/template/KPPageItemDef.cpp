@@ -89,6 +89,29 @@ void dropPageItem(KPPersistentObject *owner, KPPersistentObject *item)
         pom->removeObject(item);
 }
 
+std::shared_ptr<KPPageItemDef> PageItemPool::copyItem(const std::shared_ptr<KPPageItemDef> &pattern, KPPersistentObject *owner)
+{
+    if (!pattern)
+        return {};
+    const QMetaObject *kind = pattern->metaObject();
+    for (qsizetype i = _kept.size() - 1; i >= 0; --i) {
+        if (_kept.at(i)->metaObject() != kind)
+            continue;
+        auto item = _kept.takeAt(i);
+        item->copyAgainFrom(*pattern);
+        attach(owner, item.get());
+        return item;
+    }
+    return KPTemplateObjects::copyOf(pattern, owner);
+}
+
+void PageItemPool::keep(KPPersistentObject *owner, const std::shared_ptr<KPPageItemDef> &item)
+{
+    dropPageItem(owner, item.get());
+    if (item && qobject_cast<KPLinkDef *>(item.get()) && item->owner() == nullptr)
+        _kept.append(item);
+}
+
 } // namespace KPTemplateObjects
 
 using KPTemplateObjects::attach;

@@ -4,6 +4,7 @@
 #include "package/KPPersistentObject.h"
 
 #include <QFont>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 
@@ -12,6 +13,7 @@
 class KPPersistentObjectManager;
 class KPBarDef;
 class KPContentAreaDef;
+class KPPageItemDef;
 
 namespace platform {
 class XMLDocument;
@@ -59,6 +61,29 @@ std::shared_ptr<T> copyOf(const std::shared_ptr<T> &object, KPPersistentObject *
     attach(owner, copy.get());
     return copy;
 }
+// The items a container makes for one page, kept for the next: a run of
+// many pages would otherwise make, register and drop an object per link on
+// every page. Kept items are out of the manager, as dropped ones are, and
+// only links are kept, whose copied state is all they hold.
+class PageItemPool
+{
+public:
+    // A copy of `pattern` owned by `owner`: a kept item of its class made
+    // over, or a new copy.
+    template<class T>
+    std::shared_ptr<T> copyOf(const std::shared_ptr<T> &pattern, KPPersistentObject *owner)
+    {
+        return std::static_pointer_cast<T>(copyItem(pattern, owner));
+    }
+    // Drops the item made for a page and keeps it when it can be made over.
+    void keep(KPPersistentObject *owner, const std::shared_ptr<KPPageItemDef> &item);
+    void clear() { _kept.clear(); }
+
+private:
+    std::shared_ptr<KPPageItemDef> copyItem(const std::shared_ptr<KPPageItemDef> &pattern, KPPersistentObject *owner);
+
+    QList<std::shared_ptr<KPPageItemDef>> _kept;
+};
 // A new object of the label, owned by `owner`, or null when the manager
 // cannot make one of the class T.
 template<class T>
@@ -90,6 +115,9 @@ public:
     virtual void autoPositionChildItems() {}
     QString imageRootFolder() const;
     QString getAbsoluteFilePath(const QString &path) const;
+    // Makes this item a copy of `pattern` once more, keeping the object;
+    // renderers forget what they kept from their last rendering.
+    virtual void copyAgainFrom(const KPPageItemDef &pattern) { copyStateFrom(pattern); }
 
     bool saveToXMLElement(platform::XMLElement &element, bool recursive) const override;
     bool loadFromXMLElement(const platform::XMLElement &element) override;

@@ -27,9 +27,16 @@ void KPTextDef::setText(const QString &text, bool extendToFit)
     _frame.setHeight(qMax(_frame.height(), extent.height()));
 }
 
+const QFont &KPTextDef::qfont() const
+{
+    if (!_qfont || !(_qfont->first == _font))
+        _qfont.emplace(_font, _font.qfont());
+    return _qfont->second;
+}
+
 QSizeF KPTextDef::calculateTextExtent(const QString &text) const
 {
-    const QSizeF found = KPHTMLHelper::textExtent(_font.qfont(), text);
+    const QSizeF found = KPHTMLHelper::textExtent(qfont(), text);
     return {found.width() + 2.0 * _margin + 2.0, found.height()};
 }
 
@@ -157,6 +164,8 @@ void KPButtonDef::copyStateFrom(const KPPersistentObject &other)
         for (int i = 0; i < 3; ++i) {
             if (button->_images[i])
                 setHandlePath(_images[i], button->_images[i]->filePath());
+            else
+                releaseHandle(_images[i]);
         }
     }
 }

@@ -160,7 +160,10 @@ void KPEHTPlacement::updateObjects()
     setIndex(keys);
     if (changed && !keys.isEmpty() && !_attached)
         _placement.insert(kReview, true);
-    store();
+    // Unchanged, the stored placement is this one already; a site's run
+    // reads every branch's and rewrites none of them.
+    if (changed)
+        store();
 }
 
 bool KPEHTPlacement::shouldExportNode(KPNode *node)
