@@ -165,9 +165,8 @@ void KPInfoCell::reload()
     const QStringList offered = PMInfoStyle::infoPropertiesForTimeScale(quint32(scale), 0);
     auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
     // Only offered rows are looked up: every topic asks at every layout.
-    const PMInfoStyle &style = *infoStyle();
     const auto shows = [&](const QString &key) {
-        return offered.contains(key) && style.showInfoForProperty(key) != 0;
+        return offered.contains(key) && infoStyle()->showInfoForProperty(key) != 0;
     };
     const auto span = [&](const std::optional<QNTimeSpanTask> &value, int format) {
         const double seconds = value ? value->duration() : 0;
@@ -201,9 +200,20 @@ void KPInfoCell::reload()
             if (shows(QLatin1String(key)))
                 addNamedRow(QLatin1String(key), cost(value));
     }
-    if (shows(QStringLiteral("priority")))
+    // Every topic asks these two: read once for a level where they cannot differ.
+    struct Shows
+    {
+        bool priority;
+        bool completion;
+    };
+    const auto both = std::static_pointer_cast<const Shows>(context()->levelValues(
+        KPLayoutContext::TaskInfoShows, branch, [&shows]() -> std::shared_ptr<const void> {
+            return std::make_shared<const Shows>(
+                Shows { shows(QStringLiteral("priority")), shows(QStringLiteral("completion")) });
+        }));
+    if (both->priority)
         addNamedRow(QStringLiteral("priority"), priorityText(branch->priority()));
-    if (shows(QStringLiteral("completion")))
+    if (both->completion)
         addNamedRow(QStringLiteral("completion"), QStringLiteral("%1%").arg(branch->complete()));
     if (!branch->taskResourceReferences().isEmpty() && shows(QStringLiteral("resources")))
         addRow(QStringLiteral("resources"),

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QTransform>
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -23,6 +24,7 @@ class QPainter;
 
 class KPBranchCell;
 class KPBranchGroupCell;
+class KPBranchStyleValues;
 class KPBranchNode;
 class KPTextCell;
 class KPTimelineCell;
@@ -33,6 +35,8 @@ class PMBranchStyle;
 struct KPMouseEvent;
 class PMDocumentStyle;
 class PMStyle;
+class PMReference;
+class PMStorage;
 
 // The notices a layout context sends to its view and other listeners; a
 // listener derives from those it wants.
@@ -210,6 +214,29 @@ public:
     PMDocumentStyle &documentStyle();
     std::shared_ptr<PMStyle> styleForNode(KPNode *node);
     std::shared_ptr<PMBranchStyle> styleForBranch(KPNode *node);
+    // The layout's values of a branch's style, read through the facade given
+    // for it, or its level's when they cannot differ (see KPBranchStyleValues).
+    std::shared_ptr<const KPBranchStyleValues> styleValuesForBranch(
+        KPNode *node, const PMBranchStyle &style);
+    // Values a topic reads of its styles, read by `read` (through facades
+    // over the node), or its level's when they cannot differ from them.
+    enum LevelValuesKind { BranchStyleValues, TaskInfoShows };
+    std::shared_ptr<const void> levelValues(LevelValuesKind kind, KPNode *node,
+        const std::function<std::shared_ptr<const void>()> &read);
+    // The document settings every topic reads, once per generation.
+    struct DocumentLayoutValues
+    {
+        bool wordWrap;
+        qint64 branchNumbering;
+        bool compact;
+        bool custom;
+        float gapVertical;
+        float gapHorizontal;
+    };
+    const DocumentLayoutValues &documentLayoutValues();
+    // Moves on with every layout pass, every value written to any property and
+    // every change notice: values handed out under another number are stale.
+    quint64 styleValuesGeneration();
     void setCellForNode(KPLayoutCell *cell, KPNode *node);
     KPLayoutCell *cellForNode(KPNode *node) const;
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
@@ -449,6 +476,22 @@ private:
     QSet<KPLayoutCell *> _spellingCells;
     bool _observingSpelling = false;
     std::shared_ptr<PMDocumentStyle> _documentStyle;
+    struct LevelStyleValues
+    {
+        std::shared_ptr<const void> values;
+        // The keys read for them: a topic holding any of them itself reads its own.
+        QList<PMReference *> references;
+    };
+    // Per kind and branch level, for the current generation.
+    QHash<std::pair<int, qint32>, LevelStyleValues> _levelStyleValues;
+    // The group names of the style parts, once read.
+    std::optional<QSet<QString>> _styleValuesGroups;
+    quint64 _styleValuesGeneration = 0;
+    quint64 _styleValuesWrites = 0;
+    bool _readingStyleValues = false;
+    std::optional<DocumentLayoutValues> _documentLayoutValues;
+    quint64 _documentLayoutValuesGeneration = 0;
+    void dropStyleValues();
     std::unique_ptr<KPLayoutGroupCell> _branchLayer;
     KPTimelineCell *_timelineCell = nullptr;
     std::unique_ptr<KPLayoutGroupCell> _floatingLayer;
