@@ -4,6 +4,7 @@
 
 #include "styles/PMBoundaryStyle.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMTaskStyle.h"
 
 KPBranchStyleValues::KPBranchStyleValues(const PMBranchStyle &style)
     : _textFont(style.branchTextFont().value_or(QFont()))
@@ -22,6 +23,9 @@ KPBranchStyleValues::KPBranchStyleValues(const PMBranchStyle &style)
     , _layoutType(style.branchLayoutType())
     , _parentOffset(style.branchParentOffset())
 {
+    const auto info = PMStyle::styleWithContext<PMInfoStyle>(style.context(), style.node());
+    _showsPriority = info->showInfoForProperty(QStringLiteral("priority")) != 0;
+    _showsCompletion = info->showInfoForProperty(QStringLiteral("completion")) != 0;
 }
 
 const KPBranchStyleValues &KPBranchStyleValuesSlot::values(

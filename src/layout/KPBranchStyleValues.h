@@ -38,6 +38,9 @@ public:
     qint64 branchCollapserType() const { return _collapserType; }
     qint64 branchLayoutType() const { return _layoutType; }
     QPointF branchParentOffset() const { return _parentOffset; }
+    // The task information switches every topic asks, whatever it holds.
+    bool showsPriority() const { return _showsPriority; }
+    bool showsCompletion() const { return _showsCompletion; }
 
 private:
     QFont _textFont;
@@ -55,6 +58,8 @@ private:
     qint64 _collapserType;
     qint64 _layoutType;
     QPointF _parentOffset;
+    bool _showsPriority;
+    bool _showsCompletion;
 };
 
 // A cell's hold on its branch's values, taken again from the layout context

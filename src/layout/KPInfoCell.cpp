@@ -1,6 +1,8 @@
 #include "layout/KPInfoCell.h"
 
 #include "dates/QNDateTimeFormatter.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchStyleValues.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCustomProperty.h"
@@ -200,20 +202,16 @@ void KPInfoCell::reload()
             if (shows(QLatin1String(key)))
                 addNamedRow(QLatin1String(key), cost(value));
     }
-    // Every topic asks these two: read once for a level where they cannot differ.
-    struct Shows
-    {
-        bool priority;
-        bool completion;
+    // Every topic asks these two: its topic has read them with its style.
+    auto *topic = dynamic_cast<KPBranchCell *>(parent());
+    const KPBranchStyleValues *values
+        = topic && topic->node() == branch ? &topic->styleValues() : nullptr;
+    const auto showsOf = [&](const QString &key, bool (KPBranchStyleValues::*read)() const) {
+        return values ? offered.contains(key) && (values->*read)() : shows(key);
     };
-    const auto both = std::static_pointer_cast<const Shows>(context()->levelValues(
-        KPLayoutContext::TaskInfoShows, branch, [&shows]() -> std::shared_ptr<const void> {
-            return std::make_shared<const Shows>(
-                Shows { shows(QStringLiteral("priority")), shows(QStringLiteral("completion")) });
-        }));
-    if (both->priority)
+    if (showsOf(QStringLiteral("priority"), &KPBranchStyleValues::showsPriority))
         addNamedRow(QStringLiteral("priority"), priorityText(branch->priority()));
-    if (both->completion)
+    if (showsOf(QStringLiteral("completion"), &KPBranchStyleValues::showsCompletion))
         addNamedRow(QStringLiteral("completion"), QStringLiteral("%1%").arg(branch->complete()));
     if (!branch->taskResourceReferences().isEmpty() && shows(QStringLiteral("resources")))
         addRow(QStringLiteral("resources"),

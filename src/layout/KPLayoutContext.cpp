@@ -234,16 +234,8 @@ void KPLayoutContext::dropStyleValues()
 std::shared_ptr<const KPBranchStyleValues> KPLayoutContext::styleValuesForBranch(
     KPNode *node, const PMBranchStyle &style)
 {
-    return std::static_pointer_cast<const KPBranchStyleValues>(
-        levelValues(BranchStyleValues, node, [&style]() -> std::shared_ptr<const void> {
-            return std::make_shared<const KPBranchStyleValues>(style);
-        }));
-}
-
-std::shared_ptr<const void> KPLayoutContext::levelValues(
-    LevelValuesKind kind, KPNode *node, const std::function<std::shared_ptr<const void>()> &read)
-{
     styleValuesGeneration();
+    const auto read = [&style] { return std::make_shared<const KPBranchStyleValues>(style); };
     // Values read while others are being read are nobody's level's.
     if (!node || _readingStyleValues)
         return read();
@@ -263,12 +255,12 @@ std::shared_ptr<const void> KPLayoutContext::levelValues(
         for (qint64 level = LevelCanvas; level <= LevelSubSubSubBranch; ++level)
             _styleValuesGroups->remove(Level(level));
     }
-    const std::pair<int, qint32> key { kind, node->branchLevel() };
+    const qint32 key = node->branchLevel();
     if (const auto shared = _levelStyleValues.constFind(key); shared != _levelStyleValues.cend()
         && !PMStyle::holdsOwnValues(node, shared->references, *_styleValuesGroups))
         return shared->values;
 
-    std::shared_ptr<const void> values;
+    std::shared_ptr<const KPBranchStyleValues> values;
     QList<PMReference *> references;
     bool levelWide = false;
     {
@@ -284,6 +276,8 @@ std::shared_ptr<const void> KPLayoutContext::levelValues(
     if (_styleValuesWrites != PMProperty::valueWrites() || !levelWide
         || _levelStyleValues.contains(key))
         return values;
+    // The document's own settings are every topic's.
+    references.removeIf([](const PMReference *ref) { return ref->location() == PMLocationDocument; });
     std::sort(references.begin(), references.end());
     references.erase(std::unique(references.begin(), references.end()), references.end());
     if (!PMStyle::holdsOwnValues(node, references, *_styleValuesGroups))

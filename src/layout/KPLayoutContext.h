@@ -14,7 +14,6 @@
 #include <QRectF>
 #include <QSet>
 #include <QTransform>
-#include <functional>
 #include <vector>
 
 class QImage;
@@ -218,11 +217,6 @@ public:
     // for it, or its level's when they cannot differ (see KPBranchStyleValues).
     std::shared_ptr<const KPBranchStyleValues> styleValuesForBranch(
         KPNode *node, const PMBranchStyle &style);
-    // Values a topic reads of its styles, read by `read` (through facades
-    // over the node), or its level's when they cannot differ from them.
-    enum LevelValuesKind { BranchStyleValues, TaskInfoShows };
-    std::shared_ptr<const void> levelValues(LevelValuesKind kind, KPNode *node,
-        const std::function<std::shared_ptr<const void>()> &read);
     // The document settings every topic reads, once per generation.
     struct DocumentLayoutValues
     {
@@ -478,12 +472,12 @@ private:
     std::shared_ptr<PMDocumentStyle> _documentStyle;
     struct LevelStyleValues
     {
-        std::shared_ptr<const void> values;
+        std::shared_ptr<const KPBranchStyleValues> values;
         // The keys read for them: a topic holding any of them itself reads its own.
         QList<PMReference *> references;
     };
-    // Per kind and branch level, for the current generation.
-    QHash<std::pair<int, qint32>, LevelStyleValues> _levelStyleValues;
+    // Per branch level, for the current generation.
+    QHash<qint32, LevelStyleValues> _levelStyleValues;
     // The group names of the style parts, once read.
     std::optional<QSet<QString>> _styleValuesGroups;
     quint64 _styleValuesGeneration = 0;

@@ -270,26 +270,14 @@ bool PMStyle::holdsOwnValues(PMContextNode *node, const QList<PMReference *> &so
         if (holder && !holders.contains(holder) && !holder->isDocument())
             holders.append(holder);
     }
-    // A node holds a handful of values: each is looked at once.
+    // Style parts keep a node's values under the id of the node holding the key.
     for (PMContextNode *holder : holders) {
         const std::shared_ptr<PMStorage> &storage = holder->propertyStorage();
-        if (!storage)
-            continue;
-        for (const auto &own : storage->properties()) {
-            PMReference *ref = own->ref();
-            if (own->hasValue() && ref->location() != PMLocationDocument
-                && std::binary_search(sortedReferences.cbegin(), sortedReferences.cend(), ref))
-                return true;
-        }
+        if (storage && storage->holdsValueOfAny(sortedReferences))
+            return true;
+        if (!styleGroups.isEmpty() && styleGroups.contains(holder->uniqueId()))
+            return true;
     }
-    if (styleGroups.isEmpty())
-        return false;
-    for (const QString &id : node->storageOids())
-        if (styleGroups.contains(id))
-            return true;
-    for (PMContextNode *holder : holders)
-        if (styleGroups.contains(holder->uniqueId()))
-            return true;
     return false;
 }
 

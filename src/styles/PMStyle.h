@@ -226,9 +226,10 @@ public:
     };
 
     // Whether the node, or a node keeping some of its keys (a branch's title),
-    // holds a value of any of the keys (sorted) itself, or has a group of its
-    // own among the groups of the style parts: then its reads may differ from
-    // those of another node of its level.
+    // holds a value of any of the keys (sorted by address; the document's own
+    // keys left out) itself, or has a group of its own among the groups of
+    // the style parts: then its reads may differ from those of another node
+    // of its level.
     static bool holdsOwnValues(PMContextNode *node, const QList<PMReference *> &sortedReferences,
         const QSet<QString> &styleGroups);
 
