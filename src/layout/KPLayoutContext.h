@@ -313,7 +313,7 @@ public:
     // threads first; 0 never does. The frames are the same either way. Below
     // the default the threads' start and their fonts cost about what they
     // save on a busy machine.
-    static constexpr qsizetype defaultWorkerThreadTitles = 50000;
+    static constexpr qsizetype defaultWorkerThreadTitles = 10000;
     void setWorkerThreadTitles(qsizetype fewest) { _workerThreadTitles = fewest; }
 
     // Canvas.
