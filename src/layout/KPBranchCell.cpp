@@ -92,6 +92,14 @@ const std::shared_ptr<PMBranchStyle> &KPBranchCell::style()
     return _style;
 }
 
+const KPBranchStyleValues &KPBranchCell::styleValues()
+{
+    KPBranchGroupCell *group = branchGroupCell();
+    if (group && group->node() == node())
+        return group->styleValues();
+    return _styleValues.values(*context(), node(), *style());
+}
+
 const KPBranchAppearance &KPBranchCell::appearance()
 {
     if (!_appearance)
@@ -105,7 +113,7 @@ void KPBranchCell::reload()
     style();
     auto *branch = static_cast<KPBranchNode *>(node());
     // Made the first time the document numbers its branches, then kept.
-    if (!_numberingCell && context()->documentStyle().documentBranchNumbering() != 0)
+    if (!_numberingCell && context()->documentLayoutValues().branchNumbering != 0)
         _numberingCell = std::make_unique<KPNumberingCell>(context(), this, node());
     makeTitleCell();
     KPNode *picture = branch->picture().get();
@@ -136,10 +144,10 @@ void KPBranchCell::dropPicture()
     _pictureCell.reset();
 }
 
-bool KPBranchCell::isPictureInsideBounds() const
+bool KPBranchCell::isPictureInsideBounds()
 {
     auto *branch = static_cast<KPBranchNode *>(node());
-    const qint64 position = _style ? _style->branchPicturePosition() : 0;
+    const qint64 position = _style ? styleValues().branchPicturePosition() : 0;
     return branch->level() == 0 || context()->isTimelineLayout() || position == 8 || position == 12;
 }
 
@@ -152,9 +160,9 @@ void KPBranchCell::layout()
     }
     reload();
     auto *branch = static_cast<KPBranchNode *>(node());
-    const PMBranchStyle &branchStyle = *_style;
+    const KPBranchStyleValues &branchStyle = styleValues();
     const double minW = branchStyle.branchMinWidth();
-    const bool wrap = context()->documentStyle().documentWordWrap();
+    const bool wrap = context()->documentLayoutValues().wordWrap;
     const double w = wrap ? branch->branchTextWrapWidth() : minW;
     double textW = std::max(minW, w < 1 ? 400 : w);
     const bool inside = isPictureInsideBounds();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/KPBranchAppearance.h"
+#include "layout/KPBranchStyleValues.h"
 #include "layout/KPLayoutCell.h"
 #include "layout/KPMouseEvent.h"
 #include "layout/KPSelectionCell.h"
@@ -54,6 +55,8 @@ public:
     // shape, or the rectangle it is drawn in when it has no frame.
     QPainterPath outline();
     const std::shared_ptr<PMBranchStyle> &style();
+    // What the layout reads of the style, once per pass (its subtree's).
+    const KPBranchStyleValues &styleValues();
     // The drawing values of the style, resolved once per layout.
     const KPBranchAppearance &appearance();
 
@@ -98,7 +101,7 @@ protected:
     void transformDidInvalidate() override;
 
 private:
-    bool isPictureInsideBounds() const;
+    bool isPictureInsideBounds();
     QRectF shapeFrame();
     void dropPicture();
     // The icons, the marks and the task information (KPBranchCellMarks.cpp).
@@ -126,6 +129,7 @@ private:
     QRectF _boxFrame;
     std::shared_ptr<PMBranchStyle> _style;
     std::optional<KPBranchAppearance> _appearance;
+    KPBranchStyleValuesSlot _styleValues;
     ClickWait _clickWait = ClickWait::None;
     bool _showAttachmentPosted = false;
     bool _showCommentPosted = false;

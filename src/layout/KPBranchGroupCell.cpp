@@ -39,7 +39,7 @@ bool KPBranchGroupCell::isRoot() const
 
 bool KPBranchGroupCell::isCustomLayout()
 {
-    return isRoot() && context()->documentStyle().documentLayoutCustom();
+    return isRoot() && context()->documentLayoutValues().custom;
 }
 
 int KPBranchGroupCell::layoutTypeForNode(KPBranchNode *branch)
@@ -60,10 +60,16 @@ int KPBranchGroupCell::layoutTypeForNode(KPBranchNode *branch)
     if (branch->level() == 0)
         return Circular;
     if (branch->level() == 1) {
-        auto style = branch == branchNode() ? branchStyle() : c->styleForBranch(branch);
-        return int(style->branchLayoutType());
+        if (branch == branchNode())
+            return int(styleValues().branchLayoutType());
+        return int(c->styleForBranch(branch)->branchLayoutType());
     }
-    return layoutTypeForNode(branch->parentBranch());
+    // The main branch's subtree holds its values.
+    KPBranchNode *parent = branch->parentBranch();
+    if (parent && parent->level() == 1)
+        if (KPBranchGroupCell *main = c->branchGroupCellForNode(parent))
+            return int(main->styleValues().branchLayoutType());
+    return layoutTypeForNode(parent);
 }
 
 void KPBranchGroupCell::setLayoutType(int type)
@@ -80,6 +86,11 @@ const std::shared_ptr<PMBranchStyle> &KPBranchGroupCell::branchStyle()
     return _branchStyle;
 }
 
+const KPBranchStyleValues &KPBranchGroupCell::styleValues()
+{
+    return _styleValues.values(*context(), node(), *branchStyle());
+}
+
 std::shared_ptr<PMBoundaryStyle> KPBranchGroupCell::boundaryStyle()
 {
     // The branch style's own, made once: every reload asks it.
@@ -88,7 +99,7 @@ std::shared_ptr<PMBoundaryStyle> KPBranchGroupCell::boundaryStyle()
 
 bool KPBranchGroupCell::hasBoundary()
 {
-    return boundaryStyle()->boundaryShow();
+    return styleValues().boundaryShow();
 }
 
 bool KPBranchGroupCell::wantsBoundary()
@@ -101,12 +112,12 @@ bool KPBranchGroupCell::wantsCompactLayout()
     if (!context()->isCompactLayout())
         return false;
     const qint64 level = branchNode()->level();
-    return level >= 2 || (level == 1 && !context()->documentStyle().documentLayoutCustom());
+    return level >= 2 || (level == 1 && !context()->documentLayoutValues().custom);
 }
 
 bool KPBranchGroupCell::isCollapsed()
 {
-    return branchStyle()->branchCollapsed();
+    return styleValues().branchCollapsed();
 }
 
 std::vector<KPLayoutCell *> KPBranchGroupCell::subcells() const
@@ -309,7 +320,7 @@ void KPBranchGroupCell::layout()
         reloadBranches();
     // Only the collapse button shows it: most topics have none.
     if (_collapseCell)
-        _branchCollapserType = branchStyle()->branchCollapserType();
+        _branchCollapserType = styleValues().branchCollapserType();
     _branchCell->performLayoutIfNeeded();
     const QList<KPBranchGroupCell *> children = childCells();
     switch (_layoutType) {
@@ -347,7 +358,7 @@ void KPBranchGroupCell::layout()
     setBoundsRect(bounds);
     QPointF origin = bounds.topLeft();
     if (isRoot())
-        origin += branchStyle()->branchParentOffset();
+        origin += styleValues().branchParentOffset();
     setFrameRect(QRectF(origin, bounds.size()));
     invalidateTransform();
     if (_compactLayout)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/KPBranchStyleValues.h"
 #include "layout/KPLayoutCell.h"
 
 #include <QList>
@@ -44,6 +45,8 @@ public:
     void setLayoutType(int type);
 
     const std::shared_ptr<PMBranchStyle> &branchStyle();
+    // What the layout reads of the branch style, once per pass.
+    const KPBranchStyleValues &styleValues();
     std::shared_ptr<PMBoundaryStyle> boundaryStyle();
     KPBranchCell *branchCell() const { return _branchCell.get(); }
     KPLayoutCell *collapseCell() const { return _collapseCell.get(); }
@@ -149,6 +152,7 @@ private:
     qint64 _subcellsCount = 0;
     bool _needsReload = false;
     std::shared_ptr<PMBranchStyle> _branchStyle;
+    KPBranchStyleValuesSlot _styleValues;
     std::unique_ptr<KPCompactLayout> _compactLayout;
     qint64 _phIndex = -1;
     int _phType = NoPlaceholder;

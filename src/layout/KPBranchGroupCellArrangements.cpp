@@ -15,9 +15,9 @@
 void KPBranchGroupCell::layoutSubcellsVertical(
     const QList<KPBranchGroupCell *> &cells, bool rightToLeft)
 {
-    PMDocumentStyle &document = context()->documentStyle();
-    const double gapV = document.documentGapVertical();
-    const double gapH = document.documentGapHorizontal();
+    const KPLayoutContext::DocumentLayoutValues &document = context()->documentLayoutValues();
+    const double gapV = document.gapVertical;
+    const double gapH = document.gapHorizontal;
     const double dir = rightToLeft ? -1 : 1;
     const bool placeTopic = !(_layoutType == Circular && isRoot());
     const bool custom = isCustomLayout();
@@ -32,7 +32,7 @@ void KPBranchGroupCell::layoutSubcellsVertical(
     const double ownW = isRoot() ? topicFrame.width() : _branchCell->boxFrame().width();
     const QRectF topicBounds = _branchCell->bounds();
     double anchor = topicBounds.height() - _branchCell->bodyFrame().height();
-    const PMBranchStyle &style = *branchStyle();
+    const KPBranchStyleValues &style = styleValues();
     const qint64 frameType = style.branchFrameType();
     if (frameType != 0 && frameType != 24
         && !(style.branchLineDrawthrough() && style.branchFrameLineWidth() == 0))
@@ -95,9 +95,9 @@ void KPBranchGroupCell::layoutSubcellsVertical(
 
 void KPBranchGroupCell::layoutSubcellsHorizontal(const QList<KPBranchGroupCell *> &cells)
 {
-    PMDocumentStyle &document = context()->documentStyle();
-    const double gapV = document.documentGapVertical();
-    const double gapH = document.documentGapHorizontal();
+    const KPLayoutContext::DocumentLayoutValues &document = context()->documentLayoutValues();
+    const double gapV = document.gapVertical;
+    const double gapH = document.gapHorizontal;
     const bool custom = isCustomLayout();
     const qsizetype n = cells.size();
 
@@ -148,7 +148,7 @@ void KPBranchGroupCell::layoutSubcellsCircular()
     const qsizetype n = children.size();
     QList<qint64> sides(n);
     for (qsizetype i = 0; i < n; ++i)
-        sides[i] = children[i]->branchStyle()->branchLayoutType();
+        sides[i] = children[i]->styleValues().branchLayoutType();
 
     // A later explicit right wins over an earlier left; an earlier explicit
     // left draws every later child to the left.
@@ -232,9 +232,9 @@ void KPBranchGroupCell::layoutSubcellsCircular()
 
 void KPBranchGroupCell::layoutSubcellsBelow(const QList<KPBranchGroupCell *> &cells)
 {
-    PMDocumentStyle &document = context()->documentStyle();
-    const double gapV = document.documentGapVertical();
-    const double gapH = document.documentGapHorizontal();
+    const KPLayoutContext::DocumentLayoutValues &document = context()->documentLayoutValues();
+    const double gapV = document.gapVertical;
+    const double gapH = document.gapHorizontal;
     const qsizetype n = cells.size();
     double H = 0;
     for (KPBranchGroupCell *cell : cells)

@@ -1,6 +1,8 @@
 #include "layout/KPInfoCell.h"
 
 #include "dates/QNDateTimeFormatter.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchStyleValues.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCustomProperty.h"
@@ -165,9 +167,8 @@ void KPInfoCell::reload()
     const QStringList offered = PMInfoStyle::infoPropertiesForTimeScale(quint32(scale), 0);
     auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
     // Only offered rows are looked up: every topic asks at every layout.
-    const PMInfoStyle &style = *infoStyle();
     const auto shows = [&](const QString &key) {
-        return offered.contains(key) && style.showInfoForProperty(key) != 0;
+        return offered.contains(key) && infoStyle()->showInfoForProperty(key) != 0;
     };
     const auto span = [&](const std::optional<QNTimeSpanTask> &value, int format) {
         const double seconds = value ? value->duration() : 0;
@@ -201,9 +202,16 @@ void KPInfoCell::reload()
             if (shows(QLatin1String(key)))
                 addNamedRow(QLatin1String(key), cost(value));
     }
-    if (shows(QStringLiteral("priority")))
+    // Every topic asks these two: its topic has read them with its style.
+    auto *topic = dynamic_cast<KPBranchCell *>(parent());
+    const KPBranchStyleValues *values
+        = topic && topic->node() == branch ? &topic->styleValues() : nullptr;
+    const auto showsOf = [&](const QString &key, bool (KPBranchStyleValues::*read)() const) {
+        return values ? offered.contains(key) && (values->*read)() : shows(key);
+    };
+    if (showsOf(QStringLiteral("priority"), &KPBranchStyleValues::showsPriority))
         addNamedRow(QStringLiteral("priority"), priorityText(branch->priority()));
-    if (shows(QStringLiteral("completion")))
+    if (showsOf(QStringLiteral("completion"), &KPBranchStyleValues::showsCompletion))
         addNamedRow(QStringLiteral("completion"), QStringLiteral("%1%").arg(branch->complete()));
     if (!branch->taskResourceReferences().isEmpty() && shows(QStringLiteral("resources")))
         addRow(QStringLiteral("resources"),

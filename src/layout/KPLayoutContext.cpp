@@ -1,22 +1,30 @@
 #include "layout/KPLayoutContext.h"
 
+#include "layout/KPBranchStyleValues.h"
+
 #include "foundation/graphics/NSImageEx.h"
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
+#include "layout/KPBranchStyleValues.h"
 #include "layout/KPSelectionCell.h"
 #include "layout/KPTimelineCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "platform/RunLoop.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace layoutcontext_cpp {
@@ -171,7 +179,7 @@ bool KPLayoutContext::isMapViewLayout() const
 
 bool KPLayoutContext::isCompactLayout()
 {
-    return documentStyle().documentLayoutCompact();
+    return documentLayoutValues().compact;
 }
 
 void KPLayoutContext::setCompactLayout(bool compact)
@@ -192,6 +200,89 @@ PMDocumentStyle &KPLayoutContext::documentStyle()
 std::shared_ptr<PMStyle> KPLayoutContext::styleForNode(KPNode *node)
 {
     return PMStyle::styleWithContext(this, node);
+}
+
+quint64 KPLayoutContext::styleValuesGeneration()
+{
+    if (_styleValuesWrites != PMProperty::valueWrites())
+        dropStyleValues();
+    return _styleValuesGeneration;
+}
+
+const KPLayoutContext::DocumentLayoutValues &KPLayoutContext::documentLayoutValues()
+{
+    const quint64 generation = styleValuesGeneration();
+    if (!_documentLayoutValues || _documentLayoutValuesGeneration != generation) {
+        const PMDocumentStyle &style = documentStyle();
+        _documentLayoutValues = DocumentLayoutValues { style.documentWordWrap(),
+            style.documentBranchNumbering(), style.documentLayoutCompact(),
+            style.documentLayoutCustom(), style.documentGapVertical(),
+            style.documentGapHorizontal() };
+        _documentLayoutValuesGeneration = styleValuesGeneration();
+    }
+    return *_documentLayoutValues;
+}
+
+void KPLayoutContext::dropStyleValues()
+{
+    ++_styleValuesGeneration;
+    _styleValuesWrites = PMProperty::valueWrites();
+    _levelStyleValues.clear();
+    _styleValuesGroups.reset();
+}
+
+std::shared_ptr<const KPBranchStyleValues> KPLayoutContext::styleValuesForBranch(
+    KPNode *node, const PMBranchStyle &style)
+{
+    styleValuesGeneration();
+    const auto read = [&style] { return std::make_shared<const KPBranchStyleValues>(style); };
+    // Values read while others are being read are nobody's level's.
+    if (!node || _readingStyleValues)
+        return read();
+    if (!_styleValuesGroups) {
+        _styleValuesGroups.emplace();
+        for (const qint32 location : { PMLocationCommonStyle, PMLocationLayoutStyle,
+                 PMLocationUserStyle, PMLocationSharedStyle }) {
+            const auto part = documentNode() ? documentNode()->documentStylePart(location, layoutTag())
+                                             : nullptr;
+            if (!part)
+                continue;
+            for (const QString &group : part->groups())
+                _styleValuesGroups->insert(group);
+        }
+        // The level groups and the document's are every topic's.
+        _styleValuesGroups->remove(documentGroup());
+        for (qint64 level = LevelCanvas; level <= LevelSubSubSubBranch; ++level)
+            _styleValuesGroups->remove(Level(level));
+    }
+    const qint32 key = node->branchLevel();
+    if (const auto shared = _levelStyleValues.constFind(key); shared != _levelStyleValues.cend()
+        && !PMStyle::holdsOwnValues(node, shared->references, *_styleValuesGroups))
+        return shared->values;
+
+    std::shared_ptr<const KPBranchStyleValues> values;
+    QList<PMReference *> references;
+    bool levelWide = false;
+    {
+        _readingStyleValues = true;
+        const auto reading = qScopeGuard([this] { _readingStyleValues = false; });
+        const PMStyle::ReadRecorder recorder;
+        values = read();
+        levelWide = recorder.levelWide();
+        references = recorder.references();
+    }
+    // A read that wrote (a user default taken into the document) left
+    // nothing to share.
+    if (_styleValuesWrites != PMProperty::valueWrites() || !levelWide
+        || _levelStyleValues.contains(key))
+        return values;
+    // The document's own settings are every topic's.
+    references.removeIf([](const PMReference *ref) { return ref->location() == PMLocationDocument; });
+    std::sort(references.begin(), references.end());
+    references.erase(std::unique(references.begin(), references.end()), references.end());
+    if (!PMStyle::holdsOwnValues(node, references, *_styleValuesGroups))
+        _levelStyleValues.insert(key, { values, references });
+    return values;
 }
 
 std::shared_ptr<PMBranchStyle> KPLayoutContext::styleForBranch(KPNode *node)
@@ -336,6 +427,8 @@ void KPLayoutContext::performLayout()
         return;
     ++_layoutPasses;
     clearEvaluationsCache();
+    // Computed values may read what the last pass measured.
+    dropStyleValues();
     const RememberingDefaults remembering(*this);
     if (_needsReloadBranches) {
         _needsReloadBranches = false;

@@ -23,6 +23,7 @@ class QPainter;
 
 class KPBranchCell;
 class KPBranchGroupCell;
+class KPBranchStyleValues;
 class KPBranchNode;
 class KPTextCell;
 class KPTimelineCell;
@@ -33,6 +34,8 @@ class PMBranchStyle;
 struct KPMouseEvent;
 class PMDocumentStyle;
 class PMStyle;
+class PMReference;
+class PMStorage;
 
 // The notices a layout context sends to its view and other listeners; a
 // listener derives from those it wants.
@@ -210,6 +213,24 @@ public:
     PMDocumentStyle &documentStyle();
     std::shared_ptr<PMStyle> styleForNode(KPNode *node);
     std::shared_ptr<PMBranchStyle> styleForBranch(KPNode *node);
+    // The layout's values of a branch's style, read through the facade given
+    // for it, or its level's when they cannot differ (see KPBranchStyleValues).
+    std::shared_ptr<const KPBranchStyleValues> styleValuesForBranch(
+        KPNode *node, const PMBranchStyle &style);
+    // The document settings every topic reads, once per generation.
+    struct DocumentLayoutValues
+    {
+        bool wordWrap;
+        qint64 branchNumbering;
+        bool compact;
+        bool custom;
+        float gapVertical;
+        float gapHorizontal;
+    };
+    const DocumentLayoutValues &documentLayoutValues();
+    // Moves on with every layout pass, every value written to any property and
+    // every change notice: values handed out under another number are stale.
+    quint64 styleValuesGeneration();
     void setCellForNode(KPLayoutCell *cell, KPNode *node);
     KPLayoutCell *cellForNode(KPNode *node) const;
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
@@ -292,7 +313,7 @@ public:
     // threads first; 0 never does. The frames are the same either way. Below
     // the default the threads' start and their fonts cost about what they
     // save on a busy machine.
-    static constexpr qsizetype defaultWorkerThreadTitles = 50000;
+    static constexpr qsizetype defaultWorkerThreadTitles = 10000;
     void setWorkerThreadTitles(qsizetype fewest) { _workerThreadTitles = fewest; }
 
     // Canvas.
@@ -449,6 +470,22 @@ private:
     QSet<KPLayoutCell *> _spellingCells;
     bool _observingSpelling = false;
     std::shared_ptr<PMDocumentStyle> _documentStyle;
+    struct LevelStyleValues
+    {
+        std::shared_ptr<const KPBranchStyleValues> values;
+        // The keys read for them: a topic holding any of them itself reads its own.
+        QList<PMReference *> references;
+    };
+    // Per branch level, for the current generation.
+    QHash<qint32, LevelStyleValues> _levelStyleValues;
+    // The group names of the style parts, once read.
+    std::optional<QSet<QString>> _styleValuesGroups;
+    quint64 _styleValuesGeneration = 0;
+    quint64 _styleValuesWrites = 0;
+    bool _readingStyleValues = false;
+    std::optional<DocumentLayoutValues> _documentLayoutValues;
+    quint64 _documentLayoutValuesGeneration = 0;
+    void dropStyleValues();
     std::unique_ptr<KPLayoutGroupCell> _branchLayer;
     KPTimelineCell *_timelineCell = nullptr;
     std::unique_ptr<KPLayoutGroupCell> _floatingLayer;

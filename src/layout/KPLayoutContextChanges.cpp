@@ -209,6 +209,7 @@ void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
     if (!_document || !node)
         return;
     forgetRememberedDefaults();
+    dropStyleValues();
     // In a style template every style change may reach every topic.
     if (_document->isStyleTemplate())
         invalidateLayerLayouts({ _branchLayer.get() });

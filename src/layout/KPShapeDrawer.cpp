@@ -5,6 +5,7 @@
 #include "foundation/graphics/NSBezierPathAdditions.h"
 #include "foundation/graphics/ShadowEx.h"
 #include "layout/KPBranchAppearance.h"
+#include "layout/KPBranchStyleValues.h"
 #include "styles/PMBranchStyle.h"
 
 #include <QLineF>
@@ -175,6 +176,12 @@ QRectF KPShapeDrawer::frameRectForContentRect(const QRectF &content, const PMBra
 QRectF KPShapeDrawer::contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style)
 {
     return frameFor(frame, style, -1);
+}
+
+QRectF KPShapeDrawer::frameRectForContentRect(
+    const QRectF &content, const KPBranchStyleValues &style)
+{
+    return frameFor(content, style, 1);
 }
 
 QPainterPath KPShapeDrawer::roundedRectanglePathWithRect(

@@ -6,6 +6,7 @@
 #include <optional>
 
 class KPBranchAppearance;
+class KPBranchStyleValues;
 class PMBranchStyle;
 class QPainter;
 
@@ -33,6 +34,7 @@ public:
     // measuring a topic needs no more.
     static QRectF frameRectForContentRect(const QRectF &content, const PMBranchStyle &style);
     static QRectF contentRectForFrameRect(const QRectF &frame, const PMBranchStyle &style);
+    static QRectF frameRectForContentRect(const QRectF &content, const KPBranchStyleValues &style);
     // The shape's outline; none for a topic without a frame.
     static std::optional<QPainterPath> clipPathForFrameRect(
         const QRectF &frame, const KPBranchAppearance &style);

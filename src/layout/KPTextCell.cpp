@@ -60,7 +60,9 @@ QFont KPTextCell::font()
         return QFont();
     // The topic showing the title holds its branch's style.
     auto *topic = dynamic_cast<KPBranchCell *>(parent());
-    auto style = topic && topic->node() == branch ? topic->style() : context()->styleForBranch(branch);
+    if (topic && topic->node() == branch)
+        return topic->styleValues().branchTextFont();
+    auto style = context()->styleForBranch(branch);
     return style ? style->branchTextFont().value_or(QFont()) : QFont();
 }
 
@@ -68,7 +70,7 @@ KPTextCell::MeasureRequest KPTextCell::measureRequest()
 {
     MeasureRequest request { text(), font(), KPTextLines::containerWidth, false };
     KPBranchNode *branch = titledBranch(node());
-    request.wraps = context() && context()->documentStyle().documentWordWrap();
+    request.wraps = context() && context()->documentLayoutValues().wordWrap;
     if (request.wraps && branch) {
         const double wrap = branch->branchTextWrapWidth();
         request.width = wrap < 1 ? 400 : std::min(wrap, KPTextLines::containerWidth);

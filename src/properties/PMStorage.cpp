@@ -280,6 +280,14 @@ PMStorage::PropertyList PMStorage::propertiesInGroup(const QString &name) const
     return set ? listOf(*set) : PropertyList();
 }
 
+bool PMStorage::holdsValueOfAny(const QList<PMReference *> &sortedReferences) const
+{
+    return std::any_of(_props.items().cbegin(), _props.items().cend(), [&](const auto &held) {
+        return held->hasValue()
+            && std::binary_search(sortedReferences.cbegin(), sortedReferences.cend(), held->ref());
+    });
+}
+
 bool PMStorage::hasGroup(const QString &name) const
 {
     const PropertySet *set = name.isNull() ? nullptr : setForGroup(name);

@@ -83,6 +83,9 @@ public:
     void updateProperty(const PMProperty &property, const QString &group);
 
     PropertyList properties() const;
+    // Whether the main set holds a value of any of the keys (sorted by
+    // address); looks at each held property once and copies nothing.
+    bool holdsValueOfAny(const QList<PMReference *> &sortedReferences) const;
     QStringList groups() const;
     PropertyList propertiesInGroup(const QString &name) const;
     // The group exists and holds at least one property (with or without value).

@@ -10,11 +10,14 @@
 #include "properties/PMContextNode.h"
 #include "properties/PMDefinition.h"
 #include "properties/PMProperty.h"
+#include "properties/PMPropertyEx.h"
 #include "properties/PMReference.h"
 #include "properties/PMStorage.h"
 
 #include <QFontDatabase>
 #include <QSet>
+#include <QVarLengthArray>
+#include <algorithm>
 
 namespace {
 namespace pmstyle {
@@ -57,6 +60,9 @@ namespace pmstyle {
 
     // The code of an alignment read from a number, as an unsigned 32-bit code.
     constexpr quint32 naturalCode = 0xFFFFFFFFu;
+
+    // The recorder of the reads of the moment, if any.
+    PMStyle::ReadRecorder *recorder = nullptr;
 
 } // namespace pmstyle
 } // namespace
@@ -227,16 +233,93 @@ void PMStyle::setValueForAttributeSilently(const QVariant &value, const QString 
 std::shared_ptr<PMProperty> PMStyle::attributeProperty(PMReference *ref) const
 {
     if (_storage) {
-        if (auto found = _storage->property(ref); found && found->hasValue())
+        if (auto found = _storage->property(ref); found && found->hasValue()) {
+            if (pmstyle::recorder)
+                pmstyle::recorder->record(ref, nullptr);
             return found;
+        }
     }
     if (_context) {
-        if (auto found = _context->lookupProperty(ref, _node); found && found->hasValue())
+        if (auto found = _context->lookupProperty(ref, _node); found && found->hasValue()) {
+            if (pmstyle::recorder)
+                pmstyle::recorder->record(ref, found.get());
             return found;
+        }
     }
     if (_defaults)
         return _defaults->attributeProperty(ref);
+    if (pmstyle::recorder && _context)
+        pmstyle::recorder->record(ref, nullptr);
     return nullptr;
+}
+
+bool PMStyle::holdsOwnValues(PMContextNode *node, const QList<PMReference *> &sortedReferences,
+    const QSet<QString> &styleGroups)
+{
+    if (!node)
+        return false;
+    QVarLengthArray<PMContextNode *, 4> holders { node };
+    if (PMContextNode *title = node->contextTitleNode())
+        holders.append(title);
+    PMPropertyEx *hooks = PMPropertyEx::of(node->contextObject());
+    for (PMReference *ref : sortedReferences) {
+        // Keys of a class the node is not (a task's, say) live with another node.
+        if (!hooks || !ref->targetClass())
+            continue;
+        PMContextNode *holder = PMContextNode::of(hooks->nodeForProperty(ref));
+        if (holder && !holders.contains(holder) && !holder->isDocument())
+            holders.append(holder);
+    }
+    // Style parts keep a node's values under the id of the node holding the key.
+    for (PMContextNode *holder : holders) {
+        const std::shared_ptr<PMStorage> &storage = holder->propertyStorage();
+        if (storage && storage->holdsValueOfAny(sortedReferences))
+            return true;
+        if (!styleGroups.isEmpty() && styleGroups.contains(holder->uniqueId()))
+            return true;
+    }
+    return false;
+}
+
+PMStyle::ReadRecorder::ReadRecorder()
+{
+    if (pmstyle::recorder)
+        platform::failedParameterAssertion("recorder == nil", __FILE__, __LINE__);
+    pmstyle::recorder = this;
+}
+
+PMStyle::ReadRecorder::~ReadRecorder()
+{
+    pmstyle::recorder = nullptr;
+}
+
+void PMStyle::ReadRecorder::readDependsOnNode()
+{
+    if (pmstyle::recorder)
+        pmstyle::recorder->_levelWide = false;
+}
+
+void PMStyle::ReadRecorder::record(PMReference *asked, const PMProperty *found)
+{
+    _references.append(asked);
+    if (!_levelWide)
+        return;
+    // The document's settings are the same for every node; another node's
+    // are not.
+    const PMReference *key = asked;
+    for (; key->forward(); key = key->forward()) {
+        if (!key->isDocument() && !key->isSynonym()) {
+            _levelWide = false;
+            return;
+        }
+    }
+    // Nothing found is the facade's default; a bare storage's value is no
+    // node's.
+    if (!found)
+        return;
+    // A stored value of the key itself, not computed and not followed.
+    _levelWide = found->storage() && found->ref() == key && found->type() != PMValueTypeEval
+        && found->type() != PMValueTypeLookup;
 }
 
 std::shared_ptr<PMProperty> PMStyle::makeAttributePropertyWithName(const QString &name) const

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -197,6 +198,40 @@ public:
     void setParagraphStyleForAttribute(
         const std::optional<PMTextAlignment> &value, const QString &name) const;
     void setTextStyleForAttribute(const PMTextAttributes &value, const QString &name) const;
+
+    // While one lives, the reads of every facade note the keys they ask and
+    // whether each answer could differ between nodes of the same level: one
+    // the node, its title or its groups hold could, and so could a computed
+    // value, one followed to another key and one of another node (a "parent."
+    // key). An answer of the document's own settings or of the style parts'
+    // level defaults cannot. Lets a caller that read one node's values hand
+    // them to similar nodes. Main thread only; scopes do not nest.
+    class ReadRecorder
+    {
+    public:
+        ReadRecorder();
+        ~ReadRecorder();
+        ReadRecorder(const ReadRecorder &) = delete;
+        ReadRecorder &operator=(const ReadRecorder &) = delete;
+
+        const QList<PMReference *> &references() const { return _references; }
+        bool levelWide() const { return _levelWide; }
+        void record(PMReference *asked, const PMProperty *found);
+        // For a facade that reads a node's value past its attributes.
+        static void readDependsOnNode();
+
+    private:
+        QList<PMReference *> _references;
+        bool _levelWide = true;
+    };
+
+    // Whether the node, or a node keeping some of its keys (a branch's title),
+    // holds a value of any of the keys (sorted by address; the document's own
+    // keys left out) itself, or has a group of its own among the groups of
+    // the style parts: then its reads may differ from those of another node
+    // of its level.
+    static bool holdsOwnValues(PMContextNode *node, const QList<PMReference *> &sortedReferences,
+        const QSet<QString> &styleGroups);
 
     static PMTextAlignment textAlignmentFromZTAlignment(quint32 code);
     static quint32 ZTAlignmentFromTextAlignment(PMTextAlignment alignment);

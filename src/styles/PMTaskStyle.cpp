@@ -131,6 +131,8 @@ qint64 PMInfoStyle::showInfoForProperty(const QString &name) const
     if (value.typeId() == QMetaType::QString && value.toString().size() > 3) {
         if (!context())
             return 0;
+        // The named key is the node's own to resolve.
+        ReadRecorder::readDependsOnNode();
         const QVariant named = context()->propertyValueByName(value.toString(), node());
         return PMProperty::isValue(named) ? named.toLongLong() : 0;
     }
