@@ -52,6 +52,32 @@ QStringList workFolders(const QString &pattern)
     return QDir(QDir::tempPath()).entryList({ pattern }, QDir::Dirs);
 }
 
+// Points the temporary folder at one of this test's own while it lives, so
+// that work folders other programs running beside it make in the shared one
+// are not counted as left behind by this run.
+class OwnTemporaryFolder
+{
+public:
+    OwnTemporaryFolder()
+        : _saved(qgetenv("TMPDIR"))
+        , _hadSaved(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", _folder.path().toLocal8Bit());
+    }
+    ~OwnTemporaryFolder()
+    {
+        if (_hadSaved)
+            qputenv("TMPDIR", _saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QTemporaryDir _folder;
+    QByteArray _saved;
+    bool _hadSaved;
+};
+
 class ConverterExportTest : public windowtest::WindowTest
 {
 protected:
@@ -76,10 +102,12 @@ protected:
 TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
 {
     const QString path = dir.filePath(QStringLiteral("Root.docx"));
-    const QStringList before = workFolders(QStringLiteral("zentaly-export-*"));
-    exportWord(path);
-    // Nothing of the run stays in the temporary folder.
-    EXPECT_EQ(workFolders(QStringLiteral("zentaly-export-*")), before);
+    {
+        const OwnTemporaryFolder temporary;
+        exportWord(path);
+        // Nothing of the run stays in the temporary folder.
+        EXPECT_EQ(workFolders(QStringLiteral("zentaly-export-*")), QStringList());
+    }
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts[0].section(QStringLiteral(" | "), 0, 0),
         QStringLiteral("Word Export has completed successfully"));
@@ -515,9 +543,13 @@ TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
 
     KPDocument imported;
     platform::Error error;
-    const QStringList before = workFolders(QStringLiteral("zentaly-import-*"));
-    ASSERT_TRUE(imported.readFromData(contents(older), KPDocument::ZentalyMacDocumentType, &error))
-        << error.localizedFailureReason.toStdString();
+    {
+        const OwnTemporaryFolder temporary;
+        ASSERT_TRUE(
+            imported.readFromData(contents(older), KPDocument::ZentalyMacDocumentType, &error))
+            << error.localizedFailureReason.toStdString();
+        EXPECT_EQ(workFolders(QStringLiteral("zentaly-import-*")), QStringList());
+    }
     ASSERT_EQ(imported.documentNode()->rootBranches().size(), 1);
     const auto importedRoot = imported.documentNode()->rootBranches().constFirst();
     EXPECT_EQ(importedRoot->title(), QStringLiteral("Root"));
@@ -525,7 +557,6 @@ TEST_F(ConverterExportTest, AnOlderPackageImportsWithItsBranches)
     for (const auto &child : importedRoot->branches())
         titles << child->title();
     EXPECT_EQ(titles, (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
-    EXPECT_EQ(workFolders(QStringLiteral("zentaly-import-*")), before);
 
     // A package the converter cannot read fails with its reason.
     QNZipArchive broken;
