@@ -35,20 +35,24 @@ void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *ta
 {
     ZT_ASSERT_MAIN_THREAD();
     ZT_ASSERT_PARAM(observer);
-    if (_observers.contains(observer)) {
-        if (!_senders.contains(observer))
+    // One lookup per table: a document's broadcaster registers every node.
+    if (!_observers.insert(observer, _nextTurn)) {
+        const auto filter = _senders.find(observer);
+        if (filter == _senders.end())
             return; // listens to every sender already
         if (!target) {
             forgetSenders(observer);
             return;
         }
-    } else {
-        _observers.insert(observer, _nextTurn++);
-        if (_hash) {
-            for (auto &entry : *_hash) {
-                if (void *message = entry.cast(observer))
-                    entry.receivers.append({ observer, message });
-            }
+        if (filter->insert(target, true))
+            _observersOfSender[target].insert(observer, true);
+        return;
+    }
+    ++_nextTurn;
+    if (_hash) {
+        for (auto &entry : *_hash) {
+            if (void *message = entry.cast(observer))
+                entry.receivers.append({ observer, message });
         }
     }
     if (target) {

@@ -42,21 +42,29 @@ public:
         const V *found = find(key);
         return found ? *found : V();
     }
-    // Adds the entry unless the key is there.
-    void insert(K key, V value)
+    // Adds the entry unless the key is there; false when it was.
+    bool insert(K key, V value)
     {
-        if (contains(key))
-            return;
         if (!_large.isEmpty()) {
-            _large.insert(key, value);
-            return;
+            const qsizetype before = _large.size();
+            V &slot = _large[key];
+            if (_large.size() == before)
+                return false;
+            slot = value;
+            return true;
+        }
+        for (const auto &entry : _small) {
+            if (entry.first == key)
+                return false;
         }
         _small.append({ key, value });
         if (_small.size() > smallSize) {
+            _large.reserve(_small.size() * 2);
             for (const auto &entry : _small)
                 _large.insert(entry.first, entry.second);
             _small.clear();
         }
+        return true;
     }
     bool remove(K key)
     {

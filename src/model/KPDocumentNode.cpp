@@ -289,7 +289,7 @@ void KPDocumentNode::addNode(KPNode *node)
         _allBranches.clear();
     if (node->isConnection() && qobject_cast<KPReferenceNode *>(node))
         _connectionNodes.insert(node);
-    auto &sameId = _nodesById[node->uniqueId()];
+    auto &sameId = _nodesById[NodeIdKey(node->uniqueId())];
     if (!sameId.contains(node))
         sameId.append(node);
 }
@@ -310,7 +310,7 @@ void KPDocumentNode::removeNode(KPNode *node)
     }
     // Unconditional: a node being freed no longer answers to its kind.
     _connectionNodes.remove(node);
-    const auto entry = _nodesById.find(node->_uid);
+    const auto entry = _nodesById.find(NodeIdKey(node->_uid));
     if (entry != _nodesById.end()) {
         entry->removeOne(node);
         if (entry->isEmpty())
@@ -320,12 +320,12 @@ void KPDocumentNode::removeNode(KPNode *node)
 
 void KPDocumentNode::nodeIdDidChange(KPNode *node, const QString &oldId)
 {
-    const auto entry = _nodesById.find(oldId);
+    const auto entry = _nodesById.find(NodeIdKey(oldId));
     if (entry == _nodesById.end() || !entry->removeOne(node))
         return;
     if (entry->isEmpty())
         _nodesById.erase(entry);
-    _nodesById[node->uniqueId()].append(node);
+    _nodesById[NodeIdKey(node->uniqueId())].append(node);
 }
 
 KPNode *KPDocumentNode::nodeForId(const QString &uniqueId)
@@ -334,7 +334,7 @@ KPNode *KPDocumentNode::nodeForId(const QString &uniqueId)
         return nullptr;
     if (uniqueId == _uid || uniqueId == mainDocumentId)
         return this;
-    const auto entry = _nodesById.constFind(uniqueId);
+    const auto entry = _nodesById.constFind(NodeIdKey(uniqueId));
     return entry == _nodesById.constEnd() ? nullptr : entry->front();
 }
 

@@ -595,5 +595,23 @@ private:
     // Attached nodes by id, in the order they joined.
     // Ids are nearly always unique: one node is kept in place, with no list
     // to allocate per node.
-    QHash<QString, QVarLengthArray<KPNode *, 1>> _nodesById;
+    // The key carries its hash: growing the table then moves entries without
+    // hashing every id again, and a probe compares hashes before it reads the
+    // text of another id.
+    struct NodeIdKey
+    {
+        explicit NodeIdKey(const QString &id)
+            : id(id)
+            , hash(qHash(id))
+        {
+        }
+        QString id;
+        size_t hash;
+        friend bool operator==(const NodeIdKey &a, const NodeIdKey &b)
+        {
+            return a.hash == b.hash && a.id == b.id;
+        }
+        friend size_t qHash(const NodeIdKey &key, size_t seed) { return key.hash ^ seed; }
+    };
+    QHash<NodeIdKey, QVarLengthArray<KPNode *, 1>> _nodesById;
 };

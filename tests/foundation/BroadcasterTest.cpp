@@ -301,6 +301,8 @@ TEST_F(BroadcasterTest, ObserversHearMessagesInTheOrderTheyJoined)
         broadcaster.addObserver(recorders.back().get());
         expected << QString::number(i) + QStringLiteral(":ping");
     }
+    // Joining again keeps the first turn.
+    broadcaster.addObserver(recorders.front().get());
     broadcaster.send(&Ping::ping);
     EXPECT_EQ(log, expected);
     for (const auto &recorder : recorders)
