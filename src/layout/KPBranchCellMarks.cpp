@@ -71,7 +71,7 @@ void KPBranchCell::reloadMarks()
 {
     auto *branch = static_cast<KPBranchNode *>(node());
     const qint32 mask = context()->drawMask();
-    const bool hasIcons = !branch->icons().isEmpty();
+    const bool hasIcons = branch->iconCount() > 0;
     if (hasIcons && !_iconsCell) {
         _iconsCell = std::make_unique<KPIconsCell>(context(), this, node());
     } else if (!hasIcons && _iconsCell) {

@@ -44,7 +44,8 @@ QSizeF KPIconsCell::sizeForIconCount(qsizetype count, QSize iconSize)
 
 void KPIconsCell::layout()
 {
-    const QSizeF size = sizeForIconCount(icons().size(), iconStorage().iconSize);
+    auto *branch = qobject_cast<KPBranchNode *>(node());
+    const QSizeF size = sizeForIconCount(branch ? branch->iconCount() : 0, iconStorage().iconSize);
     setBoundsRect(QRectF(QPointF(), size));
     setFrameRect(QRectF(storedFrame().topLeft(), size));
 }

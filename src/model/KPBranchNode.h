@@ -229,6 +229,8 @@ public:
     void setBranchIcons(const QString &icons);
     // None when the value is missing or empty.
     QStringList icons();
+    // The size of icons(), without making the list.
+    qsizetype iconCount();
     // One named undo step, change "icons".
     void setIcons(const QStringList &icons);
     bool hasIcon(const QString &name);

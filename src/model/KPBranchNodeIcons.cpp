@@ -33,6 +33,13 @@ QVariant stored(const QStringList &names)
     return fixed.isEmpty() ? QVariant() : QVariant(fixed.join(separator));
 }
 
+// Every topic is asked for its icons on each layout pass.
+PMReference *iconsReference()
+{
+    static PMReference *const ref = PMReference::referenceByName(QStringLiteral("branch.icons"));
+    return ref;
+}
+
 } // namespace branchiconsdetail
 
 void KPBranchNode::setIconNameMapper(IconNameMapper mapper)
@@ -42,7 +49,7 @@ void KPBranchNode::setIconNameMapper(IconNameMapper mapper)
 
 QString KPBranchNode::branchIcons()
 {
-    return stringPropertyOr(QStringLiteral("branch.icons"), QString());
+    return stringPropertyOr(branchiconsdetail::iconsReference(), QString());
 }
 
 void KPBranchNode::setBranchIcons(const QString &icons)
@@ -55,6 +62,12 @@ QStringList KPBranchNode::icons()
 {
     const QString value = branchIcons();
     return value.isEmpty() ? QStringList() : value.split(branchiconsdetail::separator);
+}
+
+qsizetype KPBranchNode::iconCount()
+{
+    const QString value = branchIcons();
+    return value.isEmpty() ? 0 : value.count(branchiconsdetail::separator) + 1;
 }
 
 void KPBranchNode::setIcons(const QStringList &icons)

@@ -12,6 +12,20 @@ namespace textnodedetail {
     const QString wrapwidthKey = QStringLiteral("branchtext.wrapwidth");
     const QString exportKey = QStringLiteral("branchtext.export");
 
+    // A layout pass reads every title's text and width: the references are
+    // resolved once, as they are never removed from the definitions.
+    const PMReference *textReference()
+    {
+        static const PMReference *const ref = PMReference::referenceByName(textKey);
+        return ref;
+    }
+
+    const PMReference *wrapwidthReference()
+    {
+        static const PMReference *const ref = PMReference::referenceByName(wrapwidthKey);
+        return ref;
+    }
+
 } // namespace textnodedetail
 } // namespace
 
@@ -49,7 +63,7 @@ std::shared_ptr<KPNode> KPTextNode::copy() const
 
 QString KPTextNode::text()
 {
-    const auto stored = propertyStorage()->propertyByName(textnodedetail::textKey);
+    const auto stored = propertyStorage()->property(textnodedetail::textReference());
     return stored && stored->hasValue() ? stored->stringValue() : QString();
 }
 
@@ -60,7 +74,7 @@ void KPTextNode::setText(const QString &text)
 
 float KPTextNode::wrapwidth()
 {
-    const auto stored = propertyStorage()->propertyByName(textnodedetail::wrapwidthKey);
+    const auto stored = propertyStorage()->property(textnodedetail::wrapwidthReference());
     return stored && stored->hasValue() ? stored->floatValue() : defaultWrapwidth;
 }
 

@@ -71,12 +71,14 @@ TEST_F(BranchTaskValuesTest, IconsAreNormalisedJoinedAndEditedAsOneUndoStep)
     EXPECT_EQ(a->icons(), QStringList { QStringLiteral("flag") });
     a->setIcons({ QStringLiteral("smile"), QString(), QStringLiteral("flag"), QStringLiteral("flag") });
     EXPECT_EQ(a->branchIcons(), QStringLiteral("happy;flag;flag"));
+    EXPECT_EQ(a->iconCount(), 3);
     EXPECT_TRUE(a->hasIcon(QStringLiteral("happy")));
     EXPECT_TRUE(recorder.take().contains(QStringLiteral("branch %1 icons").arg(a->uniqueId())));
     closeStep();
 
     a->removeIcon(QStringLiteral("flag"));
     EXPECT_EQ(a->icons(), QStringList { QStringLiteral("happy") });
+    EXPECT_EQ(a->iconCount(), 1);
     closeStep();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Topic Icons"));
     undo.undo();
@@ -86,6 +88,7 @@ TEST_F(BranchTaskValuesTest, IconsAreNormalisedJoinedAndEditedAsOneUndoStep)
     EXPECT_EQ(a->branchIcons(), QStringLiteral("happy"));
     a->setIcons({});
     EXPECT_FALSE(stored(*a, QStringLiteral("branch.icons")));
+    EXPECT_EQ(a->iconCount(), 0);
 }
 
 TEST_F(BranchTaskValuesTest, IconsReadFromAFileAreRewrittenWithoutAnEdit)
