@@ -1,7 +1,5 @@
 #include "layout/KPLayoutContext.h"
 
-#include "layout/KPBranchStyleValues.h"
-
 #include "foundation/graphics/NSImageEx.h"
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"

@@ -61,8 +61,9 @@ namespace pmstyle {
     // The code of an alignment read from a number, as an unsigned 32-bit code.
     constexpr quint32 naturalCode = 0xFFFFFFFFu;
 
-    // The recorder of the reads of the moment, if any.
-    PMStyle::ReadRecorder *recorder = nullptr;
+    // The recorder of this thread's reads of the moment, if any: reads made
+    // on another thread at the same time are not the recorded node's.
+    thread_local PMStyle::ReadRecorder *recorder = nullptr;
 
 } // namespace pmstyle
 } // namespace
