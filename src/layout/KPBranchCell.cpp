@@ -102,9 +102,7 @@ const KPBranchStyleValues &KPBranchCell::styleValues()
 
 const KPBranchAppearance &KPBranchCell::appearance()
 {
-    if (!_appearance)
-        _appearance.emplace(*style());
-    return *_appearance;
+    return _appearance.values(*context(), node(), *style());
 }
 
 void KPBranchCell::reload()

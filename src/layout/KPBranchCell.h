@@ -57,7 +57,8 @@ public:
     const std::shared_ptr<PMBranchStyle> &style();
     // What the layout reads of the style, once per pass (its subtree's).
     const KPBranchStyleValues &styleValues();
-    // The drawing values of the style, resolved once per layout.
+    // The drawing values of the style, resolved once per layout and shared
+    // like the layout's (see KPBranchStyleValues).
     const KPBranchAppearance &appearance();
 
     void reload();
@@ -128,7 +129,7 @@ private:
     bool _showTaskInfo = false;
     QRectF _boxFrame;
     std::shared_ptr<PMBranchStyle> _style;
-    std::optional<KPBranchAppearance> _appearance;
+    KPBranchValuesSlot<KPBranchAppearance> _appearance;
     KPBranchStyleValuesSlot _styleValues;
     ClickWait _clickWait = ClickWait::None;
     bool _showAttachmentPosted = false;

@@ -1,5 +1,6 @@
 #include "layout/KPBranchStyleValues.h"
 
+#include "layout/KPBranchAppearance.h"
 #include "layout/KPLayoutContext.h"
 
 #include "styles/PMBoundaryStyle.h"
@@ -28,15 +29,19 @@ KPBranchStyleValues::KPBranchStyleValues(const PMBranchStyle &style)
     _showsCompletion = info->showInfoForProperty(QStringLiteral("completion")) != 0;
 }
 
-const KPBranchStyleValues &KPBranchStyleValuesSlot::values(
+template <class Values>
+const Values &KPBranchValuesSlot<Values>::values(
     KPLayoutContext &context, KPNode *node, const PMBranchStyle &style)
 {
     const quint64 generation = context.styleValuesGeneration();
     if (!_values || _generation != generation) {
-        _values = context.styleValuesForBranch(node, style);
+        _values = context.levelValuesForBranch<Values>(node, style);
         // Reading may have written (a user default taken in): the values
         // stand for the generation after it.
         _generation = context.styleValuesGeneration();
     }
     return *_values;
 }
+
+template class KPBranchValuesSlot<KPBranchStyleValues>;
+template class KPBranchValuesSlot<KPBranchAppearance>;

@@ -62,15 +62,19 @@ private:
     bool _showsCompletion;
 };
 
-// A cell's hold on its branch's values, taken again from the layout context
-// once they are stale.
-class KPBranchStyleValuesSlot
+// A cell's hold on its branch's values (KPBranchStyleValues for the layout,
+// KPBranchAppearance for drawing), taken again from the layout context once
+// they are stale.
+template <class Values>
+class KPBranchValuesSlot
 {
 public:
-    const KPBranchStyleValues &values(
-        KPLayoutContext &context, KPNode *node, const PMBranchStyle &style);
+    const Values &values(KPLayoutContext &context, KPNode *node, const PMBranchStyle &style);
+    void reset() { _values.reset(); }
 
 private:
-    std::shared_ptr<const KPBranchStyleValues> _values;
+    std::shared_ptr<const Values> _values;
     quint64 _generation = 0;
 };
+
+using KPBranchStyleValuesSlot = KPBranchValuesSlot<KPBranchStyleValues>;

@@ -1,6 +1,7 @@
 #include "layout/KPLayoutContext.h"
 
 #include "foundation/graphics/NSImageEx.h"
+#include "layout/KPBranchAppearance.h"
 #include "layout/KPBranchBoundaryCell.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
@@ -229,11 +230,23 @@ void KPLayoutContext::dropStyleValues()
     _styleValuesGroups.reset();
 }
 
-std::shared_ptr<const KPBranchStyleValues> KPLayoutContext::styleValuesForBranch(
+namespace {
+
+template <class Values>
+constexpr qint32 levelValuesKind();
+template <>
+constexpr qint32 levelValuesKind<KPBranchStyleValues>() { return 0; }
+template <>
+constexpr qint32 levelValuesKind<KPBranchAppearance>() { return 1; }
+
+} // namespace
+
+template <class Values>
+std::shared_ptr<const Values> KPLayoutContext::levelValuesForBranch(
     KPNode *node, const PMBranchStyle &style)
 {
     styleValuesGeneration();
-    const auto read = [&style] { return std::make_shared<const KPBranchStyleValues>(style); };
+    const auto read = [&style] { return std::make_shared<const Values>(style); };
     // Values read while others are being read are nobody's level's.
     if (!node || _readingStyleValues)
         return read();
@@ -253,12 +266,12 @@ std::shared_ptr<const KPBranchStyleValues> KPLayoutContext::styleValuesForBranch
         for (qint64 level = LevelCanvas; level <= LevelSubSubSubBranch; ++level)
             _styleValuesGroups->remove(Level(level));
     }
-    const qint32 key = node->branchLevel();
+    const qint32 key = node->branchLevel() * 2 + levelValuesKind<Values>();
     if (const auto shared = _levelStyleValues.constFind(key); shared != _levelStyleValues.cend()
         && !PMStyle::holdsOwnValues(node, shared->references, *_styleValuesGroups))
-        return shared->values;
+        return std::static_pointer_cast<const Values>(shared->values);
 
-    std::shared_ptr<const KPBranchStyleValues> values;
+    std::shared_ptr<const Values> values;
     QList<PMReference *> references;
     bool levelWide = false;
     {
@@ -282,6 +295,11 @@ std::shared_ptr<const KPBranchStyleValues> KPLayoutContext::styleValuesForBranch
         _levelStyleValues.insert(key, { values, references });
     return values;
 }
+
+template std::shared_ptr<const KPBranchStyleValues> KPLayoutContext::levelValuesForBranch(
+    KPNode *, const PMBranchStyle &);
+template std::shared_ptr<const KPBranchAppearance> KPLayoutContext::levelValuesForBranch(
+    KPNode *, const PMBranchStyle &);
 
 std::shared_ptr<PMBranchStyle> KPLayoutContext::styleForBranch(KPNode *node)
 {

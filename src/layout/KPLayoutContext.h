@@ -213,10 +213,12 @@ public:
     PMDocumentStyle &documentStyle();
     std::shared_ptr<PMStyle> styleForNode(KPNode *node);
     std::shared_ptr<PMBranchStyle> styleForBranch(KPNode *node);
-    // The layout's values of a branch's style, read through the facade given
-    // for it, or its level's when they cannot differ (see KPBranchStyleValues).
-    std::shared_ptr<const KPBranchStyleValues> styleValuesForBranch(
-        KPNode *node, const PMBranchStyle &style);
+    // The values of a branch's style that the layout (KPBranchStyleValues)
+    // or the drawing (KPBranchAppearance) reads, read through the facade
+    // given for it, or its level's when they cannot differ (see
+    // KPBranchStyleValues).
+    template <class Values>
+    std::shared_ptr<const Values> levelValuesForBranch(KPNode *node, const PMBranchStyle &style);
     // The document settings every topic reads, once per generation.
     struct DocumentLayoutValues
     {
@@ -472,11 +474,12 @@ private:
     std::shared_ptr<PMDocumentStyle> _documentStyle;
     struct LevelStyleValues
     {
-        std::shared_ptr<const KPBranchStyleValues> values;
+        // A KPBranchStyleValues or a KPBranchAppearance, as the key says.
+        std::shared_ptr<const void> values;
         // The keys read for them: a topic holding any of them itself reads its own.
         QList<PMReference *> references;
     };
-    // Per branch level, for the current generation.
+    // Per branch level and kind of values, for the current generation.
     QHash<qint32, LevelStyleValues> _levelStyleValues;
     // The group names of the style parts, once read.
     std::optional<QSet<QString>> _styleValuesGroups;
