@@ -424,6 +424,31 @@ TEST_F(PublishTest, SitesStayByteForByteTheSame)
     }
 }
 
+// What a run gathers of the map lasts for that run only: an exporter used
+// again after an edit lists the map as it is then.
+TEST_F(PublishTest, ASecondRunListsTheMapAsItIsThen)
+{
+    Pom pom(Pom::htmlExportFactory());
+    KPHTMLExport html;
+    html.setPageGenerator(readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/Links.tdf"), pom));
+    KPSiteFolder first;
+    html.exportToHTML(root.get(), first, false);
+    ASSERT_TRUE(first.file(QStringLiteral("index.htm"))->contains(">Plan<"));
+
+    root->branches().front()->setTitle(QStringLiteral("Renamed plan"));
+    auto added = add(root.get(), QStringLiteral("Added later"));
+    KPSiteFolder second;
+    html.exportToHTML(root.get(), second, false);
+    for (const QString &page : {QStringLiteral("index.htm"), QStringLiteral("Added_later.htm")}) {
+        SCOPED_TRACE(page.toStdString());
+        const QByteArray *html = second.file(page);
+        ASSERT_NE(html, nullptr);
+        EXPECT_TRUE(html->contains(">Renamed plan<"));
+        EXPECT_FALSE(html->contains(">Plan<"));
+        EXPECT_TRUE(html->contains(">Added later<"));
+    }
+}
+
 TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)
 {
     Pom pom(Pom::htmlExportFactory());

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUuid>
 
 using namespace KPHTMLHelper;
@@ -165,6 +166,8 @@ void KPHTMLExport::exportToHTML(KPBranchNode *branch, KPSiteFolder &site, bool i
     _nextNumber.clear();
     _pageBranches.clear();
     _wholeTree.reset();
+    _listedSubbranches.emplace();
+    const auto endOfRun = qScopeGuard([this] { _listedSubbranches.reset(); });
     _sitemapID.clear();
     _sitemapImageWidth = _sitemapImageHeight = 0;
     // The site's own folders are no page names.
@@ -354,10 +357,25 @@ void KPHTMLExport::insertSubbranchesForBranchNode(KPBranchNode *branch, KPPageIt
 {
     if (!branch || !group)
         return;
-    for (const auto &sub : branch->branches()) {
-        if (sub && sub->includeInExport())
-            group->createNewChildItem(sub->uniqueId(), linkText(sub.get()));
+    const auto listed = [branch] {
+        QList<std::pair<QString, QString>> links;
+        for (const auto &sub : branch->branches()) {
+            if (sub && sub->includeInExport())
+                links.append({ sub->uniqueId(), linkText(sub.get()) });
+        }
+        return links;
+    };
+    QList<std::pair<QString, QString>> links;
+    if (!_listedSubbranches) {
+        links = listed();
+    } else {
+        auto found = _listedSubbranches->constFind(branch);
+        if (found == _listedSubbranches->cend())
+            found = _listedSubbranches->insert(branch, listed());
+        links = *found;
     }
+    for (const auto &[id, text] : links)
+        group->createNewChildItem(id, text);
 }
 
 QString KPHTMLExport::getHtmlPageAsStringForNode(KPBranchNode *branch, bool thisPageIsTheSiteMap)

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class KPBranchNode;
 class KPLayoutContext;
@@ -135,6 +136,10 @@ private:
     QHash<QString, KPBranchNode *> _pageBranches;
     // The whole map as the tree list's strings, made for the first page.
     std::shared_ptr<KPStringTree> _wholeTree;
+    // During a run, each branch's exported sub-branches as links (id and
+    // text): the top bar lists the root's on every page, and a leaf page
+    // its parent's.
+    std::optional<QHash<const KPBranchNode *, QList<std::pair<QString, QString>>>> _listedSubbranches;
     KPBranchNode *_rootNode = nullptr;
     KPSiteFolder *_site = nullptr;
     QString _resourcePath;

@@ -132,9 +132,11 @@ void KPEHTPlacement::updateObjects()
     bool changed = false;
     const QString branchId = _branch->uniqueId();
     if (document) {
+        // One look-up: the table holds a placement per branch of the map.
         const QVariantMap &stored = document->optionsForName(kStoreName);
-        changed = !stored.contains(branchId);
-        _placement = stored.value(branchId).toMap();
+        const auto found = stored.constFind(branchId);
+        changed = found == stored.cend();
+        _placement = changed ? QVariantMap() : found->toMap();
     }
     changed = changed || !_placement.contains(kIndex);
     QStringList keys = index();
