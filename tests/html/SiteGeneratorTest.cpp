@@ -430,14 +430,13 @@ TEST_F(PublishTest, ASecondRunListsTheMapAsItIsThen)
 {
     Pom pom(Pom::htmlExportFactory());
     KPHTMLExport html;
+    KPSiteFolder first, second;
     html.setPageGenerator(readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/Links.tdf"), pom));
-    KPSiteFolder first;
     html.exportToHTML(root.get(), first, false);
     ASSERT_TRUE(first.file(QStringLiteral("index.htm"))->contains(">Plan<"));
 
     root->branches().front()->setTitle(QStringLiteral("Renamed plan"));
-    auto added = add(root.get(), QStringLiteral("Added later"));
-    KPSiteFolder second;
+    add(root.get(), QStringLiteral("Added later"));
     html.exportToHTML(root.get(), second, false);
     for (const QString &page : {QStringLiteral("index.htm"), QStringLiteral("Added_later.htm")}) {
         SCOPED_TRACE(page.toStdString());
