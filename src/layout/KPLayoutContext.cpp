@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace layoutcontext_cpp {
 
@@ -266,7 +267,11 @@ std::shared_ptr<const Values> KPLayoutContext::levelValuesForBranch(
         for (qint64 level = LevelCanvas; level <= LevelSubSubSubBranch; ++level)
             _styleValuesGroups->remove(Level(level));
     }
-    const qint32 key = node->branchLevel() * 2 + levelValuesKind<Values>();
+    // A detached branch's level (the largest number) is no level to share.
+    const qint32 level = node->branchLevel();
+    if (level >= std::numeric_limits<qint32>::max() / 2)
+        return read();
+    const qint32 key = level * 2 + levelValuesKind<Values>();
     if (const auto shared = _levelStyleValues.constFind(key); shared != _levelStyleValues.cend()
         && !PMStyle::holdsOwnValues(node, shared->references, *_styleValuesGroups))
         return std::static_pointer_cast<const Values>(shared->values);
