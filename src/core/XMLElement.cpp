@@ -45,21 +45,10 @@ namespace xmlelementdetail {
         return list;
     }
 
-    // Whether a node goes by that name as its wrapper would give it
-    // (namespace prefix, colon, local name).
-    bool isNamed(const xmlChar *local, xmlNsPtr ns, const char *name)
-    {
-        if (!ns || !ns->prefix || !*ns->prefix)
-            return xmlStrEqual(local, BAD_CAST name);
-        const size_t prefixLength = std::strlen(reinterpret_cast<const char *>(ns->prefix));
-        return std::strncmp(name, reinterpret_cast<const char *>(ns->prefix), prefixLength) == 0
-            && name[prefixLength] == ':' && xmlStrEqual(local, BAD_CAST(name + prefixLength + 1));
-    }
-
     bool hasAttributeNamed(xmlNodePtr node, const char *name)
     {
         for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-            if (isNamed(attribute->name, attribute->ns, name))
+            if (XMLPtrSupport::hasName(attribute, name))
                 return true;
         }
         return false;
@@ -70,7 +59,7 @@ namespace xmlelementdetail {
         for (xmlNodePtr child = node->children; child; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
-            if (isNamed(child->name, child->ns, name))
+            if (XMLPtrSupport::hasName(child, name))
                 into->addObject(XMLNode::nodeFromXmlPtr(child));
             collectNamed(child, name, into);
         }
@@ -498,6 +487,28 @@ void XMLElement::insertChildrenAtIndex(CLArray *list, unsigned int index)
 void XMLElement::addChild(XMLNode *child)
 {
     insertChildAtIndex(child, childCount());
+}
+
+void XMLElement::addChildEmptyingWrapper(XMLElement *child)
+{
+    CL_PARAM_CHECK(_xmlPtr);
+    xmlelementdetail::checkedElement(child);
+    if (_children || child->_children || child->_attributes || child->_namespaces) {
+        addChild(child);
+        return;
+    }
+    // Without lists below it, no wrapper of the child's subtree exists but
+    // its own, so emptying that one leaves none behind.
+    auto *x = static_cast<xmlNodePtr>(child->_xmlPtr);
+    CL_PARAM_CHECK_TEXT(xmlAddChild(static_cast<xmlNodePtr>(_xmlPtr), x) == x, "x == el->_xmlPtr");
+    x->_private = nullptr;
+    child->_xmlPtr = nullptr;
+    for (CLString **cache : { &child->_name, &child->_value }) {
+        if (*cache) {
+            (*cache)->release();
+            *cache = nullptr;
+        }
+    }
 }
 
 void XMLElement::removeChildAtIndex(unsigned int index)
