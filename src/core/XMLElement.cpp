@@ -7,8 +7,7 @@
 #include "core/XMLPtrSupport.h"
 
 #include <libxml/tree.h>
-#include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 namespace xmlelementdetail {
@@ -529,32 +528,33 @@ void XMLElement::replaceChildAtIndexWithNode(unsigned int index, XMLNode *node)
 void XMLElement::setChildren(CLArray *list)
 {
     CL_PARAM_CHECK(_xmlPtr);
+    auto *self = static_cast<xmlNodePtr>(_xmlPtr);
     CLArray *old = children();
     // A child that comes back under this same element keeps its document and
-    // namespaces, so it is only taken out of the list: rearranging a long
-    // body no longer walks every subtree twice. Children that leave are made
-    // to stand on their own.
-    std::unordered_set<void *> staying;
-    for (size_t i = 0, count = list ? list->count() : 0; i < count; ++i) {
-        if (auto *node = dynamic_cast<XMLNode *>(list->objectAtIndex(i)))
-            staying.insert(node->xmlPtr());
+    // namespaces, so it is only taken out of the tree: rearranging a long
+    // body no longer walks every subtree twice. Those are taken out first;
+    // the old children still in place then are the ones that leave, and are
+    // made to stand on their own.
+    const size_t count = list ? list->count() : 0;
+    std::vector<XMLNode *> nodes(count);
+    for (size_t i = 0; i < count; ++i) {
+        nodes[i] = dynamic_cast<XMLNode *>(list->objectAtIndex(i));
+        auto *x = nodes[i] ? static_cast<xmlNodePtr>(nodes[i]->xmlPtr()) : nullptr;
+        if (x && x->parent == self && x->type == XML_ELEMENT_NODE)
+            xmlUnlinkNode(x);
     }
-    for (size_t i = 0, count = old->count(); i < count; ++i) {
-        void *x = static_cast<XMLNode *>(old->objectAtIndex(i))->xmlPtr();
+    for (size_t i = 0, oldCount = old->count(); i < oldCount; ++i) {
+        auto *x = static_cast<xmlNodePtr>(static_cast<XMLNode *>(old->objectAtIndex(i))->xmlPtr());
         CL_PARAM_CHECK(x);
-        if (staying.count(x))
-            xmlUnlinkNode(static_cast<xmlNodePtr>(x));
-        else
+        if (x->parent == self)
             XMLPtrSupport::unlinkElement(x);
     }
-    for (size_t i = 0, count = list ? list->count() : 0; i < count; ++i) {
-        auto *node = dynamic_cast<XMLNode *>(list->objectAtIndex(i));
+    for (XMLNode *node : nodes) {
         CL_PARAM_CHECK_TEXT(node && node->xmlPtr(), "x");
         auto *x = static_cast<xmlNodePtr>(node->xmlPtr());
         CL_PARAM_CHECK(x->type == XML_ELEMENT_NODE);
         CL_PARAM_CHECK(x->parent == NULL);
-        CL_PARAM_CHECK_TEXT(
-            xmlAddChild(static_cast<xmlNodePtr>(_xmlPtr), x) == x, "x == node->_xmlPtr");
+        CL_PARAM_CHECK_TEXT(xmlAddChild(self, x) == x, "x == node->_xmlPtr");
     }
     _reloadChildrenFromXmlPtr();
 }
