@@ -106,20 +106,35 @@ xmlNodePtr firstChildNamed(xmlNodePtr parent, const char *name)
     return nullptr;
 }
 
+// The text of a node as its wrapper's string value gives it.
+std::string nodeText(xmlNodePtr node)
+{
+    xmlChar *content = node ? xmlNodeGetContent(node) : nullptr;
+    const std::string text = content ? reinterpret_cast<const char *>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+// Whether an element has an attribute of that name, and its value.
+bool attributeValue(xmlNodePtr node, const char *name, std::string &value)
+{
+    for (xmlAttrPtr attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
+        if (XMLPtrSupport::hasName(attribute, name)) {
+            value = nodeText(reinterpret_cast<xmlNodePtr>(attribute));
+            return true;
+        }
+    }
+    return false;
+}
+
 // The heading level of a paragraph's style, as the contents table reads it;
 // 0 when its first properties' first style has no value.
 int paragraphHeadingLevel(xmlNodePtr paragraph)
 {
-    xmlNodePtr style = firstChildNamed(firstChildNamed(paragraph, "w:pPr"), "w:pStyle");
-    for (xmlAttrPtr attribute = style ? style->properties : nullptr; attribute; attribute = attribute->next) {
-        if (!XMLPtrSupport::hasName(attribute, "w:val"))
-            continue;
-        xmlChar *value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
-        const std::string id = value ? reinterpret_cast<const char *>(value) : "";
-        xmlFree(value);
-        return headingLevel(id);
-    }
-    return 0;
+    std::string id;
+    return attributeValue(firstChildNamed(firstChildNamed(paragraph, "w:pPr"), "w:pStyle"), "w:val", id)
+        ? headingLevel(id)
+        : 0;
 }
 
 // The paragraphs below a node in document order whose style is a heading
@@ -1559,22 +1574,26 @@ void kp_wordxml_exporter::generateTOC()
 
 XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first)
 {
-    XMLElement *properties = childElement(paragraph, "w:pPr");
-    XMLElement *style = nullptr;
-    CLArray *styles = properties ? properties->elementsForName("w:pStyle") : nullptr;
-    for (size_t i = 0; styles && i < styles->count() && !style; ++i) {
-        auto *candidate = static_cast<XMLElement *>(styles->objectAtIndex(i));
-        if (candidate->attributeForName("w:val"))
-            style = candidate;
+    // Read in libxml2's tree: only the properties the bookmark goes into get
+    // wrappers.
+    auto *node = static_cast<xmlNodePtr>(paragraph->xmlPtr());
+    xmlNodePtr properties = firstChildNamed(node, "w:pPr");
+    xmlNodePtr style = nullptr;
+    std::string styleId;
+    unsigned int styleIndex = 0;
+    for (xmlNodePtr child = properties ? properties->children : nullptr; child && !style; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (XMLPtrSupport::hasName(child, "w:pStyle") && attributeValue(child, "w:val", styleId))
+            style = child;
+        else
+            ++styleIndex;
     }
     if (!style)
         return nullptr;
-    const int level = headingLevel(style->stringValueForAttributeName("w:val"));
-    XMLElement *firstText = nullptr;
-    CLArray *runs = paragraph->elementsForName("w:r");
-    if (runs->count())
-        firstText = childElement(static_cast<XMLElement *>(runs->objectAtIndex(0)), "w:t");
-    const std::string heading = firstText ? wordText(firstText->stringValue()) : std::string();
+    const int level = headingLevel(styleId);
+    xmlNodePtr firstText = firstChildNamed(firstChildNamed(node, "w:r"), "w:t");
+    const std::string heading = nodeText(firstText);
     if (level == 0 || level > _options.numberingUntil || !firstText || heading.empty())
         return nullptr;
 
@@ -1583,7 +1602,7 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
     KPOfficeBookmark mark;
     mark.name = name;
     bookmarkId(mark);
-    properties->insertChildAtIndex(bookmarkStart(mark), style->index() + 1);
+    static_cast<XMLElement *>(XMLNode::nodeFromXmlPtr(properties))->insertChildAtIndex(bookmarkStart(mark), styleIndex + 1);
     paragraph->addChildEmptyingWrapper(bookmarkEnd(mark));
 
     XMLElement *entry = w_p({ element("w:pStyle", { { "w:val", "TOC" + std::to_string(level) } }),
