@@ -7,8 +7,7 @@
 #include "core/XMLPtrSupport.h"
 
 #include <libxml/tree.h>
-#include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 namespace xmlelementdetail {
@@ -45,21 +44,10 @@ namespace xmlelementdetail {
         return list;
     }
 
-    // Whether a node goes by that name as its wrapper would give it
-    // (namespace prefix, colon, local name).
-    bool isNamed(const xmlChar *local, xmlNsPtr ns, const char *name)
-    {
-        if (!ns || !ns->prefix || !*ns->prefix)
-            return xmlStrEqual(local, BAD_CAST name);
-        const size_t prefixLength = std::strlen(reinterpret_cast<const char *>(ns->prefix));
-        return std::strncmp(name, reinterpret_cast<const char *>(ns->prefix), prefixLength) == 0
-            && name[prefixLength] == ':' && xmlStrEqual(local, BAD_CAST(name + prefixLength + 1));
-    }
-
     bool hasAttributeNamed(xmlNodePtr node, const char *name)
     {
         for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-            if (isNamed(attribute->name, attribute->ns, name))
+            if (XMLPtrSupport::hasName(attribute, name))
                 return true;
         }
         return false;
@@ -70,7 +58,7 @@ namespace xmlelementdetail {
         for (xmlNodePtr child = node->children; child; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
-            if (isNamed(child->name, child->ns, name))
+            if (XMLPtrSupport::hasName(child, name))
                 into->addObject(XMLNode::nodeFromXmlPtr(child));
             collectNamed(child, name, into);
         }
@@ -500,6 +488,28 @@ void XMLElement::addChild(XMLNode *child)
     insertChildAtIndex(child, childCount());
 }
 
+void XMLElement::addChildEmptyingWrapper(XMLElement *child)
+{
+    CL_PARAM_CHECK(_xmlPtr);
+    xmlelementdetail::checkedElement(child);
+    if (_children || child->_children || child->_attributes || child->_namespaces) {
+        addChild(child);
+        return;
+    }
+    // Without lists below it, no wrapper of the child's subtree exists but
+    // its own, so emptying that one leaves none behind.
+    auto *x = static_cast<xmlNodePtr>(child->_xmlPtr);
+    CL_PARAM_CHECK_TEXT(xmlAddChild(static_cast<xmlNodePtr>(_xmlPtr), x) == x, "x == el->_xmlPtr");
+    x->_private = nullptr;
+    child->_xmlPtr = nullptr;
+    for (CLString **cache : { &child->_name, &child->_value }) {
+        if (*cache) {
+            (*cache)->release();
+            *cache = nullptr;
+        }
+    }
+}
+
 void XMLElement::removeChildAtIndex(unsigned int index)
 {
     XMLNode *node = childAtIndex(index);
@@ -518,32 +528,33 @@ void XMLElement::replaceChildAtIndexWithNode(unsigned int index, XMLNode *node)
 void XMLElement::setChildren(CLArray *list)
 {
     CL_PARAM_CHECK(_xmlPtr);
+    auto *self = static_cast<xmlNodePtr>(_xmlPtr);
     CLArray *old = children();
     // A child that comes back under this same element keeps its document and
-    // namespaces, so it is only taken out of the list: rearranging a long
-    // body no longer walks every subtree twice. Children that leave are made
-    // to stand on their own.
-    std::unordered_set<void *> staying;
-    for (size_t i = 0, count = list ? list->count() : 0; i < count; ++i) {
-        if (auto *node = dynamic_cast<XMLNode *>(list->objectAtIndex(i)))
-            staying.insert(node->xmlPtr());
+    // namespaces, so it is only taken out of the tree: rearranging a long
+    // body no longer walks every subtree twice. Those are taken out first;
+    // the old children still in place then are the ones that leave, and are
+    // made to stand on their own.
+    const size_t count = list ? list->count() : 0;
+    std::vector<XMLNode *> nodes(count);
+    for (size_t i = 0; i < count; ++i) {
+        nodes[i] = dynamic_cast<XMLNode *>(list->objectAtIndex(i));
+        auto *x = nodes[i] ? static_cast<xmlNodePtr>(nodes[i]->xmlPtr()) : nullptr;
+        if (x && x->parent == self && x->type == XML_ELEMENT_NODE)
+            xmlUnlinkNode(x);
     }
-    for (size_t i = 0, count = old->count(); i < count; ++i) {
-        void *x = static_cast<XMLNode *>(old->objectAtIndex(i))->xmlPtr();
+    for (size_t i = 0, oldCount = old->count(); i < oldCount; ++i) {
+        auto *x = static_cast<xmlNodePtr>(static_cast<XMLNode *>(old->objectAtIndex(i))->xmlPtr());
         CL_PARAM_CHECK(x);
-        if (staying.count(x))
-            xmlUnlinkNode(static_cast<xmlNodePtr>(x));
-        else
+        if (x->parent == self)
             XMLPtrSupport::unlinkElement(x);
     }
-    for (size_t i = 0, count = list ? list->count() : 0; i < count; ++i) {
-        auto *node = dynamic_cast<XMLNode *>(list->objectAtIndex(i));
+    for (XMLNode *node : nodes) {
         CL_PARAM_CHECK_TEXT(node && node->xmlPtr(), "x");
         auto *x = static_cast<xmlNodePtr>(node->xmlPtr());
         CL_PARAM_CHECK(x->type == XML_ELEMENT_NODE);
         CL_PARAM_CHECK(x->parent == NULL);
-        CL_PARAM_CHECK_TEXT(
-            xmlAddChild(static_cast<xmlNodePtr>(_xmlPtr), x) == x, "x == node->_xmlPtr");
+        CL_PARAM_CHECK_TEXT(xmlAddChild(self, x) == x, "x == node->_xmlPtr");
     }
     _reloadChildrenFromXmlPtr();
 }

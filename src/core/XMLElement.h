@@ -51,6 +51,13 @@ public:
     virtual void removeChildAtIndex(unsigned int index);
     virtual void setChildren(CLArray *children);
     virtual void addChild(XMLNode *child);
+    // Appends a free-standing element's node and empties the wrapper passed
+    // in: the node now belongs to this tree, and the caller's handle is spent
+    // (a later ask for the node makes a new one). Large trees are built this
+    // way without a wrapper and a child list kept for every node. A child
+    // whose wrapper already lists anything, or a parent whose children are
+    // listed, is added as addChild adds it.
+    void addChildEmptyingWrapper(XMLElement *child);
     virtual void replaceChildAtIndexWithNode(unsigned int index, XMLNode *node);
     virtual void normalizeAdjacentTextNodesPreservingCDATA(bool preserve);
     virtual CLString *stringValueForAttributeName(cl_string name);

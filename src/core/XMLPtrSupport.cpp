@@ -6,6 +6,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,24 @@ CLString *XMLPtrSupport::stringFromXmlText(const void *text)
     if (!text)
         return nullptr;
     return CLString::stringWithUTF8String(static_cast<const char *>(text));
+}
+
+bool XMLPtrSupport::hasName(const void *node, const char *name)
+{
+    const xmlChar *local = nullptr;
+    xmlNsPtr ns = nullptr;
+    if (static_cast<const xmlNode *>(node)->type == XML_ATTRIBUTE_NODE) {
+        local = static_cast<const xmlAttr *>(node)->name;
+        ns = static_cast<const xmlAttr *>(node)->ns;
+    } else {
+        local = static_cast<const xmlNode *>(node)->name;
+        ns = static_cast<const xmlNode *>(node)->ns;
+    }
+    if (!ns || !ns->prefix || !*ns->prefix)
+        return xmlStrEqual(local, BAD_CAST name);
+    const size_t prefixLength = std::strlen(reinterpret_cast<const char *>(ns->prefix));
+    return std::strncmp(name, reinterpret_cast<const char *>(ns->prefix), prefixLength) == 0
+        && name[prefixLength] == ':' && xmlStrEqual(local, BAD_CAST(name + prefixLength + 1));
 }
 
 void XMLPtrSupport::detachXmlNode(void *node)

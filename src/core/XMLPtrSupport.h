@@ -27,6 +27,9 @@ public:
     static int nodeType(void *node);
     // A new autoreleased UTF-8 string of libxml2 text (nil for none).
     static CLString *stringFromXmlText(const void *text);
+    // Whether an element or attribute node goes by that name as its wrapper
+    // would give it (namespace prefix, colon, local name), compared in place.
+    static bool hasName(const void *node, const char *name);
     // Unlinks an element from its parent and document; namespace references
     // that pointed above it are re-declared on it, so that the subtree stays
     // valid after the document it came from is freed.

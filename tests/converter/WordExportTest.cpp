@@ -153,6 +153,16 @@ protected:
         return found;
     }
 
+    // The output's main part as text; empty when there is none.
+    std::string mainPart()
+    {
+        PoolScope pool;
+        auto *out = CLZipFileWrapper::alloc()->initWithPath(output().c_str());
+        CLFileWrapper *part = out ? out->autorelease()->lookupFileWrapperAtPath("word/document.xml") : nullptr;
+        CLData *bytes = part ? part->regularFileContents() : nullptr;
+        return bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : std::string();
+    }
+
     TempDirectory dir;
     KPCvtContext *context = nullptr;
 };
@@ -340,6 +350,30 @@ TEST_F(WordExport, PreRenderedTableOfContentsListsHeadingsUpToTheLimit)
     const Lines marks = facts("bookmark");
     EXPECT_NE(std::find(marks.begin(), marks.end(), "_Toc4400013"), marks.end());
     EXPECT_NE(std::find(marks.begin(), marks.end(), "_Toc"), marks.end());
+}
+
+// The template's own headings are listed too, wherever they stand: here one
+// in a table after the window, whose properties hold more than its style;
+// its bookmark goes right after the style.
+TEST_F(WordExport, PreRenderedTableOfContentsListsTheTemplatesNestedHeadings)
+{
+    const std::string tmpl = writeTemplate("<w:p><w:r><w:t>%CONTENT_START%</w:t></w:r></w:p>"
+                                           "<w:p><w:r><w:t>sample</w:t></w:r></w:p>"
+                                           "<w:p><w:r><w:t>%CONTENT_END%</w:t></w:r></w:p>"
+                                           "<w:tbl><w:tr><w:tc><w:p><w:pPr><w:keepNext/><w:pStyle w:val=\"Heading1\"/>"
+                                           "<w:jc w:val=\"left\"/></w:pPr><w:r><w:t>Appendix</w:t></w:r></w:p>"
+                                           "<w:p><w:pPr><w:pStyle/></w:pPr><w:r><w:t>Unstyled</w:t></w:r></w:p>"
+                                           "</w:tc></w:tr></w:tbl>");
+    ASSERT_EQ(run({ { "msword-table_of_contents", "1" }, { "msword-numbering_until", "2" } }, tmpl), "");
+    EXPECT_EQ(facts("toc"), (Lines { "_Toc4400013", "_Toc4400014", "_Toc4400015", "_Toc4400016" }));
+    const std::string xml = mainPart();
+    EXPECT_NE(xml.find("<w:pPr><w:keepNext/><w:pStyle w:val=\"Heading1\"/><w:bookmarkStart w:id=\"15\" "
+                       "w:name=\"_Toc4400016\"/><w:jc w:val=\"left\"/></w:pPr>"),
+        std::string::npos)
+        << xml;
+    const size_t entry = xml.find("<w:t xml:space=\"preserve\">Appendix</w:t>");
+    EXPECT_LT(entry, xml.find("<w:tbl>"));
+    EXPECT_EQ(xml.find("Unstyled</w:t></w:r><w:bookmarkEnd"), std::string::npos);
 }
 
 TEST_F(WordExport, FieldTableOfContentsIsLeftForWordToFill)

@@ -259,3 +259,49 @@ TEST(XMLDocumentTest, SettingContentEmptiesWrappersOfReplacedChildren)
 }
 
 } // namespace
+
+// Builders hand children over without keeping a wrapper for each: the handle
+// passed in is spent, the tree and its output are as addChild leaves them,
+// and a child or parent that already lists anything keeps its wrappers.
+TEST(XMLDocumentTest, ChildrenHandedOverLeaveNoWrappers)
+{
+    PoolScope pool;
+    XMLElement *paragraph = XMLNode::elementWithName("w:p");
+    XMLElement *run = XMLNode::elementWithNameStringValue("w:t", "a&b");
+    run->setStringValueForAttributeName("preserve", "xml:space");
+    EXPECT_EQ(text(run->name()), "w:t");
+    paragraph->addChildEmptyingWrapper(run);
+    EXPECT_EQ(run->xmlPtr(), nullptr);
+    EXPECT_EQ(run->name(), nullptr);
+    EXPECT_EQ(run->stringValue(), nullptr);
+    paragraph->addChildEmptyingWrapper(XMLNode::elementWithName("w:br"));
+    EXPECT_EQ(xmltest::xml(paragraph), "<w:p><w:t xml:space=\"preserve\">a&amp;b</w:t><w:br/></w:p>");
+    // Asked for later, the children get wrappers of their own.
+    EXPECT_EQ(xmltest::names(paragraph->children()), "w:t,w:br");
+
+    // The parent lists its children now: the handle stays and is listed.
+    XMLElement *listed = XMLNode::elementWithName("w:tab");
+    paragraph->addChildEmptyingWrapper(listed);
+    EXPECT_EQ(paragraph->childAtIndex(2), listed);
+    // A child whose own children are listed keeps its wrappers too.
+    XMLElement *other = XMLNode::elementWithName("w:r");
+    other->addChild(XMLNode::elementWithName("w:t"));
+    XMLNode *grandchild = other->childAtIndex(0);
+    XMLNode::elementWithName("w:p")->addChildEmptyingWrapper(other);
+    EXPECT_NE(other->xmlPtr(), nullptr);
+    EXPECT_EQ(grandchild->parent(), other);
+
+    // Handed over into a document, the nodes go with it; a handle taken
+    // afterwards is emptied when the document goes.
+    XMLDocument *document = XMLDocument::alloc()->initWithXMLStringOptionsError("<r/>", 0, nullptr);
+    XMLElement *built = XMLNode::elementWithName("a");
+    built->addChildEmptyingWrapper(XMLNode::elementWithName("b"));
+    document->rootElement()->addChild(built);
+    XMLNode *b = static_cast<XMLElement *>(document->rootElement()->childAtIndex(0))->childAtIndex(0)->retain();
+    EXPECT_EQ(xmltest::xml(document), "<r><a><b/></a></r>");
+    document->release();
+    EXPECT_EQ(b->xmlPtr(), nullptr);
+    b->release();
+
+    EXPECT_EQ(thrownText([&] { paragraph->addChildEmptyingWrapper(listed); }), paramFailure("el->parent() == NULL"));
+}

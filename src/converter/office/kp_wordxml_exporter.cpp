@@ -24,6 +24,7 @@
 #include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "core/XMLPtrSupport.h"
 #include "core/cl_exception.h"
 
 #include "converter/office/kp_wordxml_import.h"
@@ -32,6 +33,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <libxml/tree.h>
 #include <map>
 
 namespace {
@@ -49,7 +51,7 @@ XMLElement *element(const char *name, std::initializer_list<std::pair<const char
         made->setStringValueForAttributeName(value, attribute);
     for (XMLElement *child : children) {
         if (child)
-            made->addChild(child);
+            made->addChildEmptyingWrapper(child);
     }
     return made;
 }
@@ -78,9 +80,8 @@ bool hasName(XMLNode *node, const char *name)
 }
 
 // The level of a heading style id ("Heading2" gives 2); 0 for other styles.
-int headingLevel(CLString *styleId)
+int headingLevel(const std::string &id)
 {
-    const std::string id = wordText(styleId);
     if (id.size() < 7)
         return 0;
     std::string head = id.substr(0, 7);
@@ -88,6 +89,69 @@ int headingLevel(CLString *styleId)
     if (head != "HEADING")
         return 0;
     return CLString::stringWithString(id.substr(7))->intValue();
+}
+
+int headingLevel(CLString *styleId)
+{
+    return headingLevel(wordText(styleId));
+}
+
+// The first element child of that name, looked up in libxml2's tree.
+xmlNodePtr firstChildNamed(xmlNodePtr parent, const char *name)
+{
+    for (xmlNodePtr child = parent ? parent->children : nullptr; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && XMLPtrSupport::hasName(child, name))
+            return child;
+    }
+    return nullptr;
+}
+
+// The text of a node as its wrapper's string value gives it.
+std::string nodeText(xmlNodePtr node)
+{
+    xmlChar *content = node ? xmlNodeGetContent(node) : nullptr;
+    const std::string text = content ? reinterpret_cast<const char *>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+// Whether an element has an attribute of that name, and its value.
+bool attributeValue(xmlNodePtr node, const char *name, std::string &value)
+{
+    for (xmlAttrPtr attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
+        if (XMLPtrSupport::hasName(attribute, name)) {
+            value = nodeText(reinterpret_cast<xmlNodePtr>(attribute));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The heading level of a paragraph's style, as the contents table reads it;
+// 0 when its first properties' first style has no value.
+int paragraphHeadingLevel(xmlNodePtr paragraph)
+{
+    std::string id;
+    return attributeValue(firstChildNamed(firstChildNamed(paragraph, "w:pPr"), "w:pStyle"), "w:val", id)
+        ? headingLevel(id)
+        : 0;
+}
+
+// The paragraphs below a node in document order whose style is a heading
+// from level 1 to the last one listed. The walk stays in libxml2's tree, so
+// the body's other paragraphs, tables and runs get no wrappers.
+void collectHeadingParagraphs(xmlNodePtr node, int lastLevel, std::vector<xmlNodePtr> &into)
+{
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (XMLPtrSupport::hasName(child, "w:p")) {
+            const int level = paragraphHeadingLevel(child);
+            if (level >= 1 && level <= lastLevel)
+                into.push_back(child);
+        }
+        collectHeadingParagraphs(child, lastLevel, into);
+    }
 }
 
 } // namespace
@@ -168,7 +232,7 @@ XMLElement *w_r(cl_string text, std::initializer_list<XMLElement *> properties)
 {
     XMLElement *run = element("w:r", {}, { element("w:rPr", {}, properties) });
     if (!text.isNull())
-        run->addChild(w_t(text));
+        run->addChildEmptyingWrapper(w_t(text));
     return run;
 }
 
@@ -183,10 +247,10 @@ XMLElement *w_r_nl(cl_string text)
         const size_t feed = all.find('\n', from);
         const std::string piece = all.substr(from, feed == std::string::npos ? std::string::npos : feed - from);
         if (!piece.empty())
-            run->addChild(w_t(piece));
+            run->addChildEmptyingWrapper(w_t(piece));
         if (feed == std::string::npos)
             break;
-        run->addChild(element("w:cr"));
+        run->addChildEmptyingWrapper(element("w:cr"));
         from = feed + 1;
     }
     return run;
@@ -196,7 +260,7 @@ XMLElement *w_tc(const char *width, const char *type)
 {
     XMLElement *cell = element("w:tc");
     if (width && type)
-        cell->addChild(element("w:tcPr", {}, { element("w:tcW", { { "w:w", width }, { "w:type", type } }) }));
+        cell->addChildEmptyingWrapper(element("w:tcPr", {}, { element("w:tcW", { { "w:w", width }, { "w:type", type } }) }));
     return cell;
 }
 
@@ -360,8 +424,8 @@ XMLElement *kp_wordxml_exporter::addPicture(cl_string name, cl_string title, cl_
         if (orientation >= 5)
             transform->setStringValueForAttributeName("true", "flipH");
     }
-    transform->addChild(element("a:off", { { "x", "0" }, { "y", "0" } }));
-    transform->addChild(element("a:ext", { { "cx", cx }, { "cy", cy } }));
+    transform->addChildEmptyingWrapper(element("a:off", { { "x", "0" }, { "y", "0" } }));
+    transform->addChildEmptyingWrapper(element("a:ext", { { "cx", cx }, { "cy", cy } }));
 
     XMLElement *picture = element("pic:pic", {},
         { element("pic:nvPicPr", {},
@@ -384,7 +448,7 @@ XMLElement *kp_wordxml_exporter::addPicture(cl_string name, cl_string title, cl_
                 { element("a:graphicData", { { "uri", "http://schemas.openxmlformats.org/drawingml/2006/picture" } },
                     { picture }) }) });
     XMLElement *run = w_r(nullptr, { element("w:noProof"), element("w:lang", { { "w:val", "en-US" } }) });
-    run->addChild(element("w:drawing", {}, { inlined }));
+    run->addChildEmptyingWrapper(element("w:drawing", {}, { inlined }));
     return run;
 }
 
@@ -549,7 +613,7 @@ void kp_wordxml_exporter::exportBranchIcons(kp_branch &branch, XMLElement *headi
     CLArray *icons = branch.icons();
     if (!icons || icons->count() == 0)
         return;
-    heading->addChild(w_r(" "));
+    heading->addChildEmptyingWrapper(w_r(" "));
     for (size_t i = 0; i < icons->count(); ++i) {
         auto *name = dynamic_cast<CLString *>(icons->objectAtIndex(i));
         if (!name)
@@ -570,9 +634,9 @@ void kp_wordxml_exporter::exportBranchIcons(kp_branch &branch, XMLElement *headi
         KPOfficeBookmark mark("_ZT3BI");
         mark += name;
         mark += bookmarkId(mark);
-        heading->addChild(bookmarkStart(mark));
-        heading->addChild(run);
-        heading->addChild(bookmarkEnd(mark));
+        heading->addChildEmptyingWrapper(bookmarkStart(mark));
+        heading->addChildEmptyingWrapper(run);
+        heading->addChildEmptyingWrapper(bookmarkEnd(mark));
     }
 }
 
@@ -585,13 +649,13 @@ void kp_wordxml_exporter::addCommentWithText(char (&id)[40], cl_string text)
         return run;
     };
     XMLElement *first = referenceRun();
-    first->addChild(element("w:instrText", { { "xml:space", "preserve" } }));
+    first->addChildEmptyingWrapper(element("w:instrText", { { "xml:space", "preserve" } }));
     XMLElement *second = referenceRun();
-    second->addChild(element("w:annotationRef"));
+    second->addChildEmptyingWrapper(element("w:annotationRef"));
     XMLElement *paragraph = w_p({ element("w:pStyle", { { "w:val", "CommentText" } }) });
     for (XMLElement *part : { element("w:r", {}, { fieldChar("begin") }), first, element("w:r", {}, { fieldChar("end") }),
              second, w_r_nl(text) })
-        paragraph->addChild(part);
+        paragraph->addChildEmptyingWrapper(part);
     std::snprintf(id, sizeof id, "%d", _commentIdCounter++);
     CLString *author = _source->documentAuthor();
     comments->rootElement()->addChild(element("w:comment",
@@ -1041,16 +1105,16 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
     CLString *comment = _options.comments ? branch.comment() : nullptr;
     if (comment && comment->length() > 0) {
         addCommentWithText(commentId, comment);
-        heading->addChild(element("w:commentRangeStart", { { "w:id", commentId } }));
+        heading->addChildEmptyingWrapper(element("w:commentRangeStart", { { "w:id", commentId } }));
     }
     KPOfficeBookmark nameMark("BRANCH");
     nameMark += numberForUID(uid);
-    heading->addChild(bookmarkStart(nameMark));
-    heading->addChild(w_r(branch.title() ? cl_string(branch.title()) : cl_string("")));
-    heading->addChild(bookmarkEnd(nameMark));
+    heading->addChildEmptyingWrapper(bookmarkStart(nameMark));
+    heading->addChildEmptyingWrapper(w_r(branch.title() ? cl_string(branch.title()) : cl_string("")));
+    heading->addChildEmptyingWrapper(bookmarkEnd(nameMark));
     if (commentId[0]) {
-        heading->addChild(element("w:commentRangeEnd", { { "w:id", commentId } }));
-        heading->addChild(element("w:r", {}, { element("w:rPr"), element("w:commentReference", { { "w:id", commentId } }) }));
+        heading->addChildEmptyingWrapper(element("w:commentRangeEnd", { { "w:id", commentId } }));
+        heading->addChildEmptyingWrapper(element("w:r", {}, { element("w:rPr"), element("w:commentReference", { { "w:id", commentId } }) }));
     }
     if (_options.icons)
         exportBranchIcons(branch, heading);
@@ -1122,8 +1186,8 @@ CLString *kp_wordxml_exporter::label(const char *key)
 void kp_wordxml_exporter::addRow(XMLElement *table, const char *key, XMLElement *valueCell)
 {
     XMLElement *labelCell = w_tc("1000", "pct");
-    labelCell->addChild(w_p_no_pPr({ w_r(label(key)) }));
-    table->addChild(element("w:tr", {}, { labelCell, valueCell }));
+    labelCell->addChildEmptyingWrapper(w_p_no_pPr({ w_r(label(key)) }));
+    table->addChildEmptyingWrapper(element("w:tr", {}, { labelCell, valueCell }));
 }
 
 static XMLElement *valueCell(cl_string text)
@@ -1334,13 +1398,13 @@ void kp_wordxml_exporter::exportTaskInfo(kp_branch &branch)
             if (!shown)
                 shown = name;
             if (!first)
-                run->addChild(w_t(";"));
+                run->addChildEmptyingWrapper(w_t(";"));
             first = false;
             KPOfficeBookmark mark("_ZT3TR");
             mark += shown;
             mark += bookmarkId(mark);
             insert(bookmarkStart(mark));
-            run->addChild(w_t(shown));
+            run->addChildEmptyingWrapper(w_t(shown));
             insert(bookmarkEnd(mark));
         }
         addRow(table, "Resources", element("w:tc", {}, { w_p_no_pPr({ run }) }));
@@ -1473,19 +1537,14 @@ void kp_wordxml_exporter::setAutoupdateTOC(bool flag)
 void kp_wordxml_exporter::generateTOC()
 {
     std::vector<XMLElement *> entries;
-    CLArray *paragraphs = descendants(body, "w:p");
-    for (size_t i = 0; i < paragraphs->count(); ++i) {
-        auto *paragraph = static_cast<XMLElement *>(paragraphs->objectAtIndex(i));
-        XMLElement *style = childElement(childElement(paragraph, "w:pPr"), "w:pStyle");
-        if (!style || !style->attributeForName("w:val"))
-            continue;
-        const int level = headingLevel(style->stringValueForAttributeName("w:val"));
-        if (level < 1 || level > _options.numberingUntil)
-            continue;
+    std::vector<xmlNodePtr> headings;
+    collectHeadingParagraphs(static_cast<xmlNodePtr>(body->xmlPtr()), _options.numberingUntil, headings);
+    for (xmlNodePtr found : headings) {
         // Each entry's temporaries go with its own pool, as each branch's do.
         XMLElement *entry = nullptr;
         {
             CLAutoreleasePoolScope entryPool;
+            auto *paragraph = static_cast<XMLElement *>(XMLNode::nodeFromXmlPtr(found));
             entry = createTOCItem(paragraph, entries.empty());
             if (entry)
                 entry->retain();
@@ -1515,22 +1574,26 @@ void kp_wordxml_exporter::generateTOC()
 
 XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first)
 {
-    XMLElement *properties = childElement(paragraph, "w:pPr");
-    XMLElement *style = nullptr;
-    CLArray *styles = properties ? properties->elementsForName("w:pStyle") : nullptr;
-    for (size_t i = 0; styles && i < styles->count() && !style; ++i) {
-        auto *candidate = static_cast<XMLElement *>(styles->objectAtIndex(i));
-        if (candidate->attributeForName("w:val"))
-            style = candidate;
+    // Read in libxml2's tree: only the properties the bookmark goes into get
+    // wrappers.
+    auto *node = static_cast<xmlNodePtr>(paragraph->xmlPtr());
+    xmlNodePtr properties = firstChildNamed(node, "w:pPr");
+    xmlNodePtr style = nullptr;
+    std::string styleId;
+    unsigned int styleIndex = 0;
+    for (xmlNodePtr child = properties ? properties->children : nullptr; child && !style; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (XMLPtrSupport::hasName(child, "w:pStyle") && attributeValue(child, "w:val", styleId))
+            style = child;
+        else
+            ++styleIndex;
     }
     if (!style)
         return nullptr;
-    const int level = headingLevel(style->stringValueForAttributeName("w:val"));
-    XMLElement *firstText = nullptr;
-    CLArray *runs = paragraph->elementsForName("w:r");
-    if (runs->count())
-        firstText = childElement(static_cast<XMLElement *>(runs->objectAtIndex(0)), "w:t");
-    const std::string heading = firstText ? wordText(firstText->stringValue()) : std::string();
+    const int level = headingLevel(styleId);
+    xmlNodePtr firstText = firstChildNamed(firstChildNamed(node, "w:r"), "w:t");
+    const std::string heading = nodeText(firstText);
     if (level == 0 || level > _options.numberingUntil || !firstText || heading.empty())
         return nullptr;
 
@@ -1539,8 +1602,8 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
     KPOfficeBookmark mark;
     mark.name = name;
     bookmarkId(mark);
-    properties->insertChildAtIndex(bookmarkStart(mark), style->index() + 1);
-    paragraph->addChild(bookmarkEnd(mark));
+    static_cast<XMLElement *>(XMLNode::nodeFromXmlPtr(properties))->insertChildAtIndex(bookmarkStart(mark), styleIndex + 1);
+    paragraph->addChildEmptyingWrapper(bookmarkEnd(mark));
 
     XMLElement *entry = w_p({ element("w:pStyle", { { "w:val", "TOC" + std::to_string(level) } }),
         element("w:tabs", {},
@@ -1549,16 +1612,16 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
         XMLElement *instruction = XMLNode::elementWithNameStringValue(
             "w:instrText", " TOC \\o \"1-" + std::to_string(_options.numberingUntil) + "\" \\h \\z \\u ");
         instruction->setStringValueForAttributeName("preserve", "xml:space");
-        entry->addChild(element("w:r", {}, { fieldChar("begin") }));
-        entry->addChild(element("w:r", {}, { instruction }));
-        entry->addChild(element("w:r", {}, { fieldChar("separate") }));
+        entry->addChildEmptyingWrapper(element("w:r", {}, { fieldChar("begin") }));
+        entry->addChildEmptyingWrapper(element("w:r", {}, { instruction }));
+        entry->addChildEmptyingWrapper(element("w:r", {}, { fieldChar("separate") }));
     }
     const auto hidden = [](XMLElement *content) {
         return element("w:r", {}, { element("w:rPr", {}, { element("w:webHidden") }), content });
     };
     XMLElement *pageRef = XMLNode::elementWithNameStringValue("w:instrText", std::string(" PAGEREF ") + name + " \\h ");
     pageRef->setStringValueForAttributeName("preserve", "xml:space");
-    entry->addChild(element("w:hyperlink", { { "w:anchor", name }, { "w:history", "1" } },
+    entry->addChildEmptyingWrapper(element("w:hyperlink", { { "w:anchor", name }, { "w:history", "1" } },
         { w_r(heading, { element("w:rStyle", { { "w:val", "Hyperlink" } }) }), hidden(element("w:tab")),
             hidden(fieldChar("begin")), hidden(pageRef), hidden(fieldChar("end")) }));
     return entry;
@@ -1572,7 +1635,7 @@ XMLElement *fieldParagraph(std::initializer_list<XMLElement *> fieldChars)
 {
     XMLElement *paragraph = element("w:p");
     for (XMLElement *part : fieldChars)
-        paragraph->addChild(element("w:r", {}, { part }));
+        paragraph->addChildEmptyingWrapper(element("w:r", {}, { part }));
     return paragraph;
 }
 
@@ -1798,7 +1861,7 @@ CLArray *kp_wordxml_exporter::bibliographyList()
                 text += value("b:URL") + ". ";
         }
         XMLElement *paragraph = w_p({ element("w:pStyle", { { "w:val", "Bibliography" } }) });
-        paragraph->addChild(element("w:r", {}, { w_t(text.c_str()) }));
+        paragraph->addChildEmptyingWrapper(element("w:r", {}, { w_t(text.c_str()) }));
         entries[text] = paragraph;
     }
     CLMutableArray *list = CLMutableArray::arrayWithCapacity(entries.size());
@@ -1878,7 +1941,7 @@ void kp_wordxml_exporter::addBibliography()
             0);
         CLString *headingText = _converter->propertyString("msword-bibliography_headingtext");
         XMLElement *heading = w_p({ element("w:pStyle", { { "w:val", "Heading1" } }) });
-        heading->addChild(element("w:r", {}, { w_t(headingText ? cl_string(headingText) : cl_string("")) }));
+        heading->addChildEmptyingWrapper(element("w:r", {}, { w_t(headingText ? cl_string(headingText) : cl_string("")) }));
         block->firstElementForName("w:sdtContent")->insertChildAtIndex(heading, 0);
         insert(block);
     }
