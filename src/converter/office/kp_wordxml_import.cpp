@@ -24,19 +24,27 @@
 #include "core/RTFWriter.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "core/XMLInputPolicy.h"
 #include "core/cl_exception.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 
 namespace {
+
+const char *const kDocumentPath = "/word/document.xml";
+const char *const kDocumentRelationshipsPath = "/word/_rels/document.xml.rels";
 
 std::string wiText(CLString *string)
 {
@@ -234,8 +242,9 @@ void kp_wordxml_import::perform()
     }
     _defaultTitle = wiText(_converter->propertyString("import-default_title"));
 
-    _documentPart = _packager->documentAtPath("/word/document.xml");
-    CL_PARAM_CHECK_TEXT(_documentPart && _documentPart->rootElement(), "document");
+    CLFileWrapper *documentEntry = _packager->fileWrapper()->lookupFileWrapperAtPath(kDocumentPath);
+    CLData *documentBytes = documentEntry && documentEntry->isRegularFile() ? documentEntry->regularFileContents() : nullptr;
+    CL_PARAM_CHECK_TEXT(documentBytes && documentBytes->length() > 0, "document");
     _stylesPart = _packager->documentAtPath("/word/styles.xml");
     CL_PARAM_CHECK_TEXT(_stylesPart, "styles");
     _settingsPart = _packager->documentAtPath("/word/settings.xml");
@@ -261,13 +270,7 @@ void kp_wordxml_import::perform()
         _headingPrefix = heading;
     }
 
-    fixWordNamespaces(_documentPart->rootElement());
-    // Each paragraph's temporaries go with its own pool instead of piling up
-    // for the end of the run.
-    wiEachChild(wiFirstChild(wiRoot(_documentPart), "w:body"), [this](xmlNode *child) {
-        CLAutoreleasePoolScope paragraphPool;
-        parseBodyElement(child);
-    });
+    walkBody(documentBytes);
     setCurrentBranch(nullptr);
 
     CLArray *roots = _document->rootBranches();
@@ -280,6 +283,67 @@ void kp_wordxml_import::perform()
 }
 
 // Document walk -------------------------------------------------------------
+
+// The body is read as a stream, one child of it at a time: each is built as
+// a small tree, read and freed before the next, so a long document is never
+// held whole and its nodes are freed while still in the cache. A document
+// that is not well-formed ends the import, as it would have before any of it
+// was read.
+void kp_wordxml_import::walkBody(CLData *bytes)
+{
+    XMLInputPolicy::initializeLibraries();
+    const size_t length = bytes->length();
+    // The names of the body's elements go to the reader's dictionary: its
+    // nodes never move to another document.
+    xmlTextReaderPtr reader = length <= XMLInputPolicy::maximumBytes && length <= size_t(INT_MAX)
+        ? xmlReaderForMemory(static_cast<const char *>(bytes->bytes()), int(length), nullptr, nullptr,
+              XMLInputPolicy::parseOptions() & ~XML_PARSE_NODICT)
+        : nullptr;
+    CL_PARAM_CHECK_TEXT(reader, "document");
+    const std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> owned(reader, xmlFreeTextReader);
+    bool rooted = false;
+    bool inBody = false;
+    int status = xmlTextReaderRead(reader);
+    while (status == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        const int depth = xmlTextReaderDepth(reader);
+        if (type == XML_READER_TYPE_ELEMENT && depth == 0) {
+            rooted = true;
+        } else if (type == XML_READER_TYPE_ELEMENT && depth == 1 && !inBody) {
+            if (!wiNamed(xmlTextReaderCurrentNode(reader), "w:body")) {
+                status = xmlTextReaderNext(reader);
+                continue;
+            }
+            if (xmlTextReaderIsEmptyElement(reader))
+                break;
+            inBody = true;
+        } else if (type == XML_READER_TYPE_END_ELEMENT && depth == 1 && inBody) {
+            break;
+        } else if (type == XML_READER_TYPE_ELEMENT && depth == 2 && inBody) {
+            xmlNode *child = xmlTextReaderExpand(reader);
+            if (!child) {
+                status = -1;
+                break;
+            }
+            {
+                // Each paragraph's temporaries go with its own pool instead
+                // of piling up for the end of the run.
+                CLAutoreleasePoolScope paragraphPool;
+                parseBodyElement(child);
+            }
+            status = xmlTextReaderNext(reader);
+            continue;
+        }
+        status = xmlTextReaderRead(reader);
+    }
+    if (status < 0) {
+        const xmlError *error = xmlGetLastError();
+        CLString *tree = _packager->fileWrapper()->preferredFilename();
+        CLException::raiseFormat(KPConverterException, "Failed to load XML from %s/%s\n%s",
+            tree ? tree->UTF8String() : "", kDocumentPath, error && error->message ? error->message : "");
+    }
+    CL_PARAM_CHECK_TEXT(rooted, "document");
+}
 
 void kp_wordxml_import::parseBodyElement(xmlNode *element)
 {
@@ -436,7 +500,7 @@ void kp_wordxml_import::appendNoteFile(CLFileWrapper *file, bool html)
 bool kp_wordxml_import::parseAltChunk(xmlNode *element)
 {
     const std::string id = wiAttribute(element, "r:id");
-    XMLElement *relationship = id.empty() ? nullptr : _packager->relationshipForDocumentWithId(_documentPart, id.c_str());
+    XMLElement *relationship = id.empty() ? nullptr : relationshipWithId(id);
     if (!relationship)
         return false;
     const std::string target = wiText(KPOfficeXMLPackager::targetOfRelationship(relationship));
@@ -930,6 +994,24 @@ void kp_wordxml_import::processField(const std::string &instruction, bool atEnd)
 
 // Pictures ------------------------------------------------------------------
 
+XMLElement *kp_wordxml_import::relationshipWithId(const std::string &id)
+{
+    if (!_relationshipsIndexed) {
+        _relationshipsIndexed = true;
+        XMLDocument *relationships = _packager->documentAtPath(kDocumentRelationshipsPath);
+        XMLElement *root = relationships ? relationships->rootElement() : nullptr;
+        CLArray *children = root ? root->elementsForName("Relationship") : nullptr;
+        for (size_t i = 0; children && i < children->count(); ++i) {
+            auto *relationship = static_cast<XMLElement *>(children->objectAtIndex(i));
+            // The first of an id answers, as a search from the top would.
+            if (CLString *key = relationship->stringValueForAttributeName("Id"))
+                _relationshipsById.emplace(wiText(key), relationship);
+        }
+    }
+    const auto found = _relationshipsById.find(id);
+    return found == _relationshipsById.end() ? nullptr : found->second;
+}
+
 CLFileWrapper *kp_wordxml_import::parseDrawing(xmlNode *element)
 {
     xmlNode *picture = element;
@@ -961,7 +1043,7 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(xmlNode *element)
         warn("w: failed to load image");
         return nullptr;
     }
-    XMLElement *relationship = _packager->relationshipForDocumentWithId(_documentPart, id.c_str());
+    XMLElement *relationship = relationshipWithId(id);
     if (!relationship) {
         warn("w: failed to find image in word resources");
         return nullptr;

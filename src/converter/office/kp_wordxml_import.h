@@ -9,6 +9,7 @@
 #include <vector>
 
 class CLArray;
+class CLData;
 class CLFileWrapper;
 class CLString;
 class KPCalendar;
@@ -79,6 +80,9 @@ private:
         bool reference = false;
     };
 
+    void walkBody(CLData *bytes);
+    // The document's relationship of that id, from an index made on first use.
+    XMLElement *relationshipWithId(const std::string &id);
     bool inside(const char *kind) const;
     bool isBranchOpen() const { return _currentBranch != nullptr; }
     void placePendingPicture();
@@ -90,7 +94,6 @@ private:
     KPConverter *_converter;
     MMDocument *_document;
     KPWordXMLPackager *_packager;
-    XMLDocument *_documentPart = nullptr;
     XMLDocument *_stylesPart = nullptr;
     XMLDocument *_settingsPart = nullptr;
     XMLDocument *_commentsPart = nullptr;
@@ -120,6 +123,8 @@ private:
     std::vector<std::string> _openComments;
     std::unordered_map<std::string, _xmlNode *> _commentsById;
     bool _commentsIndexed = false;
+    std::unordered_map<std::string, XMLElement *> _relationshipsById;
+    bool _relationshipsIndexed = false;
 };
 
 // One "b:Source" of a Word bibliography.
