@@ -483,6 +483,33 @@ TEST_F(WordImport, BadFilesEndWithAClearErrorAndWriteNothing)
     zip->release();
     EXPECT_EQ(run(dir / "partial.docm"), "EXCEPTION: InvalidArgumentException: Invalid parameter not satisfying: document");
     EXPECT_FALSE(fs::exists(output()));
+
+    // The body is read as it is parsed: paragraphs read before the fault
+    // must not come out as a map.
+    std::map<std::string, std::string> files = templateFiles();
+    files["word/document.xml"] = std::string("<w:document") + kNamespaces + "><w:body>" + p("Title", r("T"))
+        + p("Heading1", r("A")) + "<w:p><w:r><w:t>cut";
+    for (const char *broken : { "cut", "rootless" }) {
+        SCOPED_TRACE(broken);
+        const std::string failure = run(writeZip(dir / (std::string(broken) + ".docx"), files));
+        EXPECT_EQ(failure.rfind(std::string("Failed to load XML from ") + broken + ".docx//word/document.xml\n", 0), 0u)
+            << failure;
+        EXPECT_FALSE(fs::exists(output()));
+        files["word/document.xml"] = "<?xml version=\"1.0\"?><!-- no element -->";
+    }
+}
+
+TEST_F(WordImport, OnlyTheFirstBodyIsReadWhereverItStands)
+{
+    std::map<std::string, std::string> files = templateFiles();
+    files["word/document.xml"] = std::string("<w:document") + kNamespaces + "><w:background><w:p>" + r("not read")
+        + "</w:p></w:background><w:body>" + p("Title", r("T")) + "<w:tbl><w:tr><w:tc>" + p("", r("cell"))
+        + "</w:tc></w:tr></w:tbl>" + p("Heading1", r("A")) + "</w:body><w:body>" + p("Heading1", r("second body"))
+        + "</w:body></w:document>";
+    ASSERT_EQ(run(writeZip(dir / "bodies.docx", files)), "");
+    const Imported map = imported();
+    EXPECT_EQ(map.tree, "'T' note[rtf]\n  'A'\n");
+    EXPECT_NE(map.notes.at("T").find("cell"), std::string::npos);
 }
 
 // A map with every kind of content the Word export writes.

@@ -24,43 +24,131 @@
 #include "core/RTFWriter.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "core/XMLInputPolicy.h"
 #include "core/cl_exception.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
+
 namespace {
+
+const char *const kDocumentPath = "/word/document.xml";
+const char *const kDocumentRelationshipsPath = "/word/_rels/document.xml.rels";
 
 std::string wiText(CLString *string)
 {
     return string && string->UTF8String() ? std::string(string->UTF8String()) : std::string();
 }
 
-std::string wiAttribute(XMLElement *element, const char *name)
+// The walk reads the parsed parts through libxml2 itself: a document of many
+// thousand paragraphs would otherwise get a wrapper, a child list and a name
+// string per element it only reads once.
+
+// A name as the wrappers spell it: "prefix:local" when the node's namespace
+// has a prefix, the local name alone otherwise.
+bool wiQualifiedIs(const xmlChar *local, const xmlNs *ns, const char *name)
 {
-    return element ? wiText(element->stringValueForAttributeName(name)) : std::string();
+    if (!local)
+        return false;
+    const char *text = reinterpret_cast<const char *>(local);
+    if (!ns || !ns->prefix || !*ns->prefix)
+        return std::strcmp(text, name) == 0;
+    const char *prefix = reinterpret_cast<const char *>(ns->prefix);
+    const size_t length = std::strlen(prefix);
+    return std::strncmp(name, prefix, length) == 0 && name[length] == ':' && std::strcmp(text, name + length + 1) == 0;
 }
 
-bool wiNamed(XMLNode *node, const char *name)
+bool wiNamed(const xmlNode *node, const char *name)
 {
-    return node && node->kind() == XMLElementKind && node->name() && node->name()->isEqualToString(name);
+    return node && node->type == XML_ELEMENT_NODE && wiQualifiedIs(node->name, node->ns, name);
+}
+
+std::string wiName(const xmlNode *node)
+{
+    if (!node || !node->name)
+        return {};
+    std::string name;
+    if (node->ns && node->ns->prefix && *node->ns->prefix) {
+        name = reinterpret_cast<const char *>(node->ns->prefix);
+        name += ':';
+    }
+    name += reinterpret_cast<const char *>(node->name);
+    return name;
+}
+
+// The text of an element or attribute, its descendants' texts joined.
+std::string wiContent(const xmlNode *node)
+{
+    if (!node)
+        return {};
+    const xmlNode *only = node->children;
+    if (only && !only->next && only->type == XML_TEXT_NODE)
+        return only->content ? std::string(reinterpret_cast<const char *>(only->content)) : std::string();
+    xmlChar *content = xmlNodeGetContent(node);
+    std::string text = content ? std::string(reinterpret_cast<const char *>(content)) : std::string();
+    xmlFree(content);
+    return text;
+}
+
+const xmlNode *wiAttributeNode(const xmlNode *element, const char *name)
+{
+    for (const xmlAttr *attribute = element ? element->properties : nullptr; attribute; attribute = attribute->next) {
+        if (wiQualifiedIs(attribute->name, attribute->ns, name))
+            return reinterpret_cast<const xmlNode *>(attribute);
+    }
+    return nullptr;
+}
+
+std::string wiAttribute(const xmlNode *element, const char *name)
+{
+    return wiContent(wiAttributeNode(element, name));
 }
 
 // The element children of an element, in order; text nodes left out.
 template <typename Visit>
-void wiEachChild(XMLElement *parent, Visit visit)
+void wiEachChild(xmlNode *parent, Visit visit)
 {
-    if (!parent)
-        return;
-    CLArray *children = parent->children();
-    for (size_t i = 0; children && i < children->count(); ++i) {
-        if (auto *child = dynamic_cast<XMLElement *>(children->objectAtIndex(i)))
+    for (xmlNode *child = parent ? parent->children : nullptr; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
             visit(child);
     }
+}
+
+xmlNode *wiFirstChild(xmlNode *parent, const char *name)
+{
+    for (xmlNode *child = parent ? parent->children : nullptr; child; child = child->next) {
+        if (wiNamed(child, name))
+            return child;
+    }
+    return nullptr;
+}
+
+// The descendants of that name in document order, those inside a match too.
+template <typename Visit>
+void wiEachDescendant(xmlNode *parent, const char *name, Visit visit)
+{
+    wiEachChild(parent, [&](xmlNode *child) {
+        if (wiNamed(child, name))
+            visit(child);
+        wiEachDescendant(child, name, visit);
+    });
+}
+
+xmlNode *wiRoot(XMLDocument *document)
+{
+    XMLElement *root = document ? document->rootElement() : nullptr;
+    return root ? static_cast<xmlNode *>(root->xmlPtr()) : nullptr;
 }
 
 std::string wiLower(std::string text)
@@ -78,12 +166,11 @@ bool wiStartsWith(const std::string &text, const char *prefix)
 // name taken from the document ever becomes part of a query.
 std::string wiStyleIdNamed(XMLDocument *styles, const char *name, bool *found)
 {
-    XMLElement *root = styles ? styles->rootElement() : nullptr;
-    XMLElement *last = nullptr;
-    wiEachChild(root, [&](XMLElement *style) {
+    xmlNode *last = nullptr;
+    wiEachChild(wiRoot(styles), [&](xmlNode *style) {
         if (!wiNamed(style, "w:style"))
             return;
-        wiEachChild(style, [&](XMLElement *child) {
+        wiEachChild(style, [&](xmlNode *child) {
             if (wiNamed(child, "w:name") && wiAttribute(child, "w:val") == name)
                 last = style;
         });
@@ -155,8 +242,9 @@ void kp_wordxml_import::perform()
     }
     _defaultTitle = wiText(_converter->propertyString("import-default_title"));
 
-    _documentPart = _packager->documentAtPath("/word/document.xml");
-    CL_PARAM_CHECK_TEXT(_documentPart && _documentPart->rootElement(), "document");
+    CLFileWrapper *documentEntry = _packager->fileWrapper()->lookupFileWrapperAtPath(kDocumentPath);
+    CLData *documentBytes = documentEntry && documentEntry->isRegularFile() ? documentEntry->regularFileContents() : nullptr;
+    CL_PARAM_CHECK_TEXT(documentBytes && documentBytes->length() > 0, "document");
     _stylesPart = _packager->documentAtPath("/word/styles.xml");
     CL_PARAM_CHECK_TEXT(_stylesPart, "styles");
     _settingsPart = _packager->documentAtPath("/word/settings.xml");
@@ -182,18 +270,7 @@ void kp_wordxml_import::perform()
         _headingPrefix = heading;
     }
 
-    fixWordNamespaces(_documentPart->rootElement());
-    XMLElement *body = _documentPart->rootElement()->firstElementForName("w:body");
-    // Each paragraph's temporaries go with its own pool instead of piling up
-    // for the end of the run, and the wrappers made below it once it is read:
-    // nothing refers back to a paragraph already read.
-    wiEachChild(body, [this](XMLElement *child) {
-        {
-            CLAutoreleasePoolScope paragraphPool;
-            parseBodyElement(child);
-        }
-        child->_dropChildWrappers();
-    });
+    walkBody(documentBytes);
     setCurrentBranch(nullptr);
 
     CLArray *roots = _document->rootBranches();
@@ -207,13 +284,74 @@ void kp_wordxml_import::perform()
 
 // Document walk -------------------------------------------------------------
 
-void kp_wordxml_import::parseBodyElement(XMLElement *element)
+// The body is read as a stream, one child of it at a time: each is built as
+// a small tree, read and freed before the next, so a long document is never
+// held whole and its nodes are freed while still in the cache. A document
+// that is not well-formed ends the import, as it would have before any of it
+// was read.
+void kp_wordxml_import::walkBody(CLData *bytes)
+{
+    XMLInputPolicy::initializeLibraries();
+    const size_t length = bytes->length();
+    // The names of the body's elements go to the reader's dictionary: its
+    // nodes never move to another document.
+    xmlTextReaderPtr reader = length <= XMLInputPolicy::maximumBytes && length <= size_t(INT_MAX)
+        ? xmlReaderForMemory(static_cast<const char *>(bytes->bytes()), int(length), nullptr, nullptr,
+              XMLInputPolicy::parseOptions() & ~XML_PARSE_NODICT)
+        : nullptr;
+    CL_PARAM_CHECK_TEXT(reader, "document");
+    const std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> owned(reader, xmlFreeTextReader);
+    bool rooted = false;
+    bool inBody = false;
+    int status = xmlTextReaderRead(reader);
+    while (status == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        const int depth = xmlTextReaderDepth(reader);
+        if (type == XML_READER_TYPE_ELEMENT && depth == 0) {
+            rooted = true;
+        } else if (type == XML_READER_TYPE_ELEMENT && depth == 1 && !inBody) {
+            if (!wiNamed(xmlTextReaderCurrentNode(reader), "w:body")) {
+                status = xmlTextReaderNext(reader);
+                continue;
+            }
+            if (xmlTextReaderIsEmptyElement(reader))
+                break;
+            inBody = true;
+        } else if (type == XML_READER_TYPE_END_ELEMENT && depth == 1 && inBody) {
+            break;
+        } else if (type == XML_READER_TYPE_ELEMENT && depth == 2 && inBody) {
+            xmlNode *child = xmlTextReaderExpand(reader);
+            if (!child) {
+                status = -1;
+                break;
+            }
+            {
+                // Each paragraph's temporaries go with its own pool instead
+                // of piling up for the end of the run.
+                CLAutoreleasePoolScope paragraphPool;
+                parseBodyElement(child);
+            }
+            status = xmlTextReaderNext(reader);
+            continue;
+        }
+        status = xmlTextReaderRead(reader);
+    }
+    if (status < 0) {
+        const xmlError *error = xmlGetLastError();
+        CLString *tree = _packager->fileWrapper()->preferredFilename();
+        CLException::raiseFormat(KPConverterException, "Failed to load XML from %s/%s\n%s",
+            tree ? tree->UTF8String() : "", kDocumentPath, error && error->message ? error->message : "");
+    }
+    CL_PARAM_CHECK_TEXT(rooted, "document");
+}
+
+void kp_wordxml_import::parseBodyElement(xmlNode *element)
 {
     if (parseBookmarks(element) || parseComments(element))
         return;
-    const std::string name = wiText(element->name());
+    const std::string name = wiName(element);
     if (name == "w:p") {
-        wiEachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
+        wiEachChild(element, [this](xmlNode *child) { parseParagraphElement(child); });
         if (!_titleComplete)
             applyBranchTitle(true);
         if (!_rtf->isEmpty()) {
@@ -227,51 +365,52 @@ void kp_wordxml_import::parseBodyElement(XMLElement *element)
         if (!parseAltChunk(element))
             warn("w: ignored altChunk");
     } else if (name == "w:tbl") {
-        wiEachChild(element, [this](XMLElement *child) { parseTableElement(child); });
+        wiEachChild(element, [this](xmlNode *child) { parseTableElement(child); });
     } else if (name != "w:sectPr") {
         warn("w: ignored element %s in body", name.c_str());
     }
 }
 
-void kp_wordxml_import::parseParagraphElement(XMLElement *element)
+void kp_wordxml_import::parseParagraphElement(xmlNode *element)
 {
     if (parseBookmarks(element) || parseComments(element) || _skipDepth > 0)
         return;
-    const std::string name = wiText(element->name());
+    const std::string name = wiName(element);
     if (name == "w:pPr") {
-        if (XMLElement *style = element->firstElementForName("w:pStyle"))
-            applyParagraphStyle(style->stringValueForAttributeName("w:val"));
+        if (xmlNode *style = wiFirstChild(element, "w:pStyle"))
+            applyParagraphStyle(wiAttribute(style, "w:val"));
     } else if (name == "w:r") {
         setPendingFile(nullptr);
         _runFormat.clear();
         _runText.clear();
-        wiEachChild(element, [this](XMLElement *child) { parseRunElement(child); });
+        wiEachChild(element, [this](xmlNode *child) { parseRunElement(child); });
         applyParagraphRun();
     } else if (name == "w:hyperlink") {
         if (_tocDepth == 0 && !parseHyperlink(element))
             warn("w: invalid hyperlink");
     } else if (name == "w:sdt") {
-        XMLElement *properties = element->firstElementForName("w:sdtPr");
-        if (properties && properties->firstElementForName("w:citation"))
-            parseParagraphElement(element->firstElementForName("w:sdtContent"));
+        if (wiFirstChild(wiFirstChild(element, "w:sdtPr"), "w:citation")) {
+            if (xmlNode *content = wiFirstChild(element, "w:sdtContent"))
+                parseParagraphElement(content);
+        }
     } else if (name == "w:sdtContent") {
-        wiEachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
+        wiEachChild(element, [this](xmlNode *child) { parseParagraphElement(child); });
     } else if (name != "w:proofErr") {
         warn("w: ignored element %s in paragraph", name.c_str());
     }
 }
 
-void kp_wordxml_import::parseRunElement(XMLElement *element)
+void kp_wordxml_import::parseRunElement(xmlNode *element)
 {
     if (parseBookmarks(element) || parseComments(element))
         return;
-    const std::string name = wiText(element->name());
+    const std::string name = wiName(element);
     if (name == "w:t")
-        _runText += wiText(element->stringValue());
+        _runText += wiContent(element);
     else if (name == "w:cr")
         _runText += "\n";
     else if (name == "w:rPr")
-        wiEachChild(element, [this](XMLElement *child) { parseRunProperty(child); });
+        wiEachChild(element, [this](xmlNode *child) { parseRunProperty(child); });
     else if (name == "w:drawing")
         setPendingFile(parseDrawing(element));
     else if (name == "w:fldChar")
@@ -282,10 +421,10 @@ void kp_wordxml_import::parseRunElement(XMLElement *element)
         warn("w: ignored element %s in run", name.c_str());
 }
 
-void kp_wordxml_import::parseRunProperty(XMLElement *element)
+void kp_wordxml_import::parseRunProperty(xmlNode *element)
 {
-    const std::string name = wiText(element->name());
-    const bool hasValue = element->attributeForName("w:val") != nullptr;
+    const std::string name = wiName(element);
+    const bool hasValue = wiAttributeNode(element, "w:val") != nullptr;
     const std::string value = wiAttribute(element, "w:val");
     const int v = hasValue ? std::atoi(value.c_str()) : -1;
     char code[48];
@@ -318,38 +457,38 @@ void kp_wordxml_import::parseRunProperty(XMLElement *element)
     }
 }
 
-void kp_wordxml_import::parseTableElement(XMLElement *element)
+void kp_wordxml_import::parseTableElement(xmlNode *element)
 {
     if (parseBookmarks(element) || parseComments(element) || !wiNamed(element, "w:tr") || _skipDepth > 0)
         return;
     _rtf->push("\\trowd \\trgaph108 ");
     int column = 0;
-    wiEachChild(element, [&](XMLElement *) {
+    wiEachChild(element, [&](xmlNode *) {
         char code[32];
         std::snprintf(code, sizeof code, "\\cellx%d ", 1440 * ++column);
         _rtf->push(code);
     });
-    wiEachChild(element, [this](XMLElement *child) { parseTableRowElement(child); });
-    XMLNode *next = element->nextSibling();
-    while (next && next->kind() != XMLElementKind)
-        next = next->nextSibling();
+    wiEachChild(element, [this](xmlNode *child) { parseTableRowElement(child); });
+    const xmlNode *next = element->next;
+    while (next && next->type != XML_ELEMENT_NODE)
+        next = next->next;
     _rtf->push(wiNamed(next, "w:tr") ? "\\row " : "\\lastrow \\row ");
 }
 
-void kp_wordxml_import::parseTableRowElement(XMLElement *element)
+void kp_wordxml_import::parseTableRowElement(xmlNode *element)
 {
     if (parseBookmarks(element) || parseComments(element) || !wiNamed(element, "w:tc"))
         return;
-    wiEachChild(element, [this](XMLElement *child) { parseTableCellElement(child); });
+    wiEachChild(element, [this](xmlNode *child) { parseTableCellElement(child); });
     _rtf->push("\\cell ");
 }
 
-void kp_wordxml_import::parseTableCellElement(XMLElement *element)
+void kp_wordxml_import::parseTableCellElement(xmlNode *element)
 {
     if (parseBookmarks(element) || parseComments(element) || !wiNamed(element, "w:p"))
         return;
     _rtf->push("\\pard \\intbl ");
-    wiEachChild(element, [this](XMLElement *child) { parseParagraphElement(child); });
+    wiEachChild(element, [this](xmlNode *child) { parseParagraphElement(child); });
 }
 
 void kp_wordxml_import::appendNoteFile(CLFileWrapper *file, bool html)
@@ -358,10 +497,10 @@ void kp_wordxml_import::appendNoteFile(CLFileWrapper *file, bool html)
     kp_branch(branch()).addTextNote(note);
 }
 
-bool kp_wordxml_import::parseAltChunk(XMLElement *element)
+bool kp_wordxml_import::parseAltChunk(xmlNode *element)
 {
     const std::string id = wiAttribute(element, "r:id");
-    XMLElement *relationship = id.empty() ? nullptr : _packager->relationshipForDocumentWithId(_documentPart, id.c_str());
+    XMLElement *relationship = id.empty() ? nullptr : relationshipWithId(id);
     if (!relationship)
         return false;
     const std::string target = wiText(KPOfficeXMLPackager::targetOfRelationship(relationship));
@@ -451,9 +590,8 @@ void kp_wordxml_import::setCurrentBranch(XMLElement *next)
     _currentBranch = next;
 }
 
-void kp_wordxml_import::applyParagraphStyle(CLString *styleId)
+void kp_wordxml_import::applyParagraphStyle(const std::string &id)
 {
-    const std::string id = wiText(styleId);
     if (id.empty())
         return;
     if (id == _titleStyle) {
@@ -543,11 +681,11 @@ void kp_wordxml_import::applyTextNote()
 
 // Comments ------------------------------------------------------------------
 
-bool kp_wordxml_import::parseComments(XMLElement *element)
+bool kp_wordxml_import::parseComments(xmlNode *element)
 {
     if (wiNamed(element, "w:commentRangeStart")) {
         const std::string id = wiAttribute(element, "w:id");
-        if (!element->attributeForName("w:id")) {
+        if (!wiAttributeNode(element, "w:id")) {
             warn("w: invalid comment");
             return true;
         }
@@ -568,8 +706,7 @@ bool kp_wordxml_import::parseComments(XMLElement *element)
 void kp_wordxml_import::indexComments()
 {
     _commentsIndexed = true;
-    XMLElement *root = _commentsPart ? _commentsPart->rootElement() : nullptr;
-    wiEachChild(root, [this](XMLElement *comment) {
+    wiEachChild(wiRoot(_commentsPart), [this](xmlNode *comment) {
         if (wiNamed(comment, "w:comment"))
             _commentsById[wiAttribute(comment, "w:id")] = comment;
     });
@@ -585,24 +722,20 @@ std::string kp_wordxml_import::commentStringForId(cl_string id)
         return {};
     }
     std::string text;
-    wiEachChild(found->second, [&](XMLElement *paragraph) {
+    wiEachChild(found->second, [&](xmlNode *paragraph) {
         if (!wiNamed(paragraph, "w:p"))
             return;
-        CLMutableArray *runs = CLMutableArray::arrayWithCapacity(4);
-        cvtOfficeCollectElements(paragraph, "w:r", runs);
-        for (size_t i = 0; i < runs->count(); ++i) {
-            auto *run = static_cast<XMLElement *>(runs->objectAtIndex(i));
-            XMLElement *properties = run->firstElementForName("w:rPr");
-            XMLElement *style = properties ? properties->firstElementForName("w:rStyle") : nullptr;
+        wiEachDescendant(paragraph, "w:r", [&](xmlNode *run) {
+            xmlNode *style = wiFirstChild(wiFirstChild(run, "w:rPr"), "w:rStyle");
             if (style && wiAttribute(style, "w:val") == "CommentReference")
-                continue;
-            wiEachChild(run, [&](XMLElement *part) {
+                return;
+            wiEachChild(run, [&](xmlNode *part) {
                 if (wiNamed(part, "w:t"))
-                    text += wiText(part->stringValue());
+                    text += wiContent(part);
                 else if (wiNamed(part, "w:cr"))
                     text += "\n";
             });
-        }
+        });
     });
     return text;
 }
@@ -619,7 +752,7 @@ void kp_wordxml_import::addComment(cl_string id)
 
 // Bookmarks -----------------------------------------------------------------
 
-bool kp_wordxml_import::parseBookmarks(XMLElement *element)
+bool kp_wordxml_import::parseBookmarks(xmlNode *element)
 {
     if (wiNamed(element, "w:bookmarkStart")) {
         bookmarkStart(wiAttribute(element, "w:name").c_str(), wiAttribute(element, "w:id").c_str());
@@ -770,7 +903,7 @@ void kp_wordxml_import::placePendingPicture()
 
 // Fields --------------------------------------------------------------------
 
-void kp_wordxml_import::fieldChar(XMLElement *element)
+void kp_wordxml_import::fieldChar(xmlNode *element)
 {
     const std::string type = wiAttribute(element, "w:fldCharType");
     if (type == "begin") {
@@ -781,9 +914,9 @@ void kp_wordxml_import::fieldChar(XMLElement *element)
     }
 }
 
-void kp_wordxml_import::fieldInstr(XMLElement *element)
+void kp_wordxml_import::fieldInstr(xmlNode *element)
 {
-    const std::string text = wiText(element->stringValue());
+    const std::string text = wiContent(element);
     if (_fieldInstructions.empty())
         _fieldInstructions.push_back({});
     _fieldInstructions.back().instruction = text;
@@ -861,32 +994,48 @@ void kp_wordxml_import::processField(const std::string &instruction, bool atEnd)
 
 // Pictures ------------------------------------------------------------------
 
-CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
+XMLElement *kp_wordxml_import::relationshipWithId(const std::string &id)
 {
-    XMLElement *step = element;
-    XMLElement *picture = nullptr;
-    for (const char *name : { "wp:inline", "a:graphic", "a:graphicData", "pic:pic" }) {
-        step = step ? step->firstElementForName(name) : nullptr;
-        if (wiNamed(step, "pic:pic"))
-            picture = step;
+    if (!_relationshipsIndexed) {
+        _relationshipsIndexed = true;
+        XMLDocument *relationships = _packager->documentAtPath(kDocumentRelationshipsPath);
+        XMLElement *root = relationships ? relationships->rootElement() : nullptr;
+        CLArray *children = root ? root->elementsForName("Relationship") : nullptr;
+        for (size_t i = 0; children && i < children->count(); ++i) {
+            auto *relationship = static_cast<XMLElement *>(children->objectAtIndex(i));
+            // The first of an id answers, as a search from the top would.
+            if (CLString *key = relationship->stringValueForAttributeName("Id"))
+                _relationshipsById.emplace(wiText(key), relationship);
+        }
     }
-    XMLElement *properties = picture ? picture->firstElementForName("pic:nvPicPr") : nullptr;
-    XMLElement *info = properties ? properties->firstElementForName("pic:cNvPr") : nullptr;
+    const auto found = _relationshipsById.find(id);
+    return found == _relationshipsById.end() ? nullptr : found->second;
+}
+
+CLFileWrapper *kp_wordxml_import::parseDrawing(xmlNode *element)
+{
+    xmlNode *picture = element;
+    for (const char *name : { "wp:inline", "a:graphic", "a:graphicData", "pic:pic" })
+        picture = wiFirstChild(picture, name);
+    xmlNode *info = wiFirstChild(wiFirstChild(picture, "pic:nvPicPr"), "pic:cNvPr");
     if (!info) {
         warn("w: drawing is not supported");
         return nullptr;
     }
-    CLString *name = info->stringValueForAttributeName("name");
-    CLString *title = info->stringValueForAttributeName("title");
-    CLString *descr = info->stringValueForAttributeName("descr");
+    const auto attribute = [info](const char *key) -> CLString * {
+        const xmlNode *found = wiAttributeNode(info, key);
+        return found ? CLString::stringWithUTF8String(wiContent(found).c_str()) : nullptr;
+    };
+    CLString *name = attribute("name");
+    CLString *title = attribute("title");
+    CLString *descr = attribute("descr");
     KPOfficeBookmark codec;
     if (bookmark(codec, "_ZT3BI")) {
         if (CLString *icon = codec.nextString())
             kp_branch(branch()).addIcon(icon);
         return nullptr;
     }
-    XMLElement *fill = picture->firstElementForName("pic:blipFill");
-    XMLElement *blip = fill ? fill->firstElementForName("a:blip") : nullptr;
+    xmlNode *blip = wiFirstChild(wiFirstChild(picture, "pic:blipFill"), "a:blip");
     std::string id = wiAttribute(blip, "r:embed");
     if (id.empty())
         id = wiAttribute(blip, "r:link");
@@ -894,7 +1043,7 @@ CLFileWrapper *kp_wordxml_import::parseDrawing(XMLElement *element)
         warn("w: failed to load image");
         return nullptr;
     }
-    XMLElement *relationship = _packager->relationshipForDocumentWithId(_documentPart, id.c_str());
+    XMLElement *relationship = relationshipWithId(id);
     if (!relationship) {
         warn("w: failed to find image in word resources");
         return nullptr;
@@ -962,15 +1111,15 @@ CLFileWrapper *kp_wordxml_import::linkedPicture(const std::string &target)
     return picture;
 }
 
-bool kp_wordxml_import::parseHyperlink(XMLElement *element)
+bool kp_wordxml_import::parseHyperlink(xmlNode *element)
 {
-    XMLElement *run = element->firstElementForName("w:r");
+    xmlNode *run = wiFirstChild(element, "w:r");
     if (!run)
         return false;
     setPendingFile(nullptr);
     _runText.clear();
     _runFormat.clear();
-    wiEachChild(run, [this](XMLElement *child) { parseRunElement(child); });
+    wiEachChild(run, [this](xmlNode *child) { parseRunElement(child); });
     if (!_pendingFile)
         return true;
     CLString *written = writeResource(_pendingFile);
@@ -1077,16 +1226,20 @@ XMLElement *w_bibliographysSource::obj() const
 
 std::string w_bibliographysSource::valueForName(cl_string name) const
 {
-    XMLElement *child = obj()->firstElementForName(name);
-    return child ? wiText(child->stringValue()) : std::string();
+    return wiContent(wiFirstChild(node(), name.cstr() ? name.cstr() : ""));
+}
+
+xmlNode *w_bibliographysSource::node() const
+{
+    return static_cast<xmlNode *>(obj()->xmlPtr());
 }
 
 CLArray *w_bibliographysSource::authors() const
 {
     CLMutableArray *people = CLMutableArray::arrayWithCapacity(4);
-    XMLElement *contributors = obj()->firstElementForName("Author");
+    xmlNode *contributors = wiFirstChild(node(), "Author");
     if (!contributors)
-        contributors = obj()->firstElementForName("b:Author");
+        contributors = wiFirstChild(node(), "b:Author");
     if (!contributors)
         return people;
     static const char *const roles[][2] = {
@@ -1101,22 +1254,21 @@ CLArray *w_bibliographysSource::authors() const
         { "b:Editor", "Editor" },
         { "Editor", "Editor" },
     };
-    XMLElement *role = nullptr;
+    xmlNode *role = nullptr;
     const char *kind = nullptr;
     for (const auto &row : roles) {
-        if ((role = contributors->firstElementForName(row[0]))) {
+        if ((role = wiFirstChild(contributors, row[0]))) {
             kind = row[1];
             break;
         }
     }
-    XMLElement *list = role ? role->firstElementForName("b:NameList") : nullptr;
-    wiEachChild(list, [&](XMLElement *person) {
+    wiEachChild(wiFirstChild(role, "b:NameList"), [&](xmlNode *person) {
         if (!wiNamed(person, "b:Person"))
             return;
         CLMutableDictionary *entry = CLMutableDictionary::dictionaryWithCapacity(4);
         for (const char *part : { "First", "Last", "Middle" }) {
-            XMLElement *value = person->firstElementForName((std::string("b:") + part).c_str());
-            entry->setObjectForKey(CLString::stringWithString(value ? wiText(value->stringValue()).c_str() : ""), part);
+            const std::string value = wiContent(wiFirstChild(person, (std::string("b:") + part).c_str()));
+            entry->setObjectForKey(CLString::stringWithString(value.c_str()), part);
         }
         entry->setObjectForKey(CLString::stringWithString(kind), "Kind");
         people->addObject(entry);

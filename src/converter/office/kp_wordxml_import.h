@@ -9,6 +9,7 @@
 #include <vector>
 
 class CLArray;
+class CLData;
 class CLFileWrapper;
 class CLString;
 class KPCalendar;
@@ -18,6 +19,7 @@ class MMDocument;
 class RTFWriter;
 class XMLDocument;
 class XMLElement;
+struct _xmlNode;
 
 // One import of a Word document into the intermediate document: headings
 // become branches, the first paragraph of a branch its title and the rest
@@ -33,39 +35,39 @@ public:
 
     void perform();
 
-    void parseBodyElement(XMLElement *element);
-    void parseParagraphElement(XMLElement *element);
-    void parseRunElement(XMLElement *element);
-    void parseRunProperty(XMLElement *element);
-    void parseTableElement(XMLElement *element);
-    void parseTableRowElement(XMLElement *element);
-    void parseTableCellElement(XMLElement *element);
-    bool parseAltChunk(XMLElement *element);
-    bool parseComments(XMLElement *element);
+    void parseBodyElement(_xmlNode *element);
+    void parseParagraphElement(_xmlNode *element);
+    void parseRunElement(_xmlNode *element);
+    void parseRunProperty(_xmlNode *element);
+    void parseTableElement(_xmlNode *element);
+    void parseTableRowElement(_xmlNode *element);
+    void parseTableCellElement(_xmlNode *element);
+    bool parseAltChunk(_xmlNode *element);
+    bool parseComments(_xmlNode *element);
 
     XMLElement *branch();
     void setCurrentBranch(XMLElement *next);
-    void applyParagraphStyle(CLString *styleId);
+    void applyParagraphStyle(const std::string &styleId);
     void applyParagraphRun();
     void applyBranchTitle(bool complete);
     void applyTextNote();
     void addComment(cl_string id);
     std::string commentStringForId(cl_string id);
 
-    bool parseBookmarks(XMLElement *element);
+    bool parseBookmarks(_xmlNode *element);
     void bookmarkStart(cl_string name, cl_string id);
     void bookmarkEnd(cl_string id);
     bool bookmark(KPOfficeBookmark &codec, const char *kind);
     CLString *dateFromString(cl_string text, KPCalendar *calendar);
-    void fieldChar(XMLElement *element);
-    void fieldInstr(XMLElement *element);
+    void fieldChar(_xmlNode *element);
+    void fieldInstr(_xmlNode *element);
     void processField(const std::string &instruction, bool atEnd);
-    CLFileWrapper *parseDrawing(XMLElement *element);
+    CLFileWrapper *parseDrawing(_xmlNode *element);
     CLFileWrapper *packagedPicture(const std::string &target);
     // A linked picture read from the local disk, when the host allowed it
     // ("import-read_linked_pictures") and the file is a picture by its bytes.
     CLFileWrapper *linkedPicture(const std::string &target);
-    bool parseHyperlink(XMLElement *element);
+    bool parseHyperlink(_xmlNode *element);
     CLString *writeResource(CLFileWrapper *file);
     void resolveConnections();
     void importBibliographySources();
@@ -78,6 +80,9 @@ private:
         bool reference = false;
     };
 
+    void walkBody(CLData *bytes);
+    // The document's relationship of that id, from an index made on first use.
+    XMLElement *relationshipWithId(const std::string &id);
     bool inside(const char *kind) const;
     bool isBranchOpen() const { return _currentBranch != nullptr; }
     void placePendingPicture();
@@ -89,7 +94,6 @@ private:
     KPConverter *_converter;
     MMDocument *_document;
     KPWordXMLPackager *_packager;
-    XMLDocument *_documentPart = nullptr;
     XMLDocument *_stylesPart = nullptr;
     XMLDocument *_settingsPart = nullptr;
     XMLDocument *_commentsPart = nullptr;
@@ -117,8 +121,10 @@ private:
     std::string _floatingCommentText;
     std::string _attachmentText;
     std::vector<std::string> _openComments;
-    std::unordered_map<std::string, XMLElement *> _commentsById;
+    std::unordered_map<std::string, _xmlNode *> _commentsById;
     bool _commentsIndexed = false;
+    std::unordered_map<std::string, XMLElement *> _relationshipsById;
+    bool _relationshipsIndexed = false;
 };
 
 // One "b:Source" of a Word bibliography.
@@ -138,5 +144,7 @@ public:
     CLArray *authors() const;
 
 private:
+    _xmlNode *node() const;
+
     XMLElement *_instance;
 };
