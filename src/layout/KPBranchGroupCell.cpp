@@ -76,7 +76,8 @@ void KPBranchGroupCell::setLayoutType(int type)
 {
     if (!context() || !context()->isMindMapLayout() || branchNode()->level() != 1)
         return;
-    branchStyle()->setBranchLayoutType(type);
+    context()->writeOwnValuesOfNode(
+        node(), [this, type] { branchStyle()->setBranchLayoutType(type); });
 }
 
 const std::shared_ptr<PMBranchStyle> &KPBranchGroupCell::branchStyle()

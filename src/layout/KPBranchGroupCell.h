@@ -47,6 +47,7 @@ public:
     const std::shared_ptr<PMBranchStyle> &branchStyle();
     // What the layout reads of the branch style, once per pass.
     const KPBranchStyleValues &styleValues();
+    void forgetStyleValues() { _styleValues.forget(); }
     std::shared_ptr<PMBoundaryStyle> boundaryStyle();
     KPBranchCell *branchCell() const { return _branchCell.get(); }
     KPLayoutCell *collapseCell() const { return _collapseCell.get(); }

@@ -69,6 +69,8 @@ class KPBranchStyleValuesSlot
 public:
     const KPBranchStyleValues &values(
         KPLayoutContext &context, KPNode *node, const PMBranchStyle &style);
+    // Read again on the next ask, whatever the generation.
+    void forget() { _values.reset(); }
 
 private:
     std::shared_ptr<const KPBranchStyleValues> _values;

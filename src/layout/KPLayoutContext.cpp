@@ -221,6 +221,24 @@ const KPLayoutContext::DocumentLayoutValues &KPLayoutContext::documentLayoutValu
     return *_documentLayoutValues;
 }
 
+void KPLayoutContext::writeOwnValuesOfNode(KPNode *node, const std::function<void()> &write)
+{
+    const quint64 generation = styleValuesGeneration();
+    const quint64 writes = _styleValuesWrites;
+    _ownValuesWriter = node;
+    _ownValuesWritten = false;
+    {
+        const auto done = qScopeGuard([this] { _ownValuesWriter = nullptr; });
+        write();
+    }
+    // Storing the sides of a thousand main branches dropped every topic's
+    // values a thousand times, and the first layout read them all twice.
+    // The writes are taken as seen only when the change was heard and
+    // nothing else dropped the values meanwhile.
+    if (_ownValuesWritten && _styleValuesGeneration == generation && _styleValuesWrites == writes)
+        _styleValuesWrites = PMProperty::valueWrites();
+}
+
 void KPLayoutContext::dropStyleValues()
 {
     ++_styleValuesGeneration;

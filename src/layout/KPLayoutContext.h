@@ -18,6 +18,7 @@
 
 class QImage;
 class QPainter;
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -228,6 +229,9 @@ public:
         float gapHorizontal;
     };
     const DocumentLayoutValues &documentLayoutValues();
+    // Runs a write of the node's own values (the side the first layout gives
+    // a main branch) that leaves every other topic's values standing.
+    void writeOwnValuesOfNode(KPNode *node, const std::function<void()> &write);
     // Moves on with every layout pass, every value written to any property and
     // every change notice: values handed out under another number are stale.
     quint64 styleValuesGeneration();
@@ -483,6 +487,10 @@ private:
     quint64 _styleValuesGeneration = 0;
     quint64 _styleValuesWrites = 0;
     bool _readingStyleValues = false;
+    // The node of a write in writeOwnValuesOfNode, and whether a change of
+    // its own storage was heard.
+    KPNode *_ownValuesWriter = nullptr;
+    bool _ownValuesWritten = false;
     std::optional<DocumentLayoutValues> _documentLayoutValues;
     quint64 _documentLayoutValuesGeneration = 0;
     void dropStyleValues();
