@@ -410,20 +410,20 @@ void PMStorage::loadPropertyElements(
 {
     for (const auto &child : list.childElements()) {
         if (child->nameEquals(QLatin1String("p"))) {
-            const auto key = child->attributeValue(QStringLiteral("n"));
+            const auto key = child->attributeValue(QLatin1String("n"));
             if (!key)
                 continue;
             // An empty attribute may come back as a null text; it names the empty key.
             PMReference *ref
                 = PMDefinition::shared().reference(key->isNull() ? QStringLiteral("") : *key);
-            const QString text = child->attributeValue(QStringLiteral("v")).value_or(QString());
+            const QString text = child->attributeValue(QLatin1String("v")).value_or(QString());
             const qint32 savedType = PMPropertyTypeFromStringToken(
-                child->attributeValue(QStringLiteral("t")).value_or(QString()));
+                child->attributeValue(QLatin1String("t")).value_or(QString()));
             insertRead(std::make_shared<PMProperty>(
                            ref, text.isNull() ? QStringLiteral("") : text, savedType),
                 group);
         } else if (child->nameEquals(QLatin1String("propertygroup"))) {
-            const auto groupName = child->attributeValue(QStringLiteral("n"));
+            const auto groupName = child->attributeValue(QLatin1String("n"));
             // Groups do not nest.
             if (groupName && !inGroup)
                 _loadXMLElement(*child, *groupName, true);
