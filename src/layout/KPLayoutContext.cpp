@@ -223,19 +223,26 @@ const KPLayoutContext::DocumentLayoutValues &KPLayoutContext::documentLayoutValu
 
 void KPLayoutContext::writeOwnValuesOfNode(KPNode *node, const std::function<void()> &write)
 {
-    const quint64 generation = styleValuesGeneration();
-    const quint64 writes = _styleValuesWrites;
-    _ownValuesWriter = node;
-    _ownValuesWritten = false;
-    {
-        const auto done = qScopeGuard([this] { _ownValuesWriter = nullptr; });
-        write();
-    }
     // Storing the sides of a thousand main branches dropped every topic's
     // values a thousand times, and the first layout read them all twice.
-    // The writes are taken as seen only when the change was heard and
-    // nothing else dropped the values meanwhile.
-    if (_ownValuesWritten && _styleValuesGeneration == generation && _styleValuesWrites == writes)
+    // The change notice, when it comes, keeps the others' values.
+    styleValuesGeneration();
+    _ownValuesWriter = node;
+    _ownValuesWrites = _styleValuesWrites;
+    _ownValuesGeneration = _styleValuesGeneration;
+    const auto done = qScopeGuard([this] { _ownValuesWriter = nullptr; });
+    write();
+}
+
+void KPLayoutContext::keepStyleValuesOfOthers(KPBranchGroupCell *writer, const QString &group)
+{
+    writer->forgetStyleValues();
+    if (_styleValuesGroups && !group.isEmpty())
+        _styleValuesGroups->insert(group);
+    // The writes are taken as seen at once, before the branch arranges
+    // itself anew and asks for values, but only when nothing else dropped
+    // the values since the write began.
+    if (_styleValuesWrites == _ownValuesWrites && _styleValuesGeneration == _ownValuesGeneration)
         _styleValuesWrites = PMProperty::valueWrites();
 }
 

@@ -487,10 +487,12 @@ private:
     quint64 _styleValuesGeneration = 0;
     quint64 _styleValuesWrites = 0;
     bool _readingStyleValues = false;
-    // The node of a write in writeOwnValuesOfNode, and whether a change of
-    // its own storage was heard.
+    // The node of a write in writeOwnValuesOfNode, and where the values
+    // stood when it began.
     KPNode *_ownValuesWriter = nullptr;
-    bool _ownValuesWritten = false;
+    quint64 _ownValuesWrites = 0;
+    quint64 _ownValuesGeneration = 0;
+    void keepStyleValuesOfOthers(KPBranchGroupCell *writer, const QString &group);
     std::optional<DocumentLayoutValues> _documentLayoutValues;
     quint64 _documentLayoutValuesGeneration = 0;
     void dropStyleValues();

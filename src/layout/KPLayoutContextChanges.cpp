@@ -216,14 +216,10 @@ void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
         && (property->group().isEmpty() ? property->storage() == node->propertyStorage().get()
                                         : property->group() == node->uniqueId());
     KPBranchGroupCell *writerGroup = ownValue ? branchGroupCellForNode(node) : nullptr;
-    if (writerGroup) {
-        _ownValuesWritten = true;
-        writerGroup->forgetStyleValues();
-        if (_styleValuesGroups && !property->group().isEmpty())
-            _styleValuesGroups->insert(property->group());
-    } else {
+    if (writerGroup)
+        keepStyleValuesOfOthers(writerGroup, property->group());
+    else
         dropStyleValues();
-    }
     // In a style template every style change may reach every topic.
     if (_document->isStyleTemplate())
         invalidateLayerLayouts({ _branchLayer.get() });
