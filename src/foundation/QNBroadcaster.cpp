@@ -44,7 +44,7 @@ void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *ta
             forgetSenders(observer);
             return;
         }
-        if (filter->insert(target, true))
+        if (filter->insert(target, true) && _observersOfSenderMade)
             _observersOfSender[target].insert(observer, true);
         return;
     }
@@ -57,8 +57,31 @@ void QNBroadcaster::addObserverKey(QNBroadcastObserver *observer, const void *ta
     }
     if (target) {
         _senders[observer].insert(target, true);
-        _observersOfSender[target].insert(observer, true);
+        if (_observersOfSenderMade)
+            _observersOfSender[target].insert(observer, true);
     }
+}
+
+void QNBroadcaster::makeObserversOfSender()
+{
+    if (_observersOfSenderMade)
+        return;
+    _observersOfSenderMade = true;
+    for (auto filter = _senders.cbegin(); filter != _senders.cend(); ++filter) {
+        filter->forEach([this, observer = filter.key()](const void *target, bool) {
+            _observersOfSender[target].insert(observer, true);
+        });
+    }
+}
+
+void QNBroadcaster::forgetObserverOfSender(QNBroadcastObserver *observer, const void *target)
+{
+    if (!_observersOfSenderMade)
+        return;
+    auto observers = _observersOfSender.find(target);
+    observers->remove(observer);
+    if (observers->isEmpty())
+        _observersOfSender.erase(observers);
 }
 
 void QNBroadcaster::forgetSenders(QNBroadcastObserver *observer)
@@ -66,12 +89,10 @@ void QNBroadcaster::forgetSenders(QNBroadcastObserver *observer)
     const auto filter = _senders.constFind(observer);
     if (filter == _senders.cend())
         return;
-    for (const void *target : filter->keys()) {
-        auto observers = _observersOfSender.find(target);
-        observers->remove(observer);
-        if (observers->isEmpty())
-            _observersOfSender.erase(observers);
-    }
+    if (_observersOfSenderMade)
+        filter->forEach([this, observer](const void *target, bool) {
+            forgetObserverOfSender(observer, target);
+        });
     _senders.erase(filter);
 }
 
@@ -103,16 +124,14 @@ void QNBroadcaster::removeObserverKey(QNBroadcastObserver *observer, const void 
         return; // unfiltered observers keep listening
     if (!filter->remove(target))
         return;
-    auto observers = _observersOfSender.find(target);
-    observers->remove(observer);
-    if (observers->isEmpty())
-        _observersOfSender.erase(observers);
+    forgetObserverOfSender(observer, target);
     if (filter->isEmpty())
         removeObserver(observer);
 }
 
 void QNBroadcaster::removeAnyObserversWithKey(const void *target)
 {
+    makeObserversOfSender();
     const QList<QNBroadcastObserver *> affected = _observersOfSender.value(target).keys();
     for (QNBroadcastObserver *observer : affected)
         removeObserverKey(observer, target);

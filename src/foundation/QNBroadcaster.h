@@ -349,9 +349,15 @@ private:
     // The targets of each filtered observer (the values say nothing).
     QHash<QNBroadcastObserver *, qnbroadcasterdetail::SmallMap<const void *, bool>> _senders;
     // The reverse of _senders, so that a sender leaving finds its observers
-    // without walking every registration.
+    // without walking every registration. Made when a sender first leaves
+    // and kept from then on: a document being read registers every node
+    // twice and loses none, and the reverse entries cost it a fifth of the
+    // read.
     QHash<const void *, qnbroadcasterdetail::SmallMap<QNBroadcastObserver *, bool>>
         _observersOfSender;
+    bool _observersOfSenderMade = false;
+    void makeObserversOfSender();
+    void forgetObserverOfSender(QNBroadcastObserver *observer, const void *target);
     std::unique_ptr<QHash<std::type_index, MessageEntry>> _hash;
     qint32 _disabled = 0;
     // The innermost delivery in progress.

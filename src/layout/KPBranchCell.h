@@ -60,6 +60,11 @@ public:
     // The drawing values of the style, resolved once per layout and shared
     // like the layout's (see KPBranchStyleValues).
     const KPBranchAppearance &appearance();
+    void forgetValues()
+    {
+        _appearance.reset();
+        _styleValues.reset();
+    }
 
     void reload();
     void invalidateLayout() override;

@@ -76,7 +76,8 @@ void KPBranchGroupCell::setLayoutType(int type)
 {
     if (!context() || !context()->isMindMapLayout() || branchNode()->level() != 1)
         return;
-    branchStyle()->setBranchLayoutType(type);
+    context()->writeOwnValuesOfNode(
+        node(), [this, type] { branchStyle()->setBranchLayoutType(type); });
 }
 
 const std::shared_ptr<PMBranchStyle> &KPBranchGroupCell::branchStyle()
@@ -89,6 +90,13 @@ const std::shared_ptr<PMBranchStyle> &KPBranchGroupCell::branchStyle()
 const KPBranchStyleValues &KPBranchGroupCell::styleValues()
 {
     return _styleValues.values(*context(), node(), *branchStyle());
+}
+
+void KPBranchGroupCell::forgetStyleValues()
+{
+    _styleValues.reset();
+    if (_branchCell)
+        _branchCell->forgetValues();
 }
 
 std::shared_ptr<PMBoundaryStyle> KPBranchGroupCell::boundaryStyle()

@@ -47,6 +47,8 @@ public:
     const std::shared_ptr<PMBranchStyle> &branchStyle();
     // What the layout reads of the branch style, once per pass.
     const KPBranchStyleValues &styleValues();
+    // The subtree's values and its topic's own, drawing's included.
+    void forgetStyleValues();
     std::shared_ptr<PMBoundaryStyle> boundaryStyle();
     KPBranchCell *branchCell() const { return _branchCell.get(); }
     KPLayoutCell *collapseCell() const { return _collapseCell.get(); }

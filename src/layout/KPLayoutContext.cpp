@@ -223,6 +223,31 @@ const KPLayoutContext::DocumentLayoutValues &KPLayoutContext::documentLayoutValu
     return *_documentLayoutValues;
 }
 
+void KPLayoutContext::writeOwnValuesOfNode(KPNode *node, const std::function<void()> &write)
+{
+    // Storing the sides of a thousand main branches dropped every topic's
+    // values a thousand times, and the first layout read them all twice.
+    // The change notice, when it comes, keeps the others' values.
+    styleValuesGeneration();
+    _ownValuesWriter = node;
+    _ownValuesWrites = _styleValuesWrites;
+    _ownValuesGeneration = _styleValuesGeneration;
+    const auto done = qScopeGuard([this] { _ownValuesWriter = nullptr; });
+    write();
+}
+
+void KPLayoutContext::keepStyleValuesOfOthers(KPBranchGroupCell *writer, const QString &group)
+{
+    writer->forgetStyleValues();
+    if (_styleValuesGroups && !group.isEmpty())
+        _styleValuesGroups->insert(group);
+    // The writes are taken as seen at once, before the branch arranges
+    // itself anew and asks for values, but only when nothing else dropped
+    // the values since the write began.
+    if (_styleValuesWrites == _ownValuesWrites && _styleValuesGeneration == _ownValuesGeneration)
+        _styleValuesWrites = PMProperty::valueWrites();
+}
+
 void KPLayoutContext::dropStyleValues()
 {
     ++_styleValuesGeneration;

@@ -18,6 +18,7 @@
 
 class QImage;
 class QPainter;
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -230,6 +231,9 @@ public:
         float gapHorizontal;
     };
     const DocumentLayoutValues &documentLayoutValues();
+    // Runs a write of the node's own values (the side the first layout gives
+    // a main branch) that leaves every other topic's values standing.
+    void writeOwnValuesOfNode(KPNode *node, const std::function<void()> &write);
     // Moves on with every layout pass, every value written to any property and
     // every change notice: values handed out under another number are stale.
     quint64 styleValuesGeneration();
@@ -486,6 +490,12 @@ private:
     quint64 _styleValuesGeneration = 0;
     quint64 _styleValuesWrites = 0;
     bool _readingStyleValues = false;
+    // The node of a write in writeOwnValuesOfNode, and where the values
+    // stood when it began.
+    KPNode *_ownValuesWriter = nullptr;
+    quint64 _ownValuesWrites = 0;
+    quint64 _ownValuesGeneration = 0;
+    void keepStyleValuesOfOthers(KPBranchGroupCell *writer, const QString &group);
     std::optional<DocumentLayoutValues> _documentLayoutValues;
     quint64 _documentLayoutValuesGeneration = 0;
     void dropStyleValues();

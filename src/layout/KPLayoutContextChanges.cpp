@@ -209,7 +209,17 @@ void KPLayoutContext::notifiedOfPropertyNodeDidChangeOldValue(
     if (!_document || !node)
         return;
     forgetRememberedDefaults();
-    dropStyleValues();
+    // A value of the node's own, in its storage or in a style part's group
+    // named by its id, changes that node's values alone: a level's shared
+    // values are never read from a topic holding values of its own.
+    const bool ownValue = node == _ownValuesWriter && property && !_document->isStyleTemplate()
+        && (property->group().isEmpty() ? property->storage() == node->propertyStorage().get()
+                                        : property->group() == node->uniqueId());
+    KPBranchGroupCell *writerGroup = ownValue ? branchGroupCellForNode(node) : nullptr;
+    if (writerGroup)
+        keepStyleValuesOfOthers(writerGroup, property->group());
+    else
+        dropStyleValues();
     // In a style template every style change may reach every topic.
     if (_document->isStyleTemplate())
         invalidateLayerLayouts({ _branchLayer.get() });

@@ -178,9 +178,9 @@ bool KPBranchNode::initWithParentXMLElement(
     const branchdetail::UndoPause pause(parent ? parent->documentNode() : nullptr);
     if (!KPNode::initWithParentXMLElement(parent, element, outError))
         return false;
-    if (auto content = element.firstElementForName(QStringLiteral("branchcontent.list")))
+    if (auto content = element.firstElementForName(QLatin1String("branchcontent.list")))
         readContent(*content);
-    if (auto resources = element.firstElementForName(QStringLiteral("branchresources.list")))
+    if (auto resources = element.firstElementForName(QLatin1String("branchresources.list")))
         readResources(*resources);
 
     const auto comment = propertyStorage()->property(branchdetail::p_branchComment);
@@ -195,8 +195,8 @@ bool KPBranchNode::initWithParentXMLElement(
     readTask(element);
     platform::Error error;
     _load_zttaskResources(
-        element.firstElementForName(QStringLiteral("resources.list")).get(), &error);
-    _load_ztbranches(element.firstElementForName(QStringLiteral("subbranches.list")).get(), &error);
+        element.firstElementForName(QLatin1String("resources.list")).get(), &error);
+    _load_ztbranches(element.firstElementForName(QLatin1String("subbranches.list")).get(), &error);
     readCustomProperties(element);
     fixIconsAfterReading();
     return true;
@@ -204,9 +204,9 @@ bool KPBranchNode::initWithParentXMLElement(
 
 void KPBranchNode::readContent(const platform::XMLElement &content)
 {
-    if (auto text = content.firstElementForName(QStringLiteral("branchtext")))
+    if (auto text = content.firstElementForName(QLatin1String("branchtext")))
         _titleNode = branchxmldetail::readNode<KPTextNode>(this, this, *text);
-    if (auto picture = content.firstElementForName(QStringLiteral("branchpicture")))
+    if (auto picture = content.firstElementForName(QLatin1String("branchpicture")))
         _picture = branchxmldetail::readNode<KPPictureNode>(this, this, *picture);
 }
 
@@ -313,7 +313,7 @@ KPBranchNode::BranchList KPBranchNode::branchesFromXMLElement(
 
 void KPBranchNode::readCustomProperties(const platform::XMLElement &element)
 {
-    const auto list = element.firstElementForName(QStringLiteral("cp.list"));
+    const auto list = element.firstElementForName(QLatin1String("cp.list"));
     if (!list)
         return;
     // Custom properties have neither parent nor document: their fields are

@@ -141,6 +141,16 @@ std::optional<QString> XMLElement::attributeValue(const QString &name, const QSt
     return std::nullopt;
 }
 
+std::optional<QString> XMLElement::attributeValue(QLatin1StringView name) const
+{
+    const QByteArrayView nameBytes(name.data(), name.size());
+    for (xmlAttrPtr attr = xmlNodePointer()->properties; attr; attr = attr->next) {
+        if (xmlelementdetail::hasQualifiedName(reinterpret_cast<const xmlNode *>(attr), nameBytes))
+            return xmlelementdetail::attributeText(attr);
+    }
+    return std::nullopt;
+}
+
 bool XMLElement::hasAttribute(const QString &name, const QString &URI) const
 {
     return xmlelementdetail::findAttribute(xmlNodePointer(), name, URI) != nullptr;
@@ -380,9 +390,18 @@ QList<std::shared_ptr<XMLElement>> XMLElement::elementsForLocalNameURI(
 std::shared_ptr<XMLElement> XMLElement::firstElementForName(const QString &name) const
 {
     const XMLBytes nameBytes(name, XMLBytes::Name);
+    return firstElementForNameBytes(nameBytes.view());
+}
+
+std::shared_ptr<XMLElement> XMLElement::firstElementForName(QLatin1StringView name) const
+{
+    return firstElementForNameBytes(QByteArrayView(name.data(), name.size()));
+}
+
+std::shared_ptr<XMLElement> XMLElement::firstElementForNameBytes(QByteArrayView name) const
+{
     for (xmlNodePtr child = xmlNodePointer()->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE
-            && xmlelementdetail::hasQualifiedName(child, nameBytes.view()))
+        if (child->type == XML_ELEMENT_NODE && xmlelementdetail::hasQualifiedName(child, name))
             return std::static_pointer_cast<XMLElement>(XMLTree::wrap(child));
     }
     return nullptr;

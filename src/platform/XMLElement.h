@@ -33,6 +33,9 @@ public:
     // Attributes. `name` is the qualified name when no URI is given, the
     // local name otherwise. Absent attributes give std::nullopt.
     std::optional<QString> attributeValue(const QString &name, const QString &URI = {}) const;
+    // The same for a qualified ASCII name, compared as bytes: for readers
+    // asking every element of a large document for the same few attributes.
+    std::optional<QString> attributeValue(QLatin1StringView name) const;
     bool hasAttribute(const QString &name, const QString &URI = {}) const;
     // Sets (or replaces) the attribute. With a URI the attribute is put in that
     // namespace; a prefix in `name` is used for it when the URI is not yet in
@@ -82,6 +85,7 @@ public:
     QList<std::shared_ptr<XMLElement>> elementsForLocalNameURI(
         const QString &localName, const QString &URI) const;
     std::shared_ptr<XMLElement> firstElementForName(const QString &name) const;
+    std::shared_ptr<XMLElement> firstElementForName(QLatin1StringView name) const;
 
 protected:
     using XMLNode::XMLNode;
@@ -90,6 +94,7 @@ protected:
 private:
     // The node of a child that may be added here; raises for one that may not.
     _xmlNode *insertable(const std::shared_ptr<XMLNode> &child) const;
+    std::shared_ptr<XMLElement> firstElementForNameBytes(QByteArrayView name) const;
 };
 
 using XMLElementPtr = std::shared_ptr<XMLElement>;

@@ -85,9 +85,8 @@ std::shared_ptr<PMProperty> PMStorage::PropertySet::find(const PMReference *ref)
 {
     if (!_index.isEmpty())
         return _index.value(ref);
-    const auto found = std::find_if(
-        _items.cbegin(), _items.cend(), [ref](const auto &property) { return property->ref() == ref; });
-    return found == _items.cend() ? nullptr : *found;
+    const auto found = std::find(_refs.cbegin(), _refs.cend(), ref);
+    return found == _refs.cend() ? nullptr : _items[size_t(found - _refs.cbegin())];
 }
 
 bool PMStorage::PropertySet::add(const std::shared_ptr<PMProperty> &property)
@@ -95,6 +94,7 @@ bool PMStorage::PropertySet::add(const std::shared_ptr<PMProperty> &property)
     if (find(property->ref()))
         return false;
     _items.push_back(property);
+    _refs.push_back(property->ref());
     // Most nodes hold a handful of values, which a scan finds faster than a
     // hash and without its memory; style parts hold many.
     if (!_index.isEmpty()) {
@@ -282,10 +282,13 @@ PMStorage::PropertyList PMStorage::propertiesInGroup(const QString &name) const
 
 bool PMStorage::holdsValueOfAny(const QList<PMReference *> &sortedReferences) const
 {
-    return std::any_of(_props.items().cbegin(), _props.items().cend(), [&](const auto &held) {
-        return held->hasValue()
-            && std::binary_search(sortedReferences.cbegin(), sortedReferences.cend(), held->ref());
-    });
+    const auto &refs = _props.references();
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (std::binary_search(sortedReferences.cbegin(), sortedReferences.cend(), refs[i])
+            && _props.items()[i]->hasValue())
+            return true;
+    }
+    return false;
 }
 
 bool PMStorage::hasGroup(const QString &name) const
@@ -410,20 +413,20 @@ void PMStorage::loadPropertyElements(
 {
     for (const auto &child : list.childElements()) {
         if (child->nameEquals(QLatin1String("p"))) {
-            const auto key = child->attributeValue(QStringLiteral("n"));
+            const auto key = child->attributeValue(QLatin1String("n"));
             if (!key)
                 continue;
             // An empty attribute may come back as a null text; it names the empty key.
             PMReference *ref
                 = PMDefinition::shared().reference(key->isNull() ? QStringLiteral("") : *key);
-            const QString text = child->attributeValue(QStringLiteral("v")).value_or(QString());
+            const QString text = child->attributeValue(QLatin1String("v")).value_or(QString());
             const qint32 savedType = PMPropertyTypeFromStringToken(
-                child->attributeValue(QStringLiteral("t")).value_or(QString()));
+                child->attributeValue(QLatin1String("t")).value_or(QString()));
             insertRead(std::make_shared<PMProperty>(
                            ref, text.isNull() ? QStringLiteral("") : text, savedType),
                 group);
         } else if (child->nameEquals(QLatin1String("propertygroup"))) {
-            const auto groupName = child->attributeValue(QStringLiteral("n"));
+            const auto groupName = child->attributeValue(QLatin1String("n"));
             // Groups do not nest.
             if (groupName && !inGroup)
                 _loadXMLElement(*child, *groupName, true);

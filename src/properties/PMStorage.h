@@ -159,11 +159,16 @@ private:
         // False when the set already holds the key.
         bool add(const std::shared_ptr<PMProperty> &property);
         const std::vector<std::shared_ptr<PMProperty>> &items() const { return _items; }
+        // The key of each item, in the same order.
+        const std::vector<const PMReference *> &references() const { return _refs; }
         bool isEmpty() const { return _items.empty(); }
 
     private:
         static constexpr size_t smallSetSize = 8;
         std::vector<std::shared_ptr<PMProperty>> _items;
+        // Scanned without reaching each property: a layout asks every topic's
+        // few values many times, and the properties lie all over the heap.
+        std::vector<const PMReference *> _refs;
         // Made once the set outgrows a scan.
         QHash<const PMReference *, std::shared_ptr<PMProperty>> _index;
     };

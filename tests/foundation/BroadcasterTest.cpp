@@ -346,4 +346,19 @@ TEST_F(BroadcasterTest, ManyTargetsPerObserverAndObserversPerTarget)
         EXPECT_FALSE(broadcaster.isObserver(watcher.get()));
     change(node(0));
     EXPECT_TRUE(received().isEmpty());
+
+    // Once a sender has left, later registrations and removals are followed
+    // the same way.
+    for (const auto &watcher : watchers)
+        broadcaster.addObserver(watcher.get(), node(1));
+    broadcaster.addObserver(watchers[0].get(), node(2));
+    broadcaster.removeObserver(watchers[1].get(), node(1));
+    broadcaster.removeObserver(watchers[2].get());
+    change(node(1));
+    EXPECT_EQ(received().size(), 10);
+    broadcaster.removeAnyObserversWithTarget(node(1));
+    change(node(1));
+    change(node(2));
+    EXPECT_EQ(received(), QStringList({ "w0:2" }));
+    EXPECT_FALSE(broadcaster.isObserver(watchers[3].get()));
 }

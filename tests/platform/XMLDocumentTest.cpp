@@ -245,6 +245,11 @@ TEST(XMLDocument, AttributesAndText)
         << "namespaced attributes need their URI or prefix";
     EXPECT_EQ(e->attributeValue("href", "urn:x"), "h");
     EXPECT_EQ(e->attributeValue("ns:href"), "h");
+    // The byte-compared lookup answers as the decoded one.
+    for (const char *name : { "a", "b", "c", "missing", "href", "ns:href", "ns:", "" })
+        EXPECT_EQ(
+            e->attributeValue(QLatin1String(name)), e->attributeValue(QString::fromLatin1(name)))
+            << name;
     EXPECT_EQ(e->attributes().size(), 4);
     e->removeAttributeForName("a");
     EXPECT_FALSE(e->hasAttribute("a"));
@@ -300,6 +305,10 @@ TEST(XMLDocument, ChildLookupsMatchWholeQualifiedNames)
     EXPECT_EQ(root->firstElementForName("ab"), root->childAtIndex(4));
     for (const char *miss : { "k:a", "k:abc", "kk:ab", "k", "kab", ":ab", "k:" })
         EXPECT_TRUE(root->elementsForName(miss).isEmpty()) << miss;
+    for (const char *name : { "k:ab", "kk:b", "ab", "k:a", "kab", ":ab", "k:" })
+        EXPECT_EQ(root->firstElementForName(QLatin1String(name)),
+            root->firstElementForName(QString::fromLatin1(name)))
+            << name;
     EXPECT_EQ(root->childAtIndex(2)->asElement()->attributeValue(QStringLiteral("k:é")), "1");
     EXPECT_EQ(
         root->childAtIndex(2)->asElement()->attributeValue(QStringLiteral("é"), "urn:k"), "1");

@@ -212,6 +212,37 @@ TEST(PMStorage, ClearingKeepsPropertiesAndNodeGroups)
         storage.makeProperty(storeRef("branch.x"), QString()), platform::InternalInconsistency);
 }
 
+TEST(PMStorage, FindsItsKeysAndTellsWhetherItHoldsAValueOfAny)
+{
+    // Below and above the size where a set is indexed.
+    for (const int count : { 3, 12 }) {
+        PMStorage storage;
+        QList<PMReference *> held;
+        for (int i = 0; i < count; ++i) {
+            PMReference *ref
+                = storeRef(QStringLiteral("branch.held%1").arg(i).toLatin1().constData());
+            held.append(ref);
+            // The first key holds a property without a value.
+            auto property = storage.makeProperty(ref);
+            if (i > 0)
+                property->setValue(i);
+        }
+        for (int i = 1; i < count; ++i)
+            EXPECT_EQ(storage.property(held[i])->value(), QVariant(i)) << count;
+        EXPECT_EQ(storage.property(storeRef("branch.notheld")), nullptr);
+
+        const auto sorted = [](QList<PMReference *> refs) {
+            std::sort(refs.begin(), refs.end());
+            return refs;
+        };
+        EXPECT_FALSE(storage.holdsValueOfAny({})) << count;
+        EXPECT_FALSE(storage.holdsValueOfAny(sorted({ storeRef("branch.notheld"), held[0] })))
+            << "a key held without a value is no value, count " << count;
+        EXPECT_TRUE(storage.holdsValueOfAny(sorted({ storeRef("branch.notheld"), held.last() })))
+            << count;
+    }
+}
+
 TEST(PMStorage, UpdatingFromAnotherStorageReplacesStyleContent)
 {
     PMStorage target;
