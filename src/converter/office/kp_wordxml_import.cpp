@@ -25,6 +25,7 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 #include "core/XMLInputPolicy.h"
+#include "core/XMLPtrSupport.h"
 #include "core/cl_exception.h"
 
 #include <algorithm>
@@ -55,23 +56,11 @@ std::string wiText(CLString *string)
 // thousand paragraphs would otherwise get a wrapper, a child list and a name
 // string per element it only reads once.
 
-// A name as the wrappers spell it: "prefix:local" when the node's namespace
-// has a prefix, the local name alone otherwise.
-bool wiQualifiedIs(const xmlChar *local, const xmlNs *ns, const char *name)
-{
-    if (!local)
-        return false;
-    const char *text = reinterpret_cast<const char *>(local);
-    if (!ns || !ns->prefix || !*ns->prefix)
-        return std::strcmp(text, name) == 0;
-    const char *prefix = reinterpret_cast<const char *>(ns->prefix);
-    const size_t length = std::strlen(prefix);
-    return std::strncmp(name, prefix, length) == 0 && name[length] == ':' && std::strcmp(text, name + length + 1) == 0;
-}
-
+// Names are matched as the wrappers spell them: "prefix:local" when the
+// node's namespace has a prefix, the local name alone otherwise.
 bool wiNamed(const xmlNode *node, const char *name)
 {
-    return node && node->type == XML_ELEMENT_NODE && wiQualifiedIs(node->name, node->ns, name);
+    return node && node->type == XML_ELEMENT_NODE && XMLPtrSupport::hasName(node, name);
 }
 
 std::string wiName(const xmlNode *node)
@@ -104,7 +93,7 @@ std::string wiContent(const xmlNode *node)
 const xmlNode *wiAttributeNode(const xmlNode *element, const char *name)
 {
     for (const xmlAttr *attribute = element ? element->properties : nullptr; attribute; attribute = attribute->next) {
-        if (wiQualifiedIs(attribute->name, attribute->ns, name))
+        if (XMLPtrSupport::hasName(attribute, name))
             return reinterpret_cast<const xmlNode *>(attribute);
     }
     return nullptr;
