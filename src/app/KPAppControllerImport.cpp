@@ -1,5 +1,6 @@
 #include "app/KPAppController.h"
 
+#include "app/KPPreferences.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
@@ -7,7 +8,6 @@
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
-#include "app/KPPreferences.h"
 
 #include <QDir>
 
@@ -99,6 +99,25 @@ namespace appimportdetail {
         return { dialog.selectedFiles().constFirst(), chosen < 0 ? tag : tags[chosen] };
     }
 
+    // A file named under the catch-all "XML Document" filter whose extension
+    // is not one of its own (a typed "notes.docx") goes to the one type
+    // reading that extension: the XML reader would only fail on it.
+    int typeOfFileUnderAnyType(const QString &path)
+    {
+        const QString extension = QFileInfo(path).suffix().toLower();
+        if (importType(8899)->extensions.contains(extension))
+            return 8899;
+        int found = 8899;
+        for (const ImportType &type : importTypes()) {
+            if (!type.name || type.tag == 8880 || !type.extensions.contains(extension))
+                continue;
+            if (found != 8899)
+                return 8899;
+            found = type.tag;
+        }
+        return found;
+    }
+
 } // namespace appimportdetail
 } // namespace
 
@@ -137,10 +156,11 @@ bool KPAppController::importDocumentType(int tag)
     using namespace appimportdetail;
     if (documentTypeNameForImportType(tag).isEmpty() || documentTypesForImportType(tag).isEmpty())
         return false;
-    const auto [path, chosenTag]
-        = _importPathChooser ? _importPathChooser(tag) : askForImportPath(tag);
+    auto [path, chosenTag] = _importPathChooser ? _importPathChooser(tag) : askForImportPath(tag);
     if (path.isEmpty())
         return false;
+    if (chosenTag == 8899)
+        chosenTag = typeOfFileUnderAnyType(path);
     QString type = documentTypeNameForImportType(chosenTag);
     if (type.isEmpty())
         type = documentTypeNameForImportType(tag);
@@ -188,9 +208,9 @@ void KPAppController::openQuickStartDocument(QObject *)
         if (!stored.isEmpty() && QFileInfo(stored).isDir()) {
             folder = stored;
         } else {
-            const QString chosen = _quickStartChooser
-                ? _quickStartChooser()
-                : QFileDialog::getExistingDirectory(nullptr, localized(QStringLiteral("Quick Start")));
+            const QString chosen = _quickStartChooser ? _quickStartChooser()
+                                                      : QFileDialog::getExistingDirectory(nullptr,
+                                                          localized(QStringLiteral("Quick Start")));
             if (chosen.isEmpty())
                 return;
             defaults.setString(KPPreferences::KPQuickStartFolderKey, chosen);

@@ -460,6 +460,18 @@ TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
         "Zentaly was unable to open the Groceries.opml|failed to parse Windows document file: ")))
         << alerts.constFirst().toStdString();
     EXPECT_EQ(controller.documentController().documents().size(), before + 1);
+
+    // Under the catch-all filter a file of another kind goes to its own
+    // reader, here a Word document named by hand.
+    const QString word = dir.filePath(QStringLiteral("Garden.docx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/office/python-docx.docx"), word));
+    controller.setImportPathChooser([&](int) { return std::make_pair(word, 8899); });
+    EXPECT_TRUE(controller.importDocumentType(8899));
+    ASSERT_EQ(controller.documentController().documents().size(), before + 2);
+    const QStringList garden
+        = outline(*controller.documentController().documents().constLast()->documentNode());
+    ASSERT_FALSE(garden.isEmpty());
+    EXPECT_EQ(garden.constFirst(), QStringLiteral("Garden [note]"));
     platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
 }
 
