@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -43,6 +44,14 @@ QFileDialog *fileDialog(
     return dialog;
 }
 
+// The answer of a panel runs once the panel has finished closing: what it
+// starts (an export with its own panels and alerts) turns the event loop,
+// which would delete the panel while it is still inside its own done().
+void afterPanel(const KPExportPanels::SaveDone &done, const QString &path, qint32 tag)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [done, path, tag] { done(path, tag); });
+}
+
 class WidgetPanels final : public KPExportPanels
 {
 public:
@@ -71,14 +80,14 @@ public:
                 const QStringList files = dialog->selectedFiles();
                 const Format format = extensionOf(dialog->selectedNameFilter());
                 if (result != QDialog::Accepted || files.isEmpty()) {
-                    done({}, format.tag);
+                    afterPanel(done, {}, format.tag);
                     return;
                 }
                 QString path = files.first();
                 if (!format.extension.isEmpty()
                     && QFileInfo(path).suffix().compare(format.extension, Qt::CaseInsensitive) != 0)
                     path += QLatin1Char('.') + format.extension;
-                done(path, format.tag);
+                afterPanel(done, path, format.tag);
             });
         dialog->open();
     }
@@ -89,8 +98,8 @@ public:
         QObject::connect(dialog, &QFileDialog::finished, dialog,
             [dialog, tag = request.selectedTag, done = std::move(done)](int result) {
                 const QStringList files = dialog->selectedFiles();
-                done(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(),
-                    tag);
+                afterPanel(done,
+                    result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(), tag);
             });
         dialog->open();
     }

@@ -6,16 +6,21 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "model/KPDocumentLayout.h"
+#include "window/KPExportPanels.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 using namespace windowtest;
@@ -131,4 +136,42 @@ TEST(Saving, PreviewKeysNameTheLayoutAndItsSubtype)
         EXPECT_EQ(KPMapPreview::previewCacheKey(QString::fromLatin1(row.prefix), row.tag),
             QString::fromLatin1(row.key));
     }
+}
+
+TEST(Saving, TheSavePanelHasGoneWhenItsAnswerRuns)
+{
+    // An export answers the panel by opening panels and alerts of its own,
+    // which turn the event loop: the panel must not be inside its own
+    // closing then, or that loop deletes it under its feet.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KPExportPanels::setCurrent(nullptr);
+    KPExportPanels::SaveRequest request;
+    request.formats = { { QStringLiteral("Web page"), QStringLiteral("html"), 7 } };
+    request.selectedTag = 7;
+    request.directory = dir.path();
+    request.name = QStringLiteral("Site");
+    QString answered;
+    qint32 answeredTag = 0;
+    QPointer<QFileDialog> panel;
+    bool panelInsideAnswer = true;
+    KPExportPanels::current().chooseSavePath(nullptr, request, [&](const QString &path, qint32 tag) {
+        panelInsideAnswer = panel && panel->isVisible();
+        QEventLoop nested;
+        QTimer::singleShot(20, &nested, &QEventLoop::quit);
+        nested.exec();
+        answered = path;
+        answeredTag = tag;
+    });
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            panel = dialog;
+    }
+    ASSERT_TRUE(panel);
+    QMetaObject::invokeMethod(panel.data(), "accept", Qt::DirectConnection);
+    EXPECT_TRUE(answered.isEmpty()) << "the answer ran inside the panel's closing";
+    QTRY_COMPARE(answered, dir.filePath(QStringLiteral("Site.html")));
+    EXPECT_EQ(answeredTag, 7);
+    EXPECT_FALSE(panelInsideAnswer);
+    QTRY_VERIFY(!panel);
 }
