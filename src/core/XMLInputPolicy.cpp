@@ -31,6 +31,23 @@ namespace xmlpolicydetail {
 
     xsltSecurityPrefsPtr processPrefs = nullptr;
 
+    // Readable at all under the cap; libxml2 takes the length as an int.
+    bool withinCap(size_t length)
+    {
+        XMLInputPolicy::initializeLibraries();
+        return length <= XMLInputPolicy::maximumBytes && length <= size_t(INT_MAX);
+    }
+
+    int optionsWith(int extraOptions, bool dictionary)
+    {
+        // Only options that change what is kept, never what is loaded or how far it grows.
+        int options = XMLInputPolicy::parseOptions()
+            | (extraOptions & (XML_PARSE_NOBLANKS | XML_PARSE_RECOVER));
+        if (dictionary)
+            options &= ~XML_PARSE_NODICT;
+        return options;
+    }
+
 } // namespace xmlpolicydetail
 } // namespace
 
@@ -53,16 +70,19 @@ int XMLInputPolicy::parseOptions()
 xmlDocPtr XMLInputPolicy::parseMemory(const char *bytes, size_t length, int extraOptions,
     xmlParserCtxtPtr context, bool dictionary)
 {
-    initializeLibraries();
-    if (length > maximumBytes || length > size_t(INT_MAX))
+    if (!xmlpolicydetail::withinCap(length))
         return nullptr;
-    // Only options that change what is kept, never what is loaded or how far it grows.
-    int options = parseOptions() | (extraOptions & (XML_PARSE_NOBLANKS | XML_PARSE_RECOVER));
-    if (dictionary)
-        options &= ~XML_PARSE_NODICT;
+    const int options = xmlpolicydetail::optionsWith(extraOptions, dictionary);
     if (context)
         return xmlCtxtReadMemory(context, bytes, int(length), nullptr, nullptr, options);
     return xmlReadMemory(bytes, int(length), nullptr, nullptr, options);
+}
+
+xmlTextReaderPtr XMLInputPolicy::readerForMemory(const char *bytes, size_t length)
+{
+    if (!xmlpolicydetail::withinCap(length))
+        return nullptr;
+    return xmlReaderForMemory(bytes, int(length), nullptr, nullptr, xmlpolicydetail::optionsWith(0, true));
 }
 
 bool XMLInputPolicy::importsOtherFiles(const xmlNode *node)

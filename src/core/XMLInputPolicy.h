@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <libxml/parser.h>
+#include <libxml/xmlreader.h>
 #include <libxslt/xsltInternals.h>
 
 // The one rule for XML that comes from outside the program, kept here so
@@ -35,6 +36,10 @@ public:
     // does not, and freeing either document would then free them twice).
     static xmlDocPtr parseMemory(const char *bytes, size_t length, int extraOptions = 0,
         xmlParserCtxtPtr context = nullptr, bool dictionary = false);
+    // A stream reader over the data under the same rule and cap; null when
+    // the data is larger than maximumBytes. Its names may go to the reader's
+    // dictionary, since the nodes it builds never move to another document.
+    static xmlTextReaderPtr readerForMemory(const char *bytes, size_t length);
     // Whether a stylesheet names other files through xsl:import or xsl:include.
     static bool importsOtherFiles(const xmlNode *node);
     // Applies the transformation rules to a context: file and network access

@@ -66,9 +66,9 @@ int KPBranchGroupCell::layoutTypeForNode(KPBranchNode *branch)
     }
     // The main branch's subtree holds its values.
     KPBranchNode *parent = branch->parentBranch();
-    if (parent && parent->level() == 1)
-        if (KPBranchGroupCell *main = c->branchGroupCellForNode(parent))
-            return int(main->styleValues().branchLayoutType());
+    KPBranchGroupCell *main = parent && parent->level() == 1 ? c->branchGroupCellForNode(parent) : nullptr;
+    if (main)
+        return int(main->styleValues().branchLayoutType());
     return layoutTypeForNode(parent);
 }
 

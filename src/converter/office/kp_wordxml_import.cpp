@@ -32,7 +32,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -280,14 +279,8 @@ void kp_wordxml_import::perform()
 // was read.
 void kp_wordxml_import::walkBody(CLData *bytes)
 {
-    XMLInputPolicy::initializeLibraries();
-    const size_t length = bytes->length();
-    // The names of the body's elements go to the reader's dictionary: its
-    // nodes never move to another document.
-    xmlTextReaderPtr reader = length <= XMLInputPolicy::maximumBytes && length <= size_t(INT_MAX)
-        ? xmlReaderForMemory(static_cast<const char *>(bytes->bytes()), int(length), nullptr, nullptr,
-              XMLInputPolicy::parseOptions() & ~XML_PARSE_NODICT)
-        : nullptr;
+    xmlTextReaderPtr reader
+        = XMLInputPolicy::readerForMemory(static_cast<const char *>(bytes->bytes()), bytes->length());
     CL_PARAM_CHECK_TEXT(reader, "document");
     const std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> owned(reader, xmlFreeTextReader);
     bool rooted = false;
