@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using Pom = KPPersistentObjectManager;
@@ -107,6 +110,25 @@ TEST_F(ItemArrangementTest, LimitsAndExtension)
 
     auto empty = make<KPPageItemGroupDef>("CPageItemGroupDef");
     EXPECT_FALSE(empty->createNewChildItem({}, QStringLiteral("x")));
+}
+
+// A template from outside may give any int: rows still stack downwards.
+TEST_F(ItemArrangementTest, ExtremeTemplateSizesKeepRowsInOrder)
+{
+    constexpr int big = std::numeric_limits<int>::max();
+    for (bool sameWidth : {true, false}) {
+        auto g = group(300, {80, 120, 90}, 20);
+        g->setMakeAllChildItemsSameWidth(sameWidth);
+        ASSERT_TRUE(g->setChildPosProperties(big, big, big - 1, big, big, big, 1));
+        g->autoPositionChildItems();
+        double previousY = 0;
+        for (const QRectF &frame : frames(*g)) {
+            EXPECT_GE(frame.y(), previousY) << "same width " << sameWidth;
+            EXPECT_LT(std::abs(frame.x()), 1e7) << "same width " << sameWidth;
+            previousY = frame.y();
+        }
+        EXPECT_GE(g->frame().height(), previousY);
+    }
 }
 
 TEST_F(ItemArrangementTest, TextGrowsToFitButNeverShrinks)

@@ -11,6 +11,39 @@ using KPTemplateObjects::attach;
 using KPTemplateObjects::copyOf;
 using KPTemplateObjects::detach;
 
+namespace {
+
+// The cell sizes and flow row height: the maximum wins over the minimum.
+int limitMaxFirst(int value, int minimum, int maximum)
+{
+    return value > maximum ? maximum : qMax(value, minimum);
+}
+
+// The flow item widths: the minimum wins over the maximum.
+int limitMinFirst(int value, int minimum, int maximum)
+{
+    return value < minimum ? minimum : qMin(value, maximum);
+}
+
+// Template files come from outside: no size, gap or frame they give may
+// reach the arrangement's arithmetic unbounded. A million pixels is far
+// beyond any page and keeps the sums within one row inside an int.
+constexpr int kLengthLimit = 1'000'000;
+
+int bounded(int value)
+{
+    return qBound(-kLengthLimit, value, kLengthLimit);
+}
+
+int truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::trunc(qBound(double(-kLengthLimit), value, double(kLengthLimit))));
+}
+
+} // namespace
+
 KPPageItemGroupDef::KPPageItemGroupDef() = default;
 
 KPPageItemGroupDef::~KPPageItemGroupDef()
@@ -30,7 +63,14 @@ bool KPPageItemGroupDef::setChildPosProperties(int gapX, int gapY, int minItemWi
     _minH = minItemHeight;
     _maxH = maxItemHeight;
     _alignment = alignment;
+    boundLengths();
     return true;
+}
+
+void KPPageItemGroupDef::boundLengths()
+{
+    for (int *length : {&_gapX, &_gapY, &_minW, &_maxW, &_minH, &_maxH})
+        *length = bounded(*length);
 }
 
 bool KPPageItemGroupDef::setChildItemDefinitionObject(const std::shared_ptr<KPPageItemDef> &item)
@@ -65,26 +105,6 @@ void KPPageItemGroupDef::clearChildItems()
         _pool.keep(this, item);
 }
 
-namespace {
-
-// The cell sizes and flow row height: the maximum wins over the minimum.
-int limitMaxFirst(int value, int minimum, int maximum)
-{
-    return value > maximum ? maximum : qMax(value, minimum);
-}
-
-// The flow item widths: the minimum wins over the maximum.
-int limitMinFirst(int value, int minimum, int maximum)
-{
-    return value < minimum ? minimum : qMin(value, maximum);
-}
-
-int truncated(double value)
-{
-    return int(std::trunc(value));
-}
-
-} // namespace
 
 void KPPageItemGroupDef::autoPositionChildItems()
 {
@@ -114,7 +134,8 @@ void KPPageItemGroupDef::arrangeSameWidth(int width)
     if (_gapX + cellWidth > 0)
         perRow = qMax(1, (_gapX + width) / (_gapX + cellWidth));
     const qsizetype count = _items.size();
-    int y = 0;
+    // Rows are counted by the thousand on a site's big pages: the height sums in 64 bits.
+    qint64 y = 0;
     qsizetype index = 0;
     while (index < count) {
         const qsizetype inRow = qMin<qsizetype>(perRow, count - index);
@@ -142,7 +163,7 @@ void KPPageItemGroupDef::arrangeFlow(int width)
     for (const auto &item : std::as_const(_items))
         tallest = qMax(tallest, truncated(item->frame().height()));
     const int rowHeight = limitMaxFirst(tallest, _minH, _maxH);
-    int y = 0;
+    qint64 y = 0;
     QList<std::pair<KPPageItemDef *, int>> row;
     int rowWidth = 0;
     const auto placeRow = [&] {
@@ -236,6 +257,7 @@ bool KPPageItemGroupDef::loadFromXMLElement(const platform::XMLElement &element)
     _maxH = intValueForAttribute(element, QStringLiteral("m_iMaxItemHeight"), 0);
     _sameWidth = boolValueForAttribute(element, QStringLiteral("m_bMakeAllChildItemsSameWidth"), false);
     _alignment = intValueForAttribute(element, QStringLiteral("m_alignment"), 0);
+    boundLengths();
     _childDef = TS::loadObjectRefAs<KPPageItemDef>(element, QStringLiteral("m_pChildItemDef"), pom());
     attach(this, _childDef.get());
     for (const auto &object : TS::loadArray(element, QStringLiteral("m_childItemsList"), pom())) {

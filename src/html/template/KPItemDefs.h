@@ -208,6 +208,7 @@ protected:
 private:
     void arrangeSameWidth(int width);
     void arrangeFlow(int width);
+    void boundLengths();
 
     bool _extend = false;
     int _gapX = 0, _gapY = 0, _minW = 0, _maxW = 0, _minH = 0, _maxH = 0;
