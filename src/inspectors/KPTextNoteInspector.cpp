@@ -366,7 +366,8 @@ QString KPTextNoteInspector::noteNameText() const
 void KPTextNoteInspector::updateControls()
 {
     loadInterface();
-    if (_citationEditing)
+    // The window that held the editor is being torn down.
+    if (!_textView || _citationEditing)
         return;
     if (_textViewDirty)
         save();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspectors/KPInspectorController.h"
+#include "inspectors/KPNoteTextView.h"
 #include "model/KPNodeObserving.h"
 #include "window/KPTextNoteEditing.h"
 
@@ -11,7 +12,6 @@
 class KPBranchNode;
 class KPCommentNode;
 class KPNoteRuler;
-class KPNoteTextView;
 class QAbstractButton;
 class QLabel;
 class QMenu;
@@ -170,7 +170,8 @@ private:
     bool _loaded = false;
 
     QPointer<QWidget> _containerView;
-    KPNoteTextView *_textView = nullptr;
+    // Inside the container, which the window takes: it can go before we do.
+    QPointer<KPNoteTextView> _textView;
     KPNoteRuler *_ruler = nullptr;
     QWidget *_captionView = nullptr;
     QWidget *_captionNavigationView = nullptr;

@@ -720,6 +720,23 @@ TEST_F(TextNoteEditorTest, TheWindowOpensTheEditorOnANote)
         || controller->documentView() == QApplication::focusWidget());
 }
 
+// A closed window goes with its widgets, the note editor's among them,
+// before the controller it owns: the controller's tear-down must neither
+// reach the editor's text view nor load a note into it.
+TEST_F(TextNoteEditorTest, AClosedWindowTakesItsControllerAndEditorAlong)
+{
+    auto note = noteOf(*a, QStringLiteral("first"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    selectNow({ a.get() });
+    controller->openTextNoteEditorWithReference(note.get());
+    turnRunLoop();
+    ASSERT_TRUE(view());
+    const QPointer<KPWindowController> owned = controller.get();
+    QMainWindow *window = controller.release()->handOverWindow();
+    delete window;
+    EXPECT_TRUE(owned.isNull());
+}
+
 // The View menu shows and hides the editor and moves the keyboard between it
 // and the map.
 TEST_F(TextNoteEditorTest, TheViewMenuShowsHidesAndFocusesTheEditor)

@@ -1,34 +1,18 @@
 // zentaly [--render-to <png>] [file ...]: the mind-map editor.
-#include "app/KPActionRouter.h"
+#include "ZentalyProgram.h"
+
 #include "app/KPAppController.h"
 #include "app/KPApplication.h"
 #include "app/KPInstanceChannel.h"
-#include "app/KPKeychainStore.h"
-#include "app/KPSuggestionCompletion.h"
-#include "app/KPSuggestionEditor.h"
-#include "widgets/MessageBoxAlertPresenter.h"
-#include "bibliographyui/KPBibliographyWindowsSetup.h"
-#include "capture/KPCaptureSetup.h"
-#include "capture/editor/KPCaptureEditor.h"
-#include "gantt/KPGanttSetup.h"
-#include "importexport/KPHTMLExportViewController.h"
-#include "importexport/KPImportExportSetup.h"
-#include "inspectors/KPInspectorsSetup.h"
-#include "capture/sound/KPSoundNoteController.h"
-#include "capture/sound/KPSoundSetup.h"
-#include "media/KPMediaSetup.h"
-#include "window/KPWindowSetup.h"
 #include "webhost/ZTWebProfile.h"
 #include "webhost/ZTWebViewDist.h"
 #include "online/KPOnlineSetup.h"
-#include "online/ZTAPanelController.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
-#include <QWebEngineView>
 #include <QWidget>
 #include <cstdio>
 
@@ -53,30 +37,6 @@ int renderIntoImage(KPAppController &controller, const QString &path)
     QCoreApplication::exec();
     return status;
 }
-
-} // namespace
-
-namespace {
-
-// The HTML pane's preview in a browser engine: the site's pages with their
-// styles and scripts as a visitor's browser shows them.
-class WebPagePreview : public KPHTMLPreviewView
-{
-public:
-    explicit WebPagePreview(QWidget *parent)
-        : _view(new QWebEngineView(parent))
-    {
-    }
-    QWidget *widget() override { return _view; }
-    void load(const QUrl &url) override
-    {
-        _view->stop();
-        _view->load(url);
-    }
-
-private:
-    QWebEngineView *_view;
-};
 
 } // namespace
 
@@ -146,31 +106,9 @@ int main(int argc, char **argv)
     if (!rendering && !files.isEmpty() && KPInstanceChannel::handOff(KPInstanceChannel::defaultName(), files))
         return 0;
 
-    // The assistant key's store; it outlives every window that may ask.
-    KPKeychainStore keychain;
-    KPPreferences::setProtectedStore(&keychain);
-    MessageBoxAlertPresenter alerts;
-    platform::AlertPresenter::setCurrent(&alerts);
-    // Made here, so that it goes with its windows before the application does.
-    KPAppController controller;
-    KPActionRouter::shared().setApplicationDelegate(&controller);
-    KPWindowSetup::install(controller);
-    KPInspectorsSetup::install();
-    KPGanttSetup::install();
-    KPMediaSetup::install();
-    KPImportExportSetup::install();
-    KPHTMLExportViewController::setPreviewFactory(
-        [](QWidget *parent) { return std::make_unique<WebPagePreview>(parent); });
-    KPBibliographyWindowsSetup::install();
-    KPCaptureSetup::install();
-    KPOnlineSetup online(&keychain);
-    KPSuggestionCompletion::install();
-    KPSuggestionEditor::install();
-    KPCaptureEditor::installFactory();
-    KPSoundSetup::install();
-    // Audio notes go to the research service while the account has research on.
-    KPSoundNoteController::setResearchUpload(&ZTAPanelController::uploadSoundNote);
-    KPSoundNoteController::setResearchAvailability(&ZTAPanelController::isResearchAvailable);
+    ZentalyProgram program;
+    KPAppController &controller = program.controller();
+    KPOnlineSetup &online = program.online();
 
     KPInstanceChannel channel;
     if (!rendering) {
@@ -196,6 +134,5 @@ int main(int argc, char **argv)
     if (!captureCommand.isEmpty() && !controller.performRemoteCommand(captureCommand))
         std::fprintf(stderr, "zentaly: capturing is not available in this version.\n");
     const int status = rendering ? renderIntoImage(controller, parser.value(renderOption)) : QCoreApplication::exec();
-    platform::AlertPresenter::setCurrent(nullptr);
     return status;
 }

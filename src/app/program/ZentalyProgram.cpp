@@ -1,0 +1,79 @@
+#include "ZentalyProgram.h"
+
+#include "app/KPActionRouter.h"
+#include "app/KPPreferences.h"
+#include "app/KPSuggestionCompletion.h"
+#include "app/KPSuggestionEditor.h"
+#include "bibliographyui/KPBibliographyWindowsSetup.h"
+#include "capture/KPCaptureSetup.h"
+#include "capture/editor/KPCaptureEditor.h"
+#include "capture/sound/KPSoundNoteController.h"
+#include "capture/sound/KPSoundSetup.h"
+#include "gantt/KPGanttSetup.h"
+#include "importexport/KPHTMLExportViewController.h"
+#include "importexport/KPImportExportSetup.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "media/KPMediaSetup.h"
+#include "online/ZTAPanelController.h"
+#include "window/KPWindowSetup.h"
+
+#include <QWebEngineView>
+
+namespace {
+
+// The HTML pane's preview in a browser engine: the site's pages with their
+// styles and scripts as a visitor's browser shows them.
+class WebPagePreview : public KPHTMLPreviewView
+{
+public:
+    explicit WebPagePreview(QWidget *parent)
+        : _view(new QWebEngineView(parent))
+    {
+    }
+    QWidget *widget() override { return _view; }
+    void load(const QUrl &url) override
+    {
+        _view->stop();
+        _view->load(url);
+    }
+
+private:
+    QWebEngineView *_view;
+};
+
+} // namespace
+
+ZentalyProgram::ZentalyProgram()
+{
+    KPPreferences::setProtectedStore(&_keychain);
+    platform::AlertPresenter::setCurrent(&_alerts);
+    _controller.emplace();
+    KPActionRouter::shared().setApplicationDelegate(&*_controller);
+    KPWindowSetup::install(*_controller);
+    KPInspectorsSetup::install();
+    KPGanttSetup::install();
+    KPMediaSetup::install();
+    KPImportExportSetup::install();
+    KPHTMLExportViewController::setPreviewFactory(
+        [](QWidget *parent) { return std::make_unique<WebPagePreview>(parent); });
+    KPBibliographyWindowsSetup::install();
+    KPCaptureSetup::install();
+    _online.emplace(&_keychain);
+    KPSuggestionCompletion::install();
+    KPSuggestionEditor::install();
+    KPCaptureEditor::installFactory();
+    KPSoundSetup::install();
+    // Audio notes go to the research service while the account has research on.
+    KPSoundNoteController::setResearchUpload(&ZTAPanelController::uploadSoundNote);
+    KPSoundNoteController::setResearchAvailability(&ZTAPanelController::isResearchAvailable);
+}
+
+ZentalyProgram::~ZentalyProgram()
+{
+    // Windows that close as the controller goes ask nothing any more.
+    platform::AlertPresenter::setCurrent(nullptr);
+    _online.reset();
+    _controller.reset();
+    KPActionRouter::shared().setApplicationDelegate(nullptr);
+    KPPreferences::setProtectedStore(nullptr);
+}
