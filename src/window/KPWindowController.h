@@ -160,6 +160,7 @@ public:
     // The outline layout's view; null until the outline was first shown.
     KPOutlineMapView *outlineView() const;
     KPLayoutContext *layoutContext() const override;
+    void viewDidAttachLayoutContext(KPLayoutContext *context) override;
     KPViewsLayoutManager *viewsManager();
     // The window's galleries, made on first use and kept until the clean-up;
     // null while no gallery layer is installed.
