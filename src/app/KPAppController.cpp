@@ -192,7 +192,11 @@ QString KPAppController::newFromTemplateTitle(qint64 newDocumentAction)
 
 void KPAppController::chooseSkillLevel(QObject *)
 {
-    KPSkillLevel::choose(QApplication::activeWindow());
+    // From the application's own loop, not from inside the menu or toolbar
+    // button that asked: the level rebuilds the toolbars of every window.
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("chooseSkillLevel"),
+        [] { KPSkillLevel::choose(QApplication::activeWindow()); }, 0);
 }
 
 void KPAppController::newDocument(QObject *)

@@ -145,7 +145,7 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
 {
     if (_inProgress)
         finish(false);
-    delete _window;
+    closeLoginPanel();
     _page = loginPage;
     _window = new QDialog(QApplication::activeWindow());
     _window->setWindowTitle(QObject::tr("Zentaly Accounts"));
