@@ -160,8 +160,61 @@ bool KPAppController::showsStartScreenOnStart()
         && !defaults.boolValue(QStringLiteral("KPDontShowTemplateChooser"));
 }
 
+bool KPAppController::reopenAutosavedDocuments()
+{
+    const QList<KPDocument::LeftoverAutosave> leftovers = KPDocument::leftoverAutosaves();
+    if (leftovers.isEmpty())
+        return false;
+    QStringList names;
+    for (const KPDocument::LeftoverAutosave &leftover : leftovers)
+        names << (leftover.fileName.isEmpty() ? localized("an untitled document")
+                                              : QFileInfo(leftover.fileName).fileName());
+    const long answer = QNRunAlertPanel(
+        localized("Zentaly did not close its documents the last time it ran."),
+        localized("Their autosaved copies hold the changes made until a few seconds before: %1. "
+                  "Do you want to reopen them?")
+            .arg(names.join(QStringLiteral(", "))),
+        localized("Reopen"), localized("Discard Changes"));
+    if (answer != 1) {
+        KPDocument::discardLeftoverAutosaves();
+        return false;
+    }
+    bool opened = false;
+    for (const KPDocument::LeftoverAutosave &leftover : leftovers) {
+        platform::Error error;
+        KPDocument *document = nullptr;
+        if (!leftover.fileName.isEmpty()
+            && KPDocument::newerAutosavedCopy(leftover.fileName) == leftover.autosavePath) {
+            document = _documentController->openDocument(
+                leftover.fileName, &error, [](const QString &) { return true; });
+        } else {
+            // Untitled, or its file is gone or newer: the copy opens as an
+            // untitled document, so that neither loses anything.
+            auto read = std::make_unique<KPDocument>();
+            if (read->readFromFile(leftover.autosavePath, KPDocument::ZentalyDocumentType, &error)) {
+                read->setFileName({});
+                read->adoptAutosave(leftover.autosavePath);
+                read->updateChangeCount();
+                document = read.get();
+                read->setParent(_documentController.get());
+                _documentController->addDocument(read.release());
+            }
+        }
+        if (!document) {
+            QNRunCriticalAlertPanel(
+                localized("The autosaved copy “%1” could not be opened.").arg(leftover.autosavePath),
+                error.localizedFailureReason, localized("OK"));
+            continue;
+        }
+        showDocument(document);
+        opened = true;
+    }
+    return opened;
+}
+
 void KPAppController::runStartupTail()
 {
+    reopenAutosavedDocuments();
     if (!documentWindows().isEmpty())
         return;
     const qint64 action
@@ -192,7 +245,11 @@ QString KPAppController::newFromTemplateTitle(qint64 newDocumentAction)
 
 void KPAppController::chooseSkillLevel(QObject *)
 {
-    KPSkillLevel::choose(QApplication::activeWindow());
+    // From the application's own loop, not from inside the menu or toolbar
+    // button that asked: the level rebuilds the toolbars of every window.
+    platform::RunLoop::main().perform(
+        this, QStringLiteral("chooseSkillLevel"),
+        [] { KPSkillLevel::choose(QApplication::activeWindow()); }, 0);
 }
 
 void KPAppController::newDocument(QObject *)
@@ -380,6 +437,11 @@ bool KPAppController::applicationShouldTerminate()
             _terminating = false;
             return false;
         }
+    }
+    // Nothing is left to recover: the next start offers no copies.
+    for (KPDocument *document : documents) {
+        if (document && !document->isDocumentEdited())
+            document->discardAutosave();
     }
     applicationWillTerminate();
     return true;

@@ -111,6 +111,11 @@ public:
     KPDocument *presentNewDocument(std::unique_ptr<KPDocument> document);
     // Whether a start without files shows the start screen.
     static bool showsStartScreenOnStart();
+    // After a run that ended without closing its documents (a crash), offers
+    // their autosaved copies: reopened, each is its document (or an
+    // untitled one) with the unsaved changes, marked edited; declined, the
+    // copies are deleted. Answers whether a document opened.
+    bool reopenAutosavedDocuments();
     // The default map style opened as a new, untitled style document, for
     // the user to change and save as a style of their own; nothing when the
     // style file is missing.

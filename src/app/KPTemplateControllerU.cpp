@@ -1,5 +1,6 @@
 #include "app/KPTemplateControllerU.h"
 
+#include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
@@ -27,6 +28,7 @@
 #include "platform/UserDefaults.h"
 #include "scheduling/nodes/KPProjectNode.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -121,6 +123,18 @@ KPTemplateControllerU::KPTemplateControllerU(QWidget *parent)
     platform::NotificationCenter::defaultCenter().addObserver(this,
         KPProfileManager::KPProfileDidChangeNotificationName, nullptr,
         [this](const platform::Notification &) { fullReloadUI(); });
+    // Ways out by key, as from a document window: Escape closes the screen
+    // (which quits while no document is open) and the Quit key quits.
+    auto *leave = new QAction(startText(QStringLiteral("Close")), this);
+    leave->setObjectName(QStringLiteral("closeStartScreen"));
+    leave->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(leave, &QAction::triggered, this, &QWidget::close);
+    addAction(leave);
+    auto *quit = new QAction(startText(QStringLiteral("Quit")), this);
+    quit->setObjectName(QStringLiteral("terminate"));
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    KPActionRouter::shared().addAction(quit);
+    addAction(quit);
     fillSidebar();
     updateUI();
 }

@@ -304,7 +304,12 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
         return std::nullopt;
     }
     _attributes = attributes;
-    setText(*loaded);
+    // Reading the stored text is no change: no notice goes out, so no
+    // window counts it as an edit.
+    _text = *loaded;
+    _textCache = _text->string();
+    if (!_text->isEmpty())
+        title();
     if (document)
         document->enableUndo();
     return _text;

@@ -145,7 +145,7 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
 {
     if (_inProgress)
         finish(false);
-    delete _window;
+    closeLoginPanel();
     _page = loginPage;
     _window = new QDialog(QApplication::activeWindow());
     _window->setWindowTitle(QObject::tr("Zentaly Accounts"));
@@ -185,7 +185,7 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
     _window->activateWindow();
     QTimer::singleShot(500, _window, [this] {
         if (!_page.isValid()) {
-            _webView->setHtml(statusPage(QObject::tr("failed connection to "), _page.toString()));
+            _webView->setHtml(statusPage(QObject::tr("No connection to "), _page.toString()));
             return;
         }
         _pageLoading = true;

@@ -186,9 +186,10 @@ QWidget *ZTAPanelController::webView()
 
 void ZTAPanelController::dismiss()
 {
-    if (_host) {
-        _host->destroy();
-        delete _host;
+    if (ZTWebViewHost *host = _host.data()) {
+        _host = nullptr;
+        host->destroy();
+        host->deleteLater();
     }
 }
 

@@ -125,7 +125,7 @@ QDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVarian
     if (!host->load(ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"),
             { { QStringLiteral("component"), QStringLiteral("aiDialog") } }))) {
         host->destroy();
-        delete dialog;
+        dialog->deleteLater();
         return nullptr;
     }
     dialog->open();

@@ -72,7 +72,8 @@ ZTWebViewHost *ZTHostResearchAPI::makeHost(QObject *parent)
     auto *host = new ZTWebViewHost(handler, parent);
     if (page.isEmpty() || !KPOnlineSettings::mayCarrySecrets(page) || !host->setServiceOrigin(page, profile())
         || !host->load(page)) {
-        delete host;
+        host->destroy();
+        host->deleteLater();
         return nullptr;
     }
     return host;

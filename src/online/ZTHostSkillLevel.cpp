@@ -52,8 +52,14 @@ bool ZTHostSkillLevel::runPage(QWidget *parent)
     const bool loaded = host->load(url);
     if (loaded)
         panel->exec();
+    // The page is still on the stack of the loop that just ended (its
+    // answer ended it): the panel, its host and the web view go once the
+    // application's loop runs again, never under the engine's feet.
     host->destroy();
-    delete panel;
+    if (panel) {
+        panel->hide();
+        panel->deleteLater();
+    }
     return loaded;
 }
 

@@ -75,9 +75,11 @@ ZTHostTaskSync::~ZTHostTaskSync() { destroy(); }
 void ZTHostTaskSync::destroy()
 {
     _page = nullptr;
-    if (_host) {
-        _host->destroy();
-        delete _host;
+    // Possibly asked by the page itself: its host goes after the event.
+    if (ZTWebViewHost *host = _host.data()) {
+        _host = nullptr;
+        host->destroy();
+        host->deleteLater();
     }
     closePanel();
 }
@@ -110,7 +112,7 @@ bool ZTHostTaskSync::connect()
     auto *host = new ZTWebViewHost(handler, this);
     if (!host->load(url)) {
         host->destroy();
-        delete host;
+        host->deleteLater();
         return false;
     }
     _host = host;

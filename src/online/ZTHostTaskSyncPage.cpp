@@ -116,8 +116,8 @@ bool ZTTasksBackstagePanel::showWindow()
         auto *host = new ZTWebViewHost(new ZTHostTaskSyncPage(_sync, QStringLiteral("OT")), this);
         if (!host->load(url)) {
             host->destroy();
-            delete host;
-            delete std::exchange(_sync, nullptr);
+            host->deleteLater();
+            std::exchange(_sync, nullptr)->deleteLater();
             return false;
         }
         _host = host;
@@ -131,11 +131,15 @@ bool ZTTasksBackstagePanel::showWindow()
 
 void ZTTasksBackstagePanel::dismiss()
 {
-    if (_host) {
-        _host->destroy();
-        delete _host;
+    // Called from the window's close, which a page of the host may have
+    // asked for: everything of the page goes after the event.
+    if (ZTWebViewHost *host = _host.data()) {
+        _host = nullptr;
+        host->destroy();
+        host->deleteLater();
     }
-    delete std::exchange(_sync, nullptr);
+    if (_sync)
+        std::exchange(_sync, nullptr)->deleteLater();
 }
 
 void ZTTasksBackstagePanel::closeEvent(QCloseEvent *event)

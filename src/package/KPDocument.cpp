@@ -12,6 +12,8 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -42,6 +44,69 @@ namespace documentdetail {
     {
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/Zentaly/Autosave");
+    }
+
+    double autosaveSeconds = 5.0;
+    const QString autosaveKey = QStringLiteral("autosave");
+    // Which copies the program has written and not yet removed, so that the
+    // next start finds those a crash left behind.
+    const QString autosavedDocumentsKey = QStringLiteral("KPAutosavedDocuments");
+
+    void noteAutosave(const QString &path, const QString &fileName)
+    {
+        auto &defaults = platform::UserDefaults::standard();
+        QVariantList entries;
+        for (const QVariant &entry : defaults.array(autosavedDocumentsKey)) {
+            if (entry.toMap().value(QStringLiteral("autosave")).toString() != path)
+                entries << entry;
+        }
+        entries << QVariantMap { { QStringLiteral("autosave"), path },
+            { QStringLiteral("file"), fileName } };
+        defaults.setObject(autosavedDocumentsKey, entries);
+    }
+
+    void forgetAutosaveAt(const QString &path)
+    {
+        QFile::remove(path);
+        auto &defaults = platform::UserDefaults::standard();
+        const QVariantList before = defaults.array(autosavedDocumentsKey);
+        QVariantList entries;
+        for (const QVariant &entry : before) {
+            if (entry.toMap().value(QStringLiteral("autosave")).toString() != path)
+                entries << entry;
+        }
+        if (entries.size() != before.size())
+            defaults.setObject(autosavedDocumentsKey, entries.isEmpty() ? QVariant() : QVariant(entries));
+    }
+
+    // Writes through a temporary file renamed over the old one, so that the
+    // old file stays whole whatever happens before the rename.
+    bool writeBytes(const QString &path, const QByteArray &bytes, platform::Error *outError)
+    {
+        QSaveFile file(path);
+        const auto failWrite = [&](const QString &what) {
+            fail(outError,
+                QStringLiteral("Could not save \"%1\": %2 (%3)")
+                    .arg(QFileInfo(path).fileName(), what, file.errorString()));
+            file.cancelWriting();
+            return false;
+        };
+        if (!file.open(QIODevice::WriteOnly)) {
+            // The new bytes go to a temporary file beside the old one: what
+            // fails is the file itself only when it may not be written.
+            const QFileInfo target(path);
+            const QString folder = target.absolutePath();
+            if (!QFileInfo(folder).isDir())
+                return failWrite(QStringLiteral("the folder “%1” does not exist").arg(folder));
+            if (target.exists() && !target.isWritable())
+                return failWrite(QStringLiteral("the file cannot be written"));
+            return failWrite(QStringLiteral("the folder “%1” cannot be written").arg(folder));
+        }
+        if (file.write(bytes) != bytes.size())
+            return failWrite(QStringLiteral("not all data could be written"));
+        if (!file.commit())
+            return failWrite(QStringLiteral("the file could not be replaced"));
+        return true;
     }
 
     QString autosaveBeside(const QString &filePath)
@@ -83,10 +148,20 @@ KPDocument::KPDocument(QObject *parent)
     : QObject(parent)
     , _undoManager(new platform::UndoManager(this))
 {
+    platform::NotificationCenter &center = _undoManager->notificationCenter();
+    for (const QString &name : { platform::UndoManager::DidCloseUndoGroupNotification,
+             platform::UndoManager::DidUndoChangeNotification,
+             platform::UndoManager::DidRedoChangeNotification })
+        center.addObserver(this, name, _undoManager, [this](const platform::Notification &) {
+            scheduleAutosave();
+        });
 }
 
 KPDocument::~KPDocument()
 {
+    _undoManager->notificationCenter().removeObserver(this);
+    // A document that closes is saved or its changes were dropped.
+    forgetAutosave();
     if (!_documentNode)
         return;
     Q_EMIT documentNodeWillChange(_documentNode.get(), nullptr);
@@ -136,6 +211,7 @@ void KPDocument::markUnedited()
         _documentNode->undoSaveState({});
     _undoManager->markClean();
     _changeCount = 0;
+    forgetAutosave();
 }
 
 QString KPDocument::recognizeTypeForData(
@@ -253,6 +329,10 @@ bool KPDocument::readFromData(
     setDocumentNode(node);
     if (oldTimeScale)
         convertTimeScale();
+    // The copy is all that is left of the damaged file: unsaved work, which
+    // closing and quitting ask about.
+    if (!damage.isEmpty())
+        updateChangeCount();
     return true;
 }
 
@@ -261,7 +341,7 @@ bool KPDocument::readFromFile(const QString &path, const QString &type, platform
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         documentdetail::fail(
-            outError, QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString()));
+            outError, QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
         return false;
     }
     const QString previousName = _fileName;
@@ -276,7 +356,7 @@ bool KPDocument::readFromFile(const QString &path, const QString &type, platform
 bool KPDocument::revertToSaved(platform::Error *outError)
 {
     if (_fileName.isEmpty()) {
-        documentdetail::fail(outError, QStringLiteral("the document has never been saved"));
+        documentdetail::fail(outError, QStringLiteral("The document has never been saved."));
         return false;
     }
     return readFromFile(_fileName, _fileType.isEmpty() ? ZentalyDocumentType : _fileType, outError);
@@ -334,24 +414,8 @@ bool KPDocument::writeToFile(const QString &path, const QString &type, platform:
         return false;
     }
     const QByteArray bytes = dataOfType(type, outError);
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || !documentdetail::writeBytes(path, bytes, outError))
         return false;
-    // A temporary file in the target folder, flushed and renamed over the
-    // old one: the old file stays whole whatever happens before the rename.
-    QSaveFile file(path);
-    const auto failWrite = [&](const QString &what) {
-        documentdetail::fail(outError,
-            QStringLiteral("could not save \"%1\": %2 (%3)")
-                .arg(QFileInfo(path).fileName(), what, file.errorString()));
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failWrite(QStringLiteral("the file cannot be created"));
-    if (file.write(bytes) != bytes.size())
-        return failWrite(QStringLiteral("not all data could be written"));
-    if (!file.commit())
-        return failWrite(QStringLiteral("the file could not be replaced"));
     Q_EMIT didSave(path);
     return true;
 }
@@ -359,7 +423,7 @@ bool KPDocument::writeToFile(const QString &path, const QString &type, platform:
 bool KPDocument::save(platform::Error *outError)
 {
     if (_fileName.isEmpty()) {
-        documentdetail::fail(outError, QStringLiteral("the document has no file yet"));
+        documentdetail::fail(outError, QStringLiteral("The document has no file yet."));
         return false;
     }
     return saveAs(_fileName, outError);
@@ -367,10 +431,8 @@ bool KPDocument::save(platform::Error *outError)
 
 bool KPDocument::saveAs(const QString &path, platform::Error *outError)
 {
-    const QString previousAutosave = autosavePath();
     if (!writeToFile(path, ZentalyDocumentType, outError))
         return false;
-    QFile::remove(previousAutosave);
     _fileName = path;
     _fileType = ZentalyDocumentType;
     markUnedited();
@@ -390,14 +452,107 @@ QString KPDocument::autosavePath() const
 
 bool KPDocument::autosave(platform::Error *outError)
 {
+    platform::RunLoop::main().cancelPreviousPerformRequests(this, documentdetail::autosaveKey);
     const QString path = autosavePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeToFile(path, ZentalyDocumentType, outError);
+    // Only the bytes: an autosave never ends the typing the user is doing.
+    platform::Error error;
+    const QByteArray bytes
+        = _documentNode ? KPDocumentPackage::zipData(*_documentNode, &error) : QByteArray();
+    if (bytes.isEmpty()) {
+        if (outError)
+            *outError = error.isNull()
+                ? KPErrors::errorWithFailureReason(QStringLiteral("Failed to build document file"))
+                : error;
+        return false;
+    }
+    if (!documentdetail::writeBytes(path, bytes, outError))
+        return false;
+    if (!_ownAutosave.isEmpty() && _ownAutosave != path)
+        documentdetail::forgetAutosaveAt(_ownAutosave);
+    _ownAutosave = path;
+    documentdetail::noteAutosave(path, _fileName);
+    return true;
 }
 
 void KPDocument::discardAutosave()
 {
-    QFile::remove(autosavePath());
+    const QString path = autosavePath();
+    forgetAutosave();
+    documentdetail::forgetAutosaveAt(path);
+}
+
+void KPDocument::forgetAutosave()
+{
+    platform::RunLoop::main().cancelPreviousPerformRequests(this, documentdetail::autosaveKey);
+    if (_ownAutosave.isEmpty())
+        return;
+    documentdetail::forgetAutosaveAt(std::exchange(_ownAutosave, QString()));
+}
+
+void KPDocument::adoptAutosave(const QString &path)
+{
+    _ownAutosave = path;
+    documentdetail::noteAutosave(path, _fileName);
+}
+
+void KPDocument::updateChangeCount()
+{
+    ++_changeCount;
+    scheduleAutosave();
+}
+
+void KPDocument::scheduleAutosave()
+{
+    if (!autosavesInPlace())
+        return;
+    // Kept pending while the user goes on: a long run of typing is copied
+    // every few seconds, not only once it stops.
+    platform::RunLoop::main().perform(
+        this, documentdetail::autosaveKey, [this] { autosaveIfEdited(); },
+        documentdetail::autosaveSeconds, {}, platform::RunLoop::Coalescing::KeepPending);
+}
+
+void KPDocument::autosaveIfEdited()
+{
+    if (!isDocumentEdited()) {
+        // Undone back to what the file holds: there is nothing to recover.
+        forgetAutosave();
+        return;
+    }
+    platform::Error error;
+    if (!autosave(&error))
+        qWarning("Autosave failed: %s", qPrintable(error.localizedFailureReason));
+}
+
+double KPDocument::autosaveDelay()
+{
+    return documentdetail::autosaveSeconds;
+}
+
+void KPDocument::setAutosaveDelay(double seconds)
+{
+    documentdetail::autosaveSeconds = seconds;
+}
+
+QList<KPDocument::LeftoverAutosave> KPDocument::leftoverAutosaves()
+{
+    QList<LeftoverAutosave> found;
+    for (const QVariant &entry :
+        platform::UserDefaults::standard().array(documentdetail::autosavedDocumentsKey)) {
+        const QVariantMap map = entry.toMap();
+        const QString path = map.value(QStringLiteral("autosave")).toString();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            found.append({ path, map.value(QStringLiteral("file")).toString() });
+    }
+    return found;
+}
+
+void KPDocument::discardLeftoverAutosaves()
+{
+    for (const LeftoverAutosave &leftover : leftoverAutosaves())
+        QFile::remove(leftover.autosavePath);
+    platform::UserDefaults::standard().removeObject(documentdetail::autosavedDocumentsKey);
 }
 
 QString KPDocument::newerAutosavedCopy(const QString &filePath)

@@ -86,7 +86,11 @@ public:
     bool saveAs(const QString &path, platform::Error *outError);
 
     // Autosave: a copy beside the document (".~<name>.autosave.ztdx"), or in
-    // the data folder for an untitled document. Saving removes it.
+    // the data folder for an untitled document. A change is copied there
+    // autosaveDelay() seconds later, without ending any editing in progress;
+    // saving, closing unedited and dropping the changes remove the copy, so
+    // a copy left at the next start is one of a program that ended without
+    // closing its documents.
     QString autosavePath() const;
     bool autosave(platform::Error *outError);
     // Removes the autosaved copy, when the user chose to drop the changes.
@@ -94,6 +98,21 @@ public:
     // The autosaved copy of the file when it is newer than the file itself;
     // empty otherwise. Opening offers it after a crash.
     static QString newerAutosavedCopy(const QString &filePath);
+    static double autosaveDelay();
+    static void setAutosaveDelay(double seconds);
+    // The copies this program autosaved and never removed, with the file of
+    // the document each belongs to (empty: untitled); only copies that exist.
+    struct LeftoverAutosave
+    {
+        QString autosavePath;
+        QString fileName;
+    };
+    static QList<LeftoverAutosave> leftoverAutosaves();
+    // Deletes the leftover copies, when the user chose not to reopen them.
+    static void discardLeftoverAutosaves();
+    // The document was read from a leftover copy: the copy is now its own,
+    // kept until the document is saved or its changes dropped.
+    void adoptAutosave(const QString &path);
 
     // Finishes editing before the bytes are made: raises the revision, sets
     // the save date and emits willSave().
@@ -190,7 +209,7 @@ public:
     // change made since, undone changes included, unless undo and redo have
     // come back to the saved step.
     bool isDocumentEdited() const;
-    void updateChangeCount() { ++_changeCount; }
+    void updateChangeCount();
 
     // The printer and paper the document prints on, as the document pane
     // chose them; an empty name is the default printer, an invalid size its
@@ -224,12 +243,17 @@ private:
     bool readStyleData(const QByteArray &data, platform::Error *outError);
     qint32 layoutTagOr(qint32 layoutTag) const;
     bool askOldTimeScale() const;
+    void scheduleAutosave();
+    void autosaveIfEdited();
+    void forgetAutosave();
 
     std::shared_ptr<KPDocumentNode> _documentNode;
     platform::UndoManager *_undoManager = nullptr;
     QString _fileName;
     QString _fileType;
     qint64 _changeCount = 0;
+    // The copy this document autosaved or adopted; empty while none.
+    QString _ownAutosave;
     QString _printerName;
     QPageSize _paperSize;
     std::function<bool()> _readyForSaving;

@@ -55,8 +55,10 @@ KPDocument *KPDocumentController::openDocument(const QString &path, platform::Er
     // A damaged package opens as an untitled copy and keeps no file name.
     if (!read->fileName().isEmpty())
         read->setFileName(QFileInfo(path).absoluteFilePath());
-    if (fromAutosave)
+    if (fromAutosave) {
+        read->adoptAutosave(autosaved);
         read->updateChangeCount();
+    }
     KPDocument *document = read.release();
     document->setParent(this);
     addDocument(document);

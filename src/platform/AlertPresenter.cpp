@@ -21,8 +21,20 @@ namespace {
             return responder;
         }
 
-        int chooseButton(const AlertRequest &request)
+        // Reasons passed up from lower layers may start in lower case; what
+        // the user reads begins as a sentence.
+        QString sentence(QString text)
         {
+            if (!text.isEmpty() && text.at(0).isLower())
+                text[0] = text.at(0).toUpper();
+            return text;
+        }
+
+        int chooseButton(const AlertRequest &asked)
+        {
+            AlertRequest request = asked;
+            request.messageText = sentence(request.messageText);
+            request.informativeText = sentence(request.informativeText);
             if (const auto &responder = scriptedResponder())
                 return responder(request);
             if (AlertPresenter *presenter = currentPresenter())

@@ -102,6 +102,7 @@ void KPMindMapView::attachToController(KPWindowControlling *controller)
     });
     _context->performLayoutIfNeeded();
     adjustCanvas();
+    controller->viewDidAttachLayoutContext(_context.get());
 
     if (scroll) {
         if (_lastPageScale < 0.01f) {

@@ -157,6 +157,7 @@ void KPOutlineMapView::attachToController(KPWindowControlling *controller)
     setDragEnabled(!template_);
     loadColumns();
     reloadData();
+    controller->viewDidAttachLayoutContext(_context.get());
 }
 
 void KPOutlineMapView::detachFromController()

@@ -29,6 +29,10 @@ public:
     virtual KPDocumentNode *documentNode() const = 0;
     // The context of the current layout's document view; null while none.
     virtual KPLayoutContext *layoutContext() const = 0;
+    // A view made a new context for the document: a view gives its context
+    // up while hidden and makes another when shown again, so whatever the
+    // window watches in a context it watches again here.
+    virtual void viewDidAttachLayoutContext(KPLayoutContext *context) { Q_UNUSED(context) }
 
     // The window's menus the context menu tool adapts; null: none.
     virtual QMenu *documentMenu() const { return nullptr; }

@@ -72,6 +72,8 @@ struct ActionSpec
     const char *menu;
     // The sender's tag, for commands whose items differ by it; 0 is none.
     int tag = 0;
+    // A second key for the command, where desktops differ in their habit.
+    QKeySequence alternate = {};
 };
 
 // The window's commands: the object name is the command's name, so the
@@ -85,12 +87,14 @@ const QList<ActionSpec> &actionSpecs()
         { "importDocument", "&Import...", QKeySequence(), "&File", 8899 },
         { "openQuickStartDocument", "&Quick Start", QKeySequence(), "&File" },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },
-        { "saveDocumentAs", "Save &As...", QKeySequence::SaveAs, "&File" },
+        // Spelled out: the generic desktop's key table has no Save As key.
+        { "saveDocumentAs", "Save &As...", QKeySequence(QStringLiteral("Ctrl+Shift+S")), "&File" },
         { "printDocument", "&Print...", QKeySequence::Print, "&File" },
         { "performClose", "&Close", QKeySequence::Close, "&File" },
         { "terminate", "&Quit", QKeySequence::Quit, "&File" },
         { "undo", "&Undo", QKeySequence::Undo, "&Edit" },
-        { "redo", "&Redo", QKeySequence::Redo, "&Edit" },
+        { "redo", "&Redo", QKeySequence(QStringLiteral("Ctrl+Shift+Z")), "&Edit", 0,
+            QKeySequence(QStringLiteral("Ctrl+Y")) },
         { "cut", "Cu&t", QKeySequence::Cut, "&Edit" },
         { "copy", "&Copy", QKeySequence::Copy, "&Edit" },
         { "paste", "&Paste", QKeySequence::Paste, "&Edit" },
@@ -99,6 +103,7 @@ const QList<ActionSpec> &actionSpecs()
         { "copyStyles", "Copy Style", QKeySequence(QStringLiteral("Ctrl+Alt+C")), "&Edit" },
         { "pasteStyles", "Paste Style", QKeySequence(QStringLiteral("Ctrl+Alt+V")), "&Edit" },
         { "deleteSelection", "&Delete", QKeySequence::Delete, "&Edit" },
+        { "selectAll", "Select &All", QKeySequence(QStringLiteral("Ctrl+A")), "&Edit" },
         { "addBranch", "New &Topic", QKeySequence(Qt::Key_Return), "&Insert" },
         { "addSubbranch", "New &Subtopic", QKeySequence(Qt::Key_Tab), "&Insert" },
         { "addPrebranch", "New &Parent Topic", QKeySequence(QStringLiteral("Shift+Return")),
@@ -618,7 +623,10 @@ void KPWindowController::buildActions()
             menu = window()->menuBar()->addMenu(menuTitle);
         auto *action = menu->addAction(QString::fromUtf8(spec.text));
         action->setObjectName(QString::fromUtf8(spec.name));
-        action->setShortcut(spec.shortcut);
+        if (spec.alternate.isEmpty())
+            action->setShortcut(spec.shortcut);
+        else
+            action->setShortcuts({ spec.shortcut, spec.alternate });
         action->setShortcutContext(Qt::WindowShortcut);
         if (spec.tag)
             action->setProperty("tag", spec.tag);
@@ -674,6 +682,21 @@ void KPWindowController::validateActions()
     KPActionRouter::shared().setNeedsValidation();
     if (_window && _document)
         _window->setWindowModified(_document->isDocumentEdited());
+}
+
+void KPWindowController::selectAll(QObject *sender)
+{
+    if (KPMindMapView *view = mapView(); view && view->isVisible()) {
+        view->selectAll(sender);
+        return;
+    }
+    KPDocumentNode *node = documentNode();
+    if (!node || !layoutContext())
+        return;
+    QList<KPNode *> topics;
+    for (KPBranchNode *branch : node->allBranches())
+        topics.append(branch);
+    setSelection(KPSelection::selectionWithArray(topics));
 }
 
 void KPWindowController::undo(QObject *)

@@ -160,6 +160,7 @@ public:
     // The outline layout's view; null until the outline was first shown.
     KPOutlineMapView *outlineView() const;
     KPLayoutContext *layoutContext() const override;
+    void viewDidAttachLayoutContext(KPLayoutContext *context) override;
     KPViewsLayoutManager *viewsManager();
     // The window's galleries, made on first use and kept until the clean-up;
     // null while no gallery layer is installed.
@@ -250,6 +251,8 @@ public:
     Q_INVOKABLE void removeFloating(QObject *sender);
     Q_INVOKABLE void removeSelectedNodes(QObject *sender);
     Q_INVOKABLE void deleteSelection(QObject *sender);
+    // Every topic of the shown layout (on a map also its floating objects).
+    Q_INVOKABLE void selectAll(QObject *sender);
     Q_INVOKABLE void cut(QObject *sender);
     Q_INVOKABLE void detachPicture(QObject *sender);
     Q_INVOKABLE void detachBranch(QObject *sender);

@@ -111,7 +111,14 @@ void KPWindowController::setupToolbar()
     if (!main)
         return;
     observeToolbarSettings();
-    delete _toolbar;
+    // The old bar goes once the event that asked for the new one has
+    // returned: a change of skill level is chosen from one of its buttons.
+    if (KPToolbar *old = _toolbar.data()) {
+        main->removeToolBar(old);
+        old->hide();
+        old->setDelegate(nullptr);
+        old->deleteLater();
+    }
     _toolbar = new KPToolbar(toolbarIdentifierForCurrentState(), main);
     _toolbar->setAllowsUserCustomization(true);
     _toolbar->setAutosavesConfiguration(true);

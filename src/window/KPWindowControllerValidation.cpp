@@ -211,6 +211,8 @@ void KPWindowController::refreshWindowFacts() const
     platform::UndoManager *undo = _document ? _document->undoManager() : nullptr;
     s.canUndo = undo && undo->canUndo();
     s.canRedo = undo && undo->canRedo();
+    s.undoName = s.canUndo ? undo->undoActionName() : QString();
+    s.redoName = s.canRedo ? undo->redoActionName() : QString();
     s.suggestionsFeature = QNProfileManager::sharedManager().isFeatureEnabled(
         QStringLiteral("PredictiveSuggestion"));
     s.suggestionsActive

@@ -85,7 +85,6 @@ KPMindMapView *KPWindowController::makeMapView(qint32 tag)
     view->setLayoutTag(tag);
     scroll->setDocumentView(view);
     view->attachToController(this);
-    windowviewsdetail::followSelection(this, view->layoutContext());
     return view;
 }
 
@@ -101,7 +100,6 @@ QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
             _outlineView = new KPOutlineMapView(viewsManager()->view());
             _outlineView->setLayoutTag(KPLayoutContext::Outline);
             _outlineView->attachToController(this);
-            windowviewsdetail::followSelection(this, _outlineView->layoutContext());
         }
         return { _outlineView.data() };
     }
@@ -338,6 +336,13 @@ void KPWindowController::setSelection(KPSelection::Ptr selected)
 void KPWindowController::selectNode(KPNode *node)
 {
     setSelection(KPSelection::selectionWithNode(node));
+}
+
+void KPWindowController::viewDidAttachLayoutContext(KPLayoutContext *context)
+{
+    windowviewsdetail::followSelection(this, context);
+    // A context made anew starts with a selection of its own.
+    notifiedOfLayoutContextDidChangeSelection(context);
 }
 
 void KPWindowController::notifiedOfLayoutContextDidChangeSelection(KPLayoutContext *)

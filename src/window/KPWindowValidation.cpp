@@ -40,6 +40,12 @@ namespace {
         return verdict;
     }
 
+    QString stepTitle(const char *verb, const QString &step)
+    {
+        const QString title = QString::fromLatin1(verb);
+        return step.isEmpty() ? title : title + QLatin1Char(' ') + step;
+    }
+
     bool answers(const Item &item, const State &s)
     {
         return s.answers(item.action);
@@ -552,10 +558,13 @@ namespace {
                 return verdict;
             });
             // The document's history waits while a presentation holds the map.
-            add({ "undo" },
-                [](const Item &, const State &s) { return when(s.canUndo && !s.presentation); });
-            add({ "redo" },
-                [](const Item &, const State &s) { return when(s.canRedo && !s.presentation); });
+            // Each names the step it plays back ("Undo Typing").
+            add({ "undo" }, [](const Item &, const State &s) {
+                return titledWhen(s.canUndo && !s.presentation, stepTitle("&Undo", s.undoName));
+            });
+            add({ "redo" }, [](const Item &, const State &s) {
+                return titledWhen(s.canRedo && !s.presentation, stepTitle("&Redo", s.redoName));
+            });
             add({ "togglePresentationMode" }, [](const Item &item, const State &s) {
                 return gated(
                     QStringLiteral("PresentationMode"), item, s, [](const Item &, const State &s) {

@@ -83,6 +83,9 @@ struct State
     std::function<bool(qint32 type)> validInspector;
     bool canUndo = false;
     bool canRedo = false;
+    // The names of the steps Undo and Redo would play back; empty: unnamed.
+    QString undoName;
+    QString redoName;
     bool suggestionsFeature = false;
     bool suggestionsActive = false;
     bool connectionToolActive = false;

@@ -8,8 +8,13 @@
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Error.h"
+#include "platform/UserDefaults.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +182,76 @@ TEST_F(ControllerTest, DontSaveLeavesTheFileAsItWas)
     EXPECT_EQ(file.readAll(), before);
     // The dropped changes are not offered at the next open.
     EXPECT_FALSE(QFile::exists(document->autosavePath()));
+}
+
+// A crash leaves the autosaved copies of the open documents and the list of
+// them behind; the next start offers them, and reopens each as its document
+// with the changes, marked edited, or deletes them when declined.
+TEST_F(ControllerTest, TheNextStartOffersTheCopiesACrashLeft)
+{
+    const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const auto leaveCopies = [&] {
+        QVariantList entries;
+        const auto leave = [&entries](KPDocument &document, const QString &title) {
+            document.documentNode()->rootBranches().first()->setTitle(title);
+            const QByteArray bytes = document.dataOfType(KPDocument::ZentalyDocumentType, nullptr);
+            QDir().mkpath(QFileInfo(document.autosavePath()).absolutePath());
+            QFile copy(document.autosavePath());
+            EXPECT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+            copy.close();
+            copy.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+            entries << QVariantMap { { QStringLiteral("autosave"), document.autosavePath() },
+                { QStringLiteral("file"), document.fileName() } };
+        };
+        KPDocument titled;
+        EXPECT_TRUE(titled.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        leave(titled, QStringLiteral("Crashed trip"));
+        KPDocument untitled;
+        EXPECT_TRUE(untitled.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        untitled.documentNode()->addRootBranch(std::make_shared<KPBranchNode>());
+        leave(untitled, QStringLiteral("Crashed idea"));
+        platform::UserDefaults::standard().setObject(QStringLiteral("KPAutosavedDocuments"), entries);
+        return entries;
+    };
+
+    const QVariantList left = leaveCopies();
+    ASSERT_EQ(KPDocument::leftoverAutosaves().size(), 2);
+    answer = 0; // Reopen
+    EXPECT_TRUE(controller.reopenAutosavedDocuments());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("did not close")));
+    const QList<KPDocument *> documents = controller.documentController().documents();
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_EQ(documents[0]->fileName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(documents[0]->documentNode()->rootBranches().first()->title(), QStringLiteral("Crashed trip"));
+    EXPECT_TRUE(documents[1]->fileName().isEmpty());
+    EXPECT_EQ(documents[1]->documentNode()->rootBranches().first()->title(), QStringLiteral("Crashed idea"));
+    for (KPDocument *document : documents) {
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_TRUE(controller.windowForDocument(document));
+    }
+    // The copies stay until their documents are saved or their changes dropped.
+    EXPECT_EQ(KPDocument::leftoverAutosaves().size(), 2);
+    platform::Error error;
+    ASSERT_TRUE(documents[0]->save(&error));
+    EXPECT_FALSE(QFile::exists(left[0].toMap().value(QStringLiteral("autosave")).toString()));
+    documents[1]->discardAutosave();
+    EXPECT_TRUE(KPDocument::leftoverAutosaves().isEmpty());
+    EXPECT_FALSE(controller.reopenAutosavedDocuments()) << "nothing is left to offer";
+    EXPECT_EQ(alerts.size(), 1);
+
+    // Declined: the copies go and nothing opens.
+    const QVariantList again = leaveCopies();
+    alerts.clear();
+    answer = 1; // Discard Changes
+    EXPECT_FALSE(controller.reopenAutosavedDocuments());
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(controller.documentController().documents().size(), 2);
+    EXPECT_TRUE(KPDocument::leftoverAutosaves().isEmpty());
+    for (const QVariant &entry : again)
+        EXPECT_FALSE(QFile::exists(entry.toMap().value(QStringLiteral("autosave")).toString()));
 }
 
 TEST_F(ControllerTest, ClosingAWindowAsksAndClosesItsDocument)

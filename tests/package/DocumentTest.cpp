@@ -9,6 +9,8 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "styles/PMBranchStyle.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace packagetest;
 
@@ -209,6 +212,92 @@ TEST(DocumentSaving, AutosaveIsOfferedWhenNewer)
     EXPECT_TRUE(untitled.autosavePath().contains(QStringLiteral("/Zentaly/Autosave/")));
 }
 
+// A change is copied a few seconds later without the user saving; the copy
+// is listed for the next start until the document is saved, undone back to
+// its file or closed.
+TEST(DocumentSaving, ChangesAreAutosavedUntilSavedOrClosed)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
+    platform::RunLoop::ManualTime time;
+    auto document = std::make_unique<KPDocument>();
+    fillDocument(*document, QStringLiteral("Saved"), 0);
+    platform::Error error;
+    ASSERT_TRUE(document->saveAs(path, &error));
+    const QString copy = document->autosavePath();
+    const auto listed = [&copy] {
+        for (const KPDocument::LeftoverAutosave &leftover : KPDocument::leftoverAutosaves()) {
+            if (leftover.autosavePath == copy)
+                return true;
+        }
+        return false;
+    };
+    const auto edit = [&](const QString &title) {
+        document->documentNode()->rootBranches().first()->setTitle(title);
+        time.advance(1);
+    };
+
+    edit(QStringLiteral("Changed"));
+    EXPECT_FALSE(QFile::exists(copy)) << "copied before the delay";
+    time.advance(KPDocument::autosaveDelay());
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(rootTitle(copy), QStringLiteral("Changed"));
+    EXPECT_EQ(rootTitle(path), QStringLiteral("Saved"));
+
+    // Undone back to what the file holds: nothing to recover.
+    document->undoManager()->undo();
+    time.advance(KPDocument::autosaveDelay() + 1);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(listed());
+
+    edit(QStringLiteral("Saved now"));
+    time.advance(KPDocument::autosaveDelay());
+    ASSERT_TRUE(QFile::exists(copy));
+    ASSERT_TRUE(document->save(&error));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(listed());
+
+    edit(QStringLiteral("Closed"));
+    time.advance(KPDocument::autosaveDelay());
+    ASSERT_TRUE(QFile::exists(copy));
+    document.reset();
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(listed());
+}
+
+// Saving into a folder the user may not write names the folder, not the file.
+TEST(DocumentSaving, AReadOnlyFolderIsNamed)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir temporary;
+    QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString folder = temporary.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Plan"), 0);
+    platform::Error error;
+    ASSERT_TRUE(document.saveAs(folder + QStringLiteral("/plan.ztdx"), &error));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    document.updateChangeCount();
+    // The superuser writes anywhere: the save runs as an ordinary user.
+    const uid_t user = geteuid();
+    if (user == 0)
+        ASSERT_EQ(seteuid(65534), 0);
+    const bool saved = document.save(&error);
+    if (user == 0)
+        ASSERT_EQ(seteuid(0), 0);
+    EXPECT_FALSE(saved);
+    const QString reason = error.localizedFailureReason;
+    EXPECT_TRUE(reason.contains(QStringLiteral("“%1” cannot be written").arg(folder))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QStringLiteral("cannot be created"))) << reason.toStdString();
+    EXPECT_TRUE(reason.front().isUpper()) << reason.toStdString();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
 {
     KPSchedulingSetup::install();
@@ -325,6 +414,8 @@ TEST(DocumentReading, DamagedPackagesOpenAsUntitledCopies)
         ASSERT_TRUE(document) << error.localizedFailureReason.toStdString();
         EXPECT_EQ(document->documentNode()->allBranches().size(), 4);
         EXPECT_TRUE(document->fileName().isEmpty());
+        // What could be read is unsaved work: closing and quitting ask.
+        EXPECT_TRUE(document->isDocumentEdited());
 
         ASSERT_EQ(alerts.size(), 1);
         EXPECT_EQ(alerts[0].messageText, QStringLiteral("The document “damaged.ztdx” is damaged."));

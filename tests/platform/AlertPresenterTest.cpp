@@ -63,3 +63,34 @@ TEST(AlertPresenterTest, AChoiceOutsideTheButtonsIsAProgrammingError)
         AlertPresenter::run(requestWithTags({ 1, 0, -1 })), platform::InternalInconsistency);
     AlertPresenter::setScriptedResponder({});
 }
+
+// A reason passed up from a lower layer in lower case still reads as a sentence.
+TEST(AlertPresenterTest, TextsBeginWithACapitalLetter)
+{
+    AlertRequest shown;
+    AlertPresenter::setScriptedResponder([&shown](const AlertRequest &request) {
+        shown = request;
+        return 0;
+    });
+    const struct
+    {
+        const char *message;
+        const char *informative;
+        const char *shownMessage;
+        const char *shownInformative;
+    } cases[] = {
+        { "could not save", "the folder “/x” cannot be written", "Could not save",
+            "The folder “/x” cannot be written" },
+        { "Already capital", "“quoted.ztdx” is damaged", "Already capital", "“quoted.ztdx” is damaged" },
+        { "", "", "", "" },
+    };
+    for (const auto &c : cases) {
+        AlertRequest request = requestWithTags({ 1 });
+        request.messageText = QString::fromUtf8(c.message);
+        request.informativeText = QString::fromUtf8(c.informative);
+        AlertPresenter::run(request);
+        EXPECT_EQ(shown.messageText, QString::fromUtf8(c.shownMessage));
+        EXPECT_EQ(shown.informativeText, QString::fromUtf8(c.shownInformative));
+    }
+    AlertPresenter::setScriptedResponder({});
+}

@@ -262,4 +262,37 @@ TEST_F(StartScreenTest, EveryShippedTemplateOpens)
     EXPECT_TRUE(application.applicationShouldTerminate());
 }
 
+// The start screen is left by key: Escape closes it, the Quit key quits.
+TEST_F(StartScreenTest, EscapeLeavesAndTheQuitKeyQuits)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    ASSERT_TRUE(KPTemplateControllerU::openNewDocumentWithLayout(KPDocumentLayoutMindmap, &application));
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    start.showStartupPanel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
+    start.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
+
+    // The application's quit asks about unsaved work and ends the program.
+    KPActionRouter::shared().setApplicationDelegate(&application);
+    KPActionRouter::shared().setNeedsValidation();
+    turnRunLoop();
+    auto *quit = start.findChild<QAction *>(QStringLiteral("terminate"));
+    ASSERT_TRUE(quit);
+    EXPECT_TRUE(quit->isEnabled());
+    QTest::keyClick(&start, Qt::Key_Q, Qt::ControlModifier);
+    turnRunLoop();
+    EXPECT_TRUE(application.isTerminating());
+
+    QTest::keyClick(&start, Qt::Key_Escape);
+    turnRunLoop();
+    EXPECT_FALSE(start.isVisible());
+    // A document window is open: closing the start screen leaves it open.
+    EXPECT_EQ(application.documentWindows().size(), 1);
+    EXPECT_TRUE(application.applicationShouldTerminate());
+}
+
 } // namespace
+
