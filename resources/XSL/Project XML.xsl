@@ -1,10 +1,11 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The exchange dialect as Project XML.
      - Branches become tasks in outline order: UID and ID the branch number,
-       OutlineLevel the depth, Summary for branches with sub-branches;
-       Start, Finish, Duration, DurationFormat, Milestone, constraint and
-       deadline from the task data; PercentComplete, Priority; Notes from
-       the first text note. A summary task of level 0 carries the title.
+       OutlineNumber the position in the outline (1.2.1), OutlineLevel the
+       depth, Summary for branches with sub-branches; Start, Finish,
+       Duration, DurationFormat, Milestone, constraint and deadline from the
+       task data; PercentComplete, Priority; HyperlinkAddress from the first
+       web link; Notes from the first text note, line breaks kept. A summary task of level 0 carries the title.
      - Task links become PredecessorLink (LinkLag in tenths of minutes; the
        percentage formats keep their number).
      - Task resources become Resources (UID by position), the branches'
@@ -158,10 +159,13 @@
     <xsl:variable name="items" select="tqzt:BranchResources/tqzt:ResourceItem/*"/>
     <xsl:variable name="note" select="($items[self::tqzt:ASCIIText] | $items[self::tqzt:RtfText]/@PlainText
         | $items[self::tqzt:HTMLText]/@PlainText)[1]"/>
+    <xsl:variable name="link" select="($items[self::tqzt:Hyperlink]/@Url
+        | $items[self::tqzt:Hyperlink]/@Path)[1]"/>
     <Task>
       <UID><xsl:value-of select="@Id"/></UID>
       <ID><xsl:value-of select="@Id"/></ID>
       <Name><xsl:value-of select="tqzt:BranchText"/></Name>
+      <OutlineNumber><xsl:number level="multiple" count="tqzt:Branch" format="1.1"/></OutlineNumber>
       <OutlineLevel><xsl:value-of select="count(ancestor::tqzt:Branch) + 1"/></OutlineLevel>
       <Summary><xsl:value-of select="number(boolean(tqzt:SubBranches/tqzt:Branch))"/></Summary>
       <xsl:if test="@Priority">
@@ -193,6 +197,9 @@
       </xsl:if>
       <xsl:if test="$task/@Deadline">
         <Deadline><xsl:value-of select="$task/@Deadline"/></Deadline>
+      </xsl:if>
+      <xsl:if test="string($link) != ''">
+        <HyperlinkAddress><xsl:value-of select="$link"/></HyperlinkAddress>
       </xsl:if>
       <xsl:if test="string($note) != ''">
         <Notes><xsl:value-of select="$note"/></Notes>

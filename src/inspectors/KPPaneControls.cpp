@@ -26,7 +26,7 @@ namespace panecontrolsdetail {
 // for multiple values, which a user may overwrite.
 template <class T> bool showsState(QWidget *control, const Mixed<T> &value)
 {
-    control->setEnabled(value.isValue() || value.isMultiple());
+    control->setEnabled(value.isValue() || value.isMultiple() || value.isUnset());
     return value.isValue();
 }
 

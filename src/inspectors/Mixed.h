@@ -25,6 +25,7 @@ public:
         NoSelection, // nothing is selected
         Multiple, // the selected objects disagree
         NotApplicable, // the attribute means nothing for the selection
+        Unset, // the selected objects have none; the control sets one
     };
 
     Mixed(const T &value)
@@ -41,12 +42,14 @@ public:
     static Mixed noSelection() { return Mixed(State::NoSelection); }
     static Mixed multiple() { return Mixed(State::Multiple); }
     static Mixed notApplicable() { return Mixed(State::NotApplicable); }
+    static Mixed unset() { return Mixed(State::Unset); }
 
     State state() const { return _state; }
     bool isValue() const { return _state == State::Value; }
     bool isNoSelection() const { return _state == State::NoSelection; }
     bool isMultiple() const { return _state == State::Multiple; }
     bool isNotApplicable() const { return _state == State::NotApplicable; }
+    bool isUnset() const { return _state == State::Unset; }
 
     // Only for a value (isValue()).
     const T &value() const { return *_value; }

@@ -198,6 +198,9 @@ void KPDocument::installNode(const std::shared_ptr<KPDocumentNode> &node)
     _documentNode = node;
     _undoManager->removeAllActions();
     _documentNode->setUndoManager(_undoManager);
+    // A project's engine mirrors its tasks from the moment it opens: an edit
+    // of dates, durations or links, whichever view makes it, is scheduled.
+    _documentNode->pmEngine();
     _undoManager->removeAllActions();
     markUnedited();
     if (swapped)

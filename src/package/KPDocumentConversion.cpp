@@ -147,6 +147,13 @@ bool KPDocument::readImportedData(const QByteArray &data, const QString &type, p
         applyLastStyle();
         fixLayout();
     }
+    // Another program's stored dates need not agree with its links: the
+    // schedule is the engine's, as after any edit.
+    if (_documentNode->pmEngine()) {
+        _documentNode->disableUndo();
+        _documentNode->updateTaskDependencies();
+        _documentNode->enableUndo();
+    }
     _undoManager->removeAllActions();
     markUnedited();
     return true;

@@ -56,6 +56,20 @@ KPTaskResourceNode *resourceNamed(KPDocumentNode &document, const QString &name)
     return resource.get();
 }
 
+// Other schedulers write a task's start and finish but not its duration: it
+// is the working time between them on the project's calendar (the clock time
+// for an elapsed format). None without both dates.
+std::optional<QNTimeSpanTask> spanOfDates(KPTaskNode &task)
+{
+    const auto begin = task.beginDate();
+    const auto end = task.endDate();
+    KPProjectNode *project = task.project();
+    if (!begin || !end || !project)
+        return std::nullopt;
+    return project->timeSpanStartDate(
+        *begin, *end, KPTaskNode::isElapsedFormat(task.durationFormat()));
+}
+
 } // namespace ztxmltasksdetail
 
 // Notations ---------------------------------------------------------------------------
@@ -167,8 +181,11 @@ bool KPZTXMLDocumentImporter::importTask(const platform::XMLElement &timeInfo, K
         task->setSchedulingMode(qint32(*mode));
     if (const auto contact = attribute(*element, QStringLiteral("Contact")))
         task->setContact(*contact);
+    const bool milestone = flagAttribute(*element, QStringLiteral("Milestone")).value_or(false);
     if (duration)
         task->setDurationWithoutEvaluation(xmlTimeSpanToTimeSpanTask(*duration));
+    else if (!milestone)
+        task->setDurationWithoutEvaluation(ztxmltasksdetail::spanOfDates(*task));
     if (const auto date = attribute(*element, QStringLiteral("CreateDate")))
         task->setCreateDate(xmlDateTimeToDateTime(*date));
     if (const auto date = attribute(*element, QStringLiteral("Deadline")))
@@ -182,7 +199,7 @@ bool KPZTXMLDocumentImporter::importTask(const platform::XMLElement &timeInfo, K
     // The writer writes the milestone flag; a milestone set by the user
     // would be lost without it. "0" is left alone: clearing the flag would
     // give a task written with no duration a default one.
-    if (flagAttribute(*element, QStringLiteral("Milestone")).value_or(false))
+    if (milestone)
         task->setMilestone(true);
 
     const auto style

@@ -6,6 +6,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
+#include "model/KPReferenceNode.h"
 #include "platform/Assertion.h"
 #include "platform/AttributedString.h"
 #include "platform/RichTextRTF.h"
@@ -355,8 +356,26 @@ void saveTextNote(KPCommentNode *note, platform::XMLElement *item)
     const QString title = note->title();
     if (!title.isEmpty())
         rtf->setAttribute(QStringLiteral("Name"), attributeText(title));
+    // The readers of the other programs' formats take the note from here:
+    // its line breaks stay (an attribute keeps them as character references).
     if (!text.isEmpty())
-        rtf->setAttribute(QStringLiteral("PlainText"), attributeText(text));
+        rtf->setAttribute(QStringLiteral("PlainText"), contentText(text));
+}
+
+void saveHyperlink(KPReferenceNode &link, platform::XMLElement &item)
+{
+    const QString target = link.subtype() == KPReferenceNode::SubtypeMail
+        ? QStringLiteral("mailto:") + link.targetReferenceId()
+        : link.targetValue().toUrl().toString();
+    if (target.isEmpty() || target == QLatin1String("mailto:"))
+        return;
+    const auto element = XMLNode(QStringLiteral("Hyperlink"), &item);
+    element->setAttribute(QStringLiteral("Url"), target);
+    const QString title = link.title();
+    if (!title.isEmpty())
+        element->setAttribute(QStringLiteral("Name"), attributeText(title));
+    if (!link.includeInExport())
+        exporterdetail::setInt(*element, QStringLiteral("IncludeInExport"), 0);
 }
 
 void saveBranchResources(KPBranchNode *branch, platform::XMLElement *element)
@@ -366,6 +385,10 @@ void saveBranchResources(KPBranchNode *branch, platform::XMLElement *element)
     for (const auto &note : branch->textnotes()) {
         if (auto *comment = qobject_cast<KPCommentNode *>(note.get()))
             saveTextNote(comment, XMLNode(QStringLiteral("ResourceItem"), resources.get()).get());
+    }
+    for (const auto &link : branch->attachments()) {
+        if (link->isHyperlink())
+            saveHyperlink(*link, *XMLNode(QStringLiteral("ResourceItem"), resources.get()));
     }
     KPDocumentNode *document = branch->documentNode();
     if (!document)

@@ -15,6 +15,7 @@ class KPCommentNode;
 class KPDocumentNode;
 class KPNode;
 class KPProjectNode;
+class KPReferenceNode;
 class QNTimeSpanTask;
 
 namespace platform {
@@ -57,6 +58,8 @@ void saveBranchText(KPBranchNode &branch, platform::XMLElement &element);
 void saveBranchPicture(KPBranchNode &branch, platform::XMLElement &element);
 void saveComment(KPBranchNode &branch, platform::XMLElement &element);
 void saveTextNote(KPCommentNode *note, platform::XMLElement *item);
+// A web or mail link of the branch as a Hyperlink with its Url.
+void saveHyperlink(KPReferenceNode &link, platform::XMLElement &item);
 void saveBranchResources(KPBranchNode *branch, platform::XMLElement *element);
 void saveFloatingComment(KPCommentNode *comment, platform::XMLElement &item);
 bool saveSummeryInfo(KPDocumentNode &document, platform::XMLElement &root);

@@ -273,6 +273,12 @@ void KPOutlineMapView::keyPressEvent(QKeyEvent *event)
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && _documentNode
         && !_documentNode->isStyleTemplate()) {
+        // A cell's line edit or spin box lets the Return that commits it pass
+        // on to the table: it ended the edit and adds no topic.
+        if (state() == QAbstractItemView::EditingState) {
+            event->accept();
+            return;
+        }
         if (modifiers & Qt::AltModifier) {
             performCommand("addBranch");
         } else if (modifiers & Qt::ControlModifier) {

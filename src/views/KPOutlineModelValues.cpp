@@ -28,6 +28,9 @@
 
 namespace outlinevaluesdetail {
 
+// A branch's priority when none is set.
+constexpr qint64 noPriority = 500;
+
 QString localized(const QString &key)
 {
     return platform::Bundle::main().localizedString(key);
@@ -221,7 +224,9 @@ QVariant KPOutlineModel::valueForColumn(int column, KPBranchNode *branch) const
                 QStringLiteral("High") };
             return localized(names.at(qBound(0, int(std::lround(branch->priority() / 500.0)), 2)));
         }
-        return QString::number(branch->priority());
+        return branch->priority() == outlinevaluesdetail::noPriority
+            ? QString()
+            : QString::number(branch->priority());
     case KPOutlineColumns::Completion:
         return percentText(branch->complete());
     default:
@@ -540,6 +545,8 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         qint64 priority = 0;
         if (type == 5 && value.typeId() == QMetaType::Int) {
             priority = qBound(0, value.toInt(), 2) * 500;
+        } else if (value.toString().trimmed().isEmpty()) {
+            priority = outlinevaluesdetail::noPriority;
         } else {
             const std::optional<double> number = numberFrom(value);
             if (!number)

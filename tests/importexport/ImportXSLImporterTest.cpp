@@ -18,6 +18,7 @@
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
+#include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 
@@ -74,7 +75,12 @@ namespace xslimportertest {
     class XSLImporting : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite() { KPImportExportSetup::install(); }
+        // The program's setup: a project opens with its scheduling engine.
+        static void SetUpTestSuite()
+        {
+            KPSchedulingSetup::install();
+            KPImportExportSetup::install();
+        }
 
         // Opens the file as a document of the type, as the import command does.
         std::unique_ptr<KPDocument> open(const QString &path, const QString &type)
@@ -286,7 +292,9 @@ export "house" {
                     : QStringLiteral("none");
     };
     // TaskJuggler works from nine to five: Walls starts at nine, not at the
-    // eight asked for, and Roof, two days long, follows it directly.
+    // eight asked for. Roof, two days long, follows it: TaskJuggler starts it
+    // at the end of Tuesday, the engine, which schedules the file as it
+    // opens, at the same moment of working time, Wednesday morning.
     struct Expected
     {
         KPTaskNode *task;
@@ -297,7 +305,7 @@ export "house" {
     KPTaskNode *roof = task(build->branches()[1]);
     ASSERT_TRUE(walls && roof);
     for (const Expected &expected : { Expected { walls, "2025-03-03 09:00", "2025-03-04 17:00" },
-             Expected { roof, "2025-03-04 17:00", "2025-03-06 17:00" } }) {
+             Expected { roof, "2025-03-05 09:00", "2025-03-06 17:00" } }) {
         SCOPED_TRACE(expected.begin);
         EXPECT_EQ(stamp(expected.task->beginDate()), QString::fromLatin1(expected.begin));
         EXPECT_EQ(stamp(expected.task->endDate()), QString::fromLatin1(expected.end));
@@ -524,8 +532,9 @@ TEST_F(XSLImporting, TheExportSheetsWriteWhatTheImportersReadBack)
     auto *walls = qobject_cast<KPTaskNode *>(build->branches()[0]->taskNode().get());
     auto *roof = qobject_cast<KPTaskNode *>(build->branches()[1]->taskNode().get());
     ASSERT_TRUE(walls && roof && roof->beginDate());
+    // Opening schedules the file: Roof waits the link's hour after Walls.
     EXPECT_EQ(roof->beginDate()->day(), 4);
-    EXPECT_EQ(roof->beginDate()->hour(), 8);
+    EXPECT_EQ(roof->beginDate()->hour(), 9);
     const auto links = roof->relations();
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links[0]->predecessorTask(), walls);

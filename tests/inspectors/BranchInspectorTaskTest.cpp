@@ -173,6 +173,18 @@ TEST_F(BranchInspectorTest, TaskManagementCompletionReadsInTens)
     EXPECT_EQ(pane->completion(), Mixed<qint64>(30));
 }
 
+// A topic without a priority shows an empty field that sets one.
+TEST_F(BranchInspectorTest, APriorityIsShownOnlyWhereOneIsSet)
+{
+    selectNodes({ a.get(), b.get() });
+    EXPECT_TRUE(pane->priority().isUnset());
+    b->setPriority(7);
+    EXPECT_TRUE(pane->priority().isMultiple());
+    pane->setPriority(3);
+    EXPECT_EQ(pane->priority(), Mixed<qint64>(3));
+    EXPECT_EQ(a->priority(), 3);
+}
+
 TEST_F(BranchInspectorTest, DurationUnitKeepsTheNumber)
 {
     selectNodes({ a.get(), b.get() });

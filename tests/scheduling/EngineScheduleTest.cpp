@@ -215,6 +215,48 @@ TEST_F(FinishToFinishElapsedLagTest, TheSuccessorNeverFinishesBeforeItsBound)
     }
 }
 
+// B lasts one day, as soon as it may, and its finish is tied to A, which is
+// pinned. A bound in working time is met by a finish at the end of the
+// working time before it; only an elapsed lag's bound, clock time, carries
+// B across a weekend.
+TEST_F(EngineScheduleTest, AFinishBoundHoldsAcrossAWeekendOnlyForAnElapsedLag)
+{
+    struct Case
+    {
+        const char *link;
+        qint32 type;
+        double lag;
+        qint32 lagFormat;
+        QNDateTime aStart;
+        double aDays;
+        QNDateTime start;
+        QNDateTime finish;
+    };
+    const Case cases[] = {
+        { "start to finish after Monday 08:00", KPTaskRelationNode::StartToFinish, 0, 7,
+            at(2024, 3, 11, 8), 1, at(2024, 3, 8, 8), at(2024, 3, 8, 17) },
+        { "start to finish a working day after Monday 08:00", KPTaskRelationNode::StartToFinish,
+            workingDay, 7, at(2024, 3, 11, 8), 1, at(2024, 3, 11, 8), at(2024, 3, 11, 17) },
+        { "finish to finish after Monday 17:00", KPTaskRelationNode::FinishToFinish, 0, 7,
+            at(2024, 3, 11, 8), 1, at(2024, 3, 11, 8), at(2024, 3, 11, 17) },
+        { "finish to finish 19 elapsed hours after Friday 17:00",
+            KPTaskRelationNode::FinishToFinish, 19 * 3600, 6, at(2024, 3, 4, 8), 5,
+            at(2024, 3, 8, 8), at(2024, 3, 11, 8) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        reset();
+        KPTaskNode *a = addTask(QStringLiteral("A"), c.aDays);
+        a->setConstraintType(KPTaskNode::MustStartOn);
+        a->setConstraintDate(c.aStart);
+        KPTaskNode *b = addTask(QStringLiteral("B"), 1);
+        link(a, b, c.type, c.lag, c.lagFormat);
+        schedule();
+        EXPECT_EQ(begin(b), c.start);
+        EXPECT_EQ(end(b), c.finish);
+    }
+}
+
 TEST_F(EngineScheduleTest, ALatePredecessorMovesItsFinishToFinishSuccessorPastTheWeekend)
 {
     // S is pinned to Monday 2024-03-11 08:00, so Q must finish by then and P

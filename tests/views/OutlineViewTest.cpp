@@ -349,11 +349,17 @@ TEST_F(OutlineTest, TypedNumbersInTaskCells)
         { KPOutlineColumns::Completion, QStringLiteral("40%"), 7, 40 },
         { KPOutlineColumns::Completion, QStringLiteral("lots"), 7, 40 },
         { KPOutlineColumns::Completion, QString(), 7, 40 },
+        // An emptied priority is none.
+        { KPOutlineColumns::Priority, QString(), 500, 40 },
     };
+    const QModelIndex priority = model()->indexForBranch(b, KPOutlineColumns::Priority);
     for (const Case &each : cases) {
         model()->setValueForColumn(each.column, b, each.text);
         EXPECT_EQ(b->priority(), each.priority) << each.text.toStdString();
         EXPECT_EQ(b->complete(), each.complete) << each.text.toStdString();
+        // A topic without a priority shows none.
+        EXPECT_EQ(priority.data().toString(),
+            each.priority == 500 ? QString() : QString::number(each.priority));
     }
 }
 

@@ -130,8 +130,15 @@ protected:
 
 TEST_F(LayoutPagesTest, KanbanCardDraggedToAnotherColumnIsOneUndoStep)
 {
+    // A priority disc places its topic in its column, as a value does.
+    research->setIcons({ QStringLiteral("priority1"), QStringLiteral("check") });
+    undo.removeAllActions();
     open(QStringLiteral("kanban"));
     EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('.card').length")).toInt(), 6);
+    const QString inColumn = QStringLiteral(
+        "document.querySelector('.column[data-key=\"%1\"] .card[data-oid=\"%2\"]') !== null");
+    EXPECT_TRUE(evaluate(inColumn.arg("1", research->uniqueId())).toBool());
+    EXPECT_TRUE(evaluate(inColumn.arg("1", design->uniqueId())).toBool());
     // The view's selection shows on the board.
     context->setSelection(KPSelection::selectionWithNode(research.get()));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -154,15 +161,18 @@ TEST_F(LayoutPagesTest, KanbanCardDraggedToAnotherColumnIsOneUndoStep)
         return true;
     })())js")
                  .arg(launch->uniqueId()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return launch->priority() == 2 && undo.canUndo(); }));
+    // The move sets the value and the disc together.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return launch->priority() == 2 && launch->icons() == QStringList { "priority2" }
+            && undo.canUndo();
+    }));
     ASSERT_TRUE(QTest::qWaitFor([this] { return undo.groupingLevel() == 0; }));
     EXPECT_EQ(undo.undoActionName(), "Move Card");
 
     // Undo moves the card back on the page too.
     undo.undo();
     EXPECT_EQ(launch->priority(), 500);
-    const QString inColumn = QStringLiteral(
-        "document.querySelector('.column[data-key=\"%1\"] .card[data-oid=\"%2\"]') !== null");
+    EXPECT_TRUE(launch->icons().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return evaluate(inColumn.arg("500", launch->uniqueId())).toBool(); }, 10000));
     EXPECT_FALSE(undo.canUndo());

@@ -6,26 +6,46 @@
 
 const host = window.zthost;
 const content = document.getElementById('content');
-const properties = ['branchtext.text', 'branch.priority', 'branch.percentcomplete', 'branch.resourceoids',
-  'resource.name'];
+const properties = ['branchtext.text', 'branch.priority', 'branch.icons', 'branch.percentcomplete',
+  'branch.resourceoids', 'resource.name'];
 const noPriority = '500';
+const priorityDisc = /^priority([1-9])$/;
 let grouping = 'priority';
 let map = null;
 let selected = null;
 
-// The columns of the grouping and how a card's values place it in one.
+function iconsOf(topic) {
+  return (topic.values['branch.icons'] || '').split(';').filter(Boolean);
+}
+
+// A topic's priority is its priority disc (the icons "priority1" to
+// "priority9"), else a priority value of 1 to 9; the board shows and sets both.
+function priorityOf(topic) {
+  const disc = iconsOf(topic).map((name) => priorityDisc.exec(name)).find(Boolean);
+  if (disc) return disc[1];
+  const value = topic.values['branch.priority'] || '';
+  return /^[1-9]$/.test(value) ? value : noPriority;
+}
+
+// The columns of the grouping and how a card's values place it in one;
+// `alsoSets` names what else a move writes, with empty text for a reset.
 const groupings = {
   priority: {
     property: 'branch.priority',
     columns() {
-      const used = new Set(map.topics.map((t) => t.values['branch.priority'] || noPriority));
+      const used = new Set(map.topics.map(priorityOf));
       const columns = [{ key: noPriority, title: 'No priority', reset: true }];
       for (let p = 1; p <= 9; p++) {
         if (p <= 5 || used.has(String(p))) columns.push({ key: String(p), title: `Priority ${p}`, value: p });
       }
       return columns;
     },
-    columnOf: (topic) => topic.values['branch.priority'] || noPriority,
+    columnOf: priorityOf,
+    alsoSets(topic, column) {
+      const icons = iconsOf(topic).filter((name) => !priorityDisc.test(name));
+      if (!column.reset) icons.unshift(`priority${column.value}`);
+      return { 'branch.icons': icons.join(';') };
+    },
   },
   completion: {
     property: 'branch.percentcomplete',
@@ -58,9 +78,13 @@ function element(tag, className, text) {
 }
 
 async function moveCard(oid, column) {
-  const property = groupings[grouping].property;
-  if (column.reset) await host.call('resetProperty', { oid, property });
-  else await host.call('setProperty', { oid, property, value: column.value });
+  const rule = groupings[grouping];
+  const writes = { [rule.property]: column.reset ? '' : column.value };
+  if (rule.alsoSets) Object.assign(writes, rule.alsoSets(map.byId.get(oid), column));
+  for (const [property, value] of Object.entries(writes)) {
+    if (value === '') await host.call('resetProperty', { oid, property });
+    else await host.call('setProperty', { oid, property, value });
+  }
   await host.call('saveState', { savestateType: 'Move Card' });
 }
 

@@ -370,7 +370,13 @@ double CPmEngine::LinkedFinishBound(const CTaskTimeInfo &record, bool early) con
         const double read = TiesPredecessorFinish(type)
             ? (early ? predecessor->m_EarlyFinish : predecessor->GetEndTime())
             : (early ? predecessor->m_EarlyStart : predecessor->GetStartTime());
-        bound = std::max(bound, Lagged(*link, read, true));
+        const double lagged = Lagged(*link, read, true);
+        // A bound in working time is met by a finish at the end of the working
+        // time before it (Friday 17:00 meets Monday 08:00). An elapsed lag
+        // counts clock time: its bound holds as it falls, nights and weekends too.
+        const bool clock = link->m_bElapsed && std::abs(link->GetLagTime()) >= 1e-6;
+        bound = std::max(
+            bound, clock || lagged == 0 ? lagged : m_pProject->GetTaskWorkingTimeUntil(record, lagged));
     }
     return bound;
 }

@@ -163,7 +163,9 @@ private:
     double Lagged(const CTaskRelation &link, double date, bool later) const;
     // The latest finish that the finish-to-finish and start-to-finish links
     // into the task require, read from the predecessors' current dates or
-    // (early) their early dates; 0 for none.
+    // (early) their early dates; 0 for none. A bound in working time is
+    // given as a finish, at the end of a working interval; an elapsed lag's
+    // as the clock time it falls on.
     double LinkedFinishBound(const CTaskTimeInfo &record, bool early) const;
     // A task placed at start and finish that finishes before bound is placed
     // to finish at its first working time at or after bound instead: a bound

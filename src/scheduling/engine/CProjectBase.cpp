@@ -197,14 +197,26 @@ double CProjectBase::GetTaskStartDate(const CTaskTimeInfo &record, double finish
     return record.TaskStartSeconds(finish, record.m_Duration, record.IsElapsed());
 }
 
+double CProjectBase::TaskWorkingSecond(const CTaskTimeInfo &record, double date, bool later) const
+{
+    const bool own = record.m_bResourceCalendars && record.taskNode();
+    if (later)
+        return own ? record.TaskFinishSeconds(date, 1, false) : GetFinishDate(date, 1, false);
+    return own ? record.TaskStartSeconds(date, 1, false) : GetStartDate(date, 1, false);
+}
+
 double CProjectBase::GetTaskWorkingTimeFrom(const CTaskTimeInfo &record, double date) const
 {
     if (record.IsElapsed())
         return date;
     // Walks count whole seconds: the working second that one second of work
     // from date fills is the first one at or after date.
-    const double filled = !record.m_bResourceCalendars || !record.taskNode()
-        ? GetFinishDate(date, 1, false)
-        : record.TaskFinishSeconds(date, 1, false);
-    return std::max(date, filled - 1);
+    return std::max(date, TaskWorkingSecond(record, date, true) - 1);
+}
+
+double CProjectBase::GetTaskWorkingTimeUntil(const CTaskTimeInfo &record, double date) const
+{
+    if (record.IsElapsed())
+        return date;
+    return std::min(date, TaskWorkingSecond(record, date, false) + 1);
 }

@@ -63,8 +63,15 @@ public:
     double GetTaskStartDate(const CTaskTimeInfo &record, double finish) const;
     // The first working time of the task, on the same calendars, at or after date.
     double GetTaskWorkingTimeFrom(const CTaskTimeInfo &record, double date) const;
+    // The end of the task's last working time at or before date: date itself
+    // within working time, the end of the working time before it otherwise.
+    double GetTaskWorkingTimeUntil(const CTaskTimeInfo &record, double date) const;
 
 private:
+    // Where one second of work from date ends (later) or starts (earlier),
+    // on the task's calendars.
+    double TaskWorkingSecond(const CTaskTimeInfo &record, double date, bool later) const;
+
     std::shared_ptr<KPPNNotifyWrapper> m_pNotifyWrapper;
     // Set while the mirror writes the project's dates.
     bool m_bWritingDates = false;

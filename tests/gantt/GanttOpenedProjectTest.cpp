@@ -1,0 +1,139 @@
+// A project read from its file and edited in the window's Gantt layout: every
+// edit of a date or a duration is scheduled, whichever view makes it.
+#include "gantt/KPGanttSetup.h"
+#include "gantt/KPGanttView.h"
+
+#include "model/KPDocumentLayout.h"
+#include "package/KPDocument.h"
+#include "platform/Error.h"
+#include "scheduling/SchedulingTestSupport.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
+#include "window/WindowTestSupport.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using schedulingtest::at;
+
+// "house.ztdx": House, a summary of Dig (two working days from Monday
+// 2024-03-04 08:00) and Build (three days), which follows Dig.
+class GanttOpenedProjectTest : public ::testing::Test
+{
+protected:
+    KPDocument document;
+    std::unique_ptr<KPWindowController> controller = std::make_unique<KPWindowController>();
+    KPGanttView *chart = nullptr;
+    KPOutlineMapView *table = nullptr;
+    KPBranchNode *house = nullptr;
+    KPBranchNode *dig = nullptr;
+    KPBranchNode *build = nullptr;
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        KPGanttSetup::install();
+        platform::Error error;
+        ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/gantt/house.ztdx"),
+            KPDocument::ZentalyDocumentType, &error))
+            << qPrintable(error.localizedDescription);
+        ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+        ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+        chart = controller->documentView()->findChild<KPGanttView *>();
+        table = controller->documentView()->findChild<KPOutlineMapView *>();
+        ASSERT_TRUE(chart && table);
+        house = node()->rootBranches().value(0).get();
+        ASSERT_TRUE(house && house->branches().size() == 2);
+        dig = house->branches()[0].get();
+        build = house->branches()[1].get();
+        settle();
+        ASSERT_EQ(*task(build)->beginDate(), at(2024, 3, 6, 8));
+    }
+    void TearDown() override { controller.reset(); }
+
+    KPDocumentNode *node() const { return document.documentNode(); }
+    static KPTaskNode *task(KPBranchNode *branch)
+    {
+        return dynamic_cast<KPTaskNode *>(branch->taskNode().get());
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            windowtest::turnRunLoop();
+        chart->reloadData();
+    }
+    QRectF bar(KPBranchNode *branch)
+    {
+        const int row = chart->rowForItem(branch);
+        return chart->convertBoundsForRow(chart->cellAtRow(row)->taskFrame(), row);
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPointF local = at
+            - QPointF(chart->horizontalScrollBar()->value(), chart->verticalScrollBar()->value());
+        QMouseEvent event(
+            type, local, chart->viewport()->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart->viewport(), &event);
+    }
+    // The topics' titles, in outline order.
+    QStringList titles()
+    {
+        QStringList names;
+        for (KPBranchNode *branch : node()->allBranches())
+            names << branch->title();
+        return names;
+    }
+};
+
+TEST_F(GanttOpenedProjectTest, DraggingABarMovesItsSuccessorAndTheSummary)
+{
+    // Dig dragged two days later, by the mouse on its bar.
+    const double twoDays = chart->tierHolder()->positionForTime(at(2024, 3, 6, 8))
+        - chart->tierHolder()->positionForTime(at(2024, 3, 4, 8));
+    const QPointF from = bar(dig).center();
+    const QPointF to = from + QPointF(twoDays, 0);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    settle();
+
+    EXPECT_EQ(*task(dig)->beginDate(), at(2024, 3, 6, 8));
+    EXPECT_EQ(*task(build)->beginDate(), at(2024, 3, 8, 8));
+    EXPECT_EQ(*task(build)->endDate(), at(2024, 3, 12, 17));
+    EXPECT_EQ(*task(house)->endDate(), at(2024, 3, 12, 17));
+    // The chart draws the new schedule: Build's bar starts after Dig's.
+    EXPECT_GE(bar(build).left(), bar(dig).right() - 1);
+}
+
+// A duration typed in the table's cell, ended with Return.
+TEST_F(GanttOpenedProjectTest, ReturnInADurationCellSchedulesTheEditAndAddsNoTopic)
+{
+    const QStringList before = titles();
+    const QModelIndex cell
+        = table->outlineModel()->indexForBranch(dig, KPOutlineColumns::Duration);
+    ASSERT_TRUE(cell.isValid());
+    table->setFocus();
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("4 days"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+
+    EXPECT_EQ(task(dig)->duration()->duration(), 4 * 8 * 3600);
+    EXPECT_EQ(titles(), before);
+    EXPECT_EQ(*task(build)->beginDate(), at(2024, 3, 8, 8));
+    EXPECT_EQ(*task(house)->endDate(), at(2024, 3, 12, 17));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Project XML and OPML files in and out: a project another scheduler wrote
+// opens with its durations and the engine's schedule, and the exports carry
+// links, notes and the outline to a reader that is not ours.
+#include "ExportTestSupport.h"
+
+#include "importexport/KPImportExportSetup.h"
+#include "importexport/KPXSLDocumentImporters.h"
+#include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPReferenceNode.h"
+#include "package/KPDocument.h"
+#include "platform/Error.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/SchedulingTestSupport.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "window/KPIntermediateXMLExport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using schedulingtest::at;
+
+KPTaskNode *taskOf(KPBranchNode &branch)
+{
+    return qobject_cast<KPTaskNode *>(branch.taskNode().get());
+}
+
+// Runs python3 on the script with the file as its argument. Without python3
+// the test fails: the file must have been read by a reader other than ours.
+QString readWithPython(const QString &script, const QString &path)
+{
+    const auto output = exporttest::python(script, path);
+    if (!output) {
+        ADD_FAILURE() << "python3 is needed to read " << path.toStdString();
+        return {};
+    }
+    return *output;
+}
+
+TEST(ProjectXMLImport, ATaskJugglerProjectKeepsItsDurationsAndIsScheduledOnOpening)
+{
+    KPSchedulingSetup::install();
+    KPImportExportSetup::install();
+    KPDocument document;
+    platform::Error error;
+    ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/importexport/house-taskjuggler.xml"),
+        KPProjectDocumentImporter::KPFormatProjectXML, &error))
+        << error.localizedDescription.toStdString();
+    const auto &roots = document.documentNode()->rootBranches();
+    ASSERT_EQ(roots.size(), 3);
+    KPTaskNode *dig = taskOf(*roots[0]);
+    KPTaskNode *build = taskOf(*roots[1]);
+    KPTaskNode *done = taskOf(*roots[2]);
+    ASSERT_TRUE(dig && build && done);
+
+    // Start and Finish without Duration: the working time between them.
+    // Only the task the file calls one is a milestone.
+    const struct
+    {
+        KPTaskNode *task;
+        double hours;
+        bool milestone;
+    } durations[] = { { dig, 16, false }, { build, 24, false }, { done, 0, true } };
+    for (const auto &d : durations) {
+        SCOPED_TRACE(d.task->parentBranch()->title().toStdString());
+        EXPECT_EQ(d.task->duration().value_or(QNTimeSpanTask()).duration(), d.hours * 3600);
+        EXPECT_EQ(d.task->isMilestone(), d.milestone);
+    }
+    // Build's stored week-later dates give way to its link to Dig.
+    EXPECT_EQ(*dig->beginDate(), at(2024, 3, 4, 8));
+    EXPECT_EQ(*dig->endDate(), at(2024, 3, 5, 17));
+    EXPECT_EQ(*build->beginDate(), at(2024, 3, 6, 8));
+    EXPECT_EQ(*build->endDate(), at(2024, 3, 8, 17));
+    EXPECT_GE(done->beginDate()->baseSeconds(), build->endDate()->baseSeconds());
+    EXPECT_LT(done->beginDate()->baseSeconds(), at(2024, 3, 12, 8).baseSeconds());
+    // Opening is no edit.
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+// Trip (a web link and a two-line note) with Hotel (a mail link) and
+// Museums, under which Louvre.
+class OutlineExportTest : public windowtest::WindowTest
+{
+protected:
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        KPImportExportSetup::install();
+        root->setTitle(QStringLiteral("Trip"));
+        a->setTitle(QStringLiteral("Hotel"));
+        a1->setTitle(QStringLiteral("Booking"));
+        b->setTitle(QStringLiteral("Museums"));
+        const auto note = root->addTextnote();
+        note->setTextString(QStringLiteral("Pack light\nBring the maps"));
+        link(*root, KPReferenceNode::SubtypeWeb, KPReferenceNode::LocationURL,
+            QStringLiteral("https://example.org/trip?day=1&night=2"));
+        link(*a, KPReferenceNode::SubtypeMail, KPReferenceNode::LocationMail,
+            QStringLiteral("desk@example.org"));
+    }
+    static void link(KPBranchNode &branch, qint32 subtype, qint32 location, const QString &target)
+    {
+        const auto reference = branch.addAttachmentWithType(subtype);
+        reference->setTargetRef(KPReferenceNode::targetRefWithLocation(location, target));
+    }
+    QString exported(const QString &sheet, const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QString reason;
+        EXPECT_TRUE(KPIntermediateXMLExport::write(
+            *node(), KPIntermediateXMLExport::stylesheetNamed(sheet), path, &reason))
+            << reason.toStdString();
+        return path;
+    }
+};
+
+TEST_F(OutlineExportTest, OPMLCarriesLinksAndTheLineBreaksOfNotes)
+{
+    const QString path = exported(QStringLiteral("opml"), QStringLiteral("trip.opml"));
+    const QString read = readWithPython(QStringLiteral(R"py(import sys, xml.etree.ElementTree as E
+for o in E.parse(sys.argv[1]).getroot().iter('outline'):
+    print(o.get('text'), o.get('type'), o.get('url'), repr(o.get('_note')), sep=' | ')
+)py"),
+        path);
+    EXPECT_EQ(read,
+        QStringLiteral("Trip | link | https://example.org/trip?day=1&night=2 | "
+                       "'Pack light\\nBring the maps'\n"
+                       "Hotel | link | mailto:desk@example.org | None\n"
+                       "Booking | None | None | None\n"
+                       "Museums | None | None | None"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Pack light&#10;Bring the maps"));
+}
+
+TEST_F(OutlineExportTest, ProjectXMLCarriesLinksNotesAndOutlineNumbers)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    const QString path = exported(QStringLiteral("Project XML"), QStringLiteral("trip.xml"));
+    const QString read = readWithPython(QStringLiteral(R"py(import sys, xml.etree.ElementTree as E
+ns = {'p': 'http://schemas.microsoft.com/project'}
+for t in E.parse(sys.argv[1]).getroot().findall('p:Tasks/p:Task', ns):
+    print(*(repr(t.findtext('p:' + n, None, ns)) for n in
+            ('Name', 'OutlineNumber', 'OutlineLevel', 'HyperlinkAddress', 'Notes')), sep=' | ')
+)py"),
+        path);
+    EXPECT_EQ(read,
+        QStringLiteral("'Trip' | None | '0' | None | None\n"
+                       "'Trip' | '1' | '1' | 'https://example.org/trip?day=1&night=2' | "
+                       "'Pack light\\nBring the maps'\n"
+                       "'Hotel' | '1.1' | '2' | 'mailto:desk@example.org' | None\n"
+                       "'Booking' | '1.1.1' | '3' | None | None\n"
+                       "'Museums' | '1.2' | '2' | None | None"));
+}
+
+} // namespace
