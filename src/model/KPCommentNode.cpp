@@ -271,6 +271,9 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     QByteArray data = targetData();
     std::optional<platform::AttributedString> loaded;
     QVariantMap attributes;
+    // Reading is no change: the stored part stays as it is unless the text
+    // read differs from what it holds (pictures or citations merged in).
+    bool differsFromStored = false;
     if (data.isEmpty()) {
         loaded = platform::AttributedString();
     } else if (!data.startsWith("rtfd") && codec.readRTF) {
@@ -285,11 +288,16 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
                 data = codec.embedIncludedPicture(data, path, image);
         }
         loaded = codec.readRTF(data, &attributes);
-        if (loaded && codec.mergeCitations)
-            loaded = codec.mergeCitations(*loaded, this, -1);
+        if (loaded && codec.mergeCitations) {
+            const platform::AttributedString merged = codec.mergeCitations(*loaded, this, -1);
+            differsFromStored = !(merged == *loaded);
+            loaded = merged;
+        }
         // Their pictures are part of the text now.
-        if (loaded && !_relatedLinks.isEmpty())
+        if (loaded && !_relatedLinks.isEmpty()) {
             setRelatedLinks({});
+            differsFromStored = true;
+        }
     }
     if (!loaded)
         loaded = commentdetail::detectedText(data);
@@ -304,7 +312,9 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
         return std::nullopt;
     }
     _attributes = attributes;
+    const bool wasDirty = _isDataDirty;
     setText(*loaded);
+    _isDataDirty = wasDirty || differsFromStored;
     if (document)
         document->enableUndo();
     return _text;
