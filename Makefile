@@ -31,7 +31,8 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The program runs from an optimised build of its own (the tests keep theirs).
+# The program runs from an optimised build of its own (the tests keep theirs),
+# built whole: `cmake --install build-run` installs the companions with it.
 # With a display it starts on a copy of the sample map (kept in the build
 # folder, so the repository's sample is never written); without one it paints
 # the window offscreen into a PNG and says where.
@@ -40,7 +41,7 @@ RUN_PNG     := $(abspath $(RUN_BUILD))/zentaly-window.png
 
 run: setup
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(RUN_BUILD) -j $(JOBS) --target zentaly
+	@cmake --build $(RUN_BUILD) -j $(JOBS)
 	@[ -f $(SAMPLE) ] || cp resources/samples/Sample.ztdx $(SAMPLE)
 	@if [ "$$(id -u)" = 0 ]; then echo "Running as root: the web engine's sandbox is off (QTWEBENGINE_DISABLE_SANDBOX=1)."; fi; \
 	 if [ "$$(id -u)" = 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \

@@ -103,7 +103,8 @@ namespace {
         {
             if (text.empty())
                 return;
-            _metadata->textContent += take("\n" + text);
+            // One topic a line: a line feed between two topics, none before the first.
+            _metadata->textContent += take(_metadata->textContent.empty() ? text : "\n" + text);
         }
         void addNote(const std::string &text)
         {
@@ -269,8 +270,10 @@ namespace {
 DocumentType documentTypeOf(const std::string &path)
 {
     const std::string extension = extensionOf(path);
-    if (extension == "ztdx" || extension == "zttx")
+    if (extension == "ztdx")
         return DocumentType::Current;
+    if (extension == "zttx")
+        return DocumentType::Template;
     if (extension == "ztd")
         return DocumentType::Older;
     if (extension == "kpd")
@@ -281,8 +284,11 @@ DocumentType documentTypeOf(const std::string &path)
 std::string kindText(DocumentType type)
 {
     switch (type) {
+    // As the desktop's document types name them.
     case DocumentType::Current:
-        return "Zentaly for Windows";
+        return "Zentaly document";
+    case DocumentType::Template:
+        return "Zentaly template";
     case DocumentType::Older:
         return "Zentaly for Mac OS X";
     case DocumentType::Former:
@@ -328,7 +334,8 @@ ExtractStatus extractMetadata(const std::string &path, Metadata *out, std::strin
     Package package;
     if (!package.open(path, reason))
         return ExtractStatus::NoDocument;
-    const char *mainPart = type == DocumentType::Current ? "ZentalyData" : "contents.xml";
+    const bool current = type == DocumentType::Current || type == DocumentType::Template;
+    const char *mainPart = current ? "ZentalyData" : "contents.xml";
     Entry part;
     const ReadStatus status = package.entryNamed(mainPart, partLimits, &part, reason);
     if (status != ReadStatus::Found) {
@@ -339,7 +346,7 @@ ExtractStatus extractMetadata(const std::string &path, Metadata *out, std::strin
     xmlDocPtr document = parsePart(part.bytes);
     if (!document)
         return ExtractStatus::Read;
-    if (type == DocumentType::Current)
+    if (current)
         readCurrent(package, document, out);
     else
         readOlder(package, document, out);

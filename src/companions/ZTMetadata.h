@@ -11,10 +11,10 @@
 // "contents.xml".
 namespace companions {
 
-enum class DocumentType { Current, Older, Former, Other };
+// Templates are current packages too; they differ only in their kind.
+enum class DocumentType { Current, Template, Older, Former, Other };
 
-// The type by the file's extension, without letter case (templates are
-// current packages).
+// The type by the file's extension, without letter case.
 DocumentType documentTypeOf(const std::string &path);
 // The kind text of a type; empty for other types.
 std::string kindText(DocumentType type);
@@ -26,7 +26,7 @@ struct Metadata
     std::optional<std::string> author;
     std::optional<std::string> organisation;
     std::optional<std::string> keywords;
-    // Every topic text preceded by a line feed, in document order.
+    // The topic texts in document order, one a line.
     std::string textContent;
     // The plain text of each text note that has any, in document order.
     std::vector<std::string> notes;

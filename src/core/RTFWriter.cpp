@@ -115,7 +115,7 @@ CLData *RTFWriter::rtfData()
     if (!_fontTable.empty()) {
         append("{\\fonttbl");
         for (size_t i = 0; i < _fontTable.size(); ++i)
-            append("\\f" + std::to_string(i) + "\\fsroman\\fcharset0 " + _fontTable[i] + ";");
+            append("\\f" + std::to_string(i) + "\\froman\\fcharset0 " + _fontTable[i] + ";");
         append("}");
     }
     if (!_colorTable.empty()) {

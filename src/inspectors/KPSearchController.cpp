@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -718,6 +719,9 @@ void KPSearchController::buildPanel()
         box->setEditable(true);
         // The recents are the list, refilled by resetInterface.
         box->setInsertPolicy(QComboBox::NoInsert);
+        // A typed string is taken as typed: Return must not swap "Visitors"
+        // for a recent "visitors" that differs only in case.
+        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
         return box;
     };
     _findField = comboFor();

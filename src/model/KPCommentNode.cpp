@@ -271,6 +271,9 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     QByteArray data = targetData();
     std::optional<platform::AttributedString> loaded;
     QVariantMap attributes;
+    // Reading is no change: the stored part stays as it is unless the text
+    // read differs from what it holds (pictures or citations merged in).
+    bool differsFromStored = false;
     if (data.isEmpty()) {
         loaded = platform::AttributedString();
     } else if (!data.startsWith("rtfd") && codec.readRTF) {
@@ -285,11 +288,16 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
                 data = codec.embedIncludedPicture(data, path, image);
         }
         loaded = codec.readRTF(data, &attributes);
-        if (loaded && codec.mergeCitations)
-            loaded = codec.mergeCitations(*loaded, this, -1);
+        if (loaded && codec.mergeCitations) {
+            const platform::AttributedString merged = codec.mergeCitations(*loaded, this, -1);
+            differsFromStored = !(merged == *loaded);
+            loaded = merged;
+        }
         // Their pictures are part of the text now.
-        if (loaded && !_relatedLinks.isEmpty())
+        if (loaded && !_relatedLinks.isEmpty()) {
             setRelatedLinks({});
+            differsFromStored = true;
+        }
     }
     if (!loaded)
         loaded = commentdetail::detectedText(data);
@@ -305,11 +313,13 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     }
     _attributes = attributes;
     // Reading the stored text is no change: no notice goes out, so no
-    // window counts it as an edit.
+    // window counts it as an edit. The stored bytes stay as they are unless
+    // reading had to change the text (merged citations, pictures taken in).
     _text = *loaded;
     _textCache = _text->string();
     if (!_text->isEmpty())
         title();
+    _isDataDirty = _isDataDirty || differsFromStored;
     if (document)
         document->enableUndo();
     return _text;

@@ -79,23 +79,23 @@ namespace searchdetail {
         return kind == Kind::KindBranch;
     }
 
+    // The replacement takes the attributes of the first character it
+    // replaces (of the one before it when nothing is replaced), so a bold
+    // word stays bold; everything around it keeps its own.
     platform::AttributedString replaced(const platform::AttributedString &text, qsizetype location,
         qsizetype length, const QString &string)
     {
         const qsizetype begin = qBound<qsizetype>(0, location, text.length());
         const qsizetype end = qBound<qsizetype>(begin, location + length, text.length());
-        platform::AttributedString result;
-        const auto appendPart = [&](qsizetype from, qsizetype to) {
-            for (const auto &run : text.runs()) {
-                const qsizetype start = qMax(from, run.location);
-                const qsizetype stop = qMin(to, run.location + run.length);
-                if (start < stop)
-                    result.append(text.string().mid(start, stop - start), run.attributes);
-            }
-        };
-        appendPart(0, begin);
-        result.append(string);
-        appendPart(end, text.length());
+        const qsizetype model = end > begin || begin == 0 ? begin : begin - 1;
+        platform::AttributedString::Attributes attributes = model < text.length()
+            ? text.attributesAtIndex(model)
+            : platform::AttributedString::Attributes();
+        // A picture in the text belongs to its own character only.
+        attributes.remove(platform::AttributedString::Attachment);
+        platform::AttributedString result = text;
+        result.deleteCharacters(begin, end - begin);
+        result.insert(platform::AttributedString(string, attributes), begin);
         return result;
     }
 

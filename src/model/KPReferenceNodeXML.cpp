@@ -30,6 +30,16 @@ namespace referencexmldetail {
         return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     }
 
+    // The catalog item a stored clip-art path names ("mmc:" and its id);
+    // empty for any other path and for one the catalog does not know.
+    QString catalogReferenceForPath(const QString &path)
+    {
+        if (!path.startsWith(QLatin1String("$MMCDIR")))
+            return {};
+        return KPReferenceMediaCatalog::shared()->mmcPathFromWindowsPath(
+            path, QStringLiteral("\\"));
+    }
+
     QString expandTilde(const QString &path)
     {
         if (path == QLatin1String("~"))
@@ -146,8 +156,15 @@ QString KPReferenceNode::valueToWrite()
     if (_location == LocationURL || _location == LocationMail || _subtype == SubtypeWeb)
         return _targetRef;
     if (_location == LocationMediaCatalog) {
+        // The catalog path is kept only when the reader finds this same item
+        // by it again; any other item goes into the package, so the document
+        // never reopens with a path that leads nowhere.
         const QString path = catalog->pcPathFromKPUID(targetReferenceId());
-        return path.isEmpty() ? QString() : path;
+        const QString reference = targetRefWithLocation(LocationMediaCatalog, targetReferenceId());
+        if (!path.isEmpty() && referencexmldetail::catalogReferenceForPath(path) == reference)
+            return path;
+        packResource();
+        return _location == LocationLocal ? targetReferenceId() : QString();
     }
     return targetReferenceId();
 }
@@ -260,8 +277,7 @@ void KPReferenceNode::readFilehandle(const platform::XMLElement &filehandle)
     if (_filepath.isEmpty())
         return;
     if (_filepath.startsWith(QLatin1String("$MMCDIR"))) {
-        const QString item = KPReferenceMediaCatalog::shared()->mmcPathFromWindowsPath(
-            _filepath, QStringLiteral("\\"));
+        const QString item = referencexmldetail::catalogReferenceForPath(_filepath);
         if (item.isEmpty())
             return;
         _targetRef = targetRefWithLocation(LocationMediaCatalog, item);

@@ -56,12 +56,12 @@ TEST(Metadata, ReadsTheCurrentPackage)
         zip({ { "ZentalyData", part, true }, { "notes/note1.rtf", rtfNote, true } }));
     ASSERT_EQ(read.status, ExtractStatus::Read);
     const companions::Metadata &m = read.metadata;
-    EXPECT_EQ(m.kind, "Zentaly for Windows");
+    EXPECT_EQ(m.kind, "Zentaly document");
     EXPECT_EQ(m.title, "Plan & more");
     EXPECT_EQ(m.author, "Ann");
     EXPECT_EQ(m.organisation, "Acme");
     EXPECT_EQ(m.keywords, "k1, k2");
-    EXPECT_EQ(m.textContent, "\nA\nonly a comment\nB\ntext");
+    EXPECT_EQ(m.textContent, "A\nonly a comment\nB\ntext") << "one topic a line";
     EXPECT_EQ(m.notes, std::vector<std::string> { "Hello note" });
 }
 
@@ -87,7 +87,7 @@ TEST(Metadata, ReadsOlderAndFormerPackagesWithHTMLAndRTFNotes)
         EXPECT_EQ(read.metadata.author, "Bo");
         EXPECT_EQ(read.metadata.keywords, "kw");
         EXPECT_FALSE(read.metadata.organisation);
-        EXPECT_EQ(read.metadata.textContent, "\nOne\nTwo");
+        EXPECT_EQ(read.metadata.textContent, "One\nTwo");
         EXPECT_EQ(read.metadata.notes,
             (std::vector<std::string> { "First line\nSecond", "Hello note" }));
     }
@@ -112,7 +112,7 @@ TEST(Metadata, AnswersWhatItCannotRead)
         { "no package", "Plan.ztdx", "plain text", ExtractStatus::NoDocument, "" },
         { "a main part that does not parse", "Plan.ztdx", zip({ { "ZentalyData", "<<<" } }),
             ExtractStatus::Read, "" },
-        { "no notes", "Plan.zttx", zip({ { "ZentalyData", plain } }), ExtractStatus::Read, "\nA" },
+        { "no notes", "Plan.zttx", zip({ { "ZentalyData", plain } }), ExtractStatus::Read, "A" },
         { "an external entity is not read", "Plan.ztdx",
             zip({ { "ZentalyData",
                 "<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
@@ -131,6 +131,8 @@ TEST(Metadata, AnswersWhatItCannotRead)
         EXPECT_TRUE(read.metadata.notes.empty()) << c.what;
     }
     EXPECT_EQ(extract(folder, "Plan.txt", "").metadata.kind, "");
+    EXPECT_EQ(extract(folder, "Plan.zttx", zip({ { "ZentalyData", plain } })).metadata.kind,
+        "Zentaly template");
 }
 
 TEST(Metadata, CutsTextsAtTheCapOnACharacterBoundary)
@@ -166,7 +168,7 @@ TEST(Metadata, CutsTextsAtTheCapOnACharacterBoundary)
 TEST(ExtractOutput, EscapesEveryValue)
 {
     companions::Metadata m;
-    m.kind = "Zentaly for Windows";
+    m.kind = "Zentaly document";
     m.title = "a \"quoted\" <title> & \\";
     m.author = "Ann";
     m.textContent = std::string("\nline\ttab\x01\nbad \xFF byte");

@@ -82,7 +82,8 @@ TEST(Thumbnail, FitsThePictureIntoTheBoxKeepingItsProportions)
         { 200, 100, 64, QSize(64, 32) },
         { 100, 200, 64, QSize(32, 64) },
         { 64, 64, 64, QSize(64, 64) },
-        { 10, 5, 64, QSize(64, 32) }, // smaller pictures are enlarged
+        { 10, 5, 64, QSize(10, 5) }, // a smaller picture keeps its size
+        { 64, 10, 64, QSize(64, 10) },
         { 4000, 3000, 256, QSize(256, 192) },
         { 1, 5000, 128, QSize(1, 128) }, // never a side of zero
     };

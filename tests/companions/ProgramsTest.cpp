@@ -105,6 +105,34 @@ TEST(Thumbnailer, ShowsALockForALockFileAndCopiesPreviewsUnchanged)
     EXPECT_EQ(readFile(folder / "copy"), jpeg);
 }
 
+// A package saved without a preview shows the document icon; a small
+// preview is shown at its own size, never blown up into the box.
+TEST(Thumbnailer, ShowsTheDocumentIconWithoutAPreviewAndNeverEnlargesOne)
+{
+    TempFolder folder;
+    const std::string withoutPreview = zip({ { "ZentalyData", mainPart("T") } });
+    for (const char *name : { "Plan.ztdx", "~$Plan.ztdx" }) {
+        const std::string input = folder / name;
+        const std::string output = folder / "out.png";
+        writeFile(input, withoutPreview);
+        ASSERT_EQ(runChild({ thumbnailer, "-s", "128", input, output }).exitCode, 0) << name;
+        QImage icon(QString::fromStdString(output));
+        EXPECT_EQ(icon.size(), QSize(128, 128)) << name;
+        EXPECT_EQ(qAlpha(icon.pixel(2, 2)), 0) << name << ": the sheet's corner is open";
+        EXPECT_EQ(qAlpha(icon.pixel(64, 64)), 255) << name;
+        unlink(output.c_str());
+        // Asked for the stored preview itself, there is none to copy.
+        EXPECT_EQ(runChild({ thumbnailer, "--preview", input, output }).exitCode, 1) << name;
+        EXPECT_FALSE(exists(output)) << name;
+        unlink(input.c_str());
+    }
+
+    const std::string input = folder / "Small.ztdx";
+    writeFile(input, zip({ { "ZentalyData", mainPart("S") }, { "preview.png", picture(40, 20, "PNG") } }));
+    ASSERT_EQ(runChild({ thumbnailer, "-s", "256", input, folder / "small.png" }).exitCode, 0);
+    expectThumbnail(folder / "small.png", QSize(40, 20), "small preview");
+}
+
 TEST(Thumbnailer, DamagedInputEndsWithItsExitCodeAndNoOutput)
 {
     TempFolder folder;
@@ -126,7 +154,6 @@ TEST(Thumbnailer, DamagedInputEndsWithItsExitCodeAndNoOutput)
         c = char(seed >> 16);
     }
     cases.push_back({ "random bytes", random, 3 });
-    cases.push_back({ "no preview", zip({ { "ZentalyData", mainPart("T") } }), 1 });
     cases.push_back({ "a preview that is no picture", zip({ { "preview.png", "text" } }), 3 });
     cases.push_back({ "a thousandfold entry",
         zip({ { "preview.png", std::string(8 << 20, '\0'), true } }), 3 });
@@ -135,8 +162,6 @@ TEST(Thumbnailer, DamagedInputEndsWithItsExitCodeAndNoOutput)
     cases.push_back({ "a zero-sized picture", zip({ { "preview.png", pngClaiming(0, 0) } }), 3 });
     cases.push_back({ "an oversized entry",
         zip({ { "preview", std::string(companions::previewLimits.maximumBytes + 16, 'x') } }), 3 });
-    cases.push_back({ "a lock-file name on a package without preview",
-        zip({ { "ZentalyData", mainPart("T") } }), 1 });
 
     for (const Case &c : cases) {
         const std::string input
@@ -205,6 +230,10 @@ TEST(Extractor, PrintsJSONThatPythonReadsForEveryFixture)
         "assert set(d) >= {'kind', 'title', 'authors', 'organisation', 'keywords', 'text', "
         "'notes'}, d\n"
         "assert isinstance(d['authors'], list) and isinstance(d['notes'], list)\n"
+        "kinds = {'ztdx': 'Zentaly document', 'zttx': 'Zentaly template',"
+        " 'ztd': 'Zentaly for Mac OS X'}\n"
+        "assert d['kind'] == kinds[sys.argv[2].rsplit('.', 1)[1]], d['kind']\n"
+        "assert not d['text'].startswith('\\n'), d['text']\n"
         "print(d['kind'] + '|' + (d['title'] or ''))\n");
     for (const Fixture &fixture : fixtures) {
         const std::string input = folder / fixture.name;
@@ -217,7 +246,7 @@ TEST(Extractor, PrintsJSONThatPythonReadsForEveryFixture)
                 continue;
             }
             writeFile(folder / "out.json", run.output);
-            const ChildResult python = runChild({ "/usr/bin/python3", script, folder / "out.json" });
+            const ChildResult python = runChild({ "/usr/bin/python3", script, folder / "out.json", fixture.name });
             EXPECT_EQ(python.exitCode, 0) << fixture.name << "\n" << run.output;
             EXPECT_NE(python.output.find('|'), std::string::npos) << fixture.name;
         }

@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "core/CLData.h"
+#include "core/RTFReader.h"
 #include "core/RTFWriter.h"
 
 namespace {
@@ -59,10 +60,21 @@ namespace rtfwritertest {
         writer->typeText("x");
         EXPECT_FALSE(writer->isEmpty());
         EXPECT_EQ(documentOf(writer),
-            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fsroman\\fcharset0 "
-            "Helvetica;\\f1\\fsroman\\fcharset0 Times;}"
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\froman\\fcharset0 "
+            "Helvetica;\\f1\\froman\\fcharset0 Times;}"
             "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;"
             "}\\f1 x}");
+        // A reader takes the font table's words for what they say: the
+        // family, the character set and the name of each font.
+        RTFReader *reader = RTFReader::alloc()->initWithRTFData(writer->rtfData())->autorelease();
+        ASSERT_EQ(reader->parse(), 0);
+        for (unsigned long number : { 0ul, 1ul }) {
+            font_def font {};
+            ASSERT_TRUE(reader->fontByIndex(number, font)) << number;
+            EXPECT_EQ(font.family, 1) << "roman";
+            EXPECT_EQ(font.charset, 0);
+            EXPECT_STREQ(font.name, number == 0 ? "Helvetica" : "Times");
+        }
         // The document can be taken again after more pieces.
         writer->push("y");
         EXPECT_EQ(documentOf(writer).substr(documentOf(writer).size() - 4), " xy}");

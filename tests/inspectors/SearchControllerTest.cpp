@@ -1,5 +1,6 @@
 #include "window/WindowTestSupport.h"
 
+#include "foundation/zip/QNZipArchive.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPNoteTextView.h"
 #include "inspectors/KPSearchController.h"
@@ -14,7 +15,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 using namespace windowtest;
@@ -358,6 +361,111 @@ TEST_F(SearchNotesTest, TheOpenNoteIsCommittedBeforeAndReloadedAfter)
     select({ b.get() });
     turnRunLoop();
     EXPECT_EQ(note->textString(), QStringLiteral("Start lion"));
+}
+
+// Replace All keeps what is around and inside each replaced word: the bold
+// of a note survives the change, the save and the next opening, in the note
+// open in the editor and in one that is not. The replacement is the string
+// typed, whatever the case of the word it replaces.
+TEST_F(SearchNotesTest, ReplaceAllKeepsTheFormattingOfTheNotesItChanges)
+{
+    using platform::AttributedString;
+    QFont boldFont;
+    boldFont.setBold(true);
+    const AttributedString::Attributes bold { { AttributedString::Font, boldFont } };
+    AttributedString rich(QStringLiteral("Readers like "));
+    rich.append(QStringLiteral("bold"), bold);
+    rich.append(QStringLiteral(" words; "));
+    rich.append(QStringLiteral("Readers"), bold);
+    rich.append(QStringLiteral(" read."));
+    for (KPBranchNode *topic : { a.get(), b.get() }) {
+        const auto note = topic->addTextnote();
+        note->setText(rich);
+        note->setTitle(QStringLiteral("Note"));
+    }
+    const auto untouched = a1->addTextnote();
+    untouched->setText(AttributedString(QStringLiteral("Nothing to replace"), bold));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("readers.ztdx"));
+    ASSERT_TRUE(document.saveAs(path, nullptr));
+    // The untouched note as another program wrote it: bytes this program's
+    // writer would not make.
+    const QString part = untouched->RTFRepresentationName();
+    const QByteArray untouchedBytes("{\\rtf1\\ansi {\\b Nothing} to replace\\par}");
+    {
+        auto package = QNZipArchive::initWithFilePath(path);
+        ASSERT_TRUE(package);
+        package->setDataForFilePath(untouchedBytes, part);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(package->getZipData());
+    }
+    // The notes as the user meets them: read from the file.
+    ASSERT_TRUE(document.revertToSaved(nullptr));
+    select({ branchTitledIn(node(), QStringLiteral("A")) });
+    turnRunLoop();
+
+    search.setFindString(QStringLiteral("readers"));
+    search.setReplaceString(QStringLiteral("visitors"));
+    search.replaceAll();
+    EXPECT_EQ(search.statusText(), QStringLiteral("4 replaced"));
+    ASSERT_TRUE(document.save(nullptr));
+    EXPECT_EQ(QNZipArchive::initWithFilePath(path)->dataByPath(part), untouchedBytes)
+        << "a note read by the search but not changed keeps its bytes";
+
+    KPDocument reopened;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    const QString expected = QStringLiteral("visitors like bold words; visitors read.");
+    const auto isBold = [](const AttributedString &text, qsizetype at) {
+        return text.attributesAtIndex(at).value(AttributedString::Font).value<QFont>().bold();
+    };
+    for (const QString title : { QStringLiteral("A"), QStringLiteral("B") }) {
+        SCOPED_TRACE(title.toStdString());
+        KPBranchNode *topic = branchTitledIn(reopened.documentNode(), title);
+        ASSERT_TRUE(topic);
+        ASSERT_EQ(topic->textnotes().size(), 1);
+        auto *note = qobject_cast<KPCommentNode *>(topic->textnotes().first().get());
+        ASSERT_TRUE(note);
+        const auto text = note->text();
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->string(), expected);
+        EXPECT_FALSE(isBold(*text, 0));
+        EXPECT_FALSE(isBold(*text, expected.indexOf(QStringLiteral("like"))));
+        EXPECT_TRUE(isBold(*text, expected.indexOf(QStringLiteral("bold"))));
+        EXPECT_TRUE(isBold(*text, expected.lastIndexOf(QStringLiteral("visitors"))))
+            << "the replacement takes the bold of the word it replaced";
+        EXPECT_FALSE(isBold(*text, expected.indexOf(QStringLiteral("read."))));
+    }
+}
+
+// A string typed into a field is taken as typed, also when a recent string
+// differs from it only in case.
+TEST_F(SearchTest, TheFieldsKeepTheCaseOfWhatIsTyped)
+{
+    setTitles({ "Root", "readers", "A1", "Readers" });
+    QDialog *panel = search.panel();
+    auto *find = panel->findChild<QComboBox *>(QStringLiteral("_findField"));
+    auto *replace = panel->findChild<QComboBox *>(QStringLiteral("_replaceField"));
+    auto *all = panel->findChild<QPushButton *>(QStringLiteral("_replaceAllButton"));
+    ASSERT_TRUE(find && replace && all);
+    search.setOption(KPSearchController::OptionMatchCase, true);
+    const auto typeInto = [](QComboBox *field, const QString &text) {
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), text);
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    };
+    typeInto(find, QStringLiteral("readers"));
+    typeInto(replace, QStringLiteral("visitors"));
+    all->click();
+    EXPECT_EQ(allTitles(), QStringList({ "Root", "visitors", "A1", "Readers" }));
+
+    typeInto(find, QStringLiteral("Readers"));
+    typeInto(replace, QStringLiteral("Visitors"));
+    EXPECT_EQ(find->currentText(), QStringLiteral("Readers"));
+    EXPECT_EQ(replace->currentText(), QStringLiteral("Visitors"));
+    all->click();
+    EXPECT_EQ(allTitles(), QStringList({ "Root", "visitors", "A1", "Visitors" }));
 }
 
 } // namespace

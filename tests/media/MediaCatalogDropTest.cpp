@@ -7,12 +7,14 @@
 #include "media/KPMCMediaController.h"
 #include "media/KPMCReferenceCatalog.h"
 #include "model/KPPictureNode.h"
+#include "platform/Error.h"
 #include "platform/UndoManager.h"
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 namespace mediacatalogdroptest {
 
@@ -114,6 +116,51 @@ TEST_F(MediaCatalogDropTest, AUsersPictureIsNamedByItsFileAndFloatsOnTheCanvas)
     EXPECT_EQ(floating->targetRef(), QStringLiteral("file:") + photo);
     EXPECT_EQ(floating->floatingTargetNode(), b.get());
     EXPECT_EQ(floating->image().pixelColor(10, 10), QColor(Qt::red));
+}
+
+// Saved and opened again, a catalog picture still shows its bytes: as a link
+// when its clip-art path leads the reader back to the same item, else kept
+// in the package.
+TEST_F(MediaCatalogDropTest, ACatalogPictureReopensAfterSaving)
+{
+    const struct
+    {
+        const char *what;
+        QString windowsPath;
+        bool linked;
+    } cases[] = {
+        { "a clip-art path the catalog reads back",
+            QStringLiteral("$MMCDIR\\Clipart\\01.Clipart\\03.Animals\\Dog.png"), true },
+        { "a clip-art path without the catalog's folder mark",
+            QStringLiteral("Clipart\\01.Clipart\\03.Animals\\Dog.png"), false },
+        { "no clip-art path", QStringLiteral(""), false },
+    };
+    const KPMCItem::Ptr dog = storage->itemForId(QStringLiteral("DOG"));
+    const QImage original(dog->filePath());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        a->removePicture();
+        dog->setAttribute(QStringLiteral("MMC"), c.windowsPath);
+        std::unique_ptr<QMimeData> mime(pane.mimeDataForItem(dog, true));
+        ASSERT_TRUE(dragAndDrop(mime.get(), pointInZone(a.get(), 1)));
+        const QString path = folder.filePath(QStringLiteral("pets.ztdx"));
+        platform::Error error;
+        ASSERT_TRUE(document.saveAs(path, &error));
+
+        KPDocument reopened;
+        ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        KPBranchNode *topic = windowtest::branchTitledIn(reopened.documentNode(), "A");
+        ASSERT_TRUE(topic);
+        std::shared_ptr<KPPictureNode> picture = topic->picture();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->targetRef() == QStringLiteral("mmc:DOG"), c.linked)
+            << picture->targetRef().toStdString();
+        const QImage shown = picture->image();
+        ASSERT_EQ(shown.size(), original.size());
+        EXPECT_EQ(shown.pixelColor(400, 300), original.pixelColor(400, 300));
+    }
 }
 
 } // namespace mediacatalogdroptest

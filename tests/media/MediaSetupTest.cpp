@@ -7,11 +7,25 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-TEST(MediaSetupTest, InstallingTwiceIsHarmless)
+// A second install keeps the one catalog the first put in place, and a
+// sidebar still holds one Pictures pane and one Icons pane.
+TEST(MediaSetupTest, InstallingTwiceKeepsOneCatalogAndOnePaneEach)
 {
     KPMediaSetup::install();
+    KPReferenceMediaCatalog *catalog = KPReferenceMediaCatalog::shared();
     KPMediaSetup::install();
-    SUCCEED();
+    EXPECT_EQ(KPReferenceMediaCatalog::shared(), catalog);
+    EXPECT_FALSE(catalog->filePathForId(QStringLiteral("mmc:MMC_ANIMALS_DOG")).isEmpty());
+
+    KPInspectorManager sidebar;
+    int pictures = 0;
+    int icons = 0;
+    for (KPInspectorController *pane : sidebar.subcontrollers()) {
+        pictures += dynamic_cast<KPMCMediaController *>(pane) != nullptr;
+        icons += QByteArray(pane->metaObject()->className()) == "KPIconsInspector";
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(icons, 1);
 }
 
 TEST(MediaSetupTest, TheSidebarMakesThePicturesPaneAndReferencesReachTheShippedCatalog)
@@ -44,6 +58,14 @@ TEST(MediaSetupTest, TheSidebarMakesThePicturesPaneAndReferencesReachTheShippedC
         ++pictures;
         EXPECT_FALSE(KPMCImageReading::readFile(shipped->filePath()).isNull())
             << shipped->name().toStdString();
+        // A document names the picture by this path when it saves a link:
+        // reading it back must find the same picture.
+        const QString windowsPath = storage->pcPathFromKPUID(shipped->uniqueId());
+        EXPECT_TRUE(windowsPath.startsWith(QStringLiteral("$MMCDIR\\")))
+            << windowsPath.toStdString();
+        EXPECT_EQ(catalog->mmcPathFromWindowsPath(windowsPath, QStringLiteral("\\")),
+            QStringLiteral("mmc:") + shipped->uniqueId())
+            << windowsPath.toStdString();
     }
     EXPECT_EQ(pictures, 12);
 }

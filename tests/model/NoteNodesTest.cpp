@@ -288,6 +288,31 @@ TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
         readNode<KPCommentNode>(root.get(), QStringLiteral("<branchtextnote OId=\"{N3}\"/>")));
 }
 
+// Reading a note is no change: a save leaves its stored part as it was;
+// only a change of its text writes it again.
+TEST_F(NoteNodesTest, ANoteReadButNotChangedKeepsItsStoredBytes)
+{
+    QNZipArchive &package = document->resourceArchive();
+    const QByteArray stored("{\\rtf1 Kept as written}");
+    package.setDataForFilePath(stored, QStringLiteral("text/n4.rtf"));
+    const auto note = readNode<KPCommentNode>(
+        root.get(), QStringLiteral("<branchtextnote OId=\"{N4}\" rtfstream=\"text\\n4.rtf\"/>"));
+    ASSERT_TRUE(note);
+    ASSERT_TRUE(note->text());
+    EXPECT_EQ(note->textString(), QStringLiteral("Kept as written"));
+    EXPECT_FALSE(note->isDataDirty());
+    platform::Error error;
+    note->notifiedOfDocumentNodeWillSaveOutError(document.get(), &package, &error);
+    EXPECT_EQ(fake.writes, 0);
+    EXPECT_EQ(package.dataByPath(QStringLiteral("text/n4.rtf")), stored);
+
+    note->setText(platform::AttributedString(QStringLiteral("Changed")));
+    note->notifiedOfDocumentNodeWillSaveOutError(document.get(), &package, &error);
+    EXPECT_EQ(fake.writes, 1);
+    EXPECT_EQ(package.dataByPath(QStringLiteral("text/n4.rtf")), QByteArray("{\\rtf1 Changed}"));
+    note->setParentNode(nullptr);
+}
+
 TEST_F(NoteNodesTest, FloatingTextReadInABranchListBelongsToTheDocument)
 {
     const auto floating = readNode<KPCommentNode>(root.get(),

@@ -124,12 +124,21 @@ TEST_F(SearchEnumeratorTest, ReplacingAndStayingOnAnItem)
     bold.addAttribute(platform::AttributedString::Font, font, 0, 4);
     note->setText(bold);
     EXPECT_EQ(walk.replaceRange(0, 4, QStringLiteral("memo")), QStringLiteral("memo body"));
-    EXPECT_TRUE(note->text()->attributesAtIndex(0).isEmpty());
+    // The replacement takes the bold of the word it replaced; the rest keeps its own.
+    EXPECT_TRUE(note->text()->attributesAtIndex(0).value(platform::AttributedString::Font)
+                    .value<QFont>()
+                    .bold());
+    EXPECT_TRUE(note->text()->attributesAtIndex(4).isEmpty());
+    // Inserted where nothing is replaced, it takes the character before it.
+    EXPECT_EQ(walk.replaceRange(4, 0, QStringLiteral("s")), QStringLiteral("memos body"));
+    EXPECT_TRUE(note->text()->attributesAtIndex(4).value(platform::AttributedString::Font)
+                    .value<QFont>()
+                    .bold());
     EXPECT_EQ(note->title(), QStringLiteral("N"));
 
     walk.setLocation(3);
-    EXPECT_EQ(walk.nextObject(), QStringLiteral("memo body"));
-    EXPECT_EQ(walk.previousObject(), QStringLiteral("memo body"));
+    EXPECT_EQ(walk.nextObject(), QStringLiteral("memos body"));
+    EXPECT_EQ(walk.previousObject(), QStringLiteral("memos body"));
     walk.setLocation(0);
     EXPECT_EQ(walk.previousObject(), QStringLiteral("N"));
     EXPECT_EQ(walk.replaceRange(0, 1, QStringLiteral("Note")), QStringLiteral("Note"));

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QSvgRenderer>
 
 #include <cmath>
 #include <cstdio>
@@ -116,8 +117,13 @@ namespace {
         switch (readPreview(input, &entry, &reason)) {
         case ReadStatus::Found:
             break;
-        case ReadStatus::Missing:
-            return fail(NoPreview, QString::fromStdString(reason));
+        case ReadStatus::Missing: {
+            // A package saved without a preview still shows as a document.
+            const QImage icon = previewOnly ? QImage() : documentIcon(box);
+            if (icon.isNull())
+                return fail(NoPreview, QString::fromStdString(reason));
+            return writeAtomically(output, [&](QSaveFile &file) { return icon.save(&file, "PNG"); });
+        }
         case ReadStatus::Damaged:
             return fail(DamagedInput, QString::fromStdString(reason));
         }
@@ -140,7 +146,7 @@ namespace {
 
 QSize fittedSize(int width, int height, int box)
 {
-    const double scale = std::min(double(box) / width, double(box) / height);
+    const double scale = std::min({ 1.0, double(box) / width, double(box) / height });
     return QSize(std::max(1, int(std::lround(width * scale))),
         std::max(1, int(std::lround(height * scale))));
 }
@@ -181,6 +187,19 @@ ThumbnailExit thumbnailFromPreview(const QByteArray &bytes, int box, QImage *out
         picture = picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     *out = picture;
     return Written;
+}
+
+QImage documentIcon(int box)
+{
+    QSvgRenderer renderer(QStringLiteral(":/zentaly/application-x-zentaly-document.svg"));
+    if (!renderer.isValid())
+        return {};
+    QImage image(box, box, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return image;
 }
 
 QImage lockPicture(int box)

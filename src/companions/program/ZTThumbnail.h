@@ -19,14 +19,19 @@ enum ThumbnailExit {
 };
 
 // The size that fits width × height into box × box keeping its proportions:
-// the smaller of the two ratios, so a wide picture fills the width. Each
-// side is at least one pixel.
+// the smaller of the two ratios, so a wide picture fills the width. A
+// picture that fits already keeps its size: a small preview is never blown
+// up. Each side is at least one pixel.
 QSize fittedSize(int width, int height, int box);
 
 // The preview bytes as a picture fitted into box × box; DamagedInput, with a
 // reason, when they are no picture of a known kind, have no size, or claim
 // more pixels than the limit allows.
 ThumbnailExit thumbnailFromPreview(const QByteArray &bytes, int box, QImage *out, QString *reason);
+
+// The document type's icon, box × box, for a package without a preview;
+// null when the icon cannot be drawn.
+QImage documentIcon(int box);
 
 // A padlock on transparent ground, box × box.
 QImage lockPicture(int box);
