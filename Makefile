@@ -15,7 +15,7 @@ else
 CMAKE_FLAGS += -DZT_CI=OFF
 endif
 
-.PHONY: all setup configure build test run bench fuzz clean format
+.PHONY: all setup configure build test run bench fuzz soak clean format
 
 all: build
 
@@ -71,9 +71,22 @@ fuzz: setup
 	   mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	   seeds=fuzz/corpus/$${name#fuzz_}; [ -d $$seeds ] || seeds=""; \
 	   dict=fuzz/$${name#fuzz_}.dict; if [ -f $$dict ]; then dict=-dict=$$dict; else dict=""; fi; \
+	   opts=fuzz/$${name#fuzz_}.options; if [ -f $$opts ]; then opts=$$(cat $$opts); else opts=""; fi; \
 	   echo "== $$name for $(FUZZ_SECONDS) s"; \
-	   mkdir -p $(FUZZ_BUILD)/artifacts; LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $$dict $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	   mkdir -p $(FUZZ_BUILD)/artifacts; LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ $$dict $$opts $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
 	 done
+
+# Random walks over the whole program under the sanitizers (the CI build's
+# flags, in build-ci), one after another until SOAK_SECONDS have passed:
+# each prints its seed, which replays it (ZT_SOAK_SEED=<seed>).
+SOAK_SECONDS ?= 600
+soak: setup
+	@cmake -S . -B build-ci -G Ninja -DZT_CI=ON >/dev/null
+	@cmake --build build-ci -j $(JOBS) --target test_soak
+	@end=$$(( $$(date +%s) + $(SOAK_SECONDS) )); walks=0; \
+	 while [ $$(date +%s) -lt $$end ]; do \
+	   (cd build-ci && ctest -R '^soak$$' --output-on-failure) || exit 1; walks=$$((walks + 1)); \
+	 done; echo "$$walks walks ended without a report"
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -1,1 +1,1 @@
-zt_fuzz(converter_native zt_converter)
+zt_fuzz(converter_native zt_converter zt_foundation)

@@ -1,5 +1,7 @@
 // Outside native packages through the container and the import into the
 // intermediate document, then the export back onto the blank native template.
+// Zip checksums turn away most mutations of a whole package, so bytes that
+// are no zip become the main part of a package made here.
 
 #include "converter/KPConverter.h"
 #include "converter/MMDocument.h"
@@ -11,6 +13,7 @@
 #include "core/CLData.h"
 #include "core/CLZipFileWrapper.h"
 #include "core/cl_exception.h"
+#include "foundation/zip/QNZipArchive.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     converter->setPropertyString("OutputFilePath", "/nonexistent/fuzz/out.ztdx");
     try {
         auto *source = static_cast<ZT3Packager *>(KPPackager::packagerWithFormatConverter("ZTDX", converter));
-        CLZipFileWrapper *input = openZip(CLData::dataWithBytesLength(bytes, size));
+        QByteArray package(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        if (!package.startsWith("PK")) {
+            QNZipArchive archive;
+            archive.setDataForFilePath(package, QStringLiteral("ZentalyData"));
+            package = archive.getZipData();
+        }
+        CLZipFileWrapper *input = openZip(CLData::dataWithBytesLength(package.constData(), size_t(package.size())));
         auto *document = static_cast<MMDocument *>(MMDocument::alloc()->initWithFormatConverter(nullptr, converter)->autorelease());
         CLZipFileWrapper *blank = openZip(resource("ztd/template.ztd"));
         if (input && blank) {

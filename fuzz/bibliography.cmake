@@ -1,0 +1,1 @@
+zt_fuzz(bibliography zt_bibliographyui Qt6::Widgets)

@@ -1,0 +1,1 @@
+zt_fuzz(capture_text zt_capture Qt6::Widgets)

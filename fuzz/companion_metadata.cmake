@@ -1,0 +1,1 @@
+zt_fuzz(companion_metadata zt_companions zt_foundation)
