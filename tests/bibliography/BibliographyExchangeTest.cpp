@@ -165,8 +165,8 @@ TEST(BibliographyExchangeTest, CSLJSONReadsInOtherPrograms)
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
         "Über \"Quotes\" ['Lee', 'Kim']\nSite []\n");
 
-    if (QStandardPaths::findExecutable("pandoc").isEmpty())
-        return;
+    ASSERT_FALSE(QStandardPaths::findExecutable("pandoc").isEmpty())
+        << "pandoc is not installed (tools/packages.txt)";
     QProcess pandoc;
     pandoc.start("pandoc", { "-f", "csljson", "-t", "biblatex" });
     pandoc.write(data);

@@ -175,7 +175,7 @@ TEST(BibliographyRISTest, AmbiguousTagsReadByKind)
 TEST(BibliographyRISTest, OtherProgramsReadOurRISAndWeReadTheirs)
 {
     if (QStandardPaths::findExecutable("ris2xml").isEmpty())
-        GTEST_SKIP() << "bibutils is not installed";
+        GTEST_FAIL() << "bibutils is not installed (tools/packages.txt)";
     const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(KPBibliographyTypeBook,
         { { "title", "Über Bücher" }, { "year", "2001" },
             { "Author", typedPersons({ "Lee, Ann", "Kim, Bo" }) } });

@@ -785,7 +785,7 @@ TEST_F(WordImport, MapWithEveryKindOfContentComesBackFromWord)
 
     const std::string python = pythonWithDocx();
     if (python.empty())
-        GTEST_SKIP() << "python3-docx is not installed";
+        GTEST_FAIL() << "python3-docx is not installed (tools/packages.txt)";
     const std::string command = python + " '" + std::string(ZT_FIXTURES) + "/office/docx_reader.py' '" + word + "' 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -809,7 +809,7 @@ TEST_F(WordImport, MapWithEveryKindOfContentComesBackFromWord)
 TEST_F(WordImport, PandocReadsTheHeadingsAndPictures)
 {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pandoc is not installed";
+        GTEST_FAIL() << "pandoc is not installed (tools/packages.txt)";
     const std::string word = dir / "outside.docx";
     ASSERT_EQ(exportContentMap(dir / "", word), "");
     const std::string command = "pandoc -f docx -t json '" + word + "' | python3 '" + std::string(ZT_FIXTURES)

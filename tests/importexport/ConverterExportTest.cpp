@@ -113,7 +113,7 @@ TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
         QStringLiteral("Word Export has completed successfully"));
     const auto read = python(headingsScript, path);
     if (!read)
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (tools/packages.txt)";
     EXPECT_TRUE(read->startsWith(QStringLiteral("Heading1 A\nHeading2 A1\nHeading1 B\n")))
         << read->toStdString();
 }
@@ -217,7 +217,7 @@ TEST_F(ConverterExportTest, ThePowerPointRunWritesASlidePerBranch)
         QStringLiteral("PowerPoint Export has completed successfully"));
     const auto read = python(slidesScript, path);
     if (!read)
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (tools/packages.txt)";
     for (const char *title : { "A", "A1", "B" })
         EXPECT_TRUE(read->split(QLatin1Char('\n')).contains(QString::fromLatin1(title)))
             << title << "\n" << read->toStdString();

@@ -38,7 +38,7 @@ TEST_F(ExportCommandsTest, AStylesheetTurnsTheMapIntoAnOutlineReadByPython)
         << qPrintable(reason);
     const auto outline = python(opmlOutlineScript, path);
     if (!outline)
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (tools/packages.txt)";
     EXPECT_EQ(*outline, windowOutline);
 
     // A sheet that is no stylesheet writes nothing and says why.

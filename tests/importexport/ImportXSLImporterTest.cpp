@@ -245,7 +245,7 @@ TEST_F(XSLImporting, ProjectXMLWrittenByTaskJugglerKeepsItsDates)
 {
     const QString tj3 = QStandardPaths::findExecutable(QStringLiteral("tj3"));
     if (tj3.isEmpty())
-        GTEST_SKIP() << "TaskJuggler (tj3) is not installed";
+        GTEST_FAIL() << "TaskJuggler (tj3) is not installed (tools/packages.txt)";
     const QByteArray plan = R"(project house "House" 2025-03-03 +2m {
   timezone "UTC"
 }

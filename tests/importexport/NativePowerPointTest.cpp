@@ -217,7 +217,7 @@ TEST_F(NativePowerPointTest, PresentationPassesTheOutsideChecks)
                                                 .arg(QStringLiteral(ZT_FIXTURES)),
         path);
     if (!verdict)
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (tools/packages.txt)";
     EXPECT_EQ(*verdict, QStringLiteral("ok"));
     const auto lint = exporttest::python(QStringLiteral("import sys, zipfile, subprocess, tempfile\n"
                                                         "bad = []\n"

@@ -359,7 +359,7 @@ TEST_F(NativeWordTest, PythonDocxSeesHeadingsPicturesAndBookmarks)
         { QStringLiteral(ZT_FIXTURES "/office/docx_reader.py"), path });
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit
         || python.exitCode() == 3)
-        GTEST_SKIP() << "python3 with python-docx is not installed";
+        GTEST_FAIL() << "python3 with python-docx is not installed (tools/packages.txt)";
     const QString read = QString::fromUtf8(python.readAllStandardOutput());
     const QStringList headings
         = read.split('\n').filter(QRegularExpression(QStringLiteral("^heading ")));
@@ -384,7 +384,7 @@ TEST_F(NativeWordTest, PandocSeesHeadingsAndPictures)
         { QStringLiteral("-f"), QStringLiteral("docx"), QStringLiteral("-t"),
             QStringLiteral("json"), path });
     if (!pandoc.waitForStarted(5000))
-        GTEST_SKIP() << "pandoc is not installed";
+        GTEST_FAIL() << "pandoc is not installed (tools/packages.txt)";
     ASSERT_TRUE(pandoc.waitForFinished(60000));
     const QJsonArray blocks = QJsonDocument::fromJson(pandoc.readAllStandardOutput())
                                   .object()

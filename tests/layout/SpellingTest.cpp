@@ -36,7 +36,7 @@ namespace spellingtest {
         void SetUp() override
         {
             if (!QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
-                GTEST_SKIP() << "no en_US dictionary installed";
+                GTEST_FAIL() << "no en_US dictionary installed (tools/packages.txt: hunspell-en-us)";
             context = &makeContext(KPLayoutContext::LeftRight, &view);
             context->setShowSpelling(true);
             context->documentStyle().setDocumentISOLanguage(QStringLiteral("en-US"));

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         if (!QFileInfo::exists(systemFolder + QStringLiteral("/en_US.dic")))
-            GTEST_SKIP() << "no en_US dictionary installed";
+            GTEST_FAIL() << "no en_US dictionary installed (tools/packages.txt: hunspell-en-us)";
     }
 
     // Every misspelt word from the start, asked one after the other; all at

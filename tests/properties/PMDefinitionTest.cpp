@@ -182,8 +182,7 @@ TEST(PMDefinition, BranchShapeKeysInTheirFixedOrder)
 TEST(PMDefinition, BundleTableLoadsWithoutWarnings)
 {
     const QString resources = QStringLiteral(ZT_SOURCE_DIR "/resources");
-    if (!QFile::exists(resources + QStringLiteral("/ZTXML/propertydefinitions.xml")))
-        GTEST_SKIP() << "no definitions table in the bundle yet";
+    ASSERT_TRUE(QFile::exists(resources + QStringLiteral("/ZTXML/propertydefinitions.xml")));
     auto previous = PMDefinition::exchangeShared(std::make_unique<PMDefinition>());
     PropsLogWatch log;
     platform::Error error;

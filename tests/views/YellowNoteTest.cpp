@@ -202,7 +202,7 @@ TEST_F(YellowNoteTest, AMovedNoteReopensAtTheSameOffsetFromTheMark)
 TEST_F(YellowNoteTest, MisspeltWordsAreUnderlined)
 {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
-        GTEST_SKIP() << "no en_US dictionary installed";
+        GTEST_FAIL() << "no en_US dictionary installed (tools/packages.txt: hunspell-en-us)";
     controller.documentNode()->setIgnoredWords({ QStringLiteral("Zentaly") });
     topic->setCommentText(QStringLiteral("Plain wrdo Zentaly"));
     ASSERT_TRUE(open(topic));

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         if (!QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
-            GTEST_SKIP() << "no en_US dictionary installed";
+            GTEST_FAIL() << "no en_US dictionary installed (tools/packages.txt: hunspell-en-us)";
         platform::UserDefaults::standard().removeObject(key);
         a->setTitle(QStringLiteral("Mispeled"));
         WindowTest::SetUp();

@@ -78,7 +78,7 @@ namespace spellingpaneltest {
         void SetUp() override
         {
             if (!hasDictionary("en_US"))
-                GTEST_SKIP() << "no en_US dictionary installed";
+                GTEST_FAIL() << "no en_US dictionary installed (tools/packages.txt: hunspell-en-us)";
             platform::UserDefaults::standard().removeObject(QStringLiteral("ignoredwords"));
             root->setTitle(QStringLiteral("Plans"));
             a->setTitle(QStringLiteral("Teh plan"));
@@ -187,7 +187,7 @@ TEST_F(SpellingPanelTest, IgnoredWordsArePassedOverAndKept)
 TEST_F(SpellingPanelTest, ChecksInTheDocumentsLanguage)
 {
     if (!hasDictionary("de_DE"))
-        GTEST_SKIP() << "no de_DE dictionary installed";
+        GTEST_FAIL() << "no de_DE dictionary installed (tools/packages.txt: hunspell-de-de)";
     a->setTitle(QStringLiteral("Straße"));
     a1->setTitle(QStringLiteral("Haus"));
     b->setTitle(QStringLiteral("Hasue"));
@@ -355,7 +355,7 @@ TEST_F(LanguageChooserTest, StoresTheChoiceAsOneUndoStep)
 TEST_F(LanguageChooserTest, RunsModallyAndStoresOnlyAfterDone)
 {
     if (!hasDictionary("en_US"))
-        GTEST_SKIP() << "no en_US dictionary installed";
+        GTEST_FAIL() << "no en_US dictionary installed (tools/packages.txt: hunspell-en-us)";
     for (const bool confirm : { false, true }) {
         style()->setDocumentLanguage(QString());
         KPLangController modal;

@@ -128,7 +128,7 @@ TEST(SoundDevices, PocketSphinxHearsASpokenRecording)
     KPPocketSphinxTranscriber transcriber;
     const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
     if (espeak.isEmpty() || transcriber.models().isEmpty())
-        GTEST_SKIP() << "needs espeak-ng and pocketsphinx-en-us";
+        GTEST_FAIL() << "needs espeak-ng and pocketsphinx-en-us (tools/packages.txt)";
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("spoken.wav"));
     ASSERT_EQ(
