@@ -299,23 +299,20 @@ QString supportSubject()
 } // namespace KPHelpBook
 
 #include <QDesktopServices>
-#include <QProcess>
+#include "foundation/system/QNDesktopTool.h"
 
 namespace KPHelpBook {
 
 bool openAddress(const QString &address)
 {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!opener.isEmpty())
-        return QProcess::startDetached(opener, { address });
-    return QDesktopServices::openUrl(QUrl(address));
+    const QString failure
+        = platform::Bundle::main().localizedString(QStringLiteral("The page could not be opened."));
+    return QNDesktopTool::start(QStringLiteral("xdg-open"), { address }, failure)
+        || QDesktopServices::openUrl(QUrl(address));
 }
 
 bool composeSupportMail()
 {
-    const QString composer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (composer.isEmpty())
-        return false;
     const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
     const QString resources = platform::Bundle::main().resourcePath();
     const bool speaks = !resources.isEmpty()
@@ -325,7 +322,8 @@ bool composeSupportMail()
     for (const QUrl &log : logFiles())
         arguments << QStringLiteral("--attach") << log.toLocalFile();
     arguments << supportRecipient(language, speaks);
-    return QProcess::startDetached(composer, arguments);
+    return QNDesktopTool::start(QStringLiteral("xdg-email"), arguments,
+        platform::Bundle::main().localizedString(QStringLiteral("The e-mail could not be written.")));
 }
 
 } // namespace KPHelpBook

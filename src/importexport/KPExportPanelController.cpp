@@ -1262,7 +1262,7 @@ void KPExportPanelController::performOPMLExportToPath(const QString &path)
 
 void KPExportPanelController::askToOpen(const QString &title, const QString &path) const
 {
-    if (QNRunAlertPanel(title, tr("Do you want to open the exported project?"), tr("Yes"), tr("No"))
+    if (QNRunInformationalAlertPanel(title, tr("Do you want to open the exported project?"), tr("Yes"), tr("No"))
         == 1)
         KPExportPanels::current().openFile(path);
 }

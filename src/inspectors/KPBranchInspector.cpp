@@ -9,6 +9,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPTextNode.h"
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
 #include "properties/PMProperty.h"
@@ -336,6 +337,8 @@ void KPBranchInspector::selectionDidChange()
     _styles.reserve(_branches.size());
     for (KPBranchNode *branch : std::as_const(_branches)) {
         _observedNodes.insert(branch);
+        // A title typed on the map is a change of the title's own node.
+        _observedNodes.insert(branch->titleNode());
         if (context)
             _styles << PMStyle::styleWithContext<PMBranchStyle>(context, branch);
         if (branch->level() == 0)

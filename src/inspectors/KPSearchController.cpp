@@ -741,7 +741,7 @@ void KPSearchController::buildPanel()
     _findNextButton->setDefault(true);
     _findPreviousButton = button(tr("Previous"), "_findPreviousButton");
     _replaceButton = button(tr("Replace"), "_replaceButton");
-    _replaceFindButton = button(tr("Replace & Find"), "_replaceFindButton");
+    _replaceFindButton = button(tr("Replace && Find"), "_replaceFindButton");
     _replaceAllButton = button(tr("Replace All"), "_replaceAllButton");
     connect(_findNextButton, &QPushButton::clicked, this, &KPSearchController::findNext);
     connect(_findPreviousButton, &QPushButton::clicked, this, &KPSearchController::findPrevious);

@@ -484,6 +484,10 @@ void KPLayoutContext::performLayout()
     if (_branchLayer && _branchLayer->needsLayout()) {
         measureTitlesAhead();
         _branchLayer->performLayoutIfNeeded();
+        // A window's map places them; a picture of the document drawn
+        // without one shows them where they are.
+        if (_view && isMapViewLayout())
+            placeFreeTopicsWithoutPosition();
         invalidateLayerLayouts(
             { _floatingLayer.get(), _connectionLayer.get(), _selectionLayer.get() });
     }
@@ -516,6 +520,40 @@ void KPLayoutContext::performLayout()
     if (_broadcaster)
         _broadcaster->send(
             &KPLayoutContextObserving::DidLayout::notifiedOfLayoutContextDidLayout, this);
+}
+
+// A package without its layout part, or the part of a damaged one that could
+// be read, gives its free topics no position: all of them would sit on the
+// central topic. Each gets a place of its own below what is placed already,
+// stored as a dragged topic's, so the next pass and the next save keep it.
+void KPLayoutContext::placeFreeTopicsWithoutPosition()
+{
+    const auto &roots = _document->rootBranches();
+    QRectF placed;
+    QList<KPBranchGroupCell *> unplaced;
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        auto *cell = dynamic_cast<KPBranchGroupCell *>(cellForNode(roots[i].get()));
+        if (!cell)
+            continue;
+        if (i > 0 && cell->branchStyle()->branchParentOffset().isNull())
+            unplaced << cell;
+        else
+            placed |= cell->convertRectToCell(cell->bounds(), nullptr);
+    }
+    if (unplaced.isEmpty())
+        return;
+    constexpr double gap = 20;
+    _document->disableUndo();
+    const auto enable = qScopeGuard([this] { _document->enableUndo(); });
+    for (KPBranchGroupCell *cell : unplaced) {
+        const QRectF own = cell->convertRectToCell(cell->bounds(), nullptr);
+        // y grows upward: below is towards the smaller y.
+        const double dy = placed.isNull() ? 0 : std::floor(placed.top() - gap - own.bottom());
+        writeOwnValuesOfNode(
+            cell->node(), [cell, dy] { cell->branchStyle()->setBranchParentOffset({ 0, dy }); });
+        cell->setOrigin(cell->frame().topLeft() + QPointF(0, dy));
+        placed |= own.translated(0, dy);
+    }
 }
 
 bool KPLayoutContext::needsLayout() const

@@ -462,6 +462,7 @@ private:
     std::vector<KPLayoutCell *> shownFloatings(const QRectF *meeting);
     // KPLayoutContextMeasuring.cpp.
     void measureTitlesAhead();
+    void placeFreeTopicsWithoutPosition();
 
     // Weak: a context never keeps its document alive, and one whose document
     // went finds it null rather than freed.

@@ -29,13 +29,12 @@ QSizeF KPNumberingCell::cellTextSize()
     return _textSize;
 }
 
+// The number and the title read as one text: the number is as wide as it
+// is written, so the title follows it after its own blank.
 QSizeF KPNumberingCell::cellSize()
 {
     const QSizeF text = cellTextSize();
-    if (text.isEmpty())
-        return QSizeF(0, 0);
-    const double minimum = context()->documentStyle().documentBranchMinLength();
-    return QSizeF(std::max(text.width(), minimum), text.height());
+    return text.isEmpty() ? QSizeF(0, 0) : text;
 }
 
 void KPNumberingCell::invalidateLayout()

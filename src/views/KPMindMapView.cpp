@@ -265,6 +265,12 @@ void KPMindMapView::saveCurrentMapCenter()
     _lastMapCenter = _context->convertPointToCell(scroll->documentVisibleRect().center(), nullptr);
 }
 
+void KPMindMapView::setMapCenter(QPointF canvasPoint)
+{
+    _lastMapCenter = canvasPoint;
+    restoreSavedMapCenter();
+}
+
 void KPMindMapView::restoreSavedMapCenter()
 {
     KPScalingScrollView *scroll = scalingScrollView();

@@ -69,6 +69,8 @@ public:
     QRectF canvasFrame() const { return _canvasFrame; }
     float pageScale() const { return _pageScale; }
     QPointF lastMapCenter() const { return _lastMapCenter; }
+    // Scrolls so that the canvas point is in the middle, and keeps it there.
+    void setMapCenter(QPointF canvasPoint);
     float lastPageScale() const { return _lastPageScale; }
     // Between view coordinates and this widget's pixels.
     QPointF viewPointFromWidget(QPointF point) const;

@@ -58,7 +58,6 @@ QColorDialog *QNAbstractColorWell::sharedColorPanel()
     if (!dialog) {
         dialog = new QColorDialog;
         dialog->setOption(QColorDialog::ShowAlphaChannel);
-        dialog->setOption(QColorDialog::NoButtons);
         qAddPostRoutine(qnabstractcolorwell::deletePanel);
     }
     return dialog;
@@ -82,8 +81,21 @@ void QNAbstractColorWell::activate(bool)
     if (!_active) {
         _active = true;
         qnabstractcolorwell::active() = this;
-        dialog->setCurrentColor(_color);
+        // The dialog keeps its alpha when a swatch is picked: for a well
+        // without a colour it starts opaque, or the pick would show nothing.
+        const bool none = !_color.isValid() || _color.alpha() == 0;
+        dialog->setCurrentColor(none ? QColor(Qt::white) : _color);
         connect(dialog, &QColorDialog::currentColorChanged, this, &QNAbstractColorWell::setColor);
+        // The colour shows as it is picked; OK keeps it, Cancel takes back
+        // what the well had.
+        connect(dialog, &QDialog::accepted, this, [this, dialog] {
+            setColor(dialog->currentColor());
+            deactivate();
+        });
+        connect(dialog, &QDialog::rejected, this, [this, before = _color] {
+            setColor(before);
+            deactivate();
+        });
         update();
         Q_EMIT activeChanged(true);
     }

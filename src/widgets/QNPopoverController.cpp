@@ -1,12 +1,16 @@
 #include "widgets/QNPopoverController.h"
 
 #include "platform/NotificationCenter.h"
+#include "widgets/QNCompositing.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace qnpopovercontroller {
 
@@ -20,7 +24,6 @@ public:
         : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
         , _controller(controller)
     {
-        setAttribute(Qt::WA_TranslucentBackground);
     }
 
 protected:
@@ -128,11 +131,9 @@ void QNPopoverBackView::construct()
     }
 }
 
-void QNPopoverBackView::paintEvent(QPaintEvent *)
+QPainterPath QNPopoverBackView::outline()
 {
     construct();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = _rects[2].united(_rects[6]);
     QPainterPath shape;
     shape.addRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), coner / 2, coner / 2);
@@ -163,6 +164,14 @@ void QNPopoverBackView::paintEvent(QPaintEvent *)
         pointer.addPolygon(triangle);
         shape = shape.united(pointer);
     }
+    return shape;
+}
+
+void QNPopoverBackView::paintEvent(QPaintEvent *)
+{
+    const QPainterPath shape = outline();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(shape, palette().color(QPalette::Window));
     painter.strokePath(shape, QPen(palette().color(QPalette::Mid), 1));
 }
@@ -207,6 +216,10 @@ void QNPopoverController::setContentView(QWidget *view)
 {
     if (view == _contentView)
         return;
+    if (_scroller) {
+        _scroller->takeWidget();
+        delete _scroller;
+    }
     if (_contentView) {
         _contentView->hide();
         _contentView->setParent(_contentOwner);
@@ -292,10 +305,69 @@ QPoint QNPopoverController::constructPopoverForRect(const QRect &target, const Q
     return above.toPoint();
 }
 
+void QNPopoverController::fitToScreen(const QRect &available)
+{
+    QWidget *content = _contentView;
+    if (!content || available.isEmpty())
+        return;
+    const int margin = 2 * contentInset;
+    const QSize wanted = content->size();
+    const QSize room(available.width() - margin, available.height() - margin);
+    if (wanted.width() <= room.width() && wanted.height() <= room.height())
+        return;
+    if (!_scroller) {
+        _scroller = new QScrollArea(window());
+        _scroller->setFrameShape(QFrame::NoFrame);
+        _scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        _scroller->setWidget(content);
+    }
+    // A scroll bar takes room beside the content, where there is some.
+    const int bar = _scroller->verticalScrollBar()->sizeHint().width();
+    const QSize shown(
+        std::min(wanted.width() + (wanted.height() > room.height() ? bar : 0), room.width()),
+        std::min(wanted.height() + (wanted.width() > room.width() ? bar : 0), room.height()));
+    _scroller->setGeometry(contentInset, contentInset, shown.width(), shown.height());
+    _scroller->show();
+    _scroller->raise();
+    window()->resize(shown.width() + margin, shown.height() + margin);
+    frameView()->setGeometry(0, 0, shown.width() + margin, shown.height() + margin);
+}
+
+void QNPopoverController::applyTranslucency()
+{
+    QWidget *popover = window();
+    const bool composited = QNCompositing::isActive();
+    popover->setAttribute(Qt::WA_TranslucentBackground, composited);
+    popover->setAttribute(Qt::WA_NoSystemBackground, composited);
+    if (composited)
+        popover->clearMask();
+    else
+        popover->setMask(QRegion(frameView()->outline().toFillPolygon().toPolygon()));
+}
+
 void QNPopoverController::present(const QRect &globalRect)
 {
     QWidget *popover = window();
-    popover->move(constructPopoverForRect(globalRect));
+    const QScreen *screen = QGuiApplication::screenAt(globalRect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    fitToScreen(available);
+    QPoint origin = constructPopoverForRect(globalRect, available);
+    if (!available.isEmpty()) {
+        // No side had room: the popover stays on the screen, over its target,
+        // and points nowhere.
+        const QPoint kept(
+            std::clamp(origin.x(), available.left(),
+                std::max(available.left(), available.right() + 1 - popover->width())),
+            std::clamp(origin.y(), available.top(),
+                std::max(available.top(), available.bottom() + 1 - popover->height())));
+        if (kept != origin)
+            frameView()->setArrowDirection(QNPopoverArrow::None);
+        origin = kept;
+    }
+    applyTranslucency();
+    popover->move(origin);
     popover->show();
     popover->raise();
     popover->activateWindow();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 #include <array>
 #include <memory>
+
+class QScrollArea;
 
 // Where the popover's arrow is, and so on which side of the target it stands.
 enum class QNPopoverArrow { None = 0, Left = 1, Right = 2, Top = 3, Bottom = 4 };
@@ -35,6 +38,8 @@ public:
     // The eight frame pieces (corners and edges, from the bottom left
     // corner round to the bottom edge) and the arrow, in view coordinates.
     const std::array<QRectF, 9> &rects();
+    // The panel with its arrow, as drawn.
+    QPainterPath outline();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -108,11 +113,19 @@ public:
 private:
     QNPopoverController();
     void present(const QRect &globalRect);
+    // Limits the window to the screen's free area; content taller or wider
+    // than that scrolls inside the popover.
+    void fitToScreen(const QRect &available);
+    // Without a compositor a translucent window shows black where it is
+    // transparent: the window is opaque and cut to the panel's shape.
+    void applyTranslucency();
 
     std::unique_ptr<QWidget> _window;
     std::unique_ptr<QNPopoverBackView> _frameView;
     QPointer<QWidget> _contentView;
     QPointer<QWidget> _contentOwner;
+    // Holds the content while it is larger than the screen allows.
+    QPointer<QScrollArea> _scroller;
     QPointer<QObject> _controller;
     bool _dismissing = false;
 };

@@ -1,6 +1,7 @@
 #include "window/KPShareManager.h"
 
 #include "foundation/QNAlertPanel.h"
+#include "foundation/system/QNDesktopTool.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
@@ -19,7 +20,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,7 +54,8 @@ namespace sharemanagerdetail {
         QStringList arguments { QStringLiteral("--subject"), items.name };
         for (const QString &file : items.files)
             arguments << QStringLiteral("--attach") << file;
-        if (!QProcess::startDetached(QStringLiteral("xdg-email"), arguments)) {
+        if (!QNDesktopTool::start(QStringLiteral("xdg-email"), arguments,
+                smTr("The e-mail could not be written."))) {
             *error = smTr("The mail program could not be started (xdg-email is missing).");
             return false;
         }

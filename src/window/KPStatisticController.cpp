@@ -109,6 +109,11 @@ QWidget *KPStatisticController::view()
     _model->setHorizontalHeaderLabels({ kNameColumn, kValueColumn });
     _outline->setModel(_model);
     _outline->header()->hide();
+    // Measured as the rows change, shown or not: the labels take the room
+    // the numbers leave.
+    _outline->header()->setStretchLastSection(false);
+    _outline->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    _outline->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     _outline->setRootIsDecorated(false);
     _outline->setUniformRowHeights(true);
     _outline->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -176,7 +181,6 @@ void KPStatisticController::reload()
         _outline->setFirstColumnSpanned(_model->rowCount() - 1, QModelIndex(), true);
     }
     _outline->expandAll();
-    _outline->resizeColumnToContents(0);
 }
 
 void KPStatisticController::updateUI()

@@ -15,6 +15,8 @@
 #include "app/KPAppController.h"
 #include "app/KPProfileManager.h"
 #include "foundation/QNAlertPanel.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
@@ -114,8 +116,8 @@ const QList<ActionSpec> &actionSpecs()
         { "toggleBrainStorm", "&Brainstorm", QKeySequence(QStringLiteral("Ctrl+Shift+B")),
             "&Insert" },
         { "editTitle", "&Edit Title", QKeySequence(Qt::Key_F2), "&Topic" },
-        // One key for both: only the one that applies is enabled.
-        { "toggleCollapser", "&Collapse Topic", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic",
+        // A key each, side by side: "<" folds in, ">" unfolds.
+        { "toggleCollapser", "&Collapse Topic", QKeySequence(QStringLiteral("Ctrl+,")), "&Topic",
             2 },
         { "toggleCollapser", "E&xpand Topic", QKeySequence(QStringLiteral("Ctrl+.")), "&Topic", 1 },
         { "removeBranchSection", "Remove Topic, Keep Subtopics", QKeySequence(), "&Topic" },
@@ -288,6 +290,27 @@ void KPWindowController::fitDocumentView()
     if (scroll->scaleFactor() > 1.0)
         scroll->setScaleFactor(1.0, false);
     view->saveCurrentMapCenter();
+    // A map so large that fitting would leave its titles unreadable opens at
+    // its own size around the central topic, where the user starts reading.
+    if (scroll->scaleFactor() < smallestFittingScale)
+        showCentralTopicAtActualSize();
+}
+
+void KPWindowController::showCentralTopicAtActualSize()
+{
+    KPMindMapView *view = mapView();
+    KPScalingScrollView *scroll = view ? view->scalingScrollView() : nullptr;
+    KPLayoutContext *context = layoutContext();
+    KPDocumentNode *node = documentNode();
+    if (!scroll || !context || !node || node->rootBranches().isEmpty())
+        return;
+    scroll->setScaleFactor(1.0, false);
+    context->performLayoutIfNeeded();
+    KPLayoutCell *cell = context->cellForNode(node->rootBranches().first().get());
+    if (auto *group = dynamic_cast<KPBranchGroupCell *>(cell); group && group->branchCell())
+        cell = group->branchCell();
+    if (cell)
+        view->setMapCenter(cell->convertRectToCell(cell->bounds(), nullptr).center());
 }
 
 void KPWindowController::observeDocument()

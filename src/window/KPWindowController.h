@@ -684,7 +684,10 @@ private:
     // Escape ends the brainstorm.
     void brainStormAfterKey(int key);
     void reportSaveFailure(const platform::Error &error);
+    // Below this a fitted map's titles cannot be read.
+    static constexpr double smallestFittingScale = 0.5;
     void fitDocumentView();
+    void showCentralTopicAtActualSize();
     void loadWindow();
     void buildActions();
     QMenu *buildViewMenu();
@@ -765,6 +768,8 @@ private:
     qint32 _documentLayout = -1;
     bool _pendingSelectionChange = false;
     bool _shownOnce = false;
+    // The pane the View menu's Inspector item brings back.
+    qint32 _lastInspectorType = 0;
     QList<QMetaObject::Connection> _documentConnections;
     QList<QAction *> _actions;
     QPointer<QMenu> _rootMenu;

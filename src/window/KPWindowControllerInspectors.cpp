@@ -12,7 +12,8 @@ void KPWindowController::addInspectorItems(QMenu *menu)
     menu->addSeparator();
     QAction *action = menu->addAction(tr("&Inspector"));
     action->setObjectName(QStringLiteral("toggleInspector"));
-    action->setData(0);
+    // The sidebar as a whole, whichever pane it shows.
+    action->setData(KPInspectorManaging::hiddenInspectorType);
     action->setCheckable(true);
     action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+I")));
     action->setShortcutContext(Qt::WindowShortcut);
@@ -30,12 +31,19 @@ void KPWindowController::toggleInspector(QObject *sender)
         type = action->data().toInt();
     else if (auto *item = qobject_cast<QNToolbarItem *>(sender); item && item->segments())
         type = item->selectedSegmentTag();
+    if (qobject_cast<QAction *>(sender) && type == KPInspectorManaging::hiddenInspectorType) {
+        const bool shown = manager->activeInspectorType() != KPInspectorManaging::hiddenInspectorType;
+        activateInspector(shown ? KPInspectorManaging::hiddenInspectorType : _lastInspectorType);
+        return;
+    }
     activateInspector(
         type == manager->activeInspectorType() ? KPInspectorManaging::hiddenInspectorType : type);
 }
 
 void KPWindowController::activateInspector(qint32 type)
 {
+    if (type != KPInspectorManaging::hiddenInspectorType)
+        _lastInspectorType = type;
     if (KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(this))
         manager->setActiveInspectorType(type);
     validateActions();

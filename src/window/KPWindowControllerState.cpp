@@ -28,6 +28,8 @@ namespace windowstatedetail {
 const QString selectedInspectorKey = QStringLiteral("selectedInspector");
 const QString toolbarIdentifierKey = QStringLiteral("toolbarIdentifier");
 const QString documentScaleKey = QStringLiteral("documentScale");
+// The map point in the middle of the window, in map coordinates.
+const QString documentCenterKey = QStringLiteral("documentCenter");
 const QString fullScreenAction = QStringLiteral("toggleFullScreenMode");
 // Remembered on the window, which is what leaves full screen again.
 const char *const maximizedBeforeFullScreen = "KPMaximizedBeforeFullScreen";
@@ -154,8 +156,13 @@ void KPWindowController::saveWindowState()
     if (_toolbar)
         state.insert(toolbarIdentifierKey, _toolbar->identifier());
     const KPScalingScrollView *scroll = scrollViewOf(*this);
-    if (scroll && scroll->scaleFactor() > 0)
+    if (scroll && scroll->scaleFactor() > 0) {
         state.insert(documentScaleKey, scroll->scaleFactor());
+        KPMindMapView *view = mapView();
+        view->saveCurrentMapCenter();
+        const QPointF centre = view->lastMapCenter();
+        state.insert(documentCenterKey, QVariantList { centre.x(), centre.y() });
+    }
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
     QVariantMap states = defaults.dictionary(windowStatesDefaultsKey);
     states.insert(key, state);
@@ -195,6 +202,13 @@ void KPWindowController::restoreWindowState()
     // The scroll view keeps the scale within its limits.
     const double scale = state.value(documentScaleKey).toDouble(&ok);
     KPScalingScrollView *scroll = scrollViewOf(*this);
-    if (ok && scroll && std::isfinite(scale) && scale > 0)
-        scroll->setScaleFactor(scale, false);
+    if (!ok || !scroll || !std::isfinite(scale) || scale <= 0)
+        return;
+    scroll->setScaleFactor(scale, false);
+    const QVariantList centre = state.value(documentCenterKey).toList();
+    if (centre.size() != 2)
+        return;
+    const QPointF point(centre[0].toDouble(), centre[1].toDouble());
+    if (std::isfinite(point.x()) && std::isfinite(point.y()))
+        mapView()->setMapCenter(point);
 }

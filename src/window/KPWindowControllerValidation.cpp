@@ -255,6 +255,7 @@ void KPWindowController::refreshSelectionFacts(const KPSelection::Ptr &selected)
     s.selectionEmpty = selected->isEmpty();
     s.selectionIsDocument = selected->isDocument();
     s.selectionIsPictures = selected->isPictures();
+    s.hasPictures = !selected->allPictures().isEmpty();
     s.selectionIsComment = selected->isComment();
     s.selectionIsConnection = selected->isConnection();
     s.nodeCount = selected->count();

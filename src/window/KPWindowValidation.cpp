@@ -218,6 +218,12 @@ namespace {
 
     Verdict toggleInspector(const Item &item, const State &s)
     {
+        // The View menu's item stands for the sidebar: on while any pane shows.
+        if (item.tag == -1 && !item.hasSubmenu) {
+            Verdict verdict = checkedWhen(s.hasDocument, s.activeInspectorType != -1);
+            verdict.hidden = false;
+            return verdict;
+        }
         const auto decide = [](const Item &item, const State &s) {
             return checkedWhen(s.hasDocument && s.validInspector && s.validInspector(item.tag),
                 s.activeInspectorType == item.tag);
@@ -389,6 +395,10 @@ namespace {
             add({ "addBranch" }, addBranch);
             add({ "addPrebranch" }, addPrebranch);
             add({ "addSubbranch" }, addSubbranch);
+            add({ "pictureRotateRight", "pictureRotateLeft", "pictureFlip" },
+                [](const Item &item, const State &s) {
+                    return when(answers(item, s) && editable(s) && s.hasPictures);
+                });
             add({ "removePicture", "detachPicture" }, [](const Item &item, const State &s) {
                 return when(answers(item, s) && !s.isPrintView() && s.hasSelectedBranch
                     && s.branch.hasPicture);

@@ -127,6 +127,8 @@ struct State
     bool selectionEmpty = true;
     bool selectionIsDocument = false;
     bool selectionIsPictures = false;
+    // Some picture is selected, floating or a selected topic's own.
+    bool hasPictures = false;
     bool selectionIsComment = false;
     bool selectionIsConnection = false;
     qsizetype nodeCount = 0;

@@ -366,6 +366,8 @@ TEST_F(ExportSheetTest, TheRTFRunWritesTheBranchAsWordRTF)
         EXPECT_TRUE(rtf.contains(title)) << title;
     EXPECT_EQ(alerts.alerts.value(0).section(" | ", 0, 0),
         QStringLiteral("RTF Export has completed successfully"));
+    // A success is news, not a warning.
+    EXPECT_EQ(alerts.styles.value(0), platform::AlertRequest::Style::Informational);
 }
 
 TEST_F(ExportSheetTest, APanelRunReportsHowTheWriterEnded)

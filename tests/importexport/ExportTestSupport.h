@@ -73,10 +73,12 @@ class AlertLog
 {
 public:
     QStringList alerts;
+    QList<platform::AlertRequest::Style> styles;
     AlertLog()
     {
         platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &r) {
             alerts.append(r.messageText + QStringLiteral(" | ") + r.informativeText);
+            styles.append(r.style);
             return std::max(0, std::min(answer, int(r.buttons.size()) - 1));
         });
     }

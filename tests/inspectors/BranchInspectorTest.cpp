@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTest>
 
 namespace {
 
@@ -256,6 +259,29 @@ TEST_F(BranchInspectorTest, NothingSelectedOrPrintLayout)
     // Removing the shown topic empties the pane.
     root->removeBranch(b);
     EXPECT_TRUE(pane->branches().isEmpty());
+}
+
+// A topic renamed on the map while it stays selected: the sidebar's title
+// field shows the new title, not the one it showed when it was selected.
+TEST_F(BranchInspectorTest, TheTitleFieldFollowsARenameOnTheMap)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    manager->setActiveInspectorType(0);
+    selectNodes({ a.get() });
+    QTest::qWait(200);
+    const auto titleField = []() -> QLineEdit * {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->isVisible()
+                && (field->text() == QStringLiteral("A") || field->text() == QStringLiteral("Atlas")))
+                return field;
+        return nullptr;
+    };
+    QLineEdit *field = titleField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("A"));
+    a->setTitle(QStringLiteral("Atlas"));
+    QTest::qWait(200);
+    EXPECT_EQ(field->text(), QStringLiteral("Atlas"));
 }
 
 } // namespace

@@ -212,14 +212,21 @@ TEST_F(InspectorManagerTest, SidebarDocksLeftOrRightAndHides)
 
     QAction *toggle = controller->actionNamed(QStringLiteral("toggleInspector"));
     ASSERT_TRUE(toggle);
-    controller->toggleInspector(toggle);
-    EXPECT_EQ(manager->activeInspectorType(), 0);
-    EXPECT_TRUE(layout->isInspectorVisible());
+    // The View menu's item stands for the sidebar, whichever pane it shows:
+    // checked while it shows, it hides it, and brings the last pane back.
+    controller->activateInspector(2);
+    EXPECT_TRUE(controller->validateUserInterfaceItem(toggle));
+    EXPECT_TRUE(toggle->isChecked());
     controller->toggleInspector(toggle);
     EXPECT_EQ(manager->activeInspectorType(), -1);
     EXPECT_FALSE(layout->isInspectorVisible());
     EXPECT_TRUE(controller->validateUserInterfaceItem(toggle));
     EXPECT_FALSE(toggle->isChecked());
+    controller->toggleInspector(toggle);
+    EXPECT_EQ(manager->activeInspectorType(), 2);
+    EXPECT_TRUE(layout->isInspectorVisible());
+    controller->toggleInspector(toggle);
+    EXPECT_EQ(manager->activeInspectorType(), -1);
 
     // The toolbar's segments choose the type they stand for; the chosen one
     // again hides the sidebar.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -273,6 +274,16 @@ TEST_F(SearchTest, RecentsKeepTheLastFiveSearches)
     EXPECT_EQ(search.findRecents(), QStringList({ "four", "six", "five", "three", "two" }));
     EXPECT_EQ(field->count(), 5);
     EXPECT_EQ(field->itemText(0), QStringLiteral("four"));
+}
+
+// The button reads "Replace & Find": its ampersand is text, not a mnemonic.
+TEST_F(SearchTest, TheReplaceAndFindButtonShowsItsAmpersand)
+{
+    auto *button = search.panel()->findChild<QPushButton *>(QStringLiteral("_replaceFindButton"));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    EXPECT_EQ(QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&")),
+        QStringLiteral("Replace & Find"));
 }
 
 TEST_F(SearchTest, AChangedOptionRestartsTheSearchAndIsKept)

@@ -230,8 +230,10 @@ TEST_F(ArrangementTest, NumbersStandBeforeTheTitles)
         ASSERT_NE(numbering, nullptr);
         EXPECT_FALSE(numbering->number().isEmpty());
         const QRectF number = numbering->frame();
-        EXPECT_GE(number.width(), context.documentStyle().documentBranchMinLength());
-        EXPECT_GE(topic->titleCell()->frame().x(), number.right());
+        // Number and title read as one text: no gap of the minimum branch
+        // length between them.
+        EXPECT_LT(number.width(), context.documentStyle().documentBranchMinLength());
+        EXPECT_EQ(topic->titleCell()->frame().x(), number.right());
         EXPECT_EQ(number.top(), topic->titleCell()->frame().bottom() - number.height());
     }
     EXPECT_NE(context.branchCellForNode(a)->numberingCell()->number(),

@@ -3,7 +3,9 @@
 #include "widgets/QNColoredView.h"
 #include "widgets/QNFontTextField.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -85,6 +87,56 @@ TEST(ColorWellTest, SetColourPushesThroughTheValueBinding)
     well.bindings().bind(QStringLiteral("value"), &model, QStringLiteral("value"));
     well.setColor(Qt::yellow);
     EXPECT_EQ(model.value.value<QColor>(), QColor(Qt::yellow));
+}
+
+// The dialog closes with OK or Cancel; a swatch picked for a well that had
+// no colour shows, opaque, and Cancel takes the pick back.
+TEST(ColorWellTest, TheDialogHasOKAndCancelAndASwatchPickIsOpaque)
+{
+    QColorDialog *panel = QNAbstractColorWell::sharedColorPanel();
+    const auto button = [panel](QDialogButtonBox::ButtonRole role) -> QAbstractButton * {
+        for (auto *box : panel->findChildren<QDialogButtonBox *>())
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttonRole(button) == role && button->isVisibleTo(panel))
+                    return button;
+        return nullptr;
+    };
+    // The grid of basic colours; its first swatch.
+    const auto swatches = [panel]() -> QWidget * {
+        for (auto *child : panel->findChildren<QWidget *>())
+            if (QByteArray(child->metaObject()->className()).contains("WellArray")
+                || QByteArray(child->metaObject()->className()).contains("ColorWell"))
+                return child;
+        return nullptr;
+    };
+
+    for (const QColor none : { QColor(), QColor(Qt::transparent) }) {
+        QNColorWell well;
+        well.setColor(none);
+        well.activate(true);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(button(QDialogButtonBox::AcceptRole));
+        ASSERT_TRUE(button(QDialogButtonBox::RejectRole));
+        QWidget *grid = swatches();
+        ASSERT_TRUE(grid);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_TRUE(well.color().isValid());
+        EXPECT_EQ(well.color().alpha(), 255);
+        const QColor picked = well.color();
+
+        QTest::mouseClick(button(QDialogButtonBox::AcceptRole), Qt::LeftButton);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(well.isActive());
+        EXPECT_EQ(well.color(), picked);
+
+        well.setColor(none);
+        well.activate(true);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_EQ(well.color(), picked);
+        QTest::mouseClick(button(QDialogButtonBox::RejectRole), Qt::LeftButton);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(well.color(), none);
+    }
 }
 
 TEST(FontTextFieldTest, FontChangesUpdateAttributesWithOrWithoutBinding)

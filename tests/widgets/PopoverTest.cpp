@@ -1,5 +1,11 @@
 #include "platform/NotificationCenter.h"
+#include "widgets/QNCompositing.h"
 #include "widgets/QNPopoverController.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -107,3 +113,54 @@ TEST_F(PopoverTest, PresentingInAWindowDismissesAVisiblePopoverFirst)
     EXPECT_EQ(popover->contentView(), nullptr);
     EXPECT_EQ(popover->window()->size(), QSize(60, 60));
 }
+
+// Without a compositor a translucent window's clear pixels show black: the
+// popover is then opaque and cut to its panel's shape; with one it stays
+// translucent and whole.
+TEST_F(PopoverTest, WithoutACompositorThePopoverIsCutToItsShape)
+{
+    owner.show();
+    for (const bool composited : { false, true }) {
+        QNCompositing::setAnswer(composited);
+        popover->setContentView(content);
+        popover->presentPopoverFromRect({ 10, 10, 5, 5 }, &owner);
+        QWidget *window = popover->window();
+        EXPECT_EQ(window->testAttribute(Qt::WA_TranslucentBackground), composited);
+        const QRegion mask = window->mask();
+        if (composited) {
+            EXPECT_TRUE(mask.isEmpty());
+        } else {
+            EXPECT_FALSE(mask.contains(QPoint(1, 1)));
+            EXPECT_FALSE(mask.contains(QPoint(window->width() - 2, window->height() - 2)));
+            EXPECT_TRUE(mask.contains(window->rect().center()));
+        }
+        popover->dismissPopover();
+    }
+    QNCompositing::setAnswer(std::nullopt);
+}
+
+// A popover never leaves the screen: content taller than the screen scrolls
+// inside it, and a target with no room on any side gets the popover over it.
+TEST_F(PopoverTest, ThePopoverStaysOnTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.setGeometry(available);
+    owner.show();
+    QWidget *tall = new QWidget(&owner);
+    tall->resize(200, available.height() * 3);
+    popover->setContentView(tall);
+    popover->presentPopoverFromRect({ 10, 10, 5, 5 }, &owner);
+    QWidget *window = popover->window();
+    EXPECT_TRUE(available.contains(window->frameGeometry())) << window->height();
+    auto *scroller = window->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroller);
+    EXPECT_EQ(scroller->widget(), tall);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    popover->dismissPopover();
+    EXPECT_EQ(tall->parentWidget(), &owner);
+
+    popover->setContentView(content);
+    popover->presentPopoverFromRect(owner.rect(), &owner);
+    EXPECT_TRUE(available.contains(popover->window()->frameGeometry()));
+}
+

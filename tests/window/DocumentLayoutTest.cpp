@@ -7,6 +7,7 @@
 #include "app/KPAppController.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "styles/PMBranchStyle.h"
 #include "views/KPMindMapView.h"
 #include "window/KPToolbar.h"
 #include "window/KPWindowSetup.h"
@@ -232,6 +233,67 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
     controller.undo(nullptr);
     EXPECT_EQ(controller.documentLayout(), 5);
     EXPECT_EQ(document.documentNode()->documentLayout(), 5);
+}
+
+
+// A package whose free topics carry no position (no layout part, or what a
+// damaged package gave back): each is drawn apart from the central topic and
+// from the others, and keeps that place when saved and opened again.
+TEST(DocumentLayout, FreeTopicsWithoutAPositionGetPlacesOfTheirOwn)
+{
+    KPSchedulingSetup::install();
+    QByteArray package;
+    {
+        KPDocument made;
+        ASSERT_TRUE(made.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        KPDocumentNode *node = made.documentNode();
+        auto centre = branchTitled(QStringLiteral("Centre"));
+        node->addRootBranch(centre);
+        for (const char *title : { "North", "South", "East" })
+            centre->insertBranch(branchTitled(QString::fromLatin1(title)), -1);
+        for (const char *title : { "Loose one", "Loose two", "Loose three" })
+            node->addRootBranch(branchTitled(QString::fromLatin1(title)));
+        package = made.dataOfType(KPDocument::ZentalyDocumentType, nullptr);
+    }
+    const auto drawnTopics = [](KPWindowController &controller, KPDocumentNode *node) {
+        QList<QRectF> rects;
+        for (const auto &root : node->rootBranches()) {
+            rects << drawnRect(controller, root.get());
+            for (const auto &child : root->branches())
+                rects << drawnRect(controller, child.get());
+        }
+        return rects;
+    };
+    const auto expectApart = [](const QList<QRectF> &rects) {
+        ASSERT_EQ(rects.size(), 7);
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            ASSERT_FALSE(rects[i].isEmpty()) << i;
+            for (qsizetype j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects[i].intersects(rects[j])) << i << " overlaps " << j;
+        }
+    };
+
+    KPDocument document;
+    ASSERT_TRUE(document.readFromData(package, KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController controller;
+    ASSERT_TRUE(showWindowOn(controller, document));
+    turnRunLoop();
+    expectApart(drawnTopics(controller, document.documentNode()));
+    const auto offsets = [](KPDocumentNode *node) {
+        QList<QPointF> list;
+        for (const auto &root : node->rootBranches())
+            list << root->branchStyle()->branchParentOffset();
+        return list;
+    };
+
+    KPDocument again;
+    ASSERT_TRUE(again.readFromData(
+        document.dataOfType(KPDocument::ZentalyDocumentType, nullptr), KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController secondWindow;
+    ASSERT_TRUE(showWindowOn(secondWindow, again));
+    turnRunLoop();
+    expectApart(drawnTopics(secondWindow, again.documentNode()));
+    EXPECT_EQ(offsets(again.documentNode()), offsets(document.documentNode()));
 }
 
 } // namespace

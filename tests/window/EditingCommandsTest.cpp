@@ -262,12 +262,20 @@ TEST_F(EditingCommandsTest, CommandsAreActionsTheRouterSendsToTheWindow)
     select({ b.get() });
     EXPECT_TRUE(KPActionRouter::shared().validateAction(addParent));
 
-    // Collapse and Expand share their key; the one that applies takes it.
+    // Collapse and Expand each have a key of their own.
+    QList<QKeySequence> keys;
+    for (QAction *item : window->findChildren<QAction *>(QStringLiteral("toggleCollapser")))
+        if (!keys.contains(item->shortcut()))
+            keys << item->shortcut();
+    EXPECT_EQ(keys.size(), 2);
+    EXPECT_FALSE(keys.contains(QKeySequence()));
     select({ a.get() });
     KPActionRouter::shared().validateActions();
-    QTest::keyClick(window, Qt::Key_Period, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_TRUE(a->branchStyle()->branchCollapsed());
     KPActionRouter::shared().validateActions();
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(a->branchStyle()->branchCollapsed());
     QTest::keyClick(window, Qt::Key_Period, Qt::ControlModifier);
     EXPECT_FALSE(a->branchStyle()->branchCollapsed());
 }

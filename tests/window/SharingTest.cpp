@@ -171,6 +171,24 @@ TEST_F(SharingTest, MailGetsTheDocumentThenThePictureFromAPrivateFolder)
     EXPECT_TRUE(alerts.isEmpty());
 }
 
+// The desktop finds no mail program: the user is told, with its reason.
+TEST_F(SharingTest, AMailHandOffThatFailsIsReported)
+{
+    QTemporaryDir bin;
+    QFile script(bin.filePath(QStringLiteral("xdg-email")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'xdg-email: no method available for opening mailto:' >&2\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+    share(QStringLiteral("E-mail…"));
+    const bool told = QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000);
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(alerts, QStringList({ "The e-mail could not be written." }));
+}
+
 TEST_F(SharingTest, CopyPictureAndSaveACopy)
 {
     QApplication::clipboard()->clear();

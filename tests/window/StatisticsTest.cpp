@@ -73,6 +73,23 @@ TEST_F(StatisticsTest, DocumentAndSelectionRowsCountTheirTexts)
         EXPECT_EQ(list.valueForItem(QString::fromLatin1(key)).toLongLong(), 0) << key;
 }
 
+// Shown in its popover, each number stands beside the label of its row.
+TEST_F(StatisticsTest, TheShownRowsCarryTheirLabels)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->showStatistic(nullptr);
+    turnRunLoop();
+    QTreeView *outline = controller->statisticController()->statisticInspector()->outline();
+    ASSERT_TRUE(outline->isVisible());
+    const QModelIndex words = outline->model()->index(1, 0, outline->model()->index(0, 0));
+    ASSERT_EQ(words.data().toString(), QStringLiteral("Words"));
+    const QRect label = outline->visualRect(words);
+    const QRect number = outline->visualRect(words.siblingAtColumn(1));
+    EXPECT_GE(label.width(), outline->fontMetrics().horizontalAdvance(QStringLiteral("Words")));
+    EXPECT_TRUE(outline->viewport()->rect().contains(label.center()));
+    EXPECT_TRUE(outline->viewport()->rect().contains(number.center()));
+}
+
 TEST_F(StatisticsTest, GroupsCannotBePickedAndARowTellsWhatItCounts)
 {
     KPStatisticController list(controller.get());

@@ -120,7 +120,7 @@ TEST(WindowSetup, AWideMapIsFittedBeforeItsFirstPaint)
     ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
     auto root = windowtest::branchTitled(QStringLiteral("Centre"));
     document.documentNode()->addRootBranch(root);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 12; ++i)
         root->insertBranch(
             windowtest::branchTitled(QStringLiteral("A topic with a long title, number %1").arg(i)),
             -1);

@@ -1,6 +1,8 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPAppController.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
 #include "platform/UserDefaults.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -212,6 +214,46 @@ TEST_F(SavedWindowStateTest, DamagedStoredValuesAreIgnored)
         EXPECT_TRUE(reopened->toolbar()) << c.name;
         controller = std::move(reopened);
     }
+}
+
+// A map far larger than the window: fitted, its titles could not be read.
+// It opens at its own size around the central topic; reopened, it shows the
+// scale and the place the user left it at.
+TEST_F(SavedWindowStateTest, ALargeMapOpensAroundTheCentralTopicAndReopensWhereItWasLeft)
+{
+    for (int i = 0; i < 400; ++i)
+        root->insertBranch(branchTitled(QStringLiteral("Topic %1").arg(i)), -1);
+    ASSERT_TRUE(document.save(nullptr));
+    const auto shownRect = [](KPWindowController &window, KPBranchNode *branch) {
+        KPLayoutContext *context = window.layoutContext();
+        context->performLayoutIfNeeded();
+        KPBranchCell *cell = context->branchCellForNode(branch);
+        return cell ? context->convertRectFromCell(cell->bounds(), cell) : QRectF();
+    };
+    const auto visible = [](KPWindowController &window) {
+        return window.mapView()->scalingScrollView()->documentVisibleRect();
+    };
+
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    turnRunLoop();
+    EXPECT_DOUBLE_EQ(scaleOf(*controller), 1.0);
+    EXPECT_TRUE(visible(*controller).contains(shownRect(*controller, root.get())));
+
+    KPBranchNode *far = root->branches().first().get();
+    KPLayoutContext *context = controller->layoutContext();
+    KPBranchCell *farCell = context->branchCellForNode(far);
+    ASSERT_TRUE(farCell);
+    controller->mapView()->scalingScrollView()->setScaleFactor(0.8, false);
+    controller->mapView()->setMapCenter(
+        farCell->convertRectToCell(farCell->bounds(), nullptr).center());
+    ASSERT_TRUE(visible(*controller).contains(shownRect(*controller, far)));
+    EXPECT_TRUE(controller->window()->close());
+
+    auto reopened = reopen();
+    turnRunLoop();
+    EXPECT_DOUBLE_EQ(scaleOf(*reopened), 0.8);
+    EXPECT_TRUE(visible(*reopened).contains(shownRect(*reopened, far)));
+    EXPECT_FALSE(visible(*reopened).intersects(shownRect(*reopened, root.get())));
 }
 
 // Enough of a sidebar to see which pane the window asks for.

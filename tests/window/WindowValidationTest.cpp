@@ -110,6 +110,30 @@ TEST(WindowValidation, RuleTable)
         { "collapse while typing a title", "toggleCollapser", 2,
             [](State &s) { s.branch.hasSubbranches = s.titleEditing = true; }, false },
         { "collapse a leaf", "toggleCollapser", 2, nothing, false },
+        // Turning and mirroring need a picture to work on.
+        { "rotate a topic without a picture", "pictureRotateRight", 0, nothing, false },
+        { "flip with nothing selected", "pictureFlip", 0,
+            [](State &s) {
+                s.selectionEmpty = true;
+                s.nodeCount = 0;
+                s.hasBranches = s.hasSelectedBranch = false;
+            },
+            false },
+        { "rotate a selected picture", "pictureRotateLeft", 0,
+            [](State &s) { s.hasPictures = true; }, true },
+        // The View menu's Inspector item stands for the sidebar, whichever pane.
+        { "sidebar showing the format pane", "toggleInspector", -1,
+            [](State &s) {
+                s.hasDocument = true;
+                s.activeInspectorType = 2;
+            },
+            true, false, On },
+        { "sidebar closed", "toggleInspector", -1,
+            [](State &s) {
+                s.hasDocument = true;
+                s.activeInspectorType = -1;
+            },
+            true, false, Off },
         // Gantt-only items, and the two grid lines losing their check mark.
         { "today outside the Gantt", "gotoToday", 0, nothing, false },
         { "today in the Gantt", "gotoToday", 0, gantt, true },

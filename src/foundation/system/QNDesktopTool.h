@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The desktop's helper programs (xdg-open, xdg-email) hand a page or a mail
+// to the user's own programs and may find none. They are started without
+// waiting; when one ends in failure, an alert titled `failureTitle` tells
+// the user, with the helper's own explanation.
+//
+//     if (!QNDesktopTool::start(QStringLiteral("xdg-open"), { address }, title))
+//         ... // not even started: the caller says so at once
+namespace QNDesktopTool {
+
+// False when the helper cannot be found on the path.
+bool start(const QString &program, const QStringList &arguments, const QString &failureTitle);
+
+} // namespace QNDesktopTool
