@@ -5,6 +5,7 @@
 #include "window/KPTextNoteEditing.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 
@@ -12,6 +13,7 @@ class KPBranchNode;
 class KPCommentNode;
 class KPNoteRuler;
 class KPNoteTextView;
+class KPSpellingHighlighter;
 class QAbstractButton;
 class QLabel;
 class QMenu;
@@ -154,7 +156,9 @@ private:
     bool beginCitationWork(bool offerNewSource);
     void openCitationsSheet(const QString &citationId);
     void citationsSheetDidClose();
-    void addContextMenuItems(QMenu *menu);
+    void addContextMenuItems(QMenu *menu, QPoint at);
+    // The note's misspelt words are underlined in the document's language.
+    void updateSpelling();
     void showFontPanel();
     void showColorPanel(bool background);
 
@@ -172,6 +176,7 @@ private:
     QPointer<QWidget> _containerView;
     KPNoteTextView *_textView = nullptr;
     KPNoteRuler *_ruler = nullptr;
+    KPSpellingHighlighter *_spelling = nullptr;
     QWidget *_captionView = nullptr;
     QWidget *_captionNavigationView = nullptr;
     QLabel *_branchTitleField = nullptr;
