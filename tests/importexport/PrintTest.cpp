@@ -11,8 +11,10 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPOutlineMapView.h"
+#include "views/KPOverviewInspector.h"
 #include "window/WindowTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QProcess>
@@ -265,6 +267,32 @@ TEST_F(PrintTest, EveryShownLayoutEntersThePrintViewAndBack)
         EXPECT_EQ(controller->documentLayout(), tag);
         EXPECT_FALSE(view->isAttached());
     }
+}
+
+// The View menu's print view shows the pages alone: an open overview goes
+// and comes back with the map; one that was closed stays closed.
+TEST_F(PrintTest, ThePrintViewHidesTheOverviewAndGivesItBack)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    // Menu items act on the active window.
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    QAction *print = controller->actionNamed(QStringLiteral("togglePrintView"));
+    QAction *overview = controller->actionNamed(QStringLiteral("toggleOverview"));
+    ASSERT_TRUE(print && overview);
+    overview->trigger();
+    ASSERT_TRUE(controller->overviewInspector()->isVisible());
+    print->trigger();
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    EXPECT_FALSE(controller->overviewInspector()->isVisible());
+    print->trigger();
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutMindmap);
+    EXPECT_TRUE(controller->overviewInspector()->isVisible());
+
+    overview->trigger();
+    print->trigger();
+    print->trigger();
+    EXPECT_FALSE(controller->overviewInspector()->isVisible());
 }
 
 TEST_F(PrintTest, ArrowKeysAndDraggingMoveTheMapOnThePaper)
