@@ -162,7 +162,8 @@ bool KPAppController::showsStartScreenOnStart()
 
 void KPAppController::runStartupTail()
 {
-    if (!documentWindows().isEmpty())
+    // A splash on screen runs the tail when it has gone.
+    if (_splashWindow || !documentWindows().isEmpty())
         return;
     const qint64 action
         = platform::UserDefaults::standard().integer(KPPreferences::KPNewDocumentAction);
