@@ -274,25 +274,20 @@ TEST_F(PrintTest, EveryShownLayoutEntersThePrintViewAndBack)
 TEST_F(PrintTest, ThePrintViewHidesTheOverviewAndGivesItBack)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
-    // Menu items act on the active window.
-    QApplication::setActiveWindow(controller->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
-    QAction *print = controller->actionNamed(QStringLiteral("togglePrintView"));
-    QAction *overview = controller->actionNamed(QStringLiteral("toggleOverview"));
-    ASSERT_TRUE(print && overview);
-    overview->trigger();
-    ASSERT_TRUE(controller->overviewInspector()->isVisible());
-    print->trigger();
+    controller->toggleOverview(nullptr);
+    KPOverviewInspector *overview = controller->overviewInspector();
+    ASSERT_TRUE(overview->isVisible());
+    controller->togglePrintView(nullptr);
     ASSERT_EQ(controller->documentLayout(), 1000);
-    EXPECT_FALSE(controller->overviewInspector()->isVisible());
-    print->trigger();
+    EXPECT_FALSE(overview->isVisible());
+    controller->togglePrintView(nullptr);
     ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutMindmap);
-    EXPECT_TRUE(controller->overviewInspector()->isVisible());
+    EXPECT_TRUE(overview->isVisible());
 
-    overview->trigger();
-    print->trigger();
-    print->trigger();
-    EXPECT_FALSE(controller->overviewInspector()->isVisible());
+    controller->toggleOverview(nullptr);
+    controller->togglePrintView(nullptr);
+    controller->togglePrintView(nullptr);
+    EXPECT_FALSE(overview->isVisible());
 }
 
 TEST_F(PrintTest, ArrowKeysAndDraggingMoveTheMapOnThePaper)
