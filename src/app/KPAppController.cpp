@@ -214,6 +214,9 @@ bool KPAppController::reopenAutosavedDocuments()
 
 void KPAppController::runStartupTail()
 {
+    // A splash on screen runs the tail when it has gone.
+    if (_splashWindow)
+        return;
     reopenAutosavedDocuments();
     if (!documentWindows().isEmpty())
         return;

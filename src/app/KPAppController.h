@@ -81,6 +81,14 @@ public:
     // on), so the program never runs without a window.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
+    // The splash window: shown for two seconds, then it fades out over one
+    // second; once it has gone the start screen comes (when no document
+    // window is open) and, once after each update of the program, the What's
+    // New page. The program shows it when it starts with a screen.
+    void showSplash();
+    QWidget *splashWindow() const { return _splashWindow; }
+    static constexpr double splashSeconds = 2.0;
+    static constexpr double splashFadeSeconds = 1.0;
     // Writes the settings to disk.
     void applicationWillTerminate();
 
@@ -299,6 +307,12 @@ private:
     bool saveDocument(KPDocument *document);
     void sendToWindowControllers(const std::function<void(KPDocumentWindowing &)> &request);
     void runStartupTail();
+    // KPAppControllerSplash.cpp.
+    void hideSplash();
+    void splashDidHide();
+    // The What's New page a second later, when this build is newer than the
+    // one it was last shown for and the user did not turn it off.
+    void showWhatsNewAfterUpdate();
     void releaseWindows();
     // The verdict for the presentation and full-screen items; none for others.
     std::optional<bool> validatePresentationItem(QAction *item) const;
@@ -321,5 +335,6 @@ private:
     QPointer<KPUpdateCheck> _updateCheck;
     QPointer<KPAboutController> _aboutController;
     QPointer<KPHelpWindow> _helpWindow;
+    QPointer<QWidget> _splashWindow;
     QPointer<KPPreferencesWindow> _preferencesWindow;
 };

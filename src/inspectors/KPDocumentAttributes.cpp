@@ -2,6 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTimelineCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -67,6 +68,36 @@ KPDocumentNode *KPDocumentAttributes::documentNode() const
 KPLayoutContext *KPDocumentAttributes::layoutContext() const
 {
     return _controller ? _controller->layoutContext() : nullptr;
+}
+
+KPTimelineCell *KPDocumentAttributes::timelineCell() const
+{
+    KPLayoutContext *context = layoutContext();
+    return context ? context->timelineCell() : nullptr;
+}
+
+double KPDocumentAttributes::documentTimelineScaleMin() const
+{
+    KPTimelineCell *cell = timelineCell();
+    return cell ? double(cell->timelineLengthMin()) : 0;
+}
+
+double KPDocumentAttributes::documentTimelineScaleMax() const
+{
+    KPTimelineCell *cell = timelineCell();
+    return cell ? double(cell->timelineLengthMax()) : 0;
+}
+
+std::optional<double> KPDocumentAttributes::documentTimelineScale() const
+{
+    KPTimelineCell *cell = timelineCell();
+    return cell ? std::optional<double>(double(cell->timelineLength())) : std::nullopt;
+}
+
+void KPDocumentAttributes::setDocumentTimelineScale(double value)
+{
+    if (KPTimelineCell *cell = timelineCell())
+        cell->setTimelineLength(qint32(value));
 }
 
 PMDocumentStyle *KPDocumentAttributes::style() const

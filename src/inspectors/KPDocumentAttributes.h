@@ -27,6 +27,8 @@ class PMDocumentStyle;
 // An empty optional is the no-selection marker: the pane has no window (or
 // the window no layout context), and the control shows its empty state;
 // setters then do nothing. Main thread only.
+class KPTimelineCell;
+
 class KPDocumentAttributes
 {
 public:
@@ -44,6 +46,8 @@ public:
 
     KPDocumentNode *documentNode() const;
     KPLayoutContext *layoutContext() const;
+    // The classic timeline's cell in the window's context; null elsewhere.
+    KPTimelineCell *timelineCell() const;
     // The layout context's document style; null without one.
     PMDocumentStyle *style() const;
     qint32 layoutTag() const;
@@ -113,11 +117,12 @@ public:
     void setDocumentLevelDisplay(bool value);
     std::optional<bool> documentShowsTitle() const;
     void setDocumentShowsTitle(bool value);
-    // No timeline cell is drawn yet: the scale reads 0 and the marker.
-    double documentTimelineScaleMin() const { return 0; }
-    double documentTimelineScaleMax() const { return 0; }
-    std::optional<double> documentTimelineScale() const { return std::nullopt; }
-    void setDocumentTimelineScale(double) { }
+    // The length of the classic timeline's axis and its bounds, as its
+    // layout found them; 0 and the marker outside a timeline.
+    double documentTimelineScaleMin() const;
+    double documentTimelineScaleMax() const;
+    std::optional<double> documentTimelineScale() const;
+    void setDocumentTimelineScale(double value);
     // The states of the hosted pages' actions, as the responder chain
     // validates them; off when nothing answers.
     qint32 documentShowsDurationBars() const;

@@ -484,8 +484,9 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
         check(
             s, QStringLiteral("Show title"), [&a] { return C::mixed(a.documentShowsTitle()); },
             [&a](bool on) { a.setDocumentShowsTitle(on); });
-        c.number(
-            s, text(QStringLiteral("Scale")), 0, 100000,
+        c.flexibleSlider(
+            s, text(QStringLiteral("Scale")),
+            [&a] { return std::pair(a.documentTimelineScaleMin(), a.documentTimelineScaleMax()); },
             [&a] { return C::mixed(a.documentTimelineScale()); },
             [&a](double scale) { a.setDocumentTimelineScale(scale); });
         break;

@@ -100,10 +100,18 @@ QVariant KPNoteTextDocument::loadResource(int type, const QUrl &name)
 // The view ------------------------------------------------------------------------------------
 
 KPNoteTextView::KPNoteTextView(QWidget *parent)
-    : QTextEdit(parent)
+    : KPAutocompleteTextView(parent)
 {
     setDocument(new KPNoteTextDocument(this));
+    // A page of rich text, not a field: it wraps, scrolls and undoes typing;
+    // the words completing the one being typed may come up by themselves.
     setAcceptRichText(true);
+    setUndoRedoEnabled(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAutomaticWordCompletion(true);
     setViewportMargins(5, 10, 5, 10);
     connect(this, &QTextEdit::textChanged, this, &KPNoteTextView::scaleLargePictures);
 }
@@ -438,7 +446,7 @@ void KPNoteTextView::keyPressEvent(QKeyEvent *event)
             view->setFocus(Qt::ShortcutFocusReason);
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    KPAutocompleteTextView::keyPressEvent(event);
 }
 
 // A link shows where it goes; a citation link says what a click does.
@@ -482,6 +490,6 @@ void KPNoteTextView::mouseReleaseEvent(QMouseEvent *event)
 void KPNoteTextView::contextMenuEvent(QContextMenuEvent *event)
 {
     std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    Q_EMIT contextMenuAboutToShow(menu.get());
+    Q_EMIT contextMenuAboutToShow(menu.get(), event->pos());
     menu->exec(event->globalPos());
 }

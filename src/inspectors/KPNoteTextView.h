@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AttributedString.h"
+#include "views/KPAutocompleteTextView.h"
 
 #include <QImage>
 #include <QTextDocument>
@@ -35,7 +36,7 @@ protected:
 //
 // A click on a link is announced (linkClicked) instead of followed, so the
 // editor decides how it opens. Main thread only.
-class KPNoteTextView : public QTextEdit
+class KPNoteTextView : public KPAutocompleteTextView
 {
     Q_OBJECT
 
@@ -87,8 +88,9 @@ public:
 
 Q_SIGNALS:
     void linkClicked(const QUrl &url);
-    // Before the context menu shows: the editor adds its commands.
-    void contextMenuAboutToShow(QMenu *menu);
+    // Before the context menu shows: the editor adds its commands for the
+    // place clicked (in the viewport).
+    void contextMenuAboutToShow(QMenu *menu, QPoint at);
 
 protected:
     bool viewportEvent(QEvent *event) override;

@@ -4,6 +4,7 @@
 #include "inspectors/KPInspectorView.h"
 #include "platform/UserDefaults.h"
 #include "widgets/QNColorWell.h"
+#include "widgets/QNFlexibleSlider.h"
 #include "window/KPInspectorManaging.h"
 
 #include <QCheckBox>
@@ -105,6 +106,26 @@ QDoubleSpinBox *KPPaneControls::number(KPPaneSection *section, const QString &ti
         box->setValue(showsState(box, value) ? value.value() : box->minimum());
     });
     return box;
+}
+
+QNFlexibleSlider *KPPaneControls::flexibleSlider(KPPaneSection *section, const QString &title,
+    std::function<std::pair<double, double>()> range, std::function<Mixed<double>()> get,
+    std::function<void(double)> set)
+{
+    auto *slider = new QNFlexibleSlider(section);
+    slider->setFlexible(true);
+    section->form()->addRow(title, slider);
+    QObject::connect(slider, &QNFlexibleSlider::triggered, slider, [set](double value) { set(value); });
+    onRefresh([slider, range, get] {
+        const auto [low, high] = range();
+        const Mixed<double> value = get();
+        const QSignalBlocker block(slider);
+        slider->setMinValue(low);
+        slider->setMaxValue(high);
+        if (showsState(slider, value))
+            slider->setDoubleValue(value.value());
+    });
+    return slider;
 }
 
 QComboBox *KPPaneControls::choice(KPPaneSection *section, const QString &title,

@@ -18,6 +18,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QNColorWell;
+class QNFlexibleSlider;
 class QPushButton;
 class QSpinBox;
 class KPWindowController;
@@ -60,6 +61,11 @@ public:
         std::function<Mixed<qint64>()> get, std::function<void(qint64)> set);
     QDoubleSpinBox *number(KPPaneSection *section, const QString &title, double minimum,
         double maximum, std::function<Mixed<double>()> get, std::function<void(double)> set);
+    // A flexible slider over a range read again at each refresh (the range
+    // a layout found), for values that can run far.
+    QNFlexibleSlider *flexibleSlider(KPPaneSection *section, const QString &title,
+        std::function<std::pair<double, double>()> range, std::function<Mixed<double>()> get,
+        std::function<void(double)> set);
     QComboBox *choice(KPPaneSection *section, const QString &title, const QStringList &items,
         std::function<Mixed<qint64>()> get, std::function<void(qint64)> set);
     // A choice among texts that change (printers, papers): the list is read

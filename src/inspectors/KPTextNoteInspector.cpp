@@ -16,6 +16,9 @@
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "views/KPSpellingHighlighter.h"
+#include "views/KPSpellingMenu.h"
+#include "views/KPSuggestionController.h"
 #include "window/KPWindowController.h"
 
 #include <QHBoxLayout>
@@ -239,6 +242,10 @@ void KPTextNoteInspector::loadInterface()
     connect(_textView, &KPNoteTextView::linkClicked, this, &KPTextNoteInspector::linkClicked);
     connect(_textView, &KPNoteTextView::contextMenuAboutToShow, this,
         &KPTextNoteInspector::addContextMenuItems);
+    _spelling = new KPSpellingHighlighter(_textView->document());
+    _textView->setCompletionSource([](const QString &partial, bool phrase) {
+        return KPSuggestionController::sharedController().completions(partial, phrase);
+    });
 
     _showRulerButton->setChecked(platform::UserDefaults::standard().boolValue(rulerVisibleKey));
     _ruler->setVisible(_showRulerButton->isChecked());
@@ -400,6 +407,7 @@ void KPTextNoteInspector::updateControls()
         }
     }
     _textView->setTextCursor(cursor);
+    updateSpelling();
     _loadingText = false;
 
     const qsizetype count = _references.size();
@@ -419,6 +427,12 @@ void KPTextNoteInspector::updateControls()
     _ruler->update();
 }
 
+void KPTextNoteInspector::updateSpelling()
+{
+    KPDocumentNode *document = controller() ? controller()->documentNode() : nullptr;
+    _spelling->setSpellingDocument(document, KPSpellingMenu::documentLanguage(document));
+}
+
 bool KPTextNoteInspector::isToolEnabled(int tag) const
 {
     if (!currentBranch())
@@ -428,7 +442,7 @@ bool KPTextNoteInspector::isToolEnabled(int tag) const
         // The citations sheet comes with the bibliography's windows.
         return canOpenCitationsSheet();
     case ToolSpelling:
-        return false;
+        return controller() && controller()->document();
     default:
         return !tooltipForTag(tag).isEmpty();
     }
@@ -469,6 +483,9 @@ void KPTextNoteInspector::textDidChange()
                 _referenceIndex = i;
         }
     }
+    // The words completing the one typed come up once typing pauses.
+    if (KPSuggestionController::sharedController().isAutomaticSuggestionsActive())
+        _textView->startCompletionTimer([this] { return _textView->hasFocus(); });
     if (!_textViewDirty) {
         _textViewDirty = true;
         // Unsaved typing is an edit: closing or quitting asks, and saving stores it.

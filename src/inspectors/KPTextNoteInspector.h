@@ -6,12 +6,14 @@
 #include "window/KPTextNoteEditing.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 
 class KPBranchNode;
 class KPCommentNode;
 class KPNoteRuler;
+class KPSpellingHighlighter;
 class QAbstractButton;
 class QLabel;
 class QMenu;
@@ -154,7 +156,9 @@ private:
     bool beginCitationWork(bool offerNewSource);
     void openCitationsSheet(const QString &citationId);
     void citationsSheetDidClose();
-    void addContextMenuItems(QMenu *menu);
+    void addContextMenuItems(QMenu *menu, QPoint at);
+    // The note's misspelt words are underlined in the document's language.
+    void updateSpelling();
     void showFontPanel();
     void showColorPanel(bool background);
 
@@ -173,6 +177,7 @@ private:
     // Inside the container, which the window takes: it can go before we do.
     QPointer<KPNoteTextView> _textView;
     KPNoteRuler *_ruler = nullptr;
+    KPSpellingHighlighter *_spelling = nullptr;
     QWidget *_captionView = nullptr;
     QWidget *_captionNavigationView = nullptr;
     QLabel *_branchTitleField = nullptr;

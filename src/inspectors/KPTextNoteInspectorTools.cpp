@@ -13,6 +13,8 @@
 #include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "views/KPSpellingHighlighter.h"
+#include "views/KPSpellingMenu.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPWindowController.h"
 
@@ -123,6 +125,10 @@ void KPTextNoteInspector::toolbarAction(int tag)
         break;
     case ToolCitations:
         managedCitations();
+        break;
+    case ToolSpelling:
+        // The spelling panel walks the document's texts, this note among them.
+        controller()->checkSpelling(nullptr);
         break;
     default:
         break;
@@ -352,8 +358,21 @@ void KPTextNoteInspector::citationsSheetDidClose()
     updateControls();
 }
 
-void KPTextNoteInspector::addContextMenuItems(QMenu *menu)
+void KPTextNoteInspector::addContextMenuItems(QMenu *menu, QPoint at)
 {
+    // A misspelt word under the click gets its guesses on top.
+    const platform::TextRange misspelt
+        = _spelling->misspeltRangeAt(_textView->cursorForPosition(at).position());
+    if (misspelt.length > 0 && currentBranch()) {
+        QTextCursor word(_textView->document());
+        word.setPosition(int(misspelt.location));
+        word.setPosition(int(misspelt.end()), QTextCursor::KeepAnchor);
+        KPSpellingMenu::insertEntries(menu, word.selectedText(),
+            _spelling->spellingDocument(), this, [this, word](const QString &guess) mutable {
+                // The text changes as typing would: the note saves it.
+                word.insertText(guess);
+            });
+    }
     menu->addSeparator();
     menu->addAction(
         noteEditorString("Spacing..."), _textView, [this] { KPSpacingPanel::run(_textView); });

@@ -43,6 +43,45 @@ bool isDictionaryName(const QString &name)
     return true;
 }
 
+// The scripts of the letters on the affix file's TRY line, the letters a
+// dictionary builds its suggestions from: "en_US" tries Latin letters only,
+// so Chinese or Japanese words are outside it. None when the line is missing.
+QSet<int> scriptsOfAffixFile(const QString &path, QStringDecoder &decoder)
+{
+    QSet<int> scripts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return scripts;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (!line.startsWith("TRY ") && !line.startsWith("TRY\t"))
+            continue;
+        const QString letters = decoder.decode(line.mid(4).trimmed());
+        for (const QChar c : letters) {
+            const QChar::Script script = c.script();
+            if (c.isLetter() && script != QChar::Script_Common && script != QChar::Script_Inherited)
+                scripts.insert(script);
+        }
+        break;
+    }
+    decoder.resetState();
+    return scripts;
+}
+
+// Whether every letter of the word is of a script the dictionary covers.
+bool isInScripts(QStringView word, const QSet<int> &scripts)
+{
+    if (scripts.isEmpty())
+        return true;
+    for (const QChar c : word) {
+        const QChar::Script script = c.script();
+        if (c.isLetter() && script != QChar::Script_Common && script != QChar::Script_Inherited
+            && !scripts.contains(script))
+            return false;
+    }
+    return true;
+}
+
 } // namespace spellchecker_cpp
 
 using namespace spellchecker_cpp;
@@ -54,6 +93,9 @@ struct SpellChecker::Dictionary
     std::unique_ptr<Hunspell> hunspell;
     QStringEncoder encoder;
     QStringDecoder decoder;
+    // The scripts of the letters the dictionary tries in its suggestions;
+    // a word in any other script is not its to judge. Empty: all scripts.
+    QSet<int> scripts;
     // Maps repeat their words; hunspell is asked once per word.
     QHash<QString, bool> known;
 };
@@ -151,9 +193,11 @@ SpellChecker::Dictionary *SpellChecker::dictionaryForLanguage(const QString &lan
         QStringEncoder encoder(encoding.constData());
         QStringDecoder decoder(encoding.constData());
         // A dictionary in an encoding we cannot convert to checks nothing.
-        if (encoder.isValid() && decoder.isValid())
-            dictionary = std::make_shared<Dictionary>(
-                Dictionary { std::move(hunspell), std::move(encoder), std::move(decoder), {} });
+        if (encoder.isValid() && decoder.isValid()) {
+            QSet<int> scripts = scriptsOfAffixFile(path + affix, decoder);
+            dictionary = std::make_shared<Dictionary>(Dictionary { std::move(hunspell),
+                std::move(encoder), std::move(decoder), std::move(scripts), {} });
+        }
     }
     _dictionaries.insert(wanted, dictionary);
     return dictionary.get();
@@ -229,7 +273,8 @@ void SpellChecker::findMisspelt(const QString &text, qsizetype start, const QStr
         if (to < 0)
             break;
         const QStringView word = QStringView(text).mid(from, to - from);
-        if (isCheckable(word) && isMisspelt(*dictionary, word.toString(), tag)
+        if (isCheckable(word) && isInScripts(word, dictionary->scripts)
+            && isMisspelt(*dictionary, word.toString(), tag)
             && !found({ from, to - from }))
             return;
         from = to;

@@ -79,14 +79,14 @@ void KPAutocompleteTextView::complete()
 
 void KPAutocompleteTextView::startCompletionTimer(std::function<bool()> wanted)
 {
-    if (!_phraseAutocomplete)
+    if (!_phraseAutocomplete && !_automaticWords)
         return;
     if (!_completionTimer) {
         _completionTimer = new QTimer(this);
         _completionTimer->setSingleShot(true);
         connect(_completionTimer, &QTimer::timeout, this, [this] {
             const std::function<bool()> asked = std::exchange(_completionWanted, {});
-            if (_phraseAutocomplete && (!asked || asked()))
+            if ((_phraseAutocomplete || _automaticWords) && (!asked || asked()))
                 complete();
         });
     }

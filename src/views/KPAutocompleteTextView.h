@@ -32,6 +32,10 @@ public:
 
     bool phraseAutocomplete() const { return _phraseAutocomplete; }
     void setPhraseAutocomplete(bool on) { _phraseAutocomplete = on; }
+    // The timer below also opens the list of words completing the word
+    // before the caret, as a long text's editor wants.
+    bool automaticWordCompletion() const { return _automaticWords; }
+    void setAutomaticWordCompletion(bool on) { _automaticWords = on; }
     bool isFieldEditor() const { return _fieldEditor; }
     void setFieldEditor(bool fieldEditor) { _fieldEditor = fieldEditor; }
     void setCompletionSource(CompletionSource source) { _source = std::move(source); }
@@ -48,8 +52,8 @@ public:
 
     // Phrase completion while typing: half a second from the first call the
     // list opens, when phrase completion is still on and `wanted` (asked
-    // then) agrees. Later calls do not put it off; without phrase completion
-    // nothing is scheduled.
+    // then) agrees. Later calls do not put it off; without phrase or
+    // automatic word completion nothing is scheduled.
     static constexpr int completionDelayMs = 500;
     void startCompletionTimer(std::function<bool()> wanted);
     void stopCompletionTimer();
@@ -66,6 +70,7 @@ protected:
 
 private:
     bool _phraseAutocomplete = false;
+    bool _automaticWords = false;
     bool _fieldEditor = false;
     CompletionSource _source;
     QString _askedPartial; // the text the last completion request was for

@@ -1,9 +1,12 @@
 #include "views/KPContextMenuTool.h"
 
+#include "layout/KPBranchCell.h"
+#include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "views/KPMindMapView.h"
+#include "views/KPSpellingMenu.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
 
@@ -57,7 +60,7 @@ QMenu *KPContextMenuTool::pictureMenu(KPNode *)
 
 QMenu *KPContextMenuTool::commentMenu(KPNode *node)
 {
-    return pictureMenu(node);
+    return makeSpellingMenu(pictureMenu(node), context()->textCellAtPoint(_clickPoint));
 }
 
 QMenu *KPContextMenuTool::connectionMenu(KPNode *node)
@@ -71,11 +74,39 @@ QMenu *KPContextMenuTool::branchMenu(KPNode *node)
     auto *branch = qobject_cast<KPBranchNode *>(node);
     if (!window || !branch)
         return nullptr;
+    KPTextCell *text = context()->textCellAtPoint(_clickPoint);
     if (branch->level() < 1)
-        return window->rootMenu();
+        return makeSpellingMenu(window->rootMenu(), text);
     QMenu *menu = window->branchMenu();
     const QStringList icons = branch->icons();
-    return menu && !icons.isEmpty() ? withIconEntries(menu, icons) : menu;
+    return makeSpellingMenu(menu && !icons.isEmpty() ? withIconEntries(menu, icons) : menu, text);
+}
+
+QMenu *KPContextMenuTool::makeSpellingMenu(QMenu *menu, KPTextCell *cell)
+{
+    if (!menu || !cell)
+        return menu;
+    const QString word = cell->misspellWordAtPoint(context()->convertPointToCell(_clickPoint, cell));
+    if (word.isEmpty())
+        return menu;
+    QMenu *copy = contextmenutool::copyOfMenu(menu, this);
+    KPSpellingMenu::insertEntries(copy, word, documentNode(), this,
+        [this](const QString &guess) { correctSpelling(guess); });
+    return copy;
+}
+
+void KPContextMenuTool::correctSpelling(const QString &guess)
+{
+    KPLayoutContext *layout = context();
+    if (!layout)
+        return;
+    KPTextCell *cell = nullptr;
+    if (KPBranchCell *topic = layout->branchCellAtPoint(_clickPoint))
+        cell = topic->titleCell();
+    else if (KPNode *node = layout->nodeAtPoint(_clickPoint))
+        cell = dynamic_cast<KPTextCell *>(layout->cellForNode(node));
+    if (cell)
+        cell->correctSpelling(guess, layout->convertPointToCell(_clickPoint, cell));
 }
 
 QMenu *KPContextMenuTool::withIconEntries(QMenu *menu, const QStringList &icons)

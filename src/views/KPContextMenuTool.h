@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "model/KPNode.h"
+class KPTextCell;
 class QMenu;
 
 // Shows the context menu of the object under a click: a topic, a root topic,
@@ -12,7 +13,8 @@ class QMenu;
 // becomes the selection unless it is already part of it; the window's menu
 // for that kind of object pops up, its items tagged 1212 acting on the
 // object. A topic with icons gets one icon-removal entry per icon. Nothing
-// shows in a style template or a read-only document.
+// shows in a style template or a read-only document. A click on a misspelt
+// word of a topic's title or a floating text adds the spelling entries.
 //
 // Menu item conventions (QAction): the property "tag" holds the item's tag;
 // data() holds the represented object as a QObject pointer.
@@ -42,6 +44,11 @@ public:
     QMenu *commentMenu(KPNode *node);
     QMenu *connectionMenu(KPNode *node);
     QMenu *branchMenu(KPNode *node);
+    // A copy with the spelling entries on top when the click lies on a
+    // misspelt word of the cell; the menu itself otherwise.
+    QMenu *makeSpellingMenu(QMenu *menu, KPTextCell *cell);
+    // The word at the click, in the title or floating text there, becomes the guess.
+    void correctSpelling(const QString &guess);
 
 private:
     QMenu *chooseMenu();

@@ -109,8 +109,5 @@ void KPMapViewInteraction::showQuickView(
     KPLayoutContext *context = _view->layoutContext();
     const QRectF inView = context ? context->transCanvasToView().mapRect(rect) : rect;
     const QRect anchor = _view->widgetRectFromView(inView).toAlignedRect();
-    KPQuickViewController *quickView = KPQuickViewController::sharedController();
-    // The file, when it still reads, so the user can find it; else what is drawn.
-    if (path.isEmpty() || !quickView->showWithPath(path, _view, anchor))
-        quickView->showWithImage(image, _view, anchor);
+    KPQuickViewController::sharedController()->showWithPathOrImage(path, image, _view, anchor);
 }

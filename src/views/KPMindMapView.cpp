@@ -13,6 +13,7 @@
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMFloatingStyle.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
@@ -350,6 +351,10 @@ void KPMindMapView::delayedSelectionChange()
     auto *branch = qobject_cast<KPBranchNode *>(node);
     if (!branch && !node->isComment())
         return;
+    if (branch && _context->focusMode()) {
+        zoomToFocusedCell(cell);
+        return;
+    }
     if (branch && branch->level() == 0)
         if (KPLayoutCell *group = _context->branchGroupCellForNode(branch))
             cell = group;
@@ -357,6 +362,31 @@ void KPMindMapView::delayedSelectionChange()
         = _context->convertRectFromCell(cell->bounds().adjusted(-10, -10, 10, 10), cell);
     if (KPScalingScrollView *scroll = scalingScrollView())
         scroll->scrollRectToVisible(inView);
+}
+
+void KPMindMapView::zoomToFocusedCell(KPLayoutCell *cell)
+{
+    KPScalingScrollView *scroll = scalingScrollView();
+    if (!scroll)
+        return;
+    _focusModeScrolling = true;
+    QRectF shown = _context->convertRectFromCell(cell->bounds().adjusted(-10, -10, 10, 10), cell);
+    const QSizeF visible = scroll->documentVisibleRect().size();
+    if (!shown.isEmpty() && !visible.isEmpty()) {
+        const float fits = std::min(float(visible.width() / shown.width()),
+            float(visible.height() / shown.height()));
+        const float focusScale = float(_context->focusModeScale()) / 100.0f;
+        // A small topic is shown at the focus scale, not filling the window.
+        if (focusScale > 0 && fits > focusScale) {
+            const double w = shown.width();
+            const double h = shown.height();
+            const double dx = (fits * w / focusScale - w) / 2;
+            const double dy = (fits * h / focusScale - h) / 2;
+            shown.adjust(-dx, -dy, dx, dy);
+        }
+        scroll->scaleToRect(shown);
+    }
+    _focusModeScrolling = false;
 }
 
 void KPMindMapView::zoomIn(QObject *sender)
@@ -400,6 +430,24 @@ void KPMindMapView::selectAll(QObject *)
     for (const auto &comment : document->comments())
         nodes.append(comment.get());
     KPViewSelection::setSelection(_context.get(), KPSelection::selectionWithArray(nodes));
+}
+
+void KPMindMapView::changeFont(const std::function<QFont(const QFont &)> &convert)
+{
+    const QWidget *keyboard = window() ? window()->focusWidget() : nullptr;
+    if (!_context || !keyboard || (keyboard != this && !isAncestorOf(keyboard)))
+        return;
+    for (const std::shared_ptr<KPNode> &selected : KPViewSelection::selection(_context.get())->nodes()) {
+        KPNode *node = selected.get();
+        if (node->isBranch()) {
+            if (const auto style = _context->styleForBranch(node))
+                style->setBranchTextFont(convert(style->branchTextFont().value_or(font())));
+        } else if (node->isComment() && node->isFloating()) {
+            if (const auto style
+                = std::dynamic_pointer_cast<PMFloatingStyle>(_context->styleForNode(node)))
+                style->setFloatingTextFont(convert(style->floatingTextFont().value_or(font())));
+        }
+    }
 }
 
 bool KPMindMapView::validateUserInterfaceItem(QAction *item) const

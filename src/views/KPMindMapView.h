@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "layout/KPLayoutContext.h"
 #include "layout/KPMouseEvent.h"
 #include "views/KPMapViewInteraction.h"
@@ -96,6 +98,10 @@ public:
     Q_INVOKABLE void zoomOut(QObject *sender = nullptr);
     Q_INVOKABLE void selectAll(QObject *sender = nullptr);
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item) const;
+    // The font panel's change: each selected topic's title font and each
+    // selected floating text's font, converted on its own, is written back.
+    // Only while the map has its window's keyboard.
+    void changeFont(const std::function<QFont(const QFont &)> &convert);
     // The branches below a branch, children before their own; none below a
     // collapsed branch unless asked.
     QList<KPBranchNode *> allSubbranchesOfBranch(KPBranchNode *branch, bool andCollapsed) const;
@@ -136,6 +142,8 @@ private:
     // the last case the context is deleted once its teardown has returned.
     void releaseLayoutContext(bool duringItsTeardown = false);
     void delayedSelectionChange();
+    // Focus mode: the topic's cell is zoomed to the focus scale, or to fill the window.
+    void zoomToFocusedCell(KPLayoutCell *cell);
     // Keys the map answers itself although the window has shortcuts for them.
     bool isOwnShortcutKey(const QKeyEvent *event) const;
     void drawPageBackground(QPainter &painter, const QRectF &area) const;
@@ -178,6 +186,8 @@ private:
     PaintedGeometry _paintedGeometry;
     QPointF _lastMapCenter;
     float _lastPageScale = 0;
+    // Set while focus mode zooms to the selected topic: the zoom moves the
+    // map, not the remembered centre.
     bool _focusModeScrolling = false;
     QMetaObject::Connection _selectionWatch;
     // Mouse state of a press: the cells track it, the view pans, or a

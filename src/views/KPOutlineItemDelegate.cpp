@@ -5,12 +5,15 @@
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineModel.h"
 #include "views/KPSuggestionController.h"
+#include "widgets/QNDateTimeField.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 namespace outlinedelegatedetail {
 
@@ -159,6 +162,8 @@ QWidget *KPOutlineItemDelegate::createEditor(
         popUp->setTitleColor(index.data(Qt::ForegroundRole).value<QColor>());
         return popUp;
     }
+    if (index.column() == KPOutlineColumns::Start || index.column() == KPOutlineColumns::End)
+        return createDateEditor(parent, index);
     if (index.column() != KPOutlineColumns::Title)
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto *editor = new KPAutocompleteTextView(parent);
@@ -174,16 +179,42 @@ QWidget *KPOutlineItemDelegate::createEditor(
     });
     connect(editor, &QTextEdit::textChanged, this, [this] { startCompletionTimer(); });
     // Return ends the edit and keeps the row: nothing moves to another cell.
-    connect(editor, &KPAutocompleteTextView::editingEnded, this, [this, editor] {
-        if (!editor->property("ztClosing").toBool()) {
-            editor->setProperty("ztClosing", true);
-            Q_EMIT const_cast<KPOutlineItemDelegate *>(this)->commitData(editor);
-            Q_EMIT const_cast<KPOutlineItemDelegate *>(this)->closeEditor(editor, NoHint);
-        }
-    });
+    connect(editor, &KPAutocompleteTextView::editingEnded, this,
+        [this, editor] { finishEditing(editor); });
     _titleEditor = editor;
     Q_EMIT titleEditingStarted(index);
     return editor;
+}
+
+QWidget *KPOutlineItemDelegate::createDateEditor(QWidget *parent, const QModelIndex &index) const
+{
+    auto *field = new QLineEdit(parent);
+    field->setFrame(false);
+    const QPointer<const KPOutlineModel> model = qobject_cast<const KPOutlineModel *>(index.model());
+    const QPointer<KPBranchNode> branch = model ? model->branchForIndex(index) : nullptr;
+    const int column = index.column();
+    // The shared date picker shows the controls of the date the cell shows.
+    auto *dates = new QNDateTimeField(field, [model, branch, column] {
+        return model && branch ? model->dateFormatter(column, branch) : QNDateTimeFormatter();
+    });
+    // A date the picker commits ends the edit, as Return does. Return and a
+    // focus that leaves end it through the view, which runs first.
+    connect(dates, &QNDateTimeField::edited, this, [this, field] {
+        QTimer::singleShot(0, this, [this, editor = QPointer<QLineEdit>(field)] {
+            if (editor && editor->isVisible())
+                finishEditing(editor);
+        });
+    });
+    return field;
+}
+
+void KPOutlineItemDelegate::finishEditing(QWidget *editor) const
+{
+    if (editor->property("ztClosing").toBool())
+        return;
+    editor->setProperty("ztClosing", true);
+    Q_EMIT const_cast<KPOutlineItemDelegate *>(this)->commitData(editor);
+    Q_EMIT const_cast<KPOutlineItemDelegate *>(this)->closeEditor(editor, NoHint);
 }
 
 void KPOutlineItemDelegate::startCompletionTimer() const

@@ -57,6 +57,10 @@ private:
     void paintTitle(
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void startCompletionTimer() const;
+    // A start or end date: a line edit with the shared date picker.
+    QWidget *createDateEditor(QWidget *parent, const QModelIndex &index) const;
+    // The editor's text committed and the editor closed, once.
+    void finishEditing(QWidget *editor) const;
 
     const QSet<QString> *_expanded = nullptr;
     int _rowHeight = 20;

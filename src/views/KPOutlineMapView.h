@@ -176,6 +176,9 @@ private:
     bool isDocumentPacked() const;
     QObject *controllerObject() const;
     bool performCommand(const char *name);
+    // The quick view of the branch's picture beside the cell; nothing
+    // without a picture to show.
+    void showPictureOfBranch(KPBranchNode *branch, const QRect &cell);
     void selectBranch(KPBranchNode *branch);
     void selectBranchSoon(const std::shared_ptr<KPBranchNode> &branch);
     void branchesChanged();

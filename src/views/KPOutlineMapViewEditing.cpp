@@ -4,6 +4,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
+#include "widgets/KPQuickViewController.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNode.h"
@@ -379,6 +380,15 @@ void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     switch (index.column()) {
+    case KPOutlineColumns::Picture:
+        showPictureOfBranch(branch, visualRect(index));
+        return;
+    case KPOutlineColumns::Icons:
+        // The window's icon picker, beside the clicked cell.
+        if (QObject *target = controllerObject())
+            QMetaObject::invokeMethod(target, "showIconsForView", Qt::DirectConnection,
+                Q_ARG(QWidget *, viewport()), Q_ARG(QRect, visualRect(index)));
+        return;
     case KPOutlineColumns::Indicators:
         performCommand("showTaskInfo");
         return;
@@ -401,6 +411,18 @@ void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
     default:
         return;
     }
+}
+
+void KPOutlineMapView::showPictureOfBranch(KPBranchNode *branch, const QRect &cell)
+{
+    KPPictureNode *picture = branch->picture().get();
+    const QImage image = picture ? picture->image() : QImage();
+    if (image.isNull())
+        return;
+    const QString path = picture->targetLocation() == KPReferenceNode::LocationFile
+        ? picture->targetValue().toString()
+        : QString();
+    KPQuickViewController::sharedController()->showWithPathOrImage(path, image, viewport(), cell);
 }
 
 // Editing ------------------------------------------------------------------------------------

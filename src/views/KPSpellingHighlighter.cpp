@@ -5,7 +5,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SpellChecker.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
 
 KPSpellingHighlighter::KPSpellingHighlighter(QTextDocument *text)
     : QSyntaxHighlighter(text)
@@ -29,11 +31,11 @@ void KPSpellingHighlighter::setSpellingDocument(KPDocumentNode *document, const 
     rehighlight();
 }
 
-void KPSpellingHighlighter::highlightBlock(const QString &text)
+QList<platform::TextRange> KPSpellingHighlighter::misspeltRanges(const QString &text)
 {
     if (!_document || text.isEmpty()
         || !KPSpellCheckingController::sharedController().continuousSpellChecking())
-        return;
+        return {};
     platform::SpellChecker &checker = platform::SpellChecker::shared();
     const qint64 tag = _document->spellDocumentTag();
     // The words the document ignored before this session stay ignored.
@@ -42,9 +44,28 @@ void KPSpellingHighlighter::highlightBlock(const QString &text)
         if (!ignored.isEmpty())
             checker.setIgnoredWords(ignored, tag);
     }
+    return checker.misspelledRanges(text, _language, tag);
+}
+
+platform::TextRange KPSpellingHighlighter::misspeltRangeAt(int position)
+{
+    const QTextBlock block = document() ? document()->findBlock(position) : QTextBlock();
+    if (!block.isValid())
+        return {};
+    const qsizetype inBlock = position - block.position();
+    for (const platform::TextRange &range : misspeltRanges(block.text())) {
+        // The caret just after a word still counts as on it.
+        if (range.contains(inBlock) || range.end() == inBlock)
+            return { range.location + block.position(), range.length };
+    }
+    return {};
+}
+
+void KPSpellingHighlighter::highlightBlock(const QString &text)
+{
     QTextCharFormat misspelt;
     misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     misspelt.setUnderlineColor(Qt::red);
-    for (const platform::TextRange &range : checker.misspelledRanges(text, _language, tag))
+    for (const platform::TextRange &range : misspeltRanges(text))
         setFormat(int(range.location), int(range.length), misspelt);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SpellChecker.h"
+
 #include <QPointer>
 #include <QSyntaxHighlighter>
 
@@ -24,11 +26,19 @@ public:
     // The document whose spelling tag and ignored words apply, and the spell
     // checker's language ("en_US"; empty: the checker's own).
     void setSpellingDocument(KPDocumentNode *document, const QString &language);
+    KPDocumentNode *spellingDocument() const { return _document; }
+
+    // The underlined word at a position of the text, in the text's
+    // positions; of length 0 when there is none.
+    platform::TextRange misspeltRangeAt(int position);
 
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    // The misspelt words of one paragraph; none while checking is off.
+    QList<platform::TextRange> misspeltRanges(const QString &text);
+
     QPointer<KPDocumentNode> _document;
     QString _language;
 };

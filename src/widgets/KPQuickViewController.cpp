@@ -144,6 +144,13 @@ void KPQuickViewController::showWithImage(const QImage &image, QWidget *view, co
     showImage(image, view, rect);
 }
 
+void KPQuickViewController::showWithPathOrImage(
+    const QString &path, const QImage &image, QWidget *view, const QRect &rect)
+{
+    if (path.isEmpty() || !showWithPath(path, view, rect))
+        showWithImage(image, view, rect);
+}
+
 bool KPQuickViewController::showWithPath(const QString &path, QWidget *view, const QRect &rect)
 {
     const QImage image = quickviewdetail::readImage(path);

@@ -53,6 +53,10 @@ public:
     void showWithImage(const QImage &image, QWidget *view, const QRect &rect);
     // Nothing changes when the file holds no picture we can read.
     bool showWithPath(const QString &path, QWidget *view, const QRect &rect);
+    // The file, when it still reads, so the user can find it; else the
+    // image as it is drawn.
+    void showWithPathOrImage(
+        const QString &path, const QImage &image, QWidget *view, const QRect &rect);
     void changeScale(double scale);
     // Shows the file the picture came from in the file manager, its folder
     // when no file manager answers.

@@ -25,6 +25,8 @@ class KPInspectorManaging
 {
 public:
     static constexpr qint32 hiddenInspectorType = -1;
+    // Valid only while the online account has research.
+    static constexpr qint32 researchInspectorType = 4;
 
     virtual ~KPInspectorManaging();
 

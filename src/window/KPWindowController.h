@@ -456,6 +456,8 @@ public:
     Q_INVOKABLE void toggleInspector(QObject *sender);
     // Shows the type's panes in the sidebar; -1 hides it.
     void activateInspector(qint32 type);
+    // The research pane, while the account has research.
+    Q_INVOKABLE void manageResearch(QObject *sender);
 
     // The task information sheet at its general, predecessors or resources
     // section (KPTaskSheetOpening).

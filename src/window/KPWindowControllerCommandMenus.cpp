@@ -94,6 +94,7 @@ const QList<Entry> &viewEntries()
         separator,
         { "toggleFooter", "&Footer" },
         { "showStatistic", "Stat&istics...", QKeySequence(QStringLiteral("Ctrl+Shift+I")) },
+        { "manageResearch", "&Research" },
     };
     return entries;
 }

@@ -1,5 +1,6 @@
 // The shared font panel (a non-modal font dialog) shows the font of the
-// window's last selected topic or floating comment.
+// window's last selected topic or floating comment, and what the user
+// changes there goes to every selected topic and floating comment.
 #include "window/KPWindowController.h"
 
 #include "layout/KPLayoutContext.h"
@@ -7,6 +8,7 @@
 #include "model/KPSelection.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPMindMapView.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -19,6 +21,50 @@ QPointer<QFontDialog> &sharedPanel()
 {
     static QPointer<QFontDialog> panel;
     return panel;
+}
+
+// The window the panel last showed a font for, the font it showed, and
+// whether the panel is being set rather than changed by the user.
+struct PanelState
+{
+    QPointer<KPWindowController> target;
+    QFont shown;
+    bool updating = false;
+};
+
+PanelState &panelState()
+{
+    static PanelState state;
+    return state;
+}
+
+// Only what the user changed between the two fonts of the panel changes in
+// the font: several topics of different fonts keep their differences.
+QFont convertedFont(QFont font, const QFont &from, const QFont &to)
+{
+    // A face belongs to its family: it changes with the family only.
+    if (to.family() != from.family()) {
+        font.setFamily(to.family());
+        font.setStyleName(to.styleName());
+    }
+    if (to.pointSizeF() != from.pointSizeF())
+        font.setPointSizeF(to.pointSizeF());
+    if (to.weight() != from.weight())
+        font.setWeight(to.weight());
+    if (to.italic() != from.italic())
+        font.setItalic(to.italic());
+    return font;
+}
+
+void panelFontChanged(const QFont &font)
+{
+    PanelState &state = panelState();
+    if (state.updating)
+        return;
+    const QFont from = std::exchange(state.shown, font);
+    KPMindMapView *map = state.target ? state.target->mapView() : nullptr;
+    if (map)
+        map->changeFont([&from, &font](const QFont &own) { return convertedFont(own, from, font); });
 }
 
 } // namespace windowfontpaneldetail
@@ -47,7 +93,11 @@ void KPWindowController::showFontPanel(QObject *)
         panel->setOption(QFontDialog::NoButtons);
         panel->setWindowTitle(tr("Fonts"));
         connect(qApp, &QCoreApplication::aboutToQuit, panel, &QObject::deleteLater);
+        connect(panel, &QFontDialog::currentFontChanged, panel,
+            &windowfontpaneldetail::panelFontChanged);
+        windowfontpaneldetail::panelState().shown = panel->currentFont();
     }
+    windowfontpaneldetail::panelState().target = this;
     const bool update = documentViewHasKeyboard();
     panel->show();
     panel->raise();
@@ -71,6 +121,12 @@ void KPWindowController::updateFontPanel(QObject *)
             = std::dynamic_pointer_cast<PMFloatingStyle>(context->styleForNode(node)))
             font = style->floatingTextFont();
     }
-    if (font)
-        panel->setCurrentFont(*font);
+    if (!font)
+        return;
+    windowfontpaneldetail::PanelState &state = windowfontpaneldetail::panelState();
+    state.target = this;
+    state.updating = true;
+    panel->setCurrentFont(*font);
+    state.updating = false;
+    state.shown = panel->currentFont();
 }

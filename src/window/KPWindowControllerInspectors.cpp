@@ -1,5 +1,6 @@
 #include "window/KPWindowController.h"
 
+#include "platform/Bundle.h"
 #include "window/KPInspectorManaging.h"
 #include "window/QNToolbarItem.h"
 
@@ -38,6 +39,14 @@ void KPWindowController::toggleInspector(QObject *sender)
     }
     activateInspector(
         type == manager->activeInspectorType() ? KPInspectorManaging::hiddenInspectorType : type);
+}
+
+void KPWindowController::manageResearch(QObject *)
+{
+    KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(this);
+    if (manager && manager->isValidInspector(KPInspectorManaging::researchInspectorType))
+        manager->setActiveInspectorType(KPInspectorManaging::researchInspectorType,
+            platform::Bundle::main().localizedString(QStringLiteral("Research")));
 }
 
 void KPWindowController::activateInspector(qint32 type)

@@ -1,12 +1,17 @@
 #include "window/KPWindowController.h"
 
+#include "model/KPDocumentLayout.h"
 #include "views/KPOutlineMapView.h"
+#include "window/KPWindowGanttLayout.h"
 
 KPOutlineMapView *KPWindowController::activeOutlineView() const
 {
-    // Only the outline layout has rows yet; the timeline's and the Gantt
-    // chart's tables come with their views.
-    return _documentLayout == 100 ? outlineView() : nullptr;
+    // The outline's rows, and the task table beside the Gantt chart.
+    if (_documentLayout == 100)
+        return outlineView();
+    if (_documentLayout == KPDocumentLayoutGantt)
+        return KPWindowGanttLayout::tableOf(_ganttView);
+    return nullptr;
 }
 
 void KPWindowController::indentItem(QObject *)

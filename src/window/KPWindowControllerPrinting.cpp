@@ -1,6 +1,8 @@
 #include "window/KPWindowController.h"
 
+#include "views/KPOverviewInspector.h"
 #include "window/KPInspectorManaging.h"
+#include "window/KPLegendHosting.h"
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
 
@@ -45,10 +47,21 @@ void KPWindowController::togglePrintView(QObject *)
         beep();
         return;
     }
+    // The overview and legend panes this window shows, without making them.
+    auto *overview = findChild<KPOverviewInspector *>(QString(), Qt::FindDirectChildrenOnly);
+    KPLegendHosting *legend = _legendInspector.get();
     if (_documentLayout != printLayout) {
-        // The preview shows the pages alone: the note editor goes, and
-        // comes back with the layout.
+        // The preview shows the pages alone: the note editor, the overview
+        // and the legend go, and come back with the layout.
         _printLayoutView->setProperty("textNoteWasVisible", isTextNoteVisible());
+        const bool overviewShown = overview && overview->isVisible();
+        const bool legendShown = legend && legend->isVisible();
+        _printLayoutView->setProperty("overviewWasVisible", overviewShown);
+        _printLayoutView->setProperty("legendWasVisible", legendShown);
+        if (overviewShown)
+            overview->hide();
+        if (legendShown)
+            legend->hide();
         if (isTextNoteVisible())
             setTextNoteVisible(false);
         showDocumentLayout(printLayout, false);
@@ -58,6 +71,10 @@ void KPWindowController::togglePrintView(QObject *)
     showDocumentLayout(back, false);
     if (_printLayoutView->property("textNoteWasVisible").toBool())
         setTextNoteVisible(true);
+    if (overview && _printLayoutView->property("overviewWasVisible").toBool())
+        overview->show();
+    if (legend && _printLayoutView->property("legendWasVisible").toBool())
+        legend->show();
 }
 
 void KPWindowController::printDocument(QObject *)

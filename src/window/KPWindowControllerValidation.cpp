@@ -172,6 +172,8 @@ void KPWindowController::refreshWindowFacts() const
             return manager && manager->isValidInspector(type);
         };
     }
+    if (const KPInspectorManaging *manager = KPInspectorManaging::existingInspectorManager(this))
+        s.researchEnabled = manager->isValidInspector(KPInspectorManaging::researchInspectorType);
     s.textNoteVisible = isTextNoteVisible();
     s.footerVisible = _viewsManager && _viewsManager->isFooterVisible();
     s.styleTemplate = documentNode() && documentNode()->isStyleTemplate();

@@ -5,9 +5,13 @@
 
 #include "model/KPDocumentLayout.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
 #include "window/WindowTestSupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QSplitter>
 #include <gtest/gtest.h>
@@ -57,6 +61,52 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
     const QString folder = QDir::currentPath() + QStringLiteral("/test-home");
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + QStringLiteral("/gantt-window.png")));
+}
+
+// The Edit menu's row commands move the rows of the task table beside the
+// chart as they move the outline's.
+TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
+{
+    KPGanttSetup::install();
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    QMainWindow *window = controller->window();
+    window->resize(900, 640);
+    window->show();
+    // Menu items act on the active window.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    auto *table = controller->documentView()->findChild<KPOutlineMapView *>();
+    ASSERT_TRUE(table);
+    // The user picks b's row before each command.
+    const auto pickB = [this, table] {
+        const QModelIndex index
+            = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Title);
+        ASSERT_TRUE(index.isValid());
+        table->scrollTo(index);
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+        windowtest::turnRunLoop();
+        ASSERT_EQ(controller->selectedBranch(), b.get());
+    };
+    const auto run = [this, &pickB](const char *name) {
+        pickB();
+        QAction *item = controller->actionNamed(QString::fromLatin1(name));
+        // As the menu does before it opens: the verdict applied to the item.
+        if (!item || !controller->validateUserInterfaceItem(item))
+            return false;
+        item->trigger();
+        windowtest::turnRunLoop();
+        return true;
+    };
+    ASSERT_TRUE(run("moveItemUp"));
+    EXPECT_EQ(root->branches().first().get(), b.get());
+    EXPECT_FALSE(run("moveItemUp")) << "the first row goes no higher";
+    ASSERT_TRUE(run("moveItemDown"));
+    EXPECT_EQ(root->branches().last().get(), b.get());
+    ASSERT_TRUE(run("indentItem"));
+    EXPECT_EQ(b->parentBranch(), a.get());
 }
 
 TEST_F(GanttWindowTest, TaskSheetCommandsOpenTheSheetAtTheirSection)

@@ -11,8 +11,10 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPOutlineMapView.h"
+#include "views/KPOverviewInspector.h"
 #include "window/WindowTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QProcess>
@@ -265,6 +267,27 @@ TEST_F(PrintTest, EveryShownLayoutEntersThePrintViewAndBack)
         EXPECT_EQ(controller->documentLayout(), tag);
         EXPECT_FALSE(view->isAttached());
     }
+}
+
+// The View menu's print view shows the pages alone: an open overview goes
+// and comes back with the map; one that was closed stays closed.
+TEST_F(PrintTest, ThePrintViewHidesTheOverviewAndGivesItBack)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->toggleOverview(nullptr);
+    KPOverviewInspector *overview = controller->overviewInspector();
+    ASSERT_TRUE(overview->isVisible());
+    controller->togglePrintView(nullptr);
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    EXPECT_FALSE(overview->isVisible());
+    controller->togglePrintView(nullptr);
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutMindmap);
+    EXPECT_TRUE(overview->isVisible());
+
+    controller->toggleOverview(nullptr);
+    controller->togglePrintView(nullptr);
+    controller->togglePrintView(nullptr);
+    EXPECT_FALSE(overview->isVisible());
 }
 
 TEST_F(PrintTest, ArrowKeysAndDraggingMoveTheMapOnThePaper)

@@ -4,7 +4,10 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPictureInspector.h"
+#include "dates/QNDateTime.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTimelineCell.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
@@ -14,6 +17,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTest>
+
+#include "widgets/QNFlexibleSlider.h"
 
 namespace {
 
@@ -131,6 +137,38 @@ TEST_F(DocumentPaneTest, ControlsShowTheStoredValueAndWriteTheirs)
     EXPECT_EQ(gaps[0]->value(), 24);
     gaps[0]->setValue(30);
     EXPECT_EQ(controller->layoutContext()->documentStyle().documentGapVertical(), 30.0f);
+}
+
+// In the classic timeline the pane's scale slider spans the lengths the
+// timeline's layout allows, and moving it lengthens the axis.
+TEST_F(DocumentPaneTest, TheTimelineScaleSliderSpansTheTimelinesLengths)
+{
+    a->setBeginDate(QNDateTime::initWithYears(2026, 1, 5));
+    b->setBeginDate(QNDateTime::initWithYears(2026, 6, 20));
+    controller->setDocumentLayout(KPDocumentLayoutTimeline);
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutTimeline);
+    KPTimelineCell *cell = controller->layoutContext()->timelineCell();
+    ASSERT_TRUE(cell);
+    show(2, { node() });
+    const QStringList titles = pane->inspectorTitles();
+    ASSERT_FALSE(titles.isEmpty());
+    pane->inspectorViewForTitle(titles.first());
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    QWidget *section = pane->sectionWidget(titles.first(), S::TimelineSection);
+    ASSERT_TRUE(section);
+    auto *slider = section->findChild<QNFlexibleSlider *>();
+    ASSERT_TRUE(slider);
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_EQ(slider->minValue(), double(cell->timelineLengthMin()));
+    EXPECT_EQ(slider->maxValue(), double(cell->timelineLengthMax()));
+    EXPECT_LT(slider->minValue(), slider->maxValue());
+
+    slider->resize(200, slider->sizeHint().height());
+    const qint64 before = cell->timelineLength();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(190, slider->height() / 2));
+    EXPECT_GT(cell->timelineLength(), before);
+    EXPECT_EQ(controller->layoutContext()->documentStyle().documentLayoutTimelineScale(),
+        cell->timelineLength());
 }
 
 TEST_F(DocumentPaneTest, PicturePaneSectionsFollowTheTabAndTheAspectLock)

@@ -9,6 +9,8 @@
 #include "window/QNToolbarItem.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QScrollArea>
@@ -262,6 +264,29 @@ TEST_F(InspectorManagerTest, TabBarPaintsTheChosenTabInTheAccentColour)
     defaults.removeObject(QStringLiteral("Zentaly7Color"));
     EXPECT_EQ(image.pixelColor(4, 4), QColor(0x12, 0x34, 0x56));
     EXPECT_NE(image.pixelColor(272 * 3 / 4, 4), QColor(0x12, 0x34, 0x56));
+}
+
+// The View menu's Research item opens the research pane while the account
+// has research, and is disabled and does nothing otherwise.
+TEST_F(InspectorManagerTest, TheResearchItemOpensTheResearchPaneWhenTheAccountHasResearch)
+{
+    bool research = true;
+    KPInspectorManager::setResearchAvailability([&research] { return research; });
+    // Menu items act on the active window.
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    QAction *item = controller->actionNamed(QStringLiteral("manageResearch"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(controller->validateUserInterfaceItem(item));
+    controller->manageResearch(item);
+    windowtest::turnRunLoop();
+    EXPECT_EQ(manager->activeInspectorType(), 4);
+    EXPECT_EQ(manager->selectedTab(4), QStringLiteral("Research"));
+
+    research = false;
+    EXPECT_FALSE(controller->validateUserInterfaceItem(item));
+    KPInspectorManager::setResearchAvailability({});
 }
 
 TEST(InspectorTypes, ValidityAndTitles)

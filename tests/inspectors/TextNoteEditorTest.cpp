@@ -23,13 +23,19 @@
 #include "platform/UndoManager.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPViewsLayoutManager.h"
+#include "views/KPSuggestionController.h"
+#include "window/KPSpellingPanel.h"
 #include "window/KPWindowSetup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,6 +44,8 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 using namespace windowtest;
@@ -881,3 +889,128 @@ TEST(NoteTextView, CitationLinksSayTheyManageCitations)
 }
 
 } // namespace
+
+namespace {
+
+// The formats the spelling marks put on the first paragraph: (start, length).
+QList<QPair<int, int>> underlinedRanges(QTextEdit *view)
+{
+    QList<QPair<int, int>> ranges;
+    for (const QTextLayout::FormatRange &range : view->document()->firstBlock().layout()->formats())
+        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            ranges << qMakePair(range.start, range.length);
+    return ranges;
+}
+
+} // namespace
+
+// The note's misspelt words are underlined as the map's titles are (words of
+// a script the language does not cover are left alone); the context menu
+// corrects one; the spelling button opens the spelling panel on the document.
+TEST_F(TextNoteEditorTest, SpellingMarksCorrectsAndOpensThePanel)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        GTEST_SKIP() << "no en_US dictionary installed";
+    auto note = noteOf(*a, QStringLiteral("A wrnog word 北京"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    selectNow({ a.get() });
+    controller->openTextNoteEditorWithReference(note.get());
+    turnRunLoop();
+    KPTextNoteInspector *pane = editor();
+    EXPECT_EQ(underlinedRanges(view()), (QList<QPair<int, int>> { { 2, 5 } }));
+    EXPECT_FALSE(pane->isTextDirty()) << "marking is no edit";
+
+    QToolButton *spelling = nullptr;
+    for (QToolButton *button : pane->inspectorView()->findChildren<QToolButton *>())
+        if (button->property("tag").toInt() == KPTextNoteInspector::ToolSpelling)
+            spelling = button;
+    ASSERT_TRUE(spelling);
+    ASSERT_TRUE(spelling->isEnabled());
+    QTest::mouseClick(spelling, Qt::LeftButton);
+    KPSpellingPanel &panel = KPSpellingPanel::sharedController();
+    EXPECT_TRUE(panel.panel()->isVisible());
+    EXPECT_EQ(panel.misspelledWord(), QStringLiteral("wrnog"));
+    panel.panel()->hide();
+
+    // Right on the word: the guesses come first, and one replaces the word.
+    QTextCursor inWord(view()->document());
+    inWord.setPosition(4);
+    const QPoint at = view()->cursorRect(inWord).center();
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *guess = nullptr;
+        for (QAction *item : menu->actions()) {
+            items << item->text();
+            if (item->text() == QStringLiteral("wrong"))
+                guess = item;
+        }
+        menu->close();
+        if (guess)
+            guess->trigger();
+    });
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, at, view()->viewport()->mapToGlobal(at), Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &event);
+    EXPECT_TRUE(items.contains(QStringLiteral("Ignore Spelling")))
+        << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Insert Picture...")));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("A wrong word 北京"));
+    EXPECT_TRUE(pane->isTextDirty());
+    EXPECT_TRUE(underlinedRanges(view()).isEmpty());
+    selectNow({ b.get() });
+    EXPECT_EQ(note->textString(), QStringLiteral("A wrong word 北京"));
+}
+
+// With automatic suggestions on, the words completing the one being typed
+// come up half a second after typing, and the chosen one replaces it.
+TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
+{
+    auto &suggestions = KPSuggestionController::sharedController();
+    struct Reset
+    {
+        ~Reset() { KPSuggestionController::sharedController().setSource({}, false); }
+    } reset;
+    suggestions.setSource(
+        [](const QString &partial, bool phrase) {
+            return !phrase && partial == QStringLiteral("ven")
+                ? QStringList { QStringLiteral("venue"), QStringLiteral("vendor") }
+                : QStringList();
+        },
+        false);
+    auto note = noteOf(*a, QStringLiteral("Call the "));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    selectNow({ a.get() });
+    controller->openTextNoteEditorWithReference(note.get());
+    turnRunLoop();
+    view()->setFocus();
+    typeAtEnd(QStringLiteral("ven"));
+    EXPECT_FALSE(view()->isCompletionTimerActive()) << "automatic suggestions are off";
+
+    suggestions.setSource(
+        [](const QString &partial, bool phrase) {
+            return !phrase && partial == QStringLiteral("ven")
+                ? QStringList { QStringLiteral("venue"), QStringLiteral("vendor") }
+                : QStringList();
+        },
+        true);
+    QTest::keyClick(view(), Qt::Key_Backspace);
+    typeAtEnd(QStringLiteral("n"));
+    EXPECT_FALSE(view()->isCompletionVisible());
+    platform::RunLoop::runFor(0.6);
+    ASSERT_TRUE(view()->isCompletionVisible());
+    auto *list = qobject_cast<QAbstractItemView *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(list);
+    const QModelIndex first = list->model()->index(0, 0);
+    EXPECT_EQ(first.data().toString(), QStringLiteral("venue"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Call the venue"));
+    EXPECT_FALSE(view()->isCompletionVisible());
+    editor()->commitEditing();
+    selectNow({ b.get() });
+    EXPECT_EQ(note->textString(), QStringLiteral("Call the venue"));
+}

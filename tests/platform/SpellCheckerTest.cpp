@@ -56,6 +56,8 @@ TEST_F(SpellCheckerTest, FindsEachMisspeltWordInOrder)
         { QStringLiteral("Room 101, item X42b, 3rd"), {} },
         { QStringLiteral("Mispeled\nover two lines wrnog"),
             { QStringLiteral("Mispeled"), QStringLiteral("wrnog") } },
+        // Scripts the dictionary has no letters for are not its to judge.
+        { QStringLiteral("北京 trip 東京タワー wrnog Αθήνα"), { QStringLiteral("wrnog") } },
         { QString(), {} },
     };
     for (const Case &c : cases)

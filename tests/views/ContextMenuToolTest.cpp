@@ -21,7 +21,7 @@ protected:
         icons->setProperty("tag", KPContextMenuTool::iconRemovalItemTag);
         icons->setMenu(&iconsMenu);
         controller.menus = { &documentMenu, &attachmentMenu, &branchMenu, &rootMenu };
-        root = controller.addRoot(QStringLiteral("Centre"));
+        root = controller.addRoot(QStringLiteral("Central"));
         first = controller.addChild(root, QStringLiteral("First"));
         second = controller.addChild(root, QStringLiteral("Second"));
         controller.show();

@@ -21,8 +21,12 @@
 #include "views/KPOutlineModel.h"
 #include "views/KPToolManager.h"
 #include "views/KPYellowNoteTool.h"
+#include "widgets/KPQuickViewController.h"
+#include "widgets/QNDateTimeField.h"
+#include "widgets/QNDateTimePicker.h"
 
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -863,4 +867,44 @@ TEST_F(OutlineTest, TypedDatesKeepTheirResolution)
     model()->setValueForColumn(KPOutlineColumns::Start, b,
         formatter.editingStringForObjectValue(QVariant::fromValue(*b->beginDate())));
     EXPECT_EQ(b->startFormatResolution(), 2);
+}
+
+// A double click on a topic's picture shows it in the quick view beside the
+// cell; one on its start date edits the date with the shared date picker
+// showing that date, and Return ends the edit.
+TEST_F(OutlineTest, DoubleClicksOnThePictureAndTheStartDate)
+{
+    controller->window.resize(900, 600);
+    controller->show();
+    b->addPicture()->addPictureData(pngOfSize({ 30, 30 }), QStringLiteral("p.png"));
+    b->setBeginDate(QNDateTime::initWithYears(2026, 3, 5));
+    outline->setDisabledColumns({});
+    outline->loadColumns();
+    QApplication::processEvents();
+    const auto inViewport = [this](int column) {
+        const std::optional<QRect> cell = outline->rowRectForBranch(b, column);
+        return cell ? cell->translated(-outline->viewport()->geometry().topLeft()).center()
+                    : QPoint(-1, -1);
+    };
+
+    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, inViewport(KPOutlineColumns::Start));
+    QApplication::processEvents();
+    auto *field = outline->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    auto *dates = field->findChild<QNDateTimeField *>();
+    ASSERT_TRUE(dates);
+    // The field has the keyboard in a window the user works in.
+    dates->beginEditing();
+    EXPECT_TRUE(QNDateTimePicker::sharedPicker()->isAttached());
+    EXPECT_EQ(QNDateTimePicker::sharedPicker()->currentDate(), b->beginDate());
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(outline->isEditing());
+    EXPECT_FALSE(QNDateTimePicker::sharedPicker()->isAttached());
+
+    KPQuickViewController *quick = KPQuickViewController::sharedController();
+    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, inViewport(KPOutlineColumns::Picture));
+    QApplication::processEvents();
+    EXPECT_TRUE(quick->view()->isVisible());
+    quick->view()->window()->hide();
 }

@@ -42,4 +42,41 @@ TEST_F(WindowTest, FontPanelShowsTheSelectedTopicsFont)
     panel->hide();
 }
 
+// A size chosen in the panel reaches every selected topic, and each keeps
+// its own family; nothing changes while the map does not have the keyboard.
+TEST_F(WindowTest, FontPanelChangesTheSelectedTopicsFonts)
+{
+    QMainWindow *window = controller->window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    controller->documentView()->setFocus();
+    a->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Serif"), 31));
+    b->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Sans"), 17));
+    const QString familyA = a->branchStyle()->branchTextFont()->family();
+    const QString familyB = b->branchStyle()->branchTextFont()->family();
+    ASSERT_NE(familyA, familyB);
+    select({ a.get(), b.get() });
+    turnRunLoop();
+    controller->showFontPanel(nullptr);
+    QFontDialog *panel = KPWindowController::sharedFontPanel();
+    ASSERT_TRUE(panel);
+    QFont chosen = panel->currentFont();
+    ASSERT_EQ(chosen.pointSize(), 17);
+    chosen.setPointSize(24);
+    panel->setCurrentFont(chosen);
+    EXPECT_EQ(a->branchStyle()->branchTextFont()->pointSize(), 24);
+    EXPECT_EQ(a->branchStyle()->branchTextFont()->family(), familyA);
+    EXPECT_EQ(b->branchStyle()->branchTextFont()->pointSize(), 24);
+    EXPECT_EQ(b->branchStyle()->branchTextFont()->family(), familyB);
+    EXPECT_NE(root->branchStyle()->branchTextFont().value_or(QFont()).pointSize(), 24);
+
+    window->setFocus();
+    controller->documentView()->clearFocus();
+    chosen.setPointSize(12);
+    panel->setCurrentFont(chosen);
+    EXPECT_EQ(a->branchStyle()->branchTextFont()->pointSize(), 24);
+    panel->hide();
+}
+
 } // namespace

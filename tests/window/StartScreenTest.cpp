@@ -2,6 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "app/KPHelpWindow.h"
 #include "app/KPPackagePreview.h"
 #include "app/KPPreferences.h"
 #include "app/KPSourceControllerBase.h"
@@ -296,3 +297,56 @@ TEST_F(StartScreenTest, EscapeLeavesAndTheQuitKeyQuits)
 
 } // namespace
 
+namespace {
+
+// A start of the program: the splash for two seconds, fading out over one;
+// then the start screen, and the What's New page only on the first start of
+// a newer build.
+TEST_F(StartScreenTest, TheSplashComesFirstThenTheStartScreenAndWhatsNewOnceAfterAnUpdate)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    const QString last = QStringLiteral("KPLastWhatsNewBuildNumber");
+    defaults.setInteger(last, 0);
+    const auto start = [](KPAppController &application) {
+        KPWindowSetup::install(application);
+        application.showSplash();
+        application.applicationWillFinishLaunching();
+        application.applicationDidFinishLaunching();
+        turnRunLoop();
+    };
+    const auto startScreenShown = [] {
+        return KPTemplateControllerU::hasSharedController()
+            && KPTemplateControllerU::sharedController().isVisible();
+    };
+    {
+        KPAppController application;
+        start(application);
+        QWidget *splash = application.splashWindow();
+        ASSERT_TRUE(splash && splash->isVisible());
+        EXPECT_FALSE(splash->size().isEmpty()) << "the splash picture";
+        EXPECT_FALSE(startScreenShown()) << "the start screen waits for the splash";
+        platform::RunLoop::runFor(KPAppController::splashSeconds
+            + KPAppController::splashFadeSeconds + 0.3);
+        EXPECT_FALSE(application.splashWindow());
+        EXPECT_TRUE(startScreenShown());
+        platform::RunLoop::runFor(1.2);
+        KPHelpWindow *help = application.helpWindow();
+        ASSERT_TRUE(help && help->isVisible());
+        EXPECT_EQ(help->currentPage(), QStringLiteral("what_s_new_"));
+        EXPECT_GT(defaults.integer(last), 0);
+        help->close();
+    }
+    forgetStartScreen();
+    {
+        KPAppController application;
+        start(application);
+        platform::RunLoop::runFor(KPAppController::splashSeconds
+            + KPAppController::splashFadeSeconds + 1.5);
+        EXPECT_TRUE(startScreenShown());
+        EXPECT_FALSE(application.helpWindow() && application.helpWindow()->isVisible())
+            << "shown once for this build";
+    }
+    defaults.removeObject(last);
+}
+
+} // namespace

@@ -126,6 +126,8 @@ int main(int argc, char **argv)
         });
     }
 
+    if (!rendering)
+        controller.showSplash();
     controller.applicationWillFinishLaunching();
     controller.openFiles(files);
     controller.applicationDidFinishLaunching();
