@@ -444,12 +444,14 @@ void KPExportPanelController::updateRootBranch()
         state.insert(rootKey, _branchToExport->uniqueId());
 }
 
-// The branch the export starts from, when one was chosen: picked in the
-// sheet, or a branch below the roots; otherwise none, and the whole map,
-// every root of it, goes out.
+// The branch the export starts from: the map's only root, or one chosen
+// (picked in the sheet, or a branch below the roots); otherwise none, and
+// every root of the map goes out.
 QString KPExportPanelController::chosenRootId() const
 {
-    if (!_branchToExport || (!_rootBranchChosen && !_branchToExport->parentBranch()))
+    KPDocumentNode *node = _parentWindowController ? _parentWindowController->documentNode() : nullptr;
+    const bool severalRoots = node && node->rootBranches().size() > 1;
+    if (!_branchToExport || (severalRoots && !_rootBranchChosen && !_branchToExport->parentBranch()))
         return {};
     return _branchToExport->uniqueId();
 }
