@@ -2,8 +2,10 @@
 <!-- FreeMind maps into the exchange dialect: nodes become branches (title
      from TEXT, else the plain text of a NODE rich content), their built-in
      icons the program's icons where one matches, LINK a link, a NOTE rich
-     content an HTML note, and arrow links connections between branches
-     (matched by ID). -->
+     content an HTML note, and arrow links and links to a node of the map
+     connections between branches (matched by ID). A main branch's side and
+     a folded node are set by the importer after the build: the dialect has
+     no place for them. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:tqzt="urn:zentaly:intermediate:1">
   <xsl:output method="xml" encoding="UTF-8"/>
@@ -48,9 +50,16 @@
               </tqzt:HTMLText>
             </tqzt:ResourceItem>
           </xsl:for-each>
-          <xsl:if test="@LINK">
+          <!-- "#" and a node's ID jumps to that node of the same map: a
+               connection to it, never a web address. -->
+          <xsl:if test="@LINK and not(starts-with(@LINK, '#'))">
             <tqzt:ResourceItem>
               <tqzt:Hyperlink Url="{@LINK}"/>
+            </tqzt:ResourceItem>
+          </xsl:if>
+          <xsl:if test="starts-with(@LINK, '#') and string-length(@LINK) &gt; 1">
+            <tqzt:ResourceItem>
+              <tqzt:Relation Target="{substring(@LINK, 2)}"/>
             </tqzt:ResourceItem>
           </xsl:if>
           <xsl:for-each select="arrowlink[@DESTINATION]">

@@ -75,6 +75,22 @@ namespace converterexportdetail {
         return answer == 0 ? Answer::Continue : answer == 1 ? Answer::SkipAll : Answer::Cancel;
     }
 
+    // A folder attached whole, copied into its subfolder; the failure's
+    // message, or empty (also when the user goes on without a missing one).
+    QString copyWholeFolder(const QString &key, const QVariantMap &entry, const QString &subfolder)
+    {
+        if (!QDir().mkpath(subfolder))
+            return QStringLiteral("Failed to create directory %1").arg(key);
+        const QString path = entry.value(QStringLiteral("path")).toString();
+        if (QFileInfo(path).isDir()) {
+            if (!copyFolder(path, subfolder))
+                return QStringLiteral("Failed to copy files from directory %1").arg(path);
+        } else if (askNotFound(tr("Folder %1 not found.").arg(path), false) == Answer::Cancel) {
+            return tr("Cancelled by user");
+        }
+        return {};
+    }
+
     // The files of the additional folders beside the package; the first
     // failure's message, or empty.
     QString copyAdditionalFolders(const QVariantMap &info, const QString &working)
@@ -85,16 +101,9 @@ namespace converterexportdetail {
             const QVariantMap entry = info.value(key).toMap();
             const QString subfolder = workingDir.filePath(folderName(key));
             if (entry.value(QStringLiteral("selected")).toInt() != 0) {
-                if (!QDir().mkpath(subfolder))
-                    return QStringLiteral("Failed to create directory %1").arg(key);
-                const QString path = entry.value(QStringLiteral("path")).toString();
-                if (QFileInfo(path).isDir()) {
-                    if (!copyFolder(path, subfolder))
-                        return QStringLiteral("Failed to copy files from directory %1").arg(path);
-                } else if (askNotFound(tr("Folder %1 not found.").arg(path), false)
-                    == Answer::Cancel) {
-                    return tr("Cancelled by user");
-                }
+                const QString failure = copyWholeFolder(key, entry, subfolder);
+                if (!failure.isEmpty())
+                    return failure;
                 continue;
             }
             const QVariantMap datas = entry.value(QStringLiteral("datas")).toMap();
@@ -231,6 +240,20 @@ void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const
     if (!QDir().mkpath(outputFolder.path()) || !driver.convert(packagePath, outputPath)
         || !replaceFile(outputPath, targetPath))
         throw KPConverterExportException(driver.exceptionName, driver.conversionFailure);
+}
+
+QString copySelectedFolders(const QVariantMap &info, const QString &into)
+{
+    const QDir target(into);
+    for (const QString &key : info.value(QStringLiteral("//folders//")).toStringList()) {
+        const QVariantMap entry = info.value(key).toMap();
+        if (entry.value(QStringLiteral("selected")).toInt() == 0)
+            continue;
+        const QString failure = copyWholeFolder(key, entry, target.filePath(folderName(key)));
+        if (!failure.isEmpty())
+            return failure;
+    }
+    return {};
 }
 
 QString resourcesFolder()

@@ -61,6 +61,11 @@ struct Driver
 // temporary folder.
 void exportThroughPackage(KPDocumentNode &node, const QString &targetPath, const Driver &driver);
 
+// The document's folders attached whole (their "selected" is on), each
+// copied into a subfolder of `into` named by its key; a missing one is
+// skipped when the user goes on. The first failure's message, or empty.
+QString copySelectedFolders(const QVariantMap &additionalFolders, const QString &into);
+
 // "KPCVTResources": the converter's resources in the bundle.
 QString resourcesFolder();
 // The bundle keeps the default Office templates unpacked, so that they can

@@ -4,6 +4,7 @@
 #include "importexport/KPExportOptions.h"
 #include "importexport/KPPowerPointExport.h"
 #include "importexport/KPExportWriters.h"
+#include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPHTMLExportViewController.h"
 #include "importexport/KPPictureExportViewController.h"
 #include "importexport/KPSelectRootPanelController.h"
@@ -372,6 +373,7 @@ void KPExportPanelController::initDefaults(bool sheet)
 {
     if (KPDocument *document = _parentWindowController->document())
         document->commitAllEditing();
+    _rootBranchChosen = false;
     updateRootBranch();
     _selectRootPanelController
         = std::make_unique<KPSelectRootPanelController>(_parentWindowController);
@@ -442,10 +444,23 @@ void KPExportPanelController::updateRootBranch()
         state.insert(rootKey, _branchToExport->uniqueId());
 }
 
+// The branch the export starts from: the map's only root, or one chosen
+// (picked in the sheet, or a branch below the roots); otherwise none, and
+// every root of the map goes out.
+QString KPExportPanelController::chosenRootId() const
+{
+    KPDocumentNode *node = _parentWindowController ? _parentWindowController->documentNode() : nullptr;
+    const bool severalRoots = node && node->rootBranches().size() > 1;
+    if (!_branchToExport || (severalRoots && !_rootBranchChosen && !_branchToExport->parentBranch()))
+        return {};
+    return _branchToExport->uniqueId();
+}
+
 void KPExportPanelController::setSelectedRootBranchesIndex(qint32 index)
 {
     if (!_selectRootPanelController)
         return;
+    _rootBranchChosen = true;
     _selectRootPanelController->setSelectedRootBranchesIndex(index);
     updateRootBranch();
 }
@@ -984,8 +999,8 @@ void KPExportPanelController::sheetDidEnd(int returnCode)
         }
         _exportOptions.remove(rootKey);
         _exportOptions.remove(filterKey);
-        if (_branchToExport)
-            _exportOptions.insert(rootKey, _branchToExport->uniqueId());
+        if (const QString root = chosenRootId(); !root.isEmpty())
+            _exportOptions.insert(rootKey, root);
         if (!filter.isEmpty())
             _exportOptions.insert(filterKey, filter);
         if (_exportType == PowerPoint)
@@ -1049,11 +1064,34 @@ void KPExportPanelController::savePanelDidEnd(const QString &path, qint32 type, 
         } else if (_exportType == Word) {
             storedOptions(wordSet) = _exportOptions;
         }
+        const qint32 chosen = quick ? type : _exportType;
+        _replaceSite = false;
+        if (chosen == HTML && !confirmSiteReplacement(path)) {
+            // Refused: the user names another folder.
+            _exportType = chosen;
+            openSavePanel(quick);
+            return;
+        }
         startRun(path);
     }
     _exporting = false;
     if (!quick)
         _exportType = None;
+}
+
+// A site is written as a folder named like the file: one that exists is
+// replaced only when the user says so.
+bool KPExportPanelController::confirmSiteReplacement(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo site(file.absolutePath() + QLatin1Char('/') + file.completeBaseName());
+    if (!site.exists() && !site.isSymLink())
+        return true;
+    const long answer = QNRunAlertPanel(tr("%1 already exists. Do you want to replace it?").arg(site.fileName()),
+        tr("A file or folder with the same name already exists. Replacing it will overwrite its current contents."),
+        tr("Replace"), tr("Cancel"));
+    _replaceSite = answer == 1;
+    return _replaceSite;
 }
 
 void KPExportPanelController::startRun(const QString &path)
@@ -1122,8 +1160,8 @@ void KPExportPanelController::performWordExportToPath(
     QVariantMap options = _exportOptions;
     options.remove(rootKey);
     options.remove(filterKey);
-    if (_branchToExport)
-        options.insert(rootKey, _branchToExport->uniqueId());
+    if (const QString root = chosenRootId(); !root.isEmpty())
+        options.insert(rootKey, root);
     const QStringList filter = filteredBranches();
     if (!filter.isEmpty())
         options.insert(filterKey, filter);
@@ -1139,7 +1177,11 @@ void KPExportPanelController::performPowerPointExportToPath(
 void KPExportPanelController::performHTMLExportToPath(
     const QString &path, const QString &resourcesPath)
 {
-    runWithProgress(HTML, path, resourcesPath, storedOptions(QStringLiteral("export.html")));
+    QVariantMap options = storedOptions(QStringLiteral("export.html"));
+    if (_replaceSite)
+        options.insert(KPHTMLExportRun::replaceExistingSite, true);
+    _replaceSite = false;
+    runWithProgress(HTML, path, resourcesPath, options);
 }
 
 void KPExportPanelController::runWithProgress(

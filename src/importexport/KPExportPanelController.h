@@ -111,6 +111,7 @@ public:
     }
     void setSelectedRootBranchesIndex(qint32 index);
     KPBranchNode *branchToExport() const { return _branchToExport.get(); }
+    QString chosenRootId() const;
     // The unique ids of the nodes the window's filter matches and of their
     // ancestor branches, each once; empty without a filter.
     QStringList filteredBranches() const;
@@ -178,6 +179,7 @@ private:
     void openSavePanel(bool quick);
     void savePanelDidEnd(const QString &path, qint32 type, bool quick);
     void startRun(const QString &path);
+    bool confirmSiteReplacement(const QString &path);
     QString askForResourcesFolder(const QString &path) const;
     void runWithProgress(
         qint32 type, const QString &path, const QString &resourcesPath, const QVariantMap &options);
@@ -210,6 +212,9 @@ private:
     std::unique_ptr<KPHTMLExportViewController> _htmlViewController;
     std::unique_ptr<KPSelectRootPanelController> _selectRootPanelController;
     std::shared_ptr<KPBranchNode> _branchToExport;
+    bool _rootBranchChosen = false;
+    // The user agreed to replace the site folder the next HTML run writes.
+    bool _replaceSite = false;
     QVariantMap _exportOptions;
     qint32 _exportType = None;
     qint32 _shownPaneType = None;

@@ -5,8 +5,10 @@
 #include "html/template/KPHTMLTemplateOptions.h"
 #include "html/template/KPPageItemDef.h"
 #include "html/ui/KPHTMLTemplateCatalog.h"
+#include "importexport/KPConverterExport.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPDocumentPackage.h"
 #include "package/KPPersistentObjectManager.h"
 #include "platform/Bundle.h"
 #include "platform/XMLDocument.h"
@@ -81,7 +83,7 @@ ChosenTemplate chosenTemplate(KPDocumentNode &document)
 }
 
 bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QString &path,
-               const QString &resourcesPath, const QVariantMap &, QString *reason)
+               const QString &resourcesPath, const QVariantMap &options, QString *reason)
 {
     KPDocumentNode *document = controller ? controller->documentNode() : nullptr;
     if (!document)
@@ -97,10 +99,13 @@ bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QStri
 
     const QFileInfo destination(path);
     const QString folder = destination.absolutePath() + QLatin1Char('/') + destination.completeBaseName();
-    if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
+    const bool replace = options.value(replaceExistingSite).toBool();
+    if ((QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) && !replace)
         return fail(reason, tr("The folder “%1” already exists.").arg(QDir::toNativeSeparators(folder)));
 
     KPHTMLExport html;
+    // The site map shows the map as the window lays it out.
+    html.setLayoutTag(controller->documentLayout());
     html.setPageGenerator(chosen.generator);
     html.setOutputReosourcesFolder(resourcesPath);
     html.setSitePath(folder);
@@ -116,8 +121,20 @@ bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QStri
     const QString staged = sibling.filePath(QStringLiteral("site"));
     if (!site.writeToPath(staged, &error))
         return fail(reason, error);
-    if (QFileInfo::exists(folder) || !QDir().rename(staged, folder))
+    // The site's pages link the document's folders beside them.
+    const QString copied = KPConverterExport::copySelectedFolders(KPDocumentPackage::additionalFolders(*document), staged);
+    if (!copied.isEmpty())
+        return fail(reason, copied);
+    // The old site goes only once the new one is whole beside it.
+    const QString old = sibling.filePath(QStringLiteral("replaced"));
+    const bool present = QFileInfo::exists(folder) || QFileInfo(folder).isSymLink();
+    if (present && (!replace || !QDir().rename(folder, old)))
         return fail(reason, tr("Could not create resulting folder"));
+    if (!QDir().rename(staged, folder)) {
+        if (present)
+            QDir().rename(old, folder);
+        return fail(reason, tr("Could not create resulting folder"));
+    }
     return true;
 }
 

@@ -23,10 +23,16 @@ struct ChosenTemplate
 // it keeps; the first built-in template when it names none that exists.
 ChosenTemplate chosenTemplate(KPDocumentNode &document);
 
+// The option under which the run says that the user agreed to replace the
+// site folder that exists.
+inline const QString replaceExistingSite = QStringLiteral("KPReplaceExistingSite");
+
 // The export run's HTML writer: the branch's site, made with the chosen
-// template, written into a new folder beside the destination
-// and moved to the destination without its extension. An existing folder
-// there is never replaced. False with the reason.
+// template, with the document's folders attached whole beside its pages,
+// written into a new folder beside the destination and moved to the
+// destination without its extension. An existing folder there is replaced
+// only with replaceExistingSite, and only once the new site is whole.
+// False with the reason.
 bool writeSite(KPWindowController *controller, KPBranchNode *branch, const QString &path,
                const QString &resourcesPath, const QVariantMap &options, QString *reason);
 

@@ -3,10 +3,13 @@
 #include "foundation/KPErrors.h"
 #include "foundation/LIBXML.h"
 #include "foundation/zip/QNZipArchive.h"
+#include "model/KPBranchNode.h"
+#include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
+#include "styles/PMBranchStyle.h"
 
 #include <utility>
 
@@ -68,7 +71,21 @@ bool KPXSLDocumentImporter::isValidSourceData(const QByteArray &data, platform::
             *outError = _lastError;
         return false;
     }
-    return transform(*xml, outError);
+    if (!transform(*xml, outError))
+        return false;
+    _source = xml;
+    return true;
+}
+
+std::shared_ptr<KPDocumentNode> KPXSLDocumentImporter::generateDocumentNode()
+{
+    std::shared_ptr<KPDocumentNode> document = KPZTXMLDocumentImporter::generateDocumentNode();
+    const auto root = _source ? _source->rootElement() : nullptr;
+    if (document && root && !_completed) {
+        _completed = true;
+        completeFromSource(*document, *root);
+    }
+    return document;
 }
 
 bool KPXSLDocumentImporter::transform(
@@ -104,6 +121,77 @@ KPOPMLDocumentImporter::KPOPMLDocumentImporter()
 KPFreeMindDocumentImporter::KPFreeMindDocumentImporter()
     : KPXSLDocumentImporter(FreeMindDocumentType, QStringLiteral("map"), QStringLiteral("freemind"))
 {
+}
+
+namespace {
+namespace xslimporterdetail {
+
+    QList<std::shared_ptr<platform::XMLElement>> freeMindNodes(const platform::XMLElement &parent)
+    {
+        return parent.elementsForName(QStringLiteral("node"));
+    }
+
+    // Folded nodes, below the branch and the node that made it (the sheet
+    // keeps the order of nodes, so the n-th node made the n-th branch).
+    void foldLikeSource(KPBranchNode &branch, const platform::XMLElement &node)
+    {
+        if (node.attributeValue(QStringLiteral("FOLDED")) == QStringLiteral("true"))
+            branch.setCollapsedRecursive(true, false);
+        const auto nodes = freeMindNodes(node);
+        const auto &branches = branch.branches();
+        for (qsizetype i = 0; i < nodes.size() && i < branches.size(); ++i)
+            foldLikeSource(*branches[i], *nodes[i]);
+    }
+
+    // Main branches on the side the map gives them. The map view keeps the
+    // right side's branches first, top to bottom, then the left side's from
+    // the bottom up, so the branches are put in that order.
+    void placeMainBranches(KPDocumentNode &document, KPBranchNode &root, const platform::XMLElement &node)
+    {
+        const auto nodes = freeMindNodes(node);
+        QList<KPBranchNode *> right;
+        QList<KPBranchNode *> left;
+        const auto &branches = root.branches();
+        for (qsizetype i = 0; i < nodes.size() && i < branches.size(); ++i) {
+            const QString position = nodes[i]->attributeValue(QStringLiteral("POSITION")).value_or(QString());
+            KPBranchNode *branch = branches[i].get();
+            if (position == QLatin1String("left") || position == QLatin1String("right"))
+                PMStyle::styleWithContext<PMBranchStyle>(document.defaultContext(), branch)
+                    ->setBranchLayoutType(position == QLatin1String("left") ? 3 : 2);
+            if (position == QLatin1String("left"))
+                left.prepend(branch);
+            else
+                right.append(branch);
+        }
+        const QList<KPBranchNode *> order = right + left;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            root.moveBranchAtIndex(order[i]->branchIndex(), i);
+    }
+
+} // namespace xslimporterdetail
+} // namespace
+
+void KPFreeMindDocumentImporter::completeFromSource(KPDocumentNode &document, const platform::XMLElement &map)
+{
+    const auto nodes = xslimporterdetail::freeMindNodes(map);
+    const auto &roots = document.rootBranches();
+    for (qsizetype i = 0; i < nodes.size() && i < roots.size(); ++i) {
+        // Folding first: it pairs branches and nodes by their order.
+        xslimporterdetail::foldLikeSource(*roots[i], *nodes[i]);
+        xslimporterdetail::placeMainBranches(document, *roots[i], *nodes[i]);
+    }
+}
+
+void KPOPMLDocumentImporter::completeFromSource(KPDocumentNode &document, const platform::XMLElement &opml)
+{
+    const auto body = opml.firstElementForName(QStringLiteral("body"));
+    if (!body || body->elementsForName(QStringLiteral("outline")).size() == 1 || document.rootBranches().isEmpty())
+        return;
+    const auto head = opml.firstElementForName(QStringLiteral("head"));
+    const auto title = head ? head->firstElementForName(QStringLiteral("title")) : nullptr;
+    if ((title && !title->stringValue().trimmed().isEmpty()) || sourceName().trimmed().isEmpty())
+        return;
+    document.rootBranches().first()->setTitle(sourceName());
 }
 
 KPProjectDocumentImporter::KPProjectDocumentImporter()

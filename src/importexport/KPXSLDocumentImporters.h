@@ -19,6 +19,8 @@ class KPXSLDocumentImporter : public KPZTXMLDocumentImporter
 {
 public:
     bool isValidSourceData(const QByteArray &data, platform::Error *outError) override;
+    // The built document, completed from the source once.
+    std::shared_ptr<KPDocumentNode> generateDocumentNode() override;
 
     // The named sheet of the resource folder; empty when missing.
     static QByteArray styleSheetNamed(const QString &name);
@@ -30,8 +32,13 @@ protected:
     // result was made.
     bool transform(const platform::XMLDocument &source, platform::Error *outError);
     const QString &type() const { return _type; }
+    // What the source holds that its sheet cannot say in the exchange
+    // dialect, given to the built document; nothing here.
+    virtual void completeFromSource(KPDocumentNode &, const platform::XMLElement &) {}
 
 private:
+    std::shared_ptr<platform::XMLDocument> _source;
+    bool _completed = false;
     QString _type;
     QString _root;
     QString _sheet;
@@ -53,6 +60,10 @@ public:
     KPOPMLDocumentImporter();
     static QString iconName() { return QStringLiteral("i_opml"); }
     QStringList extensions() const override { return { QStringLiteral("opml") }; }
+
+protected:
+    // A root made for an untitled outline is named after the file.
+    void completeFromSource(KPDocumentNode &document, const platform::XMLElement &opml) override;
 };
 
 class KPFreeMindDocumentImporter : public KPXSLDocumentImporter
@@ -62,6 +73,11 @@ public:
     KPFreeMindDocumentImporter();
     static QString iconName() { return QStringLiteral("i_freemind"); }
     QStringList extensions() const override { return { QStringLiteral("mm") }; }
+
+protected:
+    // The map's sides and folded nodes, which the exchange dialect cannot
+    // carry.
+    void completeFromSource(KPDocumentNode &document, const platform::XMLElement &map) override;
 };
 
 // Opens Project files as task maps in the Gantt layout.

@@ -1,5 +1,7 @@
 #include "model/KPReferenceNode.h"
 
+#include "model/KPIconNode.h"
+
 #include "foundation/text/HTML.h"
 #include "foundation/KPCustomXMLAttributes.h"
 #include "foundation/text/NSStringUUID.h"
@@ -118,7 +120,10 @@ QString KPReferenceNode::valueToWrite()
     KPReferenceHost *host = KPReferenceHost::of(documentNode());
     const bool packed = host && host->isDocumentPacked();
     const quint32 options = host ? host->saveOptions() : 0;
-    const bool extract = !packed && (options & KPReferenceHost::SaveOptionExtractResources);
+    // An icon's picture stays in the package: the exports draw it from
+    // there and leave no file of it beside what they write.
+    const bool extract = !packed && (options & KPReferenceHost::SaveOptionExtractResources)
+        && !qobject_cast<const KPIconNode *>(this);
     // Catalog items of file-like attachments are written as catalog paths
     // below, which the reader turns back into catalog items.
     if (_type == KindReference && referencexmldetail::isFileLikeSubtype(_subtype)

@@ -171,7 +171,10 @@ ElementPtr createTextShape(Ids &ids, const platform::AttributedString &text, con
     shape->addElement(QStringLiteral("p:spPr"));
     const auto body = shape->addElement(QStringLiteral("p:txBody"));
     body->addElement(QStringLiteral("a:bodyPr"));
-    body->addElement(QStringLiteral("a:lstStyle"));
+    // Readers take a text body with its own list style and unbulleted
+    // paragraphs for a bullet list; the notes would be read as sub-topics.
+    if (name != QLatin1String(PowerPointShapeNames::kBranchNotes))
+        body->addElement(QStringLiteral("a:lstStyle"));
     DrawingMLText::appendParagraphs(text, *body);
     // Read back, so that the shape's own elements are in their namespaces
     // and queries on it (its frame, its text) find them.

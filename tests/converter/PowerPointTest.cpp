@@ -13,6 +13,8 @@
 #include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "support/CommandOutput.h"
+#include "support/OfficeSuite.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -360,6 +362,25 @@ TEST_F(PowerPoint, RoundTripKeepsTheMap)
     EXPECT_EQ(captured(), expected) << warnings;
 }
 
+// A reader that finds bullet lists by a text body with its own list style
+// and unbulleted paragraphs (as the import does for other programs' slides)
+// must not take a topic's notes for sub-topics: the notes shape carries no
+// list style. Read by python's zipfile and xml.etree.
+TEST_F(PowerPoint, NotesShapesAreNoBulletLists)
+{
+    const std::string pptx = exportMap({ { "powerpoint-branch-textnotes", "1" } });
+    const std::string script = "import sys, zipfile, xml.etree.ElementTree as E\n"
+                               "A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'\n"
+                               "P = '{http://schemas.openxmlformats.org/presentationml/2006/main}'\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "for n in sorted(x for x in z.namelist() if x.startswith('ppt/slides/slide')):\n"
+                               "    for sp in E.fromstring(z.read(n)).iter(P + 'sp'):\n"
+                               "        if sp.find(P + 'nvSpPr/' + P + 'cNvPr').get('name') == 'Branch notes':\n"
+                               "            body = sp.find(P + 'txBody')\n"
+                               "            print(body.find(A + 'lstStyle') is not None, ' '.join(t.text for t in body.iter(A + 't')))\n";
+    EXPECT_EQ(commandOutput("python3 -c \"" + script + "\" '" + pptx + "' 2>&1"), "False Note <text> & more second line");
+}
+
 TEST_F(PowerPoint, WithoutBulletsAsBranchesSlidesStayUnderTheFirst)
 {
     mapScript() = [](MMDocument *document) {
@@ -558,22 +579,12 @@ TEST_F(PowerPoint, FailuresEndTheRunWithAnError)
 // An office suite opens the presentation and shows the slide titles.
 TEST_F(PowerPoint, AcceptedByAnOfficeSuite)
 {
-    if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "LibreOffice is not installed";
     const std::string pptx = exportMap({ { "powerpoint-empty-slide", "1" }, { "powerpoint-branch-comments", "1" },
         { "powerpoint-attached-hypelink", "1" } });
-    const std::string convert = "cd '" + dir.string() + "' && HOME='" + dir.string()
-        + "' libreoffice --headless --convert-to pdf --outdir '" + dir.string() + "' '" + pptx + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(convert.c_str()), 0);
-    FILE *pipe = popen(("pdftotext '" + (dir / "out.pdf").string() + "' - 2>/dev/null").c_str(), "r");
-    ASSERT_TRUE(pipe);
     std::string shown;
-    char buffer[512];
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-        shown.append(buffer, read);
-    pclose(pipe);
+    ASSERT_TRUE(officesuite::textOf(pptx, shown)) << shown;
     for (const char *title : { "Root", "A1a", "Site" })
-        EXPECT_NE(shown.find(title), std::string::npos) << title;
+        EXPECT_NE(shown.find(title), std::string::npos) << title << "\n" << shown;
 }
 
 TEST(PowerPointShapes, AutofitScalesLongAndManyParagraphTexts)

@@ -7,10 +7,16 @@
 #include "core/CLData.h"
 #include "core/CLFileWrapper.h"
 #include "core/CLZipFileWrapper.h"
+#include "converter/KPConverter.h"
+#include "converter/KPCvt.h"
+#include "support/CommandOutput.h"
+#include "support/OfficeSuite.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -111,7 +117,7 @@ protected:
 
     // Runs the export with the options; "" on success, else the run's error.
     std::string run(std::initializer_list<std::pair<const char *, const char *>> options = {},
-        const std::string &templatePath = {})
+        const std::string &templatePath = {}, const std::function<void(int64_t)> &answer = {})
     {
         const std::string tmpl = templatePath.empty() ? writeTemplate() : templatePath;
         KPCvtSetPropertyStr(context, "ResourcesFilePath", resourcesPath().c_str());
@@ -123,7 +129,7 @@ protected:
             KPCvtSetPropertyStr(context, name, value);
         if (KPCvtRun(context) != 0)
             return "the run did not start";
-        if (hostLoop(context) == 0)
+        if (hostLoop(context, answer) == 0)
             return "";
         return str(KPCvtGetPropertyStr(context, "KPCvt_Error", nullptr));
     }
@@ -550,6 +556,134 @@ TEST_F(WordExport, MainPartOfARichMapIsUnchanged)
     CLData *bytes = part->regularFileContents();
     EXPECT_EQ(fnv1a(bytes->bytes(), bytes->length()), 17036180525703101890ull)
         << std::string(static_cast<const char *>(bytes->bytes()), bytes->length());
+}
+
+} // namespace wordexporttest
+
+namespace wordexporttest {
+
+// The heading styles that carry a number, as python's zipfile and xml.etree
+// read the styles part, and whether the main part names the numbering part.
+std::string numberedHeadingStyles(const std::string &path)
+{
+    const std::string script = "import sys, zipfile, xml.etree.ElementTree as E\n"
+                               "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "for s in E.fromstring(z.read('word/styles.xml')).iter(W + 'style'):\n"
+                               "    if s.find(W + 'pPr/' + W + 'numPr') is not None:\n"
+                               "        print(s.get(W + 'styleId'), end=' ')\n"
+                               "rels = z.read('word/_rels/document.xml.rels').decode()\n"
+                               "print('numbering.xml' in rels and 'word/numbering.xml' in z.namelist())\n";
+    return commandOutput("python3 -c \"" + script + "\" '" + path + "' 2>&1");
+}
+
+// The chosen depth numbers the headings down to it, as Word shows them: the
+// template's heading styles keep their numbers to that level, and an office
+// suite shows "1", "1.1" before the titles; no numbering keeps none.
+TEST_F(WordExport, HeadingsAreNumberedDownToTheChosenLevel)
+{
+    const struct
+    {
+        const char *until;
+        const char *numbered;
+    } cases[] = {
+        { "0", "True" },
+        { "2", "Heading1 Heading2 True" },
+        { "9", "Heading1 Heading2 Heading3 Heading4 Heading5 Heading6 Heading7 Heading8 Heading9 True" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.until);
+        ASSERT_EQ(run({ { "msword-numbering_until", c.until } }), "");
+        EXPECT_EQ(numberedHeadingStyles(output()), c.numbered);
+    }
+    ASSERT_EQ(run({ { "msword-numbering_until", "2" } }), "");
+    std::string shown;
+    ASSERT_TRUE(officesuite::textOf(output(), shown)) << shown;
+    // Each numbered title on a line after its number (the reader may run
+    // the narrow gap together); the third level without one.
+    for (const char *line : { "\n1 ?A\n", "\n1\\.1 ?A1\n", "\nA1a\n", "\n2 ?B\n" })
+        EXPECT_TRUE(std::regex_search(shown, std::regex(line))) << line << "\n" << shown;
+}
+
+// A map without sources gets no bibliography: no heading over nothing in the
+// text or in the contents.
+TEST_F(WordExport, NoSourcesNoBibliography)
+{
+    mapScript() = [](MMDocument *document) {
+        smallMap(document);
+        document->setBibliographySourcesData(CLData::dataWithBytesLength("<sources/>", 10));
+    };
+    ASSERT_EQ(run({ { "msword-bibliography", "1" }, { "msword-bibliography_headingtext", "Bibliography" },
+                  { "msword-table_of_contents", "1" } }),
+        "");
+    for (const std::string &paragraph : facts("p"))
+        EXPECT_EQ(paragraph.find("Bibliography"), std::string::npos) << paragraph;
+    EXPECT_EQ(facts("x"), Lines { "w:sectPr" });
+    EXPECT_EQ(mainPart().find("BIBLIOGRAPHY"), std::string::npos);
+}
+
+// A Word document holding the paragraphs, as the host answers a request to
+// turn HTML into Word text.
+std::string wordDocumentBytes(const std::string &dir, const std::string &bodyXml)
+{
+    PoolScope pool;
+    const std::string xml = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                            "<w:body>" + bodyXml + "</w:body></w:document>";
+    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+    zip->addFileWrapperAtPath("word/document.xml")
+        ->setRegularFileContents(CLData::dataWithBytesLength(xml.data(), xml.size()));
+    const std::string path = dir + "/answer.docx";
+    zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, false);
+    zip->release();
+    std::stringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
+// HTML notes become the document's own paragraphs through the host's
+// conversion, which every reader shows; without an answer they stay chunks.
+TEST_F(WordExport, HtmlNotesBecomeParagraphsThroughTheHost)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        const std::string html = "<html><body><p>Hi</p></body></html>";
+        CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(
+            CLData::dataWithBytesLength(html.data(), html.size()));
+        file->autorelease();
+        kp_branch(root.addBranchWithTitle("B")).addTextNote(document->addTextNoteTitleFileWrapper("h", file, true));
+    };
+    const std::string answer
+        = wordDocumentBytes(dir.path, "<w:p><w:r><w:t>First line</w:t></w:r></w:p><w:tbl/><w:p><w:r><w:t>Second</w:t></w:r></w:p>");
+    int asked = 0;
+    ASSERT_EQ(run({ { "msword-branch-textnotes", "1" } }, {},
+                  [&](int64_t request) {
+                      if (request != KPCVT_REQUEST_HTML2WORDML)
+                          return;
+                      ++asked;
+                      KPCvtSetPropertyData(context, "Html2WordML", answer.data(), uint32_t(answer.size()));
+                  }),
+        "");
+    EXPECT_EQ(asked, 1);
+    const Lines paragraphs = facts("p");
+    EXPECT_EQ(paragraphs, (Lines { "Title Root", "- ", "Heading1 B", "- First line", "- Second" }));
+    EXPECT_EQ(facts("x"), Lines { "w:sectPr" });
+    EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
+}
+
+// Without a chosen root every root of the map goes out, each under a title
+// of its own; a chosen one goes out alone.
+TEST_F(WordExport, EveryRootGoesOutUnlessOneIsChosen)
+{
+    mapScript() = [](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        root.addBranchWithTitle("A");
+        kp_branch second(document->addRootBranchWithTitle("Second"));
+        second.addBranchWithTitle("S1");
+    };
+    ASSERT_EQ(run(), "");
+    EXPECT_EQ(facts("p"), (Lines { "Title Root", "- ", "Heading1 A", "- ", "Title Second", "- ", "Heading1 S1", "- " }));
+    ASSERT_EQ(run({ { "RootBranchToExport", "Second" } }), "");
+    EXPECT_EQ(facts("p"), (Lines { "Title Second", "- ", "Heading1 S1", "- " }));
 }
 
 } // namespace wordexporttest

@@ -12,6 +12,7 @@
 #include "core/CLZipFileWrapper.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
+#include "support/OfficeSuite.h"
 
 #include <filesystem>
 #include <fstream>
@@ -832,20 +833,10 @@ TEST_F(WordImport, PandocReadsTheHeadingsAndPictures)
 // An office suite opens our document and shows its title and headings.
 TEST_F(WordImport, AcceptedByAnOfficeSuite)
 {
-    if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "LibreOffice is not installed";
     const std::string word = dir / "suite.docx";
     ASSERT_EQ(exportContentMap(dir / "", word), "");
-    const std::string convert = "cd '" + dir.path + "' && HOME='" + dir.path
-        + "' libreoffice --headless --convert-to pdf --outdir '" + dir.path + "' '" + word + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(convert.c_str()), 0);
-    FILE *pipe = popen(("pdftotext '" + (dir / "suite.pdf") + "' - 2>/dev/null").c_str(), "r");
-    ASSERT_TRUE(pipe);
     std::string shown;
-    char buffer[512];
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-        shown.append(buffer, read);
-    pclose(pipe);
+    ASSERT_TRUE(officesuite::textOf(word, shown)) << shown;
     for (const char *title : { "Trip", "Alpha", "Beta one", "Hello note" })
         EXPECT_NE(shown.find(title), std::string::npos) << title << "\n" << shown;
 }

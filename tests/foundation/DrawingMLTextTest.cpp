@@ -159,6 +159,15 @@ TEST(DrawingMLTextTest, bulletsBecomeListParagraphs)
     EXPECT_EQ(style(8).listStyle, QTextListFormat::ListCircle);
     EXPECT_EQ(style(text.length() - 2).listStyle, 0);
     EXPECT_EQ(DrawingMLText::paragraphsToString(*body), QStringLiteral("dot\ncircle\nplain"));
+
+    // A symbol font's bullet (a private-use code point, or a letter drawn
+    // in Wingdings) means nothing in another font: a plain bullet.
+    const auto symbols = parsedBody(
+        "<a:p><a:pPr><a:buFont typeface=\"Wingdings\"/><a:buChar char=\"\uF095\"/></a:pPr><a:r><a:t>a</a:t></a:r></a:p>"
+        "<a:p><a:pPr><a:buFont typeface=\"Symbol\"/><a:buChar char=\"\u00B7\"/></a:pPr><a:r><a:t>b</a:t></a:r></a:p>"
+        "<a:p><a:pPr><a:buFont typeface=\"Arial\"/><a:buChar char=\"\u2013\"/></a:pPr><a:r><a:t>c</a:t></a:r></a:p>");
+    EXPECT_EQ(DrawingMLText::paragraphsToText(*symbols).string(),
+        QStringLiteral("\t\u2022\ta\n\t\u2022\tb\n\t\u2013\tc\n"));
 }
 
 } // namespace

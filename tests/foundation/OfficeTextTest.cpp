@@ -42,6 +42,19 @@ TEST(OfficeText, SlideTextBodiesReadBackInOrder)
                     "char=\"-\"/></a:pPr><a:r><a:t>Item</a:t></a:r></a:p>"
                     "<a:p/></p:txBody>"),
             QStringLiteral("\t-\tItem\n\n") },
+        // A symbol font's bullet means nothing in another font: a plain one.
+        { "a private-use bullet of a symbol font",
+            wrapped("<p:txBody><a:p><a:pPr><a:buFont typeface=\"Wingdings\"/><a:buChar "
+                    "char=\"\xEF\x82\x95\"/></a:pPr><a:r><a:t>Note</a:t></a:r></a:p></p:txBody>"),
+            QStringLiteral("\t\u2022\tNote\n") },
+        { "a Wingdings bullet in the letters' range",
+            wrapped("<p:txBody><a:p><a:pPr><a:buFont typeface=\"Wingdings\"/><a:buChar "
+                    "char=\"\xC2\xA7\"/></a:pPr><a:r><a:t>Note</a:t></a:r></a:p></p:txBody>"),
+            QStringLiteral("\t\u2022\tNote\n") },
+        { "a private-use bullet without its font",
+            wrapped("<p:txBody><a:p><a:pPr><a:buChar char=\"\xEF\x82\xA7\"/></a:pPr><a:r><a:t>Note</a:t></a:r>"
+                    "</a:p></p:txBody>"),
+            QStringLiteral("\t\u2022\tNote\n") },
         { "a body without paragraphs", wrapped("<p:txBody/>"), QString() },
         // Prefixes the wrapper forgot to declare and an unclosed element
         // are recovered, not refused.

@@ -17,6 +17,7 @@
 #include "importexport/KPWordConverter.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPIconNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceNode.h"
 #include "package/KPConverterHost.h"
@@ -116,6 +117,30 @@ TEST_F(ConverterExportTest, TheWordRunWritesAHeadingPerBranch)
         GTEST_FAIL() << "python3 is not installed (tools/packages.txt)";
     EXPECT_TRUE(read->startsWith(QStringLiteral("Heading1 A\nHeading2 A1\nHeading1 B\n")))
         << read->toStdString();
+}
+
+// The icons a Word document shows travel inside it: the folder chosen for
+// the attached files gets none of them, so a second export overwrites
+// nothing and the document needs nothing beside it.
+TEST_F(ConverterExportTest, TheWordRunKeepsItsIconsInsideTheDocument)
+{
+    auto icon = std::make_shared<KPIconNode>(QStringLiteral("{A1B2C3D4-0000-4000-8000-00000000ICON}"));
+    icon->addPictureData(pngBytes(Qt::blue, QSize(16, 16)), QStringLiteral("mine.png"));
+    node()->addIconItem(icon);
+    windowtest::branchTitledIn(node(), QStringLiteral("A"))
+        ->setValueForPropertyName(QString(icon->uniqueId() + QStringLiteral(";idea")), QStringLiteral("branch.icons"));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Root.docx"));
+    KPExportPanelController sheet;
+    sheet.beginQuickExportSheetForWindowController(controller.get());
+    sheet.performWordExportToPath(path, folder);
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList { "Root.docx" });
+    const auto read = python(headingsScript, path);
+    ASSERT_TRUE(read) << "python3 is not installed";
+    // The two icons of A are the document's pictures.
+    EXPECT_FALSE(read->endsWith(QStringLiteral("\n0 media"))) << read->toStdString();
 }
 
 // The sources part of a .docx, one "tag type title | authors | url" a line,

@@ -6,6 +6,7 @@
 #include "importexport/KPExportOptions.h"
 #include "importexport/KPExportPanelController.h"
 #include "importexport/KPExportWriters.h"
+#include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPImportExportSetup.h"
 #include "importexport/KPPictureExportViewController.h"
 #include "importexport/KPSelectRootPanelController.h"
@@ -445,6 +446,52 @@ TEST_F(ExportSheetTest, QuickExportWritesTheXMLFormats)
         EXPECT_EQ(panels.revealed.value(panels.revealed.size() - 1), panels.savePath);
         if (const auto result = python(c.script, panels.savePath))
             EXPECT_EQ(*result, c.expected);
+    }
+}
+
+// A site is a folder named like the file: one that exists is replaced only
+// when the user says so; Cancel brings the save panel back for another name.
+TEST_F(ExportSheetTest, AnExistingSiteFolderIsReplacedOnlyWhenAgreed)
+{
+    QList<bool> replacing;
+    KPExportWriters::setDocumentWriter(KPExportWriters::HTML,
+        [&](KPWindowController *, KPBranchNode *, const QString &path, const QString &, const QVariantMap &options,
+            QString *) {
+            written << QFileInfo(path).fileName();
+            replacing << options.value(KPHTMLExportRun::replaceExistingSite).toBool();
+            return true;
+        });
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Root"))));
+    panels.saveTag = Sheet::HTML;
+    const struct
+    {
+        int answer;
+        QStringList paths;
+        QStringList written;
+        QList<bool> replacing;
+        int panels;
+    } cases[] = {
+        { 1, { dir.filePath(QStringLiteral("Root.html")), dir.filePath(QStringLiteral("Other.html")) },
+            { QStringLiteral("Other.html") }, { false }, 2 },
+        { 0, { dir.filePath(QStringLiteral("Root.html")) }, { QStringLiteral("Root.html") }, { true }, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        written.clear();
+        replacing.clear();
+        alerts.alerts.clear();
+        panels.saveRequests.clear();
+        alerts.answer = c.answer;
+        panels.savePaths = c.paths;
+        panels.savePath.clear();
+        Sheet sheet;
+        sheet.beginQuickExportSheetForWindowController(controller.get());
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(replacing, c.replacing);
+        EXPECT_EQ(panels.saveRequests.size(), c.panels);
+        EXPECT_EQ(alerts.alerts.value(0),
+            QStringLiteral("Root already exists. Do you want to replace it? | A file or folder with the same name "
+                           "already exists. Replacing it will overwrite its current contents."));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AlertPresenter.h"
+#include "support/OfficeSuite.h"
 #include "window/KPExportPanels.h"
 #include "window/WindowTestSupport.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +25,7 @@ class ScriptedPanels : public KPExportPanels
 {
 public:
     QString savePath;
+    QStringList savePaths; // answers given in turn before savePath
     std::optional<qint32> saveTag;
     QString openPath;
     QString folder;
@@ -43,7 +44,7 @@ public:
     void chooseSavePath(QWidget *, const SaveRequest &request, SaveDone done) override
     {
         saveRequests.append(request);
-        done(savePath, saveTag.value_or(request.selectedTag));
+        done(savePaths.isEmpty() ? savePath : savePaths.takeFirst(), saveTag.value_or(request.selectedTag));
     }
     void chooseOpenPath(QWidget *, const SaveRequest &request, SaveDone done) override
     {
@@ -99,31 +100,14 @@ inline std::optional<QString> python(const QString &script, const QString &path)
         + QString::fromUtf8(process.readAllStandardError()).trimmed();
 }
 
-// The text an office suite shows of a document: LibreOffice converts it to
-// PDF in its folder and pdftotext reads that; nothing when LibreOffice is
-// not installed.
-inline std::optional<QString> officeSuiteText(const QString &path)
+// The text an office suite shows of a document (LibreOffice to PDF, then
+// pdftotext); the reason instead when that could not be done.
+inline bool officeSuiteText(const QString &path, QString &shown)
 {
-    QProcess probe;
-    probe.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("command -v libreoffice") });
-    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-        return std::nullopt;
-    const QFileInfo file(path);
-    QProcess convert;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), file.absolutePath());
-    convert.setProcessEnvironment(environment);
-    convert.start(QStringLiteral("libreoffice"),
-        { QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-            QStringLiteral("--outdir"), file.absolutePath(), path });
-    if (!convert.waitForFinished(180000))
-        return QString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-        { file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".pdf"),
-            QStringLiteral("-") });
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
+    std::string text;
+    const bool ran = officesuite::textOf(path.toStdString(), text);
+    shown = QString::fromStdString(text);
+    return ran;
 }
 
 // The outline of an OPML file as python's xml.etree reads it: each

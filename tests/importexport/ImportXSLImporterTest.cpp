@@ -5,8 +5,11 @@
 #include "foundation/zip/QNZipArchive.h"
 #include "importexport/KPImportExportSetup.h"
 #include "importexport/KPXSLDocumentImporters.h"
+#include "layout/KPBranchGroupCell.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
+#include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
@@ -158,6 +161,89 @@ TEST_F(XSLImporting, EachFormatOpensUnderItsTypeAndAsXMLDocument)
     EXPECT_EQ(garden->stringPropertyOr(QStringLiteral("branch.icons"), {}),
         QStringLiteral("idea;priority3"));
     EXPECT_EQ(garden->connections().size(), 1);
+}
+
+// A FreeMind map's own layout comes along: each main branch on the side the
+// map gives it, top to bottom as there, folded nodes folded; a link to a node
+// of the same map becomes a connection to that topic (one to no node is
+// dropped), never a web address.
+TEST_F(XSLImporting, FreeMindSidesFoldsAndLinksWithinTheMap)
+{
+    const QString path = write(dir, QStringLiteral("sides.mm"),
+        "<map version=\"1.0.1\"><node ID=\"ID_0\" TEXT=\"Center\">"
+        "<node ID=\"ID_1\" TEXT=\"West\" POSITION=\"left\"/>"
+        "<node ID=\"ID_2\" TEXT=\"East\" POSITION=\"right\" FOLDED=\"true\"><node ID=\"ID_5\" TEXT=\"Inside\"/></node>"
+        "<node ID=\"ID_3\" TEXT=\"South west\" POSITION=\"left\" LINK=\"#ID_2\"/>"
+        "<node ID=\"ID_4\" TEXT=\"South east\" POSITION=\"right\" LINK=\"#ID_9\"/>"
+        "</node></map>");
+    const auto document = open(path, KPFreeMindDocumentImporter::FreeMindDocumentType);
+    ASSERT_TRUE(document);
+    KPDocumentNode *node = document->documentNode();
+    // The map view keeps the right side first, then the left from the bottom up.
+    EXPECT_EQ(outline(*node),
+        QStringList({ QStringLiteral("Center"), QStringLiteral(" East"), QStringLiteral("  Inside"),
+            QStringLiteral(" South east"), QStringLiteral(" South west"), QStringLiteral(" West") }));
+    KPBranchNode *east = windowtest::branchTitledIn(node, QStringLiteral("East"));
+    KPBranchNode *southWest = windowtest::branchTitledIn(node, QStringLiteral("South west"));
+    KPBranchNode *southEast = windowtest::branchTitledIn(node, QStringLiteral("South east"));
+    ASSERT_TRUE(east && southWest && southEast);
+    ASSERT_EQ(southWest->connections().size(), 1);
+    const auto *connection = dynamic_cast<KPConnectionNode *>(southWest->connections().first().get());
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(const_cast<KPConnectionNode *>(connection)->targetNode(), east);
+    EXPECT_TRUE(southWest->attachments().isEmpty());
+    EXPECT_TRUE(southEast->attachments().isEmpty());
+    EXPECT_TRUE(southEast->connections().isEmpty());
+
+    KPWindowController controller;
+    ASSERT_TRUE(windowtest::showWindowOn(controller, *document));
+    windowtest::turnRunLoop();
+    KPLayoutContext *context = controller.layoutContext();
+    ASSERT_TRUE(context);
+    context->performLayoutIfNeeded();
+    windowtest::turnRunLoop();
+    KPBranchGroupCell *eastCell = context->branchGroupCellForNode(east);
+    ASSERT_TRUE(eastCell);
+    EXPECT_TRUE(eastCell->isCollapsed());
+    EXPECT_FALSE(context->branchGroupCellForNode(southWest)->isCollapsed());
+    QStringList sides;
+    QList<double> heights;
+    for (const auto &main : node->rootBranches().first()->branches()) {
+        KPBranchGroupCell *cell = context->branchGroupCellForNode(main.get());
+        ASSERT_TRUE(cell);
+        sides << main->title() + (cell->frame().center().x() < 0 ? QStringLiteral(" left") : QStringLiteral(" right"));
+        heights << cell->frame().center().y();
+    }
+    EXPECT_EQ(sides,
+        QStringList({ QStringLiteral("East right"), QStringLiteral("South east right"),
+            QStringLiteral("South west left"), QStringLiteral("West left") }));
+    // West above South west, as in the source (the layout's y grows upwards).
+    EXPECT_GT(heights[3], heights[2]);
+}
+
+// Several outlines under an untitled head hang under a root named after the
+// file, as a Word document's untitled root is; a title names it.
+TEST_F(XSLImporting, AnUntitledOutlinesRootIsNamedAfterTheFile)
+{
+    const struct
+    {
+        const char *head;
+        QString root;
+    } cases[] = {
+        { "<head><title> </title></head>", QStringLiteral("Weekly plan") },
+        { "<head/>", QStringLiteral("Weekly plan") },
+        { "<head><title>Week</title></head>", QStringLiteral("Week") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.head);
+        const QString path = write(dir, QStringLiteral("Weekly plan.opml"),
+            QByteArray("<opml version=\"2.0\">") + c.head
+                + "<body><outline text=\"Mon\"/><outline text=\"Tue\"/></body></opml>");
+        const auto document = open(path, KPOPMLDocumentImporter::OPMLDocumentType);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(outline(*document->documentNode()),
+            QStringList({ c.root, QStringLiteral(" Mon"), QStringLiteral(" Tue") }));
+    }
 }
 
 TEST_F(XSLImporting, TheXMLDocumentWalkTriesEveryFormatAndReportsTheLast)

@@ -155,11 +155,10 @@ protected:
 // An office suite opens the native presentation and shows its slides' titles.
 TEST_F(NativePowerPointTest, AcceptedByAnOfficeSuite)
 {
-    const auto shown = exporttest::officeSuiteText(saved(write(options()), QStringLiteral("suite.pptx")));
-    if (!shown)
-        GTEST_SKIP() << "LibreOffice is not installed";
+    QString shown;
+    ASSERT_TRUE(exporttest::officeSuiteText(saved(write(options()), QStringLiteral("suite.pptx")), shown)) << shown.toStdString();
     for (const char *title : { "Root", "A1" })
-        EXPECT_TRUE(shown->contains(QLatin1String(title))) << title << "\n" << shown->toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(title))) << title << "\n" << shown.toStdString();
 }
 
 TEST_F(NativePowerPointTest, RoundTripThroughTheNativeReaderKeepsTheMap)
@@ -273,8 +272,12 @@ TEST_F(NativePowerPointTest, FooterItemsFillThreeColumns)
         if (slide.slideName() != QLatin1Char('{') + c->uniqueId() + QLatin1Char('}'))
             continue;
         for (const auto &shape : QNPowerPointElements::elements(*slide.root(), QStringLiteral("//p:sp")))
-            if (QNPowerPointElements::shapeName(*shape) == QLatin1String("Branch notes"))
+            if (QNPowerPointElements::shapeName(*shape) == QLatin1String("Branch notes")) {
                 frames.append(QNPowerPointElements::shapeRect(*shape));
+                // Readers take a text body with a list style of its own for
+                // a bullet list; notes are none.
+                EXPECT_TRUE(QNPowerPointElements::elements(*shape, QStringLiteral("p:txBody/a:lstStyle")).isEmpty());
+            }
     }
     ASSERT_EQ(frames.size(), 4);
     const float footer = float(frames.first().y());

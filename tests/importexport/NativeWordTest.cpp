@@ -413,11 +413,10 @@ TEST_F(NativeWordTest, PandocSeesHeadingsAndPictures)
 TEST_F(NativeWordTest, AcceptedByAnOfficeSuite)
 {
     fill();
-    const auto shown = officeSuiteText(save(write()));
-    if (!shown)
-        GTEST_SKIP() << "LibreOffice is not installed";
+    QString shown;
+    ASSERT_TRUE(exporttest::officeSuiteText(save(write()), shown)) << shown.toStdString();
     for (const char *title : { "Root", "A1" })
-        EXPECT_TRUE(shown->contains(QLatin1String(title))) << title << "\n" << shown->toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(title))) << title << "\n" << shown.toStdString();
 }
 
 // The converter's Word file read natively gives the map's headings and notes.

@@ -21,6 +21,7 @@
 #include "core/CLNumber.h"
 #include "core/CLString.h"
 #include "core/CLZipFileWrapper.h"
+#include "core/PowerPointShapeNames.h"
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
@@ -192,7 +193,10 @@ XMLElement *kp_PPTXML_export::textShapeWithString(
     shape_add(shape, shape_make("p:spPr"));
     XMLElement *body = shape_add(shape, shape_make("p:txBody"));
     shape_add(body, shape_make("a:bodyPr"));
-    shape_add(body, shape_make("a:lstStyle"));
+    // Readers take a text body with its own list style and unbulleted
+    // paragraphs for a bullet list; the notes would be read as sub-topics.
+    if (shape_text(name) != PowerPointShapeNames::kBranchNotes)
+        shape_add(body, shape_make("a:lstStyle"));
     if (!pptx_textToDrawingML(linkPart, content, body, type))
         return nullptr;
     if (shape_text(type) != "title")

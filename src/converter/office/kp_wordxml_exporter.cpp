@@ -683,6 +683,8 @@ void kp_wordxml_exporter::readOptions()
     _options.completion = flag("msword-branch-completion", 0);
     _options.resources = flag("msword-branch-resources", 0);
     _options.numberingUntil = flag("msword-numbering_until", 3);
+    // "No numbering" still lists the usual three levels in the contents.
+    _options.contentsDepth = _options.numberingUntil > 0 ? _options.numberingUntil : 3;
     _options.citations = flag("msword-citations", 1);
     _options.bibliography = flag("msword-bibliography", 1);
     _options.citationsAutoupdate = flag("msword-citations_autoupdate", 0);
@@ -810,6 +812,7 @@ void kp_wordxml_exporter::perform()
     // names every heading uses are looked up before, in the run's pool.
     GetLocalizedTitle(styles);
     GetLocalizedHeadingPrefix(styles);
+    limitHeadingNumbering();
     for (XMLElement *branchElement : work_branches) {
         CLAutoreleasePoolScope branchPool;
         kp_branch branch(branchElement);
@@ -872,6 +875,33 @@ unsigned int kp_wordxml_exporter::cutContentWindow()
             body->removeChildAtIndex(unsigned(marker));
     }
     return body->childCount() ? std::min(start, body->childCount()) : 0;
+}
+
+// The template numbers its heading styles; the chosen depth keeps the numbers
+// of the levels down to it, and no level keeps them when nothing was chosen.
+void kp_wordxml_exporter::limitHeadingNumbering()
+{
+    XMLElement *root = styles->rootElement();
+    if (!root || _options.numberingUntil >= 9)
+        return;
+    const std::string prefix = wordText(GetLocalizedHeadingPrefix(styles));
+    CLArray *all = root->elementsForName("w:style");
+    for (size_t i = 0; i < all->count(); ++i) {
+        auto *style = static_cast<XMLElement *>(all->objectAtIndex(i));
+        const std::string id = wordText(style->stringValueForAttributeName("w:styleId"));
+        if (id.size() != prefix.size() + 1 || id.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const int level = id.back() - '0';
+        if (level <= std::max(_options.numberingUntil, 0) || level > 9)
+            continue;
+        CLArray *properties = style->elementsForName("w:pPr");
+        if (properties->count() == 0)
+            continue;
+        auto *last = static_cast<XMLElement *>(properties->objectAtIndex(properties->count() - 1));
+        CLArray *numbering = last->elementsForName("w:numPr");
+        if (numbering->count() > 0)
+            static_cast<XMLElement *>(numbering->objectAtIndex(numbering->count() - 1))->detach();
+    }
 }
 
 void kp_wordxml_exporter::addSubtleReferenceStyle()
@@ -949,9 +979,21 @@ void kp_wordxml_exporter::selectRootBranch()
     if (!_rootBranch)
         CLException::raiseFormat(KPConverterException, "No root branch to export");
     work_branches.clear();
+    _otherRoots.clear();
     _branchesIndexed = false;
+    CLArray *filter = _converter->propertyArray("FilteredBranchesToExport");
     work_branches.push_back(_rootBranch);
-    collectSubbranchesForParentFilter(_rootBranch, _converter->propertyArray("FilteredBranchesToExport"));
+    collectSubbranchesForParentFilter(_rootBranch, filter);
+    // Without a chosen root the whole map goes out: each further root with
+    // its own title, as the presentation gives each root its slides.
+    for (size_t i = 0; !wanted && roots && i < roots->count(); ++i) {
+        auto *other = static_cast<XMLElement *>(roots->objectAtIndex(i));
+        if (other == _rootBranch)
+            continue;
+        _otherRoots.push_back(other);
+        work_branches.push_back(other);
+        collectSubbranchesForParentFilter(other, filter);
+    }
 }
 
 void kp_wordxml_exporter::collectSubbranchesForParentFilter(XMLElement *branchElement, CLArray *filter)
@@ -1081,6 +1123,8 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
         return;
     CLString *uid = branch.uid();
     const bool isRoot = branch.obj() == _rootBranch;
+    const bool isTitle
+        = isRoot || std::find(_otherRoots.begin(), _otherRoots.end(), branch.obj()) != _otherRoots.end();
     const int h = std::clamp(branch.level() - _baseLevel, 0, 9);
 
     KPOfficeBookmark branchMark("_ZT3BS");
@@ -1093,6 +1137,8 @@ void kp_wordxml_exporter::exportBranch(kp_branch &branch)
         titleMark += _source->timescale();
         titleMark += bookmarkId(titleMark);
         insert(bookmarkStart(titleMark));
+    }
+    if (isTitle) {
         style = wordText(GetLocalizedTitle(styles));
     } else {
         style = wordText(GetLocalizedHeadingPrefix(styles)) + std::to_string(h);
@@ -1243,17 +1289,14 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
             _converter->addWarning("w: could not convert text note from branch '%s'", wordText(branch.title()).c_str());
             continue;
         }
-        if (!_options.altChunks && !html && !word) {
-            XMLElement *converted = CLRTFUtility::wordProcessingFromRTFData(bytes, this);
-            if (converted) {
-                CLArray *listed = converted->children();
-                CLMutableArray *children = CLMutableArray::arrayWithCapacity(listed->count());
-                for (size_t j = 0; j < listed->count(); ++j)
-                    children->addObject(listed->objectAtIndex(j));
-                for (size_t j = 0; j < children->count(); ++j) {
-                    auto *child = static_cast<XMLNode *>(children->objectAtIndex(j));
+        if (!_options.altChunks && !word) {
+            CLArray *paragraphs = html ? w_paraFromHTML(bytes) : w_paraFromRTF(bytes);
+            if (paragraphs) {
+                for (size_t j = 0; j < paragraphs->count(); ++j) {
+                    auto *child = static_cast<XMLNode *>(paragraphs->objectAtIndex(j));
                     child->retain();
-                    child->detach();
+                    if (child->parent())
+                        child->detach();
                     if (auto *paragraph = dynamic_cast<XMLElement *>(child))
                         insert(paragraph);
                     child->release();
@@ -1275,7 +1318,14 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
             name.end());
         if (name.empty() || name == "." || name == "..")
             continue;
-        const std::string chunkExtension = html ? "html" : word ? "docx" : "rtf";
+        std::string chunkExtension = html ? "html" : word ? "docx" : "rtf";
+        if (_converter->propertyInt("msword-convert-textnote-to-docx", 0) && !word) {
+            CLData *converted = html ? _converter->Html2Docx(bytes) : _converter->Rtf2Docx(bytes);
+            if (converted && converted->length() > 0) {
+                bytes = converted;
+                chunkExtension = "docx";
+            }
+        }
         const std::string chunkPath = "/" + chunkExtension + "/" + name + "." + chunkExtension;
         CLFileWrapper *chunk = _package->fileWrapper()->lookupFileWrapperAtPath(chunkPath);
         if (!chunk)
@@ -1288,6 +1338,57 @@ void kp_wordxml_exporter::exportBranchNotes(kp_branch &branch)
         insert(element("w:altChunk", { { "r:id", wordText(rid) } },
             { element("w:altChunkPr", {}, { element("w:matchSrc", { { "w:val", match ? "true" : "false" } }) }) }));
     }
+}
+
+CLArray *kp_wordxml_exporter::w_paraFromRTF(CLData *bytes)
+{
+    XMLElement *converted = CLRTFUtility::wordProcessingFromRTFData(bytes, this);
+    if (!converted || converted->childCount() == 0)
+        return nullptr;
+    CLArray *listed = converted->children();
+    CLMutableArray *copy = CLMutableArray::arrayWithCapacity(listed->count());
+    for (size_t i = 0; i < listed->count(); ++i)
+        copy->addObject(listed->objectAtIndex(i));
+    return copy;
+}
+
+CLArray *kp_wordxml_exporter::w_paraFromHTML(CLData *bytes)
+{
+    CLData *word = _converter->Html2WordML(bytes);
+    return word && word->length() > 0 ? w_paraFromDOCX(word) : nullptr;
+}
+
+CLArray *kp_wordxml_exporter::w_paraFromDOCX(CLData *bytes)
+{
+    CLZipFileWrapper *package = nullptr;
+    try {
+        package = CLZipFileWrapper::alloc()->initWithData(bytes);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+    if (!package)
+        return nullptr;
+    package->autorelease();
+    CLFileWrapper *part = package->lookupFileWrapperAtPath("word/document.xml");
+    CLData *xml = part ? part->regularFileContents() : nullptr;
+    if (!xml)
+        return nullptr;
+    CLError *error = nullptr;
+    XMLDocument *parsed = XMLDocument::alloc()->initWithDataOptionsError(xml, 0, &error);
+    if (!parsed)
+        return nullptr;
+    parsed->autorelease();
+    XMLElement *wordBody = parsed->rootElement() ? childElement(parsed->rootElement(), "w:body") : nullptr;
+    if (!wordBody)
+        return nullptr;
+    CLArray *found = wordBody->elementsForName("w:p");
+    CLMutableArray *paragraphs = CLMutableArray::arrayWithCapacity(found->count());
+    for (size_t i = 0; i < found->count(); ++i) {
+        auto *paragraph = static_cast<XMLElement *>(found->objectAtIndex(i));
+        paragraphs->addObject(paragraph);
+        paragraph->detach();
+    }
+    return paragraphs;
 }
 
 void kp_wordxml_exporter::exportBranchConnections(kp_branch &branch)
@@ -1514,7 +1615,7 @@ void kp_wordxml_exporter::exportBranchDuration(kp_branch &branch, XMLElement *ta
 
 void kp_wordxml_exporter::addAutoupdateTOC()
 {
-    const std::string instruction = "TOC \\o '1-" + std::to_string(_options.numberingUntil) + "' \\h \\z";
+    const std::string instruction = "TOC \\o '1-" + std::to_string(_options.contentsDepth) + "' \\h \\z";
     insert(element("w:p", {},
         { element("w:pPr", {}, { element("w:pStyle", { { "w:val", "TOC1" } }) }),
             element("w:fldSimple", { { "w:instr", instruction } }) }));
@@ -1538,7 +1639,7 @@ void kp_wordxml_exporter::generateTOC()
 {
     std::vector<XMLElement *> entries;
     std::vector<xmlNodePtr> headings;
-    collectHeadingParagraphs(static_cast<xmlNodePtr>(body->xmlPtr()), _options.numberingUntil, headings);
+    collectHeadingParagraphs(static_cast<xmlNodePtr>(body->xmlPtr()), _options.contentsDepth, headings);
     for (xmlNodePtr found : headings) {
         // Each entry's temporaries go with its own pool, as each branch's do.
         XMLElement *entry = nullptr;
@@ -1594,7 +1695,7 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
     const int level = headingLevel(styleId);
     xmlNodePtr firstText = firstChildNamed(firstChildNamed(node, "w:r"), "w:t");
     const std::string heading = nodeText(firstText);
-    if (level == 0 || level > _options.numberingUntil || !firstText || heading.empty())
+    if (level == 0 || level > _options.contentsDepth || !firstText || heading.empty())
         return nullptr;
 
     char name[64];
@@ -1610,7 +1711,7 @@ XMLElement *kp_wordxml_exporter::createTOCItem(XMLElement *paragraph, bool first
             { element("w:tab", { { "w:val", "right" }, { "w:leader", "dot" }, { "w:pos", "9350" } }) }) });
     if (first) {
         XMLElement *instruction = XMLNode::elementWithNameStringValue(
-            "w:instrText", " TOC \\o \"1-" + std::to_string(_options.numberingUntil) + "\" \\h \\z \\u ");
+            "w:instrText", " TOC \\o \"1-" + std::to_string(_options.contentsDepth) + "\" \\h \\z \\u ");
         instruction->setStringValueForAttributeName("preserve", "xml:space");
         entry->addChildEmptyingWrapper(element("w:r", {}, { fieldChar("begin") }));
         entry->addChildEmptyingWrapper(element("w:r", {}, { instruction }));
@@ -1933,6 +2034,11 @@ void kp_wordxml_exporter::addBibliography()
             content->addChild(fieldParagraph({ fieldChar("end") }));
         }
     } else {
+        // Without a source a new block would be a heading over nothing, in
+        // the text and in the contents.
+        CLArray *listed = bibliographySources();
+        if (!listed || listed->count() == 0)
+            return;
         XMLElement *block = sdt("w:bibliography", " BIBLIOGRAPHY ", paragraphs);
         block->insertChildAtIndex(element("w:sdtPr", {},
                                       { element("w:docPartObj", {},

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CLArray;
+class CLData;
 class CLFileWrapper;
 class CLString;
 class KPConverter;
@@ -54,6 +55,9 @@ public:
     void addMindMapImage(CLString *uid);
     void exportBranchImage(kp_branch &branch);
     void exportBranchNotes(kp_branch &branch);
+    CLArray *w_paraFromRTF(CLData *bytes);
+    CLArray *w_paraFromHTML(CLData *bytes);
+    static CLArray *w_paraFromDOCX(CLData *bytes);
     void exportBranchFloatingComments(kp_branch &branch);
     void exportBranchFloatingPictures(kp_branch &branch);
     void exportBranchAttachments(kp_branch &branch);
@@ -104,6 +108,7 @@ private:
         int completion = 0;
         int resources = 0;
         int numberingUntil = 3;
+        int contentsDepth = 3;
         int citations = 1;
         int bibliography = 1;
         int citationsAutoupdate = 0;
@@ -137,6 +142,7 @@ private:
     CLString *bookmarkDate(CLString *date);
     unsigned int cutContentWindow();
     void addSubtleReferenceStyle();
+    void limitHeadingNumbering();
     void setDocumentProperties();
     void setLanguage(XMLDocument *working, cl_string language);
 
@@ -162,6 +168,7 @@ private:
     int32_t _baseLevel = 0;
     unsigned int _tocInsertionIndex = 0;
     XMLElement *_rootBranch = nullptr;
+    std::vector<XMLElement *> _otherRoots;
 };
 
 // Element builders the Word export shares; names carry their prefixes and

@@ -233,6 +233,18 @@ void appendParagraphs(const AttributedString &text, XMLElement &parent, const Li
     }
 }
 
+QString readableBullet(const QString &character, const QString &typeface)
+{
+    static const QStringList symbolFonts { QStringLiteral("Wingdings"), QStringLiteral("Wingdings 2"),
+        QStringLiteral("Wingdings 3"), QStringLiteral("Webdings"), QStringLiteral("Symbol"),
+        QStringLiteral("Marlett"), QStringLiteral("MT Extra") };
+    const bool privateUse = std::any_of(character.cbegin(), character.cend(),
+        [](QChar c) { return c.category() == QChar::Other_PrivateUse; });
+    if (privateUse || symbolFonts.contains(typeface.trimmed(), Qt::CaseInsensitive))
+        return QString(QChar(0x2022));
+    return character;
+}
+
 void appendParagraph(const XMLElement &paragraph, AttributedString &output, const LinkResolver &resolveLink)
 {
     const qsizetype start = output.length();
@@ -240,7 +252,9 @@ void appendParagraph(const XMLElement &paragraph, AttributedString &output, cons
     QString marker;
     const auto properties = lastChild(&paragraph, QLatin1StringView("a:pPr"));
     if (const auto bullet = lastChild(properties.get(), QLatin1StringView("a:buChar"))) {
-        marker = bullet->attributeValue(QStringLiteral("char")).value_or(QString());
+        const auto font = lastChild(properties.get(), QLatin1StringView("a:buFont"));
+        marker = readableBullet(bullet->attributeValue(QStringLiteral("char")).value_or(QString()),
+            font ? font->attributeValue(QStringLiteral("typeface")).value_or(QString()) : QString());
         style.listStyle = marker.isEmpty() ? QTextListFormat::ListCircle : QTextListFormat::ListDisc;
         if (marker.isEmpty())
             marker = QString(circleBullet);

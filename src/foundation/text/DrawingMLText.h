@@ -47,4 +47,9 @@ int underlineStyle(const QString &name);
 // The marker the text system shows for a circle-bulleted list item.
 inline constexpr QChar circleBullet = QChar(0x25E6);
 
+// A bullet character as a reader shows it: a symbol font's character (a
+// private-use code point, or any character of a font such as Wingdings or
+// Symbol) means nothing in another font and reads as a plain bullet "•".
+QString readableBullet(const QString &character, const QString &typeface);
+
 } // namespace DrawingMLText

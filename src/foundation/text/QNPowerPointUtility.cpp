@@ -1,5 +1,7 @@
 #include "foundation/text/QNPowerPointUtility.h"
 
+#include "foundation/text/DrawingMLText.h"
+
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -121,7 +123,8 @@ namespace powerpointdetail {
         xmlNode *paragraphProperties = lastChild(paragraph, QStringLiteral("a:pPr"));
         QString marker;
         if (xmlNode *bullet = lastChild(paragraphProperties, QStringLiteral("a:buChar"))) {
-            marker = attribute(bullet, "char");
+            marker = DrawingMLText::readableBullet(attribute(bullet, "char"),
+                attribute(lastChild(paragraphProperties, QStringLiteral("a:buFont")), "typeface"));
             if (marker.isEmpty())
                 marker = QString(QChar(0x2022));
         } else if (lastChild(paragraphProperties, QStringLiteral("a:buFont"))) {
