@@ -9,27 +9,6 @@ CLMutableDictionary *CLMutableDictionary::alloc()
     return CLSTLDictionary::alloc();
 }
 
-CLMutableDictionary *CLMutableDictionary::dictionaryWithObjectsAndKeys(CLObject *firstObject, ...)
-{
-    CL_PARAM_CHECK_TEXT(firstObject, "firstObject!=NULL");
-    CLMutableDictionary *dictionary = CLMutableDictionary::alloc()->init()->autorelease();
-    va_list arguments;
-    va_start(arguments, firstObject);
-    try {
-        dictionary->addObjectsAndKeys(firstObject, arguments);
-    } catch (...) {
-        va_end(arguments);
-        throw;
-    }
-    va_end(arguments);
-    return dictionary;
-}
-
-CLMutableDictionary *CLMutableDictionary::dictionaryWithDictionary(CLDictionary *dictionary)
-{
-    return CLMutableDictionary::alloc()->initWithDictionary(dictionary)->autorelease();
-}
-
 CLMutableDictionary *CLMutableDictionary::dictionaryWithCapacity(size_t capacity)
 {
     return CLMutableDictionary::alloc()->initWithCapacity(capacity)->autorelease();

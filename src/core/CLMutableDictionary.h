@@ -7,8 +7,17 @@ class CLMutableDictionary : public CLDictionary
 {
 public:
     static CLMutableDictionary *alloc();
-    static CLMutableDictionary *dictionaryWithObjectsAndKeys(CLObject *firstObject, ...);
-    static CLMutableDictionary *dictionaryWithDictionary(CLDictionary *dictionary);
+    // CLDictionary's own constructors already make a mutable dictionary.
+    template <class... Rest>
+    static CLMutableDictionary *dictionaryWithObjectsAndKeys(CLObject *firstObject, Rest... rest)
+    {
+        return static_cast<CLMutableDictionary *>(
+            CLDictionary::dictionaryWithObjectsAndKeys(firstObject, rest...));
+    }
+    static CLMutableDictionary *dictionaryWithDictionary(CLDictionary *dictionary)
+    {
+        return static_cast<CLMutableDictionary *>(CLDictionary::dictionaryWithDictionary(dictionary));
+    }
     static CLMutableDictionary *dictionaryWithCapacity(size_t capacity);
 
     CLMutableDictionary *init() override;

@@ -2,41 +2,47 @@
 
 #include "core/CLCheck.h"
 
-#include <pthread.h>
+#include <mutex>
+#include <system_error>
+
+namespace {
+namespace mutexdetail {
+
+    std::mutex *mutexOf(CLMutexId mutex)
+    {
+        return static_cast<std::mutex *>(mutex);
+    }
+
+} // namespace mutexdetail
+} // namespace
+
+using namespace mutexdetail;
 
 CLMutexId CLMutexCreate()
 {
-    auto *mutex = new pthread_mutex_t;
-    if (pthread_mutex_init(mutex, nullptr) != 0) {
-        delete mutex;
-        CL_ASSERT_FAIL("failed to create mutex");
-        return nullptr;
-    }
-    return mutex;
+    return new std::mutex;
 }
 
 void CLMutexLock(CLMutexId mutex)
 {
-    CL_ASSERT(
-        pthread_mutex_lock(static_cast<pthread_mutex_t *>(mutex)) == 0, "failed to lock mutex");
+    try {
+        mutexOf(mutex)->lock();
+    } catch (const std::system_error &) {
+        CL_ASSERT_FAIL("failed to lock mutex");
+    }
 }
 
 void CLMutexUnlock(CLMutexId mutex)
 {
-    CL_ASSERT(
-        pthread_mutex_unlock(static_cast<pthread_mutex_t *>(mutex)) == 0, "failed to unlock mutex");
+    mutexOf(mutex)->unlock();
 }
 
 bool CLMutexTryLock(CLMutexId mutex)
 {
-    return pthread_mutex_trylock(static_cast<pthread_mutex_t *>(mutex)) == 0;
+    return mutexOf(mutex)->try_lock();
 }
 
 void CLMutexDestroy(CLMutexId mutex)
 {
-    if (!mutex)
-        return;
-    auto *handle = static_cast<pthread_mutex_t *>(mutex);
-    pthread_mutex_destroy(handle);
-    delete handle;
+    delete mutexOf(mutex);
 }

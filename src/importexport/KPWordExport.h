@@ -25,6 +25,10 @@ class KPWindowController;
 //         QStringLiteral("export.word")));
 //
 // Main thread only: it reads the live document.
+//
+// The namespace continues the one of foundation/text/KPWordExport.h: rich
+// text as a .docx lives there because the converter host below this layer
+// needs it.
 namespace KPWordExport {
 
 // The built-in template's file name. When the bundle has no such file, the

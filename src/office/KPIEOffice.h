@@ -17,7 +17,7 @@ class XMLNode;
 // Units of Office documents: centimetres, pixels at a resolution (dots per
 // inch) and EMU (914400 to the inch, 360000 to the centimetre). The
 // arithmetic is single precision and unrounded; callers take the results to
-// integers as the format needs.
+// integers as the format needs. "Sm" in a name stands for centimetres.
 namespace KPIEOffice {
 
 float pixelFromSm(float centimetres, float dpi);

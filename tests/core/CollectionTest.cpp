@@ -179,6 +179,12 @@ TEST(DictionaryTest, ObjectsAndKeysLists)
         = CLDictionary::dictionaryWithObjectsAndKeys(CLNumber::numberWithInt(1), str("a"), nullptr);
     EXPECT_EQ(text(entry->description()), "{a = \"1\"}");
     EXPECT_EQ(entry->fileSize(), UINT64_MAX);
+    CLMutableDictionary *mutableEntry = CLMutableDictionary::dictionaryWithDictionary(entry);
+    mutableEntry->setObjectForKey(str("2"), "b");
+    EXPECT_EQ(text(mutableEntry->description()), "{a = \"1\"; b = \"2\"}");
+    EXPECT_EQ(text(CLMutableDictionary::dictionaryWithObjectsAndKeys(str("x"), str("k"), nullptr)
+                       ->description()),
+        "{k = \"x\"}");
     CLDictionary *copied = CLDictionary::alloc()->initWithDictionaryCopyItems(entry, true);
     EXPECT_EQ(copied->count(), 1u);
     copied->release();

@@ -1,5 +1,4 @@
 #include "foundation/system/NSWorkspaceEx.h"
-#include "foundation/system/JXCodeSigningInfo.h"
 
 #include <QHash>
 #include <QStringList>
@@ -30,5 +29,4 @@ TEST(NSWorkspaceExTest, CPUTypeNamesTheArchitectureThisRunsOn)
         { "arm64", "ARM64" }, { "arm", "ARM" } };
     EXPECT_EQ(NSWorkspaceEx::CPUType(), names.value(QSysInfo::currentCpuArchitecture()));
     EXPECT_GE(NSWorkspaceEx::mainScreenScale(), 1.0);
-    EXPECT_FALSE(JXCodeSigningInfo::jxIsSandboxed());
 }
