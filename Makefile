@@ -29,7 +29,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE soak
 
 # The program runs from an optimised build of its own (the tests keep theirs),
 # built whole: `cmake --install build-run` installs the companions with it.
@@ -85,7 +85,7 @@ soak: setup
 	@cmake --build build-ci -j $(JOBS) --target test_soak
 	@end=$$(( $$(date +%s) + $(SOAK_SECONDS) )); walks=0; \
 	 while [ $$(date +%s) -lt $$end ]; do \
-	   (cd build-ci && ctest -R '^soak$$' --output-on-failure) || exit 1; walks=$$((walks + 1)); \
+	   (cd build-ci && ctest -L soak --output-on-failure) || exit 1; walks=$$((walks + 1)); \
 	 done; echo "$$walks walks ended without a report"
 
 clean:
