@@ -308,6 +308,7 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     // window counts it as an edit.
     _text = *loaded;
     _textCache = _text->string();
+    _isDataDirty = true;
     if (!_text->isEmpty())
         title();
     if (document)
