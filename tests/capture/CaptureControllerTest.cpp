@@ -213,7 +213,7 @@ TEST_F(CaptureControllerTest, HiddenWindowsShowAgainHoweverTheCaptureEnds)
     useScreens({}, QStringLiteral("no picture"));
     controller.captureScreenshotAndHide(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 3000));
-    EXPECT_EQ(alerts.last(), QStringLiteral("Capturing is impossible.|no picture"));
+    EXPECT_EQ(alerts.last(), QStringLiteral("Capturing is impossible.|No picture"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(sources().isEmpty());
 

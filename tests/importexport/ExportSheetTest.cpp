@@ -388,7 +388,7 @@ TEST_F(ExportSheetTest, APanelRunReportsHowTheWriterEnded)
              Case { "cancel first", true, false, false,
                  QStringLiteral("Could not export to Word | Cancelled by user") },
              Case { "writer throws", false, false, true,
-                 QStringLiteral("Could not export to Word | disk on fire") },
+                 QStringLiteral("Could not export to Word | Disk on fire") },
          }) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("Root.docx"));

@@ -551,7 +551,7 @@ TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
     platform::AlertPresenter::setScriptedResponder({});
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.constFirst().startsWith(QStringLiteral(
-        "Zentaly was unable to open the Groceries.opml|failed to parse Windows document file: ")))
+        "Zentaly was unable to open the Groceries.opml|Failed to parse Windows document file: ")))
         << alerts.constFirst().toStdString();
     EXPECT_EQ(controller.documentController().documents().size(), before + 1);
 

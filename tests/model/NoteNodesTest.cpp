@@ -145,7 +145,7 @@ TEST_F(NoteNodesTest, TitleNodeStoresOnlyWhatDiffersFromItsDefaults)
     // Title edits have their own step name; other title keys the generic one.
     const auto text = title->propertyByName(QStringLiteral("branchtext.text"));
     const auto font = title->makePropertyWithName(QStringLiteral("branchtext.bgcolor"));
-    EXPECT_EQ(title->undoActionForProperty(text, {}), QStringLiteral("_text"));
+    EXPECT_EQ(title->undoActionForProperty(text, {}), QStringLiteral("Typing"));
     EXPECT_EQ(title->undoActionForProperty(font, {}), QStringLiteral("_object"));
 
     const auto bare = readNode<KPTextNode>(root.get(), QStringLiteral("<branchtext OId=\"{A}\"/>"));

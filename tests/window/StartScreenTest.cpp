@@ -276,7 +276,15 @@ TEST_F(StartScreenTest, EscapeLeavesAndTheQuitKeyQuits)
     start.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
 
-    // The application's quit asks about unsaved work and ends the program.
+    // The application's quit asks about the unsaved document first; the
+    // answer Cancel keeps the program running.
+    application.documentController().documents().first()->updateChangeCount();
+    QStringList asked;
+    int button = 1; // Cancel
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
+        asked << request.messageText;
+        return button;
+    });
     KPActionRouter::shared().setApplicationDelegate(&application);
     KPActionRouter::shared().setNeedsValidation();
     turnRunLoop();
@@ -285,13 +293,18 @@ TEST_F(StartScreenTest, EscapeLeavesAndTheQuitKeyQuits)
     EXPECT_TRUE(quit->isEnabled());
     QTest::keyClick(&start, Qt::Key_Q, Qt::ControlModifier);
     turnRunLoop();
-    EXPECT_TRUE(application.isTerminating());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Do you want to save")));
 
+    // The question raised the document's window: back to the start screen.
+    start.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
     QTest::keyClick(&start, Qt::Key_Escape);
     turnRunLoop();
     EXPECT_FALSE(start.isVisible());
     // A document window is open: closing the start screen leaves it open.
     EXPECT_EQ(application.documentWindows().size(), 1);
+    button = 2; // Don't Save
     EXPECT_TRUE(application.applicationShouldTerminate());
 }
 
