@@ -6,6 +6,7 @@
 #include "model/KPDocumentNode.h"
 #include "platform/NotificationCenter.h"
 #include "views/KPOutlineMapView.h"
+#include "webhost/KPHtmlLayoutView.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
 
@@ -63,7 +64,7 @@ KPPublisherDocumentView::~KPPublisherDocumentView()
 bool KPPublisherDocumentView::composesLayout(qint32 tag)
 {
     return publisherviewdetail::isContextLayout(tag) || tag == KPDocumentLayoutOutline
-        || tag == KPDocumentLayoutGantt;
+        || tag == KPDocumentLayoutGantt || KPHtmlLayoutView::isWebLayoutTag(tag);
 }
 
 void KPPublisherDocumentView::setCurrentDocumentLayout(qint32 tag)
@@ -77,6 +78,7 @@ void KPPublisherDocumentView::setCurrentDocumentLayout(qint32 tag)
 
 void KPPublisherDocumentView::dropViews()
 {
+    _web.reset();
     // The chart reads the table's context: it goes first.
     _chart.reset();
     if (_outline)
@@ -142,6 +144,40 @@ KPGanttView *KPPublisherDocumentView::chartView()
         _chart->setDocument(_controller->documentNode(), table->layoutContext());
     }
     return _chart.get();
+}
+
+KPHtmlLayoutView *KPPublisherDocumentView::webView()
+{
+    if (!KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout) || !_controller || !_controller->documentNode())
+        return nullptr;
+    if (!_web) {
+        _web = std::make_unique<KPHtmlLayoutView>();
+        _web->setLayoutTag(_currentDocumentLayout);
+        _web->setPrinting(true);
+        // A page renders only in a shown view; this one is never on screen.
+        _web->setAttribute(Qt::WA_DontShowOnScreen);
+        _web->resize(1200, 800);
+        _web->show();
+        _web->attachToController(_controller);
+        QObject::connect(_web.get(), &KPHtmlLayoutView::snapshotReady, _web.get(),
+            [this](const QImage &image) { takeSnapshot(image); });
+    }
+    return _web.get();
+}
+
+void KPPublisherDocumentView::takeSnapshot(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    auto picture = std::make_shared<QPicture>();
+    {
+        QPainter painter(picture.get());
+        painter.drawImage(QPointF(0, 0), image);
+    }
+    _printImage = { picture, QSizeF(image.size()) };
+    platform::NotificationCenter::defaultCenter().post(ImageChangedNotification, this);
+    if (_snapshotHandler)
+        _snapshotHandler();
 }
 
 QList<KPPublisherDocumentView::Placement> KPPublisherDocumentView::composition()
@@ -222,6 +258,12 @@ KPComposedPicture KPPublisherDocumentView::printImage()
 {
     if (!_printImage.isNull())
         return _printImage;
+    // A page draws later: its picture comes with its snapshot.
+    if (KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout)) {
+        if (KPHtmlLayoutView *web = webView(); web && !web->snapshotImage().isNull())
+            takeSnapshot(web->snapshotImage());
+        return _printImage;
+    }
     const QList<Placement> placements = composition();
     QRectF united;
     for (const Placement &placement : placements)
