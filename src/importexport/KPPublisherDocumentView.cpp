@@ -11,6 +11,7 @@
 #include "window/KPWindowController.h"
 
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPicture>
 #include <QScrollBar>
@@ -78,7 +79,7 @@ void KPPublisherDocumentView::setCurrentDocumentLayout(qint32 tag)
 
 void KPPublisherDocumentView::dropViews()
 {
-    _web.reset();
+    delete _web.data();
     // The chart reads the table's context: it goes first.
     _chart.reset();
     if (_outline)
@@ -151,18 +152,22 @@ KPHtmlLayoutView *KPPublisherDocumentView::webView()
     if (!KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout) || !_controller || !_controller->documentNode())
         return nullptr;
     if (!_web) {
-        _web = std::make_unique<KPHtmlLayoutView>();
+        // A page renders only in a shown view: this one is shown in the
+        // window beyond its edge (a window of its own would make the
+        // engine set up the document window's surface anew).
+        QWidget *window = _controller->window();
+        _web = new KPHtmlLayoutView(window);
         _web->setLayoutTag(_currentDocumentLayout);
         _web->setPrinting(true);
-        // A page renders only in a shown view; this one is never on screen.
-        _web->setAttribute(Qt::WA_DontShowOnScreen);
-        _web->resize(1200, 800);
+        if (!window)
+            _web->setAttribute(Qt::WA_DontShowOnScreen);
+        _web->setGeometry(-20000, -20000, 1200, 800);
         _web->show();
         _web->attachToController(_controller);
-        QObject::connect(_web.get(), &KPHtmlLayoutView::snapshotReady, _web.get(),
+        QObject::connect(_web.data(), &KPHtmlLayoutView::snapshotReady, _web.data(),
             [this](const QImage &image) { takeSnapshot(image); });
     }
-    return _web.get();
+    return _web.data();
 }
 
 void KPPublisherDocumentView::takeSnapshot(const QImage &image)

@@ -97,7 +97,8 @@ private:
     std::unique_ptr<KPLayoutContext> _context;
     std::unique_ptr<KPOutlineMapView> _outline;
     std::unique_ptr<KPGanttView> _chart;
-    std::unique_ptr<KPHtmlLayoutView> _web;
+    // In the window when it has one, so it goes with it.
+    QPointer<KPHtmlLayoutView> _web;
     std::function<void()> _snapshotHandler;
     KPComposedPicture _printImage;
 };

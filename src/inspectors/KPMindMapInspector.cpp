@@ -322,26 +322,29 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
     // A command of the hosted page: sent to it, checked and enabled as the
     // page says, and shown only in the layout `tag` (any of the section's
     // layouts when negative).
-    const auto pageCommand = [&c, &a](KPPaneSection *s, const QString &title, const char *action, bool checkable,
-                                 qint32 tag) {
+    const auto pageCommand = [this, &c, &a](KPPaneSection *s, const QString &title, const char *action,
+                                 bool checkable, qint32 tag) {
         QAbstractButton *control = checkable
             ? static_cast<QAbstractButton *>(c.check(
                   s, text(title), [action] { return Mixed<bool>(KPValidatedActionState(action) == 1); },
                   [action](bool) { KPActionRouter::shared().sendAction(action, nullptr, nullptr); }))
             : c.button(s, text(title), [action] { KPActionRouter::shared().sendAction(action, nullptr, nullptr); });
-        const auto follow = [control, action, tag, &a] {
+        // The pane or the control may go first: each is checked.
+        const auto follow = [control = QPointer<QAbstractButton>(control), action, tag, &a] {
+            if (!control)
+                return;
             control->setVisible(tag < 0 || a.layoutTag() == tag);
             if (control->isHidden())
                 return;
             control->setEnabled(KPValidatedActionState(action) >= 0);
             if (control->isCheckable()) {
-                const QSignalBlocker block(control);
+                const QSignalBlocker block(control.data());
                 control->setChecked(KPValidatedActionState(action) == 1);
             }
         };
         c.onRefresh(follow);
         // The page answers later than the pane asks.
-        QObject::connect(&KPActionRouter::shared(), &KPActionRouter::didValidateActions, control, follow);
+        QObject::connect(&KPActionRouter::shared(), &KPActionRouter::didValidateActions, this, follow);
     };
     static const QHash<int, QString> titles = { { LayoutSection, QStringLiteral("Layout") },
         { DocumentTypeSection, QStringLiteral("Document Type") },
