@@ -1,9 +1,11 @@
 #include "app/KPAssistantMenus.h"
 
 #include "app/KPOnlineService.h"
+#include "app/QNProfileManager.h"
 #include "platform/Bundle.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
@@ -92,9 +94,27 @@ void KPAssistantMenus::initAISuggestionsMenu(QMenu *menu)
             item->setMenu(new QMenu(item->text(), menu));
         if (item->menu()->actions().size() <= 1)
             addAISuggestions2Menu(item->menu());
-        const KPOnlineService *online = KPOnlineService::shared();
-        const auto account = online ? online->info() : std::nullopt;
-        item->setVisible(account && account->enableAI);
+        const QString reason = unavailableReason();
+        item->setVisible(true);
+        item->setEnabled(reason.isEmpty());
+        item->setToolTip(reason);
+        item->setStatusTip(reason);
+        item->menu()->setToolTipsVisible(true);
         return;
     }
+}
+
+QString KPAssistantMenus::notConfiguredReason()
+{
+    return QCoreApplication::translate("KPAssistantMenus",
+        "The assistant is not configured: sign in to an account that includes it, or set a chat "
+        "service's address and your own key in the settings.");
+}
+
+QString KPAssistantMenus::unavailableReason()
+{
+    if (QNProfileManager::sharedManager().isFeatureDisabled(QStringLiteral("AI")))
+        return QCoreApplication::translate("KPAssistantMenus", "The assistant is not offered at this skill level.");
+    const KPOnlineService *online = KPOnlineService::shared();
+    return online ? online->assistantUnavailableReason() : notConfiguredReason();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
 
 class QMenu;
 
@@ -10,8 +11,9 @@ class QMenu;
 // sorted as plain strings. An entry with "command" is an item that sends
 // "performAISuggestion" with the entry as the item's data; one with a
 // "prompt" but no "command" is a submenu of its other keys; "separator"
-// is a line. The menu item tagged 3010 shows only while the signed-in
-// account allows the assistant; with no online service, never.
+// is a line. The menu item tagged 3010 is enabled only while the assistant
+// can be opened (an account that includes it, or the user's own key with a
+// configured chat service); otherwise it is disabled and its tool tip says why.
 namespace KPAssistantMenus {
 // Fills a menu that has at most one item; a menu with more is left as it is.
 void addAISuggestions2Menu(QMenu *menu);
@@ -19,4 +21,11 @@ void initAIMenu(QMenu *menu, const QJsonObject &data, const QJsonObject &order);
 // Finds the item tagged 3010 in the menu, fills its submenu and shows it
 // only when the account allows the assistant.
 void initAISuggestionsMenu(QMenu *menu);
+
+// Why the assistant cannot be opened now (the skill level, its switch, the
+// account or the chat service's address); empty when it can.
+QString unavailableReason();
+inline bool isAvailable() { return unavailableReason().isEmpty(); }
+// What is said when nothing that could offer the assistant is set up.
+QString notConfiguredReason();
 }

@@ -1,5 +1,7 @@
 #include "app/KPOnlineService.h"
 
+#include "app/KPAssistantMenus.h"
+
 #include "platform/Bundle.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,11 @@ namespace onlineservicedetail {
 using namespace onlineservicedetail;
 
 KPOnlineService *KPOnlineService::shared() { return installed(); }
+
+QString KPOnlineService::assistantUnavailableReason() const
+{
+    return KPAssistantMenus::notConfiguredReason();
+}
 void KPOnlineService::install(KPOnlineService *service) { installed() = service; }
 
 QString KPAccountPreferences::appAccountTitle(const KPOnlineService *service)

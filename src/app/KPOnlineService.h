@@ -17,9 +17,9 @@ struct KPOnlineAccountRecord
 };
 
 // The maker's online services: the account, its sign-in and the addresses
-// with fresh single-use tokens. None exists here, so nothing is installed
-// and the shell hides what needs one (the account controls, the assistant
-// menus); a later issue installs the service.
+// with fresh single-use tokens. The online layer installs it at start-up;
+// without one the shell hides the account controls and the assistant's
+// items say that it is not configured.
 class KPOnlineService
 {
 public:
@@ -51,6 +51,11 @@ public:
     using FileCompletion
         = std::function<void(const QString &name, const QByteArray &data, const QString &error)>;
     virtual bool downloadOnlineFile(const QString &, FileCompletion) { return false; }
+
+    // Why the assistant cannot be opened now (its switch, the account, the
+    // chat service's address); empty when it can. A service that knows no
+    // assistant says it is not configured. Main thread only.
+    virtual QString assistantUnavailableReason() const;
 
     static KPOnlineService *shared();
     // Not owned; null removes it.

@@ -2,6 +2,7 @@
 
 #include "app/KPAppController.h"
 #include "app/KPHelpBook.h"
+#include "app/KPServiceAddressesPage.h"
 #include "app/KPOnlineService.h"
 #include "app/KPSuggestionSources.h"
 #include "app/KPPreferences.h"
@@ -115,6 +116,7 @@ QStringList KPPreferencesWindow::sectionIdentifiers()
         ids << pwSuggestionsId;
     if (pwAssistantOffered())
         ids << assistantSectionId();
+    ids << QStringLiteral("pref-online");
     return ids;
 }
 
@@ -184,6 +186,8 @@ KPPreferencesWindow::KPPreferencesWindow(QWidget *parent)
     _sections->addTab(_business, pwTr("Business"));
     _sections->addTab(_suggestions, pwTr("Suggestions"));
     _sections->addTab(_assistant, pwTr("Assistant"));
+    _services = new KPServiceAddressesPage;
+    _sections->addTab(_services, pwTr("Online Services"));
     _general->setToolTip(pwTr("General Settings"));
     _business->setToolTip(pwTr("Business Settings"));
     _suggestions->setToolTip(pwTr("Predictive Suggestions Settings"));
@@ -650,7 +654,7 @@ void KPPreferencesWindow::update()
     if (!assistant && assistantAt >= 0)
         _sections->removeTab(assistantAt);
     else if (assistant && assistantAt < 0)
-        _sections->addTab(_assistant, pwTr("Assistant"));
+        _sections->insertTab(_sections->indexOf(_services), _assistant, pwTr("Assistant"));
     const bool gantt = pwGanttOffered();
     const int businessAt = _sections->indexOf(_business);
     if (gantt && businessAt < 0)

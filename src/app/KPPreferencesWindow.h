@@ -134,6 +134,7 @@ private:
     QPointer<QWidget> _business;
     QPointer<QWidget> _suggestions;
     QPointer<QWidget> _assistant;
+    QPointer<QWidget> _services;
     QComboBox *_newDocActions = nullptr;
     QComboBox *_languagePopup = nullptr;
     QComboBox *_skillLevel = nullptr;

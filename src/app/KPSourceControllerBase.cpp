@@ -1,11 +1,20 @@
 #include "app/KPSourceControllerBase.h"
 
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPAssistantMenus.h"
 #include "app/KPProfileManager.h"
 #include "app/KPTemplateControllerU.h"
 #include "app/KPTemplateFilter.h"
 #include "app/KPTemplateItem.h"
 #include "app/KPTemplateStorage.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPBranchNode.h"
+#include "package/KPDocument.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPDocumentNode.h"
+#include "model/KPSelection.h"
+#include "views/KPWindowControlling.h"
 
 KPTemplateFilter &KPSourceControllerBase::filter()
 {
@@ -31,21 +40,57 @@ QList<KPTemplateItem *> KPSourceControllerBase::activeItems()
     return *_activeItems;
 }
 
-void KPSourceControllerBase::applyDocumentSource(QObject *)
+bool KPSourceControllerBase::canUseAI() const
+{
+    const QString chosen = selectedDocumentURL();
+    if (chosen.isEmpty() || !_activeItems)
+        return false;
+    for (KPTemplateItem *item : *_activeItems) {
+        if (item->filePath() != chosen)
+            continue;
+        const QString layout = item->attribute(QStringLiteral("ZTLayoutName")).toString();
+        return !layout.isEmpty()
+            && KPDocumentLayoutTypeForTag(KPDocumentLayoutTagForName(layout)) == KPDocumentLayoutTypeMap;
+    }
+    return false;
+}
+
+void KPSourceControllerBase::applyDocumentSource(QObject *sender)
 {
     if (!canApplyDocumentSource())
         return;
-    if (openNewDocumentWithTemplate(selectedDocumentURL()))
+    // Only the start screen's assistant button (tag 3) starts the assistant.
+    const bool activateAI = sender && sender != this
+        && sender->property("tag").toInt() == KPTemplateControllerU::AITag && KPAssistantMenus::isAvailable()
+        && canUseAI();
+    if (openNewDocumentWithTemplate(selectedDocumentURL(), activateAI))
         tellApplied();
 }
 
 KPDocument *KPSourceControllerBase::openNewDocumentWithTemplate(const QString &path)
 {
+    return openNewDocumentWithTemplate(path, false);
+}
+
+KPDocument *KPSourceControllerBase::openNewDocumentWithTemplate(const QString &path, bool activateAI)
+{
     KPTemplateControllerU::TemplateOptions options;
     options.cleanTitle = false;
     options.clearFocus = false;
     options.applyLastStyle = true;
-    return KPTemplateControllerU::openNewDocumentWithTemplate(path, options);
+    KPDocument *document = KPTemplateControllerU::openNewDocumentWithTemplate(path, options);
+    if (!document || !activateAI)
+        return document;
+    QObject *controller
+        = KPActionRouter::windowDelegate(KPAppController::sharedController().windowForDocument(document));
+    auto *window = dynamic_cast<KPWindowControlling *>(controller);
+    KPDocumentNode *node = document->documentNode();
+    if (!window || !node || node->rootBranches().isEmpty())
+        return document;
+    if (KPLayoutContext *context = window->layoutContext())
+        context->setSelection(KPSelection::selectionWithNode(node->rootBranches().first().get()));
+    KPActionRouter::shared().sendAction("performAISuggestion", controller, nullptr);
+    return document;
 }
 
 QIcon KPSourceControllerBase::iconForSource() const

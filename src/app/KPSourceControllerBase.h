@@ -20,8 +20,13 @@ public:
     QString descriptionActionForSource() const override;
     QString titleForSource() const override;
     QString chooseButtonTitle() const override;
+    bool workWithAI() const override { return true; }
+    bool activeForAI() const override { return canUseAI(); }
+    // A map-layout base document is chosen: only a map starts the assistant.
+    bool canUseAI() const;
 
 protected:
     bool showsCategories() const override { return false; }
     KPDocument *openNewDocumentWithTemplate(const QString &path) override;
+    KPDocument *openNewDocumentWithTemplate(const QString &path, bool activateAI);
 };

@@ -2,6 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "app/KPAssistantMenus.h"
 #include "app/KPPreferences.h"
 #include "app/KPProfileManager.h"
 #include "app/KPSourceControllerBase.h"
@@ -382,12 +383,11 @@ void KPTemplateControllerU::fillSidebar()
 
 void KPTemplateControllerU::updateUI()
 {
-    // No assistant is installed: its button stays hidden for every source.
-    _aiButton->hide();
-    _aiButton->setEnabled(false);
     KPDocumentSourceController *source = activeSourcesController();
-    if (!source)
+    if (!source) {
+        _aiButton->hide();
         return;
+    }
     QWidget *view = source->view();
     if (_placeholderView->indexOf(view) < 0)
         _placeholderView->addWidget(view);
@@ -405,6 +405,12 @@ void KPTemplateControllerU::updateButtons()
     _chooseButton->setText(
         source ? source->chooseButtonTitle() : startText(QStringLiteral("Choose")));
     _chooseButton->setEnabled(source && source->canApplyDocumentSource());
+    // The assistant's button stays in sight where it could serve, and its
+    // tool tip says why it is unavailable.
+    const QString reason = KPAssistantMenus::unavailableReason();
+    _aiButton->setVisible(source && source->workWithAI());
+    _aiButton->setEnabled(source && source->workWithAI() && reason.isEmpty() && source->activeForAI());
+    _aiButton->setToolTip(reason);
 }
 
 void KPTemplateControllerU::fullReloadUI()

@@ -1,5 +1,6 @@
 #include "bibliographyui/KPBibliographySourceManager.h"
 
+#include "app/KPServiceAddresses.h"
 #include "bibliography/KPBibliographyEngine.h"
 #include "bibliography/KPBibliographyReferencing.h"
 #include "bibliography/KPBibliographySourceNode.h"
@@ -434,16 +435,15 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
     toolbar->addSeparator();
     // The online search and the reference managers' pages need the
     // service's addresses; none is built in.
-    const bool searchable = !platform::UserDefaults::standard()
-                                 .string(KPBibliographyEngine::hostPatternKey)
-                                 .isEmpty();
+    const bool searchable = KPServiceAddresses::isAllowed(
+        platform::UserDefaults::standard().string(KPBibliographyEngine::hostPatternKey));
     QAction *search = addAction(QStringLiteral("BB_WorldCat"), QStringLiteral("Search Online"));
     search->setEnabled(searchable);
     if (searchable)
         connect(search, &QAction::triggered, this, [this] { showSearch(); });
     else
         search->setToolTip(platform::Bundle::main().localizedString(
-            QStringLiteral("No online bibliography search address is set.")));
+            QStringLiteral("No online bibliography search address is set (see the settings, Online Services).")));
     for (const auto &[identifier, title] : QList<QPair<QString, QString>> {
              { QStringLiteral("BB_Mendeley"), QStringLiteral("Mendeley") },
              { QStringLiteral("BB_Zotero"), QStringLiteral("Zotero") } }) {
@@ -452,7 +452,7 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
         action->setEnabled(configured);
         if (!configured) {
             action->setToolTip(platform::Bundle::main().localizedString(
-                QStringLiteral("No reference manager's page address is set.")));
+                QStringLiteral("No reference manager's page address is set (see the settings, Online Services).")));
             continue;
         }
         // Pressing the button again closes the page.

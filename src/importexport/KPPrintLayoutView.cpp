@@ -68,6 +68,13 @@ KPPublisherDocumentView *KPPrintLayoutView::documentPrintView()
     if (!_documentPrintView && _controller) {
         _documentPrintView = std::make_unique<KPPublisherDocumentView>(*_controller);
         _documentPrintView->setCurrentDocumentLayout(_documentLayout);
+        // A page's picture comes late: the pages then fit it and show it.
+        _documentPrintView->setSnapshotHandler([this] {
+            if (_printingView) {
+                _printingView->scaleToFitPages();
+                update();
+            }
+        });
     }
     return _documentPrintView.get();
 }

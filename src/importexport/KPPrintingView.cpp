@@ -160,7 +160,8 @@ void KPPrintingView::scaleToFitPages()
     if (!s)
         return;
     const QSizeF print = printSize();
-    const QSizeF picture = _drawBounds.size();
+    // The picture as it is now: one that arrived since the last drawing counts.
+    const QSizeF picture = _publisher ? _publisher->printImage().size : _drawBounds.size();
     const float across = picture.width() > 0 ? float(print.width() / picture.width()) : 1.0f;
     const float down = picture.height() > 0 ? float(print.height() / picture.height()) : 1.0f;
     const float scale = std::min(across, down);

@@ -6,10 +6,12 @@
 #include "model/KPDocumentNode.h"
 #include "platform/NotificationCenter.h"
 #include "views/KPOutlineMapView.h"
+#include "webhost/KPHtmlLayoutView.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
 
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPicture>
 #include <QScrollBar>
@@ -63,7 +65,7 @@ KPPublisherDocumentView::~KPPublisherDocumentView()
 bool KPPublisherDocumentView::composesLayout(qint32 tag)
 {
     return publisherviewdetail::isContextLayout(tag) || tag == KPDocumentLayoutOutline
-        || tag == KPDocumentLayoutGantt;
+        || tag == KPDocumentLayoutGantt || KPHtmlLayoutView::isWebLayoutTag(tag);
 }
 
 void KPPublisherDocumentView::setCurrentDocumentLayout(qint32 tag)
@@ -77,6 +79,7 @@ void KPPublisherDocumentView::setCurrentDocumentLayout(qint32 tag)
 
 void KPPublisherDocumentView::dropViews()
 {
+    delete _web.data();
     // The chart reads the table's context: it goes first.
     _chart.reset();
     if (_outline)
@@ -142,6 +145,44 @@ KPGanttView *KPPublisherDocumentView::chartView()
         _chart->setDocument(_controller->documentNode(), table->layoutContext());
     }
     return _chart.get();
+}
+
+KPHtmlLayoutView *KPPublisherDocumentView::webView()
+{
+    if (!KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout) || !_controller || !_controller->documentNode())
+        return nullptr;
+    if (!_web) {
+        // A page renders only in a shown view: this one is shown in the
+        // window beyond its edge (a window of its own would make the
+        // engine set up the document window's surface anew).
+        QWidget *window = _controller->window();
+        _web = new KPHtmlLayoutView(window);
+        _web->setLayoutTag(_currentDocumentLayout);
+        _web->setPrinting(true);
+        if (!window)
+            _web->setAttribute(Qt::WA_DontShowOnScreen);
+        _web->setGeometry(-20000, -20000, 1200, 800);
+        _web->show();
+        _web->attachToController(_controller);
+        QObject::connect(_web.data(), &KPHtmlLayoutView::snapshotReady, _web.data(),
+            [this](const QImage &image) { takeSnapshot(image); });
+    }
+    return _web.data();
+}
+
+void KPPublisherDocumentView::takeSnapshot(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    auto picture = std::make_shared<QPicture>();
+    {
+        QPainter painter(picture.get());
+        painter.drawImage(QPointF(0, 0), image);
+    }
+    _printImage = { picture, QSizeF(image.size()) };
+    platform::NotificationCenter::defaultCenter().post(ImageChangedNotification, this);
+    if (_snapshotHandler)
+        _snapshotHandler();
 }
 
 QList<KPPublisherDocumentView::Placement> KPPublisherDocumentView::composition()
@@ -222,6 +263,12 @@ KPComposedPicture KPPublisherDocumentView::printImage()
 {
     if (!_printImage.isNull())
         return _printImage;
+    // A page draws later: its picture comes with its snapshot.
+    if (KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout)) {
+        if (KPHtmlLayoutView *web = webView(); web && !web->snapshotImage().isNull())
+            takeSnapshot(web->snapshotImage());
+        return _printImage;
+    }
     const QList<Placement> placements = composition();
     QRectF united;
     for (const Placement &placement : placements)

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class KPGanttView;
+class KPHtmlLayoutView;
 class KPLayoutContext;
 class KPOutlineMapView;
 class KPWindowController;
@@ -27,9 +29,11 @@ class QPainter;
 // publisher's own, without page background or selection. The outline and
 // the Gantt layout compose views of their own, attached to the window's
 // document but never shown, so the window's views keep their size and
-// scrolling. Layouts without views here (the web-rendered ones, 8, 9, 1000)
-// compose nothing. Each new picture posts ImageChangedNotification. Main
-// thread only.
+// scrolling. The web-rendered layouts draw in a page of their own, made
+// here for printing and never on screen: the first request starts it and
+// answers nothing; its picture arrives later, becomes the print image and
+// is announced (the snapshot handler). Other layouts (8, 9, 1000) compose
+// nothing. Each new picture posts ImageChangedNotification. Main thread only.
 class KPPublisherDocumentView
 {
 public:
@@ -61,6 +65,10 @@ public:
     // The views composed for the current layout, made on first use.
     KPOutlineMapView *outlineView();
     KPGanttView *chartView();
+    // The printing page of a web-rendered layout, made on first use.
+    KPHtmlLayoutView *webView();
+    // Runs when a web page's picture has become the print image.
+    void setSnapshotHandler(std::function<void()> handler) { _snapshotHandler = std::move(handler); }
 
     // The views of the current layout placed left to right; each view
     // after the first starts where the one before it ends (a table at the
@@ -82,11 +90,15 @@ public:
 private:
     void dropViews();
     void drawPlacement(QPainter &painter, const Placement &placement);
+    void takeSnapshot(const QImage &image);
 
     QPointer<KPWindowController> _controller;
     qint32 _currentDocumentLayout = -1;
     std::unique_ptr<KPLayoutContext> _context;
     std::unique_ptr<KPOutlineMapView> _outline;
     std::unique_ptr<KPGanttView> _chart;
+    // In the window when it has one, so it goes with it.
+    QPointer<KPHtmlLayoutView> _web;
+    std::function<void()> _snapshotHandler;
     KPComposedPicture _printImage;
 };

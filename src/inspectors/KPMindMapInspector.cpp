@@ -1,5 +1,6 @@
 #include "inspectors/KPMindMapInspector.h"
 
+#include "app/KPActionRouter.h"
 #include "app/KPProfileManager.h"
 #include "inspectors/KPInspectorView.h"
 #include "model/KPDocumentLayout.h"
@@ -10,6 +11,7 @@
 #include "window/KPInspectorManaging.h"
 #include "window/KPWindowController.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -317,6 +319,33 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
         = [&c](KPPaneSection *s, const QString &title, std::function<Mixed<bool>()> get,
               std::function<void(bool)> set) { return c.check(s, text(title), get, set); };
     const auto plain = [](bool value) { return Mixed<bool>(value); };
+    // A command of the hosted page: sent to it, checked and enabled as the
+    // page says, and shown only in the layout `tag` (any of the section's
+    // layouts when negative).
+    const auto pageCommand = [this, &c, &a](KPPaneSection *s, const QString &title, const char *action,
+                                 bool checkable, qint32 tag) {
+        QAbstractButton *control = checkable
+            ? static_cast<QAbstractButton *>(c.check(
+                  s, text(title), [action] { return Mixed<bool>(KPValidatedActionState(action) == 1); },
+                  [action](bool) { KPActionRouter::shared().sendAction(action, nullptr, nullptr); }))
+            : c.button(s, text(title), [action] { KPActionRouter::shared().sendAction(action, nullptr, nullptr); });
+        // The pane or the control may go first: each is checked.
+        const auto follow = [control = QPointer<QAbstractButton>(control), action, tag, &a] {
+            if (!control)
+                return;
+            control->setVisible(tag < 0 || a.layoutTag() == tag);
+            if (control->isHidden())
+                return;
+            control->setEnabled(KPValidatedActionState(action) >= 0);
+            if (control->isCheckable()) {
+                const QSignalBlocker block(control.data());
+                control->setChecked(KPValidatedActionState(action) == 1);
+            }
+        };
+        c.onRefresh(follow);
+        // The page answers later than the pane asks.
+        QObject::connect(&KPActionRouter::shared(), &KPActionRouter::didValidateActions, this, follow);
+    };
     static const QHash<int, QString> titles = { { LayoutSection, QStringLiteral("Layout") },
         { DocumentTypeSection, QStringLiteral("Document Type") },
         { NumberingSection, QStringLiteral("Numbering") },
@@ -489,6 +518,18 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
             [&a] { return std::pair(a.documentTimelineScaleMin(), a.documentTimelineScaleMax()); },
             [&a] { return C::mixed(a.documentTimelineScale()); },
             [&a](double scale) { a.setDocumentTimelineScale(scale); });
+        pageCommand(s, QStringLiteral("Show duration bars"), "webviewTimelineShowDurationBars", true,
+            KPDocumentLayoutTimelineWeb);
+        pageCommand(s, QStringLiteral("Show time breaks"), "webviewTimelineShowTimeBreaks", true,
+            KPDocumentLayoutTimelineWeb);
+        pageCommand(s, QStringLiteral("Stack topics"), "webviewTimelineToggleStackTopics", true,
+            KPDocumentLayoutTimelineWeb);
+        pageCommand(s, QStringLiteral("Show compressed"), "webviewTimelineShowCompressed", true,
+            KPDocumentLayoutTimelineWeb);
+        pageCommand(s, QStringLiteral("Compress Timeline"), "webviewTimelineCompressTimeline", false,
+            KPDocumentLayoutTimelineWeb);
+        pageCommand(s, QStringLiteral("Expand Timeline"), "webviewTimelineExpandTimeline", false,
+            KPDocumentLayoutTimelineWeb);
         break;
     case TimelineColorsSection:
         c.color(
@@ -513,6 +554,9 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
             s, text(QStringLiteral("Precision")), 0, 10,
             [&a] { return Mixed<qint64>(a.yearwheelModePrecision()); },
             [&a](qint64 precision) { a.setYearwheelModePrecision(precision); });
+        pageCommand(s, QStringLiteral("Automatic size"), "webviewYearwheelAuto", true, -1);
+        pageCommand(s, QStringLiteral("Expand"), "webviewYearwheelExpand", false, -1);
+        pageCommand(s, QStringLiteral("Compress"), "webviewYearwheelCompress", false, -1);
         break;
     case GanttItemsSection:
         check(

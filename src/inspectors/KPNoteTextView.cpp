@@ -9,6 +9,7 @@
 #include "model/KPPictureNode.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
+#include "views/KPDropTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPWindowControlling.h"
 #include "window/KPWindowController.h"
@@ -395,6 +396,13 @@ void KPNoteTextView::insertFromMimeData(const QMimeData *source)
 {
     if (!source)
         return;
+    // A research note goes in as what it holds; one holding nothing usable
+    // is refused rather than pasted as its reference.
+    if (KPDropTool::isResearchNote(source)) {
+        if (const std::unique_ptr<QMimeData> research = KPDropTool::readResearchNote(source))
+            insertFromMimeData(research.get());
+        return;
+    }
     if (source->hasFormat(KPPasteboardTypes::KPSelectionPboardType) && insertCopiedPictures())
         return;
     for (const QString &type : notetextviewdetail::rtfTypes) {

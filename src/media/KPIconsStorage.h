@@ -79,15 +79,15 @@ public:
     QImage loadIconForName(const QString &name);
     QByteArray loadDataIconForFileName(const QString &name, QString *type) override;
     QList<QImage> iconsForNames(const QStringList &names);
-    QString toolTipForName(const QString &name) const;
+    QString toolTipForName(const QString &name) const override;
     static QSize iconSize() { return { 16, 16 }; }
     static QImage notFoundImage();
 
     // Groups.
-    QStringList groups() const;
-    std::optional<QStringList> namesForGroup(const QString &group) const;
-    QString titleForGroup(const QString &group) const;
-    bool isExclusiveGroup(const QString &group) const;
+    QStringList groups() const override;
+    std::optional<QStringList> namesForGroup(const QString &group) const override;
+    QString titleForGroup(const QString &group) const override;
+    bool isExclusiveGroup(const QString &group) const override;
     bool isCustomGroup(const QString &group) const;
     bool hasCustomGroup() const;
     bool isPresentGroupName(const QString &group) const { return groups().contains(group); }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // The icon library as documents see it: which icons exist and their file
 // bytes. The media library installs it; without one installed, icons are
@@ -25,4 +27,12 @@ public:
     // The icon's picture; null when none, or a stand-in picture when the
     // library has one for names it lacks. By default its bytes decoded.
     virtual QImage iconForName(const QString &name);
+
+    // The groups in the library's order, each with its title, its icons in
+    // order and whether a topic may carry only one of them; none by default.
+    virtual QStringList groups() const { return {}; }
+    virtual std::optional<QStringList> namesForGroup(const QString &) const { return std::nullopt; }
+    virtual QString titleForGroup(const QString &) const { return {}; }
+    virtual bool isExclusiveGroup(const QString &) const { return false; }
+    virtual QString toolTipForName(const QString &) const { return {}; }
 };

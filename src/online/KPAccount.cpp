@@ -1,8 +1,11 @@
 #include "online/KPAccount.h"
 
+#include "app/KPAssistantMenus.h"
 #include "app/KPPreferences.h"
 #include "app/QNProfileManager.h"
 #include "online/KPOnlineSettings.h"
+
+#include <QCoreApplication>
 
 namespace {
 namespace accountdetail {
@@ -201,6 +204,29 @@ bool KPAccount::AIEnabledWithProfileCheck(bool checkProfile) const
 bool KPAccount::AIEnabledFileUpload() const
 {
     return AIEnabled() && enableAIFileUpload && !KPPreferences::isAIDataUploadDisabled();
+}
+
+QString KPAccount::AIUnavailableReason() const
+{
+    const auto text = [](const char *source) { return QCoreApplication::translate("KPAccount", source); };
+    if (KPPreferences::isAIDisabled())
+        return text("The assistant is switched off in the settings.");
+    if (!KPPreferences::ownAIKeyUsed() && !KPPreferences::useLocalAI()) {
+        if (!isLoggedIn()) {
+            return KPOnlineSettings::accountServer().isEmpty()
+                ? KPAssistantMenus::notConfiguredReason()
+                : text("Sign in to an account that includes the assistant, or use your own key with a chat "
+                       "service (see the settings).");
+        }
+        if (!enableAI)
+            return text("Your account does not include the assistant.");
+    }
+    const QUrl endpoint(openAIEndPoint());
+    if (endpoint.isEmpty())
+        return KPOnlineSettings::notConfigured(text("assistant's chat service"));
+    if (!KPOnlineSettings::mayCarrySecrets(endpoint))
+        return text("The assistant's chat service must be reached over https.");
+    return {};
 }
 
 QString KPAccount::openAIEndPoint() const

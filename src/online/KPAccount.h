@@ -74,6 +74,9 @@ public:
     bool AIEnabled() const { return AIEnabledWithProfileCheck(true); }
     bool AIEnabledWithProfileCheck(bool checkProfile) const;
     bool AIEnabledFileUpload() const;
+    // Why the assistant cannot be opened (its switch, the sign-in, the
+    // account, the chat endpoint's address); empty when it can.
+    QString AIUnavailableReason() const;
     // The chat endpoint: with the user's own key the setting, else the
     // outside service's root from the online settings (path
     // "/v1/chat/completions"); otherwise the account's. Empty when not

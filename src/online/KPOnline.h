@@ -123,6 +123,7 @@ public:
     bool makeManageFilesURL(URLCompletion completion) override;
     bool makeOpenOnlineFileURL(const QString &fileId, URLCompletion completion) override;
     bool downloadOnlineFile(const QString &fileId, FileCompletion completion) override;
+    QString assistantUnavailableReason() const override { return _info.AIUnavailableReason(); }
 
     // KPApplicationDevModeObserver
     void notifiedOfApplicationDevModeChange() override;

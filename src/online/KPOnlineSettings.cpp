@@ -14,8 +14,8 @@ namespace onlinesettingsdetail {
         const QUrl address(text.trimmed(), QUrl::StrictMode);
         if (!address.isValid() || address.host().isEmpty())
             return {};
-        const QString scheme = address.scheme().toLower();
-        return scheme == QLatin1String("https") || scheme == QLatin1String("http") ? address : QUrl();
+        // An address the settings refuse is never used, whatever the file holds.
+        return KPServiceAddresses::isAllowed(address) ? address : QUrl();
     }
 
     QString setting(const QString &key) { return platform::UserDefaults::standard().string(key).trimmed(); }
@@ -60,15 +60,12 @@ QUrl KPOnlineSettings::developerOverride(const QString &key)
 
 bool KPOnlineSettings::isLoopback(const QUrl &address)
 {
-    return ZTWebViewDist::isLoopbackHost(address.host());
+    return KPServiceAddresses::isLoopbackHost(address.host());
 }
 
 bool KPOnlineSettings::mayCarrySecrets(const QUrl &address)
 {
-    if (!address.isValid() || address.host().isEmpty())
-        return false;
-    const QString scheme = address.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(address));
+    return KPServiceAddresses::isAllowed(address);
 }
 
 bool KPOnlineSettings::sameOrigin(const QUrl &a, const QUrl &b)

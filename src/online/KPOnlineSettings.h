@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KPServiceAddresses.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -14,15 +16,16 @@
 // Main thread only (the settings are the standard user defaults).
 namespace KPOnlineSettings {
 
-inline const QString AccountServerKey = QStringLiteral("KPOnlineAccountServer");
-inline const QString ResourceServerKey = QStringLiteral("KPOnlineResourceServer");
-inline const QString ChatEndpointKey = QStringLiteral("KPOnlineChatEndpoint");
-inline const QString ChatModelKey = QStringLiteral("KPOnlineChatModel");
+inline const QString AccountServerKey = KPServiceAddresses::AccountServerKey;
+inline const QString ResourceServerKey = KPServiceAddresses::ResourceServerKey;
+inline const QString ChatEndpointKey = KPServiceAddresses::ChatEndpointKey;
+inline const QString ChatModelKey = KPServiceAddresses::ChatModelKey;
 // The developer's override of the account server.
 inline const QString AccountServerOverrideKey = QStringLiteral("priv_tst_srv_url");
 
 // The account server: the developer's override when it holds, else the
-// setting; empty when neither is set or the text is no http(s) address.
+// setting; empty when neither is set or the text is no https address (or
+// http on this computer).
 QUrl accountServer();
 // The resource server's root, with a trailing "/"; empty when unset.
 QString resourceServer();

@@ -64,6 +64,10 @@ public:
     // without one the note drops as plain text.
     using ResearchReader = std::function<std::unique_ptr<QMimeData>(const QMimeData *mime)>;
     static void setResearchReader(ResearchReader reader) { researchReader() = std::move(reader); }
+    // Whether the drag is a research note the installed reader takes.
+    static bool isResearchNote(const QMimeData *mime);
+    // What a research note holds (see the reader); none for anything else.
+    static std::unique_ptr<QMimeData> readResearchNote(const QMimeData *mime);
     // A catalog item's target: its file for an item of the user's, else
     // "mmc:" and its id.
     static QString targetRefForMediaItem(const QVariantMap &item);

@@ -79,9 +79,8 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
     // A research note dropped is read into what it holds (a picture, a
     // text, files) and dropped as that.
     std::unique_ptr<QMimeData> research;
-    if (researchReader() && event->mimeData()->hasText()
-        && event->mimeData()->text().startsWith(QLatin1String("ztresearch:"))) {
-        research = researchReader()(event->mimeData());
+    if (isResearchNote(event->mimeData())) {
+        research = readResearchNote(event->mimeData());
         if (!research) {
             discardTool();
             return false;
@@ -379,4 +378,14 @@ bool KPDropTool::dropText(Drop &drop)
     note->floatingStyle()->setFloatingTargetOffset(
         context()->convertPointToCell(drop.point, nullptr));
     return true;
+}
+
+bool KPDropTool::isResearchNote(const QMimeData *mime)
+{
+    return researchReader() && mime && mime->hasText() && mime->text().startsWith(QLatin1String("ztresearch:"));
+}
+
+std::unique_ptr<QMimeData> KPDropTool::readResearchNote(const QMimeData *mime)
+{
+    return isResearchNote(mime) ? researchReader()(mime) : nullptr;
 }

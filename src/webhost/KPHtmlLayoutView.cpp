@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QShortcut>
@@ -48,7 +49,7 @@ KPHtmlLayoutView::KPHtmlLayoutView(QWidget *parent)
     reloadKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(reloadKey, &QShortcut::activated, this, &KPHtmlLayoutView::reload);
     for (const auto &[name, event] : eventMap()) {
-        auto *action = new QAction(event.section(QLatin1Char('.'), 1), this);
+        auto *action = new QAction(commandTitle(name), this);
         action->setObjectName(name);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name = name] { webviewEvent(name); });
@@ -268,6 +269,39 @@ void KPHtmlLayoutView::webviewEvent(const QString &action)
     if (!_api)
         return;
     _api->buttonEvent(event, eventGroup(event));
+}
+
+QString KPHtmlLayoutView::commandTitle(const QString &action)
+{
+    static const QHash<QString, const char *> titles {
+        { QStringLiteral("webviewOutlineTogglePanel"), QT_TR_NOOP("Outline Panel") },
+        { QStringLiteral("webviewOutlineSmallText"), QT_TR_NOOP("Small Text") },
+        { QStringLiteral("webviewOutlineMediumText"), QT_TR_NOOP("Medium Text") },
+        { QStringLiteral("webviewOutlineLargeText"), QT_TR_NOOP("Large Text") },
+        { QStringLiteral("webviewTimelineShowCompressed"), QT_TR_NOOP("Show Compressed") },
+        { QStringLiteral("webviewTimelineCompressTimeline"), QT_TR_NOOP("Compress Timeline") },
+        { QStringLiteral("webviewTimelineExpandTimeline"), QT_TR_NOOP("Expand Timeline") },
+        { QStringLiteral("webviewTimelineShowTimeBreaks"), QT_TR_NOOP("Show Time Breaks") },
+        { QStringLiteral("webviewTimelineShowDurationBars"), QT_TR_NOOP("Show Duration Bars") },
+        { QStringLiteral("webviewTimelineToggleStackTopics"), QT_TR_NOOP("Stack Topics") },
+        { QStringLiteral("webviewYearwheelAuto"), QT_TR_NOOP("Automatic Size") },
+        { QStringLiteral("webviewYearwheelExpand"), QT_TR_NOOP("Expand Year Wheel") },
+        { QStringLiteral("webviewYearwheelCompress"), QT_TR_NOOP("Compress Year Wheel") },
+        { QStringLiteral("webviewGeneralAddTopic"), QT_TR_NOOP("Add Topic...") },
+        { QStringLiteral("webviewGeneralEditTopic"), QT_TR_NOOP("Edit Topic...") },
+    };
+    const char *title = titles.value(action);
+    return title ? tr(title) : action;
+}
+
+bool KPHtmlLayoutView::offersCommand(const QString &action) const
+{
+    // The timeline's and the year wheel's commands mean nothing to the other pages.
+    if (action.startsWith(QLatin1String("webviewTimeline")))
+        return _layoutTag == KPDocumentLayoutTimelineWeb;
+    if (action.startsWith(QLatin1String("webviewYearwheel")))
+        return _layoutTag == KPDocumentLayoutYearwheel1 || _layoutTag == KPDocumentLayoutYearwheel2;
+    return !eventFor(action).isEmpty();
 }
 
 QStringList KPHtmlLayoutView::eventGroup(const QString &event)

@@ -49,6 +49,10 @@ public:
     static const QList<std::pair<QString, QString>> &eventMap();
     // Every event sharing `event`'s name up to its last ".".
     static QStringList eventGroup(const QString &event);
+    // The menu title of a page command (a name of eventMap()).
+    static QString commandTitle(const QString &action);
+    // Whether this layout's page has the command.
+    bool offersCommand(const QString &action) const;
 
     qint32 layoutTag() const { return _layoutTag; }
     // Before attaching only.

@@ -1,6 +1,7 @@
 #include "webhost/ZTWebViewDist.h"
 
 #include "app/KPPreferences.h"
+#include "app/KPServiceAddresses.h"
 #include "foundation/QNLogger.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
@@ -434,10 +435,7 @@ void ZTWebViewDist::scheduleLaunchCheck()
 
 bool ZTWebViewDist::isLoopbackHost(const QString &host)
 {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return KPServiceAddresses::isLoopbackHost(host);
 }
 
 bool ZTWebViewDist::isSameOrigin(const QUrl &a, const QUrl &b)
@@ -451,15 +449,13 @@ bool ZTWebViewDist::isSameOrigin(const QUrl &a, const QUrl &b)
 
 QUrl ZTWebViewDist::serverFolderUrl(const QString &view)
 {
-    QString base = platform::UserDefaults::standard().string(QStringLiteral("webviews_resource_url")).trimmed();
+    QString base = platform::UserDefaults::standard().string(KPServiceAddresses::WebResourcesKey).trimmed();
     if (base.isEmpty())
         return {};
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     const QUrl url(base, QUrl::StrictMode);
-    const bool secure = url.scheme() == QLatin1String("https")
-        || (url.scheme() == QLatin1String("http") && ZTWebViewDist::isLoopbackHost(url.host()));
-    if (!url.isValid() || !secure || url.host().isEmpty()) {
+    if (!KPServiceAddresses::isAllowed(url)) {
         distLog()->error(QStringLiteral("the resource server address is not an https address"));
         return {};
     }

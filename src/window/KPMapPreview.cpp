@@ -5,6 +5,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPFilterNode.h"
+#include "webhost/KPHtmlLayoutView.h"
 #include "widgets/QNProgressPanel.h"
 #include "window/KPWindowController.h"
 
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLocale>
@@ -22,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
 #include <exception>
 
@@ -256,11 +260,22 @@ KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag)
     KPComposedPicture picture = print->printImage(layout);
     if (!picture.isNull())
         return picture;
-    // A layout still settling composes once its events have run.
+    // A layout still settling composes once its events have run; a page
+    // draws its picture when it has loaded, which takes longer.
     beginModalSession(QCoreApplication::translate("KPMapPreview", "Image processing..."));
+    const bool page = KPHtmlLayoutView::isWebLayoutTag(layout);
+    QDeadlineTimer deadline(page ? 20000 : 0);
     picture = print->printImage(layout);
-    if (picture.isNull() && runModalSession() == ModalContinueResponse)
+    while (picture.isNull() && runModalSession() == ModalContinueResponse) {
         picture = print->printImage(layout);
+        if (!page || deadline.hasExpired())
+            break;
+        if (picture.isNull()) {
+            QEventLoop wait;
+            QTimer::singleShot(20, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
     endModalSession();
     return picture;
 }
@@ -504,7 +519,10 @@ QImage fastDocumentPreview(KPWindowController &window)
         }
         break;
     default:
-        break; // the web-drawn layouts have no view here to take a picture of
+        // A page's picture is the one it last drew.
+        if (auto *web = qobject_cast<KPHtmlLayoutView *>(window.documentView()))
+            image = web->snapshotImage();
+        break;
     }
     if (image.isNull())
         cache.remove(key);

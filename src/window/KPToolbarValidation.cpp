@@ -143,9 +143,12 @@ namespace {
         static const QHash<QString, Rule> table {
             { QStringLiteral("switchDocumentNumbering"),
                 [](const State &s) { return enabledWhen(editable(s)); } },
-            // The assistant needs the online account, which this program has not.
             { QStringLiteral("performAISuggestion"),
-                [](const State &) { return enabledWhen(false); } },
+                [](const State &s) {
+                    // The same rule as the assistant's menu items.
+                    return enabledWhen(KPWindowValidation::validate(
+                        QStringLiteral("performAISuggestion"), 0, s).enabled);
+                } },
             { QStringLiteral("fitToScreen"),
                 [](const State &s) {
                     // Only a view with a scale fits; outlines have none.

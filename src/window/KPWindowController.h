@@ -553,6 +553,7 @@ public:
     void _setupToolbarNumberingPopUp(QNToolbarItem *item);
     void _setupToolbarFocusModePopUp(QNToolbarItem *item);
     void _setupToolbarSharePopUp(QNToolbarItem *item);
+    void _setupToolbarAIPopUp(QNToolbarItem *item);
     void _notifyFocusModeChange();
     // A new menu of the document's built-in and custom filters, made from
     // the document as it is now; the caller owns it.
@@ -723,6 +724,10 @@ private:
     std::optional<QPointF> floatingOffsetByLastRoot(double leftGap, double belowShift) const;
     // The menu items of the annotation, task, scale and gallery commands,
     // in the menu bar's menus (by title) and the context menus.
+    // The View menu's commands of the hosted page shown, if any.
+    void fillPageCommands(QMenu *page);
+    // The assistant's submenu (tag 3010) before `before` (null: at the end).
+    void addAssistantItem(QMenu *menu, QAction *before);
     void addCommandItems(QHash<QString, QMenu *> &menus);
     void addExportItems(QMenu *fileMenu);
     void addShareItems(QMenu *fileMenu);

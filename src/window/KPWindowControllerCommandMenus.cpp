@@ -1,6 +1,7 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAssistantMenus.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -187,6 +188,20 @@ const QList<Entry> &helpEntries()
 
 } // namespace windowcommandmenusdetail
 
+void KPWindowController::addAssistantItem(QMenu *menu, QAction *before)
+{
+    auto *commands = new QMenu(tr("A&ssistant"), menu);
+    QAction *item = commands->menuAction();
+    item->setProperty("tag", 3010);
+    menu->insertSeparator(before);
+    menu->insertAction(before, item);
+    // A disabled item's tool tip says why the assistant cannot be opened.
+    menu->setToolTipsVisible(true);
+    KPAssistantMenus::initAISuggestionsMenu(menu);
+    KPActionRouter::shared().addMenu(commands);
+    connect(menu, &QMenu::aboutToShow, menu, [menu] { KPAssistantMenus::initAISuggestionsMenu(menu); });
+}
+
 void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
 {
     using namespace windowcommandmenusdetail;
@@ -222,7 +237,11 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
             menu = bar->addMenu(title);
         return menu;
     };
-    fill(menuTitled(QStringLiteral("&Edit")), editEntries());
+    QMenu *edit = menuTitled(QStringLiteral("&Edit"));
+    QAction *editStart = edit->actions().value(edit->actions().size() - 1);
+    fill(edit, editEntries());
+    // The assistant's commands sit after the editing commands the menu held.
+    addAssistantItem(edit, edit->actions().value(edit->actions().indexOf(editStart) + 1));
     fill(menuTitled(QStringLiteral("&Insert")), insertEntries());
     fill(menuTitled(QStringLiteral("&View")), viewEntries());
     fill(menuTitled(QStringLiteral("&Topic")), topicEntries());
@@ -250,6 +269,10 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     }
     if (_documentMenu)
         _documentMenu->addAction(actionNamed(QStringLiteral("addFloatingComment")));
+    for (QMenu *menu : { _branchMenu.data(), _rootMenu.data() }) {
+        if (menu)
+            addAssistantItem(menu, nullptr);
+    }
     KPActionRouter &router = KPActionRouter::shared();
     for (QMenu *menu : std::as_const(menus))
         router.addMenu(menu);

@@ -3,6 +3,7 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAssistantMenus.h"
 #include "app/KPProfileManager.h"
 #include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
@@ -151,6 +152,16 @@ void KPWindowController::_setupToolbarNumberingPopUp(QNToolbarItem *item)
         entry->setProperty("tag", scheme++);
         entry->setCheckable(true);
     }
+    KPActionRouter::shared().addMenu(menu);
+}
+
+void KPWindowController::_setupToolbarAIPopUp(QNToolbarItem *item)
+{
+    // Made anew each time the item is inserted: the commands are read then.
+    QMenu *menu = preparedMenu(item);
+    if (!menu)
+        return;
+    KPAssistantMenus::addAISuggestions2Menu(menu);
     KPActionRouter::shared().addMenu(menu);
 }
 

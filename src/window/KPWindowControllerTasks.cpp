@@ -20,6 +20,7 @@
 #include "views/KPScalingScrollView.h"
 #include "views/KPTool.h"
 #include "views/KPToolManager.h"
+#include "webhost/KPHtmlLayoutView.h"
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPWindowGanttLayout.h"
 
@@ -187,6 +188,9 @@ void KPWindowController::toggleGanttVerticalLine(QObject *)
 
 void KPWindowController::zoomIn(QObject *sender)
 {
+    // A hosted page zooms itself.
+    if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
+        return web->zoomIn(sender);
     if (performGanttCommand(QStringLiteral("zoomIn")))
         return;
     if (KPScalingScrollView *scroll = windowtasksdetail::scrollOf(*this);
@@ -196,6 +200,8 @@ void KPWindowController::zoomIn(QObject *sender)
 
 void KPWindowController::zoomOut(QObject *sender)
 {
+    if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
+        return web->zoomOut(sender);
     if (performGanttCommand(QStringLiteral("zoomOut")))
         return;
     if (KPScalingScrollView *scroll = windowtasksdetail::scrollOf(*this);
@@ -205,6 +211,8 @@ void KPWindowController::zoomOut(QObject *sender)
 
 void KPWindowController::actualSize(QObject *sender)
 {
+    if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
+        return web->actualSize(sender);
     if (_documentLayout == 1000) {
         if (KPPrintLayoutHosting *print = KPPrintLayoutHosting::of(_printLayoutView))
             print->actualSize();
@@ -225,6 +233,13 @@ void KPWindowController::fitToScreen(QObject *sender)
     if (performGanttCommand(QStringLiteral("fitToScreen")))
         return;
     const qint32 type = KPDocumentLayoutTypeForTag(_documentLayout);
+    if (KPHtmlLayoutView *web = _webViews.value(_documentLayout)) {
+        if (type == KPDocumentLayoutTypeYearwheel)
+            web->webviewYearwheelAuto(this);
+        else if (type == KPDocumentLayoutTypeTimeline)
+            web->scaleToFit(sender);
+        return;
+    }
     // Outlines and kanban boards have no scale to fit.
     if (type == 1 || type == 4 || !windowtasksdetail::hasScale(_documentLayout))
         return;

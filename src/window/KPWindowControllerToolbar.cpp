@@ -1,5 +1,6 @@
 #include "window/KPWindowControllerToolbar.h"
 
+#include "app/KPAssistantMenus.h"
 #include "app/KPPreferences.h"
 #include "app/QNProfileManager.h"
 #include "foundation/graphics/NSScreenExtension.h"
@@ -117,8 +118,7 @@ Conditions Conditions::current(const KPDocumentNode *document, const QWidget *wi
 {
     Conditions conditions;
     conditions.styleTemplate = document && document->isStyleTemplate();
-    // The assistant needs the online account, which this program has not.
-    conditions.aiOffered = false;
+    conditions.aiOffered = KPAssistantMenus::isAvailable();
     const QScreen *screen = window && window->windowHandle()
         ? NSScreenExtension::screenContainingWindow(window->windowHandle())
         : nullptr;

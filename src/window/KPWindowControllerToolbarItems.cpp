@@ -84,6 +84,9 @@ const QHash<QString, ItemSpec> &itemSpecs()
         // The application controller chooses the skill level: the router
         // reaches it after the window.
         { QStringLiteral("KPSkill"), { "chooseSkillLevel", 1, Target::Responders } },
+        { QStringLiteral("KPAI"),
+            { "performAISuggestion", 0, Target::Controller,
+                &KPWindowController::_setupToolbarAIPopUp } },
         { QStringLiteral("KPShareDocument"),
             { "shareDocument", -1, Target::Controller, &KPWindowController::_setupToolbarSharePopUp } },
     };
@@ -203,8 +206,9 @@ QNToolbarItem *KPWindowController::toolbarItemForIdentifier(
 {
     if (!toolbar || toolbar->identifier() != toolbarIdentifierForCurrentState())
         return nullptr;
-    // The assistant needs the online account, which this program has not.
-    if (identifier == QLatin1String("KPAI")) {
+    // The assistant's item is made only while it can be opened; its menu
+    // items say why when it cannot.
+    if (identifier == QLatin1String("KPAI") && !toolbarConditions().aiOffered) {
         if (willBeInserted)
             beep();
         return nullptr;

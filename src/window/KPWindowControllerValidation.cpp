@@ -7,6 +7,7 @@
 #include "app/KPSpeechController.h"
 #include "window/KPSoundNoteOpening.h"
 
+#include "webhost/KPHtmlLayoutView.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
 #include "window/KPExportOpening.h"
@@ -17,6 +18,7 @@
 #include "window/KPWindowGanttLayout.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPAssistantMenus.h"
 #include "app/KPLocalPasteboard.h"
 #include "app/KPProfileManager.h"
 #include "app/QNProfileManager.h"
@@ -181,6 +183,7 @@ void KPWindowController::refreshWindowFacts() const
     s.filterPaneInstalled = KPFilterPaneOpening::isInstalled();
     s.documentSheetsInstalled = KPDocumentSheetOpening::isInstalled();
     s.bibliographyInstalled = KPBibliographyOpening::isInstalled();
+    s.aiEnabled = KPAssistantMenus::isAvailable();
     s.brainStorm = _brainStorm;
     s.fullScreen = isFullScreenMode();
     const QWidget *focus = QApplication::focusWidget();
@@ -192,7 +195,8 @@ void KPWindowController::refreshWindowFacts() const
     s.scalable = (mapView()
                      && !isOneOf(
                          _documentLayout, { KPDocumentLayoutOutline, 1000, KPDocumentLayoutGantt }))
-        || (_documentLayout == 1000 && _printLayoutView);
+        || (_documentLayout == 1000 && _printLayoutView)
+        || (_webViews.value(_documentLayout) && _webViews.value(_documentLayout)->useZoomControls());
     s.printLayoutInstalled = KPPrintLayoutHosting::isInstalled();
     const bool ganttShown = _documentLayout == KPDocumentLayoutGantt && _ganttView;
     s.ganttCommands = ganttShown && KPWindowGanttLayout::hasCommands();

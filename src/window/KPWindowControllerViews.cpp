@@ -4,6 +4,7 @@
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowGanttLayout.h"
 
+#include "app/KPActionRouter.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
@@ -198,6 +199,9 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     const qint32 previous = _documentLayout;
     printLayoutFollow(previous, tag);
     _documentLayout = tag;
+    // A hosted page answers its own commands (the View menu's, the pane's)
+    // after the window, whatever holds the focus.
+    KPActionRouter::setNextResponder(this, _webViews.value(tag));
     // Another layout context: its styles and selection.
     invalidateValidationFacts(true);
     layoutDocumentViews();
@@ -264,6 +268,11 @@ QMenu *KPWindowController::buildViewMenu()
              KPDocumentLayoutKanbanCompletion, KPDocumentLayoutKanbanResources, KPDocumentLayoutYearwheel1,
              KPDocumentLayoutYearwheel2, KPDocumentLayoutFishbone })
         item(menu, tag);
+    // The hosted page's own commands, those the layout shown has.
+    QMenu *page = menu->addMenu(tr("Layout &Commands"));
+    page->setObjectName(QStringLiteral("pageCommands"));
+    connect(menu, &QMenu::aboutToShow, page, [this, page] { fillPageCommands(page); });
+    fillPageCommands(page);
     addInspectorItems(menu);
     addTextEditorItems(menu);
     addFilterItems(menu);
@@ -271,6 +280,32 @@ QMenu *KPWindowController::buildViewMenu()
     addFullScreenItem(menu);
     addPresentationItems(menu);
     return menu;
+}
+
+void KPWindowController::fillPageCommands(QMenu *page)
+{
+    // The actions belong to the page's view: clearing only takes them out.
+    page->clear();
+    KPHtmlLayoutView *web = _webViews.value(_documentLayout);
+    page->menuAction()->setEnabled(web != nullptr);
+    if (!web)
+        return;
+    web->updatePageActions();
+    QString group;
+    for (QAction *action : web->pageActions()) {
+        if (!web->offersCommand(action->objectName()))
+            continue;
+        // A line between the page's groups of commands (outline, timeline...).
+        QString event;
+        for (const auto &[name, sent] : KPHtmlLayoutView::eventMap()) {
+            if (name == action->objectName())
+                event = sent.section(QLatin1Char('.'), 1, 1);
+        }
+        if (!group.isEmpty() && event != group)
+            page->addSeparator();
+        group = event;
+        page->addAction(action);
+    }
 }
 
 QString KPWindowController::viewNameForTag(qint32 tag)

@@ -40,13 +40,17 @@ TEST(AssistantMenusTest, EntriesFollowTheBaseOrder)
         QStringLiteral("A"));
 }
 
-TEST(AssistantMenusTest, TheMenuIsFilledOnceAndShownOnlyWhenTheAccountAllowsIt)
+// Without anything that offers the assistant the item stays in sight,
+// disabled, and says why.
+TEST(AssistantMenusTest, TheMenuIsFilledOnceAndEnabledOnlyWhenTheAssistantCanOpen)
 {
     QMenu edit;
     QAction *assistant = edit.addAction(QStringLiteral("Assistant"));
     assistant->setProperty("tag", 3010);
     KPAssistantMenus::initAISuggestionsMenu(&edit);
-    EXPECT_FALSE(assistant->isVisible());
+    EXPECT_TRUE(assistant->isVisible());
+    EXPECT_FALSE(assistant->isEnabled());
+    EXPECT_EQ(assistant->toolTip(), KPAssistantMenus::notConfiguredReason());
     ASSERT_TRUE(assistant->menu());
     const qsizetype filled = assistant->menu()->actions().size();
     EXPECT_GT(filled, 1);

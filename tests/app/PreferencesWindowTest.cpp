@@ -1,6 +1,7 @@
 #include "app/KPPreferences.h"
 #include "app/KPPreferencesWindow.h"
 #include "app/KPProfileManager.h"
+#include "app/KPServiceAddresses.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScopeGuard>
 #include <QTimer>
@@ -180,3 +182,57 @@ TEST_F(PreferencesWindowTest, TheDefaultTemplateSheetStoresTheChosenBaseTemplate
 }
 
 } // namespace
+
+// The addresses of the online services are typed into their section: an
+// https address (or plain http on this computer) is kept when the field is
+// left; any other stays in its field with the reason and changes nothing;
+// an emptied field leaves the service unset.
+TEST_F(PreferencesWindowTest, ServiceAddressesAreCheckedBeforeTheyAreKept)
+{
+    Window window;
+    QCoreApplication::processEvents();
+    QWidget *page = nullptr;
+    for (int i = 0; i < window.sections()->count(); ++i) {
+        if (window.sections()->widget(i)->objectName() == QStringLiteral("pref-online"))
+            page = window.sections()->widget(i);
+    }
+    ASSERT_TRUE(page);
+    window.sections()->setCurrentWidget(page);
+    const auto cleanUp = qScopeGuard([this] {
+        for (const KPServiceAddresses::Entry &entry : KPServiceAddresses::entries())
+            defaults.removeObject(entry.key);
+    });
+    const struct {
+        QString key;
+        QString typed;
+        QString kept; // null: refused, the setting stays as it was
+    } cases[] = {
+        { KPServiceAddresses::AccountServerKey, "https://accounts.example.org", "https://accounts.example.org" },
+        { KPServiceAddresses::AccountServerKey, "http://accounts.example.org", QString() },
+        { KPServiceAddresses::AccountServerKey, "not an address", QString() },
+        { KPServiceAddresses::ChatEndpointKey, "http://127.0.0.1:8080", "http://127.0.0.1:8080" },
+        { KPServiceAddresses::ChatEndpointKey, "  ", "" },
+        { KPServiceAddresses::ChatModelKey, "small-model", "small-model" },
+        { KPServiceAddresses::BibliographySearchKey, "https://search%1.example.org", "https://search%1.example.org" },
+        { KPServiceAddresses::WebResourcesKey, "ftp://files.example.org", QString() },
+        { KPServiceAddresses::ReferenceManagersKey, "https://refs.example.org/", "https://refs.example.org/" },
+    };
+    for (const auto &c : cases) {
+        const QString before = defaults.string(c.key);
+        auto *field = page->findChild<QLineEdit *>(c.key);
+        auto *problem = page->findChild<QLabel *>(c.key + QStringLiteral("Problem"));
+        ASSERT_TRUE(field && problem) << c.key.toStdString();
+        field->setText(c.typed);
+        Q_EMIT field->editingFinished();
+        if (c.kept.isNull()) {
+            EXPECT_EQ(defaults.string(c.key), before) << c.typed.toStdString();
+            EXPECT_FALSE(problem->isHidden()) << c.typed.toStdString();
+            EXPECT_TRUE(problem->text().contains(c.typed.trimmed())) << problem->text().toStdString();
+            EXPECT_EQ(field->text(), c.typed) << "the typed text stays to be mended";
+        } else {
+            EXPECT_TRUE(problem->isHidden()) << c.typed.toStdString();
+            EXPECT_EQ(defaults.string(c.key), c.kept) << c.typed.toStdString();
+            EXPECT_EQ(defaults.object(c.key).isValid(), !c.kept.isEmpty()) << "an empty field removes the setting";
+        }
+    }
+}

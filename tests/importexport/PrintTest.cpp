@@ -12,10 +12,15 @@
 #include "styles/PMDocumentStyle.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOverviewInspector.h"
+#include "webhost/KPHtmlLayoutView.h"
+#include "window/KPMapPreview.h"
 #include "window/WindowTestSupport.h"
+#include "../webhost/Screenshots.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,9 +110,10 @@ TEST_F(PrintTest, ThePublisherComposesTheLayoutsItHasViewsFor)
         qint32 tag;
         bool composed;
     } cases[] = { { KPDocumentLayoutMindmap, true }, { KPDocumentLayoutTimeline, true },
-        { KPDocumentLayoutOutline, true }, { KPDocumentLayoutTimelineWeb, false },
-        { KPDocumentLayoutKanbanCompletion, false }, { KPDocumentLayoutFishbone, false },
-        { KPDocumentLayoutTimeline1, false } };
+        { KPDocumentLayoutOutline, true },
+        // A page draws later: nothing at first (see AKanbanBoardPrintsAsItsPageDrawsIt).
+        { KPDocumentLayoutTimelineWeb, false }, { KPDocumentLayoutKanbanCompletion, false },
+        { KPDocumentLayoutFishbone, false }, { KPDocumentLayoutTimeline1, false } };
     for (const auto &row : cases) {
         publisher.setCurrentDocumentLayout(row.tag);
         notices = 0;
@@ -320,3 +326,73 @@ TEST_F(PrintTest, ArrowKeysAndDraggingMoveTheMapOnThePaper)
 }
 
 } // namespace
+
+// A kanban board prints as the board its page draws, fitted to the paper,
+// not as pages that carry only their furniture.
+TEST_F(PrintTest, AKanbanBoardPrintsAsItsPageDrawsIt)
+{
+    a->setPriority(1);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+    controller->togglePrintView(nullptr);
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->printingView());
+    const QDeadlineTimer deadline(30000);
+    while (view->printImage(KPDocumentLayoutKanbanPriority).isNull() && !deadline.hasExpired())
+        QTest::qWait(50);
+    const KPComposedPicture board = view->printImage(KPDocumentLayoutKanbanPriority);
+    ASSERT_FALSE(board.isNull()) << "the page never drew";
+    EXPECT_GT(board.size.width(), 600) << "the whole board, not the window's part of it";
+
+    KPPrintingView *printing = view->printingView();
+    const QRectF page = printing->rectForPage(1);
+    ASSERT_FALSE(page.isEmpty());
+    QImage image((page.size() * 2).toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        painter.translate(-page.topLeft());
+        printing->drawRect(painter, page);
+    }
+    EXPECT_TRUE(saveScreenshot(image, QStringLiteral("print-kanban")));
+    // The board's columns are there: the lanes' grey fills a good part of the page.
+    qsizetype lane = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - 0xe9) <= 2 && std::abs(pixel.green() - 0xeb) <= 2 && std::abs(pixel.blue() - 0xef) <= 2)
+                ++lane;
+        }
+    }
+    EXPECT_GT(lane, qsizetype(image.width()) * image.height() / 50) << "no board on the printed page";
+    controller->togglePrintView(nullptr);
+}
+
+// The picture export of a year wheel is the wheel its page draws, as a
+// picture and as a PDF, and a save keeps the page's picture as its preview.
+TEST_F(PrintTest, AYearWheelExportsAsThePictureItsPageDraws)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutYearwheel1);
+    QString message;
+    const QByteArray png = KPMapPreview::pictureForExportOptions(
+        *controller, KPMapPreview::allInclusiveOptions(KPMapPreview::PNG), QSizeF(), &message);
+    ASSERT_FALSE(png.isEmpty()) << message.toStdString();
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    const QImage wheel = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(wheel.isNull());
+    EXPECT_GT(wheel.width(), 300);
+    const QByteArray pdf = KPMapPreview::pictureForExportOptions(
+        *controller, KPMapPreview::allInclusiveOptions(KPMapPreview::PDF), QSizeF(), &message);
+    EXPECT_TRUE(pdf.startsWith("%PDF")) << message.toStdString();
+
+    auto *page = qobject_cast<KPHtmlLayoutView *>(controller->documentView());
+    ASSERT_TRUE(page);
+    const QDeadlineTimer deadline(20000);
+    while (page->snapshotImage().isNull() && !deadline.hasExpired())
+        QTest::qWait(50);
+    const QImage preview = KPMapPreview::fastDocumentPreview(*controller);
+    EXPECT_FALSE(preview.isNull()) << "the stored preview is the page's picture";
+}

@@ -7,6 +7,7 @@
 #include "inspectors/KPNoteTextView.h"
 #include "app/KPSpeechController.h"
 #include "inspectors/KPTextNoteInspector.h"
+#include "views/KPDropTool.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
@@ -1013,4 +1014,34 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
     editor()->commitEditing();
     selectNow({ b.get() });
     EXPECT_EQ(note->textString(), QStringLiteral("Call the venue"));
+// A research note dropped on a note goes in as what it holds, read by the
+// online services' reader; one holding nothing usable adds nothing, not
+// even its reference.
+TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
+{
+    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
+        if (!mime->text().contains(QStringLiteral("quote")))
+            return nullptr;
+        auto held = std::make_unique<QMimeData>();
+        held->setText(QStringLiteral("A quoted line"));
+        return held;
+    });
+    // What a drop calls, made reachable.
+    struct DropTarget : KPNoteTextView
+    {
+        using KPNoteTextView::canInsertFromMimeData;
+        using KPNoteTextView::insertFromMimeData;
+    } view;
+    QMimeData research;
+    research.setText(QStringLiteral("ztresearch:{\"kind\":\"quote\"}"));
+    ASSERT_TRUE(view.canInsertFromMimeData(&research));
+    view.insertFromMimeData(&research);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("A quoted line"));
+    QMimeData empty;
+    empty.setText(QStringLiteral("ztresearch:{}"));
+    view.insertFromMimeData(&empty);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("A quoted line"));
+    KPDropTool::setResearchReader({});
+    view.insertFromMimeData(&empty);
+    EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("ztresearch:{}"))) << "without the online services it is text";
 }

@@ -1,5 +1,7 @@
 #include "OnlineTestSupport.h"
 #include "../webhost/FakeHostPage.h"
+#include "app/KPActionRouter.h"
+#include "app/KPAssistantMenus.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPSelection.h"
@@ -7,6 +9,7 @@
 #include "online/KPOnlineSettings.h"
 #include "online/ZTHostAISuggestions.h"
 #include "online/ZTHostAssistantPage.h"
+#include "package/KPDocument.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -23,6 +26,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -333,6 +339,93 @@ TEST_F(AssistantTest, TheSettingsScreenKeepsTheUsersOwnKey)
     EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "saving ends the dialog";
     EXPECT_EQ(KPPreferences::openAIKey(), QStringLiteral("sk-TYPED-KEY"));
     EXPECT_TRUE(secrets.secrets.values().contains(QStringLiteral("sk-TYPED-KEY"))) << "kept in the protected store";
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Why the assistant cannot open, as every item that could open it says.
+TEST_F(AssistantTest, SaysWhyItCannotOpen)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    EXPECT_EQ(online.assistantUnavailableReason(), KPAssistantMenus::notConfiguredReason());
+    online.account().accessToken = QStringLiteral("ACCOUNT-TOKEN");
+    EXPECT_EQ(online.assistantUnavailableReason(), QStringLiteral("Your account does not include the assistant."));
+    online.account().accessToken.clear();
+
+    KPPreferences::setOwnAIKeyUsed(true);
+    EXPECT_TRUE(online.assistantUnavailableReason().contains(QStringLiteral("not configured")));
+    // An address off this computer that is not https is never used.
+    defaults.setString(KPOnlineSettings::ChatEndpointKey, QStringLiteral("http://chat.example.org"));
+    EXPECT_TRUE(online.assistantUnavailableReason().contains(QStringLiteral("not configured")));
+    defaults.setString(KPOnlineSettings::ChatEndpointKey, stub.root());
+    EXPECT_TRUE(online.assistantUnavailableReason().isEmpty());
+    defaults.setBool(QStringLiteral("ai_disabled"), true);
+    EXPECT_EQ(online.assistantUnavailableReason(), QStringLiteral("The assistant is switched off in the settings."));
+    defaults.removeObject(QStringLiteral("ai_disabled"));
+}
+
+// As a user does it: the chat service and the own key set, the Edit menu's
+// assistant command opens the shipped page on the selected topic, which asks
+// the stand-in and puts its answer in place of the title.
+TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
+{
+    platform::UserDefaults::standard().setString(KPOnlineSettings::ChatEndpointKey, stub.root());
+    KPPreferences::setOwnAIKeyUsed(true);
+    ASSERT_TRUE(KPPreferences::setOpenAIKey(QStringLiteral("sk-USER-KEY")));
+    ZTHostAssistantPage::install();
+    KPDocument file;
+    ASSERT_TRUE(file.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    auto topic = std::make_shared<KPBranchNode>();
+    file.documentNode()->addRootBranch(topic);
+    topic->setTitle(QStringLiteral("A rather long title about planning the summer trip"));
+    auto controller = std::make_unique<KPWindowController>();
+    controller->setDocument(&file);
+    controller->window()->show();
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    controller->setSelection(KPSelection::selectionWithNode(topic.get()));
+    QMenu *edit = nullptr;
+    for (QAction *item : controller->window()->menuBar()->actions()) {
+        if (item->text() == QStringLiteral("&Edit"))
+            edit = item->menu();
+    }
+    ASSERT_TRUE(edit);
+    Q_EMIT edit->aboutToShow();
+    QAction *assistant = nullptr;
+    for (QAction *item : edit->actions()) {
+        if (item->property("tag").toInt() == 3010)
+            assistant = item;
+    }
+    ASSERT_TRUE(assistant && assistant->isEnabled()) << (assistant ? assistant->toolTip().toStdString() : "");
+    KPActionRouter::shared().validateActions();
+    QAction *command = assistant->menu()->actions().first();
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+
+    QDialog *dialog = shownAssistantDialog();
+    ASSERT_TRUE(dialog);
+    QPointer<QDialog> alive = dialog;
+    ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
+    const auto pageSays = [handler](const char *script) {
+        bool yes = false;
+        StubServer::waitFor([&] {
+            if (handler->isViewReady())
+                handler->jsEval(QString::fromLatin1(script), [&](const QVariant &v, const QString &) { yes = v.toBool(); });
+            QTest::qWait(50);
+            return yes;
+        });
+        return yes;
+    };
+    ASSERT_TRUE(pageSays("document.getElementById('ai-text').value.indexOf('summer trip') >= 0"));
+    handler->jsEval("document.getElementById('ai-ask').click()");
+    ASSERT_TRUE(pageSays("document.getElementById('ai-answer').value === 'Summer trip'"));
+    ASSERT_EQ(stub.requests.size(), 1);
+    EXPECT_EQ(stub.requests[0].headers.value("authorization"), "Bearer sk-USER-KEY");
+    handler->jsEval("document.getElementById('ai-replace').click()");
+    EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); }));
+    EXPECT_EQ(topic->title(), QStringLiteral("Summer trip"));
+    ZTHostAssistantPage::uninstall();
+    controller.reset();
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

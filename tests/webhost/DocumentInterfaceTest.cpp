@@ -3,6 +3,7 @@
 #include "foundation/graphics/NSImageConvenientSaving.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/AlertPresenter.h"
@@ -67,7 +68,7 @@ protected:
                  "deleteObject", "insertBefore", "saveState", "dropItems", "setSelection",
                  "registerObjectProperties", "registerObjectPropertiesBulk",
                  "setValidChangedObjectsList", "getChangedObjects", "getObjectPropertiesBulk",
-                 "getSettings", "setData", "getData", "viewReady", "showMessageBox",
+                 "getSettings", "getIconPool", "setData", "getData", "viewReady", "showMessageBox",
                  "showContextMenu" })
             functions << QVariantMap { { "name", name } };
         call("setComSpec",
@@ -480,4 +481,44 @@ TEST_F(DocumentInterfaceTest, APageReadyBeforeItsLoadEndsStaysReady)
     page.scripts.clear();
     api.zoomTo(2);
     EXPECT_EQ(page.scripts, QStringList { "window.FitAll(2,2);" });
+}
+
+namespace {
+// A library of two groups, one of which allows a topic one icon only.
+class TwoGroupIcons : public KPDocumentIconsStorage
+{
+public:
+    bool hasIconForName(const QString &name) override { return name.startsWith("flag") || name == "star"; }
+    QByteArray loadDataIconForFileName(const QString &, QString *) override { return {}; }
+    QStringList groups() const override { return { "flags", "marks" }; }
+    std::optional<QStringList> namesForGroup(const QString &group) const override
+    {
+        return group == "flags" ? QStringList { "flag_red", "flag_blue" } : QStringList { "star" };
+    }
+    QString titleForGroup(const QString &group) const override { return group == "flags" ? "Flags" : "Marks"; }
+    bool isExclusiveGroup(const QString &group) const override { return group == "flags"; }
+    QString toolTipForName(const QString &name) const override { return name.toUpper(); }
+};
+} // namespace
+
+// A page reads the icon library's groups, in order, with their icons.
+TEST_F(DocumentInterfaceTest, TheIconPoolListsTheLibrarysGroups)
+{
+    KPDocumentIconsStorage *before = KPDocumentIconsStorage::installed();
+    KPDocumentIconsStorage::install(nullptr);
+    EXPECT_EQ(call("getIconPool").value("@").toList(), QVariantList());
+    TwoGroupIcons icons;
+    KPDocumentIconsStorage::install(&icons);
+    const QVariantList pool = call("getIconPool").value("@").toList();
+    KPDocumentIconsStorage::install(before);
+    ASSERT_EQ(pool.size(), 2);
+    const QVariantMap flags = pool.at(0).toMap();
+    EXPECT_EQ(flags.value("id"), "flags");
+    EXPECT_EQ(flags.value("title"), "Flags");
+    EXPECT_EQ(flags.value("mutualexclusive"), true);
+    const QVariantList members = flags.value("icons").toList();
+    ASSERT_EQ(members.size(), 2);
+    EXPECT_EQ(members.at(1).toMap().value("id"), "flag_blue");
+    EXPECT_EQ(members.at(1).toMap().value("title"), "FLAG_BLUE");
+    EXPECT_EQ(pool.at(1).toMap().value("mutualexclusive"), false);
 }

@@ -122,9 +122,9 @@ TEST_F(DocumentToolbar, CustomisingKeepsTheChoicePerToolbar)
     KPToolbar *toolbar = controller->toolbar();
     ASSERT_TRUE(toolbar);
     KPToolbarCustomizationDialog dialog(toolbar, controller->window());
-    // Sharing and the assistant are never offered; separators and spaces always.
+    // Sharing is never offered (the assistant only when it can open, see
+    // AssistantItemsTest); separators and spaces always.
     EXPECT_FALSE(dialog.availableIdentifiers().contains(QStringLiteral("KPShareDocument")));
-    EXPECT_FALSE(dialog.availableIdentifiers().contains(QStringLiteral("KPAI")));
     EXPECT_TRUE(dialog.availableIdentifiers().contains(QStringLiteral("KPCompactMap")));
     EXPECT_TRUE(dialog.availableIdentifiers().contains(KPToolbar::SeparatorItemIdentifier));
     EXPECT_FALSE(dialog.availableIdentifiers().contains(QStringLiteral("KPAddBranch")))
@@ -177,6 +177,11 @@ TEST(ToolbarValidation, RulesByLayoutAndSelection)
     summary.firstBranchHasSubbranches = true;
     State outline = map;
     outline.layout = 100;
+    State assistant = map;
+    assistant.aiEnabled = true;
+    assistant.selectionEmpty = false;
+    State assistantOnDocument = assistant;
+    assistantOnDocument.selectionIsDocument = true;
     struct Case
     {
         const char *identifier;
@@ -210,6 +215,8 @@ TEST(ToolbarValidation, RulesByLayoutAndSelection)
         { "KPFocusMode", "toggleFocusMode", gantt, false },
         { "KPMoveupItem", "moveItemUp", outline, false },
         { "KPAI", "performAISuggestion", map, false },
+        { "KPAI", "performAISuggestion", assistant, true },
+        { "KPAI", "performAISuggestion", assistantOnDocument, false },
     };
     for (const Case &c : cases) {
         const auto verdict = KPToolbarValidation::validate(

@@ -1,7 +1,9 @@
 #include "webhost/document/ZTHostAPI.h"
 
+#include "app/KPAssistantMenus.h"
 #include "foundation/QNLogger.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/AlertPresenter.h"
@@ -23,6 +25,23 @@
 #include <mutex>
 
 namespace {
+
+// The icon library's groups as pages read them.
+QVariantList iconPool()
+{
+    QVariantList groups;
+    const KPDocumentIconsStorage *icons = KPDocumentIconsStorage::installed();
+    if (!icons)
+        return groups;
+    for (const QString &group : icons->groups()) {
+        QVariantList members;
+        for (const QString &name : icons->namesForGroup(group).value_or(QStringList()))
+            members.append(QVariantMap { { QStringLiteral("id"), name }, { QStringLiteral("title"), icons->toolTipForName(name) } });
+        groups.append(QVariantMap { { QStringLiteral("id"), group }, { QStringLiteral("title"), icons->titleForGroup(group) },
+            { QStringLiteral("mutualexclusive"), icons->isExclusiveGroup(group) }, { QStringLiteral("icons"), members } });
+    }
+    return groups;
+}
 
 const QString zoomFactorName = QStringLiteral("document.zoomfactor");
 
@@ -470,7 +489,8 @@ void ZTHostAPI::bindEnvironmentFunctions()
     bindFunction(
         QStringLiteral("getSettings"), [this](ZTHostMsg &) { return QVariant(settings()); });
     bindFunction(QStringLiteral("getAccountInfo"), [](ZTHostMsg &) {
-        // No online account here: every value is absent and every service off.
+        // The account's details stay with the online layer: a page learns
+        // only whether the assistant can be opened.
         const QVariant none = QVariant::fromValue(nullptr);
         return QVariant(QVariantMap {
             { QStringLiteral("accountUrl"), none },
@@ -485,15 +505,13 @@ void ZTHostAPI::bindEnvironmentFunctions()
             { QStringLiteral("auth"),
                 QVariantMap {
                     { QStringLiteral("token"), none }, { QStringLiteral("expire"), none } } },
-            { QStringLiteral("aienabled"), 0 },
+            { QStringLiteral("aienabled"), KPAssistantMenus::isAvailable() ? 1 : 0 },
             { QStringLiteral("tasksyncenabled"), 0 },
             { QStringLiteral("zentalydriveenabled"), 0 },
             { QStringLiteral("publicmapsenabled"), 0 },
         });
     });
-    // The icon library offers no groups to pages yet.
-    bindFunction(
-        QStringLiteral("getIconPool"), [](ZTHostMsg &) { return QVariant(QVariantList()); });
+    bindFunction(QStringLiteral("getIconPool"), [](ZTHostMsg &) { return QVariant(iconPool()); });
     bindFunction(QStringLiteral("setFeatures"), [](ZTHostMsg &) { return QVariant(true); });
     bindFunction(QStringLiteral("getData"),
         [this](ZTHostMsg &msg) { return dataForKey(msg.stringArg(QStringLiteral("name"))); });

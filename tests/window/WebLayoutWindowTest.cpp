@@ -1,0 +1,148 @@
+#include "WindowTestSupport.h"
+
+#include "app/KPActionRouter.h"
+#include "model/KPDocumentLayout.h"
+#include "views/KPZoomViewController.h"
+#include "webhost/KPHtmlLayoutView.h"
+#include "webhost/document/ZTHostAPI.h"
+#include "window/KPDocumentFooterController.h"
+#include "window/KPViewsLayoutManager.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace windowtest;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds = 20000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class WebLayoutWindowTest : public WindowTest
+{
+protected:
+    // Switches the shown window to a layout a page draws and waits for it.
+    KPHtmlLayoutView *showPage(qint32 tag)
+    {
+        controller->setDocumentLayout(tag);
+        auto *web = qobject_cast<KPHtmlLayoutView *>(controller->documentView());
+        if (!web || !waitUntil([web] { return web->api() && web->api()->viewReady(); }))
+            return nullptr;
+        return web;
+    }
+    QMenu *viewMenu() const
+    {
+        for (QAction *item : controller->window()->menuBar()->actions()) {
+            if (item->menu() && item->text() == QStringLiteral("&View"))
+                return item->menu();
+        }
+        return nullptr;
+    }
+    // The View menu's page commands as it opens: their names.
+    QStringList pageCommands()
+    {
+        QMenu *view = viewMenu();
+        Q_EMIT view->aboutToShow();
+        QStringList names;
+        for (QAction *item : view->findChild<QMenu *>(QStringLiteral("pageCommands"))->actions()) {
+            if (!item->isSeparator())
+                names << item->objectName();
+        }
+        return names;
+    }
+    QAction *pageCommand(const QString &name)
+    {
+        QMenu *view = viewMenu();
+        Q_EMIT view->aboutToShow();
+        for (QAction *item : view->findChild<QMenu *>(QStringLiteral("pageCommands"))->actions()) {
+            if (item->objectName() == name)
+                return item;
+        }
+        return nullptr;
+    }
+    // The page's answer about a command once it has given one.
+    const ZTHostAPIButtonState *answered(KPHtmlLayoutView *web, const QString &event)
+    {
+        waitUntil([&] {
+            const ZTHostAPIButtonState *state = web->api()->buttonState(event);
+            return state && state->isUpdated();
+        });
+        return web->api()->buttonState(event);
+    }
+};
+
+} // namespace
+
+// The View menu offers the commands of the page shown, sends them to it and
+// shows their state as the page says; the zoom control of a page that
+// zooms stands in the footer.
+TEST_F(WebLayoutWindowTest, PageCommandsAndZoomAreReachable)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QMenu *page = viewMenu()->findChild<QMenu *>(QStringLiteral("pageCommands"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(pageCommands().isEmpty());
+    EXPECT_FALSE(page->menuAction()->isEnabled()) << "a map has no page commands";
+
+    KPHtmlLayoutView *timeline = showPage(KPDocumentLayoutTimelineWeb);
+    ASSERT_TRUE(timeline);
+    const QStringList offered = pageCommands();
+    EXPECT_TRUE(offered.contains(QStringLiteral("webviewTimelineShowDurationBars")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("webviewGeneralAddTopic")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("webviewYearwheelAuto")));
+    EXPECT_EQ(offered.size(), 12) << "the outline's, the timeline's and the general commands";
+
+    QAction *bars = pageCommand(QStringLiteral("webviewTimelineShowDurationBars"));
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->text(), QStringLiteral("Show Duration Bars"));
+    const ZTHostAPIButtonState *state = answered(timeline, QStringLiteral("event.timeline.showdurationbars"));
+    ASSERT_TRUE(state);
+    const bool before = state->checked();
+    bars->trigger();
+    ASSERT_TRUE(waitUntil([&] { return timeline->api()->buttonState(QStringLiteral("event.timeline.showdurationbars"))->checked() != before; }));
+    EXPECT_EQ(pageCommand(QStringLiteral("webviewTimelineShowDurationBars"))->isChecked(), !before);
+    // Expanding until the page can no more disables the command.
+    QAction *expand = pageCommand(QStringLiteral("webviewTimelineExpandTimeline"));
+    ASSERT_TRUE(answered(timeline, QStringLiteral("event.timeline.expandtimeline")));
+    for (int i = 0; i < 12 && expand->isEnabled(); ++i) {
+        expand->trigger();
+        QTest::qWait(100);
+        expand = pageCommand(QStringLiteral("webviewTimelineExpandTimeline"));
+    }
+    EXPECT_FALSE(expand->isEnabled());
+
+    // The footer holds the page's zoom control, which zooms the page.
+    KPZoomViewController *zoom = timeline->zoomViewController();
+    ASSERT_TRUE(zoom);
+    EXPECT_TRUE(controller->viewsManager()->footerController()->allSubControllers().contains(zoom));
+    EXPECT_TRUE(zoom->isVisible());
+    KPActionRouter::shared().validateActions();
+    QAction *zoomIn = controller->actionNamed(QStringLiteral("zoomIn"));
+    ASSERT_TRUE(zoomIn && zoomIn->isEnabled());
+    const double zoomed = zoom->zoomValue();
+    zoomIn->trigger();
+    EXPECT_TRUE(waitUntil([&] { return zoom->zoomValue() > zoomed; })) << "the page says its new factor";
+
+    KPHtmlLayoutView *wheel = showPage(KPDocumentLayoutYearwheel1);
+    ASSERT_TRUE(wheel);
+    EXPECT_TRUE(pageCommands().contains(QStringLiteral("webviewYearwheelAuto")));
+    EXPECT_FALSE(pageCommands().contains(QStringLiteral("webviewTimelineShowDurationBars")));
+    EXPECT_TRUE(controller->viewsManager()->footerController()->allSubControllers().contains(wheel->zoomViewController()));
+    EXPECT_FALSE(controller->viewsManager()->footerController()->allSubControllers().contains(zoom));
+
+    KPHtmlLayoutView *board = showPage(KPDocumentLayoutKanbanPriority);
+    ASSERT_TRUE(board);
+    EXPECT_FALSE(board->zoomViewController());
+    for (QWidget *item : controller->viewsManager()->footerController()->allSubControllers())
+        EXPECT_FALSE(qobject_cast<KPZoomViewController *>(item)) << "a board has no zoom";
+}
