@@ -10,6 +10,7 @@
 #include "widgets/KPCollectionView.h"
 #include "widgets/KPGridController.h"
 #include "widgets/QNPopoverController.h"
+#include "window/KPDocumentFooterController.h"
 #include "window/WindowTestSupport.h"
 
 #include <QScrollBar>
@@ -123,6 +124,20 @@ TEST(GalleryPagingTest, TheStripSlidesPageByPage)
     QTest::qWait(KPCollectionPageInspector::slideMilliseconds + 100);
     EXPECT_EQ(gallery.visibleRect().x(), page);
     EXPECT_TRUE(gallery.backButton()->isEnabled());
+    // The dots under the strip: one per page, the second one shown; a
+    // click on the first slides back to it.
+    KPPagingControl *dots = gallery.pagingControl();
+    ASSERT_TRUE(dots);
+    EXPECT_TRUE(dots->isVisible());
+    EXPECT_EQ(dots->segmentCount(), (gallery.documentWidth() + page - 1) / page);
+    EXPECT_GT(dots->segmentCount(), 2);
+    EXPECT_EQ(dots->selectedSegment(), 1);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->dotRectForSegment(0).center().toPoint());
+    QTest::qWait(KPCollectionPageInspector::slideMilliseconds + 100);
+    EXPECT_EQ(gallery.visibleRect().x(), 0);
+    EXPECT_EQ(dots->selectedSegment(), 0);
+    QTest::mouseClick(gallery.forwardButton(), Qt::LeftButton);
+    QTest::qWait(KPCollectionPageInspector::slideMilliseconds + 100);
 
     for (int i = 0; i < 10 && gallery.forwardButton()->isEnabled(); ++i) {
         gallery.forwardAction(nullptr);
