@@ -246,7 +246,9 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     ASSERT_NE(chosen, before);
     QTest::mouseClick(
         swatches->viewport(), Qt::LeftButton, {}, swatches->visualRect(index).center());
-    QTRY_VERIFY(!grid->isActive());
+    for (int wait = 0; wait < 100 && grid->isActive(); ++wait)
+        QTest::qWait(50);
+    EXPECT_FALSE(grid->isActive());
     EXPECT_EQ(style(a.get())->branchTextColor(), chosen);
     EXPECT_EQ(style(b.get())->branchTextColor(), chosen);
     EXPECT_EQ(well->color(), chosen);
