@@ -123,13 +123,16 @@ QUrl KPApplication::loadURL(const QString &key)
 
 void KPApplication::menuNeedsUpdate(QMenu *menu)
 {
+    menuNeedsUpdate(menu, KPDocumentWindowing::ofWindow(KPActionRouter::shared().mainWindow()));
+}
+
+void KPApplication::menuNeedsUpdate(QMenu *menu, const KPDocumentWindowing *controller)
+{
     const auto actions = menu->actions();
     const auto item = std::find_if(actions.begin(), actions.end(),
         [](const QAction *action) { return action->property("tag").toInt() == 777; });
     if (item == actions.end())
         return;
-    const KPDocumentWindowing *controller
-        = KPDocumentWindowing::ofWindow(KPActionRouter::shared().mainWindow());
     if (!controller)
         return;
     const qint32 layout = controller->documentLayout();

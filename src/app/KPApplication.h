@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+class KPDocumentWindowing;
 class QMenu;
 class QNLogger;
 
@@ -58,6 +59,8 @@ public:
     // window's controller's branch information menu, or disables the item
     // where that menu makes no sense (outline, Gantt, print layouts).
     static void menuNeedsUpdate(QMenu *menu);
+    // The same for a window's own menu bar, by the window's controller.
+    static void menuNeedsUpdate(QMenu *menu, const KPDocumentWindowing *controller);
 
     // Ends the running modal dialog with the sender's "tag" as its answer.
     Q_INVOKABLE void stopModal(QObject *sender);

@@ -19,6 +19,7 @@
 #include "styles/PMDocumentStyle.h"
 #include "window/KPExportPanels.h"
 #include "window/KPIntermediateXMLExport.h"
+#include "window/KPToolButtonCell.h"
 #include "window/KPWindowController.h"
 
 #include <QButtonGroup>
@@ -590,7 +591,7 @@ void KPExportPanelController::setupToolMatrix()
     for (qint32 type : { Word, PowerPoint, RTF, Picture, HTML }) {
         if (type == HTML && gantt)
             continue;
-        auto *tile = new QToolButton(row);
+        auto *tile = new KPToolButtonCell(row);
         tile->setText(titleForType(type));
         tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tile->setCheckable(true);

@@ -27,6 +27,10 @@ KPCellListView::KPCellListView(QWidget *parent)
 
 KPCellListView::~KPCellListView()
 {
+    // The cells go while the list they leave still stands; as children
+    // they would go after it, telling a list that is gone.
+    const QList<KPReferenceInfoCell *> cells = std::exchange(_cells, {});
+    qDeleteAll(cells);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
 }
 

@@ -3,12 +3,14 @@
 #include "platform/RunLoop.h"
 #include "widgets/KPCollectionView.h"
 #include "widgets/KPGridController.h"
+#include "window/KPDocumentFooterController.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QToolButton>
+#include <algorithm>
 
 KPCollectionPageInspector::KPCollectionPageInspector(QObject *parent)
     : QObject(parent)
@@ -72,6 +74,11 @@ void KPCollectionPageInspector::buildView(QWidget *view)
     row->addWidget(_collectionView, 1);
     row->addWidget(_rightButton);
     column->addLayout(row);
+    _pagingControl = new KPPagingControl(view);
+    _pagingControl->hide();
+    column->addWidget(_pagingControl, 0, Qt::AlignHCenter);
+    connect(_pagingControl, &KPPagingControl::segmentSelected, this,
+        [this](int page) { slideTo(page * visibleRect().width()); });
     connect(_leftButton, &QToolButton::clicked, this, [this] { navigateAction(_leftButton); });
     connect(_rightButton, &QToolButton::clicked, this, [this] { navigateAction(_rightButton); });
 }
@@ -179,7 +186,22 @@ bool KPCollectionPageInspector::canMoveForward() const
     return _collectionView && canMoveForward(visibleRect(), documentWidth(), itemSize.width());
 }
 
+int KPCollectionPageInspector::pageCount(int visibleWidth, int documentWidth)
+{
+    return visibleWidth > 0 ? (documentWidth + visibleWidth - 1) / visibleWidth : 0;
+}
+
+int KPCollectionPageInspector::pageAt(const QRect &visible)
+{
+    return visible.width() > 0 ? (visible.x() + visible.width() / 2) / visible.width() : 0;
+}
+
 void KPCollectionPageInspector::_slideBack(bool back)
+{
+    slideTo(slideTarget(visibleRect(), back));
+}
+
+void KPCollectionPageInspector::slideTo(int x)
 {
     if (!_collectionView)
         return;
@@ -189,7 +211,7 @@ void KPCollectionPageInspector::_slideBack(bool back)
     _slide = new QPropertyAnimation(bar, "value", this);
     _slide->setDuration(slideMilliseconds);
     _slide->setStartValue(bar->value());
-    _slide->setEndValue(std::min(slideTarget(visibleRect(), back), bar->maximum()));
+    _slide->setEndValue(std::clamp(x, 0, bar->maximum()));
     connect(_slide, &QPropertyAnimation::finished, this, &KPCollectionPageInspector::updateUI);
     _slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -200,6 +222,13 @@ void KPCollectionPageInspector::updateUI()
         return;
     _leftButton->setEnabled(canMoveBack());
     _rightButton->setEnabled(canMoveForward());
+    if (!_pagingControl)
+        return;
+    const QRect visible = visibleRect();
+    const int pages = _leftButton->isHidden() ? 0 : pageCount(visible.width(), documentWidth());
+    _pagingControl->setSegmentCount(pages > 1 ? pages : 0);
+    _pagingControl->setSelectedSegment(pageAt(visible));
+    _pagingControl->setVisible(pages > 1);
 }
 
 void KPCollectionListInspector::buildView(QWidget *view)

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 class KPCollectionView;
+class KPPagingControl;
 class QLabel;
 class QPropertyAnimation;
 class QToolButton;
@@ -69,6 +70,12 @@ public:
     bool canMoveForward() const;
     QToolButton *backButton() const { return _leftButton; }
     QToolButton *forwardButton() const { return _rightButton; }
+    // One dot per visible width of the strip, the shown page's marked; a
+    // click on a dot slides there. Hidden while everything fits.
+    KPPagingControl *pagingControl() const { return _pagingControl; }
+    // The pages of a strip and the one shown, by the strip's visible part.
+    static int pageCount(int visibleWidth, int documentWidth);
+    static int pageAt(const QRect &visible);
 
     // The strip's visible part in its content, and the content's width.
     QRect visibleRect() const;
@@ -83,12 +90,14 @@ public:
 protected:
     virtual void buildView(QWidget *view);
     void _slideBack(bool back);
+    void slideTo(int x);
 
     QPointer<QWidget> _view;
     QLabel *_titleCollection = nullptr;
     QToolButton *_leftButton = nullptr;
     QToolButton *_rightButton = nullptr;
     KPCollectionView *_collectionView = nullptr;
+    KPPagingControl *_pagingControl = nullptr;
 
 private:
     QVariantList _items;

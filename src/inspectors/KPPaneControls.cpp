@@ -2,9 +2,12 @@
 
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPInspectorView.h"
+#include "model/KPDocumentNode.h"
 #include "platform/UserDefaults.h"
 #include "widgets/QNColorWell.h"
 #include "widgets/QNFlexibleSlider.h"
+#include "views/KPWindowControlling.h"
+#include "widgets/QNPaletteColorWell.h"
 #include "window/KPInspectorManaging.h"
 
 #include <QCheckBox>
@@ -189,13 +192,22 @@ QLineEdit *KPPaneControls::text(KPPaneSection *section, const QString &title,
     return field;
 }
 
-QNColorWell *KPPaneControls::color(KPPaneSection *section, const QString &title,
+QNPaletteColorWell *KPPaneControls::color(KPPaneSection *section, const QString &title,
     std::function<Mixed<QColor>()> get, std::function<void(const QColor &)> set)
 {
-    auto *well = new QNColorWell(section);
+    auto *well = new QNPaletteColorWell(section);
+    // Sections are parked outside the window between showings, so the
+    // window is looked up when the palette opens.
+    well->setUsedColorsLookup([](const QWidget *shown) -> std::optional<QList<QColor>> {
+        KPWindowControlling *window = KPWindowControlling::controllerForWidget(shown);
+        KPDocumentNode *node = window ? window->documentNode() : nullptr;
+        if (!node)
+            return std::nullopt;
+        return node->documentColors();
+    });
     section->form()->addRow(title, well);
     QObject::connect(
-        well, &QNColorWell::colorChanged, well, [set](const QColor &color) { set(color); });
+        well, &QNPaletteColorWell::colorChanged, well, [set](const QColor &color) { set(color); });
     onRefresh([well, get] {
         const Mixed<QColor> value = get();
         const QSignalBlocker block(well);

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QNColorWell;
 class QNFlexibleSlider;
+class QNPaletteColorWell;
 class QPushButton;
 class QSpinBox;
 class KPWindowController;
@@ -76,7 +77,9 @@ public:
     // Without a setter the field is read only.
     QLineEdit *text(KPPaneSection *section, const QString &title,
         std::function<Mixed<QString>()> get, std::function<void(const QString &)> set = {});
-    QNColorWell *color(KPPaneSection *section, const QString &title,
+    // A palette well: its swatch offers the default palette and the colours
+    // the window's document already uses, its button the colour dialog.
+    QNPaletteColorWell *color(KPPaneSection *section, const QString &title,
         std::function<Mixed<QColor>()> get, std::function<void(const QColor &)> set);
     // A button whose enabled state follows a test at every refresh; no test
     // keeps it disabled (what it opens comes later).

@@ -170,6 +170,9 @@ public:
         std::function<bool(const QUrl &url)> openURL;
         std::function<void(KPReferenceNode *note)> openTextNoteEditor;
         std::function<void(KPNode *branch)> selectBranch;
+        // Asked before a linked file is opened: lists the file's folder when
+        // it cannot be read; false when the user stopped.
+        std::function<bool(const QString &path)> askFolderAccess;
     };
     // The window installs its requests; the system opener is the default.
     static void setOpening(Opening opening);

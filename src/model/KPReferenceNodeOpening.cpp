@@ -72,6 +72,8 @@ void openFile(const QString &path)
         alert("AttachedFileIsProgramTitle", "AttachedFileIsProgramMsg");
         return;
     }
+    if (const auto &ask = opening().askFolderAccess; ask && !ask(file.absoluteFilePath()))
+        return;
     const long answer = QNRunAlertPanel(localized(QStringLiteral("OpenAttachedFileTitle")),
         file.fileName(), localized(QStringLiteral("Open")), localized(QStringLiteral("Cancel")));
     if (answer != 1)

@@ -182,6 +182,10 @@ std::optional<QList<QColor>> QNPaletteColorWell::customPalette() const
         if (const auto *source = dynamic_cast<const QNUsedColorsSource *>(object))
             return paletteFromUsedColors(_useExtraColors ? source->usedColors() : QList<QColor>());
     }
+    if (_usedColorsLookup) {
+        if (const auto used = _usedColorsLookup(this))
+            return paletteFromUsedColors(_useExtraColors ? *used : QList<QColor>());
+    }
     return std::nullopt;
 }
 

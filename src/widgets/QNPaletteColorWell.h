@@ -3,6 +3,7 @@
 #include "widgets/KPColorsGridController.h"
 #include "widgets/QNAbstractColorWell.h"
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -69,6 +70,11 @@ public:
     // document window (with `useExtraColors`), without repeats or clear ones,
     // darkest first; none outside a document window.
     std::optional<QList<QColor>> customPalette() const;
+    // Where the used colours come from when no parent of the well is a
+    // QNUsedColorsSource (a well in a pane reaches its window through the
+    // layers above); answers none outside a document window.
+    using UsedColorsLookup = std::function<std::optional<QList<QColor>>(const QWidget *well)>;
+    void setUsedColorsLookup(UsedColorsLookup lookup) { _usedColorsLookup = std::move(lookup); }
     void setCustomPalette(const std::optional<QList<QColor>> &palette) { _customPalette = palette; }
     static QList<QColor> paletteFromUsedColors(const QList<QColor> &usedColors);
 
@@ -110,6 +116,7 @@ private:
 
     QNColorPickerSegmentedCell _cell;
     std::optional<QList<QColor>> _customPalette;
+    UsedColorsLookup _usedColorsLookup;
     bool _useExtraColors = true;
     bool _enableColorChoose = false;
     QPointer<QObject> _popover;

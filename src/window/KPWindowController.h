@@ -526,8 +526,10 @@ public:
     void saveWindowState();
     void restoreWindowState();
     void updateUIForCurrentProfile() override;
-    // No branch information menu is built yet.
-    QMenu *branchInfoMenu() const override { return nullptr; }
+    // Show All, Hide All, Reset and a switch for each information property
+    // the document offers; none in the Gantt layout. One menu per window,
+    // filled again when the offered properties change.
+    QMenu *branchInfoMenu() const override;
 
     // Toolbar (KPWindowControllerToolbarItems.cpp): made for the document's
     // kind, again when the skill level or the simplified interface changes;
@@ -783,6 +785,8 @@ private:
     QPointer<QMenu> _branchMenu;
     QPointer<QMenu> _documentMenu;
     QPointer<QMenu> _attachmentMenu;
+    mutable QPointer<QMenu> _branchInfoMenu;
+    mutable QStringList _branchInfoProperties;
     QPointer<KPToolbar> _toolbar;
     KPWindowController_Toolbar::ItemListCache _toolbarItemLists;
     bool _observesToolbarSettings = false;

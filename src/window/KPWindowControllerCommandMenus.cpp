@@ -2,6 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAssistantMenus.h"
+#include "app/KPApplication.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -243,7 +244,12 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     // The assistant's commands sit after the editing commands the menu held.
     addAssistantItem(edit, edit->actions().value(edit->actions().indexOf(editStart) + 1));
     fill(menuTitled(QStringLiteral("&Insert")), insertEntries());
-    fill(menuTitled(QStringLiteral("&View")), viewEntries());
+    QMenu *view = menuTitled(QStringLiteral("&View"));
+    fill(view, viewEntries());
+    // The topics' information switches, given to the item as the menu opens.
+    view->addAction(tr("Topic &Information"))->setProperty("tag", 777);
+    connect(view, &QMenu::aboutToShow, this,
+        [this, view] { KPApplication::menuNeedsUpdate(view, this); });
     fill(menuTitled(QStringLiteral("&Topic")), topicEntries());
     fill(menuTitled(QStringLiteral("F&ormat")), formatEntries());
     fill(menuTitled(QStringLiteral("T&asks")), taskEntries());

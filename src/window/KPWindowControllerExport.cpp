@@ -1,7 +1,9 @@
 #include "window/KPWindowController.h"
 
+#include "app/KPFileAccessController.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPReferenceNode.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Error.h"
@@ -176,8 +178,16 @@ void KPWindowController::togglePack(QObject *)
                 tr("The document will be packed in single file, containing all the files that are "
                    "attached to it."),
                 tr("OK"), tr("Cancel"))
-                == 1
-            && !doc->packDocument(&error))
+            != 1)
+            return;
+        // Files in folders this program cannot read are listed first.
+        QStringList linked;
+        for (KPReferenceNode *resource : KPDocumentPackage::externalResources(*node))
+            linked << resource->targetValue().toString();
+        KPFileAccessController access(window());
+        if (access.showModalPaneIfNeedForPaths(linked) == KPFileAccessController::Cancelled)
+            return;
+        if (!doc->packDocument(&error))
             QNRunAlertPanel(
                 tr("The document could not be packed."), error.localizedFailureReason, tr("OK"));
         return;

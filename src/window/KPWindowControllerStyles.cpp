@@ -1,8 +1,10 @@
 #include "window/KPWindowController.h"
 
+#include "app/KPActionRouter.h"
 #include "foundation/QNAlertPanel.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
@@ -256,6 +258,39 @@ void KPWindowController::toggleBranchDataProperty(QObject *sender)
                                                     : document->showInfoForProperty(property);
         style->setShowInfoForProperty(shown > 0 ? 0 : 1, property);
     }
+}
+
+QMenu *KPWindowController::branchInfoMenu() const
+{
+    KPDocumentNode *node = documentNode();
+    if (!node || !_window || _documentLayout == KPDocumentLayoutGantt)
+        return nullptr;
+    const QStringList properties
+        = PMInfoStyle::infoPropertiesForTimeScale(quint32(node->timeScaleType()), 0);
+    if (_branchInfoMenu && properties == _branchInfoProperties)
+        return _branchInfoMenu;
+    if (!_branchInfoMenu)
+        _branchInfoMenu = new QMenu(tr("Topic &Data"), _window);
+    _branchInfoMenu->clear();
+    _branchInfoProperties = properties;
+    const auto add = [this](const QString &title, const char *command) {
+        QAction *action = _branchInfoMenu->addAction(title);
+        action->setObjectName(QString::fromLatin1(command));
+        return action;
+    };
+    add(tr("Show &All"), "showAllBranchData");
+    add(tr("&Hide All"), "hideAllBranchData");
+    add(tr("&Reset"), "resetBranchData");
+    _branchInfoMenu->addSeparator();
+    for (const QString &property : properties) {
+        QAction *action = add(
+            platform::Bundle::main().localizedString(property, {}, QStringLiteral("branch_info")),
+            "toggleBranchDataProperty");
+        action->setData(property);
+        action->setCheckable(true);
+    }
+    KPActionRouter::shared().addMenu(_branchInfoMenu);
+    return _branchInfoMenu;
 }
 
 bool KPWindowController::branchDataProperty(const QString &property) const

@@ -4,10 +4,12 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPAppController.h"
+#include "app/KPFileAccessController.h"
 #include "model/KPBranchNode.h"
 #include "model/KPReferenceNode.h"
 #include "views/KPWindowControlling.h"
 
+#include <QApplication>
 #include <QMainWindow>
 
 namespace windowsetupdetail {
@@ -39,9 +41,8 @@ KPWindowController *windowOfNode(const KPNode *node)
 
 } // namespace windowsetupdetail
 
-void KPWindowSetup::install(KPAppController &controller)
+void KPWindowSetup::installOpening()
 {
-    controller.setDocumentWindowFactory(std::make_unique<windowsetupdetail::WindowFactory>());
     // Opening a note object opens the note editor on it; a topic link
     // selects its topic. Files and addresses keep the guarded system opener.
     KPReferenceNode::Opening opening;
@@ -53,7 +54,17 @@ void KPWindowSetup::install(KPAppController &controller)
         if (KPWindowController *window = windowsetupdetail::windowOfNode(branch))
             window->selectNode(branch);
     };
+    opening.askFolderAccess = [](const QString &path) {
+        KPFileAccessController access(QApplication::activeWindow());
+        return access.showModalPaneIfNeedForPaths({ path }) != KPFileAccessController::Cancelled;
+    };
     KPReferenceNode::setOpening(std::move(opening));
+}
+
+void KPWindowSetup::install(KPAppController &controller)
+{
+    controller.setDocumentWindowFactory(std::make_unique<windowsetupdetail::WindowFactory>());
+    installOpening();
     KPWindowController::installMapToolServices();
     // The presentation's panel and options.
     KPPresentationController::sharedController();

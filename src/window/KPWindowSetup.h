@@ -10,4 +10,7 @@ class KPAppController;
 // Main thread only.
 namespace KPWindowSetup {
 void install(KPAppController &controller);
+// How the document's objects open through the window: notes in the note
+// editor, topic links by selection, linked files after the folder check.
+void installOpening();
 } // namespace KPWindowSetup

@@ -13,6 +13,7 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "window/KPIntermediateXMLExport.h"
+#include "window/KPToolButtonCell.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTest>
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -181,6 +183,17 @@ TEST_F(ExportSheetTest, TheWindowsExportCommandsOpenTheSheet)
     }
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // The kinds are the sheet's tool cells; a click on the shown one keeps it.
+    const QList<KPToolButtonCell *> cells = sheet->findChildren<KPToolButtonCell *>();
+    ASSERT_FALSE(cells.isEmpty());
+    KPToolButtonCell *shown = nullptr;
+    for (KPToolButtonCell *cell : cells) {
+        if (cell->isChecked())
+            shown = cell;
+    }
+    ASSERT_TRUE(shown);
+    QTest::mouseClick(shown, Qt::LeftButton);
+    EXPECT_TRUE(shown->isChecked());
     sheet->reject();
     EXPECT_EQ(exportSet().value(QStringLiteral("lastView")), Sheet::Picture);
 

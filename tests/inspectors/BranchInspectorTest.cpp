@@ -3,7 +3,7 @@
 #include "foundation/text/FontList.h"
 #include "model/KPPictureNode.h"
 #include "platform/UndoManager.h"
-#include "widgets/QNColorWell.h"
+#include "widgets/QNPaletteColorWell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,11 +205,14 @@ TEST_F(BranchInspectorTest, AMissingFamilyShowsASimilarInstalledOne)
     EXPECT_TRUE(FontList::availableFontFamilyNames().contains(shown)) << shown.toStdString();
 }
 
-// Through the shown sidebar: the colour well of the Format tab recolours
+// Through the shown sidebar: the palette well of the Format tab opens the
+// palette with the document's colours, and a swatch clicked there recolours
 // both selected topics in one undo step.
 TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    // A colour the document uses, which the palette offers.
+    controller->layoutContext()->documentStyle().setDocumentPageColor(QColor(10, 120, 30));
     manager->setActiveInspectorType(2);
     selectNodes({ a.get(), b.get() });
     const QColor before = style(a.get())->branchTextColor();
@@ -220,17 +223,37 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     platform::UndoManager *undo = node()->undoManager();
     undo->removeAllActions();
 
-    QNColorWell *well = nullptr;
-    for (QNColorWell *candidate : view->findChildren<QNColorWell *>()) {
+    QNPaletteColorWell *well = nullptr;
+    for (QNPaletteColorWell *candidate : view->findChildren<QNPaletteColorWell *>()) {
         if (candidate->isVisible() && candidate->isEnabled()) {
             well = candidate;
             break;
         }
     }
     ASSERT_TRUE(well);
-    well->setColor(QColor(Qt::magenta));
-    EXPECT_EQ(style(a.get())->branchTextColor(), QColor(Qt::magenta));
-    EXPECT_EQ(style(b.get())->branchTextColor(), QColor(Qt::magenta));
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    KPColorsGridController *grid = KPColorsGridController::sharedColorController();
+    ASSERT_TRUE(grid->isActive());
+    ASSERT_EQ(grid->items().size(), 2);
+    EXPECT_EQ(grid->items()[1].toMap().value(QStringLiteral("Name")).toString(),
+        QStringLiteral("Document"));
+    const QList<QColor> used = QNPaletteColorWell::paletteFromUsedColors(node()->documentColors());
+    EXPECT_TRUE(used.contains(QColor(10, 120, 30)));
+    EXPECT_EQ(grid->items()[1].toMap().value(QStringLiteral("Items")).toList().size(), used.size());
+
+    ASSERT_FALSE(grid->sectionViews().isEmpty());
+    KPCollectionView *swatches = grid->sectionViews().first();
+    const QModelIndex index = swatches->model()->index(2, 0);
+    const QColor chosen = swatches->itemAt(2).value(QStringLiteral("Color")).value<QColor>();
+    ASSERT_NE(chosen, before);
+    QTest::mouseClick(
+        swatches->viewport(), Qt::LeftButton, {}, swatches->visualRect(index).center());
+    for (int wait = 0; wait < 100 && grid->isActive(); ++wait)
+        QTest::qWait(50);
+    EXPECT_FALSE(grid->isActive());
+    EXPECT_EQ(style(a.get())->branchTextColor(), chosen);
+    EXPECT_EQ(style(b.get())->branchTextColor(), chosen);
+    EXPECT_EQ(well->color(), chosen);
     windowtest::pauseBetweenEdits();
 
     ASSERT_TRUE(undo->canUndo());

@@ -10,6 +10,7 @@
 #include "widgets/KPCollectionView.h"
 #include "widgets/KPGridController.h"
 #include "widgets/QNPopoverController.h"
+#include "window/KPDocumentFooterController.h"
 #include "window/WindowTestSupport.h"
 
 #include <QScrollBar>
@@ -119,10 +120,28 @@ TEST(GalleryPagingTest, TheStripSlidesPageByPage)
 
     const int page = gallery.visibleRect().width();
     ASSERT_GT(page, 0);
+    // The slide's end, however busy the machine.
+    const auto slidTo = [&gallery](int x) {
+        for (int wait = 0; wait < 100 && gallery.visibleRect().x() != x; ++wait)
+            QTest::qWait(50);
+        return gallery.visibleRect().x();
+    };
     QTest::mouseClick(gallery.forwardButton(), Qt::LeftButton);
-    QTest::qWait(KPCollectionPageInspector::slideMilliseconds + 100);
-    EXPECT_EQ(gallery.visibleRect().x(), page);
+    EXPECT_EQ(slidTo(page), page);
     EXPECT_TRUE(gallery.backButton()->isEnabled());
+    // The dots under the strip: one per page, the second one shown; a
+    // click on the first slides back to it.
+    KPPagingControl *dots = gallery.pagingControl();
+    ASSERT_TRUE(dots);
+    EXPECT_TRUE(dots->isVisible());
+    EXPECT_EQ(dots->segmentCount(), (gallery.documentWidth() + page - 1) / page);
+    EXPECT_GT(dots->segmentCount(), 2);
+    EXPECT_EQ(dots->selectedSegment(), 1);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->dotRectForSegment(0).center().toPoint());
+    EXPECT_EQ(slidTo(0), 0);
+    EXPECT_EQ(dots->selectedSegment(), 0);
+    QTest::mouseClick(gallery.forwardButton(), Qt::LeftButton);
+    EXPECT_EQ(slidTo(page), page);
 
     for (int i = 0; i < 10 && gallery.forwardButton()->isEnabled(); ++i) {
         gallery.forwardAction(nullptr);

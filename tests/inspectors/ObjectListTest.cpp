@@ -1,20 +1,25 @@
 #include "ObjectTestSupport.h"
 #include "window/WindowTestSupport.h"
 
+#include "inspectors/KPCellListView.h"
+#include "inspectors/KPCellListViewAccessible.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorSegmented.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPListView.h"
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectListInspector.h"
+#include "inspectors/KPReferenceInfoCell.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "widgets/QNHyperlinkPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace objecttest;
@@ -332,21 +337,35 @@ protected:
         KPInspectorsSetup::install();
         windowtest::WindowTest::SetUp();
     }
+    // A web link on A, which the objects tab of the shown window lists.
+    std::shared_ptr<KPReferenceNode> linkOnA()
+    {
+        auto link = std::make_shared<KPReferenceNode>();
+        link->setSubtype(KPReferenceNode::SubtypeWeb);
+        link->setTargetRef(QStringLiteral("https://example.com"));
+        a->addReference(link);
+        return link;
+    }
+    KPInspectorManager *showObjectsTabOfA()
+    {
+        if (!windowtest::showWindowOn(*controller, document))
+            return nullptr;
+        KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+        if (!manager)
+            return nullptr;
+        manager->setActiveInspectorType(0, QStringLiteral("Objects"));
+        select({ a.get() });
+        for (int i = 0; i < 5; ++i)
+            turnRunLoop();
+        return manager;
+    }
 };
 
 TEST_F(ObjectsSidebarTest, ObjectsTabFollowsSelectionAndType)
 {
-    auto link = std::make_shared<KPReferenceNode>();
-    link->setSubtype(KPReferenceNode::SubtypeWeb);
-    link->setTargetRef(QStringLiteral("https://example.com"));
-    a->addReference(link);
-    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
-    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    const auto link = linkOnA();
+    KPInspectorManager *manager = showObjectsTabOfA();
     ASSERT_NE(manager, nullptr);
-    manager->setActiveInspectorType(0, QStringLiteral("Objects"));
-    select({ a.get() });
-    for (int i = 0; i < 5; ++i)
-        turnRunLoop();
 
     auto *pane = qobject_cast<KPObjectListInspector *>(
         manager->inspectorForName(KPObjectListInspector::name));
@@ -395,6 +414,58 @@ TEST_F(ObjectsSidebarTest, ALinkAddedByTheWindowIsShownInTheObjectsTab)
         b->attachments().first()->uniqueId());
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->isVisible());
+    manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
+    turnRunLoop();
+}
+
+// The objects tab gives each link and attachment of the selection a link
+// cell under the rows; typing a new address there and a new title changes
+// the link, and the list is an element of the accessibility tree.
+TEST_F(ObjectsSidebarTest, LinkCellsEditTheSelectedTopicsLinks)
+{
+    const auto link = linkOnA();
+    a->addTextnote()->setTextString(QStringLiteral("No cell for a note"));
+    KPInspectorManager *manager = showObjectsTabOfA();
+    ASSERT_NE(manager, nullptr);
+    auto *pane = qobject_cast<KPObjectListInspector *>(
+        manager->inspectorForName(KPObjectListInspector::name));
+    ASSERT_NE(pane, nullptr);
+    KPCellListView *list = pane->linkCellsView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->cells().size(), 1);
+    KPReferenceInfoCell *cell = list->cells().first();
+    EXPECT_EQ(cell->node(), link.get());
+    EXPECT_EQ(cell->selectedLinkType(), KPReferenceInfoCell::WebLink);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->childCount(), 1);
+
+    QLineEdit *address = cell->linkCell();
+    ASSERT_NE(address, nullptr);
+    ASSERT_TRUE(address->isVisible());
+    address->selectAll();
+    QTest::mouseClick(address, Qt::LeftButton);
+    address->selectAll();
+    QTest::keyClicks(address, QStringLiteral("example.org/route"));
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(link->targetRef(), QStringLiteral("https://example.org/route"));
+
+    QLineEdit *title = cell->titleCell();
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton);
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Route"));
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(link->title(), QStringLiteral("Route"));
+
+    // A second link joins the list when it is added.
+    auto file = std::make_shared<KPReferenceNode>();
+    file->setSubtype(KPReferenceNode::SubtypeFile);
+    a->addReference(file);
+    for (int i = 0; i < 5; ++i)
+        turnRunLoop();
+    EXPECT_EQ(list->cells().size(), 2);
     manager->setActiveInspectorType(KPInspectorManaging::hiddenInspectorType);
     turnRunLoop();
 }

@@ -21,6 +21,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -308,6 +311,72 @@ TEST_F(StylesCommandsTest, ShowingAllBranchDataOnTheDocumentClearsTheTopicsOwnSw
     EXPECT_TRUE(changesInOneUndoStep([&] { controller->resetBranchData(nullptr); }));
     EXPECT_FALSE(ownSwitch(b.get(), work));
     EXPECT_EQ(node()->infoStyle()->showInfoForProperty(work), 0);
+}
+
+// The View menu's Topic Information item carries the switches as the menu
+// opens: Show All, Hide All, Reset, then one per property the document
+// offers, checked as the selected topic shows it; not in the outline.
+TEST_F(StylesCommandsTest, TheViewMenuCarriesTheTopicInformationSwitches)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QMenu *view = nullptr;
+    for (QAction *menu : controller->window()->menuBar()->actions()) {
+        if (menu->menu() && menu->text() == QStringLiteral("&View"))
+            view = menu->menu();
+    }
+    ASSERT_TRUE(view);
+    const auto itemIn = [](QMenu *menu) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (action->property("tag").toInt() == 777)
+                return action;
+        }
+        return nullptr;
+    };
+    QAction *item = itemIn(view);
+    ASSERT_TRUE(item);
+    select({ a.get() });
+    Q_EMIT view->aboutToShow();
+    ASSERT_TRUE(item->isEnabled());
+    QMenu *data = item->menu();
+    ASSERT_TRUE(data);
+    Q_EMIT data->aboutToShow();
+    QStringList commands;
+    QHash<QString, QAction *> switches;
+    for (QAction *action : data->actions()) {
+        if (action->isSeparator())
+            continue;
+        commands << action->objectName();
+        if (action->objectName() == QLatin1String("toggleBranchDataProperty"))
+            switches.insert(action->data().toString(), action);
+    }
+    const QStringList offered
+        = PMInfoStyle::infoPropertiesForTimeScale(quint32(node()->timeScaleType()), 0);
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(commands.mid(0, 3),
+        (QStringList { QStringLiteral("showAllBranchData"), QStringLiteral("hideAllBranchData"),
+            QStringLiteral("resetBranchData") }));
+    EXPECT_EQ(commands.size(), 3 + offered.size());
+    const QString property = offered.first();
+    QAction *toggle = switches.value(property);
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->text().isEmpty());
+
+    const bool shown = controller->branchDataProperty(property);
+    EXPECT_EQ(toggle->isChecked(), shown);
+    EXPECT_TRUE(changesInOneUndoStep([&] { toggle->trigger(); }));
+    EXPECT_EQ(ownSwitch(a.get(), property), shown ? 0 : 1);
+    Q_EMIT data->aboutToShow();
+    EXPECT_EQ(toggle->isChecked(), !shown);
+
+    data->actions().at(1)->trigger();
+    for (const QString &each : offered)
+        EXPECT_EQ(ownSwitch(a.get(), each), 0) << each.toStdString();
+    data->actions().at(2)->trigger();
+    EXPECT_FALSE(ownSwitch(a.get(), property));
+
+    controller->setDocumentLayout(KPLayoutContext::Outline);
+    Q_EMIT view->aboutToShow();
+    EXPECT_FALSE(item->isEnabled());
 }
 
 TEST_F(StylesCommandsTest, ClearingStylesDropsTheTopicsOwnLookInOneUndoStep)
