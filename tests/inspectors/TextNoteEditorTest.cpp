@@ -1014,6 +1014,8 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
     editor()->commitEditing();
     selectNow({ b.get() });
     EXPECT_EQ(note->textString(), QStringLiteral("Call the venue"));
+}
+
 // A research note dropped on a note goes in as what it holds, read by the
 // online services' reader; one holding nothing usable adds nothing, not
 // even its reference.
