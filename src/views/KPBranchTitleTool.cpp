@@ -154,7 +154,10 @@ void KPBranchTitleView::cleanUp()
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     if (_textView) {
         _textView->disconnect(this);
-        delete _textView;
+        // Its own focus-out may be what ends the edit: Qt goes on using it,
+        // and tells every focus watcher that it lost the keys, after this.
+        _textView->deleteLater();
+        _textView = nullptr;
     }
     _tool = nullptr;
 }

@@ -96,13 +96,43 @@ public:
     {
     }
 
+    // What the walk's dialogs save, export or share lands in its own folder,
+    // whatever folder a dialog offers: the current one, the home, the
+    // desktop's Documents and Pictures, the temporary files and the
+    // settings all lie inside it. Set before the program is made, which
+    // reads some of them once.
+    void confine()
+    {
+        const QString root = _folder.path();
+        const auto inside = [&](const char *variable, const QString &name) {
+            const QString folder = root + QLatin1Char('/') + name;
+            QDir().mkpath(folder);
+            qputenv(variable, QFile::encodeName(folder));
+            return folder;
+        };
+        inside("HOME", QStringLiteral("home"));
+        inside("TMPDIR", QStringLiteral("tmp"));
+        inside("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
+        inside("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
+        const QString config = inside("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
+        QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+        if (dirs.open(QIODevice::WriteOnly)) {
+            for (const char *name : { "DESKTOP", "DOCUMENTS", "DOWNLOAD", "PICTURES" }) {
+                const QString folder = root + QStringLiteral("/home/") + QString::fromLatin1(name).toLower();
+                QDir().mkpath(folder);
+                dirs.write(QStringLiteral("XDG_%1_DIR=\"%2\"\n").arg(QLatin1String(name), folder).toUtf8());
+            }
+        }
+        _previousFolder = QDir::currentPath();
+        QDir::setCurrent(root);
+    }
+
     void run(ZentalyProgram &program)
     {
         _program = &program;
-        // What the walk's dialogs save lands in its own folder.
-        QDir::setCurrent(_folder.path());
         scheduleStep(0);
         _done.exec();
+        QDir::setCurrent(_previousFolder);
     }
 
     int stepsTaken() const { return _taken; }
@@ -306,6 +336,7 @@ private:
     QDeadlineTimer _deadline;
     QStringList _fixtures;
     QTemporaryDir _folder;
+    QString _previousFolder;
     int _copies = 0;
     int _answersInARow = 0;
     int _depth = 0;
@@ -338,6 +369,7 @@ TEST(Soak, RandomWalkOverSeveralWindows)
     std::cerr << "Soak walk with seed " << used << " (replay it with ZT_SOAK_SEED=" << used
               << ")" << std::endl;
     Walk walk(used, setting("ZT_SOAK_STEPS", 250), setting("ZT_SOAK_SECONDS", 0), fixtures());
+    walk.confine();
     {
         ZentalyProgram program;
         program.controller().applicationWillFinishLaunching();

@@ -6,6 +6,7 @@
 #include "views/KPSuggestionController.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace titleeditortest {
@@ -106,6 +107,36 @@ TEST_F(TitleEditorTest, ClicksElsewhereKeepTheTypedTitle)
     QTest::mouseClick(&elsewhere, Qt::LeftButton);
     EXPECT_EQ(topic->title(), QStringLiteral("Outside"));
     EXPECT_EQ(tool(), nullptr);
+}
+
+// Losing the keys ends the edit; the editor is still there when the
+// application tells its focus watchers (a panel, the legend) which widget
+// lost them, and goes once the turn ends.
+TEST_F(TitleEditorTest, TheEditorOutlivesTheFocusChangeThatEndsIt)
+{
+    QLineEdit elsewhere(&controller.window);
+    elsewhere.setGeometry(0, 0, 40, 20);
+    elsewhere.show();
+    type(QStringLiteral("Moved"));
+    QWidget *const edited = editor();
+    const QPointer<QWidget> alive = edited;
+    bool told = false;
+    bool aliveWhenTold = false;
+    const QMetaObject::Connection watcher
+        = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget *old, QWidget *) {
+              if (old == edited) {
+                  told = true;
+                  aliveWhenTold = !alive.isNull();
+              }
+          });
+    elsewhere.setFocus(Qt::MouseFocusReason);
+    QObject::disconnect(watcher);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(aliveWhenTold);
+    EXPECT_EQ(topic->title(), QStringLiteral("Moved"));
+    EXPECT_EQ(tool(), nullptr);
+    settle();
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(TitleEditorTest, SavingWritesTheTypedTitleFirst)
