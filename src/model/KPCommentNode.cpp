@@ -317,7 +317,6 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     // reading had to change the text (merged citations, pictures taken in).
     _text = *loaded;
     _textCache = _text->string();
-    _isDataDirty = true;
     if (!_text->isEmpty())
         title();
     _isDataDirty = _isDataDirty || differsFromStored;

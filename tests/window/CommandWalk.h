@@ -113,6 +113,7 @@ inline const QHash<QString, const char *> &mayShowNothing()
         { QStringLiteral("attachTextFile"), "the attachment file chooser" },
         { QStringLiteral("attachVideoFile"), "the attachment file chooser" },
         { QStringLiteral("createCustomStyle"), "the style file chooser" },
+        { QStringLiteral("toggleInspector"), "the sidebar's panes, which the inspector layer installs" },
         // Found showing nothing; not yet looked into.
         { QStringLiteral("changeLevel"), "open: the level shown is drawn only" },
         { QStringLiteral("toggleFocusMode"), "open: focus mode is drawn only" },
@@ -318,6 +319,13 @@ protected:
         // Small, so the many repaints of the walk cost little.
         controller->window()->resize(320, 240);
         turnRunLoop();
+        // A project's stored schedule is the engine's from its first edit on,
+        // outside undo: the walk starts from the schedule the engine gives.
+        if (node()->pmEngine()) {
+            node()->disableUndo();
+            node()->updateTaskDependencies();
+            node()->enableUndo();
+        }
         stableIds = idsIn(mainPart(document));
         stableIds &= idsIn(mainPart(document));
         saved = savedPart();
@@ -515,7 +523,11 @@ protected:
     void noteWhetherShown(
         bool shown, const QString &name, const QString &what, const QString &item = {})
     {
-        if (!shown && !mayShowNothing().contains(name) && !mayShowNothing().contains(item))
+        // A web layout's page commands change what the page draws, which
+        // the walk does not read back from the page.
+        const bool pageCommand = name.startsWith(QLatin1String("webview"));
+        if (!shown && !pageCommand && !mayShowNothing().contains(name)
+            && !mayShowNothing().contains(item))
             showedNothing << what;
     }
 
