@@ -368,7 +368,9 @@ void KPObjectListInspector::fillLinkCells(const KPBranchNode::ReferenceList &obj
 bool KPObjectListInspector::eventFilter(QObject *watched, QEvent *event)
 {
     // A cell that grows or shrinks (another link kind) moves what is below.
-    if (watched == _cellsView && event->type() == QEvent::Resize && _cellsSection) {
+    // The type first: a view being destroyed still sends events, and its
+    // guarded pointer must not be read as the list then.
+    if (event->type() == QEvent::Resize && _cellsSection && watched == _cellsView) {
         const int height = _cellsView->y() + _cellsView->height();
         if (_cellsSection->height() != height) {
             _cellsSection->resize(containerWidth, height);

@@ -247,7 +247,8 @@ TEST_F(PresentationTest, EnteringAndLeavingGivesTheWindowAndTheDocumentBack)
     EXPECT_FALSE(KPAppController::sharedController().isPresentationMode());
     EXPECT_FALSE(controller->window()->isFullScreen());
     EXPECT_EQ(controller->window()->geometry(), frame);
-    EXPECT_DOUBLE_EQ(scroll->scaleFactor(), 1.5);
+    // The scale comes back through the view's single-precision transform.
+    EXPECT_NEAR(scroll->scaleFactor(), 1.5, 1e-6);
     EXPECT_EQ(controller->viewsManager()->isFooterVisible(), footer);
     EXPECT_EQ(controller->toolbar() && controller->toolbar()->isVisible(), toolbar);
     EXPECT_TRUE(controller->overviewInspector()->isVisible());
