@@ -10,17 +10,28 @@ using namespace windowtest;
 
 namespace {
 
+// The window shown and active with the map holding the keyboard; A in a
+// serif at 31 points, B in a sans at 17.
+class FontPanelTest : public WindowTest
+{
+protected:
+    void showMapWithTwoFonts()
+    {
+        QMainWindow *window = controller->window();
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        controller->documentView()->setFocus();
+        a->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Serif"), 31));
+        b->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Sans"), 17));
+    }
+};
+
 // The font panel shows the last selected topic's font, follows the
 // selection while the map has the keyboard, and stays as it is otherwise.
-TEST_F(WindowTest, FontPanelShowsTheSelectedTopicsFont)
+TEST_F(FontPanelTest, ShowsTheSelectedTopicsFont)
 {
-    QMainWindow *window = controller->window();
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    controller->documentView()->setFocus();
-    a->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Serif"), 31));
-    b->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Sans"), 17));
+    ASSERT_NO_FATAL_FAILURE(showMapWithTwoFonts());
 
     select({ a.get() });
     controller->showFontPanel(nullptr);
@@ -44,15 +55,10 @@ TEST_F(WindowTest, FontPanelShowsTheSelectedTopicsFont)
 
 // A size chosen in the panel reaches every selected topic, and each keeps
 // its own family; nothing changes while the map does not have the keyboard.
-TEST_F(WindowTest, FontPanelChangesTheSelectedTopicsFonts)
+TEST_F(FontPanelTest, ChangesTheSelectedTopicsFonts)
 {
+    ASSERT_NO_FATAL_FAILURE(showMapWithTwoFonts());
     QMainWindow *window = controller->window();
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    controller->documentView()->setFocus();
-    a->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Serif"), 31));
-    b->branchStyle()->setBranchTextFont(QFont(QStringLiteral("Sans"), 17));
     const QString familyA = a->branchStyle()->branchTextFont()->family();
     const QString familyB = b->branchStyle()->branchTextFont()->family();
     ASSERT_NE(familyA, familyB);
