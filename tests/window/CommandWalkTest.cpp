@@ -12,33 +12,60 @@ using namespace commandwalk;
 
 namespace {
 
-TEST_F(CommandWalk, EveryCommandForEachLayoutAndSelection)
+// Each group of layouts is a test of its own so that ctest runs them side
+// by side.
+class LayoutWalk : public CommandWalk
 {
-    QElapsedTimer timer;
-    timer.start();
-    QList<qint32> walked = walkLayouts({ 0, 1, 4, 100, 1000 }, allKinds());
-    // The web-rendered layouts show no selection of their own kinds: one of
-    // each page is walked with one topic. The kanban boards are left out
-    // for now: there Clear Filter leaves a second undo step behind (open).
-    walked += walkLayouts(
-        { KPDocumentLayoutTimelineWeb, KPDocumentLayoutYearwheel1, KPDocumentLayoutFishbone },
-        { Kind::OneTopic });
-    EXPECT_TRUE(walked.contains(0) && walked.contains(4) && walked.contains(100));
-    EXPECT_TRUE(walked.contains(KPDocumentLayoutFishbone));
-    EXPECT_GT(ran, 0);
+protected:
+    // Walks the layouts with the selections and reports what ran.
+    void walkAndReport(const QList<qint32> &layouts, const QList<Kind> &kinds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<qint32> walked = walkLayouts(layouts, kinds);
+        EXPECT_EQ(walked, layouts);
+        EXPECT_GT(ran, 0);
+        expectEveryCommandShowedSomething();
+        QStringList tags;
+        for (qint32 tag : walked)
+            tags << QString::number(tag);
+        std::cout << "walked layouts " << tags.join(' ').toStdString() << ", ran " << ran
+                  << " commands in " << timer.elapsed() << " ms\n";
+    }
+};
+
+TEST_F(LayoutWalk, MindMapWithEachSelection)
+{
+    walkAndReport({ KPDocumentLayoutMindmap }, allKinds());
+    // The menus are the same in every layout: one walk checks the list of
+    // commands it passes over against what the window offers.
     for (const QString &name : skippedCommands())
         EXPECT_TRUE(offered.contains(name)) << name.toStdString() << " is listed but not offered";
-    expectEveryCommandShowedSomething();
-    std::cout << "walked layouts "
-              << QStringList([&] {
-                     QStringList tags;
-                     for (qint32 tag : walked)
-                         tags << QString::number(tag);
-                     return tags;
-                 }())
-                     .join(' ')
-                     .toStdString()
-              << ", ran " << ran << " commands in " << timer.elapsed() << " ms\n";
+}
+
+TEST_F(LayoutWalk, TopDownWithEachSelection)
+{
+    walkAndReport({ KPDocumentLayoutTopdown }, allKinds());
+}
+
+TEST_F(LayoutWalk, TimelineWithEachSelection)
+{
+    walkAndReport({ KPDocumentLayoutTimeline }, allKinds());
+}
+
+TEST_F(LayoutWalk, OutlineWithEachSelection)
+{
+    walkAndReport({ KPDocumentLayoutOutline }, allKinds());
+}
+
+// The web-rendered layouts show no selection of their own kinds: one of
+// each page is walked with one topic. The kanban boards are left out for
+// now: there Clear Filter leaves a second undo step behind (open).
+TEST_F(LayoutWalk, WebLayoutsWithOneTopic)
+{
+    walkAndReport(
+        { KPDocumentLayoutTimelineWeb, KPDocumentLayoutYearwheel1, KPDocumentLayoutFishbone },
+        { Kind::OneTopic });
 }
 
 // With the skill level's features off, their items leave the menus; the
