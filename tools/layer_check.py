@@ -13,6 +13,10 @@ Files in a folder with a CMakeLists.txt of its own (the program) stand above
 every layer and are not checked; tests are not checked either (a library's
 tests may use higher libraries to build their fixtures).
 
+The layer table of docs/ARCHITECTURE.md is checked against the same calls:
+one row per library, in their order, each naming in its "links" column every
+library its call links directly.
+
 Usage: layer_check.py [source-dir] [--list]
   --list  print the layers, lowest first, with what each may include.
 """
@@ -108,6 +112,51 @@ def check(root):
     return faults
 
 
+ROW = re.compile(r"^\|\s*`([^`]+)/?`\s*\|\s*`zt_(\w+)`\s*\|([^|]*)\|")
+
+
+def check_document(root, table):
+    """Faults of the layer table in docs/ARCHITECTURE.md against the calls."""
+    path = os.path.join(root, "docs", "ARCHITECTURE.md")
+    if not os.path.exists(path):
+        return []
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        section = False
+        for line in f:
+            if line.startswith("## "):
+                section = line.strip() == "## Layers"
+            match = ROW.match(line) if section else None
+            if match:
+                rows.append((match.group(2), match.group(1).rstrip("/"), match.group(3)))
+    faults = []
+    documented = [name for name, _, _ in rows]
+    built = [name for name, _, _ in table]
+    for name in built:
+        if name not in documented:
+            faults.append(f"docs/ARCHITECTURE.md: the layer table has no row for zt_{name}")
+    for name in documented:
+        if name not in built:
+            faults.append(f"docs/ARCHITECTURE.md: the layer table names zt_{name}, which is not built")
+    shared = [name for name in documented if name in built]
+    if shared != [name for name in built if name in documented]:
+        faults.append("docs/ARCHITECTURE.md: the layer table's rows are not in the order of "
+                      "the zt_library() calls: " + " ".join(built))
+    folders = {name: folder for name, folder, _ in table}
+    links = {name: deps for name, _, deps in table}
+    for name, folder, linked in rows:
+        if name not in folders:
+            continue
+        if folder != folders[name]:
+            faults.append(f"docs/ARCHITECTURE.md: zt_{name} is in {folders[name]}, not {folder}")
+        named = set(re.findall(r"[\w]+", linked))
+        for dep in links[name]:
+            if dep not in named:
+                faults.append(f"docs/ARCHITECTURE.md: the row of zt_{name} does not say that "
+                              f"it links {dep}")
+    return faults
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -116,11 +165,11 @@ def main():
         for name, folder, _ in layers(root):
             print(f"zt_{name} ({folder}): {' '.join(sorted(allowed[name] - {name}))}")
         return 0
-    faults = check(root)
+    faults = check(root) + check_document(root, layers(root))
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) cross the layers of CMakeLists.txt", file=sys.stderr)
+        print(f"{len(faults)} fault(s): includes crossing the layers of CMakeLists.txt, or its table in docs/ARCHITECTURE.md", file=sys.stderr)
     return 1 if faults else 0
 
 
