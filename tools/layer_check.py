@@ -13,6 +13,12 @@ Files in a folder with a CMakeLists.txt of its own (the program) stand above
 every layer and are not checked; tests are not checked either (a library's
 tests may use higher libraries to build their fixtures).
 
+A string literal that is the name of a class of a library the file's own
+library does not link fails as well: a lower layer that needs a higher one's
+class by name gets it registered from above (a setup, a virtual, a factory
+defined where the class lives). LITERAL_EXCEPTIONS lists the names that are
+lookup keys by design, each with its reason.
+
 The layer table of docs/ARCHITECTURE.md is checked against the same calls:
 one row per library, in their order, each naming in its "links" column every
 library its call links directly.
@@ -112,6 +118,72 @@ def check(root):
     return faults
 
 
+# A class name: a prefix of two or more capitals, then a word.
+CLASS_LITERAL = re.compile(r'"([A-Z]{2,}[A-Z][a-z][A-Za-z0-9_]*)"')
+CLASS_DECLARATION = re.compile(r"^\s*(?:class|struct)\s+([A-Z]\w+)\b[^;]*$")
+LITERAL_EXCEPTIONS = {
+    # The map's cells start the views' tools by the name each tool registers
+    # under; the tool manager makes them.
+    ("src/layout/KPBranchCellInteraction.cpp", "KPAttachmentsTool"),
+    ("src/layout/KPBranchCellInteraction.cpp", "KPYellowNoteTool"),
+    ("src/layout/KPBranchCellInteraction.cpp", "KPInplaceOutlineTool"),
+    ("src/layout/KPBranchCellInteraction.cpp", "KPDragBranchTool"),
+    ("src/layout/KPBranchCellInteraction.cpp", "KPBranchTitleTool"),
+    # The sidebar's order of panes, by the names the media and online panes
+    # register under from their own setup.
+    ("src/inspectors/KPInspectorManager.cpp", "KPMCMediaController"),
+    ("src/inspectors/KPInspectorManager.cpp", "KPIconsInspector"),
+    ("src/inspectors/KPInspectorManager.cpp", "ZTAPanelController"),
+    # A settings key's prefix ("KPBibliographyOnlineReferencing" + a
+    # reference manager's name), not the class of that name.
+    ("src/bibliography/KPBibliographyReferencing.cpp", "KPBibliographyOnlineReferencing"),
+    ("src/bibliography/KPBibliographyReferencing.h", "KPBibliographyOnlineReferencing"),
+}
+
+
+def library_files(root, folders):
+    """(path, library) of every library source under src/, programs left out."""
+    src = os.path.join(root, "src")
+    for directory, subdirs, files in os.walk(src):
+        subdirs.sort()
+        if directory != src and os.path.exists(os.path.join(directory, "CMakeLists.txt")):
+            subdirs.clear()
+            continue
+        library = owner(os.path.relpath(directory, root).replace(os.sep, "/"), folders)
+        if library is None:
+            continue
+        for name in sorted(files):
+            if name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                yield os.path.join(directory, name), library
+
+
+def check_literals(root, table):
+    """Faults: string literals naming a class of a library not linked."""
+    folders = [(name, folder) for name, folder, _ in table]
+    allowed = reachable(table)
+    classes = {}
+    for path, library in library_files(root, folders):
+        if path.endswith((".h", ".hpp")):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    match = CLASS_DECLARATION.match(line)
+                    if match:
+                        classes.setdefault(match.group(1), set()).add(library)
+    faults = []
+    for path, library in library_files(root, folders):
+        relative = os.path.relpath(path, root).replace(os.sep, "/")
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                for match in CLASS_LITERAL.finditer(line):
+                    name = match.group(1)
+                    owners = classes.get(name)
+                    if not owners or owners & allowed[library] or (relative, name) in LITERAL_EXCEPTIONS:
+                        continue
+                    faults.append(f"{relative}:{number}: zt_{library} names the class \"{name}\" "
+                                  f"of zt_{'/zt_'.join(sorted(owners))}, which it does not link")
+    return faults
+
+
 ROW = re.compile(r"^\|\s*`([^`]+)/?`\s*\|\s*`zt_(\w+)`\s*\|([^|]*)\|")
 
 
@@ -165,11 +237,12 @@ def main():
         for name, folder, _ in layers(root):
             print(f"zt_{name} ({folder}): {' '.join(sorted(allowed[name] - {name}))}")
         return 0
-    faults = check(root) + check_document(root, layers(root))
+    table = layers(root)
+    faults = check(root) + check_literals(root, table) + check_document(root, table)
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} fault(s): includes crossing the layers of CMakeLists.txt, or its table in docs/ARCHITECTURE.md", file=sys.stderr)
+        print(f"{len(faults)} fault(s) against the layers of CMakeLists.txt", file=sys.stderr)
     return 1 if faults else 0
 
 

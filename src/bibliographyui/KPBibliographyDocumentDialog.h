@@ -2,6 +2,7 @@
 
 #include "model/KPNodeObserving.h"
 
+#include <QPointer>
 #include <QDialog>
 
 class KPBibliographySourcesModel;
@@ -44,7 +45,7 @@ protected:
     void notifiedOfNodeDidChangeProperty(
         KPNode *node, const std::shared_ptr<PMProperty> &property) override;
 
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
 
 private:
     bool _reloadPending = false;

@@ -52,7 +52,7 @@ public:
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
 
 private:
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     // Citations by source id, counted at each reload.
     QHash<QString, int> _citationCounts;
 };

@@ -38,7 +38,7 @@ Q_SIGNALS:
 private:
     std::shared_ptr<KPCitationNode> citationAt(int row) const;
 
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     QString _sourceUID;
     KPTableView *_tableList = nullptr;
     QStandardItemModel *_model = nullptr;

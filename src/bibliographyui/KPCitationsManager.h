@@ -74,7 +74,7 @@ Q_SIGNALS:
     void citationsDropped(const QList<std::shared_ptr<KPCitationNode>> &citations);
 
 private:
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     QString _target;
     QList<KPCitationItem> _items;
 };

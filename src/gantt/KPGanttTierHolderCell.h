@@ -104,6 +104,6 @@ private:
     std::optional<QNDateTime> _maxTime;
     std::unique_ptr<KPGanttTimeHolder> _timeHolder;
     QHash<double, QHash<qint64, bool>> _cache;
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     int _calendarQuestions = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QDialog>
 #include <functional>
 
@@ -92,7 +93,7 @@ private:
         const std::function<void(const QString &)> &use);
     void alertFailure(const QString &message, const QString &information = {});
 
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     KPProjectInfoManager *_manager = nullptr;
     QString _section;
     bool _updating = false;

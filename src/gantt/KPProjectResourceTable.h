@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QAbstractTableModel>
 #include <QList>
 #include <optional>
@@ -57,6 +58,6 @@ private:
     bool labelIsAddress(const KPTaskResourceNode *resource) const;
 
     Kind _kind;
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     QList<KPTaskResourceNode *> _resources;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QDialog>
 #include <QList>
 #include <optional>
@@ -123,7 +124,7 @@ private:
     std::optional<QNDateTime> firstDate(DateField field) const;
     bool isProject() const;
 
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     QList<KPBranchNode *> _branches;
     // The branches' tasks, in project documents only.
     QList<KPTaskNode *> _tasks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QAbstractTableModel>
 
 class KPDocumentNode;
@@ -51,7 +52,7 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     KPTaskNode *_task = nullptr;
     QList<KPTaskRelationNode *> _relations;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QAbstractTableModel>
 #include <QList>
 
@@ -67,7 +68,7 @@ private:
     bool assignNamed(const QVariant &value);
 
     Kind _kind;
-    KPDocumentNode *_document = nullptr;
+    QPointer<KPDocumentNode> _document;
     KPBranchNode *_branch = nullptr;
     QList<KPTaskResourceNode *> _resources;
 };

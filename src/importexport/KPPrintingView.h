@@ -104,7 +104,7 @@ private:
 
     QPointer<KPWindowController> _controller;
     KPPublisherDocumentView *_publisher = nullptr;
-    KPDocumentNode *_observed = nullptr;
+    QPointer<KPDocumentNode> _observed;
     std::optional<QPageLayout> _printInfo;
     std::optional<QPageLayout> _basePageLayout;
     QRectF _drawBounds;

@@ -411,17 +411,6 @@ QNZipArchive &KPDocumentNode::resourceArchive()
     return *_zipArchive;
 }
 
-namespace {
-namespace documentlookup {
-
-    KPNode *nodeOfClass(KPDocumentNode *document, const QString &uniqueId, const char *className)
-    {
-        KPNode *node = document->nodeForId(uniqueId);
-        return node && node->inherits(className) ? node : nullptr;
-    }
-
-} // namespace documentlookup
-} // namespace
 
 KPNode *KPDocumentNode::taskCalendarForId(const QString &uniqueId)
 {
@@ -439,5 +428,6 @@ KPNode *KPDocumentNode::taskForId(const QString &uniqueId)
 
 KPNode *KPDocumentNode::taskRelationForId(const QString &uniqueId)
 {
-    return documentlookup::nodeOfClass(this, uniqueId, "KPTaskRelationNode");
+    KPNode *node = nodeForId(uniqueId);
+    return node && node->isTaskRelation() ? node : nullptr;
 }

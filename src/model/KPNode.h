@@ -128,6 +128,8 @@ public:
     virtual bool isAttachment() const { return false; }
     virtual bool isBibliography() const { return false; }
     virtual bool isTask() const { return false; }
+    // A link between two tasks (the scheduling layer's relation node).
+    virtual bool isTaskRelation() const { return false; }
 
     // Storage.
     void initProperties();

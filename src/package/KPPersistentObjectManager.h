@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,13 @@ class KPPersistentObjectManager
 {
 public:
     using Factory = QHash<QString, QString>;
+    // One class and the storage labels it was saved under.
+    struct ClassLabels
+    {
+        const char *className;
+        std::initializer_list<const char *> labels;
+    };
+    static void addLabels(Factory &factory, std::initializer_list<ClassLabels> rows);
 
     explicit KPPersistentObjectManager(std::optional<Factory> factory = std::nullopt);
     ~KPPersistentObjectManager();
@@ -46,6 +54,9 @@ public:
     qsizetype size() const { return _mapROT.size(); }
     bool dirtyObject(KPPersistentObject *) { return true; }
 
+    // The factories of the two graphs this program reads name the classes
+    // of the libraries above this one, so each is defined by the library
+    // that owns its classes (html; winedition) and links only there.
     static Factory htmlExportFactory();
     static Factory winDocumentImportFactory();
 

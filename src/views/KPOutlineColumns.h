@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -111,6 +112,6 @@ public:
     void setAutoHideEmptyColumns(bool hide) const;
 
 private:
-    KPDocumentNode *_document;
+    QPointer<KPDocumentNode> _document;
     Mode _mode;
 };

@@ -19,7 +19,7 @@ KPIconsPicking::Factory &installedFactory()
     return factory;
 }
 
-const char *const popoverName = "KPIconsPopoverController";
+const char *const popoverName = "iconsPopover";
 
 } // namespace windowicons_cpp
 

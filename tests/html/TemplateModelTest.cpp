@@ -46,6 +46,14 @@ protected:
     }
 };
 
+TEST(PersistentObjectFactoryTest, HtmlLabels)
+{
+    KPPersistentObjectManager html(KPPersistentObjectManager::htmlExportFactory());
+    EXPECT_EQ(KPPersistentObjectManager::htmlExportFactory().size(), 11);
+    EXPECT_EQ(html.storageLabelForClassName(QStringLiteral("KPHTMLPage")), u"CPageDef");
+    EXPECT_EQ(html.classNameForStorageLabel(QStringLiteral("CTreeListDef")), u"KPHTMLTreeList");
+}
+
 TEST_F(TemplateModelTest, ReadsTheTemplateAsRendererObjects)
 {
     const auto document = readFile(fixtureTemplate());

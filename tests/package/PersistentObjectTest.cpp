@@ -71,34 +71,21 @@ KPPersistentObjectManager::Factory testFactory()
             {QStringLiteral("CFileHandle"), QStringLiteral("KPFileHandle")}};
 }
 
-TEST(PersistentObjectFactoryTest, WindowsAndHtmlLabels)
+TEST(PersistentObjectFactoryTest, LabelsOfUnregisteredClasses)
 {
-    const auto win = KPPersistentObjectManager::winDocumentImportFactory();
-    EXPECT_EQ(win.size(), 175);
-    QHash<QString, int> perClass;
-    for (const QString &className : win)
-        ++perClass[className];
-    const std::pair<const char *, int> counts[] = {
-        {"KPWINMainNode", 53}, {"KPWINMainNodeShapeSquare", 7}, {"KPWINMainNodeShapeSquareRound", 6},
-        {"KPWINBranchView", 11}, {"KPWINSubNode", 8}, {"KPWINMZTSubNode", 6}, {"KPWINTimeType", 9},
-        {"KPWINLayout", 8}, {"KPWINObjectRes", 5}, {"KPFileHandle", 1}};
-    for (const auto &[className, count] : counts)
-        EXPECT_EQ(perClass.value(QString::fromLatin1(className)), count) << className;
-    EXPECT_EQ(win.value(QStringLiteral("MapStyle2RootNodeTD_Image")), u"KPWINMainNodeShapeSquare");
-    EXPECT_EQ(win.value(QStringLiteral("MapStyle10RootNodeLR")), u"KPWINMainNode");
-    EXPECT_EQ(win.value(QStringLiteral("SubNodeLR_Image")), u"KPWINMZTSubNode");
-
-    KPPersistentObjectManager html(KPPersistentObjectManager::htmlExportFactory());
-    EXPECT_EQ(KPPersistentObjectManager::htmlExportFactory().size(), 11);
-    EXPECT_EQ(html.storageLabelForClassName(QStringLiteral("KPHTMLPage")), u"CPageDef");
-    // Classes nobody registered yet make plain objects that keep their label.
-    auto page = html.createObjectWithStorageLabel(QStringLiteral("CPageDef"), {});
+    KPPersistentObjectManager::Factory factory;
+    KPPersistentObjectManager::addLabels(factory,
+        {{"KPNoSuchPage", {"CPageDef"}}, {"KPFileHandle", {"CFileHandle"}}});
+    KPPersistentObjectManager pom(factory);
+    EXPECT_EQ(pom.storageLabelForClassName(QStringLiteral("KPNoSuchPage")), u"CPageDef");
+    // Classes nobody registered make plain objects that keep their label.
+    auto page = pom.createObjectWithStorageLabel(QStringLiteral("CPageDef"), {});
     ASSERT_TRUE(page);
     EXPECT_STREQ(page->metaObject()->className(), "KPPersistentObject");
     EXPECT_EQ(page->originalStorageLabel(), u"CPageDef");
-    auto handle = html.createObjectWithStorageLabel(QStringLiteral("CFileHandle"), {});
+    auto handle = pom.createObjectWithStorageLabel(QStringLiteral("CFileHandle"), {});
     EXPECT_TRUE(qobject_cast<KPFileHandle *>(handle.get()));
-    auto unknown = html.createObjectWithStorageLabel(QStringLiteral("CNoSuchLabel"), {});
+    auto unknown = pom.createObjectWithStorageLabel(QStringLiteral("CNoSuchLabel"), {});
     EXPECT_EQ(unknown->originalStorageLabel(), u"CNoSuchLabel");
 
     KPPersistentObjectManager bare;

@@ -128,6 +128,24 @@ std::unique_ptr<KPDocumentImporter> importer(const QByteArray &bytes, platform::
     return KPDocumentImporter::importerWithDocumentData(bytes, KPWINDocumentImporter::WindowsDocumentType, error);
 }
 
+TEST(PersistentObjectFactoryTest, WindowsLabels)
+{
+    const auto win = KPPersistentObjectManager::winDocumentImportFactory();
+    EXPECT_EQ(win.size(), 175);
+    QHash<QString, int> perClass;
+    for (const QString &className : win)
+        ++perClass[className];
+    const std::pair<const char *, int> counts[] = {
+        {"KPWINMainNode", 53}, {"KPWINMainNodeShapeSquare", 7}, {"KPWINMainNodeShapeSquareRound", 6},
+        {"KPWINBranchView", 11}, {"KPWINSubNode", 8}, {"KPWINMZTSubNode", 6}, {"KPWINTimeType", 9},
+        {"KPWINLayout", 8}, {"KPWINObjectRes", 5}, {"KPFileHandle", 1}};
+    for (const auto &[className, count] : counts)
+        EXPECT_EQ(perClass.value(QString::fromLatin1(className)), count) << className;
+    EXPECT_EQ(win.value(QStringLiteral("MapStyle2RootNodeTD_Image")), u"KPWINMainNodeShapeSquare");
+    EXPECT_EQ(win.value(QStringLiteral("MapStyle10RootNodeLR")), u"KPWINMainNode");
+    EXPECT_EQ(win.value(QStringLiteral("SubNodeLR_Image")), u"KPWINMZTSubNode");
+}
+
 TEST(WindowsImportTest, SmallMapConverts)
 {
     const QByteArray file = repository({{"Other", "skip me"}, {"KipselData", mapStream()}});

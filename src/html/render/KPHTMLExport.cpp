@@ -207,11 +207,11 @@ void KPHTMLExport::exportSampleSite(const std::shared_ptr<KPPageDefinitionGenera
     auto document = std::make_shared<KPDocumentNode>();
     document->disableUndo();
     auto root = std::make_shared<KPBranchNode>();
-    root->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "My Site"));
+    root->setTitle(QCoreApplication::translate("KPHTMLExport", "My Site"));
     document->addRootBranch(root);
     for (int i = 1; i <= 3; ++i) {
         auto child = std::make_shared<KPBranchNode>();
-        child->setTitle(QCoreApplication::translate("KPHTMLExportViewController", "Topic %1").arg(i));
+        child->setTitle(QCoreApplication::translate("KPHTMLExport", "Topic %1").arg(i));
         root->insertBranch(child, -1);
     }
     KPHTMLExport html;

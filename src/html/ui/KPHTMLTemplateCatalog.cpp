@@ -318,18 +318,18 @@ bool KPHTMLTemplateCatalog::saveUserTemplate(const QString &name, const KPHTMLTe
         return false;
     };
     if (name.isEmpty())
-        return fail(QCoreApplication::translate("KPHTMLExportViewController", "A template name must be one file name."));
+        return fail(QCoreApplication::translate("KPHTMLExport", "A template name must be one file name."));
     if (folder.isEmpty() || !QDir().mkpath(folder))
-        return fail(QCoreApplication::translate("KPHTMLExportViewController", "The templates folder could not be made."));
+        return fail(QCoreApplication::translate("KPHTMLExport", "The templates folder could not be made."));
     const auto generator = options.pageDefGenerator();
     const auto document = generator ? generator->saveToXMLDocument() : nullptr;
     const QString base = folder + u'/' + name;
     if (!document || !writeAtomically(base + QStringLiteral(".tdf"), document->XMLData()))
-        return fail(QCoreApplication::translate("KPHTMLExportViewController", "The template “%1” could not be written.")
+        return fail(QCoreApplication::translate("KPHTMLExport", "The template “%1” could not be written.")
                         .arg(name));
     const QVariantMap customized = options.customizedOptions() ? *options.customizedOptions() : QVariantMap();
     if (!platform::PropertyList::writeFile(customized, base + QStringLiteral(".opt")))
-        return fail(QCoreApplication::translate("KPHTMLExportViewController", "The template “%1” could not be written.")
+        return fail(QCoreApplication::translate("KPHTMLExport", "The template “%1” could not be written.")
                         .arg(name));
     if (!thumbnailImage.isNull()) {
         QSaveFile file(base + QStringLiteral("_tn.jpg"));

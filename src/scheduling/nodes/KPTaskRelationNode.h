@@ -34,6 +34,8 @@ public:
         StartToStart = 3,
     };
 
+    bool isTaskRelation() const override { return true; }
+
     static constexpr qint32 predecessorReferenceType = 6;
     static constexpr qint32 successorReferenceType = 7;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -62,5 +63,5 @@ public:
 private:
     QVariantMap entryFor(KPNode *node, qint64 budget) const;
 
-    KPDocumentNode *_document;
+    QPointer<KPDocumentNode> _document;
 };
