@@ -46,6 +46,13 @@ QString KPOnlineService::assistantUnavailableReason() const
 {
     return KPAssistantMenus::notConfiguredReason();
 }
+
+QString KPOnlineService::researchNotConfiguredReason()
+{
+    return QCoreApplication::translate("KPOnlineService",
+        "Research is not configured: it needs an online account that includes research, with the "
+        "account server's address set in the settings.");
+}
 void KPOnlineService::install(KPOnlineService *service) { installed() = service; }
 
 QString KPAccountPreferences::appAccountTitle(const KPOnlineService *service)

@@ -56,6 +56,10 @@ public:
     // chat service's address); empty when it can. A service that knows no
     // assistant says it is not configured. Main thread only.
     virtual QString assistantUnavailableReason() const;
+    // Why the research pane cannot be shown now (the sign-in, the account's
+    // research switch); empty when it can. Main thread only.
+    virtual QString researchUnavailableReason() const { return researchNotConfiguredReason(); }
+    static QString researchNotConfiguredReason();
 
     static KPOnlineService *shared();
     // Not owned; null removes it.

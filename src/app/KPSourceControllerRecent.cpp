@@ -11,12 +11,32 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int recentPathRole = Qt::UserRole + 1;
+constexpr int cellPictureSide = 256;
+
+// Every cell shows its picture centred on a canvas of one size, so a preview
+// replacing the file's icon leaves the cell's size and place as they were:
+// the grid then repaints that cell alone, and nothing of the icon or the
+// name stays drawn beside the preview.
+QIcon cellIcon(const QImage &image)
+{
+    QImage canvas(cellPictureSide, cellPictureSide, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    if (!image.isNull()) {
+        const QImage fitted = image.width() > cellPictureSide || image.height() > cellPictureSide
+            ? image.scaled(cellPictureSide, cellPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : image;
+        QPainter painter(&canvas);
+        painter.drawImage((cellPictureSide - fitted.width()) / 2, (cellPictureSide - fitted.height()) / 2, fitted);
+    }
+    return QIcon(QPixmap::fromImage(canvas));
+}
 }
 
 KPSourceControllerRecent::KPSourceControllerRecent(QObject *parent)
@@ -53,7 +73,7 @@ QList<KPSourceControllerRecent::RecentItem> KPSourceControllerRecent::recentItem
         if (titles.contains(title))
             title = QStringLiteral("%1 %2 %3").arg(title, QChar(0x2014), info.dir().dirName());
         titles.insert(title);
-        items.append({ path, title, icons.icon(info).pixmap(128, 128).toImage(), false });
+        items.append({ path, title, icons.icon(info).pixmap(cellPictureSide, cellPictureSide).toImage(), false });
     }
     _recentItems = items;
     return items;
@@ -98,8 +118,7 @@ void KPSourceControllerRecent::updateUI()
     const QList<RecentItem> items = recentItems();
     bool chosenShown = false;
     for (const RecentItem &item : items) {
-        auto *cell = new QListWidgetItem(
-            QIcon(QPixmap::fromImage(item.image)), item.title, _recentImageView);
+        auto *cell = new QListWidgetItem(cellIcon(item.image), item.title, _recentImageView);
         cell->setData(recentPathRole, item.path);
         cell->setToolTip(item.path);
         if (item.path == selectedDocumentURL()) {
@@ -136,9 +155,9 @@ bool KPSourceControllerRecent::readNextPreview()
         const QImage preview = KPPackagePreview::previewImage(item.path);
         if (preview.isNull())
             return true;
-        item.image = preview.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        item.image = preview.scaled(cellPictureSide, cellPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (_recentImageView && i < _recentImageView->count())
-            _recentImageView->item(int(i))->setIcon(QIcon(QPixmap::fromImage(item.image)));
+            _recentImageView->item(int(i))->setIcon(cellIcon(item.image));
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "online/KPAccount.h"
 
 #include "app/KPAssistantMenus.h"
+#include "app/KPOnlineService.h"
 #include "app/KPPreferences.h"
 #include "app/QNProfileManager.h"
 #include "online/KPOnlineSettings.h"
@@ -55,6 +56,16 @@ namespace accountdetail {
 
     // The default root of the outside chat-completions service's endpoint.
     constexpr const char *chatCompletionsPath = "/v1/chat/completions";
+
+    // What a service of the account lacks: no account server to sign in to,
+    // no sign-in, or an account without the service; empty when nothing.
+    QString missingFromAccount(const KPAccount &account, bool switchOn, const QString &notConfigured,
+        const QString &signIn, const QString &notIncluded)
+    {
+        if (!account.isLoggedIn())
+            return KPOnlineSettings::accountServer().isEmpty() ? notConfigured : signIn;
+        return switchOn ? QString() : notIncluded;
+    }
 
 } // namespace accountdetail
 } // namespace
@@ -212,14 +223,12 @@ QString KPAccount::AIUnavailableReason() const
     if (KPPreferences::isAIDisabled())
         return text("The assistant is switched off in the settings.");
     if (!KPPreferences::ownAIKeyUsed() && !KPPreferences::useLocalAI()) {
-        if (!isLoggedIn()) {
-            return KPOnlineSettings::accountServer().isEmpty()
-                ? KPAssistantMenus::notConfiguredReason()
-                : text("Sign in to an account that includes the assistant, or use your own key with a chat "
-                       "service (see the settings).");
-        }
-        if (!enableAI)
-            return text("Your account does not include the assistant.");
+        const QString missing = missingFromAccount(*this, enableAI, KPAssistantMenus::notConfiguredReason(),
+            text("Sign in to an account that includes the assistant, or use your own key with a chat "
+                 "service (see the settings)."),
+            text("Your account does not include the assistant."));
+        if (!missing.isEmpty())
+            return missing;
     }
     const QUrl endpoint(openAIEndPoint());
     if (endpoint.isEmpty())
@@ -227,6 +236,15 @@ QString KPAccount::AIUnavailableReason() const
     if (!KPOnlineSettings::mayCarrySecrets(endpoint))
         return text("The assistant's chat service must be reached over https.");
     return {};
+}
+
+QString KPAccount::researchUnavailableReason() const
+{
+    const auto text = [](const char *source) { return QCoreApplication::translate("KPAccount", source); };
+    return missingFromAccount(*this, enableResearch, KPOnlineService::researchNotConfiguredReason(),
+        text("Research needs an online account: sign in (Preferences, Online Services) to an "
+             "account that includes research."),
+        text("Your account does not include research."));
 }
 
 QString KPAccount::openAIEndPoint() const

@@ -77,6 +77,8 @@ public:
     // Why the assistant cannot be opened (its switch, the sign-in, the
     // account, the chat endpoint's address); empty when it can.
     QString AIUnavailableReason() const;
+    // Empty while research can be used (signed in, switch on), else what it needs.
+    QString researchUnavailableReason() const;
     // The chat endpoint: with the user's own key the setting, else the
     // outside service's root from the online settings (path
     // "/v1/chat/completions"); otherwise the account's. Empty when not

@@ -124,6 +124,7 @@ public:
     bool makeOpenOnlineFileURL(const QString &fileId, URLCompletion completion) override;
     bool downloadOnlineFile(const QString &fileId, FileCompletion completion) override;
     QString assistantUnavailableReason() const override { return _info.AIUnavailableReason(); }
+    QString researchUnavailableReason() const override { return _info.researchUnavailableReason(); }
 
     // KPApplicationDevModeObserver
     void notifiedOfApplicationDevModeChange() override;

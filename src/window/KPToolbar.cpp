@@ -4,6 +4,7 @@
 #include "window/QNToolbarItem.h"
 
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 const QString KPToolbar::SeparatorItemIdentifier = QStringLiteral("NSToolbarSeparatorItem");
@@ -103,14 +104,17 @@ void KPToolbar::removeItemAtIndex(int index)
 
 void KPToolbar::setItemIdentifiers(const QStringList &identifiers)
 {
-    const bool autosaves = _autosavesConfiguration;
-    _autosavesConfiguration = false;
+    replaceItems(identifiers);
+    saveConfiguration();
+}
+
+void KPToolbar::replaceItems(const QStringList &identifiers)
+{
+    const QScopedValueRollback quiet(_autosavesConfiguration, false);
     while (!_entries.isEmpty())
         removeItemAtIndex(int(_entries.size()) - 1);
     for (const QString &identifier : identifiers)
         insertItemWithIdentifier(identifier, int(_entries.size()));
-    _autosavesConfiguration = autosaves;
-    saveConfiguration();
 }
 
 QStringList KPToolbar::savedItemIdentifiers() const
@@ -123,7 +127,7 @@ void KPToolbar::loadConfiguration()
     QStringList identifiers = _autosavesConfiguration ? savedItemIdentifiers() : QStringList();
     if (identifiers.isEmpty() && _delegate)
         identifiers = _delegate->toolbarDefaultItemIdentifiers(this);
-    setItemIdentifiers(identifiers);
+    replaceItems(identifiers);
     removeDisallowedItems();
 }
 
@@ -131,6 +135,9 @@ void KPToolbar::removeDisallowedItems()
 {
     if (!_delegate)
         return;
+    // Only the user's own changes are kept: an item the skill level takes
+    // away stays in the saved choice and comes back with a level that has it.
+    const QScopedValueRollback quiet(_autosavesConfiguration, false);
     const QStringList allowed = _delegate->toolbarAllowedItemIdentifiers(this);
     for (int index = int(_entries.size()) - 1; index >= 0; --index) {
         if (!allowed.contains(_entries[index].identifier))
@@ -138,11 +145,18 @@ void KPToolbar::removeDisallowedItems()
     }
 }
 
-void KPToolbar::saveConfiguration() const
+void KPToolbar::saveConfiguration()
 {
-    if (_autosavesConfiguration)
-        platform::UserDefaults::standard().setObject(
-            configurationKey(_identifier), itemIdentifiers());
+    if (!_autosavesConfiguration)
+        return;
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QStringList identifiers = itemIdentifiers();
+    // The defaults are not kept as a choice, so that they go on following
+    // the skill level.
+    if (_delegate && identifiers == _delegate->toolbarDefaultItemIdentifiers(this))
+        defaults.removeObject(configurationKey(_identifier));
+    else
+        defaults.setObject(configurationKey(_identifier), identifiers);
 }
 
 void KPToolbar::validateVisibleItems()

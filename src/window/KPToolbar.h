@@ -74,13 +74,15 @@ public:
     // whether something was inserted.
     bool insertItemWithIdentifier(const QString &identifier, int index);
     void removeItemAtIndex(int index);
-    // Replaces every item.
+    // Replaces every item, as the user's choice.
     void setItemIdentifiers(const QStringList &identifiers);
     // The saved items when autosaving and some were saved, else the
-    // delegate's defaults; then those no longer allowed are dropped.
+    // delegate's defaults; then those no longer allowed are dropped. What
+    // is saved stays as it was.
     void loadConfiguration();
     // Drops, from the last to the first, the items the delegate does not
-    // allow (a saved choice may name items a skill level has taken away).
+    // allow (a saved choice may name items a skill level has taken away),
+    // without forgetting them in the saved choice.
     void removeDisallowedItems();
     QStringList savedItemIdentifiers() const;
 
@@ -93,7 +95,10 @@ private:
         QNToolbarItem *item = nullptr;
         QAction *action = nullptr;
     };
-    void saveConfiguration() const;
+    void replaceItems(const QStringList &identifiers);
+    // Keeps the items under the identifier, or forgets a choice that is the
+    // delegate's defaults.
+    void saveConfiguration();
 
     QString _identifier;
     KPToolbarDelegate *_delegate = nullptr;

@@ -673,6 +673,7 @@ private:
     // The toolbar follows the document's kind (a style template has its own).
     void updateToolbarForDocument();
     void observeToolbarSettings();
+    void validateInspectorSegments(QNToolbarItem *item);
     void invalidateValidationFacts(bool documentChanged);
     void refreshWindowFacts() const;
     void refreshDocumentFacts() const;

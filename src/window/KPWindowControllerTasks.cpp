@@ -8,6 +8,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
+#include "model/KPTaskSupport.h"
 #include "package/KPDocument.h"
 #include "platform/Error.h"
 #include "platform/RunLoop.h"
@@ -115,7 +116,16 @@ void KPWindowController::unlinkSelectedTask(QObject *)
 
 void KPWindowController::activeTask(QObject *)
 {
-    if (KPTaskNode *task = windowtasksdetail::taskOfBranch(selectedBranch()))
+    KPBranchNode *branch = selectedBranch();
+    if (!branch)
+        return;
+    // A topic without a task gets one within this edit, so that Undo takes
+    // it away again with the switch.
+    if (!branch->taskNode()) {
+        if (const KPTaskSupport *support = KPTaskSupport::installed())
+            branch->setTaskNode(support->newTaskNode());
+    }
+    if (KPTaskNode *task = windowtasksdetail::existingTaskOf(branch))
         task->setActive(!task->active());
 }
 

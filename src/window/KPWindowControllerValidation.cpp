@@ -20,6 +20,7 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAssistantMenus.h"
 #include "app/KPLocalPasteboard.h"
+#include "app/KPOnlineService.h"
 #include "app/KPProfileManager.h"
 #include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
@@ -93,6 +94,32 @@ qint32 itemTag(const QAction *action)
     bool number = false;
     const qint32 value = data.toInt(&number);
     return number && data.typeId() != QMetaType::QString ? value : 0;
+}
+
+// What the research pane needs before it can show, as the assistant's items
+// say what it needs.
+QString researchWhyNot()
+{
+    const KPOnlineService *online = KPOnlineService::shared();
+    return online ? online->researchUnavailableReason() : KPOnlineService::researchNotConfiguredReason();
+}
+
+bool isResearchItem(const KPWindowValidation::Item &item)
+{
+    return item.action == QLatin1String("manageResearch")
+        || (item.action == QLatin1String("toggleInspector")
+            && item.tag == KPInspectorManaging::researchInspectorType);
+}
+
+// A disabled item tells why in its tool tip and the status line.
+void explainDisabled(QAction *item, const QString &whyNot)
+{
+    item->setToolTip(whyNot.isEmpty() ? item->text() : whyNot);
+    item->setStatusTip(whyNot);
+    for (QObject *owner : item->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(owner))
+            menu->setToolTipsVisible(true);
+    }
 }
 
 bool isFirstInItsMenu(const QAction *action)
@@ -349,7 +376,10 @@ KPWindowValidation::Verdict KPWindowController::validateItem(QAction *item) cons
         facts.firstInMenu = isFirstInItsMenu(item);
     if (facts.action == QLatin1String("switchRootShape"))
         facts.hasImage = !item->icon().isNull();
-    return KPWindowValidation::validate(facts, validationState());
+    const KPWindowValidation::Verdict verdict = KPWindowValidation::validate(facts, validationState());
+    if (isResearchItem(facts))
+        explainDisabled(item, verdict.enabled ? QString() : researchWhyNot());
+    return verdict;
 }
 
 bool KPWindowController::validateUserInterfaceItem(QAction *item) const
@@ -413,5 +443,23 @@ bool KPWindowController::validateToolbarItem(QNToolbarItem *item)
     }
     if (verdict.state)
         item->setState(*verdict.state);
+    if (item->segments() && item->action() == "toggleInspector")
+        validateInspectorSegments(item);
     return verdict.enabled;
+}
+
+void KPWindowController::validateInspectorSegments(QNToolbarItem *item)
+{
+    // Each pane's segment is on while its panes can show, and the one shown
+    // is selected; a segment that is off says why where it can.
+    const KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(this);
+    for (const int tag : item->segmentTags()) {
+        const bool valid = manager && manager->isValidInspector(tag);
+        item->setSegmentEnabled(tag, valid,
+            !valid && tag == KPInspectorManaging::researchInspectorType
+                ? windowvalidationdetail::researchWhyNot()
+                : QString());
+    }
+    item->setSelectedSegmentTag(
+        manager ? manager->activeInspectorType() : KPInspectorManaging::hiddenInspectorType);
 }

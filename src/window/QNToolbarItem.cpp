@@ -15,6 +15,7 @@
 namespace {
 
 const char *const validateToolbarItemMethod = "validateToolbarItem(QNToolbarItem*)";
+const char *const tableToolTipProperty = "tableToolTip";
 const char *const validateByNameMethod = "validateAction(QString)";
 constexpr QSize menuImageSize(16, 16);
 
@@ -131,6 +132,7 @@ void QNToolbarItem::makeSegments(const QNToolbarTable &table)
         segment->setIconSize(QSize(18, 18));
         segment->setIcon(QNToolbarTable::imageNamed(imageName));
         segment->setToolTip(tip);
+        segment->setProperty(tableToolTipProperty, tip);
         segment->setAccessibleName(table.segmentCaption(_identifier, i));
         _segments->addButton(segment, tag);
         layout->addWidget(segment);
@@ -236,10 +238,14 @@ bool QNToolbarItem::isSegmentEnabled(int tag) const
     return segment && segment->isEnabled();
 }
 
-void QNToolbarItem::setSegmentEnabled(int tag, bool enabled)
+void QNToolbarItem::setSegmentEnabled(int tag, bool enabled, const QString &whyNot)
 {
-    if (QAbstractButton *segment = _segments ? _segments->button(tag) : nullptr)
-        segment->setEnabled(enabled);
+    QAbstractButton *segment = _segments ? _segments->button(tag) : nullptr;
+    if (!segment)
+        return;
+    segment->setEnabled(enabled);
+    segment->setToolTip(enabled || whyNot.isEmpty() ? segment->property(tableToolTipProperty).toString()
+                                                    : whyNot);
 }
 
 QAction *QNToolbarItem::menuFormRepresentation()

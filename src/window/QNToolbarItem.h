@@ -96,7 +96,8 @@ public:
     int selectedSegmentTag() const;
     void setSelectedSegmentTag(int tag);
     bool isSegmentEnabled(int tag) const;
-    void setSegmentEnabled(int tag, bool enabled);
+    // A disabled segment's tool tip says why when given a reason.
+    void setSegmentEnabled(int tag, bool enabled, const QString &whyNot = {});
     QButtonGroup *segments() const { return _segments; }
 
     // The entry the item stands for in a menu (an overflow or the

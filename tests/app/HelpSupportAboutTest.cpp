@@ -5,13 +5,17 @@
 #include "platform/UserDefaults.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +87,28 @@ TEST(HelpSearch, TheShippedIndexCoversThePages)
     for (const KPHelpBook::Item &item : found)
         EXPECT_FALSE(KPHelpBook::pagePath(item.filename).isEmpty()) << item.filename.toStdString();
     EXPECT_TRUE(KPHelpBook::pagePath(QStringLiteral("../Info")).isEmpty());
+
+    // Every word of every page's text finds that page: the index is of the
+    // pages' text, not of their titles, and no page was changed without it.
+    const QDir folder(KPHelpBook::folder());
+    const QStringList pages = folder.entryList({ QStringLiteral("*.html") }, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString &page : pages) {
+        QFile file(folder.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextDocument text;
+        text.setHtml(QString::fromUtf8(file.readAll()));
+        const QString name = QFileInfo(page).completeBaseName();
+        static const QRegularExpression word(
+            QStringLiteral("[^\\W\\d_]{3,}"), QRegularExpression::UseUnicodePropertiesOption);
+        for (auto match = word.globalMatch(text.toPlainText()); match.hasNext();) {
+            const QString found = match.next().captured().toLower();
+            const Items items = KPHelpBook::search(found, 1000);
+            EXPECT_TRUE(std::any_of(items.cbegin(), items.cend(),
+                [&](const KPHelpBook::Item &item) { return item.filename == name; }))
+                << found.toStdString() << " on " << page.toStdString();
+        }
+    }
 }
 
 TEST(SupportReport, ListsSystemLocaleAndSettingsInOrder)

@@ -25,9 +25,9 @@ protected:
 
 TEST_F(GanttCommandWalk, EveryCommandOfTheGanttLayout)
 {
-    // Walked with nothing selected: Active Task on a topic that has no task
-    // yet, the central one included, leaves task data behind that its undo
-    // keeps (the task node is made outside undo).
+    // Walked with nothing selected: with a topic selected, the package keeps
+    // after most commands' undo the topic's task node, which reading its task
+    // makes outside undo (KPBranchNode::ensuredTaskNode).
     const QList<qint32> walked = walkLayouts({ KPDocumentLayoutGantt }, { Kind::Nothing });
     ASSERT_EQ(walked, QList<qint32> { KPDocumentLayoutGantt });
     EXPECT_GT(ran, 0);

@@ -1,6 +1,13 @@
 #include "OnlineTestSupport.h"
 #include "capture/KPCaptureCoordinator.h"
 #include "capture/KPCaptureSourceItem.h"
+#include "inspectors/KPInspectorManager.h"
+#include "online/KPOnline.h"
+#include "package/KPDocument.h"
+#include "window/KPInspectorManaging.h"
+#include "window/KPToolbar.h"
+#include "window/KPWindowController.h"
+#include "window/QNToolbarItem.h"
 #include "online/KPOnline.h"
 #include "online/ZTAPanelController.h"
 #include "online/ZTHostResearchAPI.h"
@@ -8,7 +15,11 @@
 #include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewHost.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
 #include <QImage>
+#include <QMainWindow>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -195,6 +206,74 @@ TEST_F(ResearchPaneTest, WithoutAnAddressOrTheResearchSwitchNothingIsOfferedOrSe
     QTest::qWait(100);
     EXPECT_TRUE(stub.requests.isEmpty());
     EXPECT_TRUE(api.requests.isEmpty());
+}
+
+// A window's Research segment and View menu item are off, and say what
+// research needs, until the signed-in account includes it; then the segment
+// shows the Research pane.
+TEST_F(ResearchPaneTest, TheWindowsResearchEntriesSayWhatTheyNeed)
+{
+    KPInspectorManager::install();
+    KPDocument document;
+    ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    auto controller = std::make_unique<KPWindowController>();
+    controller->setDocument(&document);
+    controller->window()->resize(1500, 800);
+    controller->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    ASSERT_TRUE(controller->toolbar());
+    QNToolbarItem *panes = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPInspector"));
+    ASSERT_TRUE(panes && panes->segments());
+    QAbstractButton *research = panes->segments()->button(KPInspectorManaging::researchInspectorType);
+    ASSERT_TRUE(research);
+    QAction *menuItem = controller->window()->findChild<QAction *>(QStringLiteral("manageResearch"));
+    ASSERT_TRUE(menuItem);
+    KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(controller.get());
+    ASSERT_TRUE(manager);
+
+    struct Case
+    {
+        const char *account;
+        QString token;
+        bool researchSwitch;
+        QString says;
+    };
+    for (const Case &c : { Case { "signed out", {}, true, QStringLiteral("account that includes research") },
+             Case { "without research", QStringLiteral("RESEARCH-TOKEN"), false,
+                 QStringLiteral("does not include research") } }) {
+        SCOPED_TRACE(c.account);
+        online.account().accessToken = c.token;
+        online.account().enableResearch = c.researchSwitch;
+        controller->toolbar()->validateVisibleItems();
+        QTest::qWait(20);
+        EXPECT_FALSE(research->isEnabled());
+        EXPECT_TRUE(research->toolTip().contains(c.says)) << research->toolTip().toStdString();
+        EXPECT_FALSE(controller->validateUserInterfaceItem(menuItem));
+        EXPECT_TRUE(menuItem->toolTip().contains(c.says)) << menuItem->toolTip().toStdString();
+        QTest::mouseClick(research, Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_NE(manager->activeInspectorType(), KPInspectorManaging::researchInspectorType);
+    }
+
+    online.account().accessToken = QStringLiteral("RESEARCH-TOKEN");
+    online.account().enableResearch = true;
+    controller->toolbar()->validateVisibleItems();
+    QTest::qWait(20);
+    ASSERT_TRUE(research->isEnabled());
+    EXPECT_EQ(research->toolTip(), QStringLiteral("Research"));
+    EXPECT_TRUE(controller->validateUserInterfaceItem(menuItem));
+    QTest::mouseClick(research, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(manager->activeInspectorType(), KPInspectorManaging::researchInspectorType);
+    EXPECT_TRUE(research->isChecked());
+    auto *shown = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(shown);
+    const auto *pane = qobject_cast<ZTAPanelController *>(shown->inspectorForName(QStringLiteral("ZTAPanelController")));
+    ASSERT_TRUE(pane);
+    EXPECT_TRUE(pane->isApplicable());
+
+    controller.reset();
+    KPInspectorManaging::setFactory({});
 }
 
 TEST_F(ResearchPaneTest, ACaptureSentToResearchBecomesANoteInOrder)

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
+#include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
 #include "platform/UserDefaults.h"
 #include "window/KPToolbar.h"
@@ -162,6 +163,53 @@ TEST_F(DocumentToolbar, CustomisingKeepsTheChoicePerToolbar)
     again.useDefaultSet();
     again.accept();
     EXPECT_EQ(toolbar->itemIdentifiers(), shownDefaults(*controller));
+}
+
+// Levels, Topic Focus and Focus are not offered to beginners; a change of
+// skill level reaches every open window's toolbar at once, both ways, and
+// keeps what the user chose.
+TEST_F(DocumentToolbar, FollowsTheSkillLevelInEveryWindow)
+{
+    KPDocument other;
+    ASSERT_TRUE(other.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController second;
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    ASSERT_TRUE(showWindowOn(second, other));
+    QNProfileManager &profile = QNProfileManager::sharedManager();
+    const QStringList advancedOnly
+        = { QStringLiteral("KPLevels"), QStringLiteral("KPFilter"), QStringLiteral("KPFocusMode") };
+    const auto changeLevel = [&](int level) {
+        profile.setProfile(level);
+        // What the application does for each window when the level changes.
+        for (KPWindowController *window : { controller.get(), &second })
+            window->updateUIForCurrentProfile();
+        turnRunLoop();
+    };
+    const auto shows = [](KPWindowController &window, const QString &identifier) {
+        const QNToolbarItem *shown = window.toolbar()->itemWithIdentifier(identifier);
+        return shown && shown->itemWidget()->isVisible();
+    };
+
+    for (const bool customised : { false, true }) {
+        SCOPED_TRACE(customised ? "after customising" : "with the default items");
+        if (customised) {
+            KPToolbarCustomizationDialog dialog(controller->toolbar(), controller->window());
+            ASSERT_TRUE(dialog.addItem(QStringLiteral("KPCompactMap"), 0));
+            dialog.accept();
+        }
+        changeLevel(KPProfileBeginner);
+        for (KPWindowController *window : { controller.get(), &second }) {
+            for (const QString &identifier : advancedOnly)
+                EXPECT_FALSE(shows(*window, identifier)) << identifier.toStdString();
+            EXPECT_EQ(shows(*window, QStringLiteral("KPCompactMap")), customised);
+        }
+        changeLevel(KPProfileAdvanced);
+        for (KPWindowController *window : { controller.get(), &second }) {
+            for (const QString &identifier : advancedOnly)
+                EXPECT_TRUE(shows(*window, identifier)) << identifier.toStdString();
+            EXPECT_EQ(shows(*window, QStringLiteral("KPCompactMap")), customised);
+        }
+    }
 }
 
 TEST(ToolbarValidation, RulesByLayoutAndSelection)

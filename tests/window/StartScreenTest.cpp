@@ -13,12 +13,15 @@
 #include "app/KPTemplateStorage.h"
 #include "model/KPDocumentLayout.h"
 #include "package/KPDocumentController.h"
+#include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "window/KPWindowSetup.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -167,6 +170,76 @@ TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
     EXPECT_EQ(controller->document()->fileName(), path);
     EXPECT_FALSE(start.isVisible());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Several recent documents with stored previews of different shapes: each
+// preview replaces its file's icon in the same cell, and the screen shows
+// each picture and each name once, as a fresh drawing of the grid does.
+TEST_F(StartScreenTest, RecentPreviewsTakeTheirIconsPlaces)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    KPDocumentController &documents = application.documentController();
+    documents.clearRecentDocuments();
+    const QList<std::pair<const char *, QSize>> previews { { "Alpha", { 300, 200 } },
+        { "Beta", { 120, 300 } }, { "Gamma", { 40, 30 } }, { "Delta", { 600, 400 } } };
+    for (const auto &[name, size] : previews) {
+        KPDocument document;
+        ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        document.documentNode()->addRootBranch(branchTitled(QString::fromLatin1(name)));
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        KPDocumentPackage::setPreviewData(*document.documentNode(), png, 3);
+        const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".ztdx"));
+        ASSERT_TRUE(document.writeToFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        documents.noteNewRecentDocument(path);
+    }
+    application.applicationDidFinishLaunching();
+    turnRunLoop();
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    ASSERT_TRUE(start.isVisible());
+    start.resize(900, 600);
+    const QList<KPDocumentSourceController *> sources = start.sourceControllers();
+    const auto found = std::find_if(sources.cbegin(), sources.cend(),
+        [](const auto *source) { return qobject_cast<const KPSourceControllerRecent *>(source); });
+    ASSERT_NE(found, sources.cend());
+    auto *recent = static_cast<KPSourceControllerRecent *>(*found);
+    start.sourcesView()->setCurrentRow(int(found - sources.cbegin()));
+    QListWidget *grid = recent->grid();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->count(), previews.size());
+    // Before any preview is read: the cells as the files' icons make them,
+    // on the screen.
+    ASSERT_FALSE(recent->recentItems().first().previewRead);
+    start.repaint();
+    QList<QRect> cells;
+    for (int row = 0; row < grid->count(); ++row)
+        cells << grid->visualItemRect(grid->item(row));
+
+    for (int turn = 0; turn < 20; ++turn)
+        turnRunLoop();
+    const QList<KPSourceControllerRecent::RecentItem> items = recent->recentItems();
+    ASSERT_TRUE(std::all_of(items.cbegin(), items.cend(), [](const auto &item) { return item.previewRead; }));
+    for (int row = 0; row < grid->count(); ++row)
+        EXPECT_EQ(grid->visualItemRect(grid->item(row)), cells.at(row)) << row;
+
+    // What the screen holds against the grid drawn afresh.
+    QWidget *viewport = grid->viewport();
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const QImage shown = viewport->screen()
+                             ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                                 viewport->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size());
+    EXPECT_TRUE(shown == fresh) << "the screen keeps pictures or names the grid no longer draws";
+    documents.clearRecentDocuments();
 }
 
 // The start screen shows only with "KPShowTemplateChooserOnStart" on and

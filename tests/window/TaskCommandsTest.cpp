@@ -60,6 +60,29 @@ TEST_F(TaskCommandsTest, TasksAreChainedInSelectionOrderAndRefusalsAreTold)
     EXPECT_TRUE(predecessors(a.get()).isEmpty());
 }
 
+// Active Task on a topic that has no task yet makes the task and switches it
+// in one undo step; Undo takes both away.
+TEST_F(TaskCommandsTest, ActiveTaskMakesItsTaskWithinTheUndoStep)
+{
+    ASSERT_FALSE(b->taskNode());
+    select({ b.get() });
+    platform::UndoManager *undo = node()->undoManager();
+    undo->removeAllActions();
+    controller->activeTask(nullptr);
+    windowtest::pauseBetweenEdits();
+    auto *made = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(made);
+    const bool switched = made->active();
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    windowtest::pauseBetweenEdits();
+    EXPECT_FALSE(b->taskNode());
+    EXPECT_FALSE(undo->canUndo()) << "one step";
+    undo->redo();
+    ASSERT_TRUE(b->taskNode());
+    EXPECT_EQ(qobject_cast<KPTaskNode *>(b->taskNode().get())->active(), switched);
+}
+
 // A task in the middle of a chain loses the links on both of its sides.
 TEST_F(TaskCommandsTest, UnlinkingRemovesTheLinksToAndFromEachTask)
 {

@@ -321,6 +321,18 @@ TEST(Toolbar, ItemsAndTheirSavedChoice)
     adapted.loadConfiguration();
     EXPECT_FALSE(adapted.itemWithIdentifier(QStringLiteral("KPFitToScreen")));
     EXPECT_EQ(adapted.itemIdentifiers().size(), 4);
+    // ...and comes back once it is allowed again: dropping it was no choice.
+    delegate.allowed.clear();
+    KPToolbar restored(QStringLiteral("KPTestToolbar"));
+    restored.setDelegate(&delegate);
+    restored.setAutosavesConfiguration(true);
+    restored.loadConfiguration();
+    EXPECT_EQ(restored.itemIdentifiers(), toolbar.itemIdentifiers());
+
+    // Choosing the defaults forgets the choice.
+    delegate.defaults = made;
+    restored.setItemIdentifiers(made);
+    EXPECT_TRUE(restored.savedItemIdentifiers().isEmpty());
 }
 
 TEST(ToolButtonCell, AtLeastThreePicturesWide)
