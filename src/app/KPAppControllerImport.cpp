@@ -1,5 +1,6 @@
 #include "app/KPAppController.h"
 
+#include "app/KPAccessoryFileTypeViewController.h"
 #include "app/KPPreferences.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPDocumentNode.h"
@@ -13,6 +14,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QVariant>
 #include <QWidget>
@@ -75,28 +78,32 @@ namespace appimportdetail {
             localized(QString::fromLatin1(type.name)), patterns.join(QLatin1Char(' ')));
     }
 
-    // The open dialog: the tag's files, or under 8899 a filter per type
-    // whose choice names the type read.
+    // The open dialog: the tag's files, or under 8899 an accessory whose
+    // pop-up of kinds narrows the files to one kind and names the type read.
     std::pair<QString, int> askForImportPath(int tag)
     {
         QFileDialog dialog(nullptr, localized(QStringLiteral("Import")),
             platform::UserDefaults::standard().string(QStringLiteral("KPLastDocumentFolder")));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        QList<int> tags { tag };
+        // The accessory sits in the dialog's own layout.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilter(nameFilter(*importType(tag)));
+        KPAccessoryFileTypeViewController *accessory = nullptr;
         if (tag == 8899) {
+            accessory = new KPAccessoryFileTypeViewController(&dialog);
+            accessory->titleField()->setText(localized(QStringLiteral("Format:")));
+            accessory->addType(localized(QString::fromLatin1(importType(tag)->name)), tag);
             for (const ImportType &type : importTypes()) {
                 if (type.name && type.tag != 8899 && type.tag != 8880)
-                    tags << type.tag;
+                    accessory->addType(localized(QString::fromLatin1(type.name)), type.tag);
             }
+            accessory->setPanel(&dialog);
+            if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+                grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
         }
-        QStringList filters;
-        for (int each : tags)
-            filters << nameFilter(*importType(each));
-        dialog.setNameFilters(filters);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-        return { dialog.selectedFiles().constFirst(), chosen < 0 ? tag : tags[chosen] };
+        return { dialog.selectedFiles().constFirst(), accessory ? accessory->selectedType() : tag };
     }
 
     // A file named under the catch-all "XML Document" filter whose extension

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QSet>
 #include <algorithm>
 
@@ -46,6 +47,17 @@ namespace storagedetail {
         for (int y = 40; y <= 88; y += 16)
             painter.drawLine(QPointF(40, y), QPointF(88, y));
         return image;
+    }
+
+    // A preview kept as a PDF shows its first page at its own size; a file
+    // that does not open as one gives no picture.
+    QImage firstPageOf(const QString &path)
+    {
+        QPdfDocument pdf;
+        if (pdf.load(path) != QPdfDocument::Error::None || pdf.pageCount() < 1)
+            return {};
+        const QSize size = pdf.pagePointSize(0).toSize();
+        return size.isEmpty() ? QImage() : pdf.render(0, size);
     }
 
 } // namespace storagedetail
@@ -330,10 +342,12 @@ QImage KPTemplateStorage::previewImageForPath(const QString &path)
 {
     const QFileInfo info(path);
     const QString base = info.dir().filePath(info.completeBaseName());
-    for (const char *extension : { ".png", ".jpg" }) {
+    for (const char *extension : { ".png", ".jpg", ".pdf" }) {
         const QString picture = base + QLatin1String(extension);
         if (QFileInfo(picture).isFile()) {
-            const QImage image(picture);
+            const QImage image = extension == QLatin1String(".pdf")
+                ? firstPageOf(picture)
+                : QImage(picture);
             if (!image.isNull())
                 return image;
             break;

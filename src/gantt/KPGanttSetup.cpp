@@ -1,6 +1,7 @@
 #include "gantt/KPGanttSetup.h"
 
 #include "gantt/KPGanttAccessibility.h"
+#include "gantt/KPGanttScaleController.h"
 #include "gantt/KPGanttView.h"
 #include "gantt/KPGanttWindowMenus.h"
 #include "gantt/KPProjectInfoSheet.h"
@@ -76,5 +77,19 @@ void KPGanttSetup::install()
         [](QWidget *split) {
             KPGanttView *chart = split->findChild<KPGanttView *>();
             return chart ? chart->switchesOn() : QSet<QString>();
+        });
+    KPWindowGanttLayout::setScaleControls(
+        [](QWidget *parent) {
+            auto *scale = new KPGanttScaleController(parent);
+            // Shown inside the pane, not as the chart header's popover.
+            scale->setWindowFlags(Qt::Widget);
+            return scale;
+        },
+        [](QWidget *controls, QWidget *split) {
+            auto *scale = qobject_cast<KPGanttScaleController *>(controls);
+            KPGanttView *chart = split ? split->findChild<KPGanttView *>() : nullptr;
+            if (scale && scale->ganttView() != chart)
+                scale->setGanttView(chart);
+            return scale && chart;
         });
 }

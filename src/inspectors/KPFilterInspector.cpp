@@ -76,6 +76,28 @@ KPFilterInspector::~KPFilterInspector()
     invalidate();
 }
 
+namespace {
+
+KPFilterIconPicker::Factory &filterIconPickerFactory()
+{
+    static KPFilterIconPicker::Factory factory;
+    return factory;
+}
+
+} // namespace
+
+void KPFilterIconPicker::setFactory(Factory factory)
+{
+    filterIconPickerFactory() = std::move(factory);
+}
+
+std::unique_ptr<KPFilterIconPicker> KPFilterIconPicker::make(
+    KPCollectionIconsFilterView *view, Chosen chosen)
+{
+    const Factory &factory = filterIconPickerFactory();
+    return factory ? factory(view, std::move(chosen)) : nullptr;
+}
+
 void KPFilterInspector::install()
 {
     KPInspectorManager::registerInspectorClass(
@@ -161,8 +183,10 @@ void KPFilterInspector::buildView()
     _filterIconView = new KPPaneSection(parent, paneText("Icons"));
     _filterIconCollectionView = new KPCollectionIconsFilterView(_filterIconView);
     _filterIconView->form()->addRow(_filterIconCollectionView);
-    connect(_filterIconCollectionView, &KPCollectionIconsFilterView::iconChosen, this,
-        [this](const QString &name) { applyBuiltInFilter(name); });
+    const auto chosen = [this](const QString &name) { applyBuiltInFilter(name); };
+    _filterIconsController = KPFilterIconPicker::make(_filterIconCollectionView, chosen);
+    if (!_filterIconsController)
+        connect(_filterIconCollectionView, &KPCollectionIconsFilterView::iconChosen, this, chosen);
 
     _filterLegendView = new KPPaneSection(parent, paneText("Legend"));
     _filterLegendPopUp = new QComboBox(_filterLegendView);
@@ -505,6 +529,10 @@ void KPFilterInspector::updateLegendPopUp()
 void KPFilterInspector::updateIconsPopUp()
 {
     KPDocumentNode *node = document();
+    if (_filterIconsController) {
+        _filterIconsController->showIconsOf(node);
+        return;
+    }
     QList<KPCollectionIconsFilterView::Icon> icons;
     if (node) {
         for (const QString &name : node->allIcons())

@@ -4,6 +4,7 @@
 #include "model/KPNodeObserving.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class KPCollectionIconsFilterView;
@@ -18,6 +19,25 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QVBoxLayout;
+
+// The icon quick filter's picker. The icon library's layer installs it: it
+// fills the pane's icon collection with the icons a document uses and hands
+// back the icon chosen. Without one the pane fills the collection itself.
+class KPFilterIconPicker
+{
+public:
+    using Chosen = std::function<void(const QString &icon)>;
+    using Factory = std::function<std::unique_ptr<KPFilterIconPicker>(
+        KPCollectionIconsFilterView *view, Chosen chosen)>;
+
+    virtual ~KPFilterIconPicker() = default;
+    virtual void showIconsOf(KPDocumentNode *document) = 0;
+
+    static void setFactory(Factory factory);
+    // Null without a factory.
+    static std::unique_ptr<KPFilterIconPicker> make(
+        KPCollectionIconsFilterView *view, Chosen chosen);
+};
 
 // The sidebar pane of the "Filter" inspector type: quick filters (the
 // topics that carry an icon or match a legend entry), the map's detail
@@ -152,6 +172,7 @@ private:
     QPointer<KPPaneSection> _filterEditorView;
     QButtonGroup *_levels = nullptr;
     KPCollectionIconsFilterView *_filterIconCollectionView = nullptr;
+    std::unique_ptr<KPFilterIconPicker> _filterIconsController;
     QComboBox *_filterLegendPopUp = nullptr;
     QComboBox *_filterPopUp = nullptr;
     QAbstractButton *_activeButton = nullptr;

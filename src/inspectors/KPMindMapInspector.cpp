@@ -2,14 +2,18 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPProfileManager.h"
+#include "inspectors/KPCollectionPageInspector.h"
 #include "inspectors/KPInspectorView.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
 #include "widgets/DragDropImageView.h"
+#include "widgets/KPCollectionView.h"
 #include "window/KPInspectorManaging.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowGalleries.h"
+#include "window/KPWindowGanttLayout.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -33,17 +37,6 @@ bool isTaskScale(qint32 type)
 {
     return type == KPDocumentTimeScaleTaskManagement
         || type == KPDocumentTimeScaleProjectManagement;
-}
-
-// The layouts the layout chooser offers: those the window has views for.
-QList<qint32> offeredLayouts()
-{
-    QList<qint32> tags;
-    for (const qint32 tag : AllDocumentLayoutTags()) {
-        if (KPWindowController::viewedLayoutForTag(tag) == tag)
-            tags << tag;
-    }
-    return tags;
 }
 
 } // namespace mindmapinspectordetail
@@ -204,36 +197,64 @@ QList<KPMindMapInspector::Section> KPMindMapInspector::sectionsFor(const QString
 
     QList<Section> sections;
     if (t == 0 && doc && tag != printLayoutTag && !isTemplate) {
-        sections << LayoutSection;
+        for (const Section kind : { LayoutGallerySection, SubtypeGallerySection }) {
+            if (gallery(kind))
+                sections << kind;
+        }
         if (isTaskScale(ts) && profile.isLayoutTagAvailable(ganttTag))
             sections << DocumentTypeSection;
+        if (profile.isFeatureEnabled(QStringLiteral("TaskPanel"))) {
+            if (ts == KPDocumentTimeScaleProjectManagement)
+                sections << ProjectSection;
+            else if (ts == KPDocumentTimeScaleTaskManagement)
+                sections << TaskProjectSection;
+        }
         sections << NumberingSection << DocumentInfoSection << BibliographySection;
     }
+    // Every layout's view options in the Format tab begin with its styles.
+    const auto styles = [&] {
+        if (gallery(StylesGallerySection))
+            sections << StylesGallerySection;
+    };
     const auto branchData = [&](Section tm, Section pm) {
         if (profile.isFeatureEnabled(QStringLiteral("BranchData")))
             sections << (ts == KPDocumentTimeScaleProjectManagement ? pm : tm);
     };
     if (tag == outlineTag) {
-        if (t == 2)
+        if (t == 2) {
+            styles();
             sections << OutlineSizeSection << OutlineTextNoteSection;
+        }
     } else if (tag == ganttTag) {
-        if (t == 2)
-            sections << OutlineSizeSection << GanttItemsSection << GanttGridSection
-                     << GanttColorsSection;
+        if (t == 2) {
+            styles();
+            sections << OutlineSizeSection;
+            // Only when the chart is there to scale; the container drops it otherwise.
+            if (KPWindowGanttLayout::isInstalled())
+                sections << GanttScaleSection;
+            sections << GanttItemsSection << GanttGridSection << GanttColorsSection;
+        }
     } else if (tag == printLayoutTag) {
         sections << PrintOptionsSection;
     } else if (type == KPDocumentLayoutTypeYearwheel) {
-        if (t == 2)
+        if (t == 2) {
+            styles();
             sections << YearwheelSizeSection << OutlineSizeSection << TimelineColorsSection;
+        }
     } else if (type == KPDocumentLayoutTypeKanban) {
-        if (t == 2)
+        if (t == 2) {
+            styles();
             sections << OutlineSizeSection << TimelineColorsSection << KanbanSizeSection;
+        }
     } else if (type == KPDocumentLayoutTypeTimeline) {
-        if (t == 2)
+        if (t == 2) {
+            styles();
             sections << OutlineSizeSection << TimelineSection << TimelineColorsSection;
-        else if (t == 0 && !isTemplate)
+        } else if (t == 0 && !isTemplate) {
             branchData(BranchDataTMTLSection, BranchDataPMTLSection);
+        }
     } else if (t == 2 && !doc) {
+        styles();
         sections << SchemesSection;
         if (!branchesSelected) {
             if (!isTemplate)
@@ -261,10 +282,14 @@ QWidget *KPMindMapInspector::inspectorViewForTitle(const QString &title)
         container.view->setGeometry(0, 0, 100, 100);
         container.view->setNewLook(true);
     }
-    container.shown = sectionsFor(title);
     QList<QWidget *> widgets;
-    for (const Section kind : std::as_const(container.shown))
-        widgets << section(container, kind);
+    container.shown.clear();
+    for (const Section kind : sectionsFor(title)) {
+        if (QWidget *widget = section(container, kind)) {
+            widgets << widget;
+            container.shown << kind;
+        }
+    }
     // Task and project documents use the two task-only branch-data switches.
     KPDocumentNode *node = controller() ? controller()->documentNode() : nullptr;
     if (node && mindmapinspectordetail::isTaskScale(node->timeScaleType())) {
@@ -293,11 +318,61 @@ QList<KPMindMapInspector::Section> KPMindMapInspector::sectionsForTitle(const QS
 QWidget *KPMindMapInspector::sectionWidget(const QString &title, Section kind) const
 {
     const auto found = _containers.find(title);
-    return found == _containers.end() ? nullptr : found.value()->sections.value(kind);
+    if (found == _containers.end())
+        return nullptr;
+    if (kind == GanttScaleSection)
+        return found.value()->ganttScale;
+    if (auto *page = qobject_cast<KPCollectionPageInspector *>(gallery(kind)))
+        return page->isViewLoaded() ? page->view() : nullptr;
+    return found.value()->sections.value(kind);
 }
 
-KPPaneSection *KPMindMapInspector::section(Container &container, Section kind)
+QObject *KPMindMapInspector::gallery(Section kind) const
 {
+    KPWindowGalleries *galleries = controller() ? controller()->galleries() : nullptr;
+    if (!galleries)
+        return nullptr;
+    switch (kind) {
+    case LayoutGallerySection:
+        return galleries->documentTypesController();
+    case SubtypeGallerySection:
+        return galleries->subtypeControllerForKey();
+    case StylesGallerySection:
+        return galleries->stylesControllerForKey();
+    default:
+        return nullptr;
+    }
+}
+
+QWidget *KPMindMapInspector::ganttScaleView(Container &container)
+{
+    if (!container.ganttScale)
+        container.ganttScale = KPWindowGanttLayout::makeScaleControls(container.holder.get());
+    const QList<QWidget *> views
+        = controller() ? controller()->documentViewsForLayout(KPDocumentLayoutGantt)
+                       : QList<QWidget *>();
+    if (!KPWindowGanttLayout::attachScaleControls(container.ganttScale, views.value(0))) {
+        KPWindowGanttLayout::attachScaleControls(container.ganttScale, nullptr);
+        return nullptr;
+    }
+    return container.ganttScale;
+}
+
+QWidget *KPMindMapInspector::section(Container &container, Section kind)
+{
+    if (kind == GanttScaleSection)
+        return ganttScaleView(container);
+    if (auto *page = qobject_cast<KPCollectionPageInspector *>(gallery(kind))) {
+        // The layout galleries choose the layout through the pane; the style
+        // gallery keeps sending its style to the window.
+        if (kind != StylesGallerySection) {
+            page->setTarget(this);
+            page->setAction("toggleDocumentView");
+        }
+        if (!container.galleryViews.contains(page->view()))
+            container.galleryViews << page->view();
+        return page->view();
+    }
     KPPaneSection *&made = container.sections[kind];
     if (!made) {
         _loading = true;
@@ -346,8 +421,10 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
         // The page answers later than the pane asks.
         QObject::connect(&KPActionRouter::shared(), &KPActionRouter::didValidateActions, this, follow);
     };
-    static const QHash<int, QString> titles = { { LayoutSection, QStringLiteral("Layout") },
+    static const QHash<int, QString> titles = {
         { DocumentTypeSection, QStringLiteral("Document Type") },
+        { ProjectSection, QStringLiteral("Project") },
+        { TaskProjectSection, QStringLiteral("Project") },
         { NumberingSection, QStringLiteral("Numbering") },
         { DocumentInfoSection, QStringLiteral("Document Information") },
         { BibliographySection, QStringLiteral("Citations") },
@@ -371,25 +448,6 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
     auto *s = new KPPaneSection(container.holder.get(), text(titles.value(kind)));
 
     switch (kind) {
-    case LayoutSection: {
-        QStringList names;
-        const QList<qint32> tags = offeredLayouts();
-        for (const qint32 tag : tags)
-            names << KPWindowController::viewNameForTag(tag);
-        c.choice(
-            s, text(QStringLiteral("Layout")), names,
-            [this, tags] {
-                return controller() ? Mixed<qint64>(tags.indexOf(controller()->documentLayout()))
-                                    : Mixed<qint64>::noSelection();
-            },
-            [this, tags](qint64 index) {
-                if (controller() && index >= 0 && index < tags.size()) {
-                    controller()->switchToViewWithTag(tags.at(index));
-                    updateControls();
-                }
-            });
-        break;
-    }
     case DocumentTypeSection:
         c.text(s, text(QStringLiteral("Type")), [&a] { return C::mixed(a.documentTypeName()); });
         c.onRefresh([s, &a] { s->setToolTip(a.documentTypeDescription()); });
@@ -398,6 +456,27 @@ KPPaneSection *KPMindMapInspector::makeSection(Container &container, Section kin
             [&a, plain] { return plain(a.documentGanttMode()); },
             [&a](bool on) { a.setDocumentGanttMode(on); });
         break;
+    case ProjectSection:
+    case TaskProjectSection: {
+        // The section shows only for the documents these commands serve.
+        const auto command = [this, &c, s](const QString &title, const char *action) {
+            c.button(
+                s, text(title),
+                [this, action] {
+                    if (controller())
+                        KPActionRouter::shared().sendAction(action, controller(), nullptr);
+                },
+                [this] { return controller() != nullptr; });
+        };
+        // Settings and calendars schedule a project; a task document has
+        // only resources.
+        if (kind == ProjectSection) {
+            command(QStringLiteral("Project Settings..."), "showProjectSettings");
+            command(QStringLiteral("Calendars..."), "showProjectCalendars");
+        }
+        command(QStringLiteral("Resources..."), "showProjectResources");
+        break;
+    }
     case NumberingSection:
         c.choice(
             s, text(QStringLiteral("Scheme")),
@@ -775,12 +854,53 @@ void KPMindMapInspector::choosePrintLogo(const QString &path)
 
 // Refresh, binding and notices -------------------------------------------------------------
 
+void KPMindMapInspector::toggleDocumentView(QObject *sender)
+{
+    if (!controller())
+        return;
+    if (auto *item = qobject_cast<KPCollectionViewItem *>(sender)) {
+        const QVariant tag = item->representedObject().value(QStringLiteral("LayoutTag"));
+        if (!tag.isValid())
+            return;
+        controller()->switchToViewWithTag(tag.toInt());
+        updateControls();
+        return;
+    }
+    controller()->switchToView(sender);
+}
+
+void KPMindMapInspector::selectCurrentLayouts()
+{
+    const qint32 tag = controller()->documentLayout();
+    // The layouts gallery marks the layout's family, the subtypes its exact tag.
+    const auto select = [](QObject *gallery, const std::function<bool(qint32)> &matches) {
+        auto *page = qobject_cast<KPCollectionPageInspector *>(gallery);
+        if (!page || !page->isViewLoaded())
+            return;
+        const QVariantList items = page->items();
+        QList<int> indexes;
+        for (int index = 0; index < items.size(); ++index) {
+            const QVariant item = items[index].toMap().value(QStringLiteral("LayoutTag"));
+            if (item.isValid() && matches(item.toInt())) {
+                indexes << index;
+                break;
+            }
+        }
+        page->setSelectionIndexes(indexes);
+    };
+    select(gallery(LayoutGallerySection), [tag](qint32 item) {
+        return KPDocumentLayoutTypeForTag(item) == KPDocumentLayoutTypeForTag(tag);
+    });
+    select(gallery(SubtypeGallerySection), [tag](qint32 item) { return item == tag; });
+}
+
 void KPMindMapInspector::updateControls()
 {
     if (_printLogoView)
         _printLogoView->setImage(_print.loadPrintLogo());
     if (!controller() || !controller()->layoutContext())
         return;
+    selectCurrentLayouts();
     for (const auto &container : std::as_const(_containers)) {
         if (container->view)
             container->controls.refresh();
@@ -793,8 +913,16 @@ void KPMindMapInspector::invalidate()
         return;
     observeDocument(false);
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
-    for (const auto &container : std::as_const(_containers))
+    for (const auto &container : std::as_const(_containers)) {
+        // The galleries belong to the window and may be shown again.
+        for (const QPointer<QWidget> &gallery : std::as_const(container->galleryViews)) {
+            if (gallery) {
+                gallery->hide();
+                gallery->setParent(nullptr);
+            }
+        }
         delete container->view;
+    }
     _containers.clear();
     _invalidatedController = true;
 }
@@ -825,6 +953,8 @@ void KPMindMapInspector::controllerDidChange()
 void KPMindMapInspector::selectionWillChange()
 {
     observeDocument(false);
+    for (const auto &container : std::as_const(_containers))
+        KPWindowGanttLayout::attachScaleControls(container->ganttScale, nullptr);
     _attributes.setSelection(nullptr);
 }
 

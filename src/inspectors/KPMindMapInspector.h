@@ -40,8 +40,13 @@ class KPMindMapInspector : public KPInspectorController,
 public:
     // The sections, by the names the pane's interface gives them.
     enum Section {
-        LayoutSection,
+        // The window's gallery of layouts, then the one of the layout's
+        // subtypes when it has subtypes.
+        LayoutGallerySection,
+        SubtypeGallerySection,
         DocumentTypeSection,
+        ProjectSection,
+        TaskProjectSection,
         NumberingSection,
         DocumentInfoSection,
         BibliographySection,
@@ -54,6 +59,8 @@ public:
         TimelineColorsSection,
         KanbanSizeSection,
         YearwheelSizeSection,
+        StylesGallerySection,
+        GanttScaleSection,
         GanttItemsSection,
         GanttGridSection,
         GanttColorsSection,
@@ -90,6 +97,9 @@ public:
 
     // The text of a layout's title; empty for tags without one.
     static QString tooltipForLayout(qint32 tag);
+    // The action of the layout galleries: switches to the picked item's
+    // "LayoutTag"; any other sender goes to the window's switchToView.
+    Q_INVOKABLE void toggleDocumentView(QObject *sender);
     // Chooses a logo file and shows the result.
     void choosePrintLogo(const QString &path);
 
@@ -109,12 +119,20 @@ private:
         std::unique_ptr<QWidget> holder;
         KPPaneControls controls;
         QHash<int, KPPaneSection *> sections;
+        // The Gantt chart's scale controls, pointed at the window's chart.
+        QPointer<QWidget> ganttScale;
+        // The window's gallery views it took in, which outlive the pane.
+        QList<QPointer<QWidget>> galleryViews;
         QList<Section> shown;
     };
     qint32 inspectorType() const;
     bool isDocumentSelection() const;
     QList<Section> sectionsFor(const QString &title) const;
-    KPPaneSection *section(Container &container, Section section);
+    QWidget *section(Container &container, Section section);
+    // The gallery of a gallery section, made by the window; null without one.
+    QObject *gallery(Section section) const;
+    QWidget *ganttScaleView(Container &container);
+    void selectCurrentLayouts();
     KPPaneSection *makeSection(Container &container, Section section);
     void addBranchDataControls(Container &container, KPPaneSection *section, bool timeline);
     void addPrintControls(Container &container, KPPaneSection *section);

@@ -182,6 +182,8 @@ QObject *KPWindowGalleryCache::subtypeControllerForKey(const QString &key)
     gallery->setTitleInspector(localized(QStringLiteral("Layouts")));
     _subtypesViewControllers.insert(name, gallery);
     gallery->collectionView()->setAccessibleName(localized(QStringLiteral("View Layouts")));
+    // It marks the subtype shown, as the layouts gallery marks the layout.
+    gallery->collectionView()->setSelectable(true);
     return gallery;
 }
 

@@ -1,5 +1,6 @@
 #include "media/KPIconsGroupController.h"
 
+#include "inspectors/KPCollectionIconsFilterView.h"
 #include "media/KPIconsGridView.h"
 #include "media/KPIconsStorage.h"
 #include "model/KPDocumentNode.h"
@@ -37,9 +38,38 @@ KPIconsGridView *KPIconsGroupController::collectionView()
     return _collectionView;
 }
 
+void KPIconsGroupController::setFilterView(KPCollectionIconsFilterView *view)
+{
+    if (_filterView)
+        disconnect(_filterView, nullptr, this, nullptr);
+    _filterView = view;
+    if (view) {
+        connect(view, &KPCollectionIconsFilterView::iconChosen, this,
+            [this](const QString &name) { iconItemAction(name); });
+    }
+}
+
+void KPIconsGroupController::showIconsOf(KPDocumentNode *document)
+{
+    setIconStorage(&KPSharedIconsStorage::sharedStorage(), document);
+    updateControls();
+}
+
+void KPIconsGroupController::install()
+{
+    KPFilterIconPicker::setFactory(
+        [](KPCollectionIconsFilterView *view, KPFilterIconPicker::Chosen chosen) {
+            auto picker = std::make_unique<KPIconsGroupController>();
+            picker->setFilterView(view);
+            picker->setAction(std::move(chosen));
+            return picker;
+        });
+}
+
 void KPIconsGroupController::updateControls()
 {
     KPIconsGridView::Section section;
+    QList<KPCollectionIconsFilterView::Icon> icons;
     QStringList seen;
     for (const QString &name : names()) {
         // The pool may list an icon in two groups; the picker shows it once.
@@ -51,8 +81,12 @@ void KPIconsGroupController::updateControls()
                                        : QImage();
         section.items.append({ name, image,
             _iconStorage ? _iconStorage->toolTipForName(name) : QString(), name == _selectedIcon });
+        icons.append({ name, image });
     }
-    collectionView()->setSections({ section });
+    if (_filterView)
+        _filterView->setIcons(icons);
+    else
+        collectionView()->setSections({ section });
 }
 
 void KPIconsGroupController::iconItemAction(const QString &name)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "inspectors/KPFilterInspector.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
+class KPCollectionIconsFilterView;
 class KPIconsGridView;
 class KPIconsStorage;
 class KPDocumentNode;
@@ -18,8 +21,9 @@ class QWidget;
 //     picker.setAction([](const QString &icon) { ... });
 //     picker.updateControls();
 //
-// Main thread only.
-class KPIconsGroupController : public QObject
+// In the filter pane it fills the pane's icon collection instead of a grid
+// of its own (setFilterView). Main thread only.
+class KPIconsGroupController : public QObject, public KPFilterIconPicker
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KPIconsGroupController)
@@ -40,6 +44,12 @@ public:
 
     QStringList names() const;
     KPIconsGridView *collectionView();
+    // Shows the icons in view, whose choices run the action.
+    void setFilterView(KPCollectionIconsFilterView *view);
+    // The icons the document uses, from the icon library.
+    void showIconsOf(KPDocumentNode *document) override;
+    // Makes the filter pane's picker one of these.
+    static void install();
     void updateControls();
     void iconItemAction(const QString &name);
 
@@ -50,4 +60,5 @@ private:
     QString _selectedIcon;
     Action _action;
     QPointer<KPIconsGridView> _collectionView;
+    QPointer<KPCollectionIconsFilterView> _filterView;
 };

@@ -1,6 +1,7 @@
 #include "media/KPIconsSetup.h"
 
 #include "inspectors/KPInspectorManager.h"
+#include "media/KPIconsGroupController.h"
 #include "media/KPIconsInspector.h"
 #include "media/KPIconsPopoverController.h"
 #include "media/KPIconsStorage.h"
@@ -24,6 +25,7 @@ void install()
         [&library](const QString &name) { return library.iconForName(name); });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPIconsInspector"), [] { return new KPIconsInspector; });
+    KPIconsGroupController::install();
     KPIconsPicking::setFactory([](KPWindowController *controller) -> QObject * {
         return new KPIconsPopoverController(controller, controller);
     });

@@ -7,6 +7,7 @@
 #include "platform/AlertPresenter.h"
 #include "widgets/QNDateTimeCell.h"
 #include "widgets/QNDateTimePickerWindow.h"
+#include "widgets/QNFlexibleSlider.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,6 +78,18 @@ QSlider *pickerSlider(int minimum, int maximum)
 {
     auto *slider = new QSlider(Qt::Horizontal);
     slider->setRange(minimum, maximum);
+    slider->setFocusPolicy(Qt::NoFocus);
+    return slider;
+}
+
+// Years, weeks and days span far more than a track can show one by one: the
+// track stands for a window around the value that moves on with the knob.
+QNFlexibleSlider *pickerFlexibleSlider(double minimum, double maximum)
+{
+    auto *slider = new QNFlexibleSlider;
+    slider->setMinValue(minimum);
+    slider->setMaxValue(maximum);
+    slider->setFlexible(true);
     slider->setFocusPolicy(Qt::NoFocus);
     return slider;
 }
@@ -365,12 +377,14 @@ QString QNDateTimePicker::previewText() const
     return field ? field->text() : QString();
 }
 
-QSlider *QNDateTimePicker::mainSlider() const
+QNFlexibleSlider *QNDateTimePicker::mainSlider() const
 {
     const QWidget *view = currentView();
     for (int i = 0; i < 3; ++i)
         if (view == _unitViews[i])
             return _unitSliders[i];
+    if (view == _historicPickerView)
+        return _hsYearSlider;
     return view == _cePickerView ? _ceYearSlider : nullptr;
 }
 
@@ -462,7 +476,7 @@ void QNDateTimePicker::fillControls(const std::optional<QNDateTime> &date, const
             QDate(int(date->year()), int(std::max<qint64>(date->month(), 1)),
                 int(std::max<qint64>(date->day(), 1)), _nsDatePicker->calendar()));
     } else if (date && view == _cePickerView) {
-        _ceYearSlider->setValue(int(date->year()));
+        _ceYearSlider->setDoubleValue(double(date->year()));
         _ceMonthCheckBox->setChecked(dateResolutionMonth());
         _ceDayCheckBox->setChecked(dateResolutionDay());
         _ceTimeCheckBox->setChecked(dateResolutionHour());
@@ -480,7 +494,7 @@ void QNDateTimePicker::fillControls(const std::optional<QNDateTime> &date, const
     } else if (date && view == _historicPickerView) {
         _hsMonthCheckBox->setChecked(dateResolutionMonth());
         _hsDayCheckBox->setChecked(dateResolutionDay());
-        _hsYearField->setValue(int(date->year()));
+        _hsYearSlider->setDoubleValue(double(date->year()));
         if (date->month() >= 1)
             _hsMonthSlider->setValue(int(date->month()));
         if (date->day() >= 1)
@@ -492,13 +506,15 @@ void QNDateTimePicker::fillControls(const std::optional<QNDateTime> &date, const
             format.setYearScale(std::llabs(date->year()) < 1'000'000 ? 3 : 6);
         const qint64 factor = pickerPowerOfTen(format.yearScale());
         const qint64 reach = QNDateTimeFormatter::GeologicalMaxYear / factor;
-        _unitSliders[0]->setRange(
-            int(std::max<qint64>(-reach, INT_MIN)), int(std::min<qint64>(reach, INT_MAX)));
-        _unitSliders[0]->setValue(int(date->year() / factor));
+        if (_unitSliders[0]->maxValue() != double(reach)) {
+            _unitSliders[0]->setMinValue(double(-reach));
+            _unitSliders[0]->setMaxValue(double(reach));
+        }
+        _unitSliders[0]->setDoubleValue(double(date->year() / factor));
     } else if (date && view == _unitViews[1]) {
-        _unitSliders[1]->setValue(int(date->week()));
+        _unitSliders[1]->setDoubleValue(double(date->week()));
     } else if (date && view == _unitViews[2]) {
-        _unitSliders[2]->setValue(int(date->day()));
+        _unitSliders[2]->setDoubleValue(double(date->day()));
     } else if (date && view == _taskPickerView) {
         _taskDatePicker->setSelectedDate(QDate(int(date->year()),
             int(std::max<qint64>(date->month(), 1)), int(std::max<qint64>(date->day(), 1))));
@@ -648,7 +664,7 @@ QWidget *QNDateTimePicker::makeCommonEraSliderView()
     auto *view = new QWidget(_pickerWindow);
     auto *grid = new QGridLayout(view);
     _cePreviewField = pickerPreview(view, tr("Enter date/time or use sliders below"));
-    _ceYearSlider = pickerSlider(1, 9999);
+    _ceYearSlider = pickerFlexibleSlider(1, 9999);
     auto *yearDown = pickerStepper(QStringLiteral("-"));
     auto *yearUp = pickerStepper(QStringLiteral("+"));
     _ceMonthCheckBox = pickerCheckBox(tr("Month"));
@@ -675,8 +691,9 @@ QWidget *QNDateTimePicker::makeCommonEraSliderView()
     grid->addWidget(_ceSecondSlider, 6, 1, 1, 3);
     grid->addWidget(calendar, 7, 3);
 
-    connect(_ceYearSlider, &QSlider::valueChanged, this,
-        [this](int year) { changeDate([year](QNDateTime &d) { d.setYear(year); }); });
+    connect(_ceYearSlider, &QNFlexibleSlider::triggered, this, [this](double value) {
+        changeDate([year = qRound64(value)](QNDateTime &d) { d.setYear(year); });
+    });
     connect(yearDown, &QToolButton::clicked, this,
         [this] { changeDate([](QNDateTime &d) { d.setYear(d.year() - 1); }); });
     connect(yearUp, &QToolButton::clicked, this,
@@ -722,28 +739,42 @@ QWidget *QNDateTimePicker::makeHistoricView()
     auto *eras = new QButtonGroup(view);
     eras->addButton(_hsEraBC);
     eras->addButton(_hsEraAD);
-    _hsYearField = new QSpinBox(view);
-    _hsYearField->setRange(-9'999'999, 9999);
+    _hsYearSlider = pickerFlexibleSlider(-9'999'999, 9999);
+    auto *yearDown = pickerStepper(QStringLiteral("-"));
+    auto *yearUp = pickerStepper(QStringLiteral("+"));
     _hsMonthCheckBox = pickerCheckBox(tr("Month"));
     _hsMonthSlider = pickerSlider(1, 12);
     _hsDayCheckBox = pickerCheckBox(tr("Day"));
     _hsDaySlider = pickerSlider(1, 31);
     grid->addWidget(_hsPreviewField, 0, 0, 1, 3);
     grid->addWidget(new QLabel(tr("Year")), 1, 0);
-    grid->addWidget(_hsYearField, 1, 1);
+    grid->addWidget(_hsYearSlider, 1, 1);
+    auto *stepRow = new QHBoxLayout;
+    stepRow->addWidget(yearDown);
+    stepRow->addWidget(yearUp);
+    grid->addLayout(stepRow, 1, 2);
     auto *eraRow = new QHBoxLayout;
     eraRow->addWidget(_hsEraBC);
     eraRow->addWidget(_hsEraAD);
-    grid->addLayout(eraRow, 1, 2);
+    grid->addLayout(eraRow, 4, 1, 1, 2);
     grid->addWidget(_hsMonthCheckBox, 2, 0);
     grid->addWidget(_hsMonthSlider, 2, 1, 1, 2);
     grid->addWidget(_hsDayCheckBox, 3, 0);
     grid->addWidget(_hsDaySlider, 3, 1, 1, 2);
 
-    connect(_hsYearField, &QSpinBox::valueChanged, this, [this](int year) {
-        if (year != 0)
+    // The era buttons say before or after: there is no year 0 to stop at.
+    connect(_hsYearSlider, &QNFlexibleSlider::triggered, this, [this](double value) {
+        if (const qint64 year = qRound64(value))
             changeDate([year](QNDateTime &d) { d.setYear(year); });
     });
+    const auto stepYear = [this](qint64 step) {
+        changeDate([step](QNDateTime &d) {
+            const qint64 year = d.year() + step;
+            d.setYear(year ? year : year + step);
+        });
+    };
+    connect(yearDown, &QToolButton::clicked, this, [stepYear] { stepYear(-1); });
+    connect(yearUp, &QToolButton::clicked, this, [stepYear] { stepYear(1); });
     connect(_hsMonthSlider, &QSlider::valueChanged, this, [this](int month) {
         changeDate([month](QNDateTime &d) {
             d.setMonth(month);
@@ -789,7 +820,7 @@ QWidget *QNDateTimePicker::makeUnitView(int type)
     auto *view = new QWidget(_pickerWindow);
     auto *grid = new QGridLayout(view);
     QLineEdit *preview = pickerPreview(view, tr(placeholders[index]));
-    QSlider *slider = pickerSlider(type == QNDateTimeFormatter::Weekly ? 1 : 0,
+    QNFlexibleSlider *slider = pickerFlexibleSlider(type == QNDateTimeFormatter::Weekly ? 1 : 0,
         type == QNDateTimeFormatter::Weekly ? 520 : 3650);
     auto *down = pickerStepper(QStringLiteral("-"));
     auto *up = pickerStepper(QStringLiteral("+"));
@@ -816,9 +847,12 @@ QWidget *QNDateTimePicker::makeUnitView(int type)
             changeDate([value](QNDateTime &d) { d.setDay(value); });
         }
     };
-    connect(slider, &QSlider::valueChanged, this, setUnit);
-    connect(down, &QToolButton::clicked, this, [slider, setUnit] { setUnit(slider->value() - 1); });
-    connect(up, &QToolButton::clicked, this, [slider, setUnit] { setUnit(slider->value() + 1); });
+    connect(slider, &QNFlexibleSlider::triggered, this,
+        [setUnit](double value) { setUnit(qRound64(value)); });
+    connect(down, &QToolButton::clicked, this,
+        [slider, setUnit] { setUnit(qRound64(slider->doubleValue()) - 1); });
+    connect(up, &QToolButton::clicked, this,
+        [slider, setUnit] { setUnit(qRound64(slider->doubleValue()) + 1); });
     return view;
 }
 

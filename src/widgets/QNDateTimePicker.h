@@ -14,10 +14,10 @@ class QCalendarWidget;
 class QCheckBox;
 class QLineEdit;
 class QSlider;
-class QSpinBox;
 class QTimeEdit;
 class QWidget;
 class QNDateTimeCell;
+class QNFlexibleSlider;
 class QNDateTimeFormatter;
 class QNDateTimePicker;
 class QNDateTimePickerWindow;
@@ -99,13 +99,14 @@ public:
     // Controls, for the panel's owner and tests.
     QCalendarWidget *commonEraCalendar() const { return _nsDatePicker; }
     QCalendarWidget *taskCalendar() const { return _taskDatePicker; }
-    QSlider *commonEraYearSlider() const { return _ceYearSlider; }
-    QSpinBox *historicYearField() const { return _hsYearField; }
+    QNFlexibleSlider *commonEraYearSlider() const { return _ceYearSlider; }
+    QNFlexibleSlider *historicYearSlider() const { return _hsYearSlider; }
     QAbstractButton *eraBCButton() const { return _hsEraBC; }
     QAbstractButton *eraADButton() const { return _hsEraAD; }
     QCheckBox *historicMonthCheckBox() const { return _hsMonthCheckBox; }
     QCheckBox *historicDayCheckBox() const { return _hsDayCheckBox; }
-    QSlider *mainSlider() const;
+    // The year, week or day slider of the control set shown.
+    QNFlexibleSlider *mainSlider() const;
 
     // The message shown when a task date lies outside the scheduling range.
     static QString taskRangeMessage();
@@ -155,7 +156,7 @@ private:
 
     QWidget *_cePickerView = nullptr;
     QLineEdit *_cePreviewField = nullptr;
-    QSlider *_ceYearSlider = nullptr;
+    QNFlexibleSlider *_ceYearSlider = nullptr;
     QCheckBox *_ceMonthCheckBox = nullptr;
     QSlider *_ceMonthSlider = nullptr;
     QCheckBox *_ceDayCheckBox = nullptr;
@@ -169,7 +170,7 @@ private:
     QLineEdit *_hsPreviewField = nullptr;
     QAbstractButton *_hsEraBC = nullptr;
     QAbstractButton *_hsEraAD = nullptr;
-    QSpinBox *_hsYearField = nullptr;
+    QNFlexibleSlider *_hsYearSlider = nullptr;
     QCheckBox *_hsMonthCheckBox = nullptr;
     QSlider *_hsMonthSlider = nullptr;
     QCheckBox *_hsDayCheckBox = nullptr;
@@ -179,7 +180,7 @@ private:
     // of thousands or millions), weeks or days.
     QWidget *_unitViews[3] = {};
     QLineEdit *_unitPreviews[3] = {};
-    QSlider *_unitSliders[3] = {};
+    QNFlexibleSlider *_unitSliders[3] = {};
 
     QWidget *_taskPickerView = nullptr;
     QCalendarWidget *_taskDatePicker = nullptr;

@@ -105,7 +105,11 @@ QWidget *KPViewsLayoutManager::documentViewForLayout(qint32 tag) const
     if (views.isEmpty())
         return nullptr;
     QWidget *scroll = viewslayoutdetail::scrollViewOf(views.first());
-    return scroll ? scroll : views.first();
+    if (!scroll)
+        return views.first();
+    // A map shown with a table under it goes in with its table.
+    auto *split = qobject_cast<QSplitter *>(scroll->parentWidget());
+    return split ? split : scroll;
 }
 
 void KPViewsLayoutManager::setScaleFactor(double factor)
@@ -251,7 +255,11 @@ void KPViewsLayoutManager::switchViewForLayout(qint32 tag)
         _canvas->setCurrentWidget(container);
         const double scale = platform::UserDefaults::standard().doubleValue(
             QStringLiteral("KPDefaultDocumentScale"));
-        if (auto *scroll = qobject_cast<KPScalingScrollView *>(container)) {
+        // A map shown with its table is the split's scrolling part.
+        auto *scroll = qobject_cast<QSplitter *>(container)
+            ? container->findChild<KPScalingScrollView *>(QString(), Qt::FindDirectChildrenOnly)
+            : qobject_cast<KPScalingScrollView *>(container);
+        if (scroll) {
             if (scale > 0)
                 scroll->setScaleFactor(scale / 100.0, false);
             scroll->tile();

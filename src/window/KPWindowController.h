@@ -159,6 +159,8 @@ public:
     KPMindMapView *mapView() const;
     // The outline layout's view; null until the outline was first shown.
     KPOutlineMapView *outlineView() const;
+    // The table under the classic timeline; null until the timeline was first shown.
+    KPOutlineMapView *timeOutlineView() const;
     KPLayoutContext *layoutContext() const override;
     void viewDidAttachLayoutContext(KPLayoutContext *context) override;
     KPViewsLayoutManager *viewsManager();

@@ -6,11 +6,14 @@
 
 KPOutlineMapView *KPWindowController::activeOutlineView() const
 {
-    // The outline's rows, and the task table beside the Gantt chart.
+    // The outline's rows, the task table beside the Gantt chart and the
+    // table under the classic timeline.
     if (_documentLayout == 100)
         return outlineView();
     if (_documentLayout == KPDocumentLayoutGantt)
         return KPWindowGanttLayout::tableOf(_ganttView);
+    if (_documentLayout == KPDocumentLayoutTimeline)
+        return timeOutlineView();
     return nullptr;
 }
 

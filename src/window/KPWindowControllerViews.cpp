@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSplitter>
 #include <QTextEdit>
 
 namespace windowviewsdetail {
@@ -61,6 +62,29 @@ void followSelection(KPWindowController *controller, KPLayoutContext *context)
     });
 }
 
+// The timeline and its table keep one selection: each follows the other's,
+// and an equal one tells nobody, so the two settle at once. Either view may
+// go first when the window closes.
+void shareSelection(KPMindMapView *timeline, KPOutlineMapView *table)
+{
+    QPointer<KPMindMapView> map(timeline);
+    QPointer<KPOutlineMapView> rows(table);
+    const auto copy = [map, rows](bool toTable) {
+        KPLayoutContext *mapContext = map ? map->layoutContext() : nullptr;
+        KPLayoutContext *tableContext = rows ? rows->layoutContext() : nullptr;
+        if (!mapContext || !tableContext)
+            return;
+        if (toTable)
+            KPViewSelection::setSelection(tableContext, KPViewSelection::selection(mapContext));
+        else
+            KPViewSelection::setSelection(mapContext, KPViewSelection::selection(tableContext));
+    };
+    KPViewSelection::observe(timeline->layoutContext(), table,
+        [copy](bool isSelection) { if (isSelection) copy(true); });
+    KPViewSelection::observe(table->layoutContext(), timeline,
+        [copy](bool isSelection) { if (isSelection) copy(false); });
+}
+
 } // namespace windowviewsdetail
 
 QString KPWindowController::layoutNameForTag(qint32 tag)
@@ -86,7 +110,31 @@ KPMindMapView *KPWindowController::makeMapView(qint32 tag)
     view->setLayoutTag(tag);
     scroll->setDocumentView(view);
     view->attachToController(this);
+    if (tag == KPDocumentLayoutTimeline) {
+        // The classic timeline lists its topics and their times in a table
+        // under it; a row picked there is the topic picked on the line.
+        auto *split = new QSplitter(Qt::Vertical, manager->view());
+        split->setObjectName(QStringLiteral("timelineSplit"));
+        split->setChildrenCollapsible(false);
+        split->addWidget(scroll);
+        auto *table = new KPOutlineMapView(split);
+        table->setLayoutTag(KPDocumentLayoutTimeline);
+        table->attachToController(this);
+        split->addWidget(table);
+        split->setStretchFactor(0, 3);
+        split->setStretchFactor(1, 1);
+        windowviewsdetail::shareSelection(view, table);
+    }
     return view;
+}
+
+KPOutlineMapView *KPWindowController::timeOutlineView() const
+{
+    KPMindMapView *timeline = _views.value(KPDocumentLayoutTimeline);
+    QWidget *scroll = timeline ? timeline->scalingScrollView() : nullptr;
+    QWidget *split = scroll ? scroll->parentWidget() : nullptr;
+    return split ? split->findChild<KPOutlineMapView *>(QString(), Qt::FindDirectChildrenOnly)
+                 : nullptr;
 }
 
 KPOutlineMapView *KPWindowController::outlineView() const
@@ -131,6 +179,8 @@ QList<QWidget *> KPWindowController::documentViewsForLayout(qint32 tag)
     QPointer<KPMindMapView> &view = _views[tag];
     if (!view)
         view = makeMapView(tag);
+    if (tag == KPDocumentLayoutTimeline)
+        return { view.data(), timeOutlineView() };
     return { view.data() };
 }
 

@@ -24,6 +24,18 @@ WindowGanttCommands &windowGanttCommands()
     return commands;
 }
 
+struct WindowGanttScaleControls
+{
+    KPWindowGanttLayout::ScaleControlsMaker make;
+    KPWindowGanttLayout::ScaleControlsAttacher attach;
+};
+
+WindowGanttScaleControls &windowGanttScaleControls()
+{
+    static WindowGanttScaleControls controls;
+    return controls;
+}
+
 } // namespace
 
 void KPWindowGanttLayout::setFactory(Factory factory)
@@ -65,4 +77,21 @@ QSet<QString> KPWindowGanttLayout::switchesOn(QWidget *split)
 {
     const auto &reader = windowGanttCommands().switchesOn;
     return split && reader ? reader(split) : QSet<QString>();
+}
+
+void KPWindowGanttLayout::setScaleControls(ScaleControlsMaker make, ScaleControlsAttacher attach)
+{
+    windowGanttScaleControls() = { std::move(make), std::move(attach) };
+}
+
+QWidget *KPWindowGanttLayout::makeScaleControls(QWidget *parent)
+{
+    const auto &make = windowGanttScaleControls().make;
+    return make ? make(parent) : nullptr;
+}
+
+bool KPWindowGanttLayout::attachScaleControls(QWidget *controls, QWidget *split)
+{
+    const auto &attach = windowGanttScaleControls().attach;
+    return controls && attach && attach(controls, split);
 }

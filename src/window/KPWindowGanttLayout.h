@@ -40,4 +40,14 @@ bool hasCommands();
 bool performCommand(QWidget *split, const QString &command);
 QSet<QString> switchesOn(QWidget *split);
 
+// The chart's time-scale controls for the document pane, installed beside
+// the factory: make builds them under parent (null until installed); attach
+// points them at the chart of a split, or lets go of it for a null split,
+// and answers whether a chart was found.
+using ScaleControlsMaker = std::function<QWidget *(QWidget *parent)>;
+using ScaleControlsAttacher = std::function<bool(QWidget *controls, QWidget *split)>;
+void setScaleControls(ScaleControlsMaker make, ScaleControlsAttacher attach);
+QWidget *makeScaleControls(QWidget *parent);
+bool attachScaleControls(QWidget *controls, QWidget *split);
+
 } // namespace KPWindowGanttLayout

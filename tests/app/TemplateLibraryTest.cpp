@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -365,6 +367,36 @@ TEST(NewDocumentCommands, TitlesFollowTheSettingAndImportNamesMapToCodes)
     EXPECT_EQ(KPAppController::documentTypesForImportType(8898),
         (QStringList { QStringLiteral("xml"), QStringLiteral("ris") }));
     EXPECT_TRUE(KPAppController::documentTypesForImportType(8890).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A template's preview kept beside it as a PDF is drawn from its first
+// page; a file that only pretends to be one falls back to the stored preview.
+TEST(PackagePreview, APdfBesideTheTemplateIsItsPreview)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
+    touch(path, "no package");
+    {
+        QPdfWriter writer(folder.filePath(QStringLiteral("plan.pdf")));
+        writer.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        painter.fillRect(painter.viewport(), QColor(Qt::red));
+    }
+    const QImage preview = KPTemplateStorage::previewImageForPath(path);
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview.size(), QSize(200, 100));
+    EXPECT_EQ(preview.pixelColor(100, 50), QColor(Qt::red));
+
+    touch(folder.filePath(QStringLiteral("plan.pdf")), "not a PDF");
+    const QImage fallback = KPTemplateStorage::previewImageForPath(path);
+    EXPECT_FALSE(fallback.isNull());
+    EXPECT_NE(fallback.size(), QSize(200, 100));
 }
 
 } // namespace

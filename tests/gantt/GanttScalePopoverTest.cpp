@@ -7,6 +7,9 @@
 #include "gantt/KPGanttScaleController.h"
 #include "gantt/KPGanttTimeHolder.h"
 
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPMindMapInspector.h"
 #include "styles/PMDocumentStyle.h"
 
 #include <QComboBox>
@@ -155,6 +158,38 @@ TEST_F(GanttScalePopoverTest, ClosingRunsTheCallbackOnceAndTheNextOpeningStartsA
     KPGanttScaleController *again = openByRightClickOnTheHeader();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isActivePopover());
+}
+
+// The document pane's Format tab in the Gantt layout holds the same
+// choices, pointed at the window's chart, and lets go of it when the
+// selection moves on.
+TEST_F(GanttScalePopoverTest, TheDocumentPaneChoosesTheScaleOfTheWindowsChart)
+{
+    KPInspectorsSetup::install();
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    auto *pane = manager->inspectorOfClass<KPMindMapInspector>();
+    ASSERT_TRUE(pane);
+    manager->setActiveInspectorType(2);
+    controller->setSelection(KPSelection::selectionWithArray({ node() }));
+    windowtest::turnRunLoop();
+    const QString title = pane->inspectorTitle();
+    ASSERT_EQ(title, KPMindMapInspector::tooltipForLayout(KPDocumentLayoutGantt));
+    pane->inspectorViewForTitle(title);
+    EXPECT_TRUE(pane->sectionsForTitle(title).contains(KPMindMapInspector::GanttScaleSection));
+    auto *scale = qobject_cast<KPGanttScaleController *>(
+        pane->sectionWidget(title, KPMindMapInspector::GanttScaleSection));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->ganttView(), chart);
+    EXPECT_FALSE(scale->isWindow());
+    EXPECT_EQ(shown(scale), stored());
+    choose(scale, scale->topUnitPopup(), QStringLiteral("Months"));
+    EXPECT_EQ(stored()[0], QStringLiteral("Months"));
+
+    controller->setSelection(KPSelection::selectionWithArray({ a.get() }));
+    windowtest::turnRunLoop();
+    EXPECT_EQ(scale->ganttView(), nullptr);
 }
 
 } // namespace

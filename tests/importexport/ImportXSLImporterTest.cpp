@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include "app/KPAccessoryFileTypeViewController.h"
 #include "app/KPAppController.h"
 #include "foundation/LIBXML.h"
 #include "foundation/zip/QNZipArchive.h"
@@ -26,6 +27,10 @@
 #include "scheduling/nodes/KPTaskRelationNode.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -566,6 +571,46 @@ TEST_F(XSLImporting, TheImportCommandOpensTheChosenFileAsAnUntitledMap)
         = outline(*controller.documentController().documents().constLast()->documentNode());
     ASSERT_FALSE(garden.isEmpty());
     EXPECT_EQ(garden.constFirst(), QStringLiteral("Garden [note]"));
+    platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
+}
+
+// Under "XML Document" the import dialog's accessory offers every kind; the
+// kind chosen narrows the files shown and is the type the file is read as.
+TEST_F(XSLImporting, TheImportDialogsAccessoryChoosesTheKind)
+{
+    const QString path = write(dir, QStringLiteral("Errands.opml"),
+        "<opml version=\"2.0\"><body><outline text=\"Post\"/></body></opml>");
+    KPAppController controller;
+    const qsizetype before = controller.documentController().documents().size();
+    QStringList filters;
+    const auto choose = [&](QFileDialog *dialog) {
+        auto *accessory = dialog->findChild<KPAccessoryFileTypeViewController *>();
+        ASSERT_TRUE(accessory);
+        EXPECT_TRUE(accessory->isVisible());
+        QComboBox *kinds = accessory->typelistButton();
+        EXPECT_EQ(accessory->selectedType(), 8899);
+        const int opml = kinds->findData(8888);
+        ASSERT_GE(opml, 0);
+        kinds->setCurrentIndex(opml);
+        Q_EMIT kinds->activated(opml);
+        filters = dialog->nameFilters();
+        dialog->selectFile(path);
+        // As the Open button does.
+        static_cast<QDialog *>(dialog)->accept();
+    };
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        choose(dialog);
+        // A failed step must not leave the test waiting on the dialog.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    ASSERT_TRUE(controller.importDocumentType(8899));
+    EXPECT_EQ(filters, QStringList { QStringLiteral("OPML Document (*.opml)") });
+    ASSERT_EQ(controller.documentController().documents().size(), before + 1);
+    EXPECT_EQ(outline(*controller.documentController().documents().constLast()->documentNode()),
+        QStringList { QStringLiteral("Post") });
     platform::UserDefaults::standard().removeObject(QStringLiteral("KPLastDocumentFolder"));
 }
 

@@ -19,7 +19,9 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "widgets/KPCollectionView.h"
 #include "widgets/QNFlexibleSlider.h"
+
 
 namespace {
 
@@ -82,26 +84,28 @@ TEST_F(DocumentPaneTest, TitlesAndSectionsFollowTabSelectionAndDocument)
     show(0, { node() });
     EXPECT_EQ(shown(),
         list(document,
-            { S::LayoutSection, S::NumberingSection, S::DocumentInfoSection, S::BibliographySection,
-                S::BranchDataTMSection }));
+            { S::LayoutGallerySection, S::SubtypeGallerySection, S::NumberingSection,
+                S::DocumentInfoSection, S::BibliographySection, S::BranchDataTMSection }));
     show(0, { a.get() });
     EXPECT_EQ(shown(), list(QStringLiteral("Topic"), { S::BranchDataTMSection }));
 
     show(2, { node() });
     EXPECT_EQ(shown(),
         list(QStringLiteral("Mind Map View"),
-            { S::SchemesSection, S::DisplaySection, S::SpacingSection }));
+            { S::StylesGallerySection, S::SchemesSection, S::DisplaySection,
+                S::SpacingSection }));
     show(2, { a.get() });
     EXPECT_EQ(shown(), QStringLiteral("not applicable"));
     show(1, { node() });
     EXPECT_EQ(shown(), QStringLiteral("not applicable"));
 
-    // A project: its type section and the project's branch data.
+    // A project: its type and project sections and the project's branch data.
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     show(0, { node() });
     EXPECT_EQ(shown(),
         list(document,
-            { S::LayoutSection, S::DocumentTypeSection, S::NumberingSection, S::DocumentInfoSection,
+            { S::LayoutGallerySection, S::SubtypeGallerySection, S::DocumentTypeSection,
+                S::ProjectSection, S::NumberingSection, S::DocumentInfoSection,
                 S::BibliographySection, S::BranchDataPMSection }));
     QWidget *branchData = pane->sectionWidget(document, S::BranchDataPMSection);
     ASSERT_TRUE(branchData);
@@ -119,8 +123,68 @@ TEST_F(DocumentPaneTest, TitlesAndSectionsFollowTabSelectionAndDocument)
     show(0, { node() });
     EXPECT_EQ(shown(), list(document, {}));
     show(2, { node() });
-    EXPECT_EQ(
-        shown(), list(QStringLiteral("Mind Map View"), { S::SchemesSection, S::SpacingSection }));
+    EXPECT_EQ(shown(),
+        list(QStringLiteral("Mind Map View"),
+            { S::StylesGallerySection, S::SchemesSection, S::SpacingSection }));
+}
+
+// The document's layouts gallery and the subtypes of the shown layout
+// choose the window's layout and mark the one shown; the Format tab's
+// style gallery applies a style to the document.
+TEST_F(DocumentPaneTest, TheGalleriesChooseTheLayoutAndTheStyle)
+{
+    platform::RunLoop::ManualTime time;
+    const QString documentTitle = QStringLiteral("Document");
+    show(0, { node() });
+    pane->inspectorViewForTitle(documentTitle);
+    pane->updateControls();
+    const auto pick = [](QWidget *section, qint32 tag) {
+        auto *strip = section ? section->findChild<KPCollectionView *>() : nullptr;
+        if (!strip)
+            return false;
+        for (int row = 0; row < strip->numberOfItems(); ++row) {
+            if (strip->itemAt(row).value(QStringLiteral("LayoutTag")).toInt() == tag) {
+                strip->itemClicked(row);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto marked = [](QWidget *section) {
+        auto *strip = section->findChild<KPCollectionView *>();
+        const QList<int> rows = strip->selectionIndexes();
+        return rows.size() == 1 ? strip->itemAt(rows[0]).value(QStringLiteral("LayoutTag")).toInt()
+                                : -1;
+    };
+    QWidget *layouts = pane->sectionWidget(documentTitle, S::LayoutGallerySection);
+    QWidget *subtypes = pane->sectionWidget(documentTitle, S::SubtypeGallerySection);
+    ASSERT_TRUE(layouts && subtypes);
+    EXPECT_TRUE(layouts->isAncestorOf(layouts->findChild<KPCollectionView *>()));
+    EXPECT_EQ(marked(layouts), KPDocumentLayoutMindmap);
+    EXPECT_EQ(marked(subtypes), KPDocumentLayoutMindmap);
+
+    ASSERT_TRUE(pick(subtypes, KPDocumentLayoutTopdown));
+    time.advance(0.2);
+    EXPECT_EQ(controller->documentLayout(), KPDocumentLayoutTopdown);
+    EXPECT_EQ(marked(layouts), KPDocumentLayoutMindmap);
+    EXPECT_EQ(marked(subtypes), KPDocumentLayoutTopdown);
+
+    ASSERT_TRUE(pick(layouts, KPDocumentLayoutOutline));
+    time.advance(0.2);
+    EXPECT_EQ(controller->documentLayout(), KPDocumentLayoutOutline);
+
+    // The outline's styles, picked in its Format tab, style the document.
+    show(2, { node() });
+    const QString outline = pane->inspectorTitle();
+    pane->inspectorViewForTitle(outline);
+    QWidget *styles = pane->sectionWidget(outline, S::StylesGallerySection);
+    ASSERT_TRUE(styles);
+    auto *strip = styles->findChild<KPCollectionView *>();
+    ASSERT_TRUE(strip && strip->numberOfItems() > 0);
+    document.undoManager()->removeAllActions();
+    strip->itemClicked(0);
+    time.advance(0.2);
+    EXPECT_TRUE(document.undoManager()->canUndo());
 }
 
 TEST_F(DocumentPaneTest, ControlsShowTheStoredValueAndWriteTheirs)

@@ -1,5 +1,7 @@
 #include "IconsTestSupport.h"
 
+#include "inspectors/KPCollectionIconsFilterView.h"
+#include "inspectors/KPFilterInspector.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorView.h"
 #include "layout/KPLayoutContext.h"
@@ -205,6 +207,33 @@ TEST_F(IconsPaneTest, TheSidebarAndThePopoverShowThePane)
     EXPECT_FALSE(popover.isActive());
     EXPECT_EQ(notices,
         QStringList({ "KPIconInspectorDidShowPopover", "KPIconInspectorDidClosePopover" }));
+}
+
+// The filter pane's icon quick filter offers the icons the document uses,
+// drawn from the library, and a click filters the map on one of them.
+TEST_F(IconsPaneTest, TheFilterPanesPickerOffersTheDocumentsIcons)
+{
+    a->setIcons({ QStringLiteral("star") });
+    b->setIcons({ QStringLiteral("happy"), QStringLiteral("star") });
+    auto *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    manager->setActiveInspectorType(KPFilterInspector::inspectorType);
+    auto *filters = manager->inspectorOfClass<KPFilterInspector>();
+    ASSERT_TRUE(filters);
+    filters->inspectorView();
+    filters->updateControls();
+    KPCollectionIconsFilterView *icons = filters->iconCollection();
+    EXPECT_EQ(icons->iconNames(), QStringList({ "star", "happy" }));
+    ASSERT_EQ(icons->count(), 2);
+    const QImage drawn = icons->item(1)->icon().pixmap(KPCollectionIconsFilterView::iconSize).toImage();
+    EXPECT_FALSE(drawn.isNull());
+
+    icons->show();
+    QTest::mouseClick(
+        icons->viewport(), Qt::LeftButton, {}, icons->visualItemRect(icons->item(1)).center());
+    EXPECT_TRUE(node()->isFilterActive());
+    EXPECT_FALSE(node()->isCustomFilterActive());
 }
 
 // The editor adds, renames and hides icons on its copy; Done writes it and

@@ -1,15 +1,17 @@
 #include "dates/QNDateTimeFormatter.h"
+#include "dates/QNGeologicalDateTime.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/QNDateTimeCell.h"
 #include "widgets/QNDateTimePicker.h"
 #include "widgets/QNDateTimePickerWindow.h"
+#include "widgets/QNFlexibleSlider.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -236,7 +238,7 @@ TEST_F(DateTimePickerTest, HistoricDatesTakeTheirEraFromTheEraButtons)
     // Without a value the controls and preview stay empty.
     edit(cell);
     EXPECT_EQ(picker()->previewText(), QString());
-    EXPECT_EQ(picker()->historicYearField()->parentWidget(), picker()->currentView());
+    EXPECT_EQ(picker()->historicYearSlider()->parentWidget(), picker()->currentView());
     cell.endEditing(field);
 
     const QNDateTime ides = QNDateTime::dateWithTimeInterval(
@@ -263,3 +265,53 @@ TEST_F(DateTimePickerTest, HistoricDatesTakeTheirEraFromTheEraButtons)
     EXPECT_TRUE(picker()->historicMonthCheckBox()->isChecked());
     EXPECT_EQ(cell.dateFormatter().dateResolution(), 2);
 }
+
+namespace {
+
+// Years, weeks and days are picked with flexible sliders: the track stands
+// for a window of 100 around the value, so a click at its start moves the
+// value back by less than that, whatever the whole range.
+TEST_F(DateTimePickerTest, YearWeekAndDaySlidersMoveWithinAWindowAroundTheValue)
+{
+    const QNDateTime ides = QNDateTime::dateWithTimeInterval(
+        QNDateTime::calculateStdSecondsForYear(-44, 3, 15, 0, 0, 0));
+    const struct
+    {
+        QNDateTimeFormatter::FormatType type;
+        double min, max;
+        std::optional<QNDateTime> value;
+        double shown;
+    } cases[] = {
+        { QNDateTimeFormatter::Historic, -9'999'999, 9999, ides, -44 },
+        // Millions of years.
+        { QNDateTimeFormatter::Geological, -20'000, 20'000,
+            QNDateTime(QNGeologicalDateTime::initWithYears(-65'000'000)), -65 },
+        { QNDateTimeFormatter::Weekly, 1, 520, std::nullopt, 0 },
+        { QNDateTimeFormatter::Daily, 0, 3650, std::nullopt, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        QNDateTimeCell cell;
+        cell.dateFormatter().setFormatType(c.type);
+        if (c.value)
+            cell.setObjectValue(QVariant::fromValue(*c.value));
+        edit(cell);
+        QNFlexibleSlider *slider = picker()->mainSlider();
+        ASSERT_TRUE(slider);
+        EXPECT_TRUE(slider->isFlexible());
+        EXPECT_EQ(slider->minValue(), c.min);
+        EXPECT_EQ(slider->maxValue(), c.max);
+        if (c.value) {
+            EXPECT_EQ(slider->doubleValue(), c.shown);
+            const QString before = field->text();
+            slider->resize(200, slider->sizeHint().height());
+            QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(5, slider->height() / 2));
+            EXPECT_LT(slider->doubleValue(), c.shown);
+            EXPECT_GE(slider->doubleValue(), c.shown - 100);
+            EXPECT_NE(field->text(), before);
+        }
+        cell.endEditing(field);
+    }
+}
+
+} // namespace

@@ -4,11 +4,14 @@
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTextCell.h"
+#include "model/KPDocumentLayout.h"
 #include "package/KPPackageSetup.h"
 #include "platform/UndoManager.h"
+#include "views/KPMindMapView.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "views/KPScalingScrollView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -235,3 +238,52 @@ TEST(OutlineEndToEnd, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
     EXPECT_FALSE(allows("indentItem"));
     EXPECT_TRUE(allows("moveItemDown"));
 }
+
+namespace {
+
+// The classic timeline shows its topics as rows of a table under the line;
+// a row picked there is the topic picked in the window, the window's row
+// commands act on it, and a topic picked on the line picks its row.
+class TimelineTableTest : public WindowTest
+{
+};
+
+TEST_F(TimelineTableTest, TheTableUnderTheTimelineSharesItsSelectionAndRowCommands)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    controller->setDocumentLayout(KPDocumentLayoutTimeline);
+    turnRunLoop();
+    KPOutlineMapView *table = controller->timeOutlineView();
+    ASSERT_TRUE(table);
+    const QList<QWidget *> views = controller->documentViewsForLayout(KPDocumentLayoutTimeline);
+    ASSERT_EQ(views.size(), 2);
+    EXPECT_EQ(views.last(), table);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(table->isTimelineMode());
+    EXPECT_EQ(controller->activeOutlineView(), table);
+    // Under the line, in the same window area.
+    QWidget *line = controller->mapView()->scalingScrollView();
+    EXPECT_GT(table->mapTo(controller->window(), QPoint()).y(),
+        line->mapTo(controller->window(), QPoint()).y());
+
+    const QModelIndex row = table->outlineModel()->indexForBranch(b.get(), KPOutlineColumns::Title);
+    ASSERT_TRUE(row.isValid());
+    table->scrollTo(row);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+    turnRunLoop();
+    EXPECT_EQ(controller->selectedBranch(), b.get());
+
+    QAction *indent = controller->actionNamed(QStringLiteral("indentItem"));
+    ASSERT_TRUE(indent);
+    ASSERT_TRUE(controller->validateUserInterfaceItem(indent));
+    indent->trigger();
+    turnRunLoop();
+    EXPECT_EQ(b->parentBranch(), a.get());
+
+    select({ a1.get() });
+    turnRunLoop();
+    EXPECT_EQ(table->selectedRow(), table->rowForBranch(a1.get()));
+}
+
+} // namespace
