@@ -102,10 +102,66 @@
   async function ready(content) {
     await call('viewReady', { width: Math.ceil(content.scrollWidth), height: Math.ceil(content.scrollHeight) });
   }
+  let dialogsUrl = null;
   async function settings() {
     const answer = await call('getSettings');
     document.documentElement.dataset.theme = (answer && answer.app && answer.app.theme) || 'light';
+    dialogsUrl = (answer && answer.app && answer.app.dialogsurl) || null;
     return answer;
+  }
+
+  // Asks for a topic's title in the topic dialog, a sheet of the window; the
+  // trimmed title, or null when the user cancelled or left it empty.
+  async function askTitle(component, heading, current) {
+    const url = new URL(dialogsUrl);
+    url.searchParams.set('component', component);
+    url.searchParams.set('theme', document.documentElement.dataset.theme || 'light');
+    // A second command while the dialog is open ends the first ("terminated").
+    const answer = await call('createDialog', {
+      url: url.toString(), title: heading, width: 360, height: 120, data: { title: current || '' },
+    }).catch(() => null);
+    const title = answer && typeof answer.title === 'string' ? answer.title.trim() : '';
+    return title || null;
+  }
+
+  // The add-topic and edit-topic commands of a page that shows topics; each
+  // asks for the title first, so what the user typed and the topic it makes
+  // or renames are one undo step. `place` says where a new topic goes
+  // (owner()) and which topic is selected (selected()), and may follow the
+  // new topic's selection (select(oid)).
+  function topicCommands(place) {
+    const enabled = () => Boolean(dialogsUrl);
+    return {
+      'event.general.addtopic': {
+        async run() {
+          if (!enabled()) return;
+          const title = await askTitle('addTopic', 'Add Topic', '');
+          if (title === null) return;
+          const oid = await call('createObject', { type: 'branch', ownerId: place.owner() });
+          await call('setProperty', { oid: oid, property: 'branchtext.text', value: title });
+          await call('saveState', { savestateType: 'Add Topic' });
+          // The page knows its selection before the host asks for the states
+          // of the commands that follow it.
+          if (place.select) place.select(oid);
+          await call('setSelection', { oids: [oid] });
+        },
+        state: () => ({ enable: enabled(), check: false }),
+      },
+      'event.general.edittopic': {
+        async run() {
+          const oid = place.selected();
+          if (!enabled() || !oid) return;
+          // The document's title, not the page's copy, which may not have
+          // caught up with the last change yet.
+          const before = String((await call('getProperty', { oid: oid, property: 'branchtext.text' })) || '');
+          const title = await askTitle('editTopic', 'Edit Topic', before);
+          if (title === null || title === before) return;
+          await call('setProperty', { oid: oid, property: 'branchtext.text', value: title });
+          await call('saveState', { savestateType: 'Edit Topic' });
+        },
+        state: () => ({ enable: enabled() && Boolean(place.selected()), check: false }),
+      },
+    };
   }
 
   // The host's zoom commands for a drawing of a natural size: a factor of its
@@ -150,6 +206,7 @@
     readMap: readMap,
     follow: follow,
     commands: commands,
+    topicCommands: topicCommands,
     ready: ready,
     settings: settings,
     // Declares the functions the page calls; answers the names the host lacks.

@@ -2,6 +2,7 @@
 
 #include "converter/KPConverter.h"
 #include "converter/KPCvt.h"
+#include "foundation/graphics/NSImageMoviePoster.h"
 #include "importexport/KPExportOptions.h"
 #include "model/KPReferenceHost.h"
 #include "package/KPDocumentPackage.h"
@@ -38,12 +39,15 @@ namespace powerpointexportdetail {
         return reader.read();
     }
 
-    // A video's picture: its file's icon, else the bundle's "notfound". No
-    // frame of the movie is read.
+    // A video's picture: a frame of the movie, else its file's icon, else
+    // the bundle's "notfound".
     QImage videoPicture(const QString &target)
     {
         if (target.startsWith(QLatin1String("file:"))) {
             const QFileInfo file(target.mid(5));
+            const QImage poster = ConvenientSaving::posterImageFromMovie(file.filePath());
+            if (!poster.isNull())
+                return poster;
             if (file.exists()) {
                 const QIcon icon = QFileIconProvider().icon(file);
                 const QImage image = icon.pixmap(256, 256).toImage();

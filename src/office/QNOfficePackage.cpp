@@ -4,6 +4,7 @@
 
 #include "core/OfficePartNames.h"
 #include "foundation/graphics/NSImageConvenientSaving.h"
+#include "foundation/graphics/NSImageMoviePoster.h"
 #include "foundation/system/KPStringPathExtension.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentNode.h"
@@ -79,10 +80,13 @@ namespace packagedetail {
         return document;
     }
 
-    // The picture that stands for a movie until poster frames can be taken:
-    // the icon of its file type, else the program's missing-picture image.
+    // The picture that stands for a movie: a frame of it, else the icon of
+    // its file type, else the program's missing-picture image.
     QImage moviePoster(const QString &moviePath)
     {
+        const QImage frame = ConvenientSaving::posterImageFromMovie(moviePath);
+        if (!frame.isNull())
+            return frame;
         const QMimeType type = QMimeDatabase().mimeTypeForFile(moviePath);
         const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
         if (!icon.isNull()) {

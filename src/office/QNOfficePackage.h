@@ -110,7 +110,7 @@ public:
     QNOfficePackagePart *addImagePartWithImage(
         const QImage &image, QNOfficePackageRelationship *outRelationship, const QString &contentFolder);
     // The movie itself stays outside: an external video relationship to its
-    // file URL, and a poster picture (the file type's icon) as an image part.
+    // file URL, and a poster picture (a frame of the movie, else the file type's icon) as an image part.
     QNOfficePackagePart *addVideoPartWithFilePath(const QString &moviePath,
         QNOfficePackageRelationship *outVideoRelationship,
         QNOfficePackageRelationship *outPreviewRelationship, const QString &contentFolder);

@@ -6,6 +6,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPReferenceNode.h"
+#include "support/MovieFixture.h"
 #include "platform/AttributedString.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPPersistentObjectManager.h"
@@ -446,6 +447,78 @@ TEST_F(PublishTest, ASecondRunListsTheMapAsItIsThen)
         EXPECT_FALSE(html->contains(">Plan<"));
         EXPECT_TRUE(html->contains(">Added later<"));
     }
+}
+
+// Videos and sounds linked as files play in the page (a video with its first
+// frame as poster, one that shows no picture as sound); objects marked as
+// buttons, and the kinds the content area puts on buttons, are drawn ones.
+TEST_F(PublishTest, TheContentAreaPlaysMediaAndDrawsButtons)
+{
+    const QString movie = input.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(moviefixture::writeMovie(movie, {QColor(200, 30, 40), QColor(20, 40, 220)}, 64, 48));
+    QFile broken(input.filePath(QStringLiteral("broken.avi")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no movie");
+    broken.close();
+    QFile tune(input.filePath(QStringLiteral("tune.wav")));
+    ASSERT_TRUE(tune.open(QIODevice::WriteOnly));
+    tune.write("RIFF");
+    tune.close();
+    auto media = add(root.get(), QStringLiteral("Media"));
+    auto attach = [&](const QString &title, const QString &target, qint32 subtype) {
+        auto reference = media->addAttachment();
+        reference->setTitle(title);
+        reference->setTargetRef(target);
+        reference->setSubtype(subtype);
+        return reference;
+    };
+    attach(QStringLiteral("Clip"), QStringLiteral("file:") + movie, KPReferenceNode::SubtypeVideo);
+    attach(QStringLiteral("Broken"), QStringLiteral("file:") + broken.fileName(), KPReferenceNode::SubtypeVideo);
+    attach(QStringLiteral("Tune"), QStringLiteral("file:") + tune.fileName(), KPReferenceNode::SubtypeSound);
+    attach(QStringLiteral("Home page"), QStringLiteral("https://example.org/"), KPReferenceNode::SubtypeWeb)
+        ->setHtmlShowAsButton(true);
+    auto jingle = media->addAttachment();
+    jingle->setTitle(QStringLiteral("Jingle"));
+    jingle->addPictureData("RIFF", QStringLiteral("jingle.wav"));
+    jingle->setSubtype(KPReferenceNode::SubtypeSound);
+
+    Pom pom(Pom::htmlExportFactory());
+    auto generator = readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/Links.tdf"), pom);
+    ASSERT_TRUE(generator && generator->contentArea());
+    generator->contentArea()->setPlaceSoundOnButtons(true);
+    KPHTMLExport html;
+    html.setPageGenerator(generator);
+    html.setOutputReosourcesFolder(resources.path());
+    KPSiteFolder site;
+    html.exportToHTML(root.get(), site, false);
+    const QByteArray *page = site.file(QStringLiteral("Media.htm"));
+    ASSERT_NE(page, nullptr);
+    const QString text = QString::fromUtf8(*page);
+
+    const QRegularExpression video(QStringLiteral("<video controls preload=\"none\" width=\"64\" height=\"48\" poster=\"img/([^\"]+)\" src=\"clip.avi\"></video>"));
+    const auto poster = video.match(text);
+    ASSERT_TRUE(poster.hasMatch()) << "no frame: Qt Multimedia's GStreamer back end needs gstreamer1.0-plugins-base and -good\n"
+                                   << text.toStdString();
+    const QImage frame = QImage::fromData(*site.subfolder(QStringLiteral("img"))->file(poster.captured(1)));
+    EXPECT_EQ(frame.size(), QSize(64, 48));
+    EXPECT_GT(qRed(frame.pixel(32, 24)), 150) << "the first frame is red";
+    EXPECT_TRUE(text.contains(QStringLiteral("<audio controls preload=\"none\" src=\"broken.avi\"></audio><br><a href=\"broken.avi\">Broken</a>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<audio controls preload=\"none\" src=\"tune.wav\"></audio><br><a href=\"tune.wav\">Tune</a>")))
+        << "a linked sound plays in the page whatever the button switch";
+    // The marked link and the embedded sound are buttons with their hover
+    // and pressed pictures; nothing else is.
+    for (const char *label : {"Home page", "Jingle"}) {
+        const QString button = QStringLiteral("<img style=\"cursor: hand;\" alt=\"%1\" src=\"img/").arg(QLatin1String(label));
+        EXPECT_TRUE(text.contains(button)) << label;
+    }
+    EXPECT_EQ(text.count(QStringLiteral("<img style=\"cursor: hand;\"")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("onmouseover=\"src='img/")), 2);
+    // Every player, poster and button picture is a file of the site.
+    const QString path = dir.filePath(QStringLiteral("media"));
+    QString error;
+    ASSERT_TRUE(site.writeToPath(path, &error)) << error.toStdString();
+    const QString report = outsideChecks(path);
+    EXPECT_TRUE(report.isEmpty()) << report.toStdString();
 }
 
 TEST_F(PublishTest, PreviewMakesOnlyTheStartPage)

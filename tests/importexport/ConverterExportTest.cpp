@@ -23,6 +23,7 @@
 #include "package/KPConverterHost.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
+#include "support/MovieFixture.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -356,6 +357,8 @@ TEST_F(ConverterExportTest, HostAnswersConvertTextAndFindPictures)
     ASSERT_TRUE(photo.save(jpeg, "JPEG"));
     const QByteArray rtf = WordRTFConverter::wordRTFWithDocumentAttributes(
         platform::AttributedString(QStringLiteral("From RTF")));
+    const QString movie = dir.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(moviefixture::writeMovie(movie, { QColor(200, 30, 40), QColor(20, 40, 220) }, 64, 48));
 
     struct Case
     {
@@ -383,6 +386,15 @@ TEST_F(ConverterExportTest, HostAnswersConvertTextAndFindPictures)
             "MissingImageURI", "file:" + jpeg.toUtf8(),
             [&](const RequestContext &c) {
                 EXPECT_TRUE(c.data("MissingImage").startsWith("\x89PNG"));
+            } },
+        { "a video's picture is its first frame", powerPoint, KPCVT_REQUEST_MISSING_IMAGE,
+            "MissingImageURI", "kpcvt://VideoPreview/file:" + movie.toUtf8(),
+            [](const RequestContext &c) {
+                const QImage frame = QImage::fromData(c.data("MissingImage"), "PNG");
+                ASSERT_EQ(frame.size(), QSize(64, 48))
+                    << "no frame: Qt Multimedia's GStreamer back end needs gstreamer1.0-plugins-base and -good";
+                EXPECT_GT(qRed(frame.pixel(32, 24)), 150);
+                EXPECT_LT(qBlue(frame.pixel(32, 24)), 100);
             } },
         { "and falls back on the missing picture", powerPoint, KPCVT_REQUEST_MISSING_IMAGE,
             "MissingImageURI", "file:/gone/x.png",

@@ -4,9 +4,12 @@
 #include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Error.h"
+#include "support/MovieFixture.h"
 
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,6 +264,26 @@ TEST(OfficePackageTest, mediaPartsAreNumberedAboveTheLargestWithRelativeTargets)
     const QImage back = QImage::fromData(saved->partForPath(QStringLiteral("/word/media/image6.png"))->data());
     EXPECT_EQ(back.pixelColor(1, 1), QColor(Qt::red));
     EXPECT_FALSE(saved->partForPath(QStringLiteral("/ppt/media/image7.png"))->data().isEmpty());
+}
+
+// A slide's video shows a frame of the movie until it plays.
+TEST(OfficePackageTest, aVideosPictureIsAFrameOfTheMovie)
+{
+    QTemporaryDir folder;
+    const QString movie = folder.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(moviefixture::writeMovie(movie, { QColor(200, 30, 40), QColor(20, 40, 220) }, 64, 48));
+    auto package = QNOfficePackage::officePackageWithData(wordTemplate());
+    ASSERT_TRUE(package);
+    QNOfficePackagePart *slide = package->createPartWithPath(QStringLiteral("/ppt/slides/slide1.xml"),
+        QString::fromLatin1(OfficePartNames::kContentType_Openxmlformats_Presentationml_Slide),
+        QByteArrayLiteral("<s/>"));
+    QNOfficePackageRelationship preview, video;
+    QNOfficePackagePart *poster = slide->addVideoPartWithFilePath(movie, &video, &preview, QStringLiteral("ppt"));
+    ASSERT_TRUE(poster);
+    const QImage frame = QImage::fromData(poster->data());
+    ASSERT_EQ(frame.size(), QSize(64, 48)) << "no frame: Qt Multimedia's GStreamer back end needs gstreamer1.0-plugins-base and -good";
+    EXPECT_GT(qRed(frame.pixel(32, 24)), 150);
+    EXPECT_EQ(video.targetPath, QUrl::fromLocalFile(movie).toString(QUrl::FullyEncoded));
 }
 
 TEST(OfficePackageTest, partXMLIsParsedStrictlyAndDroppedWithNewBytes)

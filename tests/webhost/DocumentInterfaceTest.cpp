@@ -293,6 +293,11 @@ TEST_F(DocumentInterfaceTest, BadCreateAndDropCallsAreRefusedWithoutChange)
               .toString();
     ASSERT_EQ(b->branches().size(), 1);
     EXPECT_EQ(b->branches().first()->uniqueId(), made);
+    // A topic just made takes the title a page writes at once.
+    EXPECT_TRUE(call("setProperty", { { "oid", made }, { "property", "branchtext.text" }, { "value", "Typed" } })
+                    .value("@")
+                    .toBool());
+    EXPECT_EQ(b->branches().first()->title(), QStringLiteral("Typed"));
 }
 
 TEST_F(DocumentInterfaceTest, MapStructureFollowsTheLevelBudget)

@@ -218,7 +218,7 @@ TEST_F(ShippedDialogTest, TheTopicDialogEditsWhatTheOpenerGaveIt)
 
         handler->jsEval("document.getElementById('title').value = 'New'; document.getElementById('ok').click()");
         ASSERT_TRUE(waitUntil([&] { return !page.scripts.isEmpty(); }));
-        EXPECT_EQ(page.scripts.first(), "zthost_reply({\"#\":1,\"@\":{\"note\":\"\",\"title\":\"New\"}});");
+        EXPECT_EQ(page.scripts.first(), "zthost_reply({\"#\":1,\"@\":{\"title\":\"New\"}});");
         ASSERT_TRUE(waitUntil([&] { return opener.modalDialog() == nullptr; }));
     }
 }

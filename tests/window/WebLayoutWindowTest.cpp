@@ -3,7 +3,10 @@
 #include "app/KPActionRouter.h"
 #include "model/KPDocumentLayout.h"
 #include "views/KPZoomViewController.h"
+#include "platform/UndoManager.h"
 #include "webhost/KPHtmlLayoutView.h"
+#include "webhost/ZTHostAPIDialog.h"
+#include "webhost/ZTWebViewHost.h"
 #include "webhost/document/ZTHostAPI.h"
 #include "window/KPDocumentFooterController.h"
 #include "window/KPViewsLayoutManager.h"
@@ -145,4 +148,71 @@ TEST_F(WebLayoutWindowTest, PageCommandsAndZoomAreReachable)
     EXPECT_FALSE(board->zoomViewController());
     for (QWidget *item : controller->viewsManager()->footerController()->allSubControllers())
         EXPECT_FALSE(qobject_cast<KPZoomViewController *>(item)) << "a board has no zoom";
+}
+
+// Add Topic and Edit Topic of a board ask for the title in the topic dialog,
+// a sheet of the window: what the user types makes or renames the topic as
+// one undo step, and Escape changes nothing.
+TEST_F(WebLayoutWindowTest, TheTopicDialogOfABoardMakesAndRenamesTopics)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPHtmlLayoutView *board = showPage(KPDocumentLayoutKanbanPriority);
+    ASSERT_TRUE(board);
+    ZTHostAPI *api = board->api();
+    // Runs a page command and answers its dialog with keys typed into the page.
+    auto answerDialog = [&](const QString &command, const QString &expected, const QString &keys, Qt::Key last) {
+        const QString event = command == QStringLiteral("webviewGeneralAddTopic") ? QStringLiteral("event.general.addtopic")
+                                                                                : QStringLiteral("event.general.edittopic");
+        // Opening the menu asks the page for the command's state.
+        if (!waitUntil([&] {
+                QAction *item = pageCommand(command);
+                const ZTHostAPIButtonState *state = api->buttonState(event);
+                return item && item->isEnabled() && state && state->isUpdated() && state->enabled();
+            }))
+            return ::testing::AssertionFailure() << command.toStdString() << " never enabled";
+        pageCommand(command)->trigger();
+        if (!waitUntil([&] { return api->modalDialog() && api->modalDialog()->isVisible(); }))
+            return ::testing::AssertionFailure() << "no dialog for " << command.toStdString();
+        ZTHostAPIDialog *dialog = api->modalDialog();
+        ZTHostHandler *page = dialog->host()->handler();
+        // The dialog shows the topic's title, selected, in the focused field.
+        QString shown;
+        if (!waitUntil([&] {
+                page->jsEval(QStringLiteral("document.activeElement.id + ':' + document.getElementById('title').value"),
+                    [&](const QVariant &value, const QString &) { shown = value.toString(); });
+                QTest::qWait(50);
+                return shown == QStringLiteral("title:") + expected;
+            }))
+            return ::testing::AssertionFailure() << "the dialog shows " << shown.toStdString();
+        QWidget *field = dialog->host()->webView()->focusProxy();
+        dialog->activateWindow();
+        field->setFocus();
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, last);
+        if (!waitUntil([&] { return api->modalDialog() == nullptr; }))
+            return ::testing::AssertionFailure() << "the dialog stayed open";
+        return ::testing::AssertionSuccess();
+    };
+    platform::UndoManager *undo = node()->undoManager();
+    const qsizetype topics = node()->allBranches().size();
+
+    ASSERT_TRUE(answerDialog(QStringLiteral("webviewGeneralAddTopic"), QString(), QStringLiteral("Shopping"), Qt::Key_Return));
+    ASSERT_TRUE(waitUntil([&] { return branchTitledIn(node(), QStringLiteral("Shopping")); }));
+    KPBranchNode *made = branchTitledIn(node(), QStringLiteral("Shopping"));
+    EXPECT_EQ(made->parentBranch(), root.get());
+    EXPECT_EQ(node()->allBranches().size(), topics + 1);
+    EXPECT_TRUE(waitUntil([&] { return selected() == made; })) << "the new topic is selected";
+
+    ASSERT_TRUE(answerDialog(QStringLiteral("webviewGeneralEditTopic"), QStringLiteral("Shopping"), QStringLiteral("Groceries"), Qt::Key_Return));
+    ASSERT_TRUE(waitUntil([&] { return made->title() == QStringLiteral("Groceries"); }));
+
+    ASSERT_TRUE(answerDialog(QStringLiteral("webviewGeneralEditTopic"), QStringLiteral("Groceries"), QStringLiteral("Lost"), Qt::Key_Escape));
+    pauseBetweenEdits();
+    EXPECT_EQ(made->title(), QStringLiteral("Groceries")) << "Escape keeps the title";
+
+    undo->undo();
+    EXPECT_EQ(made->title(), QStringLiteral("Shopping")) << "the rename is one step";
+    undo->undo();
+    EXPECT_FALSE(branchTitledIn(node(), QStringLiteral("Shopping"))) << "the new topic with its title is one step";
+    EXPECT_EQ(node()->allBranches().size(), topics);
 }

@@ -178,29 +178,18 @@ async function refresh() {
   render();
 }
 
-async function addTopic() {
-  const owner = map.roots.length ? map.roots[0].oid : '';
-  const oid = await host.call('createObject', { type: 'branch', ownerId: owner });
-  await host.call('saveState', { savestateType: 'Add Topic' });
-  selected = oid;
-}
-
 async function start() {
   await host.start(['getSettings', 'getProperty', 'getMapStructure', 'getProperties', 'setProperty',
-    'resetProperty', 'saveState', 'setSelection', 'createObject', 'registerObjectProperties', 'viewReady']);
+    'resetProperty', 'saveState', 'setSelection', 'createObject', 'registerObjectProperties', 'viewReady',
+    'createDialog']);
   await host.settings();
   const subtype = await host.call('getProperty', { property: 'document.kanban.subtype' });
   if (groupings[subtype]) grouping = subtype;
-  host.commands({
-    'event.general.addtopic': { run: addTopic, state: () => ({ enable: true, check: false }) },
-    'event.general.edittopic': {
-      run() {
-        const card = selected && content.querySelector(`.card[data-oid="${CSS.escape(selected)}"]`);
-        if (card) editTitle(card, selected);
-      },
-      state: () => ({ enable: Boolean(selected), check: false }),
-    },
-  });
+  host.commands(host.topicCommands({
+    owner: () => (map && map.roots.length ? map.roots[0].oid : ''),
+    selected: () => selected,
+    select: (oid) => { selected = oid; },
+  }));
   host.on('selection', (ids) => {
     selected = ids.length ? ids[ids.length - 1] : null;
     content.querySelectorAll('.card').forEach((card) => card.classList.toggle('selected', card.dataset.oid === selected));

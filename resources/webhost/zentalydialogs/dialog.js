@@ -1,5 +1,6 @@
 // The add-topic and edit-topic dialog: the opener's data fills the form,
-// OK answers {title, note}, Cancel answers null.
+// OK answers {title}, Cancel answers null. The pages can write a topic's
+// title but not a note's text, so the dialog asks for the title alone.
 (function () {
   'use strict';
   var component = zthost.query.get('component') || 'editTopic';
@@ -17,19 +18,17 @@
   document.addEventListener('DOMContentLoaded', function () {
     document.getElementById('topic').hidden = false;
     var title = document.getElementById('title');
-    var note = document.getElementById('note');
     document.getElementById('title-label').textContent = component === 'addTopic' ? 'New topic' : 'Topic';
     document.getElementById('cancel').addEventListener('click', function () { close(null); });
     document.getElementById('topic').addEventListener('submit', function (event) {
       event.preventDefault();
-      close({ title: title.value, note: note.value });
+      close({ title: title.value });
     });
     zthost.declareDialog().then(function () {
       return zthost.call('getDialogData');
     }).then(function (data) {
       data = data || {};
       title.value = typeof data.title === 'string' ? data.title : '';
-      note.value = typeof data.note === 'string' ? data.note : '';
       var s = size();
       return zthost.call('showDialog', { width: s.width, height: s.height });
     }).then(function () {

@@ -1,7 +1,9 @@
 #include "html/render/KPHTMLExport.h"
 #include "html/render/KPHTMLRenderers.h"
+#include "html/ui/KPEHTButtonsDrawer.h"
 #include "html/ui/KPEHTPlacement.h"
 
+#include "foundation/graphics/NSImageMoviePoster.h"
 #include "foundation/text/HTMLConverter.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -156,11 +158,11 @@ QString imageElement(const QString &path, QSize size, const QString &alt)
         .arg(escaped(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))));
 }
 
-// Pictures wider than their cell are scaled down to it, keeping their
-// proportions; the tallest picture's height after that (0 without any).
+// Pictures and players wider than their cell are scaled down to it,
+// keeping their proportions; the tallest picture's height after that (0 without any).
 int fitImages(QString &html, int cellWidth)
 {
-    static const QRegularExpression image(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression image(QStringLiteral("<(?:img|video)\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression width(QStringLiteral("\\bwidth=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression height(QStringLiteral("\\bheight=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
     int tallest = 0;
@@ -316,6 +318,129 @@ QString KPHTMLContentArea::noteWithPicturesHTML(const platform::AttributedString
     return html;
 }
 
+QString KPHTMLContentArea::makeButtonWithText(const QString &text)
+{
+    KPEHTButtonsDrawer &drawer = KPEHTButtonsDrawer::sharedButtonsDrawer();
+    const QStringList styles = drawer.buttonNames();
+    QString style = btnFile().value_or(QString());
+    if (!styles.contains(style))
+        style = styles.value(0);
+    if (style.isEmpty())
+        return {};
+    // One set of pictures per text and run: pages that show the same text
+    // share them.
+    const int states = drawer.numberOfStatesForButton(style);
+    const QStringList suffixes = states >= 3 ? QStringList { QStringLiteral("_n"), QStringLiteral("_h"), QStringLiteral("_a") }
+        : states == 2                      ? QStringList { QStringLiteral("_n"), QStringLiteral("_h") }
+                                           : QStringList { QString() };
+    QStringList paths;
+    for (qsizetype state = 0; state < suffixes.size(); ++state) {
+        const QString name = text + suffixes.at(state);
+        const QImage image = drawer.drawButton(style, text, 0, int(state));
+        const QString path = image.isNull() ? QString() : _export->addImage(image, name, name, KPHTMLExport::ImagesFolder);
+        if (path.isEmpty())
+            return {};
+        paths << escaped(QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+    }
+    QString html = QStringLiteral("<img style=\"cursor: hand;\" alt=\"%1\" src=\"%2\"").arg(escaped(text), paths.at(0));
+    if (paths.size() > 1)
+        html += QStringLiteral(" onmouseover=\"src='%1'\" onmouseout=\"src='%2'\"").arg(paths.at(1), paths.at(0));
+    if (paths.size() > 2)
+        html += QStringLiteral(" onmousedown=\"src='%1'\" onmouseup=\"src='%2'\"").arg(paths.at(2), paths.at(0));
+    return html + QStringLiteral(">");
+}
+
+QString KPHTMLContentArea::mediaHTML(KPReferenceNode *reference, const QString &source, const QString &stored)
+{
+    // Players rather than plug-in embeds, which no browser shows any more;
+    // the link under the player keeps the file reachable where the browser
+    // cannot play it.
+    const QString address = escaped(QString::fromLatin1(QUrl::toPercentEncoding(stored, "/")));
+    const QString title = reference->title().isEmpty() ? QFileInfo(source).fileName() : reference->title();
+    const QString caption = QStringLiteral("<br>") + fileAnchor(stored, escaped(title));
+    switch (reference->subtype()) {
+    case KPReferenceNode::SubtypeVideo: {
+        const QImage poster = ConvenientSaving::posterImageFromMovie(source);
+        const QString posterPath = poster.isNull()
+            ? QString()
+            : _export->addImage(poster, QFileInfo(source).completeBaseName(), reference->uniqueId() + QStringLiteral("_poster"),
+                KPHTMLExport::ImagesFolder);
+        if (!posterPath.isEmpty())
+            return QStringLiteral("<div><video controls preload=\"none\" width=\"%1\" height=\"%2\" poster=\"%3\" src=\"%4\"></video>%5</div>")
+                .arg(poster.width())
+                .arg(poster.height())
+                .arg(escaped(QString::fromLatin1(QUrl::toPercentEncoding(posterPath, "/"))), address, caption);
+        [[fallthrough]];
+    }
+    case KPReferenceNode::SubtypeSound:
+        return QStringLiteral("<div><audio controls preload=\"none\" src=\"%1\"></audio>%2</div>").arg(address, caption);
+    case KPReferenceNode::SubtypeFlash:
+        return QStringLiteral("<div><embed width=\"200\" height=\"200\" src=\"%1\">%2</div>").arg(address, caption);
+    default:
+        return {};
+    }
+}
+
+QString KPHTMLContentArea::referenceHTML(KPReferenceNode *reference)
+{
+    const QString title = reference->title();
+    const qint32 kind = reference->type();
+    const qint32 subtype = reference->subtype();
+    const bool attachment = kind == KPReferenceNode::KindReference;
+    const bool asButton = reference->htmlShowAsButton()
+        || (attachment && subtype == KPReferenceNode::SubtypeSound && placeSoundOnButtons())
+        || (attachment && subtype == KPReferenceNode::SubtypeText && placeTextDocumentsOnButtons())
+        || (kind == KPReferenceNode::KindConnection && placeBranchConnectionsOnButtons());
+    // What stands for the object: its text, or its drawn button (the text
+    // when no button can be drawn).
+    auto shown = [&](const QString &text) {
+        const QString button = asButton ? makeButtonWithText(text) : QString();
+        return button.isEmpty() ? escaped(text) : button;
+    };
+    if (kind == KPReferenceNode::KindConnection) {
+        const QString page = _export->fileNameForLinkId(reference->targetReferenceId());
+        return page.isEmpty() ? shown(title) : fileAnchor(page, shown(title));
+    }
+    if (!attachment)
+        return {};
+    const QString label = title.isEmpty() ? QStringLiteral("link") : title;
+    switch (reference->targetLocation()) {
+    case KPReferenceNode::LocationFile: {
+        const QString source = reference->locateFileWithPath(reference->targetReferenceId());
+        const QString stored = _export->addResourceToResourceFolder(KPHTMLExport::SiteRoot, source);
+        if (stored.isEmpty()) {
+            qWarning("the linked file of \"%s\" is missing or no regular file; its title is published", qPrintable(title));
+            return escaped(label);
+        }
+        if (subtype == KPReferenceNode::SubtypePicture) {
+            const QSize size = QImageReader(source).size();
+            if (size.isValid())
+                return fileAnchor(stored, imageElement(stored, size, title));
+        }
+        const QString media = mediaHTML(reference, source, stored);
+        return media.isEmpty() ? fileAnchor(stored, shown(label)) : media;
+    }
+    case KPReferenceNode::LocationLocal: {
+        const QString address = _export->addEmbeddedFile(reference->targetReferenceId(), reference->targetData());
+        return address.isEmpty() ? shown(label) : fileAnchor(address, shown(label));
+    }
+    case KPReferenceNode::LocationBranch: {
+        const QString page = _export->fileNameForLinkId(reference->targetReferenceId());
+        return page.isEmpty() ? shown(label) : fileAnchor(page, shown(label));
+    }
+    default: {
+        // Web and mail addresses only; any other target shows as text.
+        QString address = reference->targetRef();
+        if (address.isEmpty() && title.startsWith(QLatin1String("http:")))
+            address = title;
+        const QUrl url(address);
+        if (!url.isValid() || !isLinkScheme(url.scheme()))
+            return shown(label);
+        return anchor(QString::fromUtf8(url.toEncoded()), shown(label));
+    }
+    }
+}
+
 QString KPHTMLContentArea::branchObjectsHTML()
 {
     static const QString emptyTable
@@ -324,52 +449,6 @@ QString KPHTMLContentArea::branchObjectsHTML()
     if (!branch || !_export)
         return emptyTable + QStringLiteral("</table>");
 
-    auto referenceHTML = [&](KPReferenceNode *reference) -> QString {
-        const QString title = reference->title();
-        const qint32 kind = reference->type();
-        const qint32 subtype = reference->subtype();
-        if (kind == KPReferenceNode::KindConnection) {
-            const QString page = _export->fileNameForLinkId(reference->targetReferenceId());
-            return page.isEmpty() ? escaped(title) : fileAnchor(page, escaped(title));
-        }
-        if (kind != KPReferenceNode::KindReference)
-            return {};
-        const QString shown = title.isEmpty() ? QStringLiteral("link") : title;
-        switch (reference->targetLocation()) {
-        case KPReferenceNode::LocationFile: {
-            const QString source = reference->locateFileWithPath(reference->targetReferenceId());
-            const QString stored = _export->addResourceToResourceFolder(KPHTMLExport::SiteRoot, source);
-            if (stored.isEmpty()) {
-                qWarning("the linked file of \"%s\" is missing or no regular file; its title is published", qPrintable(title));
-                return escaped(shown);
-            }
-            if (subtype == KPReferenceNode::SubtypePicture) {
-                const QSize size = QImageReader(source).size();
-                if (size.isValid())
-                    return fileAnchor(stored, imageElement(stored, size, title));
-            }
-            return fileAnchor(stored, escaped(shown));
-        }
-        case KPReferenceNode::LocationLocal: {
-            const QString address = _export->addEmbeddedFile(reference->targetReferenceId(), reference->targetData());
-            return address.isEmpty() ? escaped(shown) : fileAnchor(address, escaped(shown));
-        }
-        case KPReferenceNode::LocationBranch: {
-            const QString page = _export->fileNameForLinkId(reference->targetReferenceId());
-            return page.isEmpty() ? escaped(shown) : fileAnchor(page, escaped(shown));
-        }
-        default: {
-            // Web and mail addresses only; any other target shows as text.
-            QString address = reference->targetRef();
-            if (address.isEmpty() && title.startsWith(QLatin1String("http:")))
-                address = title;
-            const QUrl url(address);
-            if (!url.isValid() || !isLinkScheme(url.scheme()))
-                return escaped(shown);
-            return anchor(QString::fromUtf8(url.toEncoded()), escaped(shown));
-        }
-        }
-    };
     auto elementHTML = [&](KPNode *node) -> QString {
         if (auto *comment = qobject_cast<KPCommentNode *>(node)) {
             const auto text = comment->text();

@@ -8,6 +8,7 @@
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
 class KPBranchNode;
+class KPReferenceNode;
 namespace platform {
 class AttributedString;
 }
@@ -193,6 +194,11 @@ private:
     QString branchObjectsHTML();
     QString noteWithPicturesHTML(const platform::AttributedString &note);
     QString trailHTML(KPHTMLLink *link, KPHTMLRenderContext &context);
+    QString referenceHTML(KPReferenceNode *reference);
+    QString mediaHTML(KPReferenceNode *reference, const QString &source, const QString &stored);
+    // A drawn button of the area's style showing `text`, with its hover and
+    // pressed pictures where the style has them; empty when none can be drawn.
+    QString makeButtonWithText(const QString &text);
 
     QString _styleBlocks;
     KPHTMLExport *_export = nullptr;

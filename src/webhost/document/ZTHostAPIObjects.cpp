@@ -8,6 +8,8 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPLegendNode.h"
 #include "model/KPReferenceNode.h"
+#include "model/KPTextNode.h"
+#include "platform/RunLoop.h"
 #include "properties/PMContext.h"
 #include "properties/PMDefinition.h"
 #include "properties/PMProperty.h"
@@ -93,6 +95,12 @@ std::shared_ptr<PMProperty> ZTHostAPI::setProperty(
     // Keys kept by a part of the node (a topic's title keeps the text keys)
     // are written there, where the node's own readers look.
     if (node) {
+        // A new topic has no title part until something asks for it; a title
+        // written before then would land on the topic, where nobody reads it.
+        auto *branch = qobject_cast<KPBranchNode *>(node);
+        if (branch && ref->targetClass() && KPTextNode::staticMetaObject.inherits(ref->targetClass())
+            && !branch->metaObject()->inherits(ref->targetClass()))
+            branch->titleNode();
         if (auto *owner = qobject_cast<KPNode *>(node->nodeForProperty(ref)))
             node = owner;
     }
@@ -105,7 +113,19 @@ std::shared_ptr<PMProperty> ZTHostAPI::setProperty(
 void ZTHostAPI::notifiedOfLayoutContextDidChangeSelection(
     KPLayoutContext *, const KPSelection::Ptr &selection)
 {
-    if (!navigationComplete() || !_viewReady || _changingSelection || !selection)
+    if (!navigationComplete() || !_viewReady || !selection)
+        return;
+    // The page's commands may follow the selection (editing a topic needs
+    // one): the states it gave are asked again once it knows the new one,
+    // whoever changed it.
+    QPointer<ZTHostAPI> self(this);
+    platform::RunLoop::main().perform(this, QStringLiteral("refreshButtonStates"), [self] {
+        if (!self)
+            return;
+        for (const QString &command : self->_uistate.keys())
+            self->buttonUpdate(command);
+    }, 0.0);
+    if (_changingSelection)
         return;
     QVariantList ids;
     for (KPBranchNode *branch : selection->allBranches())
