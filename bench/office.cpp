@@ -8,6 +8,9 @@
 //   2,000 (linear is 10x). A slide takes four zip entries, so the large one
 //   also goes past the 65,535 entries of a zip without the zip64 extension.
 // Ratios of the medians are printed after the run.
+// The converter works on a thread of its own while the calling thread waits
+// for it, so the CPU column counts the whole process: a thread's own CPU time
+// would show the wait, not the work.
 #include "LargePackage.h"
 
 #include "foundation/zip/QNZipArchive.h"
@@ -64,7 +67,11 @@ void BM_PackageOpen(benchmark::State &state)
 {
     largepackage::measurePackageOpen(state);
 }
-BENCHMARK(BM_PackageOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+BENCHMARK(BM_PackageOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(repetitions);
 
 void BM_PackageSave(benchmark::State &state)
 {
@@ -72,7 +79,11 @@ void BM_PackageSave(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(KPDocumentPackage::zipData(largeMap(), &error).size());
 }
-BENCHMARK(BM_PackageSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+BENCHMARK(BM_PackageSave)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(repetitions);
 
 void BM_WordExport(benchmark::State &state)
 {
@@ -85,7 +96,11 @@ void BM_WordExport(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_WordExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+BENCHMARK(BM_WordExport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(repetitions);
 
 void BM_WordImport(benchmark::State &state)
 {
@@ -115,7 +130,11 @@ void BM_WordImport(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WordImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(repetitions);
+BENCHMARK(BM_WordImport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(repetitions);
 
 void BM_PowerPointExport(benchmark::State &state)
 {

@@ -15,27 +15,56 @@ namespace searchdetail {
 
     using Kind = KPDocumentSearchEnumerator::Kind;
 
-    template <class List> QList<KPNode *> plain(const List &list)
+    // The items of one kind at a node, read in place: the walk resolves its
+    // path several times a step, so it must not copy a child list each time.
+    class Items
     {
-        QList<KPNode *> nodes;
-        nodes.reserve(list.size());
-        for (const auto &node : list)
-            nodes << node.get();
-        return nodes;
-    }
+    public:
+        Items() = default;
+        template <class List>
+        static Items of(const List &list)
+        {
+            return Items(&list, list.size(), [](const void *held, qsizetype index) -> KPNode * {
+                return static_cast<const List *>(held)->at(index).get();
+            });
+        }
+        template <class Node>
+        static Items single(const std::shared_ptr<Node> &node)
+        {
+            return Items(node.get(), node ? 1 : 0, [](const void *held, qsizetype) -> KPNode * {
+                return static_cast<Node *>(const_cast<void *>(held));
+            });
+        }
+        qsizetype size() const { return _count; }
+        bool isEmpty() const { return _count == 0; }
+        KPNode *at(qsizetype index) const { return _at(_held, index); }
+        KPNode *last() const { return at(_count - 1); }
+
+    private:
+        using At = KPNode *(*)(const void *, qsizetype);
+        Items(const void *held, qsizetype count, At at)
+            : _held(held)
+            , _count(count)
+            , _at(at)
+        {
+        }
+        const void *_held = nullptr;
+        qsizetype _count = 0;
+        At _at = nullptr;
+    };
 
     // The items of one kind that stand at a node; none when the kind does
     // not stand there.
-    std::optional<QList<KPNode *>> itemsOf(KPNode *owner, qint64 kind)
+    std::optional<Items> itemsOf(KPNode *owner, qint64 kind)
     {
         if (auto *document = qobject_cast<KPDocumentNode *>(owner)) {
             switch (kind) {
             case Kind::KindBranch:
-                return plain(document->rootBranches());
+                return Items::of(document->rootBranches());
             case Kind::KindComment:
-                return plain(document->comments());
+                return Items::of(document->comments());
             case Kind::KindPicture:
-                return plain(document->pictures());
+                return Items::of(document->pictures());
             default:
                 return std::nullopt;
             }
@@ -45,20 +74,18 @@ namespace searchdetail {
             return std::nullopt;
         switch (kind) {
         case Kind::KindBranch:
-            return plain(branch->branches());
+            return Items::of(branch->branches());
         case Kind::KindAttachment:
-            return plain(branch->attachments());
+            return Items::of(branch->attachments());
         case Kind::KindConnection:
-            return plain(branch->connections());
+            return Items::of(branch->connections());
         case Kind::KindNoteTitle:
         case Kind::KindNoteText:
-            return plain(branch->textnotes());
+            return Items::of(branch->textnotes());
         case Kind::KindComment:
-            return branch->comment() ? QList<KPNode *> { branch->comment().get() }
-                                     : QList<KPNode *>();
+            return Items::single(branch->comment());
         case Kind::KindPicture:
-            return branch->picture() ? QList<KPNode *> { branch->picture().get() }
-                                     : QList<KPNode *>();
+            return Items::single(branch->picture());
         default:
             return std::nullopt;
         }
@@ -157,7 +184,7 @@ KPNode *KPDocumentSearchEnumerator::currentNode()
             frame.index = 0;
         if (frame.index >= items->size()) {
             frame.index = items->size() - 1;
-            return items->constLast();
+            return items->last();
         }
         KPNode *item = items->at(frame.index);
         if (!searchdetail::isNested(node, frame.kind))
