@@ -292,6 +292,24 @@ TEST_F(LegendTest, TableMenuOffersWhatTheSelectedRowAllows)
     EXPECT_EQ(undoAll(), 1);
 }
 
+// A right click on a row's label opens the legend's own menu.
+TEST_F(LegendTest, ARowsLabelOffersTheLegendsMenu)
+{
+    addLabelled({ "A", "B" });
+    legend->show();
+    settle();
+    KPLegendItemCellView *row = legend->rowView(1);
+    ASSERT_TRUE(row);
+    QLineEdit *label = row->textField();
+    const QPoint at = label->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+    QApplication::sendEvent(label, &click);
+    QWidget *shown = QApplication::activePopupWidget();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->objectName(), QStringLiteral("legendTableMenu"));
+    shown->close();
+}
+
 TEST_F(LegendTest, MapTakingTheKeyboardEndsEditingTheLegend)
 {
     addLabelled({ "A", "B" });
