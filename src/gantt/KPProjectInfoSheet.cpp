@@ -352,7 +352,9 @@ void KPProjectInfoSheet::buildCalendarTab(QWidget *tab)
     for (int index = 0; index < 5; ++index) {
         _periods[index] = new QLineEdit(tab);
         _periods[index]->setObjectName(QStringLiteral("periodField%1").arg(index + 1));
-        _periods[index]->setPlaceholderText(tr("08:00 - 12:00"));
+        // The form of a period as a hint only: grey text in an empty field
+        // read as a period the day does not have.
+        _periods[index]->setToolTip(tr("A working period, such as 08:00 - 12:00"));
         periods->addRow(tr("Period %1:").arg(index + 1), _periods[index]);
         connect(_periods[index], &QLineEdit::editingFinished, this, [this, index] {
             if (_periods[index]->isModified())

@@ -104,16 +104,6 @@ bool KPLegendInspector::isActiveFilter(KPLegendNode *item) const
         && node->documentStyle()->documentFilterID() == item->uniqueId();
 }
 
-QImage KPLegendInspector::markerImage(KPLegendNode *item) const
-{
-    if (item->type() == KPLegendNode::IconItem) {
-        KPDocumentNode *node = documentNode();
-        const QImage icon = node ? node->iconImageForId(item->icon()) : QImage();
-        return icon.isNull() ? item->previewImage() : icon;
-    }
-    return item->previewImage();
-}
-
 // Rows ---------------------------------------------------------------------------------
 
 void KPLegendInspector::configureRow(KPLegendItemCellView *row, int index)
@@ -134,7 +124,7 @@ void KPLegendInspector::configureRow(KPLegendItemCellView *row, int index)
         row->setViewerMode(false);
         row->setActiveControls(index == selectedRow());
     }
-    const QImage marker = markerImage(item);
+    const QImage marker = item->previewImage();
     row->iconButton()->setIcon(marker.isNull() ? QIcon() : QIcon(QPixmap::fromImage(marker)));
 }
 

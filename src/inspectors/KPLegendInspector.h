@@ -193,7 +193,6 @@ private:
     int rowForItem(const KPNode *item) const;
     QWidget *hostWindow() const;
     bool isActiveFilter(KPLegendNode *item) const;
-    QImage markerImage(KPLegendNode *item) const;
     void colorChosen(const QColor &color);
 
     QPointer<KPLegendFramedView> _legend;

@@ -84,6 +84,9 @@ KPLegendItemCellView::KPLegendItemCellView(QWidget *parent)
     _textField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     _textField->setGeometry(legendcellviewdetail::labelX, 2, 100, rowHeight - 4);
     _textField->installEventFilter(this);
+    // A right click on a label asks for the legend's menu, not the field's
+    // text-editing one: the field passes it to the table.
+    _textField->setContextMenuPolicy(Qt::NoContextMenu);
     connect(_textField, &QLineEdit::editingFinished, this, [this] { Q_EMIT titleEdited(this); });
     _applyButton = makeButton(ApplyTag);
     _filterButton = makeButton(FilterTag);

@@ -556,6 +556,58 @@ void KPLayoutContext::placeFreeTopicsWithoutPosition()
     }
 }
 
+QRectF KPLayoutContext::frameOutside(QRectF frame, const QList<QRectF> &obstacles, double gap)
+{
+    // Each pass steps past everything covered so far, so a frame pushed off
+    // one obstacle onto another ends beside both; it never walks back.
+    QRectF covered;
+    for (qsizetype pass = 0; pass <= obstacles.size(); ++pass) {
+        QRectF hit = covered;
+        for (const QRectF &obstacle : obstacles) {
+            const QRectF widened = obstacle.adjusted(-gap, -gap, gap, gap);
+            const bool overlaps = frame.left() < widened.right() && widened.left() < frame.right()
+                && frame.top() < widened.bottom() && widened.top() < frame.bottom();
+            // A point (a frame of no size) is covered by what holds it.
+            if (overlaps || (frame.isEmpty() && widened.contains(frame.center())))
+                hit |= widened;
+        }
+        if (hit == covered)
+            break;
+        covered = hit;
+        // To the nearest corner; on a tie the edge with the larger coordinate.
+        const QPointF middle = frame.center();
+        if (middle.x() - covered.left() < covered.right() - middle.x())
+            frame.moveRight(covered.left());
+        else
+            frame.moveLeft(covered.right());
+        if (middle.y() - covered.top() < covered.bottom() - middle.y())
+            frame.moveBottom(covered.top());
+        else
+            frame.moveTop(covered.bottom());
+    }
+    return frame;
+}
+
+QPointF KPLayoutContext::floatingOffsetClearOfTopics(QPointF offset, QSizeF size, KPNode *target)
+{
+    if (!_document || !isMapViewLayout())
+        return offset;
+    performLayoutIfNeeded();
+    QList<QRectF> topics;
+    for (KPBranchNode *branch : _document->allBranches()) {
+        if (KPBranchCell *topic = branchCellForNode(branch))
+            topics << topic->convertRectToCell(topic->boxFrame(), nullptr);
+    }
+    // A tied object's offset counts from the middle of its topic's box.
+    KPBranchCell *tied = target ? branchCellForNode(target) : nullptr;
+    const QPointF base
+        = tied ? tied->convertRectToCell(tied->boxFrame(), nullptr).center() : QPointF();
+    // A gap of a point: the offsets beside a topic keep their pictures close
+    // to it, and the offset stored, rounded down, still clears a topic's edge.
+    const QRectF placed = frameOutside(QRectF(base + offset, size), topics, 1);
+    return { std::floor(placed.x() - base.x()), std::floor(placed.y() - base.y()) };
+}
+
 bool KPLayoutContext::needsLayout() const
 {
     if (_needsReloadBranches || _needsReloadFloatings || _needsReloadConnections

@@ -323,6 +323,13 @@ public:
     void setWorkerThreadTitles(qsizetype fewest) { _workerThreadTitles = fewest; }
 
     // Canvas.
+    // Where a new floating object goes so that it hides nothing: the frame,
+    // when it covers any obstacle widened by the gap, moved just past them to
+    // the nearest corner. A frame of no size is a point.
+    static QRectF frameOutside(QRectF frame, const QList<QRectF> &obstacles, double gap = 20);
+    // The offset a new floating picture keeps, from the middle of its target
+    // topic or, without one, on the canvas, so that it covers no topic.
+    QPointF floatingOffsetClearOfTopics(QPointF offset, QSizeF size, KPNode *target);
     QRectF cellsBounds();
     void autosizeCanvas();
     QRectF canvasBounds() const { return _canvasBounds; }

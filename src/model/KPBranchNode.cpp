@@ -407,8 +407,6 @@ void KPBranchNode::removeBranchAtIndex(qint64 index)
     const qint64 at = indexOfBranch(*keep, index);
     if (at >= 0)
         _branches.removeAt(at);
-    if (_level == 0)
-        _invalidateLeftRightAssignments(nullptr);
     announceSubnodesCount(oldCount);
     notifyChange(QStringLiteral("branches"));
 }
@@ -449,8 +447,6 @@ void KPBranchNode::setBranches(const BranchList &branches)
         undo.registerUndo([self = sharedBranch(), old = _branches] { self->setBranches(old); });
     const qint64 oldCount = _branches.size();
     _branches = branches;
-    // Branches that join here keep their sides: the next reset clears all.
-    _sidesClearedAt.reset();
     for (const auto &branch : branches)
         branch->setParentNode(this);
     announceSubnodesCount(oldCount);
@@ -483,8 +479,6 @@ void KPBranchNode::_update_level()
     if (level == _level)
         return;
     _level = level;
-    // Sub-branches joined while this was no root were never reset.
-    _sidesClearedAt.reset();
     notifyChange(QStringLiteral("level"));
     for (const auto &branch : std::as_const(_branches))
         branch->_update_level();
@@ -493,28 +487,17 @@ void KPBranchNode::_update_level()
 void KPBranchNode::_invalidateLeftRightAssignments(KPBranchNode *joined)
 {
     KPDocumentNode *document = documentNode();
-    if (!document || _branches.isEmpty())
+    if (!document || !joined)
         return;
-    // The side a sub-branch of a root takes in the mind-map layout is chosen
-    // again; that is no edit of the user's. When no side was stored anywhere
-    // since the last reset, only a branch that just joined can hold one.
+    // A branch joining a root takes the side the mind-map layout gives it
+    // there, not one it brought along. The others keep theirs: choosing every
+    // side again pulled a main branch across the central topic whenever a
+    // sibling was added or removed.
     PMReference *side = branchdetail::p_branchLayoutType;
-    const bool othersClear = _sidesClearedAt == side->storedValueCount();
     const branchdetail::UndoPause pause(document);
-    const auto layoutPart = document->layoutStyleForTag(0);
-    const auto clearSide = [&](KPBranchNode &branch) {
-        if (layoutPart)
-            layoutPart->clearProperty(side, branch.uniqueId());
-        branch.propertyStorage()->clearProperty(side);
-    };
-    if (othersClear) {
-        if (joined)
-            clearSide(*joined);
-    } else {
-        for (const auto &branch : std::as_const(_branches))
-            clearSide(*branch);
-    }
-    _sidesClearedAt = side->storedValueCount();
+    if (const auto layoutPart = document->layoutStyleForTag(0))
+        layoutPart->clearProperty(side, joined->uniqueId());
+    joined->propertyStorage()->clearProperty(side);
 }
 
 // Properties ---------------------------------------------------------------------------

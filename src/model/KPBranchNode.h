@@ -328,8 +328,7 @@ public:
 
 protected:
     void _update_level();
-    // Clears the mind-map sides of the sub-branches; `joined` is the branch
-    // that just joined the list, if any.
+    // Clears the mind-map side of the branch that just joined this root's list.
     void _invalidateLeftRightAssignments(KPBranchNode *joined);
     void _installLinkedObjects();
     void _uninstallLinkedObjects(KPDocumentNode *document);
@@ -377,8 +376,4 @@ private:
     QList<std::shared_ptr<KPNode>> _linkedNodes;
     bool _syncEnable = false;
     QString _syncId;
-    // The count of stored mind-map sides when this root last cleared its
-    // sub-branches' sides; none before the first reset and after branches
-    // joined without one.
-    std::optional<quint64> _sidesClearedAt;
 };

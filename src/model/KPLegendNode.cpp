@@ -1,6 +1,7 @@
 #include "model/KPLegendNode.h"
 
 #include "foundation/QNBroadcaster.h"
+#include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "platform/Assertion.h"
 #include "platform/XMLElement.h"
@@ -138,9 +139,18 @@ QImage KPLegendNode::previewImage()
         swatch.fill(color());
         return swatch;
     }
-    const auto &provider = legenddetail::iconImages();
     const QString name = icon();
-    return provider && !name.isEmpty() ? provider(name) : QImage();
+    if (name.isEmpty())
+        return {};
+    // The document's own picture first, as the map draws it: an icon of the
+    // user's own travels in the package and is in no library elsewhere.
+    if (KPDocumentNode *document = documentNode()) {
+        const QImage own = document->iconImageForId(name);
+        if (!own.isNull())
+            return own;
+    }
+    const auto &provider = legenddetail::iconImages();
+    return provider ? provider(name) : QImage();
 }
 
 void KPLegendNode::notifyChange(const QString &key)

@@ -199,7 +199,6 @@ PMProperty::PMProperty(PMReference *ref, const QString &value, qint32 savedType)
 {
     _val = value.isNull() ? QVariant() : QVariant(value);
     _applyValueType(savedType);
-    countStoredValue();
     pmproperty::valueWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -221,7 +220,6 @@ std::shared_ptr<PMProperty> PMProperty::copy() const
     property->_val = _val;
     property->_type = _type;
     property->_transformerApplied = _transformerApplied;
-    property->countStoredValue();
     return property;
 }
 
@@ -265,7 +263,6 @@ void PMProperty::assign(const QVariant &value, qint32 type, bool transformerAppl
     _val = value;
     _type = type;
     _transformerApplied = transformerApplied;
-    countStoredValue();
     reportChange(oldValue);
 }
 
@@ -288,13 +285,6 @@ void PMProperty::_apply(const QVariant &value)
 {
     _val = value;
     _type = PMValueTypeAny;
-    countStoredValue();
-}
-
-void PMProperty::countStoredValue()
-{
-    if (isValue(_val))
-        _ref->countStoredValue();
 }
 
 // Comparing and validity ------------------------------------------------------

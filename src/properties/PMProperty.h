@@ -157,8 +157,6 @@ protected:
     // Stores the value and reports the change unless muted.
     void assign(const QVariant &value, qint32 type, bool transformerApplied);
     void reportChange(const QVariant &oldValue);
-    // Tells the key that a value was stored under it (see PMReference).
-    void countStoredValue();
 
     QVariant _val;
     bool _doingNotify = false;

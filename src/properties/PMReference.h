@@ -167,11 +167,6 @@ public:
     bool isLeveled() const { return _isLeveled; }
     void setIsLeveled(bool value) { _isLeveled = value; }
 
-    // How many times a value of the key was stored in any property, so that
-    // a holder can tell cheaply that none appeared since it last cleared them.
-    quint64 storedValueCount() const { return _storedValueCount; }
-    void countStoredValue() { ++_storedValueCount; }
-
 private:
     static void registerPrefix(const QString &prefix, const QMetaObject *targetClass, bool runtime);
 
@@ -200,7 +195,6 @@ private:
     qint32 _valueType = PMValueTypeAny;
     QSet<PMReference *> _deps;
     qint64 _nLevel = 0;
-    quint64 _storedValueCount = 0;
     PMReference *_forward = nullptr;
     const QMetaObject *_targetClass = nullptr;
     QByteArray _getter;

@@ -220,6 +220,9 @@ void KPDropTool::addFloatingPicture(
         offset = QPointF(std::floor(canvas.x()) - std::floor(size.width() / 2.0),
             std::floor(canvas.y()) - std::floor(size.height() / 2.0));
     }
+    // Where it would cover a topic it goes beside the topics instead.
+    offset = context()->floatingOffsetClearOfTopics(
+        offset, picture->pictureStyle()->pictureSize(), branch);
     picture->floatingStyle()->setFloatingTargetOffset(offset);
     context()->setSelection(KPSelection::selectionWithNode(picture.get()));
 }

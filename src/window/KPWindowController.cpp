@@ -33,6 +33,7 @@
 #include "platform/UndoManager.h"
 #include "properties/PMReference.h"
 #include "styles/PMDocumentStyle.h"
+#include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPScalingScrollView.h"
@@ -681,6 +682,15 @@ void KPWindowController::buildActions()
         QStringLiteral("removeBranchSection"), QStringLiteral("detachBranch") });
     _rootMenu = contextMenu({ QStringLiteral("addSubbranch"), QStringLiteral("editTitle"),
         QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("deleteSelection") });
+    // A topic's own citations item carries the topic its menu was opened on;
+    // the menu bar's cites the document.
+    for (QMenu *menu : { _branchMenu, _rootMenu }) {
+        menu->addSeparator();
+        QAction *cite = menu->addAction(tr("C&itations..."));
+        cite->setObjectName(QStringLiteral("showCitations"));
+        cite->setProperty("tag", KPContextMenuTool::objectItemTag);
+        KPActionRouter::shared().addMenu(menu);
+    }
     _documentMenu = contextMenu(
         { QStringLiteral("addRootBranch"), QStringLiteral("paste"), QStringLiteral("addPicture") });
     _attachmentMenu = contextMenu(

@@ -38,17 +38,6 @@ int senderTag(QObject *sender)
     return sender ? sender->property("tag").toInt() : 0;
 }
 
-// The point moved to the nearest corner of the rectangle when it lies in it;
-// on a tie the edge with the larger coordinate wins.
-QPointF outsideRect(QPointF point, const QRectF &rect)
-{
-    if (!rect.contains(point))
-        return point;
-    const double x = point.x() - rect.left() < rect.right() - point.x() ? rect.left() : rect.right();
-    const double y = point.y() - rect.top() < rect.bottom() - point.y() ? rect.top() : rect.bottom();
-    return { x, y };
-}
-
 } // namespace windowaddingdetail
 
 QPointF KPWindowController::toLayout(QPointF viewPoint) const
@@ -101,8 +90,7 @@ void KPWindowController::addRootBranch(QObject *)
                     bounds |= cell->convertRectToCell(cell->bounds(), nullptr);
             }
         }
-        bounds = bounds.isNull() ? QRectF(-20, -20, 40, 40) : bounds.adjusted(-20, -20, 20, 20);
-        point = outsideRect(point, bounds);
+        point = KPLayoutContext::frameOutside(QRectF(point, QSizeF(0, 0)), { bounds }).topLeft();
     }
     branch->branchStyle()->setBranchParentOffset(floored(point));
     selectNode(branch.get());

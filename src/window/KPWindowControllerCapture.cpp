@@ -180,8 +180,12 @@ bool KPWindowController::addCapturedResource(const KPCapturedResource &item, int
             picture->setFloatingTargetNode(branch);
             picture->setTitle(name);
             const auto style = picture->pictureStyle();
-            style->setPictureSize(capturedPictureSize(image->size()));
-            style->floatingStyle()->setFloatingTargetOffset(capturedOffset(branch));
+            const QSizeF size = capturedPictureSize(image->size());
+            style->setPictureSize(size);
+            QPointF offset = capturedOffset(branch);
+            if (KPLayoutContext *context = layoutContext())
+                offset = context->floatingOffsetClearOfTopics(offset, size, branch);
+            style->floatingStyle()->setFloatingTargetOffset(offset);
             selectNode(picture.get());
             made = picture.get();
         }

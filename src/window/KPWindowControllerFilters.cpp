@@ -168,8 +168,10 @@ void KPWindowController::showCitations(QObject *sender)
     }
     QString target;
     if (sender) {
-        const QVariant represented = sender->property("representedObject");
-        if (auto *node = represented.value<KPNode *>())
+        auto *item = qobject_cast<QAction *>(sender);
+        const QVariant represented
+            = item && item->data().isValid() ? item->data() : sender->property("representedObject");
+        if (auto *node = qobject_cast<KPNode *>(represented.value<QObject *>()))
             target = node->uniqueId();
     }
     if (target.isEmpty() && documentNode())

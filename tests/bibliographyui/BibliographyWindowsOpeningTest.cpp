@@ -13,9 +13,13 @@
 #include "inspectors/KPObjectItemCellView.h"
 #include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPTextNoteInspector.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
 #include "platform/AlertPresenter.h"
+#include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
+#include "views/KPToolManager.h"
 #include "widgets/KPTableView.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPTextNoteEditing.h"
@@ -23,6 +27,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
@@ -99,6 +104,41 @@ TEST_F(BibliographyWindowsOpeningTest, TheCommandsWaitForTheWindowsAndOpenOneOfE
 } // namespace
 
 namespace {
+
+// A topic's context menu offers its citations: the window opens on that
+// topic and names it.
+TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThatTopic)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install();
+    node()->setBibliographySources({ KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } }) });
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    KPMindMapView *view = controller->mapView();
+    KPBranchCell *topic = context->branchCellForNode(b.get());
+    ASSERT_TRUE(view && topic);
+    const QPoint at = view->widgetRectFromView(context->convertRectFromCell(topic->bounds(), topic))
+                          .center()
+                          .toPoint();
+    QTest::mousePress(view, Qt::RightButton, {}, at);
+    auto *tool = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
+    QMenu *menu = tool ? tool->menu() : nullptr;
+    ASSERT_TRUE(menu);
+    QAction *cite = nullptr;
+    for (QAction *item : menu->actions())
+        if (item->objectName() == QLatin1String("showCitations"))
+            cite = item;
+    ASSERT_TRUE(cite && cite->isEnabled());
+    menu->hide();
+    cite->trigger();
+    ASSERT_EQ(dialogs<KPCitationsManager>().size(), 1);
+    KPCitationsManager *citations = dialogs<KPCitationsManager>().first();
+    EXPECT_EQ(citations->citationTarget(), b->uniqueId());
+    EXPECT_TRUE(citations->windowTitle().contains(QStringLiteral("B")))
+        << citations->windowTitle().toStdString();
+    citations->close();
+}
 
 // The citations window hands over to the sources window, and the object
 // chosen in a source's owners popover becomes the window's selection.

@@ -130,6 +130,27 @@ TEST_F(ProjectSheetDialogTest, GridClicksAndPeriodFieldsEditTheCalendarAndTheSch
     EXPECT_EQ(sheet->manager()->selectedPeriods(), before);
 }
 
+// The period fields show the periods of the chosen day and nothing that
+// looks like one where there is none: before a choice, and after the two
+// periods of a Friday.
+TEST_F(ProjectSheetDialogTest, PeriodFieldsShowOnlyTheChosenDaysPeriods)
+{
+    open(KPProjectInfoManager::calendars);
+    sheet->manager()->picker()->setCurrentDate(at(2024, 3, 1));
+    const auto shown = [this] {
+        QStringList texts;
+        for (int index = 0; index < 5; ++index) {
+            const QLineEdit *field = sheet->periodField(index);
+            texts << (field->text().isEmpty() ? field->placeholderText() : field->text());
+        }
+        return texts;
+    };
+    EXPECT_EQ(shown(), QStringList({ "", "", "", "", "" }));
+    click(1, 4);
+    ASSERT_EQ(sheet->manager()->picker()->selectedDates(), QList<QNDateTime> { at(2024, 3, 1) });
+    EXPECT_EQ(shown(), QStringList({ "08:00 - 12:00", "13:00 - 17:00", "", "", "" }));
+}
+
 TEST_F(ProjectSheetDialogTest, DateFieldsUseThePickerAndRefuseYearsTheSchedulerCannotHold)
 {
     open(KPProjectInfoManager::generals);

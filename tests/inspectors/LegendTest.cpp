@@ -2,9 +2,12 @@
 
 #include "app/KPActionRouter.h"
 #include "inspectors/KPBackgroundInspector.h"
+#include "inspectors/KPFilterInspector.h"
+#include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPLegendInspector.h"
 #include "inspectors/KPLegendItemCellView.h"
+#include "model/KPIconNode.h"
 #include "model/KPLegendNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/UndoManager.h"
@@ -15,11 +18,14 @@
 #include "window/KPToolbarValidation.h"
 #include "window/QNToolbarItem.h"
 
+#include <QBuffer>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <tuple>
 
@@ -290,6 +296,70 @@ TEST_F(LegendTest, TableMenuOffersWhatTheSelectedRowAllows)
             action->trigger();
     EXPECT_EQ(labels(), QStringList({ "A", "C", "B" }));
     EXPECT_EQ(undoAll(), 1);
+}
+
+// A right click on a row's label opens the legend's own menu.
+TEST_F(LegendTest, ARowsLabelOffersTheLegendsMenu)
+{
+    addLabelled({ "A", "B" });
+    legend->show();
+    settle();
+    KPLegendItemCellView *row = legend->rowView(1);
+    ASSERT_TRUE(row);
+    QLineEdit *label = row->textField();
+    const QPoint at = label->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+    QApplication::sendEvent(label, &click);
+    QWidget *shown = QApplication::activePopupWidget();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->objectName(), QStringLiteral("legendTableMenu"));
+    shown->close();
+}
+
+// An icon of the user's own, kept in the document, shows in the legend as
+// the map draws it, also in the package read back.
+TEST_F(LegendTest, AnIconKeptInTheDocumentShowsAsItsMarker)
+{
+    const QString name = QStringLiteral("{0A1B2C3D-0000-4000-8000-0000000C0510}");
+    QImage own(16, 16, QImage::Format_ARGB32);
+    own.fill(QColor(0, 160, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    own.save(&buffer, "PNG");
+    auto icon = std::make_shared<KPIconNode>(name);
+    node()->addIconItem(icon);
+    icon->addPictureData(png, name + QStringLiteral(".png"));
+    a->appendIcon(name);
+    node()->addLegendItem(KPLegendNode::itemWithIcon(name, QStringLiteral("Mine")));
+    const auto marker = [](KPLegendInspector *pane) {
+        pane->show();
+        settle();
+        KPLegendItemCellView *row = pane->rowView(0);
+        return row ? row->iconButton()->icon().pixmap(16, 16).toImage() : QImage();
+    };
+    EXPECT_EQ(marker(legend).pixelColor(8, 8), QColor(0, 160, 0));
+    // The filter pane lists the legend with the same markers.
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setActiveInspectorType(KPFilterInspector::inspectorType);
+    auto *filters = manager->inspectorOfClass<KPFilterInspector>();
+    ASSERT_TRUE(filters && filters->inspectorView());
+    filters->updateControls();
+    ASSERT_EQ(filters->legendPopUp()->count(), 2);
+    EXPECT_EQ(filters->legendPopUp()->itemIcon(1).pixmap(16, 16).toImage().pixelColor(8, 8),
+        QColor(0, 160, 0));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("own icon.ztdx"));
+    ASSERT_TRUE(document.writeToFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    KPDocument reopened;
+    ASSERT_TRUE(reopened.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController window;
+    ASSERT_TRUE(windowtest::showWindowOn(window, reopened));
+    auto *pane = dynamic_cast<KPLegendInspector *>(window.legendInspector());
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(marker(pane).pixelColor(8, 8), QColor(0, 160, 0));
 }
 
 TEST_F(LegendTest, MapTakingTheKeyboardEndsEditingTheLegend)

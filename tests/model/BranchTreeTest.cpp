@@ -166,27 +166,10 @@ TEST_F(BranchTreeTest, CallerErrorsRaise)
         QStringLiteral("Invalid parameter not satisfying: [_branches containsObject:branch]"));
 }
 
-TEST_F(BranchTreeTest, UnderARootTheMindMapSidesAreChosenAgainWithoutUndo)
-{
-    PMReference *side = PMReference::referenceByName(QStringLiteral("branch.layout.type"));
-    auto mindmap = document->layoutStyleForTag(0);
-    document->disableUndo();
-    for (const auto &child : { a, b })
-        mindmap->makeProperty(side, child->uniqueId())->setValue(1);
-    document->enableUndo();
-
-    a->insertBranch(makeBranch(QStringLiteral("deep")), -1);
-    EXPECT_TRUE(mindmap->property(side, a->uniqueId())->hasValue());
-    root->insertBranch(makeBranch(QStringLiteral("d")), -1);
-    EXPECT_FALSE(mindmap->property(side, a->uniqueId())->hasValue());
-    EXPECT_FALSE(mindmap->property(side, b->uniqueId())->hasValue());
-    closeStep();
-    undo.undo();
-    // The insertions are undone; the cleared sides stay cleared.
-    EXPECT_FALSE(mindmap->property(side, a->uniqueId())->hasValue());
-}
-
-TEST_F(BranchTreeTest, ASideStoredSinceTheLastResetOrBroughtAlongIsClearedAtTheNextChange)
+// The side a main branch was given in the mind map stays with it while
+// others come and go; a branch joining a root leaves behind a side it brought
+// from elsewhere, without an undo step.
+TEST_F(BranchTreeTest, UnderARootOnlyAJoiningBranchLosesItsMindMapSide)
 {
     PMReference *side = PMReference::referenceByName(QStringLiteral("branch.layout.type"));
     auto mindmap = document->layoutStyleForTag(0);
@@ -195,29 +178,28 @@ TEST_F(BranchTreeTest, ASideStoredSinceTheLastResetOrBroughtAlongIsClearedAtTheN
         const auto inPart = mindmap->property(side, branch->uniqueId());
         return (own && own->hasValue()) || (inPart && inPart->hasValue());
     };
+    document->disableUndo();
+    for (const auto &child : { a, b })
+        mindmap->makeProperty(side, child->uniqueId())->setValue(3);
+    document->enableUndo();
+
+    root->insertBranch(makeBranch(QStringLiteral("d")), -1);
+    root->insertBranch(makeBranch(QStringLiteral("e")), 0);
+    root->removeBranch(c);
+    EXPECT_TRUE(hasSide(a) && hasSide(b));
+
     auto carrying = makeBranch(QStringLiteral("carrying"));
     carrying->setValueForProperty(2, side);
-    root->insertBranch(makeBranch(QStringLiteral("d")), -1);
-
-    // Stored after that reset: the removal clears it.
-    document->disableUndo();
-    mindmap->makeProperty(side, b->uniqueId())->setValue(1);
-    document->enableUndo();
-    root->removeBranch(c);
-    EXPECT_FALSE(hasSide(b));
-
-    // Stored before the last reset, on a branch out of the tree: cleared as it joins.
-    root->insertBranch(carrying, -1);
+    a->insertBranch(carrying, -1);
+    EXPECT_TRUE(hasSide(carrying)) << "below a main branch a side means nothing";
+    closeStep();
+    root->insertBranch(carrying, 1);
     EXPECT_FALSE(hasSide(carrying));
-
-    // Joined with the whole list, which resets nothing: cleared at the next change.
-    auto listed = makeBranch(QStringLiteral("listed"));
-    listed->propertyStorage()->makeProperty(side)->setValue(2);
-    root->insertBranch(makeBranch(QStringLiteral("e")), -1);
-    root->setBranches(root->branches() + KPBranchNode::BranchList { listed });
-    EXPECT_TRUE(hasSide(listed));
-    root->insertBranch(makeBranch(QStringLiteral("f")), -1);
-    EXPECT_FALSE(hasSide(listed));
+    EXPECT_TRUE(hasSide(a) && hasSide(b));
+    closeStep();
+    undo.undo();
+    EXPECT_EQ(carrying->parentBranch(), a.get());
+    EXPECT_FALSE(hasSide(carrying)) << "the cleared side stays cleared";
 }
 
 TEST_F(BranchTreeTest, AWideBranchUndoesAndRedoesItsEditsOneByOne)

@@ -345,4 +345,33 @@ TEST_F(DropToolTest, APictureTiedToALeftSideTopicStartsFurtherLeft)
     }
 }
 
+// A picture dropped beside a topic goes where it covers no topic: here the
+// topics above the target reach further out than the target does.
+TEST_F(DropToolTest, APictureDroppedBesideATopicCoversNoOtherTopic)
+{
+    KPBranchNode *target = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        target = controller.addChild(
+            first, i < 5 ? QStringLiteral("A sub-topic with a long title %1").arg(i)
+                  : QStringLiteral("Last"));
+    }
+    context()->performLayoutIfNeeded();
+    QMimeData mime;
+    mime.setImageData(imageOfSize(QSize(60, 60)));
+    EXPECT_TRUE(drop(&mime, pointInZone(target, 4)));
+    auto *picture
+        = qobject_cast<KPPictureNode *>(controller.documentNode()->pictures().last().get());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->floatingTargetNode(), target);
+    context()->performLayoutIfNeeded();
+    KPLayoutCell *cell = context()->cellForNode(picture);
+    ASSERT_TRUE(cell);
+    const QRectF frame = cell->convertRectToCell(cell->bounds(), nullptr);
+    for (KPBranchNode *branch : controller.documentNode()->allBranches()) {
+        KPBranchCell *topic = context()->branchCellForNode(branch);
+        EXPECT_FALSE(topic && topic->convertRectToCell(topic->boxFrame(), nullptr).intersects(frame))
+            << branch->title().toStdString();
+    }
+}
+
 } // namespace droptooltest

@@ -3,6 +3,8 @@
 #include "bibliography/KPBibliographySetup.h"
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
@@ -171,6 +173,50 @@ TEST_F(CaptureTargetTest, CapturesBecomeNodesCitingWhereTheyCameFrom)
     sound.resource = QByteArray("RIFF");
     EXPECT_FALSE(controller->addCapturedResource(sound, KPCaptureClientInterface::TextNote));
     EXPECT_FALSE(controller->addCapturedResource(text, KPCaptureClientInterface::TopicImage));
+}
+
+// A captured picture lands beside the topics, not on one: tied to a topic
+// in a column of close siblings, or on a canvas the map fills.
+TEST_F(CaptureTargetTest, ACapturedPictureCoversNoTopic)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    // The siblings above the target reach further out than it does.
+    for (int i = 0; i < 8; ++i)
+        b->insertBranch(branchTitled(i < 4 ? QStringLiteral("A sibling with a long title %1").arg(i)
+                                           : QStringLiteral("Sibling %1").arg(i)),
+            -1);
+    KPLayoutContext *context = controller->layoutContext();
+    Source image;
+    image.resourceType = Source::Image;
+    QImage pixels(200, 200, QImage::Format_RGB32);
+    pixels.fill(Qt::blue);
+    image.resource = pixels;
+    const auto covered = [&](KPNode *picture) {
+        for (int turn = 0; turn < 3; ++turn) {
+            turnRunLoop();
+            context->performLayoutIfNeeded();
+        }
+        KPLayoutCell *cell = context->cellForNode(picture);
+        if (!cell)
+            return QStringList { QStringLiteral("no picture drawn") };
+        const QRectF frame = cell->convertRectToCell(cell->bounds(), nullptr);
+        QStringList topics;
+        for (KPBranchNode *branch : node()->allBranches()) {
+            KPBranchCell *topic = context->branchCellForNode(branch);
+            if (topic && topic->convertRectToCell(topic->boxFrame(), nullptr).intersects(frame))
+                topics << branch->title();
+        }
+        return topics;
+    };
+    for (KPBranchNode *target : { b->branches()[4].get(), static_cast<KPBranchNode *>(nullptr) }) {
+        controller->setSelection(target ? KPSelection::selectionWithNode(target)
+                                        : KPSelection::selectionWithNode(node()));
+        ASSERT_TRUE(
+            controller->addCapturedResource(image, KPCaptureClientInterface::FloatingPicture));
+        KPNode *picture = node()->pictures().last().get();
+        EXPECT_EQ(qobject_cast<KPPictureNode *>(picture)->floatingTargetNode(), target);
+        EXPECT_EQ(covered(picture), QStringList()) << (target ? "tied" : "free");
+    }
 }
 
 TEST_F(CaptureTargetTest, AFloatingCommentInTheOutlineStaysUnplacedAndIsTold)

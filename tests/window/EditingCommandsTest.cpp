@@ -15,6 +15,7 @@
 #include "layout/KPLayoutContext.h"
 #include "platform/AlertPresenter.h"
 #include "views/KPMindMapView.h"
+#include "views/KPToolManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -477,6 +478,46 @@ TEST_F(EditingCommandsTest, BareKeysInAControlBesideTheMapStayInIt)
     QTest::keyClick(controller->mapView(), Qt::Key_Return);
     turnRunLoop();
     EXPECT_EQ(root->branches().size(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Each main branch keeps the side it was laid out on when Return adds a
+// sibling, wherever the sibling goes: a fourth main branch beside three
+// does not pull one across the central topic.
+TEST_F(EditingCommandsTest, ReturnOnAMainBranchMovesNoOtherMainBranchAcross)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    a->removeBranch(a1);
+    root->insertBranch(branchTitled(QStringLiteral("C")), -1);
+    KPLayoutContext *context = controller->layoutContext();
+    const auto sides = [&] {
+        for (int turn = 0; turn < 4; ++turn) {
+            turnRunLoop();
+            context->performLayoutIfNeeded();
+        }
+        QMap<QString, bool> right;
+        for (const char *title : { "A", "B", "C" }) {
+            KPLayoutCell *cell
+                = context->branchCellForNode(branchTitledIn(node(), QString::fromLatin1(title)));
+            if (cell)
+                right.insert(QString::fromLatin1(title),
+                    cell->convertRectToCell(cell->bounds(), nullptr).center().x() > 0);
+        }
+        return right;
+    };
+    const QMap<QString, bool> before = sides();
+    ASSERT_TRUE(before.values().contains(true) && before.values().contains(false));
+    for (const char *after : { "C", "A", "B" }) {
+        controller->mapView()->setFocus();
+        select({ branchTitledIn(node(), QString::fromLatin1(after)) });
+        QTest::keyClick(controller->mapView(), Qt::Key_Return);
+        KPToolManager::sharedManager().finalizeCurrentTool();
+        EXPECT_EQ(sides(), before) << "after a sibling of " << after;
+        pauseBetweenEdits();
+    }
 }
 
 } // namespace

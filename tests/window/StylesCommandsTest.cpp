@@ -1,7 +1,9 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPAppController.h"
+#include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPTextCell.h"
 #include "model/KPConnectionNode.h"
 #include "package/KPDocumentController.h"
 #include "package/KPDocumentPackage.h"
@@ -457,6 +459,39 @@ TEST_F(StylesCommandsTest, ADocumentStyleAppliesAndIsRememberedForItsLayout)
     EXPECT_TRUE(changesInOneUndoStep([&] { controller->switchDocumentStyle(item.get()); }));
     EXPECT_EQ(defaults.string(key), QStringLiteral("style43.styles"));
     defaults.setObject(key, kept);
+}
+
+// Every topic is measured again in the fonts of a picked style: no title
+// is wider or taller than its topic's box afterwards.
+TEST_F(StylesCommandsTest, APickedDocumentStyleMeasuresEveryTitleInItsFonts)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPLayoutContext *context = controller->layoutContext();
+    const auto settle = [&] {
+        for (int turn = 0; turn < 3; ++turn) {
+            turnRunLoop();
+            context->performLayoutIfNeeded();
+        }
+    };
+    settle();
+    auto style = std::make_shared<KPStyleItem>();
+    style->filePath = platform::Bundle::main().pathForResource(
+        QStringLiteral("style43"), QStringLiteral("styles"), QStringLiteral("Styles/mindmap"));
+    const auto item = pick({ { QStringLiteral("StyleObject"), QVariant::fromValue(style) } });
+    const QFont before = context->branchCellForNode(root.get())->titleCell()->font();
+    controller->switchDocumentStyle(item.get());
+    settle();
+    ASSERT_NE(context->branchCellForNode(root.get())->titleCell()->font(), before);
+    for (KPBranchNode *branch : node()->allBranches()) {
+        KPBranchCell *topic = context->branchCellForNode(branch);
+        ASSERT_TRUE(topic && topic->titleCell());
+        KPTextLines fresh;
+        fresh.setText(topic->titleCell()->text(), topic->titleCell()->font(),
+            KPTextLines::containerWidth, false);
+        const QSizeF box = topic->boxFrame().size();
+        EXPECT_GE(box.width(), fresh.usedSize().width()) << branch->title().toStdString();
+        EXPECT_GE(box.height(), fresh.usedSize().height()) << branch->title().toStdString();
+    }
 }
 
 // A style file that cannot be read is reported, and nothing changes.
