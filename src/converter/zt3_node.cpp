@@ -525,7 +525,7 @@ void zt3_branch::setPriority(int value) const
     setPropertyValue("branch.priority", CLString::stringWithFormat("%d", value));
 }
 
-CLDateComponents *zt3_branch::taskDate(const char *property, CLString **resolutionOut) const
+CLDateComponents *zt3_branch::taskDate(const char *property, CLString **resolutionOut, bool withTime) const
 {
     XMLElement *element = task(false);
     CLString *value = element ? propertyValue(property, nullptr, element) : nullptr;
@@ -539,17 +539,18 @@ CLDateComponents *zt3_branch::taskDate(const char *property, CLString **resoluti
         resolution = CLString::stringWithString("2");
     if (resolutionOut)
         *resolutionOut = resolution;
-    return KPCalendar::calendarWithIdentifier(KPStandardCalendarIdentifier)->parseZtRep(value, resolution);
+    return KPCalendar::calendarWithIdentifier(KPStandardCalendarIdentifier)
+        ->parseZtRep(value, withTime ? CLString::stringWithString("5") : resolution);
 }
 
-CLDateComponents *zt3_branch::startTaskDate(CLString **resolution) const
+CLDateComponents *zt3_branch::startTaskDate(CLString **resolution, bool withTime) const
 {
-    return taskDate("task.start", resolution);
+    return taskDate("task.start", resolution, withTime);
 }
 
-CLDateComponents *zt3_branch::endTaskDate(CLString **resolution) const
+CLDateComponents *zt3_branch::endTaskDate(CLString **resolution, bool withTime) const
 {
-    return taskDate("task.end", resolution);
+    return taskDate("task.end", resolution, withTime);
 }
 
 XMLElement *zt3_branch::documentResources(bool create) const

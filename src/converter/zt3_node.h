@@ -79,8 +79,10 @@ public:
     void setPercentcomplete(int value) const;
     int priority() const;
     void setPriority(int value) const;
-    CLDateComponents *startTaskDate(CLString **resolution) const;
-    CLDateComponents *endTaskDate(CLString **resolution) const;
+    // With withTime the date keeps every field its text holds: the resolution
+    // says how the date is shown, not how much of it the task keeps.
+    CLDateComponents *startTaskDate(CLString **resolution, bool withTime = false) const;
+    CLDateComponents *endTaskDate(CLString **resolution, bool withTime = false) const;
     XMLElement *addTaskDate(cl_string start, cl_string end, cl_string startResolution, cl_string endResolution) const;
     CLArray *taskResources() const;
     void addTaskResource(cl_string id) const;
@@ -92,7 +94,7 @@ private:
         bool embed, bool ownId) const;
     XMLElement *writeDates(const char *elementName, cl_string start, cl_string end, cl_string startResolution,
         cl_string endResolution, bool newId) const;
-    CLDateComponents *taskDate(const char *property, CLString **resolution) const;
+    CLDateComponents *taskDate(const char *property, CLString **resolution, bool withTime) const;
     XMLElement *documentResources(bool create) const;
 };
 

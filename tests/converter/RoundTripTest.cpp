@@ -297,3 +297,145 @@ TEST(RoundTrip, EveryProjectFieldSurvivesBothWays)
 }
 
 } // namespace roundtriptest
+
+namespace roundtriptest {
+
+// An ordinary map as the program saves it: times of day on tasks, positions,
+// a picture's own size, a connection into another file, a priority, the
+// writer's stamp and a style part of a layout the converter does not know.
+std::string everydayMain(const char *timescale)
+{
+    const auto text = [](const char *oid, const char *title) {
+        return std::string("<branchtext OId=\"") + oid + "\"><properties.list><p n=\"branchtext.text\" v=\""
+            + title + "\"/></properties.list></branchtext>";
+    };
+    return std::string("<TQDocument3><document OId=\"{D}\" Packed=\"-1\" origin=\"org.zentaly.Zentaly\" "
+                       "build=\"1.0.850\" timescale=\"")
+        + timescale
+        + "\" timetype.ref=\"{P}\"><docnode OId=\"{N}\"><subbranches.list>"
+          "<branch OId=\"{A}\" taskinfo.ref=\"{K}\"><properties.list><p n=\"branch.priority\" v=\"300\"/>"
+          "</properties.list><branchcontent.list><branchpicture OId=\"{PIC}\" filehandle.ref=\"{FH}\">"
+          "<filehandle OId=\"{FH}\" streamname=\"Resources\\photo.png\" filepath=\"Resources\\photo.png\" "
+          "embed=\"-1\"/><properties.list><p n=\"branchpicture.text\" v=\"Photo\"/></properties.list>"
+          "</branchpicture>"
+        + text("{AT}", "A")
+        + "</branchcontent.list><branchresources.list>"
+          "<branchrelation_external OId=\"{X}\" targetoid=\"{FAR}\"><filehandle OId=\"{XF}\" "
+          "filepath=\"\\tmp\\other.ztdx\" embed=\"0\"/><properties.list>"
+          "<p n=\"branchrelation_external.text\" v=\"Elsewhere\"/></properties.list>"
+          "</branchrelation_external></branchresources.list>"
+          "<task OId=\"{K}\"><properties.list><p t=\"dn\" n=\"task.duration\" v=\"PT40H00M00S\"/>"
+          "<p t=\"dt\" n=\"task.end\" v=\"2024-03-08T17:00:00Z\"/><p n=\"task.endresolution\" v=\"2\"/>"
+          "<p t=\"dt\" n=\"task.start\" v=\"2024-03-04T08:00:00Z\"/><p n=\"task.startresolution\" v=\"2\"/>"
+          "</properties.list></task><subbranches.list><branch OId=\"{B}\"><branchcontent.list>"
+        + text("{BT}", "B")
+        + "</branchcontent.list></branch></subbranches.list></branch>"
+          "</subbranches.list></docnode><projectmanagement OId=\"{P}\"/></document></TQDocument3>";
+}
+
+std::string styleGroup(const char *name, const std::string &groups)
+{
+    return std::string("<TQDocument3><stylegroup n=\"") + name
+        + "\" OId=\"{G}\"><properties.list>" + groups + "</properties.list></stylegroup></TQDocument3>";
+}
+
+std::string propertyGroup(const char *owner, const std::string &properties)
+{
+    return std::string("<propertygroup n=\"") + owner + "\"><properties.list>" + properties
+        + "</properties.list></propertygroup>";
+}
+
+void writeParts(const std::string &path, const std::map<std::string, std::string> &parts)
+{
+    PoolScope pool;
+    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+    for (const auto &[name, bytes] : parts) {
+        const size_t slash = name.find('/');
+        CLFileWrapper *folder = slash == std::string::npos
+            ? zip
+            : (zip->lookupFileWrapperAtPath(name.substr(0, slash).c_str())
+                    ? zip->lookupFileWrapperAtPath(name.substr(0, slash).c_str())
+                    : zip->addDirectoryWrapperAtPath(name.substr(0, slash).c_str()));
+        folder->addRegularFileWithContentsPreferredFilename(
+            CLData::dataWithBytesLength(bytes.data(), bytes.size()), name.substr(slash + 1).c_str());
+    }
+    zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, true);
+    zip->release();
+}
+
+// A value of a written package: a property, or with "@" an attribute, of the
+// element whose "OId" is owner in the main part, or of owner's property group
+// in a style part; "<none>" when there is no such element, "<nil>" when it
+// lacks the value.
+std::string packageValue(const std::string &path, const std::string &part, const std::string &owner,
+    const std::string &name)
+{
+    PoolScope pool;
+    CLZipFileWrapper *package = CLZipFileWrapper::alloc()->initWithPath(path.c_str());
+    package->autorelease();
+    CLFileWrapper *file = package->lookupFileWrapperAtPath(part.c_str());
+    if (!file)
+        return "<no part>";
+    XMLDocument *document = XMLDocument::alloc()->initWithDataOptionsError(file->regularFileContents(), 0, nullptr);
+    document->autorelease();
+    const std::string query
+        = part == "ZentalyData" ? "//*[@OId='" + owner + "']" : "//propertygroup[@n='" + owner + "']";
+    CLArray *found = document->nodesForXPathError(query.c_str(), nullptr);
+    if (!found || found->count() == 0)
+        return "<none>";
+    auto *element = static_cast<XMLElement *>(found->objectAtIndex(0));
+    return name[0] == '@' ? text(element->stringValueForAttributeName(name.c_str() + 1))
+                          : text(zt3_node(element).propertyValue(name.c_str()));
+}
+
+TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
+{
+    TempDirectory dir;
+    const std::map<std::string, std::string> styles = {
+        { "common.styles",
+            styleGroup("common.styles",
+                propertyGroup("{PIC}",
+                    "<p n=\"branchpicture.width\" v=\"80\"/><p n=\"branchpicture.height\" v=\"40\"/>")) },
+        { "mindmap.styles",
+            styleGroup("mindmap.styles",
+                propertyGroup("{A}", "<p n=\"branch.x\" v=\"150\"/><p n=\"branch.y\" v=\"-30\"/>")
+                    + propertyGroup("{B}",
+                        "<p n=\"branch.parentoffsetx\" v=\"220\"/><p n=\"branch.parentoffsety\" v=\"45.5\"/>")) },
+        { "Resources/photo.png", "photo bytes" },
+    };
+    std::string error;
+    for (const char *timescale : { "projectmanagement", "standard" }) {
+        std::map<std::string, std::string> parts = styles;
+        parts["ZentalyData"] = everydayMain(timescale);
+        const std::string name = timescale;
+        writeParts(dir / (name + ".ztdx"), parts);
+        ASSERT_EQ(convert(dir / (name + ".ztdx"), dir / (name + ".kpd"), "", dir / "files", &error), 0) << error;
+        ASSERT_EQ(convert(dir / (name + ".kpd"), dir / (name + "-back.ztdx"),
+                      resourcesPath() + "/ztdx/blank.ztdx", dir / "files", &error),
+            0)
+            << error;
+    }
+
+    struct Check
+    {
+        const char *document;
+        const char *part;
+        const char *owner;
+        const char *name;
+        const char *expected;
+    };
+    const Check checks[] = {
+        { "projectmanagement", "ZentalyData", "{K}", "task.start", "2024-03-04T08:00:00" },
+        { "projectmanagement", "ZentalyData", "{K}", "task.startresolution", "2" },
+        { "projectmanagement", "ZentalyData", "{K}", "task.end", "2024-03-08T17:00:00" },
+        { "projectmanagement", "ZentalyData", "{K}", "task.endresolution", "2" },
+    };
+    for (const Check &check : checks) {
+        SCOPED_TRACE(std::string(check.document) + " " + check.part + " " + check.owner + " " + check.name);
+        EXPECT_EQ(packageValue(dir / (std::string(check.document) + "-back.ztdx"), check.part, check.owner,
+                      check.name),
+            check.expected);
+    }
+}
+
+} // namespace roundtriptest
