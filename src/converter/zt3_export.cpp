@@ -7,6 +7,7 @@
 #include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
 #include "converter/kp_style.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
 
 #include "core/CLArray.h"
@@ -68,6 +69,20 @@ void rewritePictureGroup(std::string &rtf, const std::string &name)
         field += "\\sslinkpicth" + std::to_string(integerAfter(group, "\\height"));
     field += "{\\field{\\fldinst INCLUDEPICTURE " + name + " \\\\d}{\\fldrslt}}}";
     rtf.replace(start, end + 3 - start, field);
+}
+
+// The intermediate point of a branch's place, under the native names of a root
+// or of a branch beside its parent.
+void exportPosition(kp_style &style, zt3_node &native, bool root)
+{
+    CLString *point = style.stringValueForStyleAttributeName(zt3fields::intermediatePosition);
+    double x = 0;
+    double y = 0;
+    if (!point || std::sscanf(point->UTF8String(), "{%lf, %lf}", &x, &y) != 2)
+        return;
+    const zt3fields::Position &keys = root ? zt3fields::rootPosition : zt3fields::branchPosition;
+    native.setPropertyValue(keys.x, CLString::stringWithFormat("%.10g", x));
+    native.setPropertyValue(keys.y, CLString::stringWithFormat("%.10g", y));
 }
 
 } // namespace zt3exportdetail
@@ -334,6 +349,7 @@ void zt3_export::exportBranchContentToBranch(kp_branch &source, zt3_branch &targ
             kp_style style(node);
             zt3_node native(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), ztLayouts[i], true));
             exportStyleToStyle(style, native);
+            exportPosition(style, native, !source.parentBranch());
         }
     }
     if (XMLElement *node = _source->styleNodeForUIDAndLayoutCreatesIfNeeded(source.uid(), "shared.styles", false)) {

@@ -127,6 +127,18 @@ inline constexpr Field dayLists[] = {
     { "exceptionday", "exceptiondays.list" },
 };
 
+// A branch's place in one layout: the native coordinates of a root branch and
+// of any other branch (beside its parent), and the intermediate point ("{x, y}",
+// type "p") that holds either. Both sides count y upwards.
+struct Position
+{
+    const char *x;
+    const char *y;
+};
+inline constexpr Position rootPosition = { "branch.x", "branch.y" };
+inline constexpr Position branchPosition = { "branch.parentoffsetx", "branch.parentoffsety" };
+inline constexpr const char *intermediatePosition = "branch.parentOffset";
+
 // The task kinds that name task styles ("task.<kind>.…") on both sides.
 inline constexpr const char *taskKinds[] = { "standard", "summery", "milestone" };
 

@@ -8,6 +8,7 @@
 #include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
 #include "converter/kp_style.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
 
 #include "core/CLArray.h"
@@ -61,6 +62,21 @@ CLFileWrapper *copyOf(CLFileWrapper *file, CLString *name)
     copy->setPreferredFilename(name);
     copy->setFilename(name);
     return copy->autorelease();
+}
+
+// The branch's place that a native style node holds, as the intermediate point.
+void importPosition(zt3_node &native, kp_style &style)
+{
+    for (const zt3fields::Position &keys : { zt3fields::rootPosition, zt3fields::branchPosition }) {
+        CLString *x = native.propertyValue(keys.x);
+        CLString *y = native.propertyValue(keys.y);
+        if (!x && !y)
+            continue;
+        style.setStringValueForStyleAttributeName(
+            CLString::stringWithFormat("{%.2f, %.2f}", x ? x->doubleValue() : 0.0, y ? y->doubleValue() : 0.0),
+            zt3fields::intermediatePosition, CLString::stringWithString("p"));
+        return;
+    }
 }
 
 } // namespace zt3importdetail
@@ -176,6 +192,9 @@ void zt3_import::importRootBranches(CLArray *roots)
             for (const char *layout : { "mindmap.styles", "leftright.styles", "rightleft.style", "topdown.styles",
                      "topdownright.styles" }) {
                 kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(branch.uid(), layout, true));
+                // Roots are stacked only where the map placed them nowhere itself.
+                if (style.stringValueForStyleAttributeName(zt3fields::intermediatePosition))
+                    continue;
                 style.setStringValueForStyleAttributeName(CLString::stringWithFormat("{0, %.2f}", offset),
                     "branch.parentOffset", CLString::stringWithString("p"));
             }
@@ -344,6 +363,7 @@ void zt3_import::importBranchStyles(zt3_branch &source, kp_branch &target)
             zt3_node native(node);
             kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), kpLayouts[i], true));
             importStyleToStyle(native, style);
+            importPosition(native, style);
         }
     }
     if (XMLElement *task = source.task(false)) {

@@ -429,6 +429,10 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "projectmanagement", "ZentalyData", "{K}", "task.startresolution", "2" },
         { "projectmanagement", "ZentalyData", "{K}", "task.end", "2024-03-08T17:00:00" },
         { "projectmanagement", "ZentalyData", "{K}", "task.endresolution", "2" },
+        { "projectmanagement", "mindmap.styles", "{A}", "branch.x", "150" },
+        { "projectmanagement", "mindmap.styles", "{A}", "branch.y", "-30" },
+        { "projectmanagement", "mindmap.styles", "{B}", "branch.parentoffsetx", "220" },
+        { "projectmanagement", "mindmap.styles", "{B}", "branch.parentoffsety", "45.5" },
     };
     for (const Check &check : checks) {
         SCOPED_TRACE(std::string(check.document) + " " + check.part + " " + check.owner + " " + check.name);
