@@ -71,6 +71,14 @@ void rewritePictureGroup(std::string &rtf, const std::string &name)
     rtf.replace(start, end + 3 - start, field);
 }
 
+// A floating item keeps the identity it came with, by which its styles and the
+// program's own references find it again.
+void keepIdentity(kp_reference &source, zt3_node &made)
+{
+    if (CLString *uid = source.uid())
+        made.setUid(UUID2GUID(uid));
+}
+
 // The intermediate point of a branch's place, under the native names of a root
 // or of a branch beside its parent.
 void exportPosition(kp_style &style, zt3_node &native, bool root)
@@ -268,10 +276,34 @@ XMLElement *zt3_export::exportBranchPicture(XMLElement *pictureReference, zt3_br
     const PlacedFile placed = placePicture(reference.target());
     if (!placed.relativePath)
         return nullptr;
-    XMLElement *picture = target.addBranchPicture(reference.title(), placed.path, placed.relativePath, placed.embedded);
+    zt3_node picture(target.addBranchPicture(reference.title(), placed.path, placed.relativePath, placed.embedded));
+    keepIdentity(reference, picture);
     if (!reference.includeInExport())
-        zt3_node(picture).setIncludeInExport(false);
-    return picture;
+        picture.setIncludeInExport(false);
+    return picture.obj();
+}
+
+void zt3_export::exportPictureStyle(XMLElement *reference, const char *prefix, XMLElement *picture)
+{
+    XMLElement *shared = _source->styleForBranchCreatesIfNeeded(reference, "shared.styles", false);
+    // The reader of the native package leaves the orientation in the document styles.
+    XMLElement *document = _source->styleForBranchCreatesIfNeeded(reference, "document.styles", false);
+    if (!shared && !document)
+        return;
+    zt3_node node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(zt3_node(picture).uid(), "common.styles", true));
+    const std::string base = prefix;
+    double width = 0;
+    double height = 0;
+    CLString *size = shared ? kp_style(shared).stringValueForStyleAttributeName("picture.size") : nullptr;
+    if (size && std::sscanf(size->UTF8String(), "{%lf, %lf}", &width, &height) == 2) {
+        node.setPropertyValue((base + ".width").c_str(), CLString::stringWithFormat("%.10g", width));
+        node.setPropertyValue((base + ".height").c_str(), CLString::stringWithFormat("%.10g", height));
+    }
+    CLString *orientation = shared ? kp_style(shared).stringValueForStyleAttributeName("picture.orientation") : nullptr;
+    if (!orientation && document)
+        orientation = kp_style(document).stringValueForStyleAttributeName("picture.orientation");
+    if (orientation)
+        node.setPropertyValue((base + ".rotatefliptype").c_str(), orientation);
 }
 
 void zt3_export::exportPicturePosition(kp_branch &source, zt3_branch &target)
@@ -295,20 +327,8 @@ void zt3_export::exportBranchContentToBranch(kp_branch &source, zt3_branch &targ
     exportFloatingPictures(source.floatingPictures(), target);
 
     if (XMLElement *reference = source.picture()) {
-        if (XMLElement *picture = exportBranchPicture(reference, target)) {
-            if (XMLElement *style = _source->styleForBranchCreatesIfNeeded(reference, "shared.styles", false)) {
-                kp_style shared(style);
-                zt3_node node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(zt3_node(picture).uid(), "common.styles", true));
-                int width = 0, height = 0;
-                CLString *size = shared.stringValueForStyleAttributeName("picture.size");
-                if (size && std::sscanf(size->UTF8String(), "{%d, %d}", &width, &height) == 2) {
-                    node.setPropertyValue("branchpicture.width", CLString::stringWithFormat("%d", width));
-                    node.setPropertyValue("branchpicture.height", CLString::stringWithFormat("%d", height));
-                }
-                if (CLString *orientation = shared.stringValueForStyleAttributeName("picture.orientation"))
-                    node.setPropertyValue("branchpicture.rotatefliptype", orientation);
-            }
-        }
+        if (XMLElement *picture = exportBranchPicture(reference, target))
+            exportPictureStyle(reference, "branchpicture", picture);
         exportPicturePosition(source, target);
     }
 
@@ -370,6 +390,7 @@ void zt3_export::exportFloatingComments(CLArray *comments, zt3_branch &target)
     for (size_t i = 0; comments && i < comments->count(); ++i) {
         kp_reference reference(static_cast<XMLElement *>(comments->objectAtIndex(i)));
         zt3_node made(target.addFloatingComment(reference.title()));
+        keepIdentity(reference, made);
         if (!reference.includeInExport())
             made.setIncludeInExport(false);
         zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
@@ -386,8 +407,10 @@ void zt3_export::exportFloatingPictures(CLArray *pictures, zt3_branch &target)
         if (!placed.relativePath)
             continue;
         zt3_node made(target.addFloatingPicture(reference.title(), placed.path, placed.relativePath, placed.embedded));
+        keepIdentity(reference, made);
         if (!reference.includeInExport())
             made.setIncludeInExport(false);
+        exportPictureStyle(reference.obj(), "floatingpicture", made.obj());
         zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
         style.setPropertyValue("floatingpicture.parentoffsetx", "100");
         style.setPropertyValue("floatingpicture.parentoffsety", "-40");

@@ -64,6 +64,8 @@ private:
     PlacedFile placePicture(CLString *uri);
     CLString *relativeToBase(CLString *path);
     void exportPicturePosition(kp_branch &source, zt3_branch &target);
+    // Size and orientation of a branch or floating picture ("branchpicture" or "floatingpicture").
+    void exportPictureStyle(XMLElement *reference, const char *prefix, XMLElement *picture);
 
     KPConverter *_converter;
     MMDocument *_source;

@@ -203,14 +203,24 @@ void zt3_import::importRootBranches(CLArray *roots)
     }
 }
 
-void zt3_import::copyOrientation(CLString *nativeUid, const char *property, CLString *intermediateUid)
+void zt3_import::copyPictureStyle(CLString *nativeUid, const char *prefix, CLString *intermediateUid)
 {
     XMLElement *node = _source->styleNodeForUIDAndLayout(nativeUid, "common.styles");
-    CLString *orientation = node ? zt3_node(node).propertyValue(property) : nullptr;
-    if (!orientation)
+    if (!node)
         return;
-    kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, "document.styles", true))
-        .setStringValueForStyleAttributeName(orientation, "picture.orientation", nullptr);
+    zt3_node native(node);
+    const std::string base = prefix;
+    if (CLString *orientation = native.propertyValue((base + ".rotatefliptype").c_str()))
+        kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, "document.styles", true))
+            .setStringValueForStyleAttributeName(orientation, "picture.orientation", nullptr);
+    // The size the user gave the picture; without it the program sizes it from the image.
+    CLString *width = native.propertyValue((base + ".width").c_str());
+    CLString *height = native.propertyValue((base + ".height").c_str());
+    if (width && height)
+        kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, "shared.styles", true))
+            .setStringValueForStyleAttributeName(
+                CLString::stringWithFormat("{%.10g, %.10g}", width->doubleValue(), height->doubleValue()),
+                "picture.size", nullptr);
 }
 
 void zt3_import::importFloatingPictures(CLArray *pictures, kp_branch *target)
@@ -239,7 +249,7 @@ void zt3_import::importFloatingPictures(CLArray *pictures, kp_branch *target)
                 reference.connectToBranch(target->obj());
             takeNativeId(native.obj(), picture);
             reference.setIncludeInExport(native.includeInExport());
-            copyOrientation(native.uid(), "floatingpicture.rotatefliptype", reference.uid());
+            copyPictureStyle(native.uid(), "floatingpicture", reference.uid());
         }
         dropCachedBytes(file);
     }
@@ -312,7 +322,7 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
                 takeNativeId(nativePicture, stored);
                 kp_reference reference(stored);
                 reference.setIncludeInExport(picture.includeInExport());
-                copyOrientation(picture.uid(), "branchpicture.rotatefliptype", reference.uid());
+                copyPictureStyle(picture.uid(), "branchpicture", reference.uid());
             }
             dropCachedBytes(file);
         }

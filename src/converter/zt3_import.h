@@ -52,7 +52,8 @@ private:
     void importRootBranches(CLArray *roots);
     void importIconItems();
     void importBranchStyles(zt3_branch &source, kp_branch &target);
-    void copyOrientation(CLString *nativeUid, const char *property, CLString *intermediateUid);
+    // Orientation and size of a branch or floating picture ("branchpicture" or "floatingpicture").
+    void copyPictureStyle(CLString *nativeUid, const char *prefix, CLString *intermediateUid);
     CLString *extractResource(CLString *streamPath);
     void askResourcesFolder();
     CLString *timescaleType();

@@ -323,7 +323,10 @@ std::string everydayMain(const char *timescale)
           "<branchrelation_external OId=\"{X}\" targetoid=\"{FAR}\"><filehandle OId=\"{XF}\" "
           "filepath=\"\\tmp\\other.ztdx\" embed=\"0\"/><properties.list>"
           "<p n=\"branchrelation_external.text\" v=\"Elsewhere\"/></properties.list>"
-          "</branchrelation_external></branchresources.list>"
+          "</branchrelation_external><floatingpicture OId=\"{FP}\" filehandle.ref=\"{FPH}\">"
+          "<filehandle OId=\"{FPH}\" streamname=\"Resources\\photo.png\" filepath=\"Resources\\photo.png\" "
+          "embed=\"-1\"/><properties.list><p n=\"floatingpicture.text\" v=\"Sketch\"/></properties.list>"
+          "</floatingpicture></branchresources.list>"
           "<task OId=\"{K}\"><properties.list><p t=\"dn\" n=\"task.duration\" v=\"PT40H00M00S\"/>"
           "<p t=\"dt\" n=\"task.end\" v=\"2024-03-08T17:00:00Z\"/><p n=\"task.endresolution\" v=\"2\"/>"
           "<p t=\"dt\" n=\"task.start\" v=\"2024-03-04T08:00:00Z\"/><p n=\"task.startresolution\" v=\"2\"/>"
@@ -395,7 +398,10 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "common.styles",
             styleGroup("common.styles",
                 propertyGroup("{PIC}",
-                    "<p n=\"branchpicture.width\" v=\"80\"/><p n=\"branchpicture.height\" v=\"40\"/>")) },
+                    "<p n=\"branchpicture.width\" v=\"80\"/><p n=\"branchpicture.height\" v=\"40\"/>"
+                    "<p n=\"branchpicture.rotatefliptype\" v=\"6\"/>")
+                    + propertyGroup("{FP}",
+                        "<p n=\"floatingpicture.width\" v=\"64\"/><p n=\"floatingpicture.height\" v=\"32\"/>")) },
         { "mindmap.styles",
             styleGroup("mindmap.styles",
                 propertyGroup("{A}", "<p n=\"branch.x\" v=\"150\"/><p n=\"branch.y\" v=\"-30\"/>")
@@ -433,6 +439,11 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "projectmanagement", "mindmap.styles", "{A}", "branch.y", "-30" },
         { "projectmanagement", "mindmap.styles", "{B}", "branch.parentoffsetx", "220" },
         { "projectmanagement", "mindmap.styles", "{B}", "branch.parentoffsety", "45.5" },
+        { "projectmanagement", "common.styles", "{PIC}", "branchpicture.width", "80" },
+        { "projectmanagement", "common.styles", "{PIC}", "branchpicture.height", "40" },
+        { "projectmanagement", "common.styles", "{PIC}", "branchpicture.rotatefliptype", "6" },
+        { "projectmanagement", "common.styles", "{FP}", "floatingpicture.width", "64" },
+        { "projectmanagement", "common.styles", "{FP}", "floatingpicture.height", "32" },
     };
     for (const Check &check : checks) {
         SCOPED_TRACE(std::string(check.document) + " " + check.part + " " + check.owner + " " + check.name);
