@@ -342,6 +342,11 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
         importDates(source, target);
     } else {
         importDates(source, target);
+        // A plain map keeps the priority and completion its branches were given.
+        if (source.propertyValue("branch.priority"))
+            target.setPriority(source.priority());
+        if (source.propertyValue("branch.percentcomplete"))
+            target.setPercentcomplete(source.percentcomplete());
     }
 
     importBranchStyles(source, target);

@@ -314,6 +314,7 @@ std::string everydayMain(const char *timescale)
         + timescale
         + "\" timetype.ref=\"{P}\"><docnode OId=\"{N}\"><subbranches.list>"
           "<branch OId=\"{A}\" taskinfo.ref=\"{K}\"><properties.list><p n=\"branch.priority\" v=\"300\"/>"
+          "<p n=\"branch.percentcomplete\" v=\"40\"/>"
           "</properties.list><branchcontent.list><branchpicture OId=\"{PIC}\" filehandle.ref=\"{FH}\">"
           "<filehandle OId=\"{FH}\" streamname=\"Resources\\photo.png\" filepath=\"Resources\\photo.png\" "
           "embed=\"-1\"/><properties.list><p n=\"branchpicture.text\" v=\"Photo\"/></properties.list>"
@@ -444,6 +445,8 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "projectmanagement", "common.styles", "{PIC}", "branchpicture.rotatefliptype", "6" },
         { "projectmanagement", "common.styles", "{FP}", "floatingpicture.width", "64" },
         { "projectmanagement", "common.styles", "{FP}", "floatingpicture.height", "32" },
+        { "standard", "ZentalyData", "{A}", "branch.priority", "300" },
+        { "standard", "ZentalyData", "{A}", "branch.percentcomplete", "40" },
     };
     for (const Check &check : checks) {
         SCOPED_TRACE(std::string(check.document) + " " + check.part + " " + check.owner + " " + check.name);
