@@ -574,7 +574,12 @@ void zt3_export::exportConnections(CLArray *connections, zt3_branch &target)
             continue;
         if (destination->hasPrefix("branch:"))
             destination = destination->substringFromIndex(7);
-        zt3_node made(target.addConnection(UUID2GUID(destination), reference.title()));
+        XMLElement *link = reference.relatedLink();
+        CLString *file = link ? link->stringValueForAttributeName("target") : nullptr;
+        CLString *path = file && file->hasPrefix("file:") ? file->substringFromIndex(5) : nullptr;
+        zt3_node made(path && path->length() > 0
+                ? target.addExternalConnection(UUID2GUID(destination), reference.title(), path, relativeToBase(path))
+                : target.addConnection(UUID2GUID(destination), reference.title()));
         CLString *uid = reference.uid();
         if (!uid)
             continue;

@@ -332,6 +332,7 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
     importFloatingPictures(source.floatingPictures(), &target);
     importTextNotes(source.textNotes(), target);
     importConnections(source.connections(), target);
+    importConnections(source.externalConnections(), target);
     importAttachments(source.attachments(), target);
     importHyperlinks(source.hyperlinks(), target);
 
@@ -413,11 +414,19 @@ void zt3_import::importConnections(CLArray *connections, kp_branch &target)
 {
     for (size_t i = 0; connections && i < connections->count(); ++i) {
         zt3_node native(static_cast<XMLElement *>(connections->objectAtIndex(i)));
-        CLString *destination = native.obj()->stringValueForAttributeName("target");
+        // A connection into another file names its branch by "targetoid" and
+        // the file by its file handle, which becomes the connection's link.
+        const bool external = native.obj()->name()->isEqualToString("branchrelation_external");
+        CLString *destination = native.obj()->stringValueForAttributeName(external ? "targetoid" : "target");
         if (!destination)
             continue;
-        CLString *title = native.propertyValue("branchrelation.text", "");
+        CLString *title = native.propertyValue(external ? "branchrelation_external.text" : "branchrelation.text", "");
         XMLElement *connection = target.addConnection(title ? title : CLString::string(), destination);
+        XMLElement *handle = external ? native.obj()->firstElementForName("filehandle") : nullptr;
+        CLString *file = handle ? handle->stringValueForAttributeName("filepath") : nullptr;
+        if (present(file))
+            cvtAppendChild(connection, "link")->setStringValueForAttributeName(
+                CLString::stringWithFormat("file:%s", file->stringByStandardizingPath()->UTF8String()), "target");
         kp_reference reference(connection);
         reference.setIncludeInExport(native.includeInExport());
         reference.setUid(native.uid());

@@ -329,6 +329,11 @@ CLArray *zt3_branch::connections() const
     return zt3_childPath(obj(), "branchresources.list/branchrelation");
 }
 
+CLArray *zt3_branch::externalConnections() const
+{
+    return zt3_childPath(obj(), "branchresources.list/branchrelation_external");
+}
+
 CLArray *zt3_branch::icons() const
 {
     CLString *value = propertyValue("branch.icons");
@@ -418,14 +423,30 @@ XMLElement *zt3_branch::addHyperlink(cl_string text, cl_string url) const
     return item;
 }
 
+// A connection element, not yet in the branch: its properties are named after the element.
+XMLElement *zt3_branch::newRelation(const char *name, const char *targetAttribute, cl_string target, cl_string text) const
+{
+    XMLElement *item = XMLNode::elementWithName(name);
+    item->setStringValueForAttributeName(CLString::bracketedUUID(), "OId");
+    item->setStringValueForAttributeName(target, targetAttribute);
+    if (present(text))
+        setPropertyValue((std::string(name) + ".text").c_str(), text, nullptr, item);
+    return item;
+}
+
 XMLElement *zt3_branch::addConnection(cl_string target, cl_string text) const
 {
     XMLElement *list = listChild("branchresources.list");
-    XMLElement *item = XMLNode::elementWithName("branchrelation");
-    item->setStringValueForAttributeName(CLString::bracketedUUID(), "OId");
-    item->setStringValueForAttributeName(target, "target");
-    if (present(text))
-        setPropertyValue("branchrelation.text", text, nullptr, item);
+    XMLElement *item = newRelation("branchrelation", "target", target, text);
+    list->addChild(item);
+    return item;
+}
+
+XMLElement *zt3_branch::addExternalConnection(cl_string target, cl_string text, cl_string path, cl_string relPath) const
+{
+    XMLElement *list = listChild("branchresources.list");
+    XMLElement *item = newRelation("branchrelation_external", "targetoid", target, text);
+    item->addChild(fileHandleElementWithPathEmbed(path, relPath, false));
     list->addChild(item);
     return item;
 }

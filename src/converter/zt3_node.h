@@ -60,6 +60,9 @@ public:
     CLArray *attachments() const;
     CLArray *hyperlinks() const;
     CLArray *connections() const;
+    // Connections to a branch of another file: "targetoid" names the branch,
+    // the "filehandle" child the file.
+    CLArray *externalConnections() const;
     CLArray *icons() const;
     void addIcon(cl_string iconId) const;
     CLString *picturePath(cl_string basePath, KPConverter *converter) const;
@@ -69,6 +72,7 @@ public:
     XMLElement *addFloatingComment(cl_string text) const;
     XMLElement *addHyperlink(cl_string text, cl_string url) const;
     XMLElement *addConnection(cl_string target, cl_string text) const;
+    XMLElement *addExternalConnection(cl_string target, cl_string text, cl_string path, cl_string relPath) const;
     CLDateComponents *startDate(KPCalendar *calendar) const;
     CLDateComponents *endDate(KPCalendar *calendar) const;
     XMLElement *addDate(cl_string start, cl_string end, cl_string startResolution, cl_string endResolution,
@@ -90,6 +94,7 @@ public:
 
 private:
     XMLElement *listChild(const char *listName) const;
+    XMLElement *newRelation(const char *name, const char *targetAttribute, cl_string target, cl_string text) const;
     XMLElement *addFileItem(const char *listName, const char *itemName, cl_string path, cl_string relPath,
         bool embed, bool ownId) const;
     XMLElement *writeDates(const char *elementName, cl_string start, cl_string end, cl_string startResolution,

@@ -367,7 +367,8 @@ void writeParts(const std::string &path, const std::map<std::string, std::string
     zip->release();
 }
 
-// A value of a written package: a property, or with "@" an attribute, of the
+// A value of a written package: a property, or with "@" an attribute (of a
+// child, with its name before the "@"), of the
 // element whose "OId" is owner in the main part, or of owner's property group
 // in a style part; "<none>" when there is no such element, "<nil>" when it
 // lacks the value.
@@ -388,8 +389,13 @@ std::string packageValue(const std::string &path, const std::string &part, const
     if (!found || found->count() == 0)
         return "<none>";
     auto *element = static_cast<XMLElement *>(found->objectAtIndex(0));
-    return name[0] == '@' ? text(element->stringValueForAttributeName(name.c_str() + 1))
-                          : text(zt3_node(element).propertyValue(name.c_str()));
+    const size_t at = name.find('@');
+    if (at == std::string::npos)
+        return text(zt3_node(element).propertyValue(name.c_str()));
+    // "child@name" reads the attribute of the element's first child of that name.
+    if (at > 0)
+        element = element->firstElementForName(name.substr(0, at).c_str());
+    return element ? text(element->stringValueForAttributeName(name.c_str() + at + 1)) : "<none>";
 }
 
 TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
@@ -445,6 +451,9 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "projectmanagement", "common.styles", "{PIC}", "branchpicture.rotatefliptype", "6" },
         { "projectmanagement", "common.styles", "{FP}", "floatingpicture.width", "64" },
         { "projectmanagement", "common.styles", "{FP}", "floatingpicture.height", "32" },
+        { "projectmanagement", "ZentalyData", "{X}", "@targetoid", "{FAR}" },
+        { "projectmanagement", "ZentalyData", "{X}", "branchrelation_external.text", "Elsewhere" },
+        { "projectmanagement", "ZentalyData", "{X}", "filehandle@filepath", "\\tmp\\other.ztdx" },
         { "standard", "ZentalyData", "{A}", "branch.priority", "300" },
         { "standard", "ZentalyData", "{A}", "branch.percentcomplete", "40" },
     };
