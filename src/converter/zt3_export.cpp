@@ -595,6 +595,15 @@ void zt3_export::exportConnections(CLArray *connections, zt3_branch &target)
 void zt3_export::exportUserSettings()
 {
     CLMutableDictionary *settings = _source->uiSettings(false);
+    // This program wrote the package, whatever the template says; the packed
+    // flag is the source document's.
+    XMLElement *document = _main->rootElement()->firstElementForName("document");
+    document->setStringValueForAttributeName(zt3WriterOrigin, "origin");
+    document->setStringValueForAttributeName(zt3WriterBuild, "build");
+    auto *packed = settings ? dynamic_cast<CLNumber *>(settings->objectForKey(CLString::stringWithString(zt3PackedSetting)))
+                            : nullptr;
+    document->setStringValueForAttributeName(packed && packed->boolValue() ? "-1" : "0", "Packed");
+
     XMLElement *node = _target->styleNodeForUIDAndLayoutCreatesIfNeeded(_target->documentUID(), "user.styles", true);
     CLObject *view = settings ? settings->objectForKey(CLString::stringWithString("view")) : nullptr;
     if (!view || !node)

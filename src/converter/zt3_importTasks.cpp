@@ -241,6 +241,12 @@ void zt3_import::importProject()
 
 void zt3_import::importUserSettings()
 {
+    // Whether the document keeps its files inside: a setting of the document element.
+    XMLElement *documentElement = _xml->rootElement()->firstElementForName("document");
+    if (CLString *packed = documentElement->stringValueForAttributeName("Packed"))
+        _target->uiSettings(true)->setObjectForKey(
+            CLNumber::numberWithBool(packed->intValue() != 0), CLString::stringWithString(zt3PackedSetting));
+
     XMLElement *node = _source->styleNodeForUIDAndLayout(_source->documentUID(), "user.styles");
     CLMutableDictionary *settings = node ? _target->uiSettings(true) : nullptr;
     if (!settings)

@@ -1,5 +1,6 @@
 #include "ConverterTestSupport.h"
 
+#include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
 #include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
@@ -369,8 +370,8 @@ void writeParts(const std::string &path, const std::map<std::string, std::string
 
 // A value of a written package: a property, or with "@" an attribute (of a
 // child, with its name before the "@"), of the
-// element whose "OId" is owner in the main part, or of owner's property group
-// in a style part; "<none>" when there is no such element, "<nil>" when it
+// element whose "OId" is owner in the main part (an owner without braces is a
+// path below the root), or of owner's property group in a style part; "<none>" when there is no such element, "<nil>" when it
 // lacks the value.
 std::string packageValue(const std::string &path, const std::string &part, const std::string &owner,
     const std::string &name)
@@ -383,8 +384,9 @@ std::string packageValue(const std::string &path, const std::string &part, const
         return "<no part>";
     XMLDocument *document = XMLDocument::alloc()->initWithDataOptionsError(file->regularFileContents(), 0, nullptr);
     document->autorelease();
-    const std::string query
-        = part == "ZentalyData" ? "//*[@OId='" + owner + "']" : "//propertygroup[@n='" + owner + "']";
+    const std::string query = owner[0] != '{' ? "/TQDocument3/" + owner
+        : part == "ZentalyData"               ? "//*[@OId='" + owner + "']"
+                                              : "//propertygroup[@n='" + owner + "']";
     CLArray *found = document->nodesForXPathError(query.c_str(), nullptr);
     if (!found || found->count() == 0)
         return "<none>";
@@ -455,6 +457,9 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "projectmanagement", "ZentalyData", "{X}", "branchrelation_external.text", "Elsewhere" },
         { "projectmanagement", "ZentalyData", "{X}", "filehandle@filepath", "\\tmp\\other.ztdx" },
         { "standard", "ZentalyData", "{A}", "branch.priority", "300" },
+        { "projectmanagement", "ZentalyData", "document", "@origin", "org.zentaly.Zentaly" },
+        { "projectmanagement", "ZentalyData", "document", "@build", zt3WriterBuild },
+        { "projectmanagement", "ZentalyData", "document", "@Packed", "-1" },
         { "standard", "ZentalyData", "{A}", "branch.percentcomplete", "40" },
     };
     for (const Check &check : checks) {
