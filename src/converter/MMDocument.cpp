@@ -539,8 +539,9 @@ XMLDocument *MMDocument::styleDocumentForLayoutCreatesIfNeeded(cl_string layout,
     XMLDocument **slot = styleSlot(layout);
     if (slot && *slot)
         return *slot;
+    // A layout without a cached part of its own is read from the package when it is there.
     if (!create)
-        return nullptr;
+        return slot ? nullptr : documentAtPath(CLString::stringWithFormat("%s.xml", layout.cstr()));
     XMLDocument *part = documentAtPathDefaultContents(
         CLString::stringWithFormat("%s.xml", layout.cstr()), styleSkeleton());
     if (slot)

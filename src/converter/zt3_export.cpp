@@ -141,6 +141,7 @@ void zt3_export::perform()
     _currentLayout = "mindmap.styles";
     _target->preloadStyles();
     _source->preloadStyles();
+    _layouts = kpLayoutPairs(_source->fileWrapper(), false);
     _main = _target->documentAtPath("ZentalyData");
     CL_PARAM_CHECK_TEXT(_main, "document");
     CLString *output = _converter->outputFilePath();
@@ -364,10 +365,10 @@ void zt3_export::exportBranchContentToBranch(kp_branch &source, zt3_branch &targ
         zt3_node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), "user.styles", true))
             .setPropertyValue("branch.collapsed", "-1");
 
-    for (int i = 0; i < kLayoutPairCount; ++i) {
-        if (XMLElement *node = _source->styleNodeForUIDAndLayoutCreatesIfNeeded(source.uid(), kpLayouts[i], false)) {
+    for (const KPLayoutPair &layout : _layouts) {
+        if (XMLElement *node = _source->styleNodeForUIDAndLayoutCreatesIfNeeded(source.uid(), layout.intermediate, false)) {
             kp_style style(node);
-            zt3_node native(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), ztLayouts[i], true));
+            zt3_node native(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), layout.native, true));
             exportStyleToStyle(style, native);
             exportPosition(style, native, !source.parentBranch());
         }

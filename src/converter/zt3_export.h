@@ -1,6 +1,9 @@
 #pragma once
 
+#include "converter/kp_style.h"
 #include "core/cl_string.h"
+
+#include <vector>
 
 class CLArray;
 class CLFileWrapper;
@@ -74,4 +77,5 @@ private:
     CLString *_resourcesFolder = nullptr;
     CLString *_basePath = nullptr;
     const char *_currentLayout = "mindmap.styles";
+    std::vector<KPLayoutPair> _layouts;
 };

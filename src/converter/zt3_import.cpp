@@ -137,6 +137,7 @@ void zt3_import::perform()
     }
 
     importBaseStyle();
+    _layouts = kpLayoutPairs(_source->fileWrapper(), true);
     importRootBranches(roots);
     importFloatingPictures(_source->floatingPictures(), nullptr);
     importFloatingComments(_source->floatingComments(), nullptr);
@@ -374,10 +375,10 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
 void zt3_import::importBranchStyles(zt3_branch &source, kp_branch &target)
 {
     CLString *uid = source.uid();
-    for (int i = 0; i < kLayoutPairCount; ++i) {
-        if (XMLElement *node = _source->styleNodeForUIDAndLayout(uid, ztLayouts[i])) {
+    for (const KPLayoutPair &layout : _layouts) {
+        if (XMLElement *node = _source->styleNodeForUIDAndLayout(uid, layout.native)) {
             zt3_node native(node);
-            kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), kpLayouts[i], true));
+            kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), layout.intermediate, true));
             importStyleToStyle(native, style);
             importPosition(native, style);
         }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "converter/kp_style.h"
 #include "core/cl_string.h"
+
+#include <vector>
 
 class CLArray;
 class CLString;
@@ -58,6 +61,7 @@ private:
     void askResourcesFolder();
     CLString *timescaleType();
 
+    std::vector<KPLayoutPair> _layouts;
     KPConverter *_converter;
     MMDocument *_target;
     ZT3Packager *_source;

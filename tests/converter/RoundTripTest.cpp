@@ -416,6 +416,10 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
                 propertyGroup("{A}", "<p n=\"branch.x\" v=\"150\"/><p n=\"branch.y\" v=\"-30\"/>")
                     + propertyGroup("{B}",
                         "<p n=\"branch.parentoffsetx\" v=\"220\"/><p n=\"branch.parentoffsety\" v=\"45.5\"/>")) },
+        { "kanban.styles",
+            styleGroup("kanban.styles",
+                "<p n=\"document.bgcolor\" t=\"c\" v=\"#336699\"/>"
+                    + propertyGroup("{A}", "<p n=\"branchtext.font.name\" v=\"Serif\"/>")) },
         { "Resources/photo.png", "photo bytes" },
     };
     std::string error;
@@ -456,6 +460,8 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "projectmanagement", "ZentalyData", "{X}", "@targetoid", "{FAR}" },
         { "projectmanagement", "ZentalyData", "{X}", "branchrelation_external.text", "Elsewhere" },
         { "projectmanagement", "ZentalyData", "{X}", "filehandle@filepath", "\\tmp\\other.ztdx" },
+        { "projectmanagement", "kanban.styles", "stylegroup", "document.bgcolor", "#336699" },
+        { "projectmanagement", "kanban.styles", "{A}", "branchtext.font.name", "Serif" },
         { "standard", "ZentalyData", "{A}", "branch.priority", "300" },
         { "projectmanagement", "ZentalyData", "document", "@origin", "org.zentaly.Zentaly" },
         { "projectmanagement", "ZentalyData", "document", "@build", zt3WriterBuild },
