@@ -27,9 +27,8 @@ std::vector<KPLayoutPair> kpLayoutPairs(CLFileWrapper *package, bool native)
     std::vector<KPLayoutPair> pairs;
     for (int i = 0; i < kLayoutPairCount; ++i)
         pairs.push_back({ kpLayouts[i], ztLayouts[i] });
-    // The intermediate parts that already belong to a pair, by their own names.
-    static const char *const paired[] = { "right.styles", "left.styles", "topdownright.styles", "leftright.styles",
-        "rightleft.style" };
+    // The intermediate parts of the right and left layouts, which their pairs name otherwise.
+    static const char *const paired[] = { "right.styles", "left.styles" };
     auto known = [&](const std::string &name) {
         for (const KPLayoutPair &pair : pairs) {
             if (name == (native ? pair.native : pair.intermediate))

@@ -301,9 +301,10 @@ TEST(RoundTrip, EveryProjectFieldSurvivesBothWays)
 
 namespace roundtriptest {
 
-// An ordinary map as the program saves it: times of day on tasks, positions,
-// a picture's own size, a connection into another file, a priority, the
-// writer's stamp and a style part of a layout the converter does not know.
+// An ordinary map as the program saves it: times of day on a task, places of
+// branches and floating items, pictures' own sizes, a floating text's wrap
+// width, a connection into another file, a priority, the writer's stamp and
+// the style part of a layout without a pair of its own.
 std::string everydayMain(const char *timescale)
 {
     const auto text = [](const char *oid, const char *title) {
