@@ -398,9 +398,15 @@ CLMutableDictionary *MMDocument::uiSettings(bool create)
     _uiSettings = CLMutableDictionary::alloc()->init();
     CLData *data = file ? file->regularFileContents() : nullptr;
     if (data) {
-        auto *stored = dynamic_cast<CLDictionary *>(
-            CLPropertyListSerialization::propertyListFromDataMutabilityOptionFormatErrorDescription(
-                data, 0, nullptr, nullptr));
+        // The XML form is asked for first: the settings this document writes
+        // carry no XML declaration, by which the reader would recognise it.
+        CLPropertyListFormat format = CLPropertyListXMLFormat;
+        CLObject *read = CLPropertyListSerialization::propertyListFromDataMutabilityOptionFormatErrorDescription(
+            data, 0, &format, nullptr);
+        if (!read)
+            read = CLPropertyListSerialization::propertyListFromDataMutabilityOptionFormatErrorDescription(
+                data, 0, nullptr, nullptr);
+        auto *stored = dynamic_cast<CLDictionary *>(read);
         if (stored)
             _uiSettings->addEntriesFromDictionary(stored);
     }
@@ -533,8 +539,9 @@ XMLDocument *MMDocument::styleDocumentForLayoutCreatesIfNeeded(cl_string layout,
     XMLDocument **slot = styleSlot(layout);
     if (slot && *slot)
         return *slot;
+    // A layout without a cached part of its own is read from the package when it is there.
     if (!create)
-        return nullptr;
+        return slot ? nullptr : documentAtPath(CLString::stringWithFormat("%s.xml", layout.cstr()));
     XMLDocument *part = documentAtPathDefaultContents(
         CLString::stringWithFormat("%s.xml", layout.cstr()), styleSkeleton());
     if (slot)

@@ -412,8 +412,9 @@ XMLDocument *ZT3Packager::styleDocumentForLayoutCreatesIfNeeded(cl_string name, 
     XMLDocument **slot = styleSlot(name);
     if (slot && *slot)
         return *slot;
+    // A layout without a slot of its own is read from the package when it is there.
     if (!create)
-        return nullptr;
+        return slot ? nullptr : documentAtPath(name);
     XMLElement *root = XMLNode::elementWithName("TQDocument3");
     XMLElement *group = cvtAppendChild(root, "stylegroup");
     group->setStringValueForAttributeName(name, "n");

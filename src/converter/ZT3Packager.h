@@ -1,6 +1,7 @@
 #pragma once
 
 #include "converter/KPPackager.h"
+#include "converter/ZT3Writer.h"
 
 class CLArray;
 class CLData;

@@ -4,10 +4,13 @@
 
 #include "core/CLArray.h"
 #include "core/CLCheck.h"
+#include "core/CLFileWrapper.h"
+#include "core/CLMutableDictionary.h"
 #include "core/CLMutableArray.h"
 #include "core/CLString.h"
 #include "core/XMLElement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +21,44 @@ const char *const kpLayouts[kLayoutPairCount] = { "mindmap.styles", "leftright.s
 const char *const ztLayouts[kLayoutPairCount] = { "mindmap.styles", "right.styles", "left.styles", "topdown.styles",
     "topdown1.styles", "timeline.styles", "outline.styles", "common.styles", "shared.styles", "gantt.styles",
     "timeline1.styles", "timeline2.styles" };
+
+std::vector<KPLayoutPair> kpLayoutPairs(CLFileWrapper *package, bool native)
+{
+    std::vector<KPLayoutPair> pairs;
+    for (int i = 0; i < kLayoutPairCount; ++i)
+        pairs.push_back({ kpLayouts[i], ztLayouts[i] });
+    // The intermediate parts of the right and left layouts, which their pairs name otherwise.
+    static const char *const paired[] = { "right.styles", "left.styles" };
+    auto known = [&](const std::string &name) {
+        for (const KPLayoutPair &pair : pairs) {
+            if (name == (native ? pair.native : pair.intermediate))
+                return true;
+        }
+        for (const char *part : paired) {
+            if (!native && name == part)
+                return true;
+        }
+        return false;
+    };
+    CLArray *keys = package ? package->fileWrappers()->allKeys() : nullptr;
+    std::vector<std::string> found;
+    const std::string suffix = native ? ".styles" : ".styles.xml";
+    for (size_t i = 0; keys && i < keys->count(); ++i) {
+        std::string name = static_cast<CLString *>(keys->objectAtIndex(i))->UTF8String();
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        if (!native)
+            name.erase(name.size() - 4);
+        // User styles hold settings, not a layout.
+        if (known(name) || (name.size() >= 11 && name.compare(name.size() - 11, 11, "user.styles") == 0))
+            continue;
+        found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    for (const std::string &name : found)
+        pairs.push_back({ name, name });
+    return pairs;
+}
 
 const std::vector<std::string> &kpSharedStyleNames()
 {

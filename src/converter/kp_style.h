@@ -13,6 +13,21 @@ constexpr int kLayoutPairCount = 12;
 extern const char *const kpLayouts[kLayoutPairCount];
 extern const char *const ztLayouts[kLayoutPairCount];
 
+class CLFileWrapper;
+
+// One layout in both formats: the intermediate layout name, the native style part.
+struct KPLayoutPair
+{
+    std::string intermediate;
+    std::string native;
+};
+
+// The twelve pairs, then each further layout whose style part the package
+// holds (native "x.styles" or intermediate "x.styles.xml"), under the same
+// name in both formats, so that the styles of layouts without a pair of their
+// own (the web layouts among them) are not left behind.
+std::vector<KPLayoutPair> kpLayoutPairs(CLFileWrapper *package, bool native);
+
 // The style names that pass unchanged between the two formats, in table order.
 const std::vector<std::string> &kpSharedStyleNames();
 

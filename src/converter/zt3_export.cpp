@@ -7,6 +7,7 @@
 #include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
 #include "converter/kp_style.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
 
 #include "core/CLArray.h"
@@ -22,6 +23,7 @@
 #include "core/XMLElement.h"
 
 #include <cctype>
+#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -68,6 +70,29 @@ void rewritePictureGroup(std::string &rtf, const std::string &name)
         field += "\\sslinkpicth" + std::to_string(integerAfter(group, "\\height"));
     field += "{\\field{\\fldinst INCLUDEPICTURE " + name + " \\\\d}{\\fldrslt}}}";
     rtf.replace(start, end + 3 - start, field);
+}
+
+// A floating item keeps the identity it came with, by which its styles and the
+// program's own references find it again.
+void keepIdentity(kp_reference &source, zt3_node &made)
+{
+    if (CLString *uid = source.uid())
+        made.setUid(UUID2GUID(uid));
+}
+
+// An intermediate point of a place under the native names; whether the style holds one.
+bool exportPoint(kp_style &style, const char *attribute, const zt3fields::Position &keys,
+    const std::function<zt3_node()> &native)
+{
+    CLString *point = style.stringValueForStyleAttributeName(attribute);
+    double x = 0;
+    double y = 0;
+    if (!point || std::sscanf(point->UTF8String(), "{%lf, %lf}", &x, &y) != 2)
+        return false;
+    zt3_node target = native();
+    target.setPropertyValue(keys.x, CLString::stringWithFormat("%.10g", x));
+    target.setPropertyValue(keys.y, CLString::stringWithFormat("%.10g", y));
+    return true;
 }
 
 } // namespace zt3exportdetail
@@ -118,6 +143,7 @@ void zt3_export::perform()
     _currentLayout = "mindmap.styles";
     _target->preloadStyles();
     _source->preloadStyles();
+    _layouts = kpLayoutPairs(_source->fileWrapper(), false);
     _main = _target->documentAtPath("ZentalyData");
     CL_PARAM_CHECK_TEXT(_main, "document");
     CLString *output = _converter->outputFilePath();
@@ -253,10 +279,34 @@ XMLElement *zt3_export::exportBranchPicture(XMLElement *pictureReference, zt3_br
     const PlacedFile placed = placePicture(reference.target());
     if (!placed.relativePath)
         return nullptr;
-    XMLElement *picture = target.addBranchPicture(reference.title(), placed.path, placed.relativePath, placed.embedded);
+    zt3_node picture(target.addBranchPicture(reference.title(), placed.path, placed.relativePath, placed.embedded));
+    keepIdentity(reference, picture);
     if (!reference.includeInExport())
-        zt3_node(picture).setIncludeInExport(false);
-    return picture;
+        picture.setIncludeInExport(false);
+    return picture.obj();
+}
+
+void zt3_export::exportPictureStyle(XMLElement *reference, const char *prefix, XMLElement *picture)
+{
+    XMLElement *shared = _source->styleForBranchCreatesIfNeeded(reference, "shared.styles", false);
+    // The reader of the native package leaves the orientation in the document styles.
+    XMLElement *document = _source->styleForBranchCreatesIfNeeded(reference, "document.styles", false);
+    if (!shared && !document)
+        return;
+    zt3_node node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(zt3_node(picture).uid(), "common.styles", true));
+    const std::string base = prefix;
+    double width = 0;
+    double height = 0;
+    CLString *size = shared ? kp_style(shared).stringValueForStyleAttributeName("picture.size") : nullptr;
+    if (size && std::sscanf(size->UTF8String(), "{%lf, %lf}", &width, &height) == 2) {
+        node.setPropertyValue((base + ".width").c_str(), CLString::stringWithFormat("%.10g", width));
+        node.setPropertyValue((base + ".height").c_str(), CLString::stringWithFormat("%.10g", height));
+    }
+    CLString *orientation = shared ? kp_style(shared).stringValueForStyleAttributeName("picture.orientation") : nullptr;
+    if (!orientation && document)
+        orientation = kp_style(document).stringValueForStyleAttributeName("picture.orientation");
+    if (orientation)
+        node.setPropertyValue((base + ".rotatefliptype").c_str(), orientation);
 }
 
 void zt3_export::exportPicturePosition(kp_branch &source, zt3_branch &target)
@@ -280,20 +330,8 @@ void zt3_export::exportBranchContentToBranch(kp_branch &source, zt3_branch &targ
     exportFloatingPictures(source.floatingPictures(), target);
 
     if (XMLElement *reference = source.picture()) {
-        if (XMLElement *picture = exportBranchPicture(reference, target)) {
-            if (XMLElement *style = _source->styleForBranchCreatesIfNeeded(reference, "shared.styles", false)) {
-                kp_style shared(style);
-                zt3_node node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(zt3_node(picture).uid(), "common.styles", true));
-                int width = 0, height = 0;
-                CLString *size = shared.stringValueForStyleAttributeName("picture.size");
-                if (size && std::sscanf(size->UTF8String(), "{%d, %d}", &width, &height) == 2) {
-                    node.setPropertyValue("branchpicture.width", CLString::stringWithFormat("%d", width));
-                    node.setPropertyValue("branchpicture.height", CLString::stringWithFormat("%d", height));
-                }
-                if (CLString *orientation = shared.stringValueForStyleAttributeName("picture.orientation"))
-                    node.setPropertyValue("branchpicture.rotatefliptype", orientation);
-            }
-        }
+        if (XMLElement *picture = exportBranchPicture(reference, target))
+            exportPictureStyle(reference, "branchpicture", picture);
         exportPicturePosition(source, target);
     }
 
@@ -329,11 +367,13 @@ void zt3_export::exportBranchContentToBranch(kp_branch &source, zt3_branch &targ
         zt3_node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), "user.styles", true))
             .setPropertyValue("branch.collapsed", "-1");
 
-    for (int i = 0; i < kLayoutPairCount; ++i) {
-        if (XMLElement *node = _source->styleNodeForUIDAndLayoutCreatesIfNeeded(source.uid(), kpLayouts[i], false)) {
+    for (const KPLayoutPair &layout : _layouts) {
+        if (XMLElement *node = _source->styleNodeForUIDAndLayoutCreatesIfNeeded(source.uid(), layout.intermediate, false)) {
             kp_style style(node);
-            zt3_node native(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), ztLayouts[i], true));
+            zt3_node native(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), layout.native, true));
             exportStyleToStyle(style, native);
+            exportPoint(style, zt3fields::intermediatePosition,
+                source.parentBranch() ? zt3fields::branchPosition : zt3fields::rootPosition, [&] { return native; });
         }
     }
     if (XMLElement *node = _source->styleNodeForUIDAndLayoutCreatesIfNeeded(source.uid(), "shared.styles", false)) {
@@ -354,12 +394,39 @@ void zt3_export::exportFloatingComments(CLArray *comments, zt3_branch &target)
     for (size_t i = 0; comments && i < comments->count(); ++i) {
         kp_reference reference(static_cast<XMLElement *>(comments->objectAtIndex(i)));
         zt3_node made(target.addFloatingComment(reference.title()));
+        keepIdentity(reference, made);
         if (!reference.includeInExport())
             made.setIncludeInExport(false);
-        zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
-        style.setPropertyValue("floatingtext.parentoffsetx", "100");
-        style.setPropertyValue("floatingtext.parentoffsety", "-40");
+        XMLElement *style = _source->styleNodeForUIDAndLayout(reference.uid(), "document.styles");
+        if (CLString *width = style ? kp_style(style).stringValueForStyleAttributeName(zt3fields::wrapWidth.intermediate) : nullptr)
+            made.setPropertyValue(zt3fields::wrapWidth.native, width);
+        exportFloatingPlace(reference, made, target,
+            { zt3fields::linkedTextPosition, zt3fields::freeTextPosition });
     }
+}
+
+void zt3_export::exportFloatingPlace(kp_reference &reference, zt3_node &made, zt3_branch &owner,
+    std::pair<zt3fields::Position, zt3fields::Position> linkedAndFree)
+{
+    // Items on the canvas are placed by their own coordinates, others beside their branch.
+    const bool free = owner.obj()->name()->isEqualToString("docnode");
+    bool placed = false;
+    for (const KPLayoutPair &layout : _layouts) {
+        XMLElement *node = reference.uid() ? _source->styleNodeForUIDAndLayout(reference.uid(), layout.intermediate) : nullptr;
+        if (!node)
+            continue;
+        kp_style style(node);
+        placed = exportPoint(style, zt3fields::intermediateFloatingPosition,
+                     free ? linkedAndFree.second : linkedAndFree.first,
+                     [&] { return zt3_node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), layout.native, true)); })
+            || placed;
+    }
+    if (placed)
+        return;
+    // An item placed nowhere goes to the right of and above its branch.
+    zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
+    style.setPropertyValue(linkedAndFree.first.x, "100");
+    style.setPropertyValue(linkedAndFree.first.y, "-40");
 }
 
 void zt3_export::exportFloatingPictures(CLArray *pictures, zt3_branch &target)
@@ -370,11 +437,12 @@ void zt3_export::exportFloatingPictures(CLArray *pictures, zt3_branch &target)
         if (!placed.relativePath)
             continue;
         zt3_node made(target.addFloatingPicture(reference.title(), placed.path, placed.relativePath, placed.embedded));
+        keepIdentity(reference, made);
         if (!reference.includeInExport())
             made.setIncludeInExport(false);
-        zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
-        style.setPropertyValue("floatingpicture.parentoffsetx", "100");
-        style.setPropertyValue("floatingpicture.parentoffsety", "-40");
+        exportPictureStyle(reference.obj(), "floatingpicture", made.obj());
+        exportFloatingPlace(reference, made, target,
+            { zt3fields::linkedPicturePosition, zt3fields::freePicturePosition });
     }
 }
 
@@ -535,7 +603,12 @@ void zt3_export::exportConnections(CLArray *connections, zt3_branch &target)
             continue;
         if (destination->hasPrefix("branch:"))
             destination = destination->substringFromIndex(7);
-        zt3_node made(target.addConnection(UUID2GUID(destination), reference.title()));
+        XMLElement *link = reference.relatedLink();
+        CLString *file = link ? link->stringValueForAttributeName("target") : nullptr;
+        CLString *path = file && file->hasPrefix("file:") ? file->substringFromIndex(5) : nullptr;
+        zt3_node made(path && path->length() > 0
+                ? target.addExternalConnection(UUID2GUID(destination), reference.title(), path, relativeToBase(path))
+                : target.addConnection(UUID2GUID(destination), reference.title()));
         CLString *uid = reference.uid();
         if (!uid)
             continue;
@@ -551,6 +624,15 @@ void zt3_export::exportConnections(CLArray *connections, zt3_branch &target)
 void zt3_export::exportUserSettings()
 {
     CLMutableDictionary *settings = _source->uiSettings(false);
+    // This program wrote the package, whatever the template says; the packed
+    // flag is the source document's.
+    XMLElement *document = _main->rootElement()->firstElementForName("document");
+    document->setStringValueForAttributeName(zt3WriterOrigin, "origin");
+    document->setStringValueForAttributeName(zt3WriterBuild, "build");
+    auto *packed = settings ? dynamic_cast<CLNumber *>(settings->objectForKey(CLString::stringWithString(zt3PackedSetting)))
+                            : nullptr;
+    document->setStringValueForAttributeName(packed && packed->boolValue() ? "-1" : "0", "Packed");
+
     XMLElement *node = _target->styleNodeForUIDAndLayoutCreatesIfNeeded(_target->documentUID(), "user.styles", true);
     CLObject *view = settings ? settings->objectForKey(CLString::stringWithString("view")) : nullptr;
     if (!view || !node)

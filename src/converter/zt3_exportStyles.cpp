@@ -273,7 +273,7 @@ void zt3_export::exportLayoutToLayout(cl_string sourceLayout, cl_string targetLa
 
 void zt3_export::exportStyles()
 {
-    for (int i = 0; i < kLayoutPairCount; ++i)
-        exportLayoutToLayout(kpLayouts[i], ztLayouts[i]);
+    for (const KPLayoutPair &layout : _layouts)
+        exportLayoutToLayout(layout.intermediate, layout.native);
     exportLayoutToLayout("shared.styles", "common.styles");
 }

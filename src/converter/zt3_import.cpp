@@ -8,6 +8,7 @@
 #include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
 #include "converter/kp_style.h"
+#include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
 
 #include "core/CLArray.h"
@@ -24,6 +25,8 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace zt3importdetail {
@@ -61,6 +64,24 @@ CLFileWrapper *copyOf(CLFileWrapper *file, CLString *name)
     copy->setPreferredFilename(name);
     copy->setFilename(name);
     return copy->autorelease();
+}
+
+// The place that a native style node holds under either pair of names, as an
+// intermediate point; whether the node holds one.
+bool importPoint(zt3_node &native, std::initializer_list<zt3fields::Position> names, const char *attribute,
+    const std::function<kp_style()> &style)
+{
+    for (const zt3fields::Position &keys : names) {
+        CLString *x = native.propertyValue(keys.x);
+        CLString *y = native.propertyValue(keys.y);
+        if (!x && !y)
+            continue;
+        style().setStringValueForStyleAttributeName(
+            CLString::stringWithFormat("{%.2f, %.2f}", x ? x->doubleValue() : 0.0, y ? y->doubleValue() : 0.0),
+            attribute, CLString::stringWithString("p"));
+        return true;
+    }
+    return false;
 }
 
 } // namespace zt3importdetail
@@ -121,6 +142,7 @@ void zt3_import::perform()
     }
 
     importBaseStyle();
+    _layouts = kpLayoutPairs(_source->fileWrapper(), true);
     importRootBranches(roots);
     importFloatingPictures(_source->floatingPictures(), nullptr);
     importFloatingComments(_source->floatingComments(), nullptr);
@@ -176,6 +198,9 @@ void zt3_import::importRootBranches(CLArray *roots)
             for (const char *layout : { "mindmap.styles", "leftright.styles", "rightleft.style", "topdown.styles",
                      "topdownright.styles" }) {
                 kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(branch.uid(), layout, true));
+                // Roots are stacked only where the map placed them nowhere itself.
+                if (style.stringValueForStyleAttributeName(zt3fields::intermediatePosition))
+                    continue;
                 style.setStringValueForStyleAttributeName(CLString::stringWithFormat("{0, %.2f}", offset),
                     "branch.parentOffset", CLString::stringWithString("p"));
             }
@@ -184,14 +209,24 @@ void zt3_import::importRootBranches(CLArray *roots)
     }
 }
 
-void zt3_import::copyOrientation(CLString *nativeUid, const char *property, CLString *intermediateUid)
+void zt3_import::copyPictureStyle(CLString *nativeUid, const char *prefix, CLString *intermediateUid)
 {
     XMLElement *node = _source->styleNodeForUIDAndLayout(nativeUid, "common.styles");
-    CLString *orientation = node ? zt3_node(node).propertyValue(property) : nullptr;
-    if (!orientation)
+    if (!node)
         return;
-    kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, "document.styles", true))
-        .setStringValueForStyleAttributeName(orientation, "picture.orientation", nullptr);
+    zt3_node native(node);
+    const std::string base = prefix;
+    if (CLString *orientation = native.propertyValue((base + ".rotatefliptype").c_str()))
+        kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, "document.styles", true))
+            .setStringValueForStyleAttributeName(orientation, "picture.orientation", nullptr);
+    // The size the user gave the picture; without it the program sizes it from the image.
+    CLString *width = native.propertyValue((base + ".width").c_str());
+    CLString *height = native.propertyValue((base + ".height").c_str());
+    if (width && height)
+        kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, "shared.styles", true))
+            .setStringValueForStyleAttributeName(
+                CLString::stringWithFormat("{%.10g, %.10g}", width->doubleValue(), height->doubleValue()),
+                "picture.size", nullptr);
 }
 
 void zt3_import::importFloatingPictures(CLArray *pictures, kp_branch *target)
@@ -220,7 +255,8 @@ void zt3_import::importFloatingPictures(CLArray *pictures, kp_branch *target)
                 reference.connectToBranch(target->obj());
             takeNativeId(native.obj(), picture);
             reference.setIncludeInExport(native.includeInExport());
-            copyOrientation(native.uid(), "floatingpicture.rotatefliptype", reference.uid());
+            copyPictureStyle(native.uid(), "floatingpicture", reference.uid());
+            importFloatingPlace(native.uid(), "floatingpicture", reference.uid());
         }
         dropCachedBytes(file);
     }
@@ -240,6 +276,28 @@ void zt3_import::importFloatingComments(CLArray *comments, kp_branch *target)
             reference.connectToBranch(target->obj());
             takeNativeId(native.obj(), comment);
         }
+        importFloatingPlace(native.uid(), "floatingtext", reference.uid());
+        if (CLString *width = native.propertyValue(zt3fields::wrapWidth.native))
+            kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(reference.uid(), "document.styles", true))
+                .setStringValueForStyleAttributeName(width, zt3fields::wrapWidth.intermediate, nullptr);
+    }
+}
+
+void zt3_import::importFloatingPlace(CLString *nativeUid, const char *prefix, CLString *intermediateUid)
+{
+    const bool text = std::string(prefix) == "floatingtext";
+    for (const KPLayoutPair &layout : _layouts) {
+        XMLElement *node = _source->styleNodeForUIDAndLayout(nativeUid, layout.native);
+        if (!node)
+            continue;
+        zt3_node native(node);
+        importPoint(native,
+            { text ? zt3fields::linkedTextPosition : zt3fields::linkedPicturePosition,
+                text ? zt3fields::freeTextPosition : zt3fields::freePicturePosition },
+            zt3fields::intermediateFloatingPosition, [&] {
+                return kp_style(
+                    _target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, layout.intermediate, true));
+            });
     }
 }
 
@@ -293,7 +351,7 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
                 takeNativeId(nativePicture, stored);
                 kp_reference reference(stored);
                 reference.setIncludeInExport(picture.includeInExport());
-                copyOrientation(picture.uid(), "branchpicture.rotatefliptype", reference.uid());
+                copyPictureStyle(picture.uid(), "branchpicture", reference.uid());
             }
             dropCachedBytes(file);
         }
@@ -303,6 +361,7 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
     importFloatingPictures(source.floatingPictures(), &target);
     importTextNotes(source.textNotes(), target);
     importConnections(source.connections(), target);
+    importConnections(source.externalConnections(), target);
     importAttachments(source.attachments(), target);
     importHyperlinks(source.hyperlinks(), target);
 
@@ -313,6 +372,11 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
         importDates(source, target);
     } else {
         importDates(source, target);
+        // A plain map keeps the priority and completion its branches were given.
+        if (source.propertyValue("branch.priority"))
+            target.setPriority(source.priority());
+        if (source.propertyValue("branch.percentcomplete"))
+            target.setPercentcomplete(source.percentcomplete());
     }
 
     importBranchStyles(source, target);
@@ -339,11 +403,13 @@ void zt3_import::importBranchContentToBranch(zt3_branch &source, kp_branch &targ
 void zt3_import::importBranchStyles(zt3_branch &source, kp_branch &target)
 {
     CLString *uid = source.uid();
-    for (int i = 0; i < kLayoutPairCount; ++i) {
-        if (XMLElement *node = _source->styleNodeForUIDAndLayout(uid, ztLayouts[i])) {
+    for (const KPLayoutPair &layout : _layouts) {
+        if (XMLElement *node = _source->styleNodeForUIDAndLayout(uid, layout.native)) {
             zt3_node native(node);
-            kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), kpLayouts[i], true));
+            kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), layout.intermediate, true));
             importStyleToStyle(native, style);
+            importPoint(native, { zt3fields::rootPosition, zt3fields::branchPosition },
+                zt3fields::intermediatePosition, [&] { return style; });
         }
     }
     if (XMLElement *task = source.task(false)) {
@@ -378,11 +444,19 @@ void zt3_import::importConnections(CLArray *connections, kp_branch &target)
 {
     for (size_t i = 0; connections && i < connections->count(); ++i) {
         zt3_node native(static_cast<XMLElement *>(connections->objectAtIndex(i)));
-        CLString *destination = native.obj()->stringValueForAttributeName("target");
+        // A connection into another file names its branch by "targetoid" and
+        // the file by its file handle, which becomes the connection's link.
+        const bool external = native.obj()->name()->isEqualToString("branchrelation_external");
+        CLString *destination = native.obj()->stringValueForAttributeName(external ? "targetoid" : "target");
         if (!destination)
             continue;
-        CLString *title = native.propertyValue("branchrelation.text", "");
+        CLString *title = native.propertyValue(external ? "branchrelation_external.text" : "branchrelation.text", "");
         XMLElement *connection = target.addConnection(title ? title : CLString::string(), destination);
+        XMLElement *handle = external ? native.obj()->firstElementForName("filehandle") : nullptr;
+        CLString *file = handle ? handle->stringValueForAttributeName("filepath") : nullptr;
+        if (present(file))
+            cvtAppendChild(connection, "link")->setStringValueForAttributeName(
+                CLString::stringWithFormat("file:%s", file->stringByStandardizingPath()->UTF8String()), "target");
         kp_reference reference(connection);
         reference.setIncludeInExport(native.includeInExport());
         reference.setUid(native.uid());

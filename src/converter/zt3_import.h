@@ -1,6 +1,9 @@
 #pragma once
 
+#include "converter/kp_style.h"
 #include "core/cl_string.h"
+
+#include <vector>
 
 class CLArray;
 class CLString;
@@ -52,11 +55,15 @@ private:
     void importRootBranches(CLArray *roots);
     void importIconItems();
     void importBranchStyles(zt3_branch &source, kp_branch &target);
-    void copyOrientation(CLString *nativeUid, const char *property, CLString *intermediateUid);
+    // Orientation and size of a branch or floating picture ("branchpicture" or "floatingpicture").
+    void copyPictureStyle(CLString *nativeUid, const char *prefix, CLString *intermediateUid);
+    // A floating item's place in every layout ("floatingtext" or "floatingpicture").
+    void importFloatingPlace(CLString *nativeUid, const char *prefix, CLString *intermediateUid);
     CLString *extractResource(CLString *streamPath);
     void askResourcesFolder();
     CLString *timescaleType();
 
+    std::vector<KPLayoutPair> _layouts;
     KPConverter *_converter;
     MMDocument *_target;
     ZT3Packager *_source;

@@ -317,7 +317,7 @@ void zt3_import::importLayoutToLayout(cl_string nativeLayout, cl_string intermed
 
 void zt3_import::importStyles()
 {
-    for (int i = 0; i < kLayoutPairCount; ++i)
-        importLayoutToLayout(ztLayouts[i], kpLayouts[i]);
+    for (const KPLayoutPair &layout : _layouts)
+        importLayoutToLayout(layout.native, layout.intermediate);
     importLayoutToLayout("common.styles", "shared.styles");
 }

@@ -113,18 +113,20 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
 {
     CLString *startResolution = nullptr;
     CLString *endResolution = nullptr;
-    CLDateComponents *start = source.startTaskDate(&startResolution);
+    // A scheduled task starts and ends at a time of day; its task element
+    // keeps the resolutions beside the dates, so the time costs the display nothing.
+    const bool project = isProjectManagement();
+    CLDateComponents *start = source.startTaskDate(&startResolution, project);
     CLString *startText = start ? _calendar->kpdRepFromDateComponents(start) : nullptr;
     CLString *endText = nullptr;
     if (hasText(startText)) {
-        CLDateComponents *end = source.endTaskDate(&endResolution);
+        CLDateComponents *end = source.endTaskDate(&endResolution, project);
         endText = end ? _calendar->kpdRepFromDateComponents(end) : nullptr;
         if (!hasText(endText))
             endText = nullptr;
     } else {
         startText = nullptr;
     }
-    const bool project = isProjectManagement();
     if (!project) {
         target.setDates(startText, endText, nullptr);
         if (!isTaskManagement())
@@ -147,6 +149,10 @@ void zt3_import::importTask(zt3_branch &source, kp_branch &target)
         task->setStringValueForAttributeName(startText ? startText : CLString::string(), "start");
     if (endText)
         task->setStringValueForAttributeName(endText, "end");
+    if (start && startResolution)
+        task->setStringValueForAttributeName(startResolution, "startresolution");
+    if (endText && endResolution)
+        task->setStringValueForAttributeName(endResolution, "endresolution");
 
     for (const zt3fields::Field &field : zt3fields::taskFields) {
         CLString *value = native.propertyValue(field.native);
@@ -235,6 +241,12 @@ void zt3_import::importProject()
 
 void zt3_import::importUserSettings()
 {
+    // Whether the document keeps its files inside: a setting of the document element.
+    XMLElement *documentElement = _xml->rootElement()->firstElementForName("document");
+    if (CLString *packed = documentElement->stringValueForAttributeName("Packed"))
+        _target->uiSettings(true)->setObjectForKey(
+            CLNumber::numberWithBool(packed->intValue() != 0), CLString::stringWithString(zt3PackedSetting));
+
     XMLElement *node = _source->styleNodeForUIDAndLayout(_source->documentUID(), "user.styles");
     CLMutableDictionary *settings = node ? _target->uiSettings(true) : nullptr;
     if (!settings)

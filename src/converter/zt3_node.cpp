@@ -329,6 +329,11 @@ CLArray *zt3_branch::connections() const
     return zt3_childPath(obj(), "branchresources.list/branchrelation");
 }
 
+CLArray *zt3_branch::externalConnections() const
+{
+    return zt3_childPath(obj(), "branchresources.list/branchrelation_external");
+}
+
 CLArray *zt3_branch::icons() const
 {
     CLString *value = propertyValue("branch.icons");
@@ -418,14 +423,30 @@ XMLElement *zt3_branch::addHyperlink(cl_string text, cl_string url) const
     return item;
 }
 
+// A connection element, not yet in the branch: its properties are named after the element.
+XMLElement *zt3_branch::newRelation(const char *name, const char *targetAttribute, cl_string target, cl_string text) const
+{
+    XMLElement *item = XMLNode::elementWithName(name);
+    item->setStringValueForAttributeName(CLString::bracketedUUID(), "OId");
+    item->setStringValueForAttributeName(target, targetAttribute);
+    if (present(text))
+        setPropertyValue((std::string(name) + ".text").c_str(), text, nullptr, item);
+    return item;
+}
+
 XMLElement *zt3_branch::addConnection(cl_string target, cl_string text) const
 {
     XMLElement *list = listChild("branchresources.list");
-    XMLElement *item = XMLNode::elementWithName("branchrelation");
-    item->setStringValueForAttributeName(CLString::bracketedUUID(), "OId");
-    item->setStringValueForAttributeName(target, "target");
-    if (present(text))
-        setPropertyValue("branchrelation.text", text, nullptr, item);
+    XMLElement *item = newRelation("branchrelation", "target", target, text);
+    list->addChild(item);
+    return item;
+}
+
+XMLElement *zt3_branch::addExternalConnection(cl_string target, cl_string text, cl_string path, cl_string relPath) const
+{
+    XMLElement *list = listChild("branchresources.list");
+    XMLElement *item = newRelation("branchrelation_external", "targetoid", target, text);
+    item->addChild(fileHandleElementWithPathEmbed(path, relPath, false));
     list->addChild(item);
     return item;
 }
@@ -525,7 +546,7 @@ void zt3_branch::setPriority(int value) const
     setPropertyValue("branch.priority", CLString::stringWithFormat("%d", value));
 }
 
-CLDateComponents *zt3_branch::taskDate(const char *property, CLString **resolutionOut) const
+CLDateComponents *zt3_branch::taskDate(const char *property, CLString **resolutionOut, bool withTime) const
 {
     XMLElement *element = task(false);
     CLString *value = element ? propertyValue(property, nullptr, element) : nullptr;
@@ -539,17 +560,18 @@ CLDateComponents *zt3_branch::taskDate(const char *property, CLString **resoluti
         resolution = CLString::stringWithString("2");
     if (resolutionOut)
         *resolutionOut = resolution;
-    return KPCalendar::calendarWithIdentifier(KPStandardCalendarIdentifier)->parseZtRep(value, resolution);
+    return KPCalendar::calendarWithIdentifier(KPStandardCalendarIdentifier)
+        ->parseZtRep(value, withTime ? CLString::stringWithString("5") : resolution);
 }
 
-CLDateComponents *zt3_branch::startTaskDate(CLString **resolution) const
+CLDateComponents *zt3_branch::startTaskDate(CLString **resolution, bool withTime) const
 {
-    return taskDate("task.start", resolution);
+    return taskDate("task.start", resolution, withTime);
 }
 
-CLDateComponents *zt3_branch::endTaskDate(CLString **resolution) const
+CLDateComponents *zt3_branch::endTaskDate(CLString **resolution, bool withTime) const
 {
-    return taskDate("task.end", resolution);
+    return taskDate("task.end", resolution, withTime);
 }
 
 XMLElement *zt3_branch::documentResources(bool create) const

@@ -60,6 +60,9 @@ public:
     CLArray *attachments() const;
     CLArray *hyperlinks() const;
     CLArray *connections() const;
+    // Connections to a branch of another file: "targetoid" names the branch,
+    // the "filehandle" child the file.
+    CLArray *externalConnections() const;
     CLArray *icons() const;
     void addIcon(cl_string iconId) const;
     CLString *picturePath(cl_string basePath, KPConverter *converter) const;
@@ -69,6 +72,7 @@ public:
     XMLElement *addFloatingComment(cl_string text) const;
     XMLElement *addHyperlink(cl_string text, cl_string url) const;
     XMLElement *addConnection(cl_string target, cl_string text) const;
+    XMLElement *addExternalConnection(cl_string target, cl_string text, cl_string path, cl_string relPath) const;
     CLDateComponents *startDate(KPCalendar *calendar) const;
     CLDateComponents *endDate(KPCalendar *calendar) const;
     XMLElement *addDate(cl_string start, cl_string end, cl_string startResolution, cl_string endResolution,
@@ -79,8 +83,10 @@ public:
     void setPercentcomplete(int value) const;
     int priority() const;
     void setPriority(int value) const;
-    CLDateComponents *startTaskDate(CLString **resolution) const;
-    CLDateComponents *endTaskDate(CLString **resolution) const;
+    // With withTime the date keeps every field its text holds: the resolution
+    // says how the date is shown, not how much of it the task keeps.
+    CLDateComponents *startTaskDate(CLString **resolution, bool withTime = false) const;
+    CLDateComponents *endTaskDate(CLString **resolution, bool withTime = false) const;
     XMLElement *addTaskDate(cl_string start, cl_string end, cl_string startResolution, cl_string endResolution) const;
     CLArray *taskResources() const;
     void addTaskResource(cl_string id) const;
@@ -88,11 +94,12 @@ public:
 
 private:
     XMLElement *listChild(const char *listName) const;
+    XMLElement *newRelation(const char *name, const char *targetAttribute, cl_string target, cl_string text) const;
     XMLElement *addFileItem(const char *listName, const char *itemName, cl_string path, cl_string relPath,
         bool embed, bool ownId) const;
     XMLElement *writeDates(const char *elementName, cl_string start, cl_string end, cl_string startResolution,
         cl_string endResolution, bool newId) const;
-    CLDateComponents *taskDate(const char *property, CLString **resolution) const;
+    CLDateComponents *taskDate(const char *property, CLString **resolution, bool withTime) const;
     XMLElement *documentResources(bool create) const;
 };
 

@@ -1,5 +1,6 @@
 #include "package/KPDocumentPackage.h"
 
+#include "converter/ZT3Writer.h"
 #include "foundation/KPErrors.h"
 #include "foundation/QNLogger.h"
 #include "foundation/system/KPStringPathExtension.h"
@@ -38,8 +39,8 @@ const QString KPDocumentPackage::mainContainerId
 // Our own identifier must not begin with "zto" (the other writer's mark) and
 // our builds stay at 800 or above, below which old documents get their base
 // style re-applied on opening.
-const QString KPDocumentPackage::applicationIdentifier = QStringLiteral("org.zentaly.Zentaly");
-const QString KPDocumentPackage::applicationBuild = QStringLiteral("1.0.900");
+const QString KPDocumentPackage::applicationIdentifier = QString::fromLatin1(zt3WriterOrigin);
+const QString KPDocumentPackage::applicationBuild = QString::fromLatin1(zt3WriterBuild);
 
 namespace {
 namespace packagedetail {

@@ -317,7 +317,9 @@ TEST(NativeProjectImport, TasksAssignmentsAndProject)
     ASSERT_NE(task, nullptr);
     auto attr = [](XMLElement *element, const char *name) { return text(element->stringValueForAttributeName(name)); };
     EXPECT_EQ(attr(task, "uid"), "{K}");
-    EXPECT_EQ(attr(task, "start"), "Y2024/1/2");
+    // The task keeps its time of day; the resolution, raised to a day, says how it is shown.
+    EXPECT_EQ(attr(task, "start"), "Y2024/1/2 0:0:0");
+    EXPECT_EQ(attr(task, "startresolution"), "2");
     EXPECT_EQ(attr(task, "hidden"), "1");
     EXPECT_EQ(attr(task, "duration"), "P2D");
     EXPECT_EQ(task->stringValueForAttributeName("deadline"), nullptr);

@@ -1,5 +1,6 @@
 #include "ConverterTestSupport.h"
 
+#include "converter/ZT3Packager.h"
 #include "converter/kp_node.h"
 #include "converter/zt3_fields.h"
 #include "converter/zt3_node.h"
@@ -293,6 +294,196 @@ TEST(RoundTrip, EveryProjectFieldSurvivesBothWays)
         XMLElement *holder = owners.at(key.substr(0, at));
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(text(holder->stringValueForAttributeName(key.substr(at + 1).c_str())), value);
+    }
+}
+
+} // namespace roundtriptest
+
+namespace roundtriptest {
+
+// An ordinary map as the program saves it: times of day on a task, places of
+// branches and floating items, pictures' own sizes, a floating text's wrap
+// width, a connection into another file, a priority, the writer's stamp and
+// the style part of a layout without a pair of its own.
+std::string everydayMain(const char *timescale)
+{
+    const auto text = [](const char *oid, const char *title) {
+        return std::string("<branchtext OId=\"") + oid + "\"><properties.list><p n=\"branchtext.text\" v=\""
+            + title + "\"/></properties.list></branchtext>";
+    };
+    return std::string("<TQDocument3><document OId=\"{D}\" Packed=\"-1\" origin=\"org.zentaly.Zentaly\" "
+                       "build=\"1.0.850\" timescale=\"")
+        + timescale
+        + "\" timetype.ref=\"{P}\"><docnode OId=\"{N}\"><subbranches.list>"
+          "<branch OId=\"{A}\" taskinfo.ref=\"{K}\"><properties.list><p n=\"branch.priority\" v=\"300\"/>"
+          "<p n=\"branch.percentcomplete\" v=\"40\"/>"
+          "</properties.list><branchcontent.list><branchpicture OId=\"{PIC}\" filehandle.ref=\"{FH}\">"
+          "<filehandle OId=\"{FH}\" streamname=\"Resources\\photo.png\" filepath=\"Resources\\photo.png\" "
+          "embed=\"-1\"/><properties.list><p n=\"branchpicture.text\" v=\"Photo\"/></properties.list>"
+          "</branchpicture>"
+        + text("{AT}", "A")
+        + "</branchcontent.list><branchresources.list>"
+          "<branchrelation_external OId=\"{X}\" targetoid=\"{FAR}\"><filehandle OId=\"{XF}\" "
+          "filepath=\"\\tmp\\other.ztdx\" embed=\"0\"/><properties.list>"
+          "<p n=\"branchrelation_external.text\" v=\"Elsewhere\"/></properties.list>"
+          "</branchrelation_external><floatingpicture OId=\"{FP}\" filehandle.ref=\"{FPH}\">"
+          "<filehandle OId=\"{FPH}\" streamname=\"Resources\\photo.png\" filepath=\"Resources\\photo.png\" "
+          "embed=\"-1\"/><properties.list><p n=\"floatingpicture.text\" v=\"Sketch\"/></properties.list>"
+          "</floatingpicture><floatingtext OId=\"{FT}\"><properties.list><p n=\"floatingtext.text\" v=\"Remember\"/>"
+          "<p n=\"floatingtext.wrapwidth\" v=\"120\"/></properties.list></floatingtext></branchresources.list>"
+          "<task OId=\"{K}\"><properties.list><p t=\"dn\" n=\"task.duration\" v=\"PT40H00M00S\"/>"
+          "<p t=\"dt\" n=\"task.end\" v=\"2024-03-08T17:00:00Z\"/><p n=\"task.endresolution\" v=\"2\"/>"
+          "<p t=\"dt\" n=\"task.start\" v=\"2024-03-04T08:00:00Z\"/><p n=\"task.startresolution\" v=\"2\"/>"
+          "</properties.list></task><subbranches.list><branch OId=\"{B}\"><branchcontent.list>"
+        + text("{BT}", "B")
+        + "</branchcontent.list></branch></subbranches.list></branch>"
+          "</subbranches.list></docnode><projectmanagement OId=\"{P}\"/></document></TQDocument3>";
+}
+
+std::string styleGroup(const char *name, const std::string &groups)
+{
+    return std::string("<TQDocument3><stylegroup n=\"") + name
+        + "\" OId=\"{G}\"><properties.list>" + groups + "</properties.list></stylegroup></TQDocument3>";
+}
+
+std::string propertyGroup(const char *owner, const std::string &properties)
+{
+    return std::string("<propertygroup n=\"") + owner + "\"><properties.list>" + properties
+        + "</properties.list></propertygroup>";
+}
+
+void writeParts(const std::string &path, const std::map<std::string, std::string> &parts)
+{
+    PoolScope pool;
+    CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
+    for (const auto &[name, bytes] : parts) {
+        const size_t slash = name.find('/');
+        CLFileWrapper *folder = slash == std::string::npos
+            ? zip
+            : (zip->lookupFileWrapperAtPath(name.substr(0, slash).c_str())
+                    ? zip->lookupFileWrapperAtPath(name.substr(0, slash).c_str())
+                    : zip->addDirectoryWrapperAtPath(name.substr(0, slash).c_str()));
+        folder->addRegularFileWithContentsPreferredFilename(
+            CLData::dataWithBytesLength(bytes.data(), bytes.size()), name.substr(slash + 1).c_str());
+    }
+    zip->writeToFileAtomicallyUpdateFilenames(path.c_str(), true, true);
+    zip->release();
+}
+
+// A value of a written package: a property, or with "@" an attribute (of a
+// child, with its name before the "@"), of the
+// element whose "OId" is owner in the main part (an owner without braces is a
+// path below the root), or of owner's property group in a style part; "<none>" when there is no such element, "<nil>" when it
+// lacks the value.
+std::string packageValue(const std::string &path, const std::string &part, const std::string &owner,
+    const std::string &name)
+{
+    PoolScope pool;
+    CLZipFileWrapper *package = CLZipFileWrapper::alloc()->initWithPath(path.c_str());
+    package->autorelease();
+    CLFileWrapper *file = package->lookupFileWrapperAtPath(part.c_str());
+    if (!file)
+        return "<no part>";
+    XMLDocument *document = XMLDocument::alloc()->initWithDataOptionsError(file->regularFileContents(), 0, nullptr);
+    document->autorelease();
+    const std::string query = owner[0] != '{' ? "/TQDocument3/" + owner
+        : part == "ZentalyData"               ? "//*[@OId='" + owner + "']"
+                                              : "//propertygroup[@n='" + owner + "']";
+    CLArray *found = document->nodesForXPathError(query.c_str(), nullptr);
+    if (!found || found->count() == 0)
+        return "<none>";
+    auto *element = static_cast<XMLElement *>(found->objectAtIndex(0));
+    const size_t at = name.find('@');
+    if (at == std::string::npos)
+        return text(zt3_node(element).propertyValue(name.c_str()));
+    // "child@name" reads the attribute of the element's first child of that name.
+    if (at > 0)
+        element = element->firstElementForName(name.substr(0, at).c_str());
+    return element ? text(element->stringValueForAttributeName(name.c_str() + at + 1)) : "<none>";
+}
+
+TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
+{
+    TempDirectory dir;
+    const std::map<std::string, std::string> styles = {
+        { "common.styles",
+            styleGroup("common.styles",
+                propertyGroup("{PIC}",
+                    "<p n=\"branchpicture.width\" v=\"80\"/><p n=\"branchpicture.height\" v=\"40\"/>"
+                    "<p n=\"branchpicture.rotatefliptype\" v=\"6\"/>")
+                    + propertyGroup("{FP}",
+                        "<p n=\"floatingpicture.width\" v=\"64\"/><p n=\"floatingpicture.height\" v=\"32\"/>")) },
+        { "mindmap.styles",
+            styleGroup("mindmap.styles",
+                propertyGroup("{A}", "<p n=\"branch.x\" v=\"150\"/><p n=\"branch.y\" v=\"-30\"/>")
+                    + propertyGroup("{B}",
+                        "<p n=\"branch.parentoffsetx\" v=\"220\"/><p n=\"branch.parentoffsety\" v=\"45.5\"/>")
+                    + propertyGroup("{FT}",
+                        "<p n=\"floatingtext.parentoffsetx\" v=\"-160\"/><p n=\"floatingtext.parentoffsety\" v=\"90\"/>")
+                    + propertyGroup("{FP}",
+                        "<p n=\"floatingpicture.parentoffsetx\" v=\"-260\"/><p n=\"floatingpicture.parentoffsety\" v=\"60\"/>")) },
+        { "kanban.styles",
+            styleGroup("kanban.styles",
+                "<p n=\"document.bgcolor\" t=\"c\" v=\"#336699\"/>"
+                    + propertyGroup("{A}", "<p n=\"branchtext.font.name\" v=\"Serif\"/>")) },
+        { "Resources/photo.png", "photo bytes" },
+    };
+    std::string error;
+    for (const char *timescale : { "projectmanagement", "standard" }) {
+        std::map<std::string, std::string> parts = styles;
+        parts["ZentalyData"] = everydayMain(timescale);
+        const std::string name = timescale;
+        writeParts(dir / (name + ".ztdx"), parts);
+        ASSERT_EQ(convert(dir / (name + ".ztdx"), dir / (name + ".kpd"), "", dir / "files", &error), 0) << error;
+        ASSERT_EQ(convert(dir / (name + ".kpd"), dir / (name + "-back.ztdx"),
+                      resourcesPath() + "/ztdx/blank.ztdx", dir / "files", &error),
+            0)
+            << error;
+    }
+
+    struct Check
+    {
+        const char *document;
+        const char *part;
+        const char *owner;
+        const char *name;
+        const char *expected;
+    };
+    const Check checks[] = {
+        { "projectmanagement", "ZentalyData", "{K}", "task.start", "2024-03-04T08:00:00" },
+        { "projectmanagement", "ZentalyData", "{K}", "task.startresolution", "2" },
+        { "projectmanagement", "ZentalyData", "{K}", "task.end", "2024-03-08T17:00:00" },
+        { "projectmanagement", "ZentalyData", "{K}", "task.endresolution", "2" },
+        { "projectmanagement", "mindmap.styles", "{A}", "branch.x", "150" },
+        { "projectmanagement", "mindmap.styles", "{A}", "branch.y", "-30" },
+        { "projectmanagement", "mindmap.styles", "{B}", "branch.parentoffsetx", "220" },
+        { "projectmanagement", "mindmap.styles", "{B}", "branch.parentoffsety", "45.5" },
+        { "projectmanagement", "common.styles", "{PIC}", "branchpicture.width", "80" },
+        { "projectmanagement", "common.styles", "{PIC}", "branchpicture.height", "40" },
+        { "projectmanagement", "common.styles", "{PIC}", "branchpicture.rotatefliptype", "6" },
+        { "projectmanagement", "common.styles", "{FP}", "floatingpicture.width", "64" },
+        { "projectmanagement", "common.styles", "{FP}", "floatingpicture.height", "32" },
+        { "projectmanagement", "mindmap.styles", "{FT}", "floatingtext.parentoffsetx", "-160" },
+        { "projectmanagement", "mindmap.styles", "{FT}", "floatingtext.parentoffsety", "90" },
+        { "projectmanagement", "mindmap.styles", "{FP}", "floatingpicture.parentoffsetx", "-260" },
+        { "projectmanagement", "mindmap.styles", "{FP}", "floatingpicture.parentoffsety", "60" },
+        { "projectmanagement", "ZentalyData", "{FT}", "floatingtext.wrapwidth", "120" },
+        { "projectmanagement", "ZentalyData", "{X}", "@targetoid", "{FAR}" },
+        { "projectmanagement", "ZentalyData", "{X}", "branchrelation_external.text", "Elsewhere" },
+        { "projectmanagement", "ZentalyData", "{X}", "filehandle@filepath", "\\tmp\\other.ztdx" },
+        { "projectmanagement", "kanban.styles", "stylegroup", "document.bgcolor", "#336699" },
+        { "projectmanagement", "kanban.styles", "{A}", "branchtext.font.name", "Serif" },
+        { "standard", "ZentalyData", "{A}", "branch.priority", "300" },
+        { "projectmanagement", "ZentalyData", "document", "@origin", "org.zentaly.Zentaly" },
+        { "projectmanagement", "ZentalyData", "document", "@build", zt3WriterBuild },
+        { "projectmanagement", "ZentalyData", "document", "@Packed", "-1" },
+        { "standard", "ZentalyData", "{A}", "branch.percentcomplete", "40" },
+    };
+    for (const Check &check : checks) {
+        SCOPED_TRACE(std::string(check.document) + " " + check.part + " " + check.owner + " " + check.name);
+        EXPECT_EQ(packageValue(dir / (std::string(check.document) + "-back.ztdx"), check.part, check.owner,
+                      check.name),
+            check.expected);
     }
 }
 
