@@ -23,7 +23,6 @@
 #include "core/XMLElement.h"
 
 #include <cctype>
-#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -80,19 +79,18 @@ void keepIdentity(kp_reference &source, zt3_node &made)
         made.setUid(UUID2GUID(uid));
 }
 
-// An intermediate point of a place under the native names; whether the style holds one.
-bool exportPoint(kp_style &style, const char *attribute, const zt3fields::Position &keys,
-    const std::function<zt3_node()> &native)
+// The intermediate point of a branch's place, under the native names of a root
+// or of a branch beside its parent.
+void exportPosition(kp_style &style, zt3_node &native, bool root)
 {
-    CLString *point = style.stringValueForStyleAttributeName(attribute);
+    CLString *point = style.stringValueForStyleAttributeName(zt3fields::intermediatePosition);
     double x = 0;
     double y = 0;
     if (!point || std::sscanf(point->UTF8String(), "{%lf, %lf}", &x, &y) != 2)
-        return false;
-    zt3_node target = native();
-    target.setPropertyValue(keys.x, CLString::stringWithFormat("%.10g", x));
-    target.setPropertyValue(keys.y, CLString::stringWithFormat("%.10g", y));
-    return true;
+        return;
+    const zt3fields::Position &keys = root ? zt3fields::rootPosition : zt3fields::branchPosition;
+    native.setPropertyValue(keys.x, CLString::stringWithFormat("%.10g", x));
+    native.setPropertyValue(keys.y, CLString::stringWithFormat("%.10g", y));
 }
 
 } // namespace zt3exportdetail
@@ -372,8 +370,7 @@ void zt3_export::exportBranchContentToBranch(kp_branch &source, zt3_branch &targ
             kp_style style(node);
             zt3_node native(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), layout.native, true));
             exportStyleToStyle(style, native);
-            exportPoint(style, zt3fields::intermediatePosition,
-                source.parentBranch() ? zt3fields::branchPosition : zt3fields::rootPosition, [&] { return native; });
+            exportPosition(style, native, !source.parentBranch());
         }
     }
     if (XMLElement *node = _source->styleNodeForUIDAndLayoutCreatesIfNeeded(source.uid(), "shared.styles", false)) {
@@ -397,36 +394,10 @@ void zt3_export::exportFloatingComments(CLArray *comments, zt3_branch &target)
         keepIdentity(reference, made);
         if (!reference.includeInExport())
             made.setIncludeInExport(false);
-        XMLElement *style = _source->styleNodeForUIDAndLayout(reference.uid(), "document.styles");
-        if (CLString *width = style ? kp_style(style).stringValueForStyleAttributeName(zt3fields::wrapWidth.intermediate) : nullptr)
-            made.setPropertyValue(zt3fields::wrapWidth.native, width);
-        exportFloatingPlace(reference, made, target,
-            { zt3fields::linkedTextPosition, zt3fields::freeTextPosition });
+        zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
+        style.setPropertyValue("floatingtext.parentoffsetx", "100");
+        style.setPropertyValue("floatingtext.parentoffsety", "-40");
     }
-}
-
-void zt3_export::exportFloatingPlace(kp_reference &reference, zt3_node &made, zt3_branch &owner,
-    std::pair<zt3fields::Position, zt3fields::Position> linkedAndFree)
-{
-    // Items on the canvas are placed by their own coordinates, others beside their branch.
-    const bool free = owner.obj()->name()->isEqualToString("docnode");
-    bool placed = false;
-    for (const KPLayoutPair &layout : _layouts) {
-        XMLElement *node = reference.uid() ? _source->styleNodeForUIDAndLayout(reference.uid(), layout.intermediate) : nullptr;
-        if (!node)
-            continue;
-        kp_style style(node);
-        placed = exportPoint(style, zt3fields::intermediateFloatingPosition,
-                     free ? linkedAndFree.second : linkedAndFree.first,
-                     [&] { return zt3_node(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), layout.native, true)); })
-            || placed;
-    }
-    if (placed)
-        return;
-    // An item placed nowhere goes to the right of and above its branch.
-    zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
-    style.setPropertyValue(linkedAndFree.first.x, "100");
-    style.setPropertyValue(linkedAndFree.first.y, "-40");
 }
 
 void zt3_export::exportFloatingPictures(CLArray *pictures, zt3_branch &target)
@@ -441,8 +412,9 @@ void zt3_export::exportFloatingPictures(CLArray *pictures, zt3_branch &target)
         if (!reference.includeInExport())
             made.setIncludeInExport(false);
         exportPictureStyle(reference.obj(), "floatingpicture", made.obj());
-        exportFloatingPlace(reference, made, target,
-            { zt3fields::linkedPicturePosition, zt3fields::freePicturePosition });
+        zt3_node style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(made.uid(), _currentLayout, true));
+        style.setPropertyValue("floatingpicture.parentoffsetx", "100");
+        style.setPropertyValue("floatingpicture.parentoffsety", "-40");
     }
 }
 

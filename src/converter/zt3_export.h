@@ -1,10 +1,8 @@
 #pragma once
 
 #include "converter/kp_style.h"
-#include "converter/zt3_fields.h"
 #include "core/cl_string.h"
 
-#include <utility>
 #include <vector>
 
 class CLArray;
@@ -17,7 +15,6 @@ class XMLDocument;
 class XMLElement;
 class ZT3Packager;
 class kp_branch;
-class kp_reference;
 class kp_style;
 class zt3_branch;
 class zt3_node;
@@ -72,10 +69,6 @@ private:
     void exportPicturePosition(kp_branch &source, zt3_branch &target);
     // Size and orientation of a branch or floating picture ("branchpicture" or "floatingpicture").
     void exportPictureStyle(XMLElement *reference, const char *prefix, XMLElement *picture);
-    // A floating item's place in every layout, under the native names for an
-    // item beside its branch (first) or on the canvas (second).
-    void exportFloatingPlace(kp_reference &reference, zt3_node &made, zt3_branch &owner,
-        std::pair<zt3fields::Position, zt3fields::Position> linkedAndFree);
 
     KPConverter *_converter;
     MMDocument *_source;

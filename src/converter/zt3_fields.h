@@ -139,19 +139,6 @@ inline constexpr Position rootPosition = { "branch.x", "branch.y" };
 inline constexpr Position branchPosition = { "branch.parentoffsetx", "branch.parentoffsety" };
 inline constexpr const char *intermediatePosition = "branch.parentOffset";
 
-// A floating text's or picture's place in one layout: beside the branch it is
-// tied to, or on the canvas; in the intermediate style node of the item.
-inline constexpr Position linkedTextPosition = { "floatingtext.parentoffsetx", "floatingtext.parentoffsety" };
-inline constexpr Position freeTextPosition = { "floatingtext.x", "floatingtext.y" };
-inline constexpr Position linkedPicturePosition = { "floatingpicture.parentoffsetx", "floatingpicture.parentoffsety" };
-inline constexpr Position freePicturePosition = { "floatingpicture.x", "floatingpicture.y" };
-inline constexpr const char *intermediateFloatingPosition = "floating.targetOffset";
-
-// A floating text's wrap width: a native property of the "floatingtext"
-// element, a style attribute of the comment's node in the intermediate
-// "document.styles".
-inline constexpr Field wrapWidth = { "floating.text.wrapwidth", "floatingtext.wrapwidth" };
-
 // The task kinds that name task styles ("task.<kind>.…") on both sides.
 inline constexpr const char *taskKinds[] = { "standard", "summery", "milestone" };
 

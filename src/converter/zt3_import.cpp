@@ -25,8 +25,6 @@
 #include "core/XMLDocument.h"
 #include "core/XMLElement.h"
 
-#include <functional>
-#include <initializer_list>
 #include <string>
 
 namespace zt3importdetail {
@@ -66,22 +64,19 @@ CLFileWrapper *copyOf(CLFileWrapper *file, CLString *name)
     return copy->autorelease();
 }
 
-// The place that a native style node holds under either pair of names, as an
-// intermediate point; whether the node holds one.
-bool importPoint(zt3_node &native, std::initializer_list<zt3fields::Position> names, const char *attribute,
-    const std::function<kp_style()> &style)
+// The branch's place that a native style node holds, as the intermediate point.
+void importPosition(zt3_node &native, kp_style &style)
 {
-    for (const zt3fields::Position &keys : names) {
+    for (const zt3fields::Position &keys : { zt3fields::rootPosition, zt3fields::branchPosition }) {
         CLString *x = native.propertyValue(keys.x);
         CLString *y = native.propertyValue(keys.y);
         if (!x && !y)
             continue;
-        style().setStringValueForStyleAttributeName(
+        style.setStringValueForStyleAttributeName(
             CLString::stringWithFormat("{%.2f, %.2f}", x ? x->doubleValue() : 0.0, y ? y->doubleValue() : 0.0),
-            attribute, CLString::stringWithString("p"));
-        return true;
+            zt3fields::intermediatePosition, CLString::stringWithString("p"));
+        return;
     }
-    return false;
 }
 
 } // namespace zt3importdetail
@@ -256,7 +251,6 @@ void zt3_import::importFloatingPictures(CLArray *pictures, kp_branch *target)
             takeNativeId(native.obj(), picture);
             reference.setIncludeInExport(native.includeInExport());
             copyPictureStyle(native.uid(), "floatingpicture", reference.uid());
-            importFloatingPlace(native.uid(), "floatingpicture", reference.uid());
         }
         dropCachedBytes(file);
     }
@@ -276,28 +270,6 @@ void zt3_import::importFloatingComments(CLArray *comments, kp_branch *target)
             reference.connectToBranch(target->obj());
             takeNativeId(native.obj(), comment);
         }
-        importFloatingPlace(native.uid(), "floatingtext", reference.uid());
-        if (CLString *width = native.propertyValue(zt3fields::wrapWidth.native))
-            kp_style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(reference.uid(), "document.styles", true))
-                .setStringValueForStyleAttributeName(width, zt3fields::wrapWidth.intermediate, nullptr);
-    }
-}
-
-void zt3_import::importFloatingPlace(CLString *nativeUid, const char *prefix, CLString *intermediateUid)
-{
-    const bool text = std::string(prefix) == "floatingtext";
-    for (const KPLayoutPair &layout : _layouts) {
-        XMLElement *node = _source->styleNodeForUIDAndLayout(nativeUid, layout.native);
-        if (!node)
-            continue;
-        zt3_node native(node);
-        importPoint(native,
-            { text ? zt3fields::linkedTextPosition : zt3fields::linkedPicturePosition,
-                text ? zt3fields::freeTextPosition : zt3fields::freePicturePosition },
-            zt3fields::intermediateFloatingPosition, [&] {
-                return kp_style(
-                    _target->styleNodeForUIDAndLayoutCreatesIfNeeded(intermediateUid, layout.intermediate, true));
-            });
     }
 }
 
@@ -408,8 +380,7 @@ void zt3_import::importBranchStyles(zt3_branch &source, kp_branch &target)
             zt3_node native(node);
             kp_style style(_target->styleNodeForUIDAndLayoutCreatesIfNeeded(target.uid(), layout.intermediate, true));
             importStyleToStyle(native, style);
-            importPoint(native, { zt3fields::rootPosition, zt3fields::branchPosition },
-                zt3fields::intermediatePosition, [&] { return style; });
+            importPosition(native, style);
         }
     }
     if (XMLElement *task = source.task(false)) {

@@ -57,8 +57,6 @@ private:
     void importBranchStyles(zt3_branch &source, kp_branch &target);
     // Orientation and size of a branch or floating picture ("branchpicture" or "floatingpicture").
     void copyPictureStyle(CLString *nativeUid, const char *prefix, CLString *intermediateUid);
-    // A floating item's place in every layout ("floatingtext" or "floatingpicture").
-    void importFloatingPlace(CLString *nativeUid, const char *prefix, CLString *intermediateUid);
     CLString *extractResource(CLString *streamPath);
     void askResourcesFolder();
     CLString *timescaleType();

@@ -329,8 +329,7 @@ std::string everydayMain(const char *timescale)
           "</branchrelation_external><floatingpicture OId=\"{FP}\" filehandle.ref=\"{FPH}\">"
           "<filehandle OId=\"{FPH}\" streamname=\"Resources\\photo.png\" filepath=\"Resources\\photo.png\" "
           "embed=\"-1\"/><properties.list><p n=\"floatingpicture.text\" v=\"Sketch\"/></properties.list>"
-          "</floatingpicture><floatingtext OId=\"{FT}\"><properties.list><p n=\"floatingtext.text\" v=\"Remember\"/>"
-          "<p n=\"floatingtext.wrapwidth\" v=\"120\"/></properties.list></floatingtext></branchresources.list>"
+          "</floatingpicture></branchresources.list>"
           "<task OId=\"{K}\"><properties.list><p t=\"dn\" n=\"task.duration\" v=\"PT40H00M00S\"/>"
           "<p t=\"dt\" n=\"task.end\" v=\"2024-03-08T17:00:00Z\"/><p n=\"task.endresolution\" v=\"2\"/>"
           "<p t=\"dt\" n=\"task.start\" v=\"2024-03-04T08:00:00Z\"/><p n=\"task.startresolution\" v=\"2\"/>"
@@ -417,11 +416,7 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
             styleGroup("mindmap.styles",
                 propertyGroup("{A}", "<p n=\"branch.x\" v=\"150\"/><p n=\"branch.y\" v=\"-30\"/>")
                     + propertyGroup("{B}",
-                        "<p n=\"branch.parentoffsetx\" v=\"220\"/><p n=\"branch.parentoffsety\" v=\"45.5\"/>")
-                    + propertyGroup("{FT}",
-                        "<p n=\"floatingtext.parentoffsetx\" v=\"-160\"/><p n=\"floatingtext.parentoffsety\" v=\"90\"/>")
-                    + propertyGroup("{FP}",
-                        "<p n=\"floatingpicture.parentoffsetx\" v=\"-260\"/><p n=\"floatingpicture.parentoffsety\" v=\"60\"/>")) },
+                        "<p n=\"branch.parentoffsetx\" v=\"220\"/><p n=\"branch.parentoffsety\" v=\"45.5\"/>")) },
         { "kanban.styles",
             styleGroup("kanban.styles",
                 "<p n=\"document.bgcolor\" t=\"c\" v=\"#336699\"/>"
@@ -463,11 +458,6 @@ TEST(RoundTrip, AnOrdinaryMapKeepsWhatBothFormatsCanHold)
         { "projectmanagement", "common.styles", "{PIC}", "branchpicture.rotatefliptype", "6" },
         { "projectmanagement", "common.styles", "{FP}", "floatingpicture.width", "64" },
         { "projectmanagement", "common.styles", "{FP}", "floatingpicture.height", "32" },
-        { "projectmanagement", "mindmap.styles", "{FT}", "floatingtext.parentoffsetx", "-160" },
-        { "projectmanagement", "mindmap.styles", "{FT}", "floatingtext.parentoffsety", "90" },
-        { "projectmanagement", "mindmap.styles", "{FP}", "floatingpicture.parentoffsetx", "-260" },
-        { "projectmanagement", "mindmap.styles", "{FP}", "floatingpicture.parentoffsety", "60" },
-        { "projectmanagement", "ZentalyData", "{FT}", "floatingtext.wrapwidth", "120" },
         { "projectmanagement", "ZentalyData", "{X}", "@targetoid", "{FAR}" },
         { "projectmanagement", "ZentalyData", "{X}", "branchrelation_external.text", "Elsewhere" },
         { "projectmanagement", "ZentalyData", "{X}", "filehandle@filepath", "\\tmp\\other.ztdx" },
