@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 namespace controllerdetail {
@@ -393,8 +394,35 @@ QWidget *KPAppController::showDocument(KPDocument *document)
     return window;
 }
 
+namespace {
+
+// Closes the window's own windows that are open (dialogs, menus), which run
+// their loops on the stack of the code that opened them; true when any was.
+bool closeOpenWindowsOf(QWidget *window)
+{
+    bool open = false;
+    for (QWidget *child : window->findChildren<QWidget *>()) {
+        if (child->isWindow() && child->isVisible()) {
+            child->close();
+            open = true;
+        }
+    }
+    return open;
+}
+
+} // namespace
+
 bool KPAppController::eventFilter(QObject *watched, QEvent *event)
 {
+    // A closed window freed while one of its dialogs still runs would free
+    // the dialog under the code waiting on it (Qt's own file dialogs live on
+    // that code's stack): the dialog is closed first, and the window freed
+    // once its loop has ended.
+    if (event->type() == QEvent::DeferredDelete && watched->isWidgetType()
+        && closeOpenWindowsOf(static_cast<QWidget *>(watched))) {
+        QTimer::singleShot(0, watched, [watched] { watched->deleteLater(); });
+        return true;
+    }
     if (event->type() != QEvent::Close || _terminating)
         return false;
     const auto open = std::find_if(_windows.begin(), _windows.end(),

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cmath>
@@ -20,11 +21,18 @@ namespace printlayoutviewdetail {
 
 KPPrintLayoutView::PrintPanel &printLayoutPanel()
 {
-    static KPPrintLayoutView::PrintPanel panel = [](QPrinter &printer, QWidget *parent) {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    static KPPrintLayoutView::PrintPanel panel;
     return panel;
+}
+
+// On the heap: the window, the dialog's parent, can close while the dialog
+// runs, and then takes the dialog with it.
+bool runPrintDialog(QPrinter &printer, QWidget *parent)
+{
+    const QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, parent);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    delete dialog.data();
+    return accepted;
 }
 
 } // namespace printlayoutviewdetail
@@ -161,7 +169,12 @@ bool KPPrintLayoutView::printDocument(QWidget *parent)
     printer.setFromTo(1, printing->pageCount());
     if (document)
         printer.setDocName(document->displayName());
-    if (!printlayoutviewdetail::printLayoutPanel()(printer, parent))
+    const QPointer<KPPrintLayoutView> open(this);
+    const KPPrintLayoutView::PrintPanel &panel = printlayoutviewdetail::printLayoutPanel();
+    const bool accepted
+        = panel ? panel(printer, parent) : printlayoutviewdetail::runPrintDialog(printer, parent);
+    // Closing the window during the dialog takes this view along.
+    if (!accepted || !open)
         return false;
     if (!printing->printPages(printer))
         return false;

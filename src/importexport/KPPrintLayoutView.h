@@ -61,7 +61,8 @@ public:
     void scaleToFitPages() override;
     bool printDocument(QWidget *parent) override;
 
-    // The print panel: by default the system's dialog; false is a cancel.
+    // The print panel: by default (or when set empty) the system's dialog;
+    // false is a cancel.
     using PrintPanel = std::function<bool(QPrinter &printer, QWidget *parent)>;
     static void setPrintPanel(PrintPanel panel);
     // Gives document windows their print layout.

@@ -251,22 +251,27 @@ bool capToMaximumSide(QSizeF &size)
     return true;
 }
 
-KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag)
+KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag, Waiting waiting)
 {
     KPPrintLayoutHosting *print = window.printLayoutView();
     if (!print || !mappreviewdetail::onMainThread())
         return {};
     const qint32 layout = tag < 0 ? mappreviewdetail::shownLayout(window) : tag;
     KPComposedPicture picture = print->printImage(layout);
-    if (!picture.isNull())
+    if (!picture.isNull() || waiting == Waiting::Never)
         return picture;
     // A layout still settling composes once its events have run; a page
     // draws its picture when it has loaded, which takes longer.
     beginModalSession(QCoreApplication::translate("KPMapPreview", "Image processing..."));
     const bool page = KPHtmlLayoutView::isWebLayoutTag(layout);
     QDeadlineTimer deadline(page ? 20000 : 0);
+    // The session runs events, and one of them may close the window, and
+    // its print layout with it.
+    const QPointer<KPWindowController> open(&window);
     picture = print->printImage(layout);
     while (picture.isNull() && runModalSession() == ModalContinueResponse) {
+        if (!open || !(print = window.printLayoutView()))
+            break;
         picture = print->printImage(layout);
         if (!page || deadline.hasExpired())
             break;
@@ -358,7 +363,7 @@ KPComposedPicture imageForGantt(KPWindowController &window)
 }
 
 QImage generateExportPictureWithOptions(KPWindowController &window, const QVariantMap &options,
-    const QSizeF &maxImageSize, QString *message)
+    const QSizeF &maxImageSize, QString *message, Waiting waiting)
 {
     using namespace mappreviewdetail;
     say(message, QString());
@@ -366,7 +371,7 @@ QImage generateExportPictureWithOptions(KPWindowController &window, const QVaria
         return {};
     const qint32 tag = shownLayout(window);
     if (isComposedLayout(tag)) {
-        const KPComposedPicture picture = imageForLayout(window, tag);
+        const KPComposedPicture picture = imageForLayout(window, tag, waiting);
         if (picture.isNull()) {
             say(message, NothingToExportMessage);
             return {};

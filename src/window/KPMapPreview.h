@@ -67,10 +67,16 @@ bool capToMaximumSide(QSizeF &size);
 // at the painter's origin, y down; false when the map could not be drawn.
 bool drawCanvas(QPainter &painter, KPLayoutContext &context, const QRectF &source);
 
+// Whether a layout still composing is waited for, under the progress panel
+// (whose session turns the event loop), or answered at once with no picture,
+// for a caller that tries again later and must not run events meanwhile.
+enum class Waiting { WhileComposing, Never };
+
 // The picture of the window's current layout, or null (the message says
 // why when one is given).
 QImage generateExportPictureWithOptions(KPWindowController &window, const QVariantMap &options,
-    const QSizeF &maxImageSize, QString *message = nullptr);
+    const QSizeF &maxImageSize, QString *message = nullptr,
+    Waiting waiting = Waiting::WhileComposing);
 // The picture encoded in the options' format; empty when there is no
 // picture or the format is none of the four.
 QByteArray pictureForExportOptions(KPWindowController &window, const QVariantMap &options,
@@ -89,11 +95,12 @@ QByteArray generatePNGPreviewWithMaxImageSize(
     KPWindowController &window, const QSizeF &maxImageSize, const QString &rootUID = QString());
 
 // The compositions of the print layout: the outline, the Gantt chart, the
-// given layout (the current one for -1); null without a print layout or
-// when the layout composes nothing.
+// given layout (the current one for -1); null without a print layout, when
+// the layout composes nothing, or when the window closed during the wait.
 KPComposedPicture imageForOutline(KPWindowController &window);
 KPComposedPicture imageForGantt(KPWindowController &window);
-KPComposedPicture imageForLayout(KPWindowController &window, qint32 tag = -1);
+KPComposedPicture imageForLayout(
+    KPWindowController &window, qint32 tag = -1, Waiting waiting = Waiting::WhileComposing);
 
 // The cache key of a picture of the layout: the prefix, the layout's name and,
 // for the kanban and year-wheel tags, "_" and the subtype ("img_mindmap",

@@ -205,17 +205,23 @@ void KPShareManager::shareDocumentUsingService(int index)
 
 void KPShareManager::sheetEnded(const KPShareService &service, int code)
 {
-    KPShareItems items;
-    if (code == 1 && _settingsController)
-        items = buildItems(*_settingsController);
-    // The next sheet starts from the remembered settings.
+    // The sheet is taken down first, so that nothing below can end it a
+    // second time; its settings are freed only once the event loop is back
+    // at this level.
+    const QPointer<KPShareViewController> settings = _settingsController;
     _settingsController = nullptr;
     if (_sheet) {
         _sheet->hide();
         _sheet->deleteLater();
         _sheet = nullptr;
     }
-    if (code != 1 || (items.image.isNull() && items.files.isEmpty()) || !service.perform)
+    if (code != 1 || !settings || !service.perform)
+        return;
+    const QPointer<KPShareManager> open(this);
+    const KPShareItems items = buildItems(*settings);
+    // Making the items may wait under a progress panel or an alert, during
+    // which the window can close.
+    if (!open || (items.image.isNull() && items.files.isEmpty()))
         return;
     QString error;
     if (!service.perform(items, _controller ? _controller->window() : nullptr, &error))
@@ -237,6 +243,12 @@ KPShareItems KPShareManager::buildItems(const KPShareViewController &settings)
             KPShareViewController::pictureOptions(settings.drawingSettings(), KPMapPreview::PDF, 0), QSizeF());
         return items;
     }
+    // Read before the document's alert, whose loop may close the window and
+    // the sheet with it.
+    const QPointer<KPShareManager> open(this);
+    const bool withPicture = settings.fileImageActive();
+    const int format = settings.fileImgSelectedType();
+    const double quality = settings.isImgTypeSupportQuality() ? settings.fileImgQuality() : 0.0;
     const QString folder = shareFolder();
     if (settings.fileMVActive()) {
         QByteArray data;
@@ -252,11 +264,10 @@ KPShareItems KPShareManager::buildItems(const KPShareViewController &settings)
         else
             items.files.append(path);
     }
-    if (settings.fileImageActive()) {
+    if (withPicture && open && _controller) {
         static const char *const extensions[] = { "tiff", "jpg", "png", "pdf" };
-        const int format = settings.fileImgSelectedType();
         QVariantMap options = KPMapPreview::allInclusiveOptions(format);
-        options.insert(KPMapPreview::PictureQuality, settings.isImgTypeSupportQuality() ? settings.fileImgQuality() : 0.0);
+        options.insert(KPMapPreview::PictureQuality, quality);
         const QByteArray picture = KPMapPreview::pictureForExportOptions(*_controller, options, QSizeF());
         const QString path = folder + QLatin1Char('/') + stem + QLatin1Char('.') + QLatin1String(extensions[format]);
         if (folder.isEmpty() || picture.isEmpty() || !writeFile(path, picture))

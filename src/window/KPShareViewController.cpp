@@ -276,8 +276,11 @@ QImage KPShareViewController::previewImageWithSettings(const QVariantMap &drawin
         return _cachedPreview;
     if (!_documentController)
         return {};
-    _cachedPreview = KPMapPreview::generateExportPictureWithOptions(
-        *_documentController, pictureOptions(drawing, KPMapPreview::PDF, 0), QSizeF(previewSide, previewSide));
+    // Never waited for: the wait's progress panel runs events, and the sheet
+    // being updated may be closed and freed by one of them.
+    _cachedPreview = KPMapPreview::generateExportPictureWithOptions(*_documentController,
+        pictureOptions(drawing, KPMapPreview::PDF, 0), QSizeF(previewSide, previewSide), nullptr,
+        KPMapPreview::Waiting::Never);
     if (_cachedPreview.isNull()) {
         // The window may still be drawing.
         QTimer::singleShot(previewRetryMs, this, [this] { updateControls(); });

@@ -14,6 +14,7 @@
 #include "views/KPOverviewInspector.h"
 #include "webhost/KPHtmlLayoutView.h"
 #include "window/KPMapPreview.h"
+#include "window/KPShareViewController.h"
 #include "window/WindowTestSupport.h"
 #include "../webhost/Screenshots.h"
 
@@ -21,10 +22,13 @@
 #include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -206,6 +210,29 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
     EXPECT_TRUE(node()->printDate());
 }
 
+// The system's print dialog belongs to the window: a window closed while the
+// dialog is open takes the dialog and the print layout with it, and the print
+// ends as a cancel.
+TEST_F(PrintTest, AWindowClosedDuringItsPrintDialogEndsThePrint)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPPrintLayoutView::setPrintPanel(nullptr);
+    KPPrintLayoutView *print = printLayout();
+    ASSERT_TRUE(print);
+    QPointer<QPrintDialog> dialog;
+    bool dialogWasOpen = false;
+    QTimer::singleShot(0, [&] {
+        dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        dialogWasOpen = !dialog.isNull();
+        controller.reset();
+    });
+    QWidget *window = controller->window();
+    EXPECT_FALSE(print->printDocument(window));
+    EXPECT_TRUE(dialogWasOpen);
+    EXPECT_FALSE(controller);
+    EXPECT_TRUE(dialog.isNull()) << "the dialog was closed with its window";
+}
+
 // The paper chosen in the document pane is the paper of the print layout and
 // of the printer, and another pane on the same document shows it.
 TEST_F(PrintTest, ThePaperChosenInTheDocumentPaneIsThePrintedPaper)
@@ -368,6 +395,22 @@ TEST_F(PrintTest, AKanbanBoardPrintsAsItsPageDrawsIt)
     }
     EXPECT_GT(lane, qsizetype(image.width()) * image.height() / 50) << "no board on the printed page";
     controller->togglePrintView(nullptr);
+}
+
+// A page not drawn yet: the share sheet shows no preview rather than wait for
+// one under the progress panel, whose events could close and free the very
+// sheet being updated; the preview comes on a later try.
+TEST_F(PrintTest, TheSharePreviewOfAPageStillLoadingComesLaterWithoutWaiting)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutYearwheel1);
+    bool eventsRan = false;
+    QTimer::singleShot(0, [&] { eventsRan = true; });
+    KPShareViewController sheet(controller.get());
+    sheet.setType(KPShareViewController::KPShareImageType);
+    EXPECT_FALSE(eventsRan);
+    EXPECT_FALSE(sheet.hasCachedPreview());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.hasCachedPreview(); }, 30000));
 }
 
 // The picture export of a year wheel is the wheel its page draws, as a

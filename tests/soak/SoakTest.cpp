@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -182,7 +183,7 @@ private:
         if (_stepsLeft <= 0 || _deadline.hasExpired()) {
             // Whatever is still open is closed on the way out.
             if (popup || modal) {
-                (popup ? popup : modal)->close();
+                dismiss(popup ? popup : modal);
                 scheduleStep(0);
             }
             _done.quit();
@@ -199,7 +200,7 @@ private:
         ++_taken;
         ++_depth;
         if (_depth > 8 && (popup || modal))
-            (popup ? popup : modal)->close();
+            dismiss(popup ? popup : modal);
         else if (popup)
             answerPopup(popup);
         else if (modal)
@@ -207,6 +208,16 @@ private:
         else
             actOnAWindow();
         --_depth;
+    }
+
+    // A message box without a cancel button refuses to close: a dialog is
+    // rejected instead, which always ends its loop.
+    static void dismiss(QWidget *window)
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->reject();
+        else
+            window->close();
     }
 
     void answerPopup(QWidget *popup)
@@ -243,7 +254,7 @@ private:
         // A dialog that a walk cannot leave would hold it for good.
         if (++_answersInARow > 30) {
             if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
+                dismiss(modal);
             _answersInARow = 0;
         }
     }
@@ -363,8 +374,9 @@ QStringList fixtures()
 
 TEST(Soak, RandomWalkOverSeveralWindows)
 {
+    // Seeds take all 32 bits: read as an int, half of them would not replay.
     bool given = false;
-    const quint32 seed = quint32(qEnvironmentVariableIntValue("ZT_SOAK_SEED", &given));
+    const quint32 seed = qEnvironmentVariable("ZT_SOAK_SEED").toUInt(&given);
     const quint32 used = given ? seed : QRandomGenerator::system()->generate();
     std::cerr << "Soak walk with seed " << used << " (replay it with ZT_SOAK_SEED=" << used
               << ")" << std::endl;
