@@ -262,8 +262,11 @@ bool KPWindowController::eventFilter(QObject *watched, QEvent *event)
 bool KPWindowController::isBareKeyForControl(QObject *watched, QEvent *event) const
 {
     // The override travels up from the focused widget: only its own counts.
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget != QApplication::focusWidget() || widget == _window
+    // The filter sees every object of the application, some of them private
+    // objects of other libraries (the web engine's own windows): nothing is
+    // asked of the watched object until it is known to be the focus widget.
+    QWidget *widget = QApplication::focusWidget();
+    if (!widget || static_cast<QObject *>(widget) != watched || widget == _window
         || widget->window() != _window)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -180,6 +180,12 @@ void KPWindowController::togglePack(QObject *)
                 tr("OK"), tr("Cancel"))
             != 1)
             return;
+        // The question ran the event loop: the window may hold another
+        // document, or none, by now.
+        doc = document();
+        node = documentNode();
+        if (!doc || !node)
+            return;
         // Files in folders this program cannot read are listed first.
         QStringList linked;
         for (KPReferenceNode *resource : KPDocumentPackage::externalResources(*node))
