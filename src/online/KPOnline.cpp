@@ -101,7 +101,8 @@ KPOnline::~KPOnline()
     KPApplication::broadcaster().removeObserver(this);
     if (installedOnline() == this)
         install(nullptr);
-    delete _network;
+    if (_network && _network->parent() == this)
+        delete _network;
 }
 
 KPOnline *KPOnline::shared() { return installedOnline(); }
@@ -174,6 +175,8 @@ QNetworkAccessManager *KPOnline::network()
         _network = new QNetworkAccessManager(this);
     return _network;
 }
+
+void KPOnline::setNetwork(QNetworkAccessManager *network) { _network = network; }
 
 void KPOnline::runTask(const QString &name, QNetworkRequest request, const QByteArray &method,
     const QByteArray &body, ReplyCompletion completion)
@@ -486,8 +489,11 @@ void KPOnline::doLogout()
         // Replies still running end with an error their completions report.
         for (QNetworkReply *reply : _network->findChildren<QNetworkReply *>())
             reply->abort();
-        _network->deleteLater();
-        _network.clear();
+        // A manager given by setNetwork stays its owner's.
+        if (_network->parent() == this) {
+            _network->deleteLater();
+            _network.clear();
+        }
     }
     _info.clearLoginInformation();
     saveAccount();

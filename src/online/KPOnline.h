@@ -108,6 +108,8 @@ public:
     // Test seams.
     void setStayConnectedQuestion(StayConnectedQuestion question) { _question = std::move(question); }
     void setLoginPanelFactory(PanelFactory factory) { _panelFactory = std::move(factory); }
+    // Requests go through this manager from now on; it stays the caller's.
+    void setNetwork(QNetworkAccessManager *network);
 
     // KPOnlineService
     bool hasLoggedIn() const override { return _info.isLoggedIn(); }

@@ -57,6 +57,8 @@ QNetworkAccessManager *ZTAServer::network()
     return _network;
 }
 
+void ZTAServer::setNetwork(QNetworkAccessManager *network) { _network = network; }
+
 qint64 ZTAServer::replyLimit() { return limit(); }
 void ZTAServer::setReplyLimit(qint64 bytes) { limit() = bytes; }
 

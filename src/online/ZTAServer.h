@@ -38,6 +38,8 @@ public:
     static ZTAServer &server();
 
     QNetworkAccessManager *network();
+    // Requests go through this manager from now on; it stays the caller's.
+    void setNetwork(QNetworkAccessManager *network);
 
     void beginModalSession(const QString &label = QString());
     // Runs the session once; false once the user cancelled it.

@@ -2,6 +2,7 @@
 #include "app/KPPreferences.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/MemoryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,24 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// A protected store in memory.
-class MemoryStore : public KPProtectedStore
-{
-public:
-    QHash<QString, QString> secrets;
-    QString secret(const QString &name) const override { return secrets.value(name); }
-    bool setSecret(const QString &name, const QString &secret) override
-    {
-        secrets.insert(name, secret);
-        return true;
-    }
-    bool removeSecret(const QString &name) override
-    {
-        secrets.remove(name);
-        return true;
-    }
-};
 
 // Documents lives in a temporary home; every setting the tests touch is cleared.
 class PreferencesTest : public ::testing::Test

@@ -439,7 +439,7 @@ TEST_F(Run, OfficeRunsEndWithAClearErrorAndWriteNothing)
         std::string message;
     };
     const std::vector<Case> cases = {
-        { in, dir / "out.docx", "EXCEPTION: InvalidArgumentException: Invalid parameter not satisfying: styles" },
+        { in, dir / "out.docx", "Not valid template document" },
         { in, dir / "out.pptx", "Template is required to export to PPTX format" },
         { bomb, dir / "out.ztd",
             "The file bomb.docx cannot be opened as a DOCX document: one of its parts is compressed far beyond what a "

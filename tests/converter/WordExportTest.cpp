@@ -12,6 +12,7 @@
 #include "support/CommandOutput.h"
 #include "support/OfficeSuite.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -89,14 +90,23 @@ protected:
     // a body is given.
     std::string writeTemplate(const std::string &bodyXml = {}, const std::string &stylesXml = {})
     {
+        return packTemplate("word-template", bodyXml, stylesXml);
+    }
+
+    // A template folder of the resources packed, without the parts left out.
+    std::string packTemplate(const char *templateFolder, const std::string &bodyXml = {},
+        const std::string &stylesXml = {}, const std::vector<std::string> &leftOut = {})
+    {
         PoolScope pool;
         namespace fs = std::filesystem;
-        const fs::path folder = fs::path(resourcesPath()) / "word-template";
+        const fs::path folder = fs::path(resourcesPath()) / templateFolder;
         CLFileWrapper *zip = CLZipFileWrapper::alloc()->initDirectoryWithFileWrappers(nullptr);
         for (const auto &entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file())
                 continue;
             const std::string name = fs::relative(entry.path(), folder).generic_string();
+            if (std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end())
+                continue;
             std::stringstream bytes;
             bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
             std::string contents = bytes.str();
@@ -686,4 +696,18 @@ TEST_F(WordExport, EveryRootGoesOutUnlessOneIsChosen)
     EXPECT_EQ(facts("p"), (Lines { "Title Second", "- ", "Heading1 S1", "- " }));
 }
 
+// A template is any file the user picked: a Word document without the
+// optional styles and settings parts serves, and a presentation is refused
+// with a message that says why.
+TEST_F(WordExport, AnyWordDocumentServesAsTemplateAndAnythingElseIsRefused)
+{
+    ASSERT_EQ(run({}, packTemplate("word-template", {}, {}, { "word/styles.xml", "word/settings.xml" })), "");
+    EXPECT_EQ(facts("p"),
+        (Lines { "Title Root", "- ", "Heading1 A", "- ", "Heading2 A1", "- ", "Heading3 A1a", "- ", "Heading1 B", "- " }));
+    EXPECT_NE(mainPart().find("Root"), std::string::npos);
+
+    EXPECT_EQ(run({}, packTemplate("pptx-template")), "Not valid template document");
+}
+
 } // namespace wordexporttest
+

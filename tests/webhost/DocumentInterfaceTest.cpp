@@ -300,6 +300,31 @@ TEST_F(DocumentInterfaceTest, BadCreateAndDropCallsAreRefusedWithoutChange)
     EXPECT_EQ(b->branches().first()->title(), QStringLiteral("Typed"));
 }
 
+// A page's call that leaves a property's name out, or names it with no
+// text, is answered and changes nothing.
+TEST_F(DocumentInterfaceTest, CallsWithoutAPropertyNameAreAnsweredWithoutChange)
+{
+    const QVariantList noName { QVariant(), 7 };
+    const struct
+    {
+        const char *function;
+        QVariantMap args;
+    } calls[] = {
+        { "getProperty", { { "oid", a->uniqueId() } } },
+        { "getProperty", { { "pr\u00f6perty", "document.zoomfactor" } } },
+        { "setProperty", { { "oid", a->uniqueId() }, { "value", "x" } } },
+        { "registerObjectProperties", { { "retFuncName", "changed" }, { "properties", noName } } },
+        { "registerObjectPropertiesBulk", { { "properties", noName } } },
+    };
+    for (const auto &bad : calls) {
+        const int id = nextCall + 1;
+        EXPECT_EQ(call(bad.function, bad.args).value("#").toInt(), id) << bad.function;
+    }
+    closeStep();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(a->title(), QStringLiteral("A"));
+}
+
 TEST_F(DocumentInterfaceTest, MapStructureFollowsTheLevelBudget)
 {
     const struct

@@ -749,6 +749,24 @@ void kp_wordxml_exporter::spliceIntoBody(unsigned int index, std::vector<XMLElem
     items.clear();
 }
 
+namespace {
+
+// A part of the main document that a Word document may lack ("styles",
+// "settings"): the template's own, else an empty one tied to the main part.
+XMLDocument *optionalWordPart(KPWordXMLPackager *package, XMLDocument *main, const std::string &name)
+{
+    const std::string path = "/word/" + name + ".xml";
+    if (XMLDocument *part = package->documentAtPath(path))
+        return part;
+    const std::string empty = "<w:" + name + " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>";
+    XMLDocument *part = package->documentAtPathOfficeType(
+        path, "wordprocessingml." + name, true, CLData::dataWithBytesLength(empty.data(), empty.size()));
+    package->addRelationshipDocumentTargetMode(name, main, name + ".xml", "Internal");
+    return part;
+}
+
+} // namespace
+
 void kp_wordxml_exporter::perform()
 {
     readOptions();
@@ -760,12 +778,15 @@ void kp_wordxml_exporter::perform()
         _package->setContentTypeForPath(
             "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml", "/word/document.xml");
 
+    // The template is any file the user chose: one that is no Word document
+    // says so, and one without the optional styles or settings parts gets
+    // empty ones.
     document = _package->documentAtPath("/word/document.xml");
-    CL_PARAM_CHECK_TEXT(document && document->rootElement(), "document");
-    styles = _package->documentAtPath("/word/styles.xml");
-    CL_PARAM_CHECK_TEXT(styles, "styles");
-    settings = _package->documentAtPath("/word/settings.xml");
-    CL_PARAM_CHECK_TEXT(settings, "settings");
+    body = document && document->rootElement() ? childElement(document->rootElement(), "w:body") : nullptr;
+    if (!body)
+        CLException::raiseFormat(KPConverterException, "Not valid template document");
+    styles = optionalWordPart(_package, document, "styles");
+    settings = optionalWordPart(_package, document, "settings");
     comments = _package->documentAtPathOfficeType("/word/comments.xml", "wordprocessingml.comments", true, nullptr);
     CL_PARAM_CHECK_TEXT(comments, "comments");
     _package->addRelationshipDocumentTargetMode("comments", document, "comments.xml", "Internal");
@@ -773,8 +794,6 @@ void kp_wordxml_exporter::perform()
     CL_PARAM_CHECK_TEXT(custom, "custom");
     _package->addRelationshipDocumentTargetMode("custom-properties", nullptr, "docProps/custom.xml", nullptr);
 
-    body = childElement(document->rootElement(), "w:body");
-    CL_PARAM_CHECK_TEXT(body, "body");
     _insertionIndex = cutContentWindow();
     _stagedFrom = _insertionIndex;
 

@@ -50,7 +50,7 @@ QStringList ZTHostAPI::stringList(const QVariant &value)
 
 PMReference *ZTHostAPI::referenceByName(const QString &name)
 {
-    PMReference *ref = PMReference::referenceByName(name);
+    PMReference *ref = ZTHostChanges::referenceNamed(name);
     // A name the property model does not know is reported once.
     if (ref && ref->f_warning()) {
         PMDefinition::logger().debug(QStringLiteral("UNKNOWN PROPERTY %1 FOR %2")

@@ -23,6 +23,11 @@ ZTHostChanges::ZTHostChanges(KPDocumentNode *document)
 {
 }
 
+PMReference *ZTHostChanges::referenceNamed(const QString &name)
+{
+    return name.isEmpty() ? nullptr : PMReference::referenceByName(name);
+}
+
 PMReference *ZTHostChanges::chainEnd(PMReference *ref)
 {
     // A synonym chain is short; the bound guards against a loop in the table.
@@ -36,7 +41,7 @@ bool ZTHostChanges::registerListener(const QString &function, const QStringList 
     if (!ZTHostHandler::isScriptName(function))
         return false;
     for (const QString &name : properties) {
-        PMReference *ref = PMReference::referenceByName(name);
+        PMReference *ref = referenceNamed(name);
         if (!ref)
             continue;
         QStringList &listeners = _propsListeners[ref->propertyName()];
@@ -49,7 +54,7 @@ bool ZTHostChanges::registerListener(const QString &function, const QStringList 
 void ZTHostChanges::registerTracked(const QStringList &properties)
 {
     for (const QString &name : properties) {
-        if (PMReference *ref = chainEnd(PMReference::referenceByName(name)))
+        if (PMReference *ref = chainEnd(referenceNamed(name)))
             _bulkProps.insert(ref);
     }
     _tracking = true;

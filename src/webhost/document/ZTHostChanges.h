@@ -38,6 +38,9 @@ class QNLogger;
 class ZTHostChanges
 {
 public:
+    // The property a page's message names; none when the name is missing,
+    // as a page may leave it out.
+    static PMReference *referenceNamed(const QString &name);
     // How many objects and property sets may wait for the page.
     static constexpr qsizetype defaultTrackingCap = 10000;
 

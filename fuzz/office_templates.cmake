@@ -1,0 +1,1 @@
+zt_fuzz(office_templates zt_converter zt_foundation)
