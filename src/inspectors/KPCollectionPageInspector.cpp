@@ -19,9 +19,10 @@ KPCollectionPageInspector::KPCollectionPageInspector(QObject *parent)
 
 KPCollectionPageInspector::~KPCollectionPageInspector()
 {
-    // A view nobody took in goes with its gallery.
-    if (_view && !_view->parent())
-        delete _view;
+    // The view goes with its gallery, also out of a pane that shows it: a
+    // pane that outlives the gallery would otherwise let it go parentless
+    // when it closes, owned by nobody.
+    delete _view;
 }
 
 QWidget *KPCollectionPageInspector::view()
