@@ -90,31 +90,18 @@ def check(root):
     folders = [(name, folder) for name, folder, _ in table]
     allowed = reachable(table)
     faults = []
-    src = os.path.join(root, "src")
-    for directory, subdirs, files in os.walk(src):
-        subdirs.sort()
-        if directory != src and os.path.exists(os.path.join(directory, "CMakeLists.txt")):
-            subdirs.clear()
-            continue
-        here = os.path.relpath(directory, root).replace(os.sep, "/")
-        library = owner(here, folders)
-        if library is None:
-            continue
-        for name in sorted(files):
-            if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
-                continue
-            path = os.path.join(directory, name)
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    target = owner("src/" + os.path.dirname(match.group(1)), folders)
-                    if target is None or target in allowed[library]:
-                        continue
-                    way = "up to" if order[target] > order[library] else "sideways to"
-                    faults.append(f"{os.path.relpath(path, root)}:{number}: zt_{library} includes "
-                                  f"\"{match.group(1)}\", {way} zt_{target}, which it does not link")
+    for path, library in library_files(root, folders):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = owner("src/" + os.path.dirname(match.group(1)), folders)
+                if target is None or target in allowed[library]:
+                    continue
+                way = "up to" if order[target] > order[library] else "sideways to"
+                faults.append(f"{os.path.relpath(path, root)}:{number}: zt_{library} includes "
+                              f"\"{match.group(1)}\", {way} zt_{target}, which it does not link")
     return faults
 
 
