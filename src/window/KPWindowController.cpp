@@ -478,8 +478,13 @@ void KPWindowController::_documentOpenDelayed()
                        bundle.localizedString(QStringLiteral("OK")),
                        bundle.localizedString(QStringLiteral("Focused_Branch_Action")))
             == 0) {
+            // The question ran the event loop, which may have closed the document.
+            if (documentNode() != node)
+                return;
             node->setFocusedBranch(nullptr);
         }
+        if (documentNode() != node)
+            return;
     }
     if (!KPProfileManager::sharedManager().isDisabledFeaturesUsedForDocument(node))
         return;

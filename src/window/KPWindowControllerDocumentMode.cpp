@@ -53,6 +53,11 @@ bool KPWindowController::setDocumentMode(qint32 type)
             manager->reloadSelection();
         return false;
     }
+    // The question ran the event loop: the window may hold another document,
+    // or none, by now, and that document may have changed its type already.
+    node = documentNode();
+    if (!node || node->timeScaleType() != current)
+        return false;
 
     node->disableUndo();
     // The Gantt chart needs project data: leave it before the data goes.
