@@ -140,9 +140,10 @@ TEST(ZipFileWrapperTest, CatalogErrors)
         { { { "x.txt", "1" }, { "x.txt", "2" } }, "duplicate filename 'x.txt' in zip" },
         { { { "a", "1" }, { "a/b", "2" } }, "path component is not directory" },
     };
-    for (const auto &[entries, reason] : cases)
-        EXPECT_EQ(thrownText([&] { ziptest::open(ziptest::archive(entries)); }),
-            ziptest::zipFailure(reason));
+    for (const auto &[entries, reason] : cases) {
+        const std::string archive = ziptest::archive(entries);
+        EXPECT_EQ(thrownText([&] { ziptest::open(archive); }), ziptest::zipFailure(reason));
+    }
 
     std::string endOnly = ziptest::archive({});
     EXPECT_EQ(endOnly.size(), 22u);
