@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -417,11 +418,17 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     // A closed window freed while one of its dialogs still runs would free
     // the dialog under the code waiting on it (Qt's own file dialogs live on
     // that code's stack): the dialog is closed first, and the window freed
-    // once its loop has ended.
-    if (event->type() == QEvent::DeferredDelete && watched->isWidgetType()
-        && closeOpenWindowsOf(static_cast<QWidget *>(watched))) {
-        QTimer::singleShot(0, watched, [watched] { watched->deleteLater(); });
-        return true;
+    // once its loop has ended. A question without a parent runs its loop on
+    // the stack of whichever window's code asked it, which may be this
+    // window's: the window waits until no question is open.
+    if (event->type() == QEvent::DeferredDelete && watched->isWidgetType()) {
+        const bool ownWindowsOpen = closeOpenWindowsOf(static_cast<QWidget *>(watched));
+        const bool questionOpen = !_terminating && QApplication::activeModalWidget()
+            && QApplication::activeModalWidget()->window() != watched;
+        if (ownWindowsOpen || questionOpen) {
+            QTimer::singleShot(questionOpen ? 50 : 0, watched, [watched] { watched->deleteLater(); });
+            return true;
+        }
     }
     if (event->type() != QEvent::Close || _terminating)
         return false;
