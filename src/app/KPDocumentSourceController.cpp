@@ -1,8 +1,10 @@
 #include "app/KPDocumentSourceController.h"
 
 #include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "widgets/QNImageBrowser.h"
 
-#include <QWidget>
+#include <QListWidget>
 
 KPDocumentSourceController::KPDocumentSourceController(QObject *parent)
     : QObject(parent)
@@ -11,6 +13,7 @@ KPDocumentSourceController::KPDocumentSourceController(QObject *parent)
 
 KPDocumentSourceController::~KPDocumentSourceController()
 {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     delete _view.data();
 }
 
@@ -41,4 +44,42 @@ void KPDocumentSourceController::tellApplied()
 {
     if (_delegate)
         _delegate->documentSourceControllerDidApplySource(this);
+}
+
+QListWidget *KPDocumentSourceController::makeGrid(
+    const QString &name, QSize iconSize, QSize cellSize)
+{
+    auto *grid = new QListWidget;
+    grid->setObjectName(name);
+    grid->setViewMode(QListView::IconMode);
+    grid->setIconSize(iconSize);
+    grid->setGridSize(cellSize);
+    grid->setResizeMode(QListView::Adjust);
+    grid->setMovement(QListView::Static);
+    grid->setWordWrap(true);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QNAnnounceAppearanceChanges(grid);
+    platform::NotificationCenter::defaultCenter().addObserver(this,
+        KPViewDidChangeEffectiveAppearanceNotificationName, grid,
+        [grid = QPointer<QListWidget>(grid)](const platform::Notification &) {
+            if (!grid)
+                return;
+            adaptToAppearance(grid);
+            grid->doItemsLayout();
+            grid->viewport()->update();
+        });
+    adaptToAppearance(grid);
+    return grid;
+}
+
+void KPDocumentSourceController::adaptToAppearance(QListWidget *grid)
+{
+    QFont font = grid->font();
+    font.setPointSizeF(10);
+    grid->setFont(font);
+    grid->setTextElideMode(Qt::ElideRight);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Text, QNIsLightAppearance(grid) ? Qt::black : Qt::white);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    grid->setPalette(palette);
 }

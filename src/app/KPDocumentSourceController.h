@@ -6,6 +6,8 @@
 #include <QString>
 
 class KPDocumentSourceController;
+class QListWidget;
+class QSize;
 class QWidget;
 
 // How a start-screen source reports back to the start screen.
@@ -63,6 +65,13 @@ public:
 
 protected:
     virtual QWidget *makeView() = 0;
+    // A source's thumbnail grid: single selection, cells of `cellSize` with
+    // pictures of `iconSize`, titles that follow the window between light
+    // and dark.
+    QListWidget *makeGrid(const QString &name, QSize iconSize, QSize cellSize);
+    // Titles in small type, cut at the end, black on a light window and
+    // white on a dark one; a selected title is always white.
+    static void adaptToAppearance(QListWidget *grid);
     void tellSelectionChanged();
     void tellApplied();
 

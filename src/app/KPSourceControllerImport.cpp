@@ -1,6 +1,7 @@
 #include "app/KPSourceControllerImport.h"
 
 #include "app/KPAppController.h"
+#include "widgets/QNImageBrowser.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -17,23 +18,19 @@ QList<int> KPSourceControllerImport::importCodes()
 QWidget *KPSourceControllerImport::makeView()
 {
     auto *view = new QWidget;
-    _importImageView = new QListWidget;
-    _importImageView->setObjectName(QStringLiteral("import"));
-    _importImageView->setViewMode(QListView::IconMode);
-    _importImageView->setIconSize(QSize(64, 64));
-    _importImageView->setGridSize(QSize(130, 110));
-    _importImageView->setResizeMode(QListView::Adjust);
-    _importImageView->setMovement(QListView::Static);
-    _importImageView->setWordWrap(true);
-    _importImageView->setSelectionMode(QAbstractItemView::SingleSelection);
+    _importImageView = makeGrid(QStringLiteral("import"), QSize(64, 64), QSize(130, 110));
     const QIcon icon = QIcon::fromTheme(
         QStringLiteral("document-import"), QIcon::fromTheme(QStringLiteral("text-x-generic")));
     for (const int code : importCodes()) {
         const QString name = KPAppController::documentTypeNameForImportType(code);
-        auto *cell = new QListWidgetItem(icon, localized(name), _importImageView);
-        cell->setData(importCodeRole, code);
-        cell->setToolTip(QStringLiteral("*.")
-            + KPAppController::documentTypesForImportType(code).join(QStringLiteral(", *.")));
+        const QString patterns = QStringLiteral("*.")
+            + KPAppController::documentTypesForImportType(code).join(QStringLiteral(", *."));
+        const QVariantMap item { { QStringLiteral("imageUID"), name },
+            { QStringLiteral("imageTitle"), localized(name) },
+            { QStringLiteral("imageRepresentation"), QVariant::fromValue(icon) },
+            { QStringLiteral("DocumentType"), name }, { QStringLiteral("selectable"), true },
+            { QStringLiteral("tooltip"), patterns } };
+        QNIKImageBrowserItem::newCell(item, _importImageView)->setData(importCodeRole, code);
     }
     connect(_importImageView, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem *> selected = _importImageView->selectedItems();

@@ -82,15 +82,7 @@ QList<KPSourceControllerRecent::RecentItem> KPSourceControllerRecent::recentItem
 QWidget *KPSourceControllerRecent::makeView()
 {
     auto *view = new QWidget;
-    _recentImageView = new QListWidget;
-    _recentImageView->setObjectName(QStringLiteral("recent"));
-    _recentImageView->setViewMode(QListView::IconMode);
-    _recentImageView->setIconSize(QSize(120, 120));
-    _recentImageView->setGridSize(QSize(130, 160));
-    _recentImageView->setResizeMode(QListView::Adjust);
-    _recentImageView->setMovement(QListView::Static);
-    _recentImageView->setWordWrap(true);
-    _recentImageView->setSelectionMode(QAbstractItemView::SingleSelection);
+    _recentImageView = makeGrid(QStringLiteral("recent"), QSize(120, 120), QSize(130, 160));
     connect(_recentImageView, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem *> selected = _recentImageView->selectedItems();
         if (_filling || selected.isEmpty())

@@ -66,15 +66,7 @@ QList<KPTemplateItem *> KPSourceControllerTemplates::activeItems()
 QWidget *KPSourceControllerTemplates::makeView()
 {
     auto *view = new QWidget;
-    _imagesView = new QListWidget;
-    _imagesView->setObjectName(QStringLiteral("templates"));
-    _imagesView->setViewMode(QListView::IconMode);
-    _imagesView->setIconSize(QSize(120, 120));
-    _imagesView->setGridSize(QSize(130, 160));
-    _imagesView->setResizeMode(QListView::Adjust);
-    _imagesView->setMovement(QListView::Static);
-    _imagesView->setWordWrap(true);
-    _imagesView->setSelectionMode(QAbstractItemView::SingleSelection);
+    _imagesView = makeGrid(QStringLiteral("templates"), QSize(120, 120), QSize(130, 160));
     connect(
         _imagesView, &QListWidget::itemSelectionChanged, this, [this] { gridSelectionChanged(); });
     connect(_imagesView, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {

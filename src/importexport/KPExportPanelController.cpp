@@ -17,6 +17,7 @@
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "styles/PMDocumentStyle.h"
+#include "widgets/QNImageBrowser.h"
 #include "window/KPExportPanels.h"
 #include "window/KPIntermediateXMLExport.h"
 #include "window/KPToolButtonCell.h"
@@ -197,29 +198,35 @@ QString folderOfField(const QString &text)
 
 using namespace exportpanelcontrollerdetail;
 
-KPExportTemplateBrowserItem KPExportTemplateBrowserItem::fromTemplateEntry(const QVariant &entry)
+QVariantMap KPExportPanelController::templateBrowserItem(const QVariant &entry)
 {
-    KPExportTemplateBrowserItem item;
     const QVariantMap map = entry.toMap();
     const QString fileName = map.value(QStringLiteral("FileName")).toString();
     const QString templateName = map.value(QStringLiteral("TemplateName")).toString();
-    item.imageUID = !fileName.isEmpty() ? fileName : templateName;
+    const QString uid = !fileName.isEmpty() ? fileName : templateName;
+    QVariantMap item { { QStringLiteral("selectable"), true } };
+    if (!uid.isEmpty())
+        item.insert(QStringLiteral("imageUID"), uid);
     const QString preview = map.value(QStringLiteral("PreviewImageFileName")).toString();
     if (!preview.isEmpty()) {
-        item.imageRepresentation = QImage(preview);
-        if (item.imageRepresentation.isNull()) {
+        QImage picture(preview);
+        if (picture.isNull()) {
             const QString path = platform::Bundle::main().pathForResource(preview);
             if (!path.isEmpty())
-                item.imageRepresentation = QImage(path);
+                picture = QImage(path);
         }
+        if (!picture.isNull())
+            item.insert(QStringLiteral("imageRepresentation"), QVariant::fromValue(picture));
     }
     const QString readable = map.value(QStringLiteral("ReadableTemplateName")).toString();
     const QString titleKey = !readable.isEmpty() ? readable : templateName;
+    QString title;
     if (!titleKey.isEmpty())
-        item.imageTitle = platform::Bundle::main().localizedString(
+        title = platform::Bundle::main().localizedString(
             titleKey, {}, QStringLiteral("export_templates"));
-    else if (!item.imageUID.isEmpty())
-        item.imageTitle = QFileInfo(item.imageUID).completeBaseName();
+    else if (!uid.isEmpty())
+        title = QFileInfo(uid).completeBaseName();
+    item.insert(QStringLiteral("imageTitle"), title);
     return item;
 }
 
@@ -643,11 +650,9 @@ KPExportPanelController::TemplateChoice KPExportPanelController::buildTemplateCh
     palette.setColor(QPalette::Base, QColor(232, 232, 232));
     browser->setPalette(palette);
     browser->setFixedHeight(150);
+    QNAnnounceAppearanceChanges(browser);
     for (const QVariant &entry : templates) {
-        const auto browserItem = KPExportTemplateBrowserItem::fromTemplateEntry(entry);
-        auto *item = new QListWidgetItem(browserItem.imageTitle, browser);
-        if (!browserItem.imageRepresentation.isNull())
-            item->setIcon(QIcon(QPixmap::fromImage(browserItem.imageRepresentation)));
+        auto *item = QNIKImageBrowserItem::newCell(templateBrowserItem(entry), browser);
         item->setData(templateFileRole, KPExportOptions::exportTemplate_FileName(entry));
     }
     layout->addWidget(browser);

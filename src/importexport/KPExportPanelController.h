@@ -29,18 +29,6 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
-// An export template entry as the template browsers show it: the entry's
-// "FileName" (else its "TemplateName") as id, its preview picture and its
-// readable title.
-struct KPExportTemplateBrowserItem
-{
-    QString imageUID;
-    QImage imageRepresentation;
-    QString imageTitle;
-
-    static KPExportTemplateBrowserItem fromTemplateEntry(const QVariant &entry);
-};
-
 // Every export of a window passes through one of these: the export sheet
 // (format tiles, the chosen format's options, the branch to export, Next)
 // or quick export (a save panel with a format choice, using the option sets
@@ -79,6 +67,10 @@ public:
     // By the format table: Word, PowerPoint, RTF, pictures, the exchange XML
     // and OPML always; HTML unless the window shows the Gantt chart; Project
     // XML for project-management documents; nothing else.
+    // An export template entry as the template browsers show it, a grid
+    // item dictionary: the entry's "FileName" (else its "TemplateName") as
+    // id, its preview picture and its readable title.
+    static QVariantMap templateBrowserItem(const QVariant &entry);
     static bool isAllowedExportType(qint32 type, const KPWindowController *controller);
     bool isAllowedExportType(qint32 type) const;
     static QString titleForType(qint32 type);

@@ -34,7 +34,7 @@ void KPCollectionIconsFilterView::setIcons(const QList<Icon> &icons)
     for (const Icon &icon : icons) {
         auto *item = new QListWidgetItem(this);
         item->setData(Qt::UserRole, icon.name);
-        item->setToolTip(icon.name);
+        item->setToolTip(icon.toolTip.isEmpty() ? icon.name : icon.toolTip);
         if (icon.image.isNull())
             item->setText(icon.name);
         else

@@ -25,6 +25,8 @@ public:
     {
         QString name;
         QImage image;
+        // Empty: the icon's name.
+        QString toolTip;
     };
     // An icon without a picture shows its name.
     void setIcons(const QList<Icon> &icons);

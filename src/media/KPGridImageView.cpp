@@ -2,6 +2,7 @@
 
 #include "foundation/graphics/NSImageEx.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/QNImageBrowser.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -24,6 +25,7 @@ KPGridImageView::KPGridImageView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAcceptDrops(true);
+    QNAnnounceAppearanceChanges(this);
     viewport()->setMouseTracking(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

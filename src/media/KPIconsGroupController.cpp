@@ -79,9 +79,9 @@ void KPIconsGroupController::updateControls()
         const QImage image = _document ? _document->iconImageForId(name)
             : _iconStorage             ? _iconStorage->iconForName(name)
                                        : QImage();
-        section.items.append({ name, image,
-            _iconStorage ? _iconStorage->toolTipForName(name) : QString(), name == _selectedIcon });
-        icons.append({ name, image });
+        const QString toolTip = _iconStorage ? _iconStorage->toolTipForName(name) : QString();
+        section.items.append({ name, image, toolTip, name == _selectedIcon });
+        icons.append({ name, image, toolTip });
     }
     if (_filterView)
         _filterView->setIcons(icons);

@@ -586,6 +586,10 @@ TEST_F(ExportSheetTest, TheWordPaneShowsTheStoredSetAndMakesTheSetFromItsControl
         auto *browser = pane->findChild<QListWidget *>(QStringLiteral("WordExport_TemplateFile"));
         ASSERT_TRUE(browser);
         EXPECT_EQ(browser->count(), KPExportOptions::wordExportTemplates().size());
+        for (int row = 0; row < browser->count(); ++row) {
+            EXPECT_FALSE(browser->item(row)->text().isEmpty()) << row;
+            EXPECT_TRUE(browser->item(row)->flags() & Qt::ItemIsSelectable) << row;
+        }
         const auto selected = browser->selectedItems();
         EXPECT_EQ(selected.isEmpty() ? QString() : selected[0]->data(Qt::UserRole).toString(),
             c.selected);

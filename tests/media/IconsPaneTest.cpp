@@ -209,8 +209,9 @@ TEST_F(IconsPaneTest, TheSidebarAndThePopoverShowThePane)
         QStringList({ "KPIconInspectorDidShowPopover", "KPIconInspectorDidClosePopover" }));
 }
 
-// The filter pane's icon quick filter offers the icons the document uses,
-// drawn from the library, and a click filters the map on one of them.
+// The filter pane's icon quick filter is the library's picker: it offers
+// the icons the document uses, drawn and named from the library (the pane
+// alone knows only the ids), and a click filters the map on one of them.
 TEST_F(IconsPaneTest, TheFilterPanesPickerOffersTheDocumentsIcons)
 {
     a->setIcons({ QStringLiteral("star") });
@@ -228,6 +229,8 @@ TEST_F(IconsPaneTest, TheFilterPanesPickerOffersTheDocumentsIcons)
     ASSERT_EQ(icons->count(), 2);
     const QImage drawn = icons->item(1)->icon().pixmap(KPCollectionIconsFilterView::iconSize).toImage();
     EXPECT_FALSE(drawn.isNull());
+    EXPECT_EQ(icons->item(0)->toolTip(), QStringLiteral("Star"));
+    EXPECT_EQ(icons->item(1)->toolTip(), QStringLiteral("Happy"));
 
     icons->show();
     QTest::mouseClick(

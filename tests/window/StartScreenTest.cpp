@@ -6,6 +6,7 @@
 #include "app/KPPackagePreview.h"
 #include "app/KPPreferences.h"
 #include "app/KPSourceControllerBase.h"
+#include "app/KPSourceControllerImport.h"
 #include "app/KPSourceControllerRecent.h"
 #include "app/KPSourceControllerTemplates.h"
 #include "app/KPTemplateControllerU.h"
@@ -15,8 +16,10 @@
 #include "package/KPDocumentController.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "widgets/QNImageBrowser.h"
 #include "window/KPWindowSetup.h"
 
 #include <QAction>
@@ -240,6 +243,66 @@ TEST_F(StartScreenTest, RecentPreviewsTakeTheirIconsPlaces)
     ASSERT_EQ(shown.size(), fresh.size());
     EXPECT_TRUE(shown == fresh) << "the screen keeps pictures or names the grid no longer draws";
     documents.clearRecentDocuments();
+}
+
+// Titles drawn black on the light start screen would vanish when the
+// desktop turns dark: each grid announces the turn and its source recolours
+// the titles; the import kinds are offered as selectable items with their
+// file patterns.
+TEST_F(StartScreenTest, TheGridsFollowTheDesktopBetweenLightAndDark)
+{
+    KPAppController application;
+    KPWindowSetup::install(application);
+    application.applicationWillFinishLaunching();
+    application.applicationDidFinishLaunching();
+    turnRunLoop();
+    KPTemplateControllerU &start = KPTemplateControllerU::sharedController();
+    ASSERT_TRUE(start.isVisible());
+    QList<QListWidget *> grids;
+    grids << showSource<KPSourceControllerTemplates>(start)->grid();
+    grids << showSource<KPSourceControllerRecent>(start)->grid();
+    auto *import = showSource<KPSourceControllerImport>(start);
+    grids << import->grid();
+    ASSERT_FALSE(grids.contains(nullptr));
+
+    QListWidget *kinds = import->grid();
+    ASSERT_EQ(kinds->count(), KPSourceControllerImport::importCodes().size());
+    for (int row = 0; row < kinds->count(); ++row) {
+        EXPECT_TRUE(kinds->item(row)->flags() & Qt::ItemIsSelectable) << row;
+        EXPECT_TRUE(kinds->item(row)->toolTip().startsWith(QStringLiteral("*."))) << row;
+    }
+
+    QList<const void *> announced;
+    const QObject context;
+    platform::NotificationCenter::defaultCenter().addObserver(&context,
+        KPViewDidChangeEffectiveAppearanceNotificationName, nullptr,
+        [&](const platform::Notification &notice) { announced << notice.object; });
+    const QPalette light = QApplication::palette();
+    for (QListWidget *grid : grids)
+        EXPECT_EQ(grid->palette().color(QPalette::Text), QColor(Qt::black)) << grid->objectName().toStdString();
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Base, QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    turnRunLoop();
+    for (QListWidget *grid : grids) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_EQ(announced.count(grid), 1);
+        EXPECT_EQ(grid->palette().color(QPalette::Text), QColor(Qt::white));
+        EXPECT_EQ(grid->palette().color(QPalette::HighlightedText), QColor(Qt::white));
+    }
+    // A change that keeps the window dark is no turn.
+    dark.setColor(QPalette::Highlight, QColor(200, 0, 0));
+    QApplication::setPalette(dark);
+    turnRunLoop();
+    for (QListWidget *grid : grids)
+        EXPECT_EQ(announced.count(grid), 1) << grid->objectName().toStdString();
+
+    QApplication::setPalette(light);
+    turnRunLoop();
+    for (QListWidget *grid : grids)
+        EXPECT_EQ(grid->palette().color(QPalette::Text), QColor(Qt::black)) << grid->objectName().toStdString();
 }
 
 // The start screen shows only with "KPShowTemplateChooserOnStart" on and
