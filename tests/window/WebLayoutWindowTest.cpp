@@ -148,6 +148,22 @@ TEST_F(WebLayoutWindowTest, PageCommandsAndZoomAreReachable)
     EXPECT_FALSE(board->zoomViewController());
     for (QWidget *item : controller->viewsManager()->footerController()->allSubControllers())
         EXPECT_FALSE(qobject_cast<KPZoomViewController *>(item)) << "a board has no zoom";
+
+    // The fishbone page answers for no command: once it has been asked, its
+    // items stay disabled.
+    KPHtmlLayoutView *fishbone = showPage(KPDocumentLayoutFishbone);
+    ASSERT_TRUE(fishbone);
+    const QStringList general { QStringLiteral("webviewGeneralAddTopic"), QStringLiteral("webviewGeneralEditTopic") };
+    for (const QString &name : general) {
+        QAction *item = pageCommand(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        EXPECT_FALSE(item->isEnabled()) << name.toStdString();
+    }
+    bool asked = false;
+    fishbone->api()->jsEval(QStringLiteral("1"), [&](const QVariant &, const QString &) { asked = true; });
+    ASSERT_TRUE(waitUntil([&] { return asked; })) << "the page has had the question";
+    for (const QString &name : general)
+        EXPECT_FALSE(pageCommand(name)->isEnabled()) << name.toStdString() << " after the page was asked";
 }
 
 // Add Topic and Edit Topic of a board ask for the title in the topic dialog,
