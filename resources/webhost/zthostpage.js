@@ -19,7 +19,9 @@
     return Promise.resolve().then(run);
   };
   // The view's selection, as the ids of its topics.
+  let viewSelection = [];
   window.OnSelectionChange = function (ids) {
+    viewSelection = Array.isArray(ids) ? ids : [];
     const handler = events.get('selection');
     if (handler) handler(ids);
   };
@@ -31,6 +33,9 @@
   };
 
   function call(name, args) {
+    // The host tells a page of every selection but its own: the page knows
+    // it before the host asks for the states of the commands that follow it.
+    if (name === 'setSelection' && args && Array.isArray(args.oids)) viewSelection = args.oids.slice();
     const id = nextCall++;
     const body = Object.assign({}, args || {}, { '#': id, '_0': name });
     return new Promise(function (resolve, reject) {
@@ -128,8 +133,13 @@
   // asks for the title first, so what the user typed and the topic it makes
   // or renames are one undo step. `place` says where a new topic goes
   // (owner()) and which topic is selected (selected()), and may follow the
-  // new topic's selection (select(oid)).
+  // new topic's selection (select(oid)); without them a new topic goes under
+  // the first root of place.map() and the view's selection is followed.
   function topicCommands(place) {
+    place = Object.assign({
+      owner: () => { const map = place.map(); return map && map.roots.length ? map.roots[0].oid : ''; },
+      selected: () => viewSelection[viewSelection.length - 1] || null,
+    }, place);
     const enabled = () => Boolean(dialogsUrl);
     return {
       'event.general.addtopic': {
@@ -162,6 +172,61 @@
         state: () => ({ enable: enabled() && Boolean(place.selected()), check: false }),
       },
     };
+  }
+
+  // The outline panel beside a page's drawing: the map's topics indented by
+  // level, a click selects one; it shows its text small, medium or large.
+  // Its commands join the page's; render(map) follows each new map.
+  function outlinePanel() {
+    const width = 220;
+    const sizes = { 'event.outline.smalltext': 11, 'event.outline.mediumtext': 14, 'event.outline.largetext': 18 };
+    let size = 'event.outline.smalltext';
+    let panel = null;
+    let shown = null;
+    function render(map) {
+      if (map) shown = map;
+      if (!panel || panel.hidden) return;
+      panel.style.fontSize = sizes[size] + 'px';
+      panel.replaceChildren();
+      function add(topic) {
+        const line = document.createElement('div');
+        line.className = 'zt-outline-topic';
+        line.dataset.oid = topic.oid;
+        line.textContent = topic.values['branchtext.text'] || '';
+        Object.assign(line.style, { padding: '2px 4px 2px ' + (4 + topic.level * 14) + 'px', whiteSpace: 'nowrap',
+          overflow: 'hidden', textOverflow: 'ellipsis', cursor: 'default' });
+        line.addEventListener('click', function () { call('setSelection', { oids: [topic.oid] }); });
+        panel.appendChild(line);
+        topic.children.forEach(add);
+      }
+      (shown ? shown.roots : []).forEach(add);
+    }
+    function toggle() {
+      if (!panel) {
+        panel = document.createElement('nav');
+        panel.id = 'zt-outline';
+        panel.hidden = true;
+        Object.assign(panel.style, { position: 'fixed', top: '0', left: '0', bottom: '0', width: width + 'px',
+          overflow: 'auto', boxSizing: 'border-box', padding: '8px 0', background: 'Canvas', color: 'CanvasText',
+          borderRight: '1px solid rgba(128, 128, 128, 0.4)', zIndex: '10', fontFamily: 'system-ui, sans-serif' });
+        document.body.appendChild(panel);
+      }
+      panel.hidden = !panel.hidden;
+      // The drawing moves aside rather than under the panel.
+      document.body.style.paddingLeft = panel.hidden ? '' : width + 'px';
+      render();
+    }
+    const commands = {
+      'event.outline.togglepanel': {
+        run: toggle, state: () => ({ enable: true, check: Boolean(panel && !panel.hidden) }),
+      },
+    };
+    Object.keys(sizes).forEach(function (name) {
+      commands[name] = {
+        run() { size = name; render(); }, state: () => ({ enable: true, check: size === name }),
+      };
+    });
+    return { commands: commands, render: render };
   }
 
   // The host's zoom commands for a drawing of a natural size: a factor of its
@@ -207,6 +272,7 @@
     follow: follow,
     commands: commands,
     topicCommands: topicCommands,
+    outlinePanel: outlinePanel,
     ready: ready,
     settings: settings,
     // Declares the functions the page calls; answers the names the host lacks.

@@ -6,6 +6,7 @@
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "styles/PMDocumentStyle.h"
+#include "webhost/KPHtmlLayoutView.h"
 #include "window/KPLegendHosting.h"
 #include "window/KPWindowController.h"
 
@@ -114,6 +115,7 @@ void KPPrintLayoutView::detachFromController()
         _printingView->setController(nullptr);
     _printingView.reset();
     _documentPrintView.reset();
+    _otherPageView.reset();
     _dragStart.reset();
 }
 
@@ -135,9 +137,21 @@ KPComposedPicture KPPrintLayoutView::printImage(qint32 tag)
         return {};
     // A preview of another layout leaves the print as it is.
     if (_printingView && tag != _documentLayout) {
-        KPPublisherDocumentView other(*_controller);
-        other.setCurrentDocumentLayout(tag);
-        return other.printImage();
+        if (!KPHtmlLayoutView::isWebLayoutTag(tag)) {
+            KPPublisherDocumentView other(*_controller);
+            other.setCurrentDocumentLayout(tag);
+            return other.printImage();
+        }
+        // A page draws its picture only once it has loaded, so its view
+        // stays until then; the next request loads the page afresh.
+        if (!_otherPageView || _otherPageView->currentDocumentLayout() != tag) {
+            _otherPageView = std::make_unique<KPPublisherDocumentView>(*_controller);
+            _otherPageView->setCurrentDocumentLayout(tag);
+        }
+        const KPComposedPicture picture = _otherPageView->printImage();
+        if (!picture.isNull())
+            _otherPageView.reset();
+        return picture;
     }
     KPPublisherDocumentView *publisher = documentPrintView();
     publisher->setCurrentDocumentLayout(tag);

@@ -98,6 +98,9 @@ private:
     qint32 _inspectorType = -1;
     std::unique_ptr<KPPublisherDocumentView> _documentPrintView;
     std::unique_ptr<KPPrintingView> _printingView;
+    // A page of another layout than the one printed, loading until it has
+    // drawn its picture.
+    std::unique_ptr<KPPublisherDocumentView> _otherPageView;
     QRectF _bounds;
     std::optional<QPointF> _dragStart;
     QPointF _dragStartOffset;

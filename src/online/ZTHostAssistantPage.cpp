@@ -1,5 +1,6 @@
 #include "online/ZTHostAssistantPage.h"
 
+#include "online/ZTAISuggestionPanel.h"
 #include "online/ZTHostAISuggestions.h"
 #include "webhost/ZTHostAPIDialog.h"
 #include "webhost/ZTWebView.h"
@@ -8,11 +9,8 @@
 #include "window/KPWindowController.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QMainWindow>
-#include <QVBoxLayout>
 
 #include <QJsonObject>
 
@@ -57,6 +55,8 @@ void ZTHostAssistantPage::setDataForKey(const QVariant &value, const QString &ke
 {
     if (_assistant)
         _assistant->setData(key, value.toString());
+    if (key == QLatin1String("endmodal") && parentAPI())
+        endDialog(value.toString());
 }
 
 bool ZTHostAssistantPage::configureOpenPanel(QFileDialog *dialog)
@@ -99,35 +99,35 @@ void ZTHostAssistantPage::uninstall()
     KPAssistantRunner::install({});
 }
 
-QDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVariantMap &options)
+ZTHostAPIDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVariantMap &options)
 {
-    auto *dialog = new QDialog(controller->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumSize(ZTHostAPIDialog::MinimumWidth, ZTHostAPIDialog::MinimumHeight);
-    QPointer<KPWindowController> window = controller;
-    auto *assistant = new ZTHostAISuggestions(
-        controller->documentNode(),
-        [window] { return window ? window->selection() : KPSelection::Ptr(); }, options);
-    dialog->setWindowTitle(assistant->isSettingsRun() ? tr("AI Settings") : tr("AI Assistant"));
-    assistant->setParent(dialog);
-    auto *host = new ZTWebViewHost(new ZTHostAssistantPage(assistant), dialog);
-    // Escape reaches the page's host as "endmodal", which ends the dialog.
-    host->view()->setBypassEscapeKey(true);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(host->webView());
-    dialog->resize(480, 360);
-    // Queued: the page's call that ended it is still running.
-    QObject::connect(
-        assistant, &ZTHostAISuggestions::finished, dialog, &QDialog::close, Qt::QueuedConnection);
-    QObject::connect(dialog, &QDialog::finished, host, [host] { host->destroy(); });
-    if (!host->load(ZTWebViewHost::urlForView(QStringLiteral("zentalydialogs"),
-            { { QStringLiteral("component"), QStringLiteral("aiDialog") } }))) {
-        host->destroy();
-        dialog->deleteLater();
+    // The assistant runs as a sheet of a document window.
+    QWidget *window = controller->window();
+    if (!window)
         return nullptr;
-    }
-    dialog->open();
-    return dialog;
+    // One assistant handler for each window, made on its first run and gone
+    // with the window.
+    auto *panel = window->findChild<ZTAISuggestionPanel *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!panel)
+        panel = new ZTAISuggestionPanel(new ZTWebViewHost(new ZTHostAssistantPage), window);
+    auto *opener = qobject_cast<ZTHostAssistantPage *>(panel->host() ? panel->host()->handler() : nullptr);
+    if (!opener)
+        return nullptr;
+    QPointer<KPWindowController> owner = controller;
+    auto *assistant = new ZTHostAISuggestions(
+        controller->documentNode(), [owner] { return owner ? owner->selection() : KPSelection::Ptr(); }, options);
+    assistant->setParent(panel);
+    // The last run's dialog still holds its assistant until the new dialog
+    // ends it.
+    if (opener->_assistant)
+        opener->_assistant->deleteLater();
+    opener->_assistant = assistant;
+    panel->titleLabel()->setText(assistant->isSettingsRun() ? tr("AI Settings") : tr("AI Assistant"));
+    return panel->initWebView();
+}
+
+void ZTHostAssistantPage::createFromParent(ZTHostHandler *parent)
+{
+    if (auto *opener = qobject_cast<ZTHostAssistantPage *>(parent))
+        _assistant = opener->_assistant;
 }

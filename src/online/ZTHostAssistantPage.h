@@ -5,27 +5,34 @@
 #include <QPointer>
 
 class KPWindowController;
-class QDialog;
 class QFileDialog;
 class ZTHostAISuggestions;
+class ZTHostAPIDialog;
 
 // The assistant page's bridge: the page reads and writes the assistant's
 // data keys, names its change ("saveState") and asks the host to post its
 // chat request ("postChatCompletion", answered when the service replies).
-// The user's own key is never handed to the page. Main thread only.
+// The user's own key is never handed to the page. A window's assistant
+// handler opens the page as a hosted dialog; the dialog's handler, made from
+// it, serves the page the run's assistant. Main thread only.
 class ZTHostAssistantPage : public ZTHostHandler
 {
     Q_OBJECT
 
 public:
-    explicit ZTHostAssistantPage(ZTHostAISuggestions *assistant);
+    explicit ZTHostAssistantPage(ZTHostAISuggestions *assistant = nullptr);
 
     // Makes the assistant command show the page over the window, working on
     // the window's selection; the page ends the dialog with "endmodal".
     static void install();
     static void uninstall();
-    // The shown dialog, or null when the bundle's page cannot be loaded.
-    static QDialog *show(KPWindowController *controller, const QVariantMap &options);
+    // The dialog the page shows in once it asks to be, or null when the
+    // bundle's page cannot be loaded.
+    static ZTHostAPIDialog *show(KPWindowController *controller, const QVariantMap &options);
+
+    ZTHostAISuggestions *assistant() const { return _assistant; }
+    ZTHostHandler *makeDialogHandler() const override { return new ZTHostAssistantPage; }
+    void createFromParent(ZTHostHandler *parent) override;
 
     QVariant dataForKey(const QString &key) override;
     void setDataForKey(const QVariant &value, const QString &key) override;

@@ -329,7 +329,9 @@ bool KPHtmlLayoutView::validateUserInterfaceItem(QAction *item)
     item->setChecked(false);
     if (_api && _api->isViewReady())
         _api->buttonUpdate(event);
-    return true;
+    // Until the page says what a command does it does nothing: a page that
+    // answers for no command (the fishbone's) would offer dead items.
+    return false;
 }
 
 void KPHtmlLayoutView::updatePageActions()

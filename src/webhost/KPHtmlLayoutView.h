@@ -105,8 +105,8 @@ public:
     Q_INVOKABLE void webviewYearwheelCompress(QObject *) { webviewEvent(QStringLiteral("webviewYearwheelCompress")); }
     Q_INVOKABLE void webviewGeneralAddTopic(QObject *) { webviewEvent(QStringLiteral("webviewGeneralAddTopic")); }
     Q_INVOKABLE void webviewGeneralEditTopic(QObject *) { webviewEvent(QStringLiteral("webviewGeneralEditTopic")); }
-    // Checks a page command's item as the page last said; unchecked and
-    // enabled until it has.
+    // Checks and enables a page command's item as the page last said;
+    // unchecked and disabled until it has.
     Q_INVOKABLE bool validateUserInterfaceItem(QAction *item);
     // The page's commands as checkable actions named as in eventMap(), kept
     // in step with the page; the window's menus may show them.

@@ -57,6 +57,13 @@ ZTWebViewHost *ZTHostAPIDialog::host() const
     return _host;
 }
 
+void ZTHostAPIDialog::setTitle(const QString &title)
+{
+    _title = title;
+    _titleLabel->setText(title);
+    setWindowTitle(title);
+}
+
 QSize ZTHostAPIDialog::webViewSize() const
 {
     return _host && _host->pageWidget() ? _host->pageWidget()->size() : QSize();

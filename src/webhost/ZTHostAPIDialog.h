@@ -31,6 +31,8 @@ public:
     ZTWebViewHost *host() const;
     ZTHostMsgPtr replyMessage() const { return _replyMessage; }
     QString title() const { return _title; }
+    // Shown in the title line and as the window's title.
+    void setTitle(const QString &title);
     QSize webViewSize() const;
 
     // Loads the page; false when it is no page of ours.

@@ -439,3 +439,27 @@ TEST_F(PrintTest, AYearWheelExportsAsThePictureItsPageDraws)
     const QImage preview = KPMapPreview::fastDocumentPreview(*controller);
     EXPECT_FALSE(preview.isNull()) << "the stored preview is the page's picture";
 }
+
+// After a print of the board, the window's print objects stay with the
+// board; a year wheel exported then is still the wheel its page draws.
+TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
+{
+    QTemporaryDir folder;
+    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("board.pdf")));
+        return true;
+    });
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+    controller->printDocument(nullptr);
+    KPPrintLayoutView::setPrintPanel(nullptr);
+    ASSERT_TRUE(printLayout() && printLayout()->isAttached());
+
+    controller->setDocumentLayout(KPDocumentLayoutYearwheel1);
+    QString message;
+    const QByteArray png = KPMapPreview::pictureForExportOptions(
+        *controller, KPMapPreview::allInclusiveOptions(KPMapPreview::PNG), QSizeF(), &message);
+    ASSERT_FALSE(png.isEmpty()) << message.toStdString();
+    EXPECT_GT(QImage::fromData(png, "PNG").width(), 300);
+}

@@ -12,9 +12,13 @@
 #include "package/KPDocument.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "webhost/ZTHostAPIDialog.h"
+#include "webhost/ZTWebViewHost.h"
 
 #include "window/KPAssistantRunner.h"
+#include "window/KPToolbar.h"
 #include "window/KPWindowController.h"
+#include "window/QNToolbarItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,13 +275,15 @@ TEST_F(AssistantTest, ThePagesBridgeCallsShortenTheTitleWithoutSeeingTheKey)
     handler.detachFromHost();
 }
 
-// The assistant's dialog once the command has shown it; null when it never shows.
-static QDialog *shownAssistantDialog()
+// The assistant's dialog once the page has asked to be shown; null when it
+// never shows.
+static ZTHostAPIDialog *shownAssistantDialog()
 {
-    QDialog *dialog = nullptr;
+    ZTHostAPIDialog *dialog = nullptr;
     StubServer::waitFor([&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<QDialog *>(widget); found && found->findChild<ZTHostAssistantPage *>())
+            if (auto *found = qobject_cast<ZTHostAPIDialog *>(widget);
+                found && found->isVisible() && found->findChild<ZTHostAssistantPage *>())
                 dialog = found;
         }
         return dialog != nullptr;
@@ -291,7 +297,11 @@ TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
 {
     EXPECT_FALSE(KPAssistantRunner::run(nullptr, {})) << "nothing installed: the command beeps";
     ZTHostAssistantPage::install();
+    KPDocument file;
+    ASSERT_TRUE(file.initWithType(KPDocument::ZentalyDocumentType, nullptr));
     KPWindowController controller;
+    EXPECT_FALSE(ZTHostAssistantPage::show(&controller, {})) << "no window to show it on";
+    controller.setDocument(&file);
     controller.performAISuggestion(nullptr);
     ZTHostAssistantPage::uninstall();
     QDialog *dialog = shownAssistantDialog();
@@ -316,7 +326,10 @@ TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
 TEST_F(AssistantTest, TheSettingsScreenKeepsTheUsersOwnKey)
 {
     ZTHostAssistantPage::install();
+    KPDocument file;
+    ASSERT_TRUE(file.initWithType(KPDocument::ZentalyDocumentType, nullptr));
     KPWindowController controller;
+    controller.setDocument(&file);
     QAction settings;
     settings.setData(QVariantMap { { "command", "###settings###" } });
     controller.performAISuggestion(&settings);
@@ -402,11 +415,21 @@ TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
     ASSERT_TRUE(command->isEnabled());
     command->trigger();
 
-    QDialog *dialog = shownAssistantDialog();
+    ZTHostAPIDialog *dialog = shownAssistantDialog();
     ASSERT_TRUE(dialog);
     QPointer<QDialog> alive = dialog;
     ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
-    const auto pageSays = [handler](const char *script) {
+    // A hosted dialog of the window's own assistant handler, a sheet of the
+    // window; the next run opens from the same handler.
+    auto *opener = qobject_cast<ZTHostAssistantPage *>(handler->parentAPI());
+    ASSERT_TRUE(opener);
+    EXPECT_EQ(opener->modalDialog(), dialog);
+    EXPECT_EQ(opener->documentWindow(), controller->window());
+    EXPECT_EQ(dialog->parentWidget(), controller->window());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->title(), QStringLiteral("AI Assistant"));
+    EXPECT_EQ(handler->assistant(), opener->assistant());
+    const auto pageSays = [&handler](const char *script) {
         bool yes = false;
         StubServer::waitFor([&] {
             if (handler->isViewReady())
@@ -423,6 +446,25 @@ TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
     EXPECT_EQ(stub.requests[0].headers.value("authorization"), "Bearer sk-USER-KEY");
     handler->jsEval("document.getElementById('ai-replace').click()");
     EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); }));
+    EXPECT_EQ(topic->title(), QStringLiteral("Summer trip"));
+    EXPECT_FALSE(opener->modalDialog());
+
+    // Again, from the toolbar's item: the same handler opens a new dialog,
+    // which Escape ends without a change.
+    QNToolbarItem *toolbarItem = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPAI"));
+    ASSERT_TRUE(toolbarItem);
+    controller->toolbar()->validateVisibleItems();
+    ASSERT_TRUE(toolbarItem->isEnabled());
+    ASSERT_TRUE(toolbarItem->sendAction());
+    dialog = shownAssistantDialog();
+    ASSERT_TRUE(dialog);
+    alive = dialog;
+    handler = dialog->findChild<ZTHostAssistantPage *>();
+    EXPECT_EQ(handler->parentAPI(), opener);
+    ASSERT_TRUE(pageSays("document.activeElement && document.activeElement.id === 'ai-prompt'"));
+    dialog->activateWindow();
+    QTest::keyClick(dialog->host()->webView()->focusProxy(), Qt::Key_Escape);
+    EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "Escape ends the dialog";
     EXPECT_EQ(topic->title(), QStringLiteral("Summer trip"));
     ZTHostAssistantPage::uninstall();
     controller.reset();

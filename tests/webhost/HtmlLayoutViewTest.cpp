@@ -145,12 +145,12 @@ TEST_F(HtmlLayoutViewTest, FollowsThePageStatesZoomAndStyles)
     EXPECT_EQ(view->contentSize(), QSizeF(610, 300));
     EXPECT_EQ(view->snapshotImage().width(), 800);
 
-    // A page command is enabled and unchecked until the page answers; then it follows the page.
+    // A page command is disabled and unchecked until the page answers; then it follows the page.
     QAction automatic;
     automatic.setObjectName("webviewYearwheelAuto");
     automatic.setCheckable(true);
     automatic.setChecked(true);
-    EXPECT_TRUE(view->validateUserInterfaceItem(&automatic));
+    EXPECT_FALSE(view->validateUserInterfaceItem(&automatic));
     EXPECT_FALSE(automatic.isChecked());
     ASSERT_TRUE(waitUntil([&] { return api->buttonState("event.yearwheel.auto") != nullptr; }));
     EXPECT_TRUE(view->validateUserInterfaceItem(&automatic));

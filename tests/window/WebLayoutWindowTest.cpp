@@ -148,6 +148,22 @@ TEST_F(WebLayoutWindowTest, PageCommandsAndZoomAreReachable)
     EXPECT_FALSE(board->zoomViewController());
     for (QWidget *item : controller->viewsManager()->footerController()->allSubControllers())
         EXPECT_FALSE(qobject_cast<KPZoomViewController *>(item)) << "a board has no zoom";
+
+    // The fishbone page answers for no command: once it has been asked, its
+    // items stay disabled.
+    KPHtmlLayoutView *fishbone = showPage(KPDocumentLayoutFishbone);
+    ASSERT_TRUE(fishbone);
+    const QStringList general { QStringLiteral("webviewGeneralAddTopic"), QStringLiteral("webviewGeneralEditTopic") };
+    for (const QString &name : general) {
+        QAction *item = pageCommand(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        EXPECT_FALSE(item->isEnabled()) << name.toStdString();
+    }
+    bool asked = false;
+    fishbone->api()->jsEval(QStringLiteral("1"), [&](const QVariant &, const QString &) { asked = true; });
+    ASSERT_TRUE(waitUntil([&] { return asked; })) << "the page has had the question";
+    for (const QString &name : general)
+        EXPECT_FALSE(pageCommand(name)->isEnabled()) << name.toStdString() << " after the page was asked";
 }
 
 // Add Topic and Edit Topic of a board ask for the title in the topic dialog,
@@ -215,4 +231,60 @@ TEST_F(WebLayoutWindowTest, TheTopicDialogOfABoardMakesAndRenamesTopics)
     undo->undo();
     EXPECT_FALSE(branchTitledIn(node(), QStringLiteral("Shopping"))) << "the new topic with its title is one step";
     EXPECT_EQ(node()->allBranches().size(), topics);
+}
+
+// The outline panel of a page, from the View menu: it lists the map's topics
+// indented by level in the text size chosen, and a click on one selects it.
+TEST_F(WebLayoutWindowTest, TheOutlinePanelListsAndSelectsTopics)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPHtmlLayoutView *wheel = showPage(KPDocumentLayoutYearwheel1);
+    ASSERT_TRUE(wheel);
+    ZTHostAPI *api = wheel->api();
+    const auto pageText = [&](const QString &script) {
+        QString text;
+        bool done = false;
+        api->jsEval(script, [&](const QVariant &value, const QString &) {
+            text = value.toString();
+            done = true;
+        });
+        waitUntil([&] { return done; });
+        return text;
+    };
+    // Runs a command from the menu once the page has enabled it.
+    const auto run = [&](const QString &name, const QString &event) {
+        if (!waitUntil([&] {
+                QAction *item = pageCommand(name);
+                const ZTHostAPIButtonState *state = api->buttonState(event);
+                return item && item->isEnabled() && state && state->isUpdated();
+            }))
+            return false;
+        pageCommand(name)->trigger();
+        return true;
+    };
+    const QString lines = QStringLiteral(
+        "Array.from(document.querySelectorAll('#zt-outline:not([hidden]) .zt-outline-topic'))"
+        ".map(function (l) { return l.style.paddingLeft + ' ' + l.textContent; }).join('|')");
+    EXPECT_TRUE(pageText(lines).isEmpty());
+
+    ASSERT_TRUE(run(QStringLiteral("webviewOutlineTogglePanel"), QStringLiteral("event.outline.togglepanel")));
+    ASSERT_TRUE(waitUntil([&] { return !pageText(lines).isEmpty(); }));
+    EXPECT_EQ(pageText(lines), QStringLiteral("4px Root|18px A|32px A1|18px B"));
+    EXPECT_TRUE(waitUntil([&] { return pageCommand(QStringLiteral("webviewOutlineTogglePanel"))->isChecked(); }));
+
+    ASSERT_TRUE(run(QStringLiteral("webviewOutlineLargeText"), QStringLiteral("event.outline.largetext")));
+    EXPECT_TRUE(waitUntil([&] { return pageText(QStringLiteral("document.getElementById('zt-outline').style.fontSize")) == QStringLiteral("18px"); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return pageCommand(QStringLiteral("webviewOutlineLargeText"))->isChecked()
+            && !pageCommand(QStringLiteral("webviewOutlineSmallText"))->isChecked();
+    }));
+
+    pageText(QStringLiteral("document.querySelector('.zt-outline-topic[data-oid=\"%1\"]').click(), ''").arg(a1->uniqueId()));
+    EXPECT_TRUE(waitUntil([&] { return selected() == a1.get(); })) << "a click in the panel selects the topic";
+    EXPECT_TRUE(waitUntil([&] { return pageCommand(QStringLiteral("webviewGeneralEditTopic"))->isEnabled(); }))
+        << "the wheel edits the topic selected";
+
+    // A new title reaches the panel as it reaches the drawing.
+    b->setTitle(QStringLiteral("Bee"));
+    EXPECT_TRUE(waitUntil([&] { return pageText(lines).endsWith(QStringLiteral("18px Bee")); }));
 }

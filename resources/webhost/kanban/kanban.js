@@ -5,6 +5,7 @@
 'use strict';
 
 const host = window.zthost;
+const outline = host.outlinePanel();
 const content = document.getElementById('content');
 const properties = ['branchtext.text', 'branch.priority', 'branch.icons', 'branch.percentcomplete',
   'branch.resourceoids', 'resource.name'];
@@ -176,6 +177,7 @@ function render() {
 async function refresh() {
   map = await host.readMap(properties);
   render();
+  outline.render(map);
 }
 
 async function start() {
@@ -185,11 +187,11 @@ async function start() {
   await host.settings();
   const subtype = await host.call('getProperty', { property: 'document.kanban.subtype' });
   if (groupings[subtype]) grouping = subtype;
-  host.commands(host.topicCommands({
-    owner: () => (map && map.roots.length ? map.roots[0].oid : ''),
+  host.commands(Object.assign(host.topicCommands({
+    map: () => map,
     selected: () => selected,
     select: (oid) => { selected = oid; },
-  }));
+  }), outline.commands));
   host.on('selection', (ids) => {
     selected = ids.length ? ids[ids.length - 1] : null;
     content.querySelectorAll('.card').forEach((card) => card.classList.toggle('selected', card.dataset.oid === selected));

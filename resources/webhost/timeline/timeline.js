@@ -4,6 +4,7 @@
 'use strict';
 
 const host = window.zthost;
+const outline = host.outlinePanel();
 const content = document.getElementById('content');
 const { svg } = host;
 const properties = ['branchtext.text', 'task.start', 'task.end'];
@@ -125,6 +126,7 @@ function render() {
 async function refresh() {
   map = await host.readMap(properties);
   render();
+  outline.render(map);
 }
 
 function toggle(key) {
@@ -139,8 +141,8 @@ function stretch(factor, limit) {
 }
 
 async function start() {
-  await host.start(['getSettings', 'getMapStructure', 'getProperties', 'setProperty', 'setSelection',
-    'registerObjectProperties', 'viewReady']);
+  await host.start(['getSettings', 'getProperty', 'getMapStructure', 'getProperties', 'setProperty',
+    'saveState', 'setSelection', 'createObject', 'registerObjectProperties', 'viewReady', 'createDialog']);
   await host.settings();
   host.commands({
     'event.timeline.showcompressed': toggle('compressed'),
@@ -149,6 +151,8 @@ async function start() {
     'event.timeline.togglestacktopics': toggle('stacked'),
     'event.timeline.compresstimeline': stretch(0.5, 0.25),
     'event.timeline.expandtimeline': stretch(2, 64),
+    ...outline.commands,
+    ...host.topicCommands({ map: () => map }),
   });
   host.zoomable((factor) => { scale = factor; applyScale(); }, naturalSize);
   await host.follow(properties, refresh);

@@ -4,6 +4,7 @@
 'use strict';
 
 const host = window.zthost;
+const outline = host.outlinePanel();
 const content = document.getElementById('content');
 const { svg } = host;
 const properties = ['branchtext.text', 'task.start', 'task.end'];
@@ -146,6 +147,7 @@ function mainTopicIndex(topic) {
 async function refresh() {
   map = await host.readMap(properties);
   render();
+  outline.render(map);
 }
 
 function command(run, checked) {
@@ -153,13 +155,15 @@ function command(run, checked) {
 }
 
 async function start() {
-  await host.start(['getSettings', 'getMapStructure', 'getProperties', 'setProperty', 'setSelection',
-    'registerObjectProperties', 'viewReady']);
+  await host.start(['getSettings', 'getProperty', 'getMapStructure', 'getProperties', 'setProperty',
+    'saveState', 'setSelection', 'createObject', 'registerObjectProperties', 'viewReady', 'createDialog']);
   await host.settings();
   host.commands({
     'event.yearwheel.auto': command(() => { ringByMainTopic = !ringByMainTopic; }, () => ringByMainTopic),
     'event.yearwheel.expand': command(() => { ringWidth = Math.min(ringWidth + 6, 60); }, () => false),
     'event.yearwheel.compress': command(() => { ringWidth = Math.max(ringWidth - 6, 10); }, () => false),
+    ...outline.commands,
+    ...host.topicCommands({ map: () => map }),
   });
   await host.follow(properties, refresh);
   await refresh();

@@ -12,6 +12,14 @@
   function getData(name) { return zthost.call('getData', { name: name }); }
   function setData(name, value) { return zthost.call('setData', { name: name, val: value }); }
 
+  // The host shows the dialog once the page has drawn itself; the status
+  // line below the buttons gets room for one line.
+  function showDialog(form) {
+    return zthost.call('showDialog', {
+      width: Math.ceil(form.offsetWidth), height: Math.ceil(form.offsetHeight) + 20
+    });
+  }
+
   function readCommand(text) {
     try { return JSON.parse(text || '{}') || {}; } catch (e) { return {}; }
   }
@@ -45,6 +53,8 @@
       state.textContent = own === '1'
         ? 'The assistant uses your own key. A new key replaces the one kept for you.'
         : 'The assistant uses your account. A key saved here is used once "use my own key" is on in the preferences.';
+      return showDialog(form);
+    }).then(function () {
       key.focus();
     });
     document.getElementById('ai-settings-cancel').addEventListener('click', function () { setData('endmodal', 'cancel'); });
@@ -105,6 +115,8 @@
       return getData('AIGetSelText');
     }).then(function (selected) {
       text.value = selected || '';
+      return showDialog(form);
+    }).then(function () {
       prompt.focus();
     });
   }
@@ -114,7 +126,8 @@
       { name: 'getData', args: [{ name: 'name' }] },
       { name: 'setData', args: [{ name: 'name' }, { name: 'val' }] },
       { name: 'saveState', args: [{ name: 'name' }] },
-      { name: 'postChatCompletion', args: [{ name: 'request', type: 'object' }] }
+      { name: 'postChatCompletion', args: [{ name: 'request', type: 'object' }] },
+      { name: 'showDialog', args: [{ name: 'width', type: 'number' }, { name: 'height', type: 'number' }] }
     ]).then(function () {
       return getData('AICommand');
     }).then(function (commandText) {
