@@ -10,6 +10,16 @@ JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifneq ($(ZT_CI),)
 CMAKE_FLAGS += -DZT_CI=ON
+# The sanitized build compiles with clang: under AddressSanitizer and
+# UndefinedBehaviorSanitizer it builds the libraries in well under two thirds
+# of GCC's time, which keeps a two-core CI inside its budget. A folder keeps
+# the compiler it was first configured with.
+ifeq ($(origin CC),default)
+export CC := clang
+endif
+ifeq ($(origin CXX),default)
+export CXX := clang++
+endif
 else
 # Stated each time, so a folder once configured for CI (sanitized) is not kept so.
 CMAKE_FLAGS += -DZT_CI=OFF

@@ -75,7 +75,9 @@ namespace {
             if (dayNumeric && d >= 1 && d <= 31)
                 parts.append(d);
         }
-        return QJsonObject { { "date-parts", QJsonArray { parts } } };
+        // Spelled out: a braced list of one array is a copy of it for some
+        // compilers, where CSL wants the parts nested in an outer array.
+        return QJsonObject { { "date-parts", QJsonArray { QJsonValue(parts) } } };
     }
 
 } // namespace

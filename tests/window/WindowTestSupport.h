@@ -43,6 +43,9 @@ inline KPBranchNode *branchTitledIn(KPDocumentNode *node, const QString &title)
 inline void pauseBetweenEdits()
 {
     QTest::qWait(int(KPDocumentNode::undoGroupingDelay * 1000) + 50);
+    // On a busy machine the wait can end before it handled the timer that
+    // closes the step, although that timer is due by now.
+    QCoreApplication::processEvents();
 }
 
 inline void turnRunLoop()
