@@ -2,7 +2,8 @@
 // ten sub-topics a topic, a note on one in ten. The counter "x_save" is the
 // publishing time over the save's (goal 5); the link-group template at
 // 5,000 and 20,000 topics (goal: the large within 5x of the small), the tree
-// list, which carries the whole tree on every page, at 2,000.
+// list at 1,000 and 2,000: every page carries the whole tree, so the site
+// itself, and at best its time, grows with the square of the topics (4x).
 #include "BenchMain.h"
 #include "LargePackage.h"
 
@@ -95,7 +96,7 @@ void BM_PublishTree(benchmark::State &state)
 {
     publish(state, "Tree.tdf");
 }
-BENCHMARK(BM_PublishTree)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PublishTree)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

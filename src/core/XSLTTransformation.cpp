@@ -45,6 +45,11 @@ XSLTTransformation::~XSLTTransformation()
         xsltFreeStylesheet(_stylesheet);
 }
 
+bool XSLTTransformation::stripsSpace() const
+{
+    return _stylesheet && (_stylesheet->stripSpaces || _stylesheet->stripAll == 1);
+}
+
 xmlDocPtr XSLTTransformation::apply(xmlDocPtr source, const Parameters &parameters)
 {
     if (_failure != Failure::None || _context || !source)

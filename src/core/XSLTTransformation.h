@@ -31,8 +31,12 @@ public:
     XSLTTransformation(const XSLTTransformation &) = delete;
     XSLTTransformation &operator=(const XSLTTransformation &) = delete;
 
-    // The result, owned by this object; null on failure.
+    // The result, owned by this object; null on failure. The source is only
+    // read unless the stylesheet strips blank texts (stripsSpace()).
     xmlDocPtr apply(xmlDocPtr source, const Parameters &parameters);
+    // The result handed over to the caller, who frees it.
+    xmlDocPtr takeResult() { return std::exchange(_result, nullptr); }
+    bool stripsSpace() const;
 
     Failure failure() const { return _failure; }
     // For xsltSaveResultToString, which follows the stylesheet's xsl:output.

@@ -100,6 +100,11 @@ std::shared_ptr<XMLDocument> XMLDocument::fromData(
     // one the parser leaves none, and most documents are spared the walk.
     if (doc->intSubset || doc->extSubset)
         xmldocumentdetail::replaceEntityReferences(doc, reinterpret_cast<xmlNodePtr>(doc));
+    return adopt(doc);
+}
+
+std::shared_ptr<XMLDocument> XMLDocument::adopt(xmlDocPtr doc)
+{
     auto tree = XMLTree::forDocument(doc);
     return std::static_pointer_cast<XMLDocument>(XMLTree::wrap(reinterpret_cast<xmlNodePtr>(doc)));
 }
@@ -109,8 +114,7 @@ std::shared_ptr<XMLDocument> XMLDocument::create()
     XMLInputPolicy::initializeLibraries();
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
-    auto tree = XMLTree::forDocument(doc);
-    return std::static_pointer_cast<XMLDocument>(XMLTree::wrap(reinterpret_cast<xmlNodePtr>(doc)));
+    return adopt(doc);
 }
 
 std::shared_ptr<XMLDocument> XMLDocument::createWithRootElement(

@@ -2,6 +2,8 @@
 
 #include "platform/XMLNode.h"
 
+struct _xmlDoc;
+
 namespace platform {
 
 class XMLElement;
@@ -31,6 +33,8 @@ public:
     static std::shared_ptr<XMLDocument> create();
     static std::shared_ptr<XMLDocument> createWithRootElement(
         const std::shared_ptr<XMLElement> &root);
+    // Takes over a libxml2 document that has a root element and no handles.
+    static std::shared_ptr<XMLDocument> adopt(_xmlDoc *doc);
 
     std::shared_ptr<XMLElement> rootElement() const;
     // Replaces the root element; the old root becomes detached. Null removes it.

@@ -1,3 +1,5 @@
+#include "core/XMLInputPolicy.h"
+#include "core/XSLTTransformation.h"
 #include "foundation/graphics/ColorStrings.h"
 #include "foundation/KPCustomXMLAttributes.h"
 #include "foundation/LIBXML.h"
@@ -7,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <libxslt/xsltutils.h>
 
 using namespace KPCustomXMLAttributes;
 using platform::XMLElement;
@@ -204,5 +207,88 @@ TEST(XMLTransformation, RefusesFilesAndBrokenStylesheets)
         EXPECT_TRUE(!result || result->rootElement()->childCount() == 0) << xslt;
         if (!result)
             EXPECT_EQ(error.domain, "XSLT") << xslt;
+    }
+}
+
+namespace {
+
+// The transformation as it reads without a tree in memory: the document
+// written out and read back, the result written by its stylesheet's output
+// settings and read again.
+QByteArray transformedFromText(const platform::XMLDocument &document, const QByteArray &xslt)
+{
+    const QByteArray bytes = document.XMLData();
+    xmlDocPtr source = XMLInputPolicy::parseMemory(bytes.constData(), size_t(bytes.size()));
+    XSLTTransformation transformation(xslt.constData(), size_t(xslt.size()));
+    xmlDocPtr result = transformation.apply(source, {});
+    xmlChar *output = nullptr;
+    int length = 0;
+    QByteArray written;
+    if (result && xsltSaveResultToString(&output, &length, result, transformation.stylesheet()) == 0 && output)
+        written = QByteArray(reinterpret_cast<const char *>(output), length);
+    xmlFree(output);
+    xmlFreeDoc(source);
+    const auto reread = written.isEmpty() ? nullptr : platform::XMLDocument::fromData(written, platform::XMLDocument::Tidy);
+    return reread ? reread->XMLData(platform::XMLNode::PrettyPrint) : QByteArray("(none)");
+}
+
+QByteArray stylesheet(const char *output, const char *templates)
+{
+    return QByteArray("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">") + output
+           + templates + "</xsl:stylesheet>";
+}
+
+} // namespace
+
+// A document in memory is transformed as it is, not written out and read
+// back; what comes out is what the text would have given, byte for byte,
+// whatever the stylesheet's output settings, the blanks it writes or the
+// texts the tree holds, and the document is left as it was.
+TEST(XMLTransformation, TheTreeInMemoryGivesWhatItsTextGives)
+{
+    const char *copyAll = "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
+                          "</xsl:copy></xsl:template>";
+    const char *outline = "<xsl:template match=\"/\"><opml version=\"2.0\"><body><xsl:apply-templates select=\"//topic\"/>"
+                          "</body></opml></xsl:template><xsl:template match=\"topic\"><outline text=\"{@title}\">"
+                          "<xsl:value-of select=\"note\"/></outline></xsl:template>";
+    const QByteArray sheets[] = {
+        stylesheet("<xsl:output method=\"xml\" encoding=\"UTF-8\" indent=\"yes\" standalone=\"yes\"/>", outline),
+        stylesheet("<xsl:output method=\"xml\" encoding=\"UTF-8\"/>", copyAll),
+        stylesheet("", outline),
+        // Blanks between elements, which reading back drops.
+        stylesheet("<xsl:output method=\"xml\"/>",
+                   "<xsl:template match=\"/\"><r><xsl:for-each select=\"//topic\"><t/><xsl:text>\n  </xsl:text>"
+                   "</xsl:for-each></r></xsl:template>"),
+        // Texts written next to each other, and an empty one.
+        stylesheet("<xsl:output method=\"xml\"/>",
+                   "<xsl:template match=\"/\"><r><xsl:for-each select=\"//topic\"><xsl:value-of select=\"@title\"/>"
+                   "<xsl:value-of select=\"note\"/></xsl:for-each><e><xsl:value-of select=\"''\"/></e></r></xsl:template>"),
+        stylesheet("<xsl:output method=\"xml\" xmlns:o=\"urn:o\"/>",
+                   "<xsl:template match=\"/\"><o:r xmlns:o=\"urn:o\"><o:t n=\"{count(//topic)}\"/></o:r></xsl:template>"),
+        stylesheet("<xsl:output method=\"text\"/>", outline),
+        stylesheet("<xsl:strip-space elements=\"*\"/><xsl:output method=\"xml\"/>", copyAll),
+    };
+    // Read from a file, and made in memory with texts no file gives.
+    const auto read = platform::XMLDocument::fromData(
+        "<map><topic title=\"A &amp; B\"><note>one</note><topic title=\"C\"> <note/></topic></topic>"
+        "<topic title=\"&#x10000;\"><note>t&lt;wo</note></topic></map>");
+    const auto made = platform::XMLDocument::createWithRootElement(XMLElement::create("map"));
+    auto topic = XMLElement::create("topic");
+    topic->setAttribute("title", QStringLiteral("D"));
+    auto note = XMLElement::create("note");
+    note->addChild(platform::XMLNode::textWithStringValue(QStringLiteral("first ")));
+    note->addChild(platform::XMLNode::textWithStringValue(QString()));
+    note->addChild(platform::XMLNode::textWithStringValue(QStringLiteral("second")));
+    topic->addChild(note);
+    made->rootElement()->addChild(topic);
+    for (const auto &document : {read, made}) {
+        const QByteArray before = document->XMLData();
+        for (const QByteArray &xslt : sheets) {
+            SCOPED_TRACE(before.toStdString() + "\n" + xslt.toStdString());
+            const auto result = LIBXML::objectFromXMLLibByApplyingXSLT(*document, xslt, {});
+            EXPECT_EQ(result ? result->XMLData(platform::XMLNode::PrettyPrint) : QByteArray("(none)"),
+                      transformedFromText(*document, xslt));
+            EXPECT_EQ(document->XMLData(), before);
+        }
     }
 }

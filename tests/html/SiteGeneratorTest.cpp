@@ -426,26 +426,39 @@ TEST_F(PublishTest, SitesStayByteForByteTheSame)
 }
 
 // What a run gathers of the map lasts for that run only: an exporter used
-// again after an edit lists the map as it is then.
+// again after an edit lists the map as it is then, in its links and in its
+// tree (whose lines write blanks as "&nbsp;").
 TEST_F(PublishTest, ASecondRunListsTheMapAsItIsThen)
 {
-    Pom pom(Pom::htmlExportFactory());
-    KPHTMLExport html;
-    KPSiteFolder first, second;
-    html.setPageGenerator(readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/Links.tdf"), pom));
-    html.exportToHTML(root.get(), first, false);
-    ASSERT_TRUE(first.file(QStringLiteral("index.htm"))->contains(">Plan<"));
+    QString before = QStringLiteral("Plan");
+    const std::tuple<const char *, const char *, const char *> templates[] = {{"Links.tdf", "lk", " "}, {"Tree.tdf", "tr", "&nbsp;"}};
+    for (const auto &[name, label, blank] : templates) {
+        SCOPED_TRACE(name);
+        const auto listed = [blank = QString::fromLatin1(blank)](QString title) {
+            return (QLatin1Char('>') + title.replace(QLatin1Char(' '), blank) + QLatin1Char('<')).toUtf8();
+        };
+        Pom pom(Pom::htmlExportFactory());
+        KPHTMLExport html;
+        KPSiteFolder first, second;
+        html.setPageGenerator(readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/") + QLatin1String(name), pom));
+        html.exportToHTML(root.get(), first, false);
+        ASSERT_TRUE(first.file(QStringLiteral("index.htm"))->contains(listed(before)));
 
-    root->branches().front()->setTitle(QStringLiteral("Renamed plan"));
-    add(root.get(), QStringLiteral("Added later"));
-    html.exportToHTML(root.get(), second, false);
-    for (const QString &page : {QStringLiteral("index.htm"), QStringLiteral("Added_later.htm")}) {
-        SCOPED_TRACE(page.toStdString());
-        const QByteArray *html = second.file(page);
-        ASSERT_NE(html, nullptr);
-        EXPECT_TRUE(html->contains(">Renamed plan<"));
-        EXPECT_FALSE(html->contains(">Plan<"));
-        EXPECT_TRUE(html->contains(">Added later<"));
+        // Short enough that no link shortens it.
+        const QString renamed = QStringLiteral("Renamed ") + QLatin1String(label);
+        const QString added = QStringLiteral("Added ") + QLatin1String(label);
+        root->branches().front()->setTitle(renamed);
+        add(root.get(), added);
+        html.exportToHTML(root.get(), second, false);
+        for (const QString &page : {QStringLiteral("index.htm"), QStringLiteral("Added_%1.htm").arg(QLatin1String(label))}) {
+            SCOPED_TRACE(page.toStdString());
+            const QByteArray *html = second.file(page);
+            ASSERT_NE(html, nullptr);
+            EXPECT_TRUE(html->contains(listed(renamed)));
+            EXPECT_FALSE(html->contains(listed(before)));
+            EXPECT_TRUE(html->contains(listed(added)));
+        }
+        before = renamed;
     }
 }
 

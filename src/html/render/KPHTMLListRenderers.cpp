@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QUrl>
 
 using namespace KPHTMLHelper;
 
@@ -120,7 +121,6 @@ QString KPHTMLTreeList::getHTMLAsString(KPHTMLRenderContext &context)
     const QString cookie = generator && !generator->getCookieName().isEmpty() ? generator->getCookieName()
                                                                                 : QStringLiteral("kp_cookie_1234567890");
     _objectIdOfThisPage = generator && generator->getCurrentMainPage() ? generator->getCurrentMainPage()->pageId() : QString();
-    _blockIdentifiers.clear();
     _blockIdentifiersOnPathToCurrentPage.clear();
     _blockIdentifierOfCurrentPage.clear();
     _styleBlocks = generateStyleBlocks(_styleIDToUse);
@@ -160,95 +160,152 @@ QString KPHTMLTreeList::getHTMLAsString(KPHTMLRenderContext &context)
     html += QStringLiteral("    button.src='%1';\n    block.style.display='none';\n").arg(_expandButtonImage);
     html += cookieUpdate(cookie, '0') + QStringLiteral("    }\n  }\n}\n//--></script>\n");
 
-    _pageReached = false;
     _escapedStyleId = escaped(_styleIDToUse);
-    if (treeStrings())
-        appendHTMLForStrings(html, *treeStrings(), context, {}, 0);
+    const Lines &lines = linesFor(context);
+    html += lines.text.pieces.join(_escapedStyleId);
     html += QStringLiteral("<BR>");
 
+    // The current page's entry (the first of its link id) and the entries
+    // enclosing it are opened on every visit.
+    const auto current = _objectIdOfThisPage.isEmpty() ? lines.firstOfLink.constEnd()
+                                                       : lines.firstOfLink.constFind(_objectIdOfThisPage);
+    if (current != lines.firstOfLink.constEnd()) {
+        const Lines::Entry &entry = lines.written[size_t(*current)];
+        _blockIdentifierOfCurrentPage = entry.id;
+        for (qsizetype up = entry.parent; up >= 0; up = lines.written[size_t(up)].parent)
+            _blockIdentifiersOnPathToCurrentPage.prepend(lines.written[size_t(up)].id);
+    }
     html += QStringLiteral("<script type=\"text/javascript\"><!--\nvar treecookie = Get_Cookie(\"%1\");\n").arg(cookie);
-    for (const QString &block : std::as_const(_blockIdentifiers)) {
-        const QString &id = block;
-        const QString toggle = QStringLiteral("ExpandCollapseBlock(\"button%1\",\"block%1\");\n").arg(id);
-        if (_blockIdentifiersOnPathToCurrentPage.contains(block) || block == _blockIdentifierOfCurrentPage) {
-            html += QStringLiteral("  ") + toggle;
-            continue;
-        }
-        html += QStringLiteral("if (treecookie) {\n  var pos = treecookie.indexOf(\"button%1_\");\n  if (pos != -1) {\n"
-                               "    pos += %2;\n    if (treecookie.charAt(pos) == '1') {\n      ")
-                    .arg(id)
-                    .arg(id.size() + 7)
-                + toggle + QStringLiteral("    };\n  };\n};\n");
+    for (qsizetype i = 0; i < lines.blocks.size(); ++i) {
+        const QString &block = lines.blocks.at(i);
+        const bool open = block == _blockIdentifierOfCurrentPage || _blockIdentifiersOnPathToCurrentPage.contains(block);
+        html += open ? lines.opened.at(i) : lines.openedByCookie.at(i);
     }
     html += QStringLiteral("//--></script>\n");
     return html;
 }
 
-// Appends in place: every page carries the whole tree, and returning each
-// level's text to its parent would copy it once per level.
-void KPHTMLTreeList::appendHTMLForStrings(QString &html, const KPStringTree &strings, KPHTMLRenderContext &context,
-                                          const QString &prefix, int level)
+void KPHTMLTreeList::Piecewise::add(const Piecewise &other)
 {
-    if (level == 0)
-        _pageReached = false;
+    pieces.last() += other.pieces.first();
+    for (qsizetype i = 1; i < other.pieces.size(); ++i)
+        pieces.append(other.pieces.at(i));
+}
+
+QStringList KPHTMLTreeList::imagePaths() const
+{
+    return {_vlineImage, _vlineStartImage, _vlineEndImage, _hlineImage, _iconImage, _expandButtonImage};
+}
+
+bool KPHTMLTreeList::linesFit(const Lines &lines, KPHTMLRenderContext &context) const
+{
+    const QList<KPStringTree::Ptr> entries = treeStrings() ? treeStrings()->children() : QList<KPStringTree::Ptr>();
+    if (!lines.made || lines.preview != context.isPreView() || lines.images != imagePaths()
+        || entries.size() != lines.entries.size())
+        return false;
+    // The pages of a run share one tree of the map; the entries before it
+    // (home, site map) are made anew for each page.
+    qsizetype leaf = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const KPStringTree &now = *entries.at(i);
+        const KPStringTree &then = *lines.entries.at(i);
+        if (&now == &then)
+            continue;
+        if (now.childCount() > 0 || then.childCount() > 0 || now.string() != then.string()
+            || now.linkId() != then.linkId() || linkTarget(context, now.linkId()) != lines.leafTargets.value(leaf++))
+            return false;
+    }
+    return true;
+}
+
+const KPHTMLTreeList::Lines &KPHTMLTreeList::linesFor(KPHTMLRenderContext &context)
+{
+    if (linesFit(_lines, context))
+        return _lines;
+    _lines = Lines();
+    _lines.preview = context.isPreView();
+    _lines.images = imagePaths();
+    if (treeStrings()) {
+        _lines.entries = treeStrings()->children();
+        for (const KPStringTree::Ptr &entry : std::as_const(_lines.entries)) {
+            if (entry->childCount() == 0)
+                _lines.leafTargets << linkTarget(context, entry->linkId());
+        }
+        appendHTMLForStrings(_lines.text, *treeStrings(), context, {}, 0, -1);
+    }
+    for (const QString &id : std::as_const(_lines.blocks)) {
+        const QString toggle = QStringLiteral("ExpandCollapseBlock(\"button%1\",\"block%1\");\n").arg(id);
+        _lines.opened << QStringLiteral("  ") + toggle;
+        _lines.openedByCookie << QStringLiteral("if (treecookie) {\n  var pos = treecookie.indexOf(\"button%1_\");\n  if (pos != -1) {\n"
+                                                "    pos += %2;\n    if (treecookie.charAt(pos) == '1') {\n      ")
+                                     .arg(id)
+                                     .arg(id.size() + 7)
+                                 + toggle + QStringLiteral("    };\n  };\n};\n");
+    }
+    _lines.made = true;
+    return _lines;
+}
+
+void KPHTMLTreeList::appendHTMLForStrings(Piecewise &html, const KPStringTree &strings, KPHTMLRenderContext &context,
+                                          const Piecewise &prefix, int level, qsizetype parent)
+{
     const qsizetype count = strings.childCount();
     const int x = 19 * level;
-    const QString &c = _escapedStyleId;
     // A picture that could not be stored is left out, not linked to nothing.
-    auto image = [&](const char *kind, const QString &path, int left) {
+    auto image = [&](Piecewise &into, const char *kind, const QString &path, int left) {
         if (path.isEmpty())
-            return QString();
-        return QStringLiteral("<IMG CLASS=\"%1_%2\" alt=\"\" src=\"%3\" style=\"LEFT:%4px\" >")
-            .arg(QLatin1String(kind), c, url(path))
-            .arg(left);
+            return;
+        into.add(QLatin1String("<IMG CLASS=\"") + QLatin1String(kind) + QLatin1Char('_'));
+        into.addClassName();
+        into.add(QLatin1String("\" alt=\"\" src=\"") + url(path) + QLatin1String("\" style=\"LEFT:") + QString::number(left)
+                 + QLatin1String("px\" >"));
     };
     for (qsizetype i = 0; i < count; ++i) {
         const KPStringTree &entry = *strings.childAtIndex(i);
         const QString key = entry.linkId();
         // Ids in the page stay plain characters whatever the branch id holds.
-        // Every page carries the whole tree: each id is made once a run.
         auto known = _elementIds.constFind(key);
         if (known == _elementIds.constEnd())
             known = _elementIds.insert(key, QString::fromLatin1(QUrl::toPercentEncoding(key)).replace(QLatin1Char('%'), QLatin1Char('_')));
         const QString &id = *known;
-        if (!_pageReached && !key.isEmpty() && key == _objectIdOfThisPage) {
-            _pageReached = true;
-            _blockIdentifierOfCurrentPage = id;
-        }
-        html += QStringLiteral("<DIV CLASS=\"folderline_%1\">").arg(c) + prefix;
+        const qsizetype self = qsizetype(_lines.written.size());
+        _lines.written.push_back({id, parent});
+        if (!key.isEmpty() && !_lines.firstOfLink.contains(key))
+            _lines.firstOfLink.insert(key, self);
+        html.add(QStringLiteral("<DIV CLASS=\"folderline_"));
+        html.addClassName();
+        html.add(QStringLiteral("\">"));
+        html.add(prefix);
         if (count > 1) {
             const QString &line = i == 0 ? (level == 0 ? _vlineStartImage : _vlineImage)
                                   : i == count - 1 ? _vlineEndImage
                                                    : _vlineImage;
-            html += image("vline", line, x);
+            image(html, "vline", line, x);
         } else if (level > 0) {
-            html += image("vline", _vlineEndImage, x);
+            image(html, "vline", _vlineEndImage, x);
         }
-        html += image("hline", _hlineImage, x + 2) + image("folder", _iconImage, x + 10);
+        image(html, "hline", _hlineImage, x + 2);
+        image(html, "folder", _iconImage, x + 10);
         const bool hasChildren = entry.childCount() > 0;
         if (hasChildren) {
-            html += QStringLiteral("<IMG id=\"button%1\" CLASS=\"expandbutton_%2\" alt=\"\" src=\"%3\" style=\"LEFT:%4px\" "
-                                   "onClick=\" ExpandCollapseBlock('button%1', 'block%1') \">")
-                        .arg(id, c, url(_expandButtonImage))
-                        .arg(x - 4);
-            _blockIdentifiers.append(id);
+            html.add(QLatin1String("<IMG id=\"button") + id + QLatin1String("\" CLASS=\"expandbutton_"));
+            html.addClassName();
+            html.add(QLatin1String("\" alt=\"\" src=\"") + url(_expandButtonImage) + QLatin1String("\" style=\"LEFT:")
+                     + QString::number(x - 4) + QLatin1String("px\" onClick=\" ExpandCollapseBlock('button") + id
+                     + QLatin1String("', 'block") + id + QLatin1String("') \">"));
+            _lines.blocks.append(id);
         }
-        html += QStringLiteral("<A href=\"%1\" CLASS=\"foldertext_%2\" style=\"LEFT:%3px\" >")
-                    .arg(escaped(linkTarget(context, key)), c)
-                    .arg(x + 36);
-        html += escaped(entry.string()).replace(QLatin1Char(' '), QLatin1String("&nbsp;")) + QStringLiteral("</A></DIV>\n");
+        html.add(QLatin1String("<A href=\"") + escaped(linkTarget(context, key)) + QLatin1String("\" CLASS=\"foldertext_"));
+        html.addClassName();
+        html.add(QLatin1String("\" style=\"LEFT:") + QString::number(x + 36) + QLatin1String("px\" >"));
+        html.add(escaped(entry.string()).replace(QLatin1Char(' '), QLatin1String("&nbsp;")) + QStringLiteral("</A></DIV>\n"));
         if (hasChildren) {
-            const bool onPath = !_pageReached;
-            if (onPath)
-                _blockIdentifiersOnPathToCurrentPage.append(id);
-            QString inner = prefix;
+            Piecewise inner = prefix;
             if (i != count - 1)
-                inner += image("vline", _vlineImage, x);
-            html += QStringLiteral("<DIV id=\"block%1\" style=\"DISPLAY: none;\">").arg(id);
-            appendHTMLForStrings(html, entry, context, inner, level + 2);
-            html += QStringLiteral("</DIV>\n");
-            if (!_pageReached && onPath)
-                _blockIdentifiersOnPathToCurrentPage.removeLast();
+                image(inner, "vline", _vlineImage, x);
+            html.add(QLatin1String("<DIV id=\"block") + id + QLatin1String("\" style=\"DISPLAY: none;\">"));
+            appendHTMLForStrings(html, entry, context, inner, level + 2, self);
+            html.add(QStringLiteral("</DIV>\n"));
         }
     }
 }

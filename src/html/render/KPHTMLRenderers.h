@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 // The classes a template is read as: each keeps its definition's members
 // and rules; the page output joins them as it is built.
 class KPBranchNode;
@@ -219,9 +221,48 @@ public:
     QPointF correctionOffset() const { return {}; }
 
 private:
+    // Text with places for the class name, kept in the pieces between them.
+    struct Piecewise
+    {
+        QStringList pieces {QString()};
+        void add(const QString &text) { pieces.last() += text; }
+        void add(const Piecewise &other);
+        void addClassName() { pieces.append(QString()); }
+    };
+    // The tree's lines as every page of a run writes them: the same but for
+    // the class name and which blocks the page opens, so they are made once.
+    struct Lines
+    {
+        // What they were made from.
+        QList<KPStringTree::Ptr> entries;
+        QStringList leafTargets;
+        QStringList images;
+        bool preview = false;
+        bool made = false;
+
+        Piecewise text;
+        // Element ids of the entries with sub-entries, in the order written,
+        // and for each the state script that opens it always or as the
+        // cookie says.
+        QStringList blocks;
+        QStringList opened;
+        QStringList openedByCookie;
+        // Every entry in the order written: its element id and the entry
+        // enclosing it (-1 at the top); the first entry of each link id.
+        struct Entry
+        {
+            QString id;
+            qsizetype parent;
+        };
+        std::vector<Entry> written;
+        QHash<QString, qsizetype> firstOfLink;
+    };
     QString generateStyleBlocks(const QString &styleId) const;
-    void appendHTMLForStrings(QString &html, const KPStringTree &strings, KPHTMLRenderContext &context,
-                              const QString &prefix, int level);
+    const Lines &linesFor(KPHTMLRenderContext &context);
+    bool linesFit(const Lines &lines, KPHTMLRenderContext &context) const;
+    QStringList imagePaths() const;
+    void appendHTMLForStrings(Piecewise &html, const KPStringTree &strings, KPHTMLRenderContext &context,
+                              const Piecewise &prefix, int level, qsizetype parent);
     void createImages(KPHTMLExport &generator);
 
     QString _styleIDToUse;
@@ -232,10 +273,9 @@ private:
     QHash<QString, QString> _elementIds;
     QString _vlineImage, _vlineStartImage, _vlineEndImage, _hlineImage, _iconImage;
     QString _expandButtonImage, _collapseButtonImage;
-    QStringList _blockIdentifiers;
     QStringList _blockIdentifiersOnPathToCurrentPage;
     QString _blockIdentifierOfCurrentPage;
-    bool _pageReached = false;
+    Lines _lines;
 };
 
 // The level list's entries, one CSS class per level.
