@@ -231,6 +231,7 @@ void KPWindowController::loadWindow()
     // Shortcut overrides go to the focused widget, which may be any control
     // of the window: watched application-wide.
     qApp->installEventFilter(this);
+    linkResponders(nullptr);
     buildActions();
 }
 

@@ -116,9 +116,7 @@ struct State
     bool packed = false;
     qint32 numbering = 0;
     bool taskSyncEnabled = false;
-    // The Gantt switches that are on, by their commands ("toggleToday").
-    QSet<QString> ganttSwitches;
-    // Whether the Gantt chart is shown and serves its commands.
+    // Whether the Gantt chart is shown and a responder of the window scales it.
     bool ganttCommands = false;
     // Branch-data properties shown by the document's info style.
     QSet<QString> documentInfoShown;
@@ -145,10 +143,8 @@ struct State
     bool floatingHasTarget = false;
     // Every selected root topic leaves the document another one.
     bool rootBranchesDetachable = true;
-    bool anySelectedTaskHasLinks = false;
     bool topmostTaskIsSummary = false;
     bool topmostTaskIsOnline = false;
-    bool selectedTaskActive = false;
     // The selected branch (topmost of the selection).
     struct Branch
     {

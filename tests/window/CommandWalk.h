@@ -68,6 +68,19 @@ inline const QSet<QString> &skippedCommands()
         QStringLiteral("showCitations"),
         // Reading aloud.
         QStringLiteral("startSpeaking"),
+        // The Gantt layout's commands, which the Gantt layer answers
+        // (walked in tests/gantt).
+        QStringLiteral("gotoSelectedTask"),
+        QStringLiteral("gotoToday"),
+        QStringLiteral("toggleCriticalPath"),
+        QStringLiteral("toggleToday"),
+        QStringLiteral("toggleTaskName"),
+        QStringLiteral("toggleResourceName"),
+        QStringLiteral("toggleGanttHorizontalLine"),
+        QStringLiteral("toggleGanttVerticalLine"),
+        QStringLiteral("linkSelectedTask"),
+        QStringLiteral("unlinkSelectedTask"),
+        QStringLiteral("activeTask"),
     };
     return skipped;
 }
