@@ -1,7 +1,6 @@
 #include "window/KPWindowController.h"
 #include "webhost/KPHtmlLayoutView.h"
 
-#include "window/KPExportOpening.h"
 #include "window/KPLegendHosting.h"
 #include "window/KPPresentationState.h"
 #include "window/KPTextNoteEditing.h"

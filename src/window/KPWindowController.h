@@ -44,7 +44,6 @@ class KPTextNoteEditing;
 class KPOverviewInspector;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
-class KPExportSheetHosting;
 class KPLegendHosting;
 class KPPrintLayoutHosting;
 class PMStorage;
@@ -585,17 +584,8 @@ public:
     Q_INVOKABLE void showDocummentSettings(QObject *sender);
     Q_INVOKABLE void showDocumentWarningsPanel(QObject *sender);
 
-    // Exporting and packing (KPWindowControllerExport.cpp). The export sheet
-    // and quick export are offered once the import and export layer installs
-    // them (KPExportOpening); `export` starts a new sheet every time, quick
-    // export keeps the one it finds. The XML exports write through
-    // KPIntermediateXMLExport and remember the kind for the next sheet only
-    // when the file was written.
-    Q_INVOKABLE void exportDocument(QObject *sender);
-    Q_INVOKABLE void quickExport(QObject *sender);
-    Q_INVOKABLE void exportMSProject(QObject *sender);
-    Q_INVOKABLE void exportOPML(QObject *sender);
-    Q_INVOKABLE void saveIntermediateXML(QObject *sender);
+    // Packing (KPWindowControllerExport.cpp); the export commands are
+    // answered by the export layer's responder (KPWindowResponders).
     Q_INVOKABLE void togglePack(QObject *sender);
 
     // Sharing (KPWindowControllerShare.cpp): the Share menu's entries send
@@ -721,9 +711,6 @@ private:
     void addCommandItems(QHash<QString, QMenu *> &menus);
     void addExportItems(QMenu *fileMenu);
     void addShareItems(QMenu *fileMenu);
-    // False after telling the user, when the document has no topics.
-    bool checkExportableTopics() const;
-    void exportThroughStylesheet(const QString &extension, const QString &stylesheet, qint32 kind);
     void showGalleryPopover(const QString &key, QObject *sender);
     void pasteNodes(bool withStyles, bool asAttachments);
     void pasteTabularText(const QString &text);
@@ -790,7 +777,6 @@ private:
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
     std::unique_ptr<KPLegendHosting> _legendInspector;
-    std::unique_ptr<KPExportSheetHosting> _exportPanelController;
     mutable KPWindowValidation::State _validation;
     mutable KPSelection::Ptr _validationSelection;
     // The validation pass the facts were gathered for (0: none).

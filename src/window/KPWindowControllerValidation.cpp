@@ -10,7 +10,6 @@
 #include "webhost/KPHtmlLayoutView.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
-#include "window/KPExportOpening.h"
 #include "window/KPFilterPaneOpening.h"
 #include "window/KPFindPanels.h"
 #include "window/KPPrintLayoutHosting.h"
@@ -179,12 +178,6 @@ void KPWindowController::refreshWindowFacts() const
             return KPProfileManager::sharedManager().isLayoutTagAvailable(tag);
         };
         s.layoutShowable = [](qint32 tag) { return viewedLayoutForTag(tag) == tag; };
-        // The menu's items ask with no type (-1): the sheet then starts where
-        // the last one ended.
-        s.exportAllowed = [self](qint32 type) {
-            return self && KPExportOpening::isInstalled()
-                && (type < 0 || KPExportOpening::isAllowedExportType(type, self));
-        };
         s.outlineRowAllows
             = [self](const QString &action) { return self && self->outlineRowAllows(action); };
         s.findPanelAllows = [self](qint32 tag) {

@@ -50,10 +50,9 @@ namespace {
         return s.answers(item.action);
     }
 
-    // Neither presenting nor showing the print view: the document can change.
     bool editable(const State &s)
     {
-        return !s.presentation && !s.isPrintView();
+        return s.documentEditable();
     }
 
     // The map layouts, the ones a presentation is offered for.
@@ -318,17 +317,6 @@ namespace {
     }
 
     // Document ---------------------------------------------------------------------------
-
-    Verdict withRootBranches(const Item &, const State &s)
-    {
-        return when(editable(s) && s.rootBranchCount > 0);
-    }
-
-    Verdict exporting(const Item &item, const State &s)
-    {
-        return when(
-            editable(s) && s.rootBranchCount > 0 && s.exportAllowed && s.exportAllowed(item.tag));
-    }
 
     Verdict switchRootShape(const Item &item, const State &s)
     {
@@ -613,14 +601,6 @@ namespace {
             add({ "moveItemUp", "moveItemDown", "outdentItem", "indentItem" }, outlineMove);
 
             // Document, styles and export.
-            add({ "saveIntermediateXML" }, withRootBranches);
-            add({ "exportMSProject" }, [](const Item &, const State &s) {
-                return when(editable(s) && s.timeScaleType == 6 && s.rootBranchCount > 0);
-            });
-            add({ "exportOPML" }, [](const Item &item, const State &s) {
-                return when(answers(item, s) && editable(s) && s.rootBranchCount > 0);
-            });
-            add({ "exportDocument", "quickExport" }, exporting);
             add({ "togglePack" }, [](const Item &, const State &s) {
                 return titledWhen(editable(s),
                     s.packed ? QStringLiteral("Unpack...") : QStringLiteral("Pack..."));

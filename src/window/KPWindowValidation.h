@@ -39,8 +39,6 @@ struct State
     std::function<bool(qint32 tag)> layoutAvailable;
     // The layouts the window has a view for; none shows every layout.
     std::function<bool(qint32 tag)> layoutShowable;
-    // The export sheet's answer for an export type; none allows none.
-    std::function<bool(qint32 type)> exportAllowed;
     bool textNoteVisible = false;
     bool textNoteEditorInstalled = true;
     // The filter pane is installed (KPFilterPaneOpening).
@@ -162,6 +160,8 @@ struct State
     } branch;
 
     bool isPrintView() const { return layout == 1000; }
+    // Neither presenting nor showing the print view: the document can change.
+    bool documentEditable() const { return !presentation && !isPrintView(); }
     bool isGantt() const { return layout == 200; }
     qint32 layoutType() const;
     bool answers(const QString &action) const { return !responds || responds(action); }

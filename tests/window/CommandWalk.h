@@ -81,6 +81,12 @@ inline const QSet<QString> &skippedCommands()
         QStringLiteral("linkSelectedTask"),
         QStringLiteral("unlinkSelectedTask"),
         QStringLiteral("activeTask"),
+        // The export commands, which the import and export layer answers.
+        QStringLiteral("exportDocument"),
+        QStringLiteral("quickExport"),
+        QStringLiteral("exportOPML"),
+        QStringLiteral("exportMSProject"),
+        QStringLiteral("saveIntermediateXML"),
     };
     return skipped;
 }
