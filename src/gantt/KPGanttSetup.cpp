@@ -3,16 +3,16 @@
 #include "gantt/KPGanttAccessibility.h"
 #include "gantt/KPGanttScaleController.h"
 #include "gantt/KPGanttView.h"
+#include "gantt/KPGanttWindowCommands.h"
 #include "gantt/KPGanttWindowMenus.h"
 #include "gantt/KPProjectInfoSheet.h"
-#include "gantt/KPTaskInfoManager.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "views/KPOutlineMapView.h"
 #include "window/KPProjectSheetOpening.h"
-#include "window/KPTaskSheetOpening.h"
 #include "window/KPWindowController.h"
 #include "window/KPWindowGanttLayout.h"
+#include "window/KPWindowResponders.h"
 
 #include <QMainWindow>
 #include <QScrollBar>
@@ -45,15 +45,6 @@ QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
     return split;
 }
 
-void ganttSetupOpenTaskSheet(KPWindowController &window, const QString &section)
-{
-    const KPSelection::Ptr selection = window.selection();
-    auto *sheet = new KPTaskInfoManager(window.window());
-    sheet->setSection(section);
-    sheet->beginSheet(
-        window.documentNode(), selection ? selection->allBranches() : QList<KPBranchNode *> {});
-}
-
 void ganttSetupOpenProjectSheet(KPWindowController &window, const QString &section)
 {
     auto *sheet = new KPProjectInfoSheet(window.window());
@@ -67,17 +58,9 @@ void KPGanttSetup::install()
 {
     KPGanttAccessibility::install();
     KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
-    KPTaskSheetOpening::setOpener(&ganttSetupOpenTaskSheet);
     KPProjectSheetOpening::setOpener(&ganttSetupOpenProjectSheet);
-    KPWindowGanttLayout::setCommands(
-        [](QWidget *split, const QString &command) {
-            KPGanttView *chart = split->findChild<KPGanttView *>();
-            return chart && chart->performCommand(command);
-        },
-        [](QWidget *split) {
-            KPGanttView *chart = split->findChild<KPGanttView *>();
-            return chart ? chart->switchesOn() : QSet<QString>();
-        });
+    KPWindowResponders::install(QStringLiteral("gantt"),
+        [](KPWindowController &window) { return new KPGanttWindowCommands(window); });
     KPWindowGanttLayout::setScaleControls(
         [](QWidget *parent) {
             auto *scale = new KPGanttScaleController(parent);

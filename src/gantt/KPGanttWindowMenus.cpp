@@ -2,7 +2,7 @@
 
 #include "app/KPActionRouter.h"
 #include "gantt/KPGanttView.h"
-#include "window/KPTaskSheetOpening.h"
+#include "gantt/KPGanttWindowCommands.h"
 #include "window/KPWindowController.h"
 
 #include <QMenu>
@@ -62,5 +62,5 @@ void KPGanttWindowMenus::attach(KPGanttView *chart, KPWindowController &window)
     chart->setTaskMenu(task);
     chart->setCanvasMenu(canvas);
     chart->setTaskSheetOpener(
-        [&window](const QString &section) { KPTaskSheetOpening::open(window, section); });
+        [&window](const QString &section) { KPGanttWindowCommands::openTaskSheet(window, section); });
 }

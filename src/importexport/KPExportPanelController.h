@@ -1,7 +1,5 @@
 #pragma once
 
-#include "window/KPExportOpening.h"
-
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -42,7 +40,7 @@ class QVBoxLayout;
 //
 // The panels go through KPExportPanels, alerts through QNRunAlertPanel, so
 // tests script both. Main thread only.
-class KPExportPanelController : public QObject, public KPExportSheetHosting
+class KPExportPanelController : public QObject
 {
     Q_OBJECT
 
@@ -82,10 +80,11 @@ public:
     static QString fileNameForBranch(KPBranchNode *branch);
 
     qint32 exportType() const { return _exportType; }
-    void setExportType(qint32 type) override { _exportType = type; }
+    void setExportType(qint32 type) { _exportType = type; }
     bool isExporting() const { return _exporting; }
-    void beginSheetForWindowController(KPWindowController *controller) override;
-    void beginQuickExportSheetForWindowController(KPWindowController *controller) override;
+    // Both do nothing while a sheet or panel of this controller is up.
+    void beginSheetForWindowController(KPWindowController *controller);
+    void beginQuickExportSheetForWindowController(KPWindowController *controller);
 
     // The sheet, for tests and the window: its tiles carry their type in
     // the property "tag".

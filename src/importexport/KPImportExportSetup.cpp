@@ -1,6 +1,6 @@
 #include "importexport/KPImportExportSetup.h"
 
-#include "importexport/KPExportPanelController.h"
+#include "importexport/KPExportWindowCommands.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPImportRegistration.h"
@@ -10,6 +10,7 @@
 #include "importexport/KPWordConverter.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowResponders.h"
 
 namespace {
 namespace importexportsetupdetail {
@@ -50,10 +51,8 @@ void install()
         return;
     installed = true;
     KPImportRegistration::registerImporters();
-    KPExportOpening::install([] { return std::make_unique<KPExportPanelController>(); },
-        [](qint32 type, const KPWindowController *controller) {
-            return KPExportPanelController::isAllowedExportType(type, controller);
-        });
+    KPWindowResponders::install(QStringLiteral("export"),
+        [](KPWindowController &window) { return new KPExportWindowCommands(window); });
     KPExportWriters::installRTFWriter();
     importexportsetupdetail::installConverterWriters();
     KPExportWriters::setDocumentWriter(KPExportWriters::HTML, &KPHTMLExportRun::writeSite);

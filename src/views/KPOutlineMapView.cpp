@@ -223,9 +223,15 @@ QObject *KPOutlineMapView::controllerObject() const
 bool KPOutlineMapView::performCommand(const char *name)
 {
     QObject *target = controllerObject();
-    return target
-        && QMetaObject::invokeMethod(
-            target, name, Qt::DirectConnection, Q_ARG(QObject *, static_cast<QObject *>(this)));
+    if (!target)
+        return false;
+    // Commands the window leaves to its responders (the task sheet's) are
+    // found along its chain, without this view as their sender.
+    const QByteArray signature = QByteArray(name) + QByteArrayLiteral("(QObject*)");
+    if (target->metaObject()->indexOfMethod(signature.constData()) < 0)
+        return _controller->performWindowCommand(QString::fromLatin1(name));
+    return QMetaObject::invokeMethod(
+        target, name, Qt::DirectConnection, Q_ARG(QObject *, static_cast<QObject *>(this)));
 }
 
 // Reload -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
 
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "platform/UserDefaults.h"
 #include "views/KPMindMapView.h"

@@ -1,7 +1,6 @@
 #include "window/KPWindowController.h"
 #include "webhost/KPHtmlLayoutView.h"
 
-#include "window/KPExportOpening.h"
 #include "window/KPLegendHosting.h"
 #include "window/KPPresentationState.h"
 #include "window/KPTextNoteEditing.h"
@@ -231,6 +230,7 @@ void KPWindowController::loadWindow()
     // Shortcut overrides go to the focused widget, which may be any control
     // of the window: watched application-wide.
     qApp->installEventFilter(this);
+    linkResponders(nullptr);
     buildActions();
 }
 

@@ -44,7 +44,6 @@ class KPTextNoteEditing;
 class KPOverviewInspector;
 class KPViewsLayoutManager;
 class KPWindowGalleries;
-class KPExportSheetHosting;
 class KPLegendHosting;
 class KPPrintLayoutHosting;
 class PMStorage;
@@ -196,7 +195,12 @@ public:
 
     void addRootBranch() override { addRootBranch(nullptr); }
     void currentToolDiscardedWithKeyCode(int key) override;
+    // Performs the command on the window or the first responder after it
+    // that answers it (KPWindowResponders), without vetting it.
     bool performWindowCommand(const QString &name) override;
+    // The window itself (unless only those after it are asked), else the
+    // first of its responders, that answers the command; null when none does.
+    QObject *responderForCommand(const QByteArray &command, bool afterWindow = false) const;
     // The miniature of the map that steers it: attached to this window, or
     // the one floating overview of the application (KPWindowControllerOverview.cpp).
     Q_INVOKABLE void toggleOverview(QObject *sender);
@@ -393,30 +397,9 @@ public:
     QPointF capturedOffset(KPBranchNode *target) const;
     void citeCapture(KPNode *made, const QVariantMap &metadata);
 
-    // Outline rows, tasks, the view's scale, custom styles and the connection
-    // tool (KPWindowControllerTasks.cpp).
-    // Links the selected tasks one after the other; a refused link is
-    // reported. Answers the refusals.
-    Q_INVOKABLE void linkSelectedTask(QObject *sender);
-    Q_INVOKABLE void unlinkSelectedTask(QObject *sender);
-    Q_INVOKABLE void activeTask(QObject *sender);
-    // Each link of the chain of branches' tasks that the model refused, as a
-    // message naming both topics.
-    static QStringList linkTasksInChain(const QList<KPBranchNode *> &branches);
-    static void unlinkTasks(const QList<KPBranchNode *> &branches);
-    // Whether any of the branches' tasks has a link, to or from it.
-    static bool anyTaskHasLinks(const QList<KPBranchNode *> &branches);
-    // The Gantt chart's commands, served by the chart the window shows.
-    Q_INVOKABLE void gotoSelectedTask(QObject *sender);
-    Q_INVOKABLE void gotoToday(QObject *sender);
-    Q_INVOKABLE void toggleCriticalPath(QObject *sender);
-    Q_INVOKABLE void toggleToday(QObject *sender);
-    Q_INVOKABLE void toggleTaskName(QObject *sender);
-    Q_INVOKABLE void toggleResourceName(QObject *sender);
-    Q_INVOKABLE void toggleGanttHorizontalLine(QObject *sender);
-    Q_INVOKABLE void toggleGanttVerticalLine(QObject *sender);
-    // Whether the Gantt layout is shown and its chart served command.
-    bool performGanttCommand(const QString &command);
+    // The view's scale, custom styles and the connection tool
+    // (KPWindowControllerTasks.cpp). The Gantt chart scales itself: in its
+    // layout the scale commands go on to the responders after the window.
     Q_INVOKABLE void zoomIn(QObject *sender);
     Q_INVOKABLE void zoomOut(QObject *sender);
     Q_INVOKABLE void actualSize(QObject *sender);
@@ -461,11 +444,6 @@ public:
     // The research pane, while the account has research.
     Q_INVOKABLE void manageResearch(QObject *sender);
 
-    // The task information sheet at its general, predecessors or resources
-    // section (KPTaskSheetOpening).
-    Q_INVOKABLE void showTaskInfo(QObject *sender);
-    Q_INVOKABLE void showPredecessorsInfo(QObject *sender);
-    Q_INVOKABLE void showTaskResourcesList(QObject *sender);
     // The project information sheet at its settings, resources or calendars
     // section (KPProjectSheetOpening).
     Q_INVOKABLE void showProjectSettings(QObject *sender);
@@ -496,7 +474,8 @@ public:
     Q_INVOKABLE void showFontPanel(QObject *sender);
     Q_INVOKABLE void updateFontPanel(QObject *sender);
     static QFontDialog *sharedFontPanel();
-    // Enabled state of a window command (as an item of tag 0).
+    // Enabled state of a window command (as an item of tag 0), vetted by the
+    // responder that answers it.
     bool validateAction(const QString &action) const;
     // Vets the item and applies the verdict: shown or hidden, check mark,
     // title, image.
@@ -605,17 +584,8 @@ public:
     Q_INVOKABLE void showDocummentSettings(QObject *sender);
     Q_INVOKABLE void showDocumentWarningsPanel(QObject *sender);
 
-    // Exporting and packing (KPWindowControllerExport.cpp). The export sheet
-    // and quick export are offered once the import and export layer installs
-    // them (KPExportOpening); `export` starts a new sheet every time, quick
-    // export keeps the one it finds. The XML exports write through
-    // KPIntermediateXMLExport and remember the kind for the next sheet only
-    // when the file was written.
-    Q_INVOKABLE void exportDocument(QObject *sender);
-    Q_INVOKABLE void quickExport(QObject *sender);
-    Q_INVOKABLE void exportMSProject(QObject *sender);
-    Q_INVOKABLE void exportOPML(QObject *sender);
-    Q_INVOKABLE void saveIntermediateXML(QObject *sender);
+    // Packing (KPWindowControllerExport.cpp); the export commands are
+    // answered by the export layer's responder (KPWindowResponders).
     Q_INVOKABLE void togglePack(QObject *sender);
 
     // Sharing (KPWindowControllerShare.cpp): the Share menu's entries send
@@ -701,6 +671,11 @@ private:
     QMenu *buildViewMenu();
     void addInspectorItems(QMenu *menu);
     void showDocumentLayout(qint32 tag, bool store);
+    // The window's responders, then the shown layout's own (a hosted page).
+    void linkResponders(QObject *layoutResponder);
+    // In the Gantt layout the command goes to the first responder after the
+    // window that answers it; false elsewhere or when none does.
+    bool passToGanttResponder(const char *command, QObject *sender);
     // The print layout learns the layout it prints on entering, and drops
     // its print objects on leaving.
     void printLayoutFollow(qint32 previous, qint32 tag);
@@ -736,9 +711,6 @@ private:
     void addCommandItems(QHash<QString, QMenu *> &menus);
     void addExportItems(QMenu *fileMenu);
     void addShareItems(QMenu *fileMenu);
-    // False after telling the user, when the document has no topics.
-    bool checkExportableTopics() const;
-    void exportThroughStylesheet(const QString &extension, const QString &stylesheet, qint32 kind);
     void showGalleryPopover(const QString &key, QObject *sender);
     void pasteNodes(bool withStyles, bool asAttachments);
     void pasteTabularText(const QString &text);
@@ -767,6 +739,8 @@ private:
     // destructor still unregisters it under this key.
     QPointer<QWidget> _window;
     QPointer<KPViewsLayoutManager> _viewsManager;
+    // The responders of higher layers by family (KPWindowResponders).
+    QList<std::pair<QString, QPointer<QObject>>> _responders;
     std::unique_ptr<KPWindowGalleries> _galleries;
     QHash<qint32, QPointer<KPMindMapView>> _views;
     QHash<qint32, QPointer<KPHtmlLayoutView>> _webViews;
@@ -803,7 +777,6 @@ private:
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;
     std::unique_ptr<KPLegendHosting> _legendInspector;
-    std::unique_ptr<KPExportSheetHosting> _exportPanelController;
     mutable KPWindowValidation::State _validation;
     mutable KPSelection::Ptr _validationSelection;
     // The validation pass the facts were gathered for (0: none).

@@ -8,45 +8,20 @@
 #include "package/KPDocumentPackage.h"
 #include "platform/Error.h"
 #include "platform/UserDefaults.h"
-#include "window/KPExportOpening.h"
 #include "window/KPExportPanels.h"
-#include "window/KPIntermediateXMLExport.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPointer>
 
 namespace windowcontrollerexportdetail {
 
-const QString lastExportFolder = QStringLiteral("KPLastExportFolder");
-const QString lastDocumentFolder = QStringLiteral("KPLastDocumentFolder");
 const QString lastUnpackFolder = QStringLiteral("KPLastUnpackFolder");
-// The export kinds the sheet opens on next.
-constexpr qint32 projectXMLKind = 7;
-constexpr qint32 intermediateXMLKind = 8;
-constexpr qint32 opmlKind = 9;
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("KPWindowController", text);
-}
-
-QString baseName(const KPDocument *document)
-{
-    return document ? QFileInfo(document->displayName()).completeBaseName() : QString();
-}
-
-void rememberFolderOf(const QString &key, const QString &path)
-{
-    platform::UserDefaults::standard().setString(key, QFileInfo(path).absolutePath());
-}
-
-void setNextExportKind(KPDocumentNode *node, qint32 kind)
-{
-    if (node)
-        node->optionsForName(QStringLiteral("export")).insert(QStringLiteral("lastView"), kind);
 }
 
 } // namespace windowcontrollerexportdetail
@@ -76,93 +51,6 @@ void KPWindowController::addExportItems(QMenu *fileMenu)
     add(exportMenu, nullptr, "saveIntermediateXML", tr("As &Zentaly XML..."));
     add(fileMenu, before, "togglePack", tr("&Pack..."));
     fileMenu->insertSeparator(before);
-}
-
-bool KPWindowController::checkExportableTopics() const
-{
-    KPDocumentNode *node = documentNode();
-    if (node && !node->rootBranches().isEmpty())
-        return true;
-    QNRunAlertPanel(tr("Could not export"), tr("The document has no topics."), tr("OK"));
-    return false;
-}
-
-void KPWindowController::exportDocument(QObject *sender)
-{
-    if (!checkExportableTopics())
-        return;
-    _exportPanelController = KPExportOpening::makeSheet();
-    if (!_exportPanelController)
-        return;
-    const QVariant tag = sender ? sender->property("tag") : QVariant();
-    _exportPanelController->setExportType(tag.isValid() ? tag.toInt() : -1);
-    _exportPanelController->beginSheetForWindowController(this);
-}
-
-void KPWindowController::quickExport(QObject *)
-{
-    if (!checkExportableTopics())
-        return;
-    if (!_exportPanelController)
-        _exportPanelController = KPExportOpening::makeSheet();
-    if (_exportPanelController)
-        _exportPanelController->beginQuickExportSheetForWindowController(this);
-}
-
-void KPWindowController::exportMSProject(QObject *)
-{
-    exportThroughStylesheet(QStringLiteral("xml"), QStringLiteral("Project XML"),
-        windowcontrollerexportdetail::projectXMLKind);
-}
-
-void KPWindowController::exportOPML(QObject *)
-{
-    exportThroughStylesheet(
-        QStringLiteral("opml"), QStringLiteral("opml"), windowcontrollerexportdetail::opmlKind);
-}
-
-void KPWindowController::exportThroughStylesheet(
-    const QString &extension, const QString &stylesheet, qint32 kind)
-{
-    using namespace windowcontrollerexportdetail;
-    if (!checkExportableTopics())
-        return;
-    KPExportPanels::SaveRequest request;
-    request.formats = { { extension.toUpper(), extension, kind } };
-    request.selectedTag = kind;
-    request.name = baseName(document());
-    request.directory = KPExportPanels::startingFolder(
-        platform::UserDefaults::standard().string(lastExportFolder),
-        document() ? document()->fileName() : QString());
-    const QPointer<KPWindowController> self(this);
-    KPExportPanels::current().chooseSavePath(
-        window(), request, [self, stylesheet, kind](const QString &path, qint32) {
-            if (!self || path.isEmpty() || !self->documentNode())
-                return;
-            rememberFolderOf(lastExportFolder, path);
-            if (KPIntermediateXMLExport::exportDocument(*self->documentNode(), stylesheet, path))
-                setNextExportKind(self->documentNode(), kind);
-        });
-}
-
-void KPWindowController::saveIntermediateXML(QObject *)
-{
-    using namespace windowcontrollerexportdetail;
-    if (!documentNode())
-        return;
-    KPExportPanels::SaveRequest request;
-    request.formats = { { QStringLiteral("XML"), QStringLiteral("xml"), intermediateXMLKind } };
-    request.selectedTag = intermediateXMLKind;
-    request.name = baseName(document());
-    request.directory = platform::UserDefaults::standard().string(lastDocumentFolder);
-    const QPointer<KPWindowController> self(this);
-    KPExportPanels::current().chooseSavePath(
-        window(), request, [self](const QString &path, qint32) {
-            if (!self || path.isEmpty() || !self->documentNode())
-                return;
-            if (KPIntermediateXMLExport::exportDocument(*self->documentNode(), {}, path))
-                setNextExportKind(self->documentNode(), intermediateXMLKind);
-        });
 }
 
 void KPWindowController::togglePack(QObject *)

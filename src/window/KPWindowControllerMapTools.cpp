@@ -12,12 +12,11 @@
 // The map view and its tools reach the window's commands by name.
 bool KPWindowController::performWindowCommand(const QString &name)
 {
-    const QByteArray signature = name.toLatin1() + QByteArrayLiteral("(QObject*)");
-    const QMetaObject *meta = metaObject();
-    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature.constData()));
-    if (index < 0)
-        return false;
-    return meta->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QObject *, nullptr));
+    const QByteArray command = name.toLatin1();
+    QObject *responder = responderForCommand(command);
+    return responder
+        && QMetaObject::invokeMethod(
+            responder, command.constData(), Qt::DirectConnection, Q_ARG(QObject *, nullptr));
 }
 
 // The attachments list copies into the program's own pasteboard and edits

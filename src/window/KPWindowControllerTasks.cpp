@@ -1,20 +1,16 @@
 #include "window/KPWindowController.h"
 
+#include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 
 #include "app/KPPreferences.h"
 #include "foundation/QNAlertPanel.h"
-#include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
-#include "model/KPReferenceNode.h"
-#include "model/KPTaskSupport.h"
 #include "package/KPDocument.h"
 #include "platform/Error.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
-#include "scheduling/nodes/KPTaskNode.h"
-#include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/KPStylesStorage.h"
 #include "styles/ZTStyleDocument.h"
 #include "views/KPMindMapView.h"
@@ -23,7 +19,7 @@
 #include "views/KPToolManager.h"
 #include "webhost/KPHtmlLayoutView.h"
 #include "window/KPPrintLayoutHosting.h"
-#include "window/KPWindowGanttLayout.h"
+#include "window/KPWindowResponders.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,107 +27,11 @@
 #include <QFileInfo>
 #include <QMainWindow>
 
-namespace windowtasksdetail {
-
-const QString connectionTool = QStringLiteral("KPConnectionTool");
-
-KPTaskNode *taskOfBranch(KPBranchNode *branch)
-{
-    KPNode *task = branch ? branch->ensuredTaskNode() : nullptr;
-    return task && task->isTask() ? static_cast<KPTaskNode *>(task) : nullptr;
-}
-
-KPTaskNode *existingTaskOf(const KPBranchNode *branch)
-{
-    const auto &task = branch->taskNode();
-    return task && task->isTask() ? static_cast<KPTaskNode *>(task.get()) : nullptr;
-}
-
-} // namespace windowtasksdetail
-
-// Task links ---------------------------------------------------------------------------------
-
-QStringList KPWindowController::linkTasksInChain(const QList<KPBranchNode *> &branches)
-{
-    using namespace windowtasksdetail;
-    QStringList refusals;
-    for (qsizetype i = 1; i < branches.size(); ++i) {
-        KPTaskNode *predecessor = taskOfBranch(branches[i - 1]);
-        KPTaskNode *task = taskOfBranch(branches[i]);
-        if (!predecessor || !task)
-            continue;
-        platform::Error error;
-        if (!task->addPredecessorTask(predecessor, &error))
-            refusals << tr("\"%1\" cannot follow \"%2\": %3")
-                            .arg(branches[i]->title(), branches[i - 1]->title(),
-                                error.localizedFailureReason);
-    }
-    return refusals;
-}
-
-void KPWindowController::unlinkTasks(const QList<KPBranchNode *> &branches)
-{
-    for (KPBranchNode *branch : branches) {
-        KPTaskNode *task = windowtasksdetail::existingTaskOf(branch);
-        if (!task)
-            continue;
-        task->removeAllTaskRelation();
-        // The links in which the task comes first belong to the tasks after it.
-        const KPTaskNode::ReferenceList successors
-            = task->successors().value_or(KPTaskNode::ReferenceList());
-        for (const auto &reference : successors) {
-            KPTaskRelationNode *link = KPTaskNode::taskRelationForId(
-                branch->documentNode(), reference->targetReferenceId());
-            if (KPTaskNode *follower = link ? link->successorTask() : nullptr)
-                follower->removeTaskRelation(link);
-        }
-    }
-}
-
-bool KPWindowController::anyTaskHasLinks(const QList<KPBranchNode *> &branches)
-{
-    return std::any_of(branches.cbegin(), branches.cend(), [](KPBranchNode *branch) {
-        KPTaskNode *task = windowtasksdetail::existingTaskOf(branch);
-        return task
-            && (!task->relations().isEmpty()
-                || (task->successors() && !task->successors()->isEmpty()));
-    });
-}
-
-void KPWindowController::linkSelectedTask(QObject *)
-{
-    if (_documentLayout != KPDocumentLayoutGantt)
-        return;
-    const QStringList refusals = linkTasksInChain(selection()->allBranches());
-    if (!refusals.isEmpty())
-        QNRunAlertPanel(tr("Some tasks could not be linked"), refusals.join(QLatin1Char('\n')),
-            tr("OK"), {}, {});
-}
-
-void KPWindowController::unlinkSelectedTask(QObject *)
-{
-    if (_documentLayout == KPDocumentLayoutGantt)
-        unlinkTasks(selection()->allBranches());
-}
-
-void KPWindowController::activeTask(QObject *)
-{
-    KPBranchNode *branch = selectedBranch();
-    if (!branch)
-        return;
-    // A topic without a task gets one within this edit, so that Undo takes
-    // it away again with the switch.
-    if (!branch->taskNode()) {
-        if (const KPTaskSupport *support = KPTaskSupport::installed())
-            branch->setTaskNode(support->newTaskNode());
-    }
-    if (KPTaskNode *task = windowtasksdetail::existingTaskOf(branch))
-        task->setActive(!task->active());
-}
-
 // The view's scale ---------------------------------------------------------------------------
 
 namespace windowtasksdetail {
+
+const QString connectionTool = QStringLiteral("KPConnectionTool");
 
 KPScalingScrollView *scrollOf(const KPWindowController &controller)
 {
@@ -150,50 +50,38 @@ bool hasScale(qint32 layout)
 
 // Gantt chart --------------------------------------------------------------------------------
 
-bool KPWindowController::performGanttCommand(const QString &command)
+QObject *KPWindowController::responderForCommand(const QByteArray &command, bool afterWindow) const
 {
-    return _documentLayout == KPDocumentLayoutGantt
-        && KPWindowGanttLayout::performCommand(_ganttView, command);
+    for (QObject *responder = afterWindow ? KPActionRouter::nextResponder(this)
+                                          : const_cast<KPWindowController *>(this);
+         responder; responder = KPActionRouter::nextResponder(responder)) {
+        if (KPActionRouter::respondsToAction(responder, command))
+            return responder;
+    }
+    return nullptr;
 }
 
-void KPWindowController::gotoSelectedTask(QObject *)
+bool KPWindowController::passToGanttResponder(const char *command, QObject *sender)
 {
-    performGanttCommand(QStringLiteral("gotoSelectedTask"));
+    if (_documentLayout != KPDocumentLayoutGantt)
+        return false;
+    QObject *responder = responderForCommand(command, true);
+    return responder
+        && QMetaObject::invokeMethod(
+            responder, command, Qt::DirectConnection, Q_ARG(QObject *, sender));
 }
 
-void KPWindowController::gotoToday(QObject *)
+void KPWindowController::linkResponders(QObject *layoutResponder)
 {
-    performGanttCommand(QStringLiteral("gotoToday"));
-}
-
-void KPWindowController::toggleCriticalPath(QObject *)
-{
-    performGanttCommand(QStringLiteral("toggleCriticalPath"));
-}
-
-void KPWindowController::toggleToday(QObject *)
-{
-    performGanttCommand(QStringLiteral("toggleToday"));
-}
-
-void KPWindowController::toggleTaskName(QObject *)
-{
-    performGanttCommand(QStringLiteral("toggleTaskName"));
-}
-
-void KPWindowController::toggleResourceName(QObject *)
-{
-    performGanttCommand(QStringLiteral("toggleResourceName"));
-}
-
-void KPWindowController::toggleGanttHorizontalLine(QObject *)
-{
-    performGanttCommand(QStringLiteral("toggleGanttHorizontalLine"));
-}
-
-void KPWindowController::toggleGanttVerticalLine(QObject *)
-{
-    performGanttCommand(QStringLiteral("toggleGanttVerticalLine"));
+    KPWindowResponders::makeMissing(*this, _responders);
+    QObject *last = this;
+    for (const auto &[family, responder] : std::as_const(_responders)) {
+        if (!responder)
+            continue;
+        KPActionRouter::setNextResponder(last, responder);
+        last = responder;
+    }
+    KPActionRouter::setNextResponder(last, layoutResponder);
 }
 
 void KPWindowController::zoomIn(QObject *sender)
@@ -201,7 +89,7 @@ void KPWindowController::zoomIn(QObject *sender)
     // A hosted page zooms itself.
     if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
         return web->zoomIn(sender);
-    if (performGanttCommand(QStringLiteral("zoomIn")))
+    if (passToGanttResponder("zoomIn", sender))
         return;
     if (KPScalingScrollView *scroll = windowtasksdetail::scrollOf(*this);
         scroll && windowtasksdetail::hasScale(_documentLayout))
@@ -212,7 +100,7 @@ void KPWindowController::zoomOut(QObject *sender)
 {
     if (KPHtmlLayoutView *web = _webViews.value(_documentLayout))
         return web->zoomOut(sender);
-    if (performGanttCommand(QStringLiteral("zoomOut")))
+    if (passToGanttResponder("zoomOut", sender))
         return;
     if (KPScalingScrollView *scroll = windowtasksdetail::scrollOf(*this);
         scroll && windowtasksdetail::hasScale(_documentLayout))
@@ -240,7 +128,7 @@ void KPWindowController::fitToScreen(QObject *sender)
             print->scaleToFitPages();
         return;
     }
-    if (performGanttCommand(QStringLiteral("fitToScreen")))
+    if (passToGanttResponder("fitToScreen", sender))
         return;
     const qint32 type = KPDocumentLayoutTypeForTag(_documentLayout);
     if (KPHtmlLayoutView *web = _webViews.value(_documentLayout)) {

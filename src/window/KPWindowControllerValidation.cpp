@@ -10,12 +10,10 @@
 #include "webhost/KPHtmlLayoutView.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPDocumentSheetOpening.h"
-#include "window/KPExportOpening.h"
 #include "window/KPFilterPaneOpening.h"
 #include "window/KPFindPanels.h"
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPViewsLayoutManager.h"
-#include "window/KPWindowGanttLayout.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPAssistantMenus.h"
@@ -180,12 +178,6 @@ void KPWindowController::refreshWindowFacts() const
             return KPProfileManager::sharedManager().isLayoutTagAvailable(tag);
         };
         s.layoutShowable = [](qint32 tag) { return viewedLayoutForTag(tag) == tag; };
-        // The menu's items ask with no type (-1): the sheet then starts where
-        // the last one ended.
-        s.exportAllowed = [self](qint32 type) {
-            return self && KPExportOpening::isInstalled()
-                && (type < 0 || KPExportOpening::isAllowedExportType(type, self));
-        };
         s.outlineRowAllows
             = [self](const QString &action) { return self && self->outlineRowAllows(action); };
         s.findPanelAllows = [self](qint32 tag) {
@@ -225,9 +217,8 @@ void KPWindowController::refreshWindowFacts() const
         || (_documentLayout == 1000 && _printLayoutView)
         || (_webViews.value(_documentLayout) && _webViews.value(_documentLayout)->useZoomControls());
     s.printLayoutInstalled = KPPrintLayoutHosting::isInstalled();
-    const bool ganttShown = _documentLayout == KPDocumentLayoutGantt && _ganttView;
-    s.ganttCommands = ganttShown && KPWindowGanttLayout::hasCommands();
-    s.ganttSwitches = ganttShown ? KPWindowGanttLayout::switchesOn(_ganttView) : QSet<QString>();
+    s.ganttCommands = _documentLayout == KPDocumentLayoutGantt && _ganttView
+        && responderForCommand("zoomIn", true);
     s.commentToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPYellowNoteTool"));
     s.connectionToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPConnectionTool"));
     s.galleriesInstalled = KPWindowGalleries::isInstalled();
@@ -310,9 +301,7 @@ void KPWindowController::refreshSelectionFacts(const KPSelection::Ptr &selected)
         = std::all_of(branches.cbegin(), branches.cend(), [&s, node](KPBranchNode *branch) {
               return branch->parentNode() != node || s.rootBranchCount >= 2;
           });
-    s.topmostTaskIsSummary = s.topmostTaskIsOnline = s.selectedTaskActive = false;
-    // Only the Gantt layout asks whether tasks are linked.
-    s.anySelectedTaskHasLinks = s.isGantt() && anyTaskHasLinks(branches);
+    s.topmostTaskIsSummary = s.topmostTaskIsOnline = false;
     s.lastNodeIsBranch = qobject_cast<KPBranchNode *>(selected->lastNode()) != nullptr;
     KPBranchNode *branch = selected->topmostBranchNode();
     s.hasSelectedBranch = branch != nullptr;
@@ -328,12 +317,10 @@ void KPWindowController::refreshSelectionFacts(const KPSelection::Ptr &selected)
         KPLayoutContext *context = layoutContext();
         s.branch.isFocused = context && context->focusedBranch() == branch;
         s.branch.icons = branch->icons();
-        if (auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get())) {
-            s.selectedTaskActive = task->active();
-            if (s.isGantt()) {
-                s.topmostTaskIsSummary = task->isSummary();
-                s.topmostTaskIsOnline = task->isOnlineTask();
-            }
+        auto *task = qobject_cast<KPTaskNode *>(branch->taskNode().get());
+        if (task && s.isGantt()) {
+            s.topmostTaskIsSummary = task->isSummary();
+            s.topmostTaskIsOnline = task->isOnlineTask();
         }
     }
     if (!branches.isEmpty())
@@ -423,6 +410,17 @@ bool KPWindowController::validateAction(const QString &action) const
 {
     if (!_document && action != QLatin1String("undo") && action != QLatin1String("redo"))
         return false;
+    // A command the window leaves to a responder is that responder's to vet,
+    // as the menus' router does.
+    QObject *responder = responderForCommand(action.toLatin1());
+    if (responder && responder != this) {
+        QAction item;
+        item.setObjectName(action);
+        bool enabled = true;
+        QMetaObject::invokeMethod(responder, "validateUserInterfaceItem", Qt::DirectConnection,
+            Q_RETURN_ARG(bool, enabled), Q_ARG(QAction *, &item));
+        return enabled;
+    }
     return KPWindowValidation::validate(action, 0, validationState()).enabled;
 }
 

@@ -251,7 +251,7 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     _documentLayout = tag;
     // A hosted page answers its own commands (the View menu's, the pane's)
     // after the window, whatever holds the focus.
-    KPActionRouter::setNextResponder(this, _webViews.value(tag));
+    linkResponders(_webViews.value(tag));
     // Another layout context: its styles and selection.
     invalidateValidationFacts(true);
     layoutDocumentViews();

@@ -12,18 +12,6 @@ KPWindowGanttLayout::Factory &windowGanttFactory()
     return factory;
 }
 
-struct WindowGanttCommands
-{
-    KPWindowGanttLayout::CommandPerformer perform;
-    KPWindowGanttLayout::SwitchReader switchesOn;
-};
-
-WindowGanttCommands &windowGanttCommands()
-{
-    static WindowGanttCommands commands;
-    return commands;
-}
-
 struct WindowGanttScaleControls
 {
     KPWindowGanttLayout::ScaleControlsMaker make;
@@ -56,27 +44,6 @@ QWidget *KPWindowGanttLayout::makeForWindow(KPWindowController &window, QWidget 
 KPOutlineMapView *KPWindowGanttLayout::tableOf(QWidget *split)
 {
     return split ? split->findChild<KPOutlineMapView *>() : nullptr;
-}
-
-void KPWindowGanttLayout::setCommands(CommandPerformer perform, SwitchReader switchesOn)
-{
-    windowGanttCommands() = { std::move(perform), std::move(switchesOn) };
-}
-
-bool KPWindowGanttLayout::hasCommands()
-{
-    return bool(windowGanttCommands().perform);
-}
-
-bool KPWindowGanttLayout::performCommand(QWidget *split, const QString &command)
-{
-    return split && hasCommands() && windowGanttCommands().perform(split, command);
-}
-
-QSet<QString> KPWindowGanttLayout::switchesOn(QWidget *split)
-{
-    const auto &reader = windowGanttCommands().switchesOn;
-    return split && reader ? reader(split) : QSet<QString>();
 }
 
 void KPWindowGanttLayout::setScaleControls(ScaleControlsMaker make, ScaleControlsAttacher attach)

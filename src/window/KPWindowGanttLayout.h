@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -28,17 +27,6 @@ bool isInstalled();
 QWidget *makeForWindow(KPWindowController &window, QWidget *parent);
 // The task table of a split the factory made; null for anything else.
 KPOutlineMapView *tableOf(QWidget *split);
-
-// The chart's commands (going to a task or today, its display switches,
-// zooming), installed beside the factory: the window forwards them to the
-// split it shows. perform answers whether the chart served the command;
-// switchesOn names the switch commands whose setting is on.
-using CommandPerformer = std::function<bool(QWidget *split, const QString &command)>;
-using SwitchReader = std::function<QSet<QString>(QWidget *split)>;
-void setCommands(CommandPerformer perform, SwitchReader switchesOn);
-bool hasCommands();
-bool performCommand(QWidget *split, const QString &command);
-QSet<QString> switchesOn(QWidget *split);
 
 // The chart's time-scale controls for the document pane, installed beside
 // the factory: make builds them under parent (null until installed); attach

@@ -2,7 +2,6 @@
 
 #include "model/KPDocumentLayout.h"
 #include "window/KPProjectSheetOpening.h"
-#include "window/KPTaskSheetOpening.h"
 
 #include <QHash>
 #include <algorithm>
@@ -51,10 +50,9 @@ namespace {
         return s.answers(item.action);
     }
 
-    // Neither presenting nor showing the print view: the document can change.
     bool editable(const State &s)
     {
-        return !s.presentation && !s.isPrintView();
+        return s.documentEditable();
     }
 
     // The map layouts, the ones a presentation is offered for.
@@ -311,22 +309,6 @@ namespace {
         return verdict;
     }
 
-    Verdict ganttSelection(const Item &, const State &s)
-    {
-        return when(s.isGantt() && s.hasBranches);
-    }
-
-    Verdict ganttOnly(const Item &, const State &s)
-    {
-        return when(s.isGantt() && s.ganttCommands);
-    }
-
-    // Gantt switches are shown off outside the Gantt layout.
-    Verdict ganttSwitch(const Item &item, const State &s)
-    {
-        const bool shown = s.isGantt() && s.ganttCommands;
-        return checkedWhen(shown, shown && s.ganttSwitches.contains(item.action));
-    }
 
     Verdict outlineMove(const Item &item, const State &s)
     {
@@ -335,17 +317,6 @@ namespace {
     }
 
     // Document ---------------------------------------------------------------------------
-
-    Verdict withRootBranches(const Item &, const State &s)
-    {
-        return when(editable(s) && s.rootBranchCount > 0);
-    }
-
-    Verdict exporting(const Item &item, const State &s)
-    {
-        return when(
-            editable(s) && s.rootBranchCount > 0 && s.exportAllowed && s.exportAllowed(item.tag));
-    }
 
     Verdict switchRootShape(const Item &item, const State &s)
     {
@@ -627,39 +598,9 @@ namespace {
                             && isOneOf(s.timeScaleType, { 5, 6 }));
                     });
             });
-            add({ "showTaskResourcesList", "showTaskInfo", "showPredecessorsInfo" },
-                [](const Item &item, const State &s) {
-                    return KPTaskSheetOpening::isInstalled() ? ganttSelection(item, s)
-                                                             : when(false);
-                });
-            // Without a selection the chart goes to the earliest root task.
-            add({ "gotoSelectedTask" }, [](const Item &, const State &s) {
-                return when(s.isGantt() && s.ganttCommands && s.rootBranchCount > 0);
-            });
-            add({ "linkSelectedTask" }, [](const Item &, const State &s) {
-                return when(s.isGantt() && s.branchCount >= 2);
-            });
-            add({ "unlinkSelectedTask" }, [](const Item &, const State &s) {
-                return when(s.isGantt() && s.hasBranches && s.anySelectedTaskHasLinks);
-            });
-            add({ "activeTask" }, [](const Item &, const State &s) {
-                return checkedWhen(s.isGantt() && s.hasBranches, s.selectedTaskActive);
-            });
-            add({ "gotoToday" }, ganttOnly);
-            add({ "toggleCriticalPath", "toggleToday", "toggleTaskName", "toggleResourceName",
-                    "toggleGanttHorizontalLine", "toggleGanttVerticalLine" },
-                ganttSwitch);
             add({ "moveItemUp", "moveItemDown", "outdentItem", "indentItem" }, outlineMove);
 
             // Document, styles and export.
-            add({ "saveIntermediateXML" }, withRootBranches);
-            add({ "exportMSProject" }, [](const Item &, const State &s) {
-                return when(editable(s) && s.timeScaleType == 6 && s.rootBranchCount > 0);
-            });
-            add({ "exportOPML" }, [](const Item &item, const State &s) {
-                return when(answers(item, s) && editable(s) && s.rootBranchCount > 0);
-            });
-            add({ "exportDocument", "quickExport" }, exporting);
             add({ "togglePack" }, [](const Item &, const State &s) {
                 return titledWhen(editable(s),
                     s.packed ? QStringLiteral("Unpack...") : QStringLiteral("Pack..."));

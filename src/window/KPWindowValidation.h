@@ -39,8 +39,6 @@ struct State
     std::function<bool(qint32 tag)> layoutAvailable;
     // The layouts the window has a view for; none shows every layout.
     std::function<bool(qint32 tag)> layoutShowable;
-    // The export sheet's answer for an export type; none allows none.
-    std::function<bool(qint32 type)> exportAllowed;
     bool textNoteVisible = false;
     bool textNoteEditorInstalled = true;
     // The filter pane is installed (KPFilterPaneOpening).
@@ -116,9 +114,7 @@ struct State
     bool packed = false;
     qint32 numbering = 0;
     bool taskSyncEnabled = false;
-    // The Gantt switches that are on, by their commands ("toggleToday").
-    QSet<QString> ganttSwitches;
-    // Whether the Gantt chart is shown and serves its commands.
+    // Whether the Gantt chart is shown and a responder of the window scales it.
     bool ganttCommands = false;
     // Branch-data properties shown by the document's info style.
     QSet<QString> documentInfoShown;
@@ -145,10 +141,8 @@ struct State
     bool floatingHasTarget = false;
     // Every selected root topic leaves the document another one.
     bool rootBranchesDetachable = true;
-    bool anySelectedTaskHasLinks = false;
     bool topmostTaskIsSummary = false;
     bool topmostTaskIsOnline = false;
-    bool selectedTaskActive = false;
     // The selected branch (topmost of the selection).
     struct Branch
     {
@@ -166,6 +160,8 @@ struct State
     } branch;
 
     bool isPrintView() const { return layout == 1000; }
+    // Neither presenting nor showing the print view: the document can change.
+    bool documentEditable() const { return !presentation && !isPrintView(); }
     bool isGantt() const { return layout == 200; }
     qint32 layoutType() const;
     bool answers(const QString &action) const { return !responds || responds(action); }

@@ -2,6 +2,7 @@
 // they remember, and the refusals of a document without topics.
 #include "ExportTestSupport.h"
 
+#include "importexport/KPImportExportSetup.h"
 #include "platform/UserDefaults.h"
 #include "window/KPIntermediateXMLExport.h"
 
@@ -22,9 +23,14 @@ protected:
     {
         return node()->optionsForName(QStringLiteral("export")).value(QStringLiteral("lastView"));
     }
+    void SetUp() override
+    {
+        KPImportExportSetup::install();
+        windowtest::WindowTest::SetUp();
+    }
     void run(const char *command)
     {
-        QMetaObject::invokeMethod(controller.get(), command, Q_ARG(QObject *, nullptr));
+        ASSERT_TRUE(controller->performWindowCommand(QLatin1String(command))) << command;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPExportOptions.h"
 #include "importexport/KPExportPanelController.h"
+#include "importexport/KPExportWindowCommands.h"
 #include "importexport/KPExportWriters.h"
 #include "importexport/KPHTMLExportRun.h"
 #include "importexport/KPImportExportSetup.h"
@@ -83,8 +84,8 @@ protected:
 
     void SetUp() override
     {
-        windowtest::WindowTest::SetUp();
         KPImportExportSetup::install();
+        windowtest::WindowTest::SetUp();
         installedRTF = KPExportWriters::rtfWriter();
         installedPicture = KPExportWriters::pictureWriter();
         // Each test installs the writers it uses.
@@ -171,11 +172,14 @@ TEST_F(ExportSheetTest, TheWindowsExportCommandsOpenTheSheet)
     QAction *exportItem = controller->actionNamed(QStringLiteral("exportDocument"));
     QAction *quickItem = controller->actionNamed(QStringLiteral("quickExport"));
     ASSERT_TRUE(exportItem && quickItem);
-    EXPECT_TRUE(controller->validateItem(exportItem).enabled);
-    EXPECT_TRUE(controller->validateItem(quickItem).enabled);
+    auto *commands = qobject_cast<KPExportWindowCommands *>(
+        controller->responderForCommand(QByteArrayLiteral("exportDocument")));
+    ASSERT_NE(commands, nullptr);
+    EXPECT_TRUE(commands->validateUserInterfaceItem(exportItem));
+    EXPECT_TRUE(commands->validateUserInterfaceItem(quickItem));
 
     KPExportWriters::setPictureWriter([](auto...) { return pngOf(8); });
-    controller->exportDocument(exportItem);
+    commands->exportDocument(exportItem);
     QDialog *sheet = nullptr;
     for (auto *dialog : controller->window()->findChildren<QDialog *>()) {
         if (dialog->isVisible())
@@ -199,7 +203,7 @@ TEST_F(ExportSheetTest, TheWindowsExportCommandsOpenTheSheet)
 
     // Quick export offers the formats with writers: here the picture and the XML.
     panels.savePath.clear();
-    controller->quickExport(quickItem);
+    commands->quickExport(quickItem);
     ASSERT_EQ(panels.saveRequests.size(), 1);
     QStringList offered;
     for (const auto &format : panels.saveRequests[0].formats)

@@ -68,6 +68,25 @@ inline const QSet<QString> &skippedCommands()
         QStringLiteral("showCitations"),
         // Reading aloud.
         QStringLiteral("startSpeaking"),
+        // The Gantt layout's commands, which the Gantt layer answers
+        // (walked in tests/gantt).
+        QStringLiteral("gotoSelectedTask"),
+        QStringLiteral("gotoToday"),
+        QStringLiteral("toggleCriticalPath"),
+        QStringLiteral("toggleToday"),
+        QStringLiteral("toggleTaskName"),
+        QStringLiteral("toggleResourceName"),
+        QStringLiteral("toggleGanttHorizontalLine"),
+        QStringLiteral("toggleGanttVerticalLine"),
+        QStringLiteral("linkSelectedTask"),
+        QStringLiteral("unlinkSelectedTask"),
+        QStringLiteral("activeTask"),
+        // The export commands, which the import and export layer answers.
+        QStringLiteral("exportDocument"),
+        QStringLiteral("quickExport"),
+        QStringLiteral("exportOPML"),
+        QStringLiteral("exportMSProject"),
+        QStringLiteral("saveIntermediateXML"),
     };
     return skipped;
 }

@@ -1,3 +1,4 @@
+#include "CommandWalk.h"
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
@@ -178,7 +179,8 @@ TEST(WindowSetup, EveryCommandOfTheWindowHasAPerformer)
             commands.insert(action->objectName());
     }
     EXPECT_GT(commands.size(), 30);
-    for (const QString &command : std::as_const(commands))
+    // Less those of layers this program does not link.
+    for (const QString &command : std::as_const(commands) - commandwalk::skippedCommands())
         EXPECT_TRUE(router.targetForAction(command.toUtf8())) << command.toStdString();
     router.setApplicationDelegate(previousDelegate);
 }

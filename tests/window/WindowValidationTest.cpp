@@ -134,39 +134,15 @@ TEST(WindowValidation, RuleTable)
                 s.activeInspectorType = -1;
             },
             true, false, Off },
-        // Gantt-only items, and the two grid lines losing their check mark.
-        { "today outside the Gantt", "gotoToday", 0, nothing, false },
-        { "today in the Gantt", "gotoToday", 0, gantt, true },
-        { "today before the chart serves it", "gotoToday", 0, [](State &s) { s.layout = 200; },
-            false },
+        // The Gantt chart scales itself once a responder serves it.
         { "zoom the Gantt chart", "zoomIn", 0, gantt, true },
         { "fit the Gantt chart", "fitToScreen", 0, gantt, true },
-        { "go to the earliest task without a selection", "gotoSelectedTask", 0,
+        { "zoom before the chart is served", "zoomIn", 0,
             [](State &s) {
                 s.layout = 200;
-                s.ganttCommands = true;
-                s.hasBranches = false;
-                s.rootBranchCount = 2;
+                s.scalable = false;
             },
-            true },
-        { "link one task", "linkSelectedTask", 0, gantt, false },
-        { "grid lines outside the Gantt", "toggleGanttHorizontalLine", 0,
-            [](State &s) { s.ganttSwitches.insert(QStringLiteral("toggleGanttHorizontalLine")); },
-            false, {}, Off },
-        { "grid lines in the Gantt", "toggleGanttHorizontalLine", 0,
-            [](State &s) {
-                s.layout = 200;
-                s.ganttCommands = true;
-                s.ganttSwitches.insert(QStringLiteral("toggleGanttHorizontalLine"));
-            },
-            true, {}, On },
-        { "unlink tasks without links", "unlinkSelectedTask", 0, gantt, false },
-        { "unlink when one task has links", "unlinkSelectedTask", 0,
-            [](State &s) {
-                s.layout = 200;
-                s.anySelectedTaskHasLinks = true;
-            },
-            true },
+            false },
         // Titles that follow the layout.
         { "add task", "addBranch", 0, gantt, true, {}, {}, QStringLiteral("Task") },
         { "add root summary task", "addBranch", 1, gantt, true, {}, {},

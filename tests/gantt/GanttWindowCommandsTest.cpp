@@ -1,0 +1,217 @@
+// The Gantt layout's commands answered after the window: their rules, task
+// links in the selection's order, and Active Task within one undo step.
+#include "gantt/KPGanttSetup.h"
+#include "gantt/KPGanttWindowCommands.h"
+
+#include "model/KPDocumentLayout.h"
+#include "platform/UndoManager.h"
+#include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "window/WindowTestSupport.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using KPWindowValidation::State;
+
+TEST(GanttWindowCommandsRules, RuleTable)
+{
+    const auto gantt = [](State &s, KPGanttWindowCommands::Facts &f) {
+        s.layout = 200;
+        f.chartShown = true;
+    };
+    const auto nothing = [](State &, KPGanttWindowCommands::Facts &) {};
+    const struct
+    {
+        const char *name;
+        const char *command;
+        std::function<void(State &, KPGanttWindowCommands::Facts &)> given;
+        bool enabled;
+        std::optional<KPWindowValidation::CheckState> checked = std::nullopt;
+    } cases[] = {
+        { "today outside the Gantt", "gotoToday", nothing, false },
+        { "today in the Gantt", "gotoToday", gantt, true },
+        { "today before the chart is shown", "gotoToday",
+            [](State &s, KPGanttWindowCommands::Facts &) { s.layout = 200; }, false },
+        { "go to the earliest task without a selection", "gotoSelectedTask",
+            [&gantt](State &s, KPGanttWindowCommands::Facts &f) {
+                gantt(s, f);
+                s.rootBranchCount = 2;
+            },
+            true },
+        { "link one task", "linkSelectedTask",
+            [&gantt](State &s, KPGanttWindowCommands::Facts &f) {
+                gantt(s, f);
+                s.hasBranches = true;
+                s.branchCount = 1;
+            },
+            false },
+        { "link two tasks", "linkSelectedTask",
+            [](State &s, KPGanttWindowCommands::Facts &) {
+                s.layout = 200;
+                s.branchCount = 2;
+            },
+            true },
+        // The grid lines lose their check mark outside the Gantt.
+        { "grid lines outside the Gantt", "toggleGanttHorizontalLine",
+            [](State &, KPGanttWindowCommands::Facts &f) {
+                f.switchesOn.insert(QStringLiteral("toggleGanttHorizontalLine"));
+            },
+            false, KPWindowValidation::Off },
+        { "grid lines in the Gantt", "toggleGanttHorizontalLine",
+            [&gantt](State &s, KPGanttWindowCommands::Facts &f) {
+                gantt(s, f);
+                f.switchesOn.insert(QStringLiteral("toggleGanttHorizontalLine"));
+            },
+            true, KPWindowValidation::On },
+        { "unlink tasks without links", "unlinkSelectedTask",
+            [&gantt](State &s, KPGanttWindowCommands::Facts &f) {
+                gantt(s, f);
+                s.hasBranches = true;
+            },
+            false },
+        { "unlink when one task has links", "unlinkSelectedTask",
+            [](State &s, KPGanttWindowCommands::Facts &f) {
+                s.layout = 200;
+                s.hasBranches = true;
+                f.anySelectedTaskHasLinks = true;
+            },
+            true },
+        { "task sheet without a selection", "showTaskInfo", gantt, false },
+        { "active task of a selected topic", "activeTask",
+            [&gantt](State &s, KPGanttWindowCommands::Facts &f) {
+                gantt(s, f);
+                s.hasBranches = true;
+                f.selectedTaskActive = true;
+            },
+            true, KPWindowValidation::On },
+    };
+    for (const auto &row : cases) {
+        State state;
+        KPGanttWindowCommands::Facts facts;
+        row.given(state, facts);
+        const auto verdict
+            = KPGanttWindowCommands::validate(QLatin1String(row.command), state, facts);
+        EXPECT_EQ(verdict.enabled, row.enabled) << row.name;
+        if (row.checked)
+            EXPECT_EQ(verdict.checked, row.checked) << row.name;
+    }
+}
+
+class GanttTaskCommandsTest : public windowtest::WindowTest
+{
+protected:
+    std::shared_ptr<KPBranchNode> c = windowtest::branchTitled(QStringLiteral("C"));
+
+    void SetUp() override
+    {
+        KPGanttSetup::install();
+        WindowTest::SetUp();
+        root->insertBranch(c, -1);
+        node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    }
+    static KPTaskNode *task(KPBranchNode *branch)
+    {
+        return qobject_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    }
+    static QList<KPTaskNode *> predecessors(KPBranchNode *branch)
+    {
+        QList<KPTaskNode *> tasks;
+        for (const auto &link : task(branch)->relations())
+            tasks.append(link->predecessorTask());
+        return tasks;
+    }
+    static bool hasSuccessors(KPBranchNode *branch)
+    {
+        const auto &successors = task(branch)->successors();
+        return successors && !successors->isEmpty();
+    }
+};
+
+TEST_F(GanttTaskCommandsTest, TasksAreChainedInSelectionOrderAndRefusalsAreTold)
+{
+    EXPECT_TRUE(KPGanttWindowCommands::linkTasksInChain({ b.get() }).isEmpty());
+    EXPECT_TRUE(KPGanttWindowCommands::linkTasksInChain({ a1.get(), b.get(), c.get() }).isEmpty());
+    EXPECT_EQ(predecessors(b.get()), QList<KPTaskNode *> { task(a1.get()) });
+    EXPECT_EQ(predecessors(c.get()), QList<KPTaskNode *> { task(b.get()) });
+
+    // A link back closes a cycle; a summary task cannot follow its own sub-task.
+    const QStringList refused
+        = KPGanttWindowCommands::linkTasksInChain({ c.get(), a1.get(), a.get() });
+    ASSERT_EQ(refused.size(), 2) << refused.join(u'|').toStdString();
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("\"A1\" cannot follow \"C\"")));
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("\"A\" cannot follow \"A1\"")));
+    EXPECT_TRUE(predecessors(a1.get()).isEmpty());
+    EXPECT_TRUE(predecessors(a.get()).isEmpty());
+}
+
+// Active Task on a topic that has no task yet makes the task and switches it
+// in one undo step; Undo takes both away.
+TEST_F(GanttTaskCommandsTest, ActiveTaskMakesItsTaskWithinTheUndoStep)
+{
+    ASSERT_FALSE(b->taskNode());
+    select({ b.get() });
+    platform::UndoManager *undo = node()->undoManager();
+    undo->removeAllActions();
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("activeTask")));
+    windowtest::pauseBetweenEdits();
+    auto *made = qobject_cast<KPTaskNode *>(b->taskNode().get());
+    ASSERT_TRUE(made);
+    const bool switched = made->active();
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    windowtest::pauseBetweenEdits();
+    EXPECT_FALSE(b->taskNode());
+    EXPECT_FALSE(undo->canUndo()) << "one step";
+    undo->redo();
+    ASSERT_TRUE(b->taskNode());
+    EXPECT_EQ(qobject_cast<KPTaskNode *>(b->taskNode().get())->active(), switched);
+}
+
+// A task in the middle of a chain loses the links on both of its sides.
+TEST_F(GanttTaskCommandsTest, UnlinkingRemovesTheLinksToAndFromEachTask)
+{
+    ASSERT_TRUE(KPGanttWindowCommands::linkTasksInChain({ a1.get(), b.get(), c.get() }).isEmpty());
+    KPGanttWindowCommands::unlinkTasks({ b.get() });
+    EXPECT_TRUE(predecessors(b.get()).isEmpty());
+    EXPECT_FALSE(hasSuccessors(b.get()));
+    EXPECT_TRUE(predecessors(c.get()).isEmpty());
+    EXPECT_FALSE(hasSuccessors(a1.get()));
+}
+
+// Any selected task with a link, wherever it is in the selection, makes
+// unlinking worth offering; outside the Gantt chart the task commands are
+// greyed, in it the window's selection decides.
+TEST_F(GanttTaskCommandsTest, UnlinkingIsOfferedWhenAnySelectedTaskHasLinks)
+{
+    ASSERT_TRUE(KPGanttWindowCommands::linkTasksInChain({ a1.get(), b.get() }).isEmpty());
+    struct Case
+    {
+        QList<KPBranchNode *> branches;
+        bool linked;
+    };
+    const Case cases[] = {
+        { { c.get() }, false },
+        { { b.get(), c.get() }, true },
+        { { c.get(), a1.get() }, true },
+        { { a1.get(), c.get() }, true },
+        { {}, false },
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(KPGanttWindowCommands::anyTaskHasLinks(k.branches), k.linked)
+            << k.branches.size();
+    select({ b.get(), c.get() });
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("unlinkSelectedTask")));
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("linkSelectedTask")));
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    ASSERT_EQ(controller->documentLayout(), KPDocumentLayoutGantt);
+    select({ b.get(), c.get() });
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("unlinkSelectedTask")));
+    EXPECT_TRUE(controller->validateAction(QStringLiteral("linkSelectedTask")));
+    select({ c.get() });
+    EXPECT_FALSE(controller->validateAction(QStringLiteral("unlinkSelectedTask")));
+}
+
+} // namespace
