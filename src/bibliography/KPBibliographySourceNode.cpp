@@ -5,7 +5,7 @@
 #include "bibliography/KPBibliographyInternetSite.h"
 #include "bibliography/KPBibliographyJournalArticle.h"
 #include "foundation/QNBroadcaster.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPNodeObserving.h"
 #include "platform/Bundle.h"
 #include "platform/XMLElement.h"
@@ -291,7 +291,7 @@ QString KPBibliographySourceNode::sourceId()
             anyText = anyText || !value.toString().isEmpty();
         }
     }
-    const QString id = anyText ? NSStringUUID::md5hex(buffer) : NSStringUUID::uniqueId();
+    const QString id = anyText ? UniqueIds::md5hex(buffer) : UniqueIds::uniqueId();
     // Made on first request, as a getter would answer it: no edit of the user's.
     propertyStorage()->suspendNotify();
     setValueForPropertyName(id, sourceIdKey);

@@ -11,7 +11,7 @@
 #include "bibliographyui/KPBibliographySourceWorldCat.h"
 #include "bibliographyui/KPCitationOwnersController.h"
 #include "foundation/graphics/NSImageEx.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
@@ -587,7 +587,7 @@ std::shared_ptr<KPBibliographySourceNode> KPBibliographySourceManager::addSource
     const QString &type)
 {
     auto source = KPBibliographySourceNode::sourceWithTypeAttributes(
-        type, { { QStringLiteral("source.id"), NSStringUUID::uniqueId() } });
+        type, { { QStringLiteral("source.id"), UniqueIds::uniqueId() } });
     addSource(source);
     return source;
 }

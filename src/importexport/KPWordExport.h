@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/text/KPWordExport.h"
+#include "foundation/text/WordRichText.h"
 #include "importexport/KPConverterExport.h"
 
 #include <QByteArray>
@@ -26,10 +26,12 @@ class KPWindowController;
 //
 // Main thread only: it reads the live document.
 //
-// The namespace continues the one of foundation/text/KPWordExport.h: rich
-// text as a .docx lives there because the converter host below this layer
-// needs it.
+// Rich text as a .docx is answered here too, though it lives in
+// foundation/text/WordRichText.h, because the converter host below this
+// layer needs it.
 namespace KPWordExport {
+
+using WordRichText::wordParagraphsFromAttributtedString;
 
 // The built-in template's file name. When the bundle has no such file, the
 // converter's Word template stands in, its sample body left out.

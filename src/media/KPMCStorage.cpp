@@ -1,7 +1,7 @@
 #include "media/KPMCStorage.h"
 
 #include "foundation/graphics/NSImageEx.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -120,7 +120,7 @@ KPMCStorage *KPMCStorage::sharedInstance()
 
 QString KPMCStorage::uniqueId()
 {
-    return NSStringUUID::UUID();
+    return UniqueIds::UUID();
 }
 
 QString KPMCStorage::pathForCacheFile(const QString &name) const

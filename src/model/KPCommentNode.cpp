@@ -2,7 +2,7 @@
 
 #include "foundation/KPErrors.h"
 #include "foundation/system/KPStringPathExtension.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "foundation/QNBroadcaster.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "foundation/text/WordRTFConverter.h"
@@ -210,7 +210,7 @@ void KPCommentNode::initWithNode(const KPNode &node)
         ? commentdetail::localPrefix
         : source->_targetRef.left(source->_targetRef.indexOf(QLatin1Char(':')) + 1);
     _targetRef = (prefix.isEmpty() ? commentdetail::localPrefix : prefix) + QStringLiteral("text/")
-        + NSStringUUID::bracketedUUID() + QStringLiteral(".rtf");
+        + UniqueIds::bracketedUUID() + QStringLiteral(".rtf");
     updateLocation();
     _isDataDirty = true;
 }

@@ -4,7 +4,7 @@
 #include "dates/QNDateTime.h"
 #include "dates/QNGeologicalDateTime.h"
 #include "dates/QNTimeSpanTask.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
@@ -122,7 +122,7 @@ bool KPNode::initWithParentXMLElement(
 QString KPNode::uniqueId()
 {
     if (_uid.isEmpty())
-        _uid = NSStringUUID::bracketedUUID();
+        _uid = UniqueIds::bracketedUUID();
     return _uid;
 }
 

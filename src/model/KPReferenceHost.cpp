@@ -1,7 +1,7 @@
 #include "model/KPReferenceHost.h"
 
 #include "foundation/system/KPStringPathExtension.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "foundation/zip/QNZipArchiveItem.h"
 #include "model/KPDocumentNode.h"
@@ -28,7 +28,7 @@ namespace referencehostdetail {
     {
         QString name = KPStringPathExtension::sanitizeFilename(preferedName);
         if (!isPlainFileName(name))
-            name = NSStringUUID::uniqueId();
+            name = UniqueIds::uniqueId();
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         QString base = dot > 0 ? name.left(dot) : name;
         QString extension = dot > 0 ? name.mid(dot + 1).left(140) : QString();

@@ -4,7 +4,7 @@
 
 #include "foundation/text/HTML.h"
 #include "foundation/KPCustomXMLAttributes.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPReferenceMediaCatalog.h"
 #include "model/KPReferenceNodeDetail.h"
@@ -195,7 +195,7 @@ QString KPReferenceNode::filehandleRelativePath(const QString &value) const
 
 QString KPReferenceNode::filehandleId()
 {
-    return NSStringUUID::bracketedUUID();
+    return UniqueIds::bracketedUUID();
 }
 
 std::shared_ptr<platform::XMLElement> KPReferenceNode::XMLElement()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <openssl/blowfish.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -7,7 +9,7 @@
 // the published test vectors hold: each 8-byte block is two 32-bit halves
 // read and written big-endian. Whole-buffer operations chain CBC and CFB
 // from the initial block and go on from where the last call left off until
-// resetChain().
+// resetChain(). The rounds are OpenSSL's.
 //
 //     CBlowFish cipher(key, keyLength);
 //     cipher.Decrypt(cipherText, plainText, length, CBlowFish::ECB);
@@ -33,14 +35,13 @@ public:
     void Decrypt(Block &block) const;
     void Encrypt(const unsigned char *in, unsigned char *out, std::size_t length, int mode = ECB);
     void Decrypt(const unsigned char *in, unsigned char *out, std::size_t length, int mode = ECB);
-    void resetChain() { _chain = _initialChain; }
+    void resetChain();
 
 private:
-    std::uint32_t f(std::uint32_t x) const;
-    static void checkLength(std::size_t length);
+    void run(const unsigned char *in, unsigned char *out, std::size_t length, int mode, int direction);
 
-    std::uint32_t _p[18];
-    std::uint32_t _s[4][256];
-    Block _initialChain;
-    Block _chain;
+    BF_KEY _key;
+    unsigned char _initialChain[8];
+    // The running CBC or CFB chain, big-endian as OpenSSL keeps it.
+    unsigned char _chain[8];
 };

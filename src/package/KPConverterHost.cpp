@@ -2,7 +2,7 @@
 
 #include "converter/KPConverter.h"
 #include "converter/KPCvt.h"
-#include "foundation/text/KPWordExport.h"
+#include "foundation/text/WordRichText.h"
 #include "foundation/text/QNPowerPointUtility.h"
 #include "foundation/text/WordRTFConverter.h"
 #include "package/KPDocumentPackage.h"
@@ -181,7 +181,7 @@ namespace converterhostdetail {
     {
         KPConverterHost::setPropertyData(context, name,
             text.isEmpty() ? QByteArray()
-                           : KPWordExport::wordParagraphsFromAttributtedString(text));
+                           : WordRichText::wordParagraphsFromAttributtedString(text));
     }
 
     void answerPlainText(

@@ -2,7 +2,7 @@
 
 #include "dates/QNDateTime.h"
 #include "foundation/KPErrors.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "model/KPDocumentKeys.h"
 #include "model/KPDocumentLayout.h"

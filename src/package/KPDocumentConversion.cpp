@@ -6,6 +6,7 @@
 #include "converter/KPCvt.h"
 #include "foundation/KPErrors.h"
 #include "foundation/graphics/NSImageEx.h"
+#include "foundation/system/JXCodeSigningInfo.h"
 #include "foundation/text/WordRTFConverter.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentImporter.h"
@@ -103,7 +104,9 @@ std::shared_ptr<KPDocumentNode> KPDocument::importDocumentNode(
     const conversiondetail::ProgressScope progress(
         QStringLiteral("%1 importing...").arg(platform::Bundle::main().localizedString(type)),
         KPDocumentImporter::iconNameForType(type), true);
-    if (importer->isExternalResourceFolderNeeded()) {
+    // Outside a sandbox the last document folder is readable as it is; a
+    // sandboxed program would have to ask for it.
+    if (importer->isExternalResourceFolderNeeded() && !JXCodeSigningInfo::jxIsSandboxed()) {
         importer->setExternalResourcePath(
             platform::UserDefaults::standard().string(QStringLiteral("KPLastDocumentFolder")));
     }

@@ -4,7 +4,7 @@
 #include "foundation/KPErrors.h"
 #include "foundation/QNLogger.h"
 #include "foundation/system/KPStringPathExtension.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentIconsStorage.h"
@@ -568,7 +568,7 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::styleXMLDocumentForSty
     };
     fillIn(QStringLiteral("n"), name);
     fillIn(QStringLiteral("Owner.ref"), mainStyleId);
-    fillIn(QStringLiteral("OId"), NSStringUUID::bracketedUUID());
+    fillIn(QStringLiteral("OId"), UniqueIds::bracketedUUID());
     document->rootElement()->addChild(group);
     return document;
 }

@@ -2,7 +2,7 @@
 // to them can be granted and kept while the document is open.
 #include "package/KPDocumentPackage.h"
 
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceMediaCatalog.h"
@@ -198,7 +198,7 @@ QString KPDocumentPackage::pathForResource(KPDocumentNode *node, const QString &
     const char *format = jpeg ? "JPEG" : tiff ? "TIFF" : "PNG";
     const QString extension = jpeg ? QStringLiteral("jpg") : tiff ? QStringLiteral("tif") : QStringLiteral("png");
     const QString path = QDir(QDir::tempPath()).filePath(
-        NSStringUUID::uniqueId() + QLatin1Char('.') + extension);
+        UniqueIds::uniqueId() + QLatin1Char('.') + extension);
     return image.save(path, format) ? path : QString();
 }
 

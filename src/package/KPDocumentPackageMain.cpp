@@ -3,7 +3,7 @@
 #include "package/KPDocumentPackage.h"
 
 #include "foundation/KPCustomXMLAttributes.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPCustomPropertyManager.h"
@@ -100,11 +100,11 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
     using namespace KPCustomXMLAttributes;
     const QString uid = node.uniqueId();
     auto element = KPNode::elementRenamed(node.KPNode::XMLElement(), QStringLiteral("document"));
-    const QString iconsId = NSStringUUID::bracketedUUID();
+    const QString iconsId = UniqueIds::bracketedUUID();
     const QString timeScaleName = KPDocumentTimeScaleNameFromType(node._timeScaleType);
     const bool project
         = node._timeScaleType == KPDocumentTimeScaleProjectManagement && node._project;
-    const QString timeTypeId = project ? node._project->uniqueId() : NSStringUUID::bracketedUUID();
+    const QString timeTypeId = project ? node._project->uniqueId() : UniqueIds::bracketedUUID();
 
     element->setAttribute(QStringLiteral("OId"), KPDocumentNode::mainDocumentId);
     element->setAttribute(QStringLiteral("documentnode.ref"), uid);
@@ -142,7 +142,7 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
 
     auto docnode = platform::XMLElement::create(QStringLiteral("docnode"));
     docnode->setAttribute(QStringLiteral("OId"),
-        uid == KPDocumentNode::mainDocumentId ? NSStringUUID::bracketedUUID() : uid);
+        uid == KPDocumentNode::mainDocumentId ? UniqueIds::bracketedUUID() : uid);
     element->addChild(docnode);
     auto branches = platform::XMLElement::create(QStringLiteral("subbranches.list"));
     docnode->addChild(branches);

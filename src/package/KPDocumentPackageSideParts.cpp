@@ -3,7 +3,7 @@
 
 #include "bibliography/KPBibliographySourceNode.h"
 #include "bibliography/KPCitationNode.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPLegendNode.h"
 #include "platform/Error.h"
@@ -140,14 +140,14 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::legendXML(KPDocumentNo
 std::shared_ptr<platform::XMLDocument> KPDocumentPackage::citationsXML(KPDocumentNode &node)
 {
     return sidepartsdetail::partDocument(sidepartsdetail::citationsPart,
-        NSStringUUID::bracketedUUID(), node.uniqueId(), node._citationItems);
+        UniqueIds::bracketedUUID(), node.uniqueId(), node._citationItems);
 }
 
 std::shared_ptr<platform::XMLDocument> KPDocumentPackage::bibliographySourcesXML(
     KPDocumentNode &node)
 {
     return sidepartsdetail::partDocument(sidepartsdetail::sourcesPart,
-        NSStringUUID::bracketedUUID(), node.uniqueId(), node._bibliographyItems);
+        UniqueIds::bracketedUUID(), node.uniqueId(), node._bibliographyItems);
 }
 
 void KPDocumentPackage::saveSideParts(KPDocumentNode &node, platform::Error *outError)

@@ -4,7 +4,7 @@
 #include "package/KPPersistentObject.h"
 
 #include <QMetaObject>
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 
 #include <initializer_list>
 
@@ -47,7 +47,7 @@ KPPersistentObjectManager::~KPPersistentObjectManager()
 
 QString KPPersistentObjectManager::createObjectId()
 {
-    return NSStringUUID::bracketedUUID();
+    return UniqueIds::bracketedUUID();
 }
 
 void KPPersistentObjectManager::registerClass(const QMetaObject &metaObject)

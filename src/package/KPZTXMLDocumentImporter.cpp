@@ -1,7 +1,7 @@
 #include "package/KPZTXMLDocumentImporter.h"
 
-#include "foundation/graphics/ColorStrings.h"
 #include "foundation/KPErrors.h"
+#include "foundation/graphics/ColorStrings.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
@@ -10,6 +10,7 @@
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
 #include "model/KPWarning.h"
+#include "package/KPZTXMLNames.h"
 #include "platform/Bundle.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
@@ -198,7 +199,7 @@ bool KPZTXMLDocumentImporter::isValidSourceData(const QByteArray &data, platform
         return false;
     }
     const auto root = xml->rootElement();
-    if (root && isNameOfElement(*root, QStringLiteral("Zentaly"))) {
+    if (root && isNameOfElement(*root, ztxml::Zentaly)) {
         _intermediateXmlDoc = xml;
         return true;
     }
@@ -214,7 +215,7 @@ bool KPZTXMLDocumentImporter::isValidSourceData(const QByteArray &data, platform
 bool KPZTXMLDocumentImporter::hasIntermediateRoot() const
 {
     const auto root = _intermediateXmlDoc ? _intermediateXmlDoc->rootElement() : nullptr;
-    return root && isNameOfElement(*root, QStringLiteral("Zentaly"));
+    return root && isNameOfElement(*root, ztxml::Zentaly);
 }
 
 std::shared_ptr<KPDocumentNode> KPZTXMLDocumentImporter::documentNode()
@@ -249,12 +250,12 @@ std::shared_ptr<KPDocumentNode> KPZTXMLDocumentImporter::generateDocumentNode()
     if (document->timeScaleType() == KPDocumentTimeScaleProjectManagement) {
         auto project = std::make_shared<KPProjectNode>();
         document->setProject(project);
-        if (const auto element = findChildFrom(*root, QStringLiteral("Project")))
+        if (const auto element = findChildFrom(*root, ztxml::Project))
             importProject(*project, *element);
     }
     _progress = 0.4;
 
-    if (!importChildNodes(*root, nullptr, QStringLiteral("Roots"))) {
+    if (!importChildNodes(*root, nullptr, ztxml::Roots)) {
         document->addWarning(KPWarning::warningWithMessage(
             platform::Bundle::main().localizedString(QStringLiteral("DOCXImportGeneral"),
                 QStringLiteral("Part of the document could not be read."),
@@ -277,23 +278,23 @@ void KPZTXMLDocumentImporter::readRootSettings(const platform::XMLElement &root)
     const auto style = PMStyle::styleWithContext<PMDocumentStyle>(
         _documentNode->defaultContext(), _documentNode.get());
     // The page colour is written as a reversed colour string.
-    if (const auto page = attribute(root, QStringLiteral("PageColor")))
+    if (const auto page = attribute(root, ztxml::PageColor))
         style->setDocumentPageColor(colorFromString(*page));
-    if (const auto wrap = flagAttribute(root, QStringLiteral("WordWrapText")))
+    if (const auto wrap = flagAttribute(root, ztxml::WordWrapText))
         style->setDocumentWordWrap(*wrap);
-    if (const auto gap = decimalAttribute(root, QStringLiteral("HorizontalGap")))
+    if (const auto gap = decimalAttribute(root, ztxml::HorizontalGap))
         style->setDocumentGapHorizontal(float(*gap));
-    if (const auto gap = decimalAttribute(root, QStringLiteral("VerticalGap")))
+    if (const auto gap = decimalAttribute(root, ztxml::VerticalGap))
         style->setDocumentGapVertical(float(*gap));
-    if (const auto length = decimalAttribute(root, QStringLiteral("MinimumBranchLength")))
+    if (const auto length = decimalAttribute(root, ztxml::MinimumBranchLength))
         style->setDocumentBranchMinLength(float(*length));
-    if (const auto show = flagAttribute(root, QStringLiteral("ShowBranchConnections")))
+    if (const auto show = flagAttribute(root, ztxml::ShowBranchConnections))
         style->setDocumentShowsBranchConnections(*show);
-    if (const auto time = attribute(root, QStringLiteral("Time"))) {
+    if (const auto time = attribute(root, ztxml::Time)) {
         qint32 type = KPDocumentTimeScaleHistoric;
-        if (*time == QLatin1String("TaskManagement"))
+        if (*time == ztxml::TaskManagement)
             type = KPDocumentTimeScaleTaskManagement;
-        else if (*time == QLatin1String("ProjectManagement"))
+        else if (*time == ztxml::ProjectManagement)
             type = KPDocumentTimeScaleProjectManagement;
         _documentNode->setTimeScaleTypeWithoutCreatingPMEngine(type);
     }
@@ -308,7 +309,7 @@ bool KPZTXMLDocumentImporter::importChildNodes(
     if (!list)
         return true;
     for (const auto &child : list->childElements()) {
-        if (isNameOfElement(*child, QStringLiteral("Branch")) && !importNode(*child, parent))
+        if (isNameOfElement(*child, ztxml::Branch) && !importNode(*child, parent))
             return false;
     }
     return true;
@@ -329,41 +330,41 @@ bool KPZTXMLDocumentImporter::importNode(const platform::XMLElement &element, KP
     importTimeInfo(element, *branch);
     importComment(element, *branch);
 
-    if (const auto id = attribute(element, QStringLiteral("Id")))
+    if (const auto id = attribute(element, ztxml::Id))
         _intermediateXmlNodeNames.insert(*id, branch->uniqueId());
-    if (const auto include = integerAttribute(element, QStringLiteral("IncludeInExport")))
+    if (const auto include = integerAttribute(element, ztxml::IncludeInExport))
         branch->setValueForPropertyName(*include != 0, QStringLiteral("branch.export"));
-    if (const auto priority = integerAttribute(element, QStringLiteral("Priority")))
+    if (const auto priority = integerAttribute(element, ztxml::Priority))
         branch->setValueForPropertyName(
             qint32(std::clamp<qint64>(*priority, 0, 1000)), QStringLiteral("branch.priority"));
-    if (const auto complete = integerAttribute(element, QStringLiteral("PercentComplete")))
+    if (const auto complete = integerAttribute(element, ztxml::PercentComplete))
         branch->setValueForPropertyName(qint32(std::clamp<qint64>(*complete, 0, 100)),
             QStringLiteral("branch.percentcomplete"));
-    if (const auto icons = attribute(element, QStringLiteral("Icons"))) {
+    if (const auto icons = attribute(element, ztxml::Icons)) {
         const QStringList names = icons->split(QLatin1Char(';'), Qt::SkipEmptyParts);
         if (!names.isEmpty())
             branch->setValueForPropertyName(
                 names.join(QLatin1Char(';')), QStringLiteral("branch.icons"));
     }
 
-    importExternal(element, *branch, QStringLiteral("BranchResources"));
+    importExternal(element, *branch, ztxml::BranchResources);
     importResources(element, *branch);
     importBranchResourceAssignments(element, *branch);
-    return importChildNodes(element, branch.get(), QStringLiteral("SubBranches"));
+    return importChildNodes(element, branch.get(), ztxml::SubBranches);
 }
 
 bool KPZTXMLDocumentImporter::importBrunchText(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto text = findChildFrom(element, QStringLiteral("BranchText"));
+    const auto text = findChildFrom(element, ztxml::BranchText);
     if (!text)
         return false;
     branch.setTitle(text->stringValue());
     const auto style
         = PMStyle::styleWithContext<PMBranchStyle>(_documentNode->defaultContext(), &branch);
-    if (const auto alignment = integerAttribute(*text, QStringLiteral("Alignment")))
+    if (const auto alignment = integerAttribute(*text, ztxml::Alignment))
         style->setBranchTextAlignment(PMStyle::textAlignmentFromZTAlignment(quint32(*alignment)));
-    if (const auto font = attribute(*text, QStringLiteral("Font"))) {
+    if (const auto font = attribute(*text, ztxml::Font)) {
         if (const auto parsed = fontFromXMLString(*font))
             style->setBranchTextFont(parsed);
     }
@@ -373,11 +374,11 @@ bool KPZTXMLDocumentImporter::importBrunchText(
 bool KPZTXMLDocumentImporter::importBranchPicture(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto item = findChildFrom(element, QStringLiteral("BranchPicture"));
+    const auto item = findChildFrom(element, ztxml::BranchPicture);
     if (!item)
         return true;
-    const QString path = attribute(*item, QStringLiteral("Path")).value_or(QString());
-    const QString name = attribute(*item, QStringLiteral("Name"))
+    const QString path = attribute(*item, ztxml::Path).value_or(QString());
+    const QString name = attribute(*item, ztxml::Name)
                              .value_or(path.isEmpty() ? QStringLiteral("branch picture")
                                                       : QFileInfo(path).completeBaseName());
     const QString local = path.isEmpty() ? QString() : findLocalPath(path);
@@ -401,7 +402,7 @@ bool KPZTXMLDocumentImporter::importBranchPicture(
     }
     picture->setTitle(name);
     picture->setIncludeInExport(
-        integerAttribute(*item, QStringLiteral("IncludeInExport")).value_or(1) != 0);
+        integerAttribute(*item, ztxml::IncludeInExport).value_or(1) != 0);
     applyPictureStyle(*picture, *item, ztxmlimporterdetail::naturalSize(local, data));
     return true;
 }
@@ -412,8 +413,8 @@ void KPZTXMLDocumentImporter::applyPictureStyle(
     const auto style
         = PMStyle::styleWithContext<PMPictureStyle>(_documentNode->defaultContext(), &picture);
     style->setPictureSize(ztxmlimporterdetail::pictureSize(
-        decimalAttribute(element, QStringLiteral("Width")).value_or(0),
-        decimalAttribute(element, QStringLiteral("Height")).value_or(0), natural));
+        decimalAttribute(element, ztxml::Width).value_or(0),
+        decimalAttribute(element, ztxml::Height).value_or(0), natural));
     style->setPictureOpacity(
         float(decimalAttribute(element, QStringLiteral("Opacity")).value_or(1)));
 }
@@ -428,9 +429,9 @@ bool KPZTXMLDocumentImporter::importBranchBoundary(
         = PMStyle::styleWithContext<PMBranchStyle>(_documentNode->defaultContext(), &branch);
     const auto &boundaryStyle = style->boundaryStyle();
     boundaryStyle->setBoundaryShow(true);
-    if (const auto color = attribute(*boundary, QStringLiteral("Color")))
+    if (const auto color = attribute(*boundary, ztxml::Color))
         boundaryStyle->setBoundaryLineColor(ztxmlimporterdetail::hexColor(*color));
-    if (const auto color = attribute(*boundary, QStringLiteral("BackgroundColor")))
+    if (const auto color = attribute(*boundary, ztxml::BackgroundColor))
         boundaryStyle->setBoundaryFillColor(ztxmlimporterdetail::hexColor(*color));
     return true;
 }
@@ -438,7 +439,7 @@ bool KPZTXMLDocumentImporter::importBranchBoundary(
 bool KPZTXMLDocumentImporter::importComment(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto comment = findChildFrom(element, QStringLiteral("Comment"));
+    const auto comment = findChildFrom(element, ztxml::Comment);
     if (!comment)
         return true;
     branch.addComment()->setTitle(comment->stringValue());
@@ -454,7 +455,7 @@ bool KPZTXMLDocumentImporter::importExternal(
     if (!list)
         return true;
     for (const auto &item : list->childElements()) {
-        if (!isNameOfElement(*item, QStringLiteral("ResourceItem")))
+        if (!isNameOfElement(*item, ztxml::ResourceItem))
             continue;
         const auto children = item->childElements();
         if (children.isEmpty())
@@ -463,7 +464,7 @@ bool KPZTXMLDocumentImporter::importExternal(
         bool goOn = true;
         if (isNameOfElement(*first, QStringLiteral("FloatingPicture")))
             goOn = importFloatingPicture(*first, node);
-        else if (isNameOfElement(*first, QStringLiteral("FloatingComment")))
+        else if (isNameOfElement(*first, ztxml::FloatingComment))
             goOn = importFloatingComment(*first, node);
         if (!goOn)
             return false;
@@ -474,16 +475,16 @@ bool KPZTXMLDocumentImporter::importExternal(
 bool KPZTXMLDocumentImporter::importFloatingPicture(
     const platform::XMLElement &element, KPNode &node)
 {
-    const QString path = attribute(element, QStringLiteral("Path")).value_or(QString());
+    const QString path = attribute(element, ztxml::Path).value_or(QString());
     const QString local = path.isEmpty() ? QString() : findLocalPath(path);
     if (local.isEmpty() || !QFileInfo(local).isFile())
         return true;
     auto picture = std::make_shared<KPPictureNode>();
     picture->setFilePath(local);
     picture->setTitle(
-        attribute(element, QStringLiteral("Name")).value_or(QFileInfo(path).fileName()));
+        attribute(element, ztxml::Name).value_or(QFileInfo(path).fileName()));
     picture->setIncludeInExport(
-        integerAttribute(element, QStringLiteral("IncludeInExport")).value_or(1) != 0);
+        integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     if (node.isBranch())
         picture->setFloatingTargetNode(&node);
     _documentNode->addPicture(picture);
@@ -493,7 +494,7 @@ bool KPZTXMLDocumentImporter::importFloatingPicture(
     floating->setFloatingTargetOffset(QPointF(0, -256));
     floating->setFloatingLineWidth(
         float(integerAttribute(element, QStringLiteral("LineWidth")).value_or(1)));
-    if (const auto color = attribute(element, QStringLiteral("LineColor")))
+    if (const auto color = attribute(element, ztxml::LineColor))
         floating->setFloatingLineColor(NSColorFromString(*color));
     applyPictureStyle(*picture, element, ztxmlimporterdetail::naturalSize(local, {}));
     return true;
@@ -510,29 +511,29 @@ bool KPZTXMLDocumentImporter::importFloatingComment(
 
     const auto style = PMStyle::styleWithContext<PMFloatingStyle>(
         _documentNode->defaultContext(), comment.get(), QStringLiteral("floatingtext"));
-    if (const auto color = attribute(element, QStringLiteral("LineColor")))
+    if (const auto color = attribute(element, ztxml::LineColor))
         style->setFloatingLineColor(NSColorFromString(*color));
     if (const auto color = attribute(element, QStringLiteral("TextColor")))
         style->setFloatingTextColor(NSColorFromString(*color));
-    if (const auto color = attribute(element, QStringLiteral("BackgroundColor")))
+    if (const auto color = attribute(element, ztxml::BackgroundColor))
         style->setFloatingFrameBackgroundColor(NSColorFromString(*color));
-    if (const auto color = attribute(element, QStringLiteral("BorderColor")))
+    if (const auto color = attribute(element, ztxml::BorderColor))
         style->setFloatingFrameColor(NSColorFromString(*color));
     style->setFloatingLineWidth(
         float(integerAttribute(element, QStringLiteral("LineWidth")).value_or(1)));
     style->setFloatingFrameWidth(
         float(integerAttribute(element, QStringLiteral("BorderWidth")).value_or(1)));
-    if (const auto alignment = integerAttribute(element, QStringLiteral("Alignment")))
+    if (const auto alignment = integerAttribute(element, ztxml::Alignment))
         style->setFloatingTextAlignment(PMStyle::textAlignmentFromZTAlignment(quint32(*alignment)));
-    if (const auto font = attribute(element, QStringLiteral("Font"))) {
+    if (const auto font = attribute(element, ztxml::Font)) {
         if (const auto parsed = fontFromXMLString(*font))
             style->setFloatingTextFont(parsed);
     }
     comment->setValueForPropertyName(
-        qint32(integerAttribute(element, QStringLiteral("Left")).value_or(0)),
+        qint32(integerAttribute(element, ztxml::Left).value_or(0)),
         QStringLiteral("floatingtext.parentoffsetx"));
     comment->setValueForPropertyName(
-        qint32(integerAttribute(element, QStringLiteral("Top")).value_or(0)),
+        qint32(integerAttribute(element, ztxml::Top).value_or(0)),
         QStringLiteral("floatingtext.parentoffsety"));
     return true;
 }
@@ -545,8 +546,8 @@ bool KPZTXMLDocumentImporter::importRelation(
         QStringLiteral("Target"), attribute(element, QStringLiteral("Target")).value_or(QString()));
     record.insert(QStringLiteral("LineWidth"),
         integerAttribute(element, QStringLiteral("LineWidth")).value_or(1));
-    if (const auto color = attribute(element, QStringLiteral("LineColor")))
-        record.insert(QStringLiteral("LineColor"), NSColorFromString(*color));
+    if (const auto color = attribute(element, ztxml::LineColor))
+        record.insert(ztxml::LineColor, NSColorFromString(*color));
     if (const auto color = attribute(element, QStringLiteral("HoverColor")))
         record.insert(QStringLiteral("HoverColor"), NSColorFromString(*color));
     const QString id = branch.uniqueId();
@@ -580,9 +581,9 @@ void KPZTXMLDocumentImporter::resolveConnections()
             connection->setTitle(target->title());
             const auto style = PMStyle::styleWithContext<PMConnectionStyle>(
                 _documentNode->defaultContext(), connection.get());
-            if (record.contains(QStringLiteral("LineColor")))
+            if (record.contains(ztxml::LineColor))
                 style->setConnectionColor(
-                    record.value(QStringLiteral("LineColor")).value<QColor>());
+                    record.value(ztxml::LineColor).value<QColor>());
             if (record.contains(QStringLiteral("HoverColor")))
                 style->setConnectionHoverColor(
                     record.value(QStringLiteral("HoverColor")).value<QColor>());

@@ -4,6 +4,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
+#include "package/KPZTXMLNames.h"
 #include "platform/AttributedString.h"
 #include "platform/RichTextRTF.h"
 #include "platform/XMLElement.h"
@@ -40,7 +41,7 @@ qint32 KPZTXMLDocumentImporter::hyperlinkType(const QString &text)
 bool KPZTXMLDocumentImporter::importResources(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto list = findChildFrom(element, QStringLiteral("BranchResources"));
+    const auto list = findChildFrom(element, ztxml::BranchResources);
     if (!list)
         return true;
     for (const auto &child : list->children()) {
@@ -49,7 +50,7 @@ bool KPZTXMLDocumentImporter::importResources(
             && child->stringValue().trimmed().isEmpty())
             continue;
         const auto item = child->asElement();
-        if (!item || !isNameOfElement(*item, QStringLiteral("ResourceItem")))
+        if (!item || !isNameOfElement(*item, ztxml::ResourceItem))
             return false;
         const auto elements = item->childElements();
         if (elements.isEmpty())
@@ -62,9 +63,9 @@ bool KPZTXMLDocumentImporter::importResources(
             || name == QLatin1String("Sound") || name == QLatin1String("TextLink")
             || name == QLatin1String("Video") || name == QLatin1String("Flash"))
             importAttachment(first, branch);
-        else if (name == QLatin1String("Hyperlink") || name == QLatin1String("Button"))
+        else if (name == ztxml::Hyperlink || name == QLatin1String("Button"))
             importHyperlink(first, branch);
-        else if (name == QLatin1String("RtfText"))
+        else if (name == ztxml::RtfText)
             importRtf(first, branch);
         else if (name == QLatin1String("ASCIIText"))
             importASCII(first, branch);
@@ -80,9 +81,9 @@ bool KPZTXMLDocumentImporter::importAttachment(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
     using ztxmlresourcesdetail::lastPathComponent;
-    const auto path = attribute(element, QStringLiteral("Path"));
+    const auto path = attribute(element, ztxml::Path);
     const bool include
-        = integerAttribute(element, QStringLiteral("IncludeInExport")).value_or(1) != 0;
+        = integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0;
     if (const auto embedded = attribute(element, QStringLiteral("Embedded"))) {
         const QByteArray data = path ? resourceForPath(*path) : QByteArray();
         KPReferenceHost *host = KPReferenceHost::of(_documentNode.get());
@@ -104,7 +105,7 @@ bool KPZTXMLDocumentImporter::importAttachment(
     }
     const auto attachment = branch.addAttachmentWithType(KPReferenceNode::SubtypeFile);
     attachment->setTitle(
-        attribute(element, QStringLiteral("Name"))
+        attribute(element, ztxml::Name)
             .value_or(path ? lastPathComponent(*path) : QStringLiteral("Attachment")));
     attachment->setFilePath(target);
     attachment->setIncludeInExport(include);
@@ -114,9 +115,9 @@ bool KPZTXMLDocumentImporter::importAttachment(
 bool KPZTXMLDocumentImporter::importHyperlink(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto path = attribute(element, QStringLiteral("Path"));
-    const auto url = attribute(element, QStringLiteral("Url"));
-    const auto email = attribute(element, QStringLiteral("Email"));
+    const auto path = attribute(element, ztxml::Path);
+    const auto url = attribute(element, ztxml::Url);
+    const auto email = attribute(element, ztxml::Email);
     qint32 subtype = KPReferenceNode::SubtypeWeb;
     qint32 location = KPReferenceNode::LocationURL;
     QString reference;
@@ -159,12 +160,12 @@ bool KPZTXMLDocumentImporter::importHyperlink(
     }
     const auto link = branch.addAttachmentWithType(subtype);
     link->setTitle(
-        attribute(element, QStringLiteral("Name"))
+        attribute(element, ztxml::Name)
             .value_or(path ? ztxmlresourcesdetail::lastPathComponent(*path) : QString()));
     link->setHtmlShowAsButton(true);
     link->setTargetRef(KPReferenceNode::targetRefWithLocation(location, reference));
     link->setIncludeInExport(
-        integerAttribute(element, QStringLiteral("IncludeInExport")).value_or(1) != 0);
+        integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     return true;
 }
 
@@ -182,11 +183,11 @@ void addNote(KPBranchNode &branch, const QString &text, const QString &title, bo
 
 bool KPZTXMLDocumentImporter::importRtf(const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto path = attribute(element, QStringLiteral("Path"));
-    const QString name = attribute(element, QStringLiteral("Name"))
+    const auto path = attribute(element, ztxml::Path);
+    const QString name = attribute(element, ztxml::Name)
                              .value_or(path ? ztxmlresourcesdetail::lastPathComponent(*path)
                                             : QStringLiteral("Attachment"));
-    const QString plain = attribute(element, QStringLiteral("PlainText")).value_or(QString());
+    const QString plain = attribute(element, ztxml::PlainText).value_or(QString());
     platform::Error error;
     const QByteArray rtf = QByteArray::fromBase64(element.stringValue().toLatin1());
     // Damaged Base64 still decodes to bytes; only an RTF document is read as one.
@@ -196,7 +197,7 @@ bool KPZTXMLDocumentImporter::importRtf(const platform::XMLElement &element, KPB
         : platform::AttributedString();
     const bool readable = isRTF && error.isNull() && text.length() >= plain.size();
     ztxmlresourcesdetail::addNote(branch, readable ? text.string() : plain, name,
-        integerAttribute(element, QStringLiteral("IncludeInExport")).value_or(1) != 0);
+        integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     return true;
 }
 
@@ -205,8 +206,8 @@ bool KPZTXMLDocumentImporter::importASCII(const platform::XMLElement &element, K
     QString text = element.stringValue();
     text.replace(QLatin1String("<br>"), QString(QChar(0x0D)));
     ztxmlresourcesdetail::addNote(branch, text,
-        attribute(element, QStringLiteral("Name")).value_or(QStringLiteral("Attachment")),
-        integerAttribute(element, QStringLiteral("IncludeInExport")).value_or(1) != 0);
+        attribute(element, ztxml::Name).value_or(QStringLiteral("Attachment")),
+        integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     return true;
 }
 
@@ -224,13 +225,13 @@ bool KPZTXMLDocumentImporter::importHTML(const platform::XMLElement &element, KP
         text = document.toPlainText();
     }
     if (text.isEmpty()) {
-        const auto plain = attribute(element, QStringLiteral("PlainText"));
+        const auto plain = attribute(element, ztxml::PlainText);
         if (!plain)
             return true;
         text = *plain;
     }
     ztxmlresourcesdetail::addNote(branch, text,
-        attribute(element, QStringLiteral("Name")).value_or(QStringLiteral("Attachment")),
-        integerAttribute(element, QStringLiteral("IncludeInExport")).value_or(1) != 0);
+        attribute(element, ztxml::Name).value_or(QStringLiteral("Attachment")),
+        integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     return true;
 }

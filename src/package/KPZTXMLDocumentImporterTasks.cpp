@@ -4,6 +4,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
+#include "package/KPZTXMLNames.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 #include "scheduling/nodes/KPProjectNode.h"
@@ -134,18 +135,18 @@ std::optional<QNTimeSpanTask> KPZTXMLDocumentImporter::xmlTimeSpanToTimeSpanTask
 bool KPZTXMLDocumentImporter::importTimeInfo(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto timeInfo = findChildFrom(element, QStringLiteral("TimeInfo"));
+    const auto timeInfo = findChildFrom(element, ztxml::TimeInfo);
     if (!timeInfo)
         return true;
-    const auto start = attribute(*timeInfo, QStringLiteral("Start"));
-    const auto end = attribute(*timeInfo, QStringLiteral("End"));
+    const auto start = attribute(*timeInfo, ztxml::Start);
+    const auto end = attribute(*timeInfo, ztxml::End);
     if (!start && !end)
         return true;
     const auto node = KPTaskNode::newTaskNode();
     branch.setTaskNode(node);
     auto *task = qobject_cast<KPTaskNode *>(node.get());
     task->taskStyle()->setTaskHidden(
-        flagAttribute(*timeInfo, QStringLiteral("Hidden")).value_or(false));
+        flagAttribute(*timeInfo, ztxml::Hidden).value_or(false));
     if (start) {
         const auto date = xmlDateTimeToDateTime(*start);
         task->setBeginDateWithoutEvaluate(date);
@@ -163,36 +164,36 @@ bool KPZTXMLDocumentImporter::importTimeInfo(
 
 bool KPZTXMLDocumentImporter::importTask(const platform::XMLElement &timeInfo, KPBranchNode &branch)
 {
-    const auto element = findChildFrom(timeInfo, QStringLiteral("Task"));
+    const auto element = findChildFrom(timeInfo, ztxml::Task);
     auto *task = qobject_cast<KPTaskNode *>(branch.taskNode().get());
     if (!element || !task)
         return true;
-    if (const auto format = integerAttribute(*element, QStringLiteral("DurationFormat")))
+    if (const auto format = integerAttribute(*element, ztxml::DurationFormat))
         task->setDurationFormat(qint32(*format));
-    const auto duration = attribute(*element, QStringLiteral("Duration"));
+    const auto duration = attribute(*element, ztxml::Duration);
     if (duration)
         task->setDurationWithoutEvaluation(xmlTimeSpanToTimeSpanTask(*duration));
-    if (const auto cost = decimalAttribute(*element, QStringLiteral("Cost")))
+    if (const auto cost = decimalAttribute(*element, ztxml::Cost))
         task->setCost(double(float(*cost)));
-    task->setManual(flagAttribute(*element, QStringLiteral("Manual")).value_or(false));
-    task->setActive(flagAttribute(*element, QStringLiteral("Active")).value_or(true));
-    task->setEffortDriven(flagAttribute(*element, QStringLiteral("EffortDriven")).value_or(false));
-    if (const auto mode = integerAttribute(*element, QStringLiteral("ScheduleMode")))
+    task->setManual(flagAttribute(*element, ztxml::Manual).value_or(false));
+    task->setActive(flagAttribute(*element, ztxml::Active).value_or(true));
+    task->setEffortDriven(flagAttribute(*element, ztxml::EffortDriven).value_or(false));
+    if (const auto mode = integerAttribute(*element, ztxml::ScheduleMode))
         task->setSchedulingMode(qint32(*mode));
-    if (const auto contact = attribute(*element, QStringLiteral("Contact")))
+    if (const auto contact = attribute(*element, ztxml::Contact))
         task->setContact(*contact);
-    const bool milestone = flagAttribute(*element, QStringLiteral("Milestone")).value_or(false);
+    const bool milestone = flagAttribute(*element, ztxml::Milestone).value_or(false);
     if (duration)
         task->setDurationWithoutEvaluation(xmlTimeSpanToTimeSpanTask(*duration));
     else if (!milestone)
         task->setDurationWithoutEvaluation(ztxmltasksdetail::spanOfDates(*task));
-    if (const auto date = attribute(*element, QStringLiteral("CreateDate")))
+    if (const auto date = attribute(*element, ztxml::CreateDate))
         task->setCreateDate(xmlDateTimeToDateTime(*date));
-    if (const auto date = attribute(*element, QStringLiteral("Deadline")))
+    if (const auto date = attribute(*element, ztxml::Deadline))
         task->setDeadline(xmlDateTimeToDateTime(*date));
-    if (const auto type = integerAttribute(*element, QStringLiteral("ConstraintType"))) {
+    if (const auto type = integerAttribute(*element, ztxml::ConstraintType)) {
         task->setConstraintType(qint32(*type));
-        const auto date = attribute(*element, QStringLiteral("ConstraintDate"));
+        const auto date = attribute(*element, ztxml::ConstraintDate);
         if (*type > 1 && date)
             task->setConstraintDate(xmlDateTimeToDateTime(*date));
     }
@@ -204,12 +205,12 @@ bool KPZTXMLDocumentImporter::importTask(const platform::XMLElement &timeInfo, K
 
     const auto style
         = PMStyle::styleWithContext<PMTaskStyle>(_documentNode->defaultContext(), &branch);
-    if (const auto color = attribute(*element, QStringLiteral("FillColor")))
+    if (const auto color = attribute(*element, ztxml::FillColor))
         style->fillStyle()->setFillColor(colorFromString(*color));
-    if (const auto color = attribute(*element, QStringLiteral("BorderColor")))
+    if (const auto color = attribute(*element, ztxml::BorderColor))
         style->setTaskBorderColor(colorFromString(*color));
 
-    if (const auto predecessors = findChildFrom(*element, QStringLiteral("Predecessors"))) {
+    if (const auto predecessors = findChildFrom(*element, ztxml::Predecessors)) {
         const auto links = predecessors->childElements();
         if (!links.isEmpty())
             _predecessors.insert(task->uniqueId(), links);
@@ -225,7 +226,7 @@ void KPZTXMLDocumentImporter::resolveTaskLinks()
         if (!successor)
             continue;
         for (const auto &element : it.value()) {
-            const auto number = attribute(*element, QStringLiteral("Predecessor"));
+            const auto number = attribute(*element, ztxml::Predecessor);
             const QString branchId = number ? _intermediateXmlNodeNames.value(*number) : QString();
             KPBranchNode *branch
                 = branchId.isEmpty() ? nullptr : _documentNode->branchForId(branchId);
@@ -235,13 +236,13 @@ void KPZTXMLDocumentImporter::resolveTaskLinks()
                 continue;
             platform::Error error;
             const auto link = successor->addPredecessorTaskLinkType(predecessor,
-                qint32(integerAttribute(*element, QStringLiteral("Type")).value_or(1)), &error);
+                qint32(integerAttribute(*element, ztxml::Type).value_or(1)), &error);
             if (!link)
                 continue;
-            const auto format = integerAttribute(*element, QStringLiteral("LagFormat"));
+            const auto format = integerAttribute(*element, ztxml::LagFormat);
             if (format)
                 link->setDurationFormat(qint32(*format));
-            const auto lag = attribute(*element, QStringLiteral("LinkLag"));
+            const auto lag = attribute(*element, ztxml::LinkLag);
             if (!lag)
                 continue;
             if (isPercentFormat(format.value_or(3)))
@@ -257,31 +258,31 @@ void KPZTXMLDocumentImporter::resolveTaskLinks()
 bool KPZTXMLDocumentImporter::importTaskResources(
     const platform::XMLElement &root, KPDocumentNode &document)
 {
-    const auto list = findChildFrom(root, QStringLiteral("TaskResources"));
+    const auto list = findChildFrom(root, ztxml::TaskResources);
     if (!list)
         return true;
     for (const auto &element : list->childElements()) {
-        const auto type = integerAttribute(*element, QStringLiteral("Type"));
+        const auto type = integerAttribute(*element, ztxml::Type);
         if (!type)
             continue;
         // The writer writes 2 for a resource whose type is not set.
         if (*type < KPTaskResourceNode::TypeMaterial || *type > KPTaskResourceNode::TypeUnset)
             return false;
-        const auto name = attribute(*element, QStringLiteral("Name"));
+        const auto name = attribute(*element, ztxml::Name);
         if (!name)
             continue;
         KPTaskResourceNode *resource = ztxmltasksdetail::resourceNamed(document, *name);
         resource->setType(qint32(*type));
-        const QString email = attribute(*element, QStringLiteral("Email")).value_or(QString());
+        const QString email = attribute(*element, ztxml::Email).value_or(QString());
         if (*type == KPTaskResourceNode::TypeWork && !email.isEmpty())
             resource->setAddress(email);
         const QString label
-            = attribute(*element, QStringLiteral("MaterialLabel")).value_or(QString());
+            = attribute(*element, ztxml::MaterialLabel).value_or(QString());
         if (*type == KPTaskResourceNode::TypeMaterial && !label.isEmpty())
             resource->setMaterialLabel(label);
-        if (const auto rate = decimalAttribute(*element, QStringLiteral("StandardRate")))
+        if (const auto rate = decimalAttribute(*element, ztxml::StandardRate))
             resource->setStandardRate(double(float(*rate)));
-        if (const auto format = integerAttribute(*element, QStringLiteral("StandardRateFormat")))
+        if (const auto format = integerAttribute(*element, ztxml::StandardRateFormat))
             resource->setStandardRateFormat(*format);
     }
     return true;
@@ -297,7 +298,7 @@ bool KPZTXMLDocumentImporter::importTaskResourcesToDocument(KPDocumentNode *docu
 bool KPZTXMLDocumentImporter::importBranchResourceAssignments(
     const platform::XMLElement &element, KPBranchNode &branch)
 {
-    const auto list = findChildFrom(element, QStringLiteral("Resources"));
+    const auto list = findChildFrom(element, ztxml::Resources);
     if (!list)
         return true;
     auto *task = qobject_cast<KPTaskNode *>(branch.taskNode().get());
@@ -319,11 +320,11 @@ bool KPZTXMLDocumentImporter::importBranchResourceAssignments(
             assignment = task->addResourceAssignmentForResource(resource->uniqueId());
         if (!assignment)
             continue;
-        if (const auto work = attribute(*item, QStringLiteral("Work"))) {
+        if (const auto work = attribute(*item, ztxml::Work)) {
             if (const auto span = xmlTimeSpanToTimeSpanTask(*work))
                 assignment->setWork(*span);
         }
-        if (const auto units = decimalAttribute(*item, QStringLiteral("Units")))
+        if (const auto units = decimalAttribute(*item, ztxml::Units))
             assignment->setUnitsWithoutEvaluate(double(float(*units)));
     }
     return true;
@@ -335,45 +336,45 @@ bool KPZTXMLDocumentImporter::importProject(
     KPProjectNode &project, const platform::XMLElement &element)
 {
     importCalendar(project, element);
-    if (const auto minutes = integerAttribute(element, QStringLiteral("WorkingTimePerDay")))
+    if (const auto minutes = integerAttribute(element, ztxml::WorkingTimePerDay))
         project.setWorkingTimePerDay(*minutes);
-    if (const auto minutes = integerAttribute(element, QStringLiteral("WorkingTimePerWeek")))
+    if (const auto minutes = integerAttribute(element, ztxml::WorkingTimePerWeek))
         project.setWorkingTimePerWeek(*minutes);
-    if (const auto days = integerAttribute(element, QStringLiteral("WorkingDaysPerMonth")))
+    if (const auto days = integerAttribute(element, ztxml::WorkingDaysPerMonth))
         project.setWorkingDaysPerMonth(*days);
-    if (const auto day = integerAttribute(element, QStringLiteral("WeekStartDay")))
+    if (const auto day = integerAttribute(element, ztxml::WeekStartDay))
         project.setWeekStartDay(int(*day));
-    if (const auto time = attribute(element, QStringLiteral("DefaultStartTime"))) {
+    if (const auto time = attribute(element, ztxml::DefaultStartTime)) {
         if (const auto parsed = xmlTimeToDateTime(*time))
             project.setDefaultStartTime(*parsed);
     }
-    if (const auto time = attribute(element, QStringLiteral("DefaultFinishTime"))) {
+    if (const auto time = attribute(element, ztxml::DefaultFinishTime)) {
         if (const auto parsed = xmlTimeToDateTime(*time))
             project.setDefaultFinishTime(*parsed);
     }
-    const QString start = attribute(element, QStringLiteral("StartDate")).value_or(QString());
+    const QString start = attribute(element, ztxml::StartDate).value_or(QString());
     if (!start.isEmpty()) {
         project.setScheduleFromStart(true);
         if (const auto date = xmlDateTimeToDateTime(start))
             project.setProjectStartDate(*date);
     }
-    const QString finish = attribute(element, QStringLiteral("FinishDate")).value_or(QString());
+    const QString finish = attribute(element, ztxml::FinishDate).value_or(QString());
     if (!finish.isEmpty()) {
         project.setScheduleFromStart(false);
         if (const auto date = xmlDateTimeToDateTime(finish))
             project.setProjectFinishDate(*date);
     }
-    if (const auto format = integerAttribute(element, QStringLiteral("DefaultDurationFormat")))
+    if (const auto format = integerAttribute(element, ztxml::DefaultDurationFormat))
         project.setDefaultDurationFormat(int(*format));
 
     if (_documentNode) {
         const auto style = PMStyle::styleWithContext<PMDocumentStyle>(
             _documentNode->defaultContext(), _documentNode.get());
-        if (const auto symbol = attribute(element, QStringLiteral("CurrencySymbol")))
+        if (const auto symbol = attribute(element, ztxml::CurrencySymbol))
             style->setDocumentCurrencySymbols(*symbol);
-        if (const auto mode = integerAttribute(element, QStringLiteral("CurrencySymbolMode")))
+        if (const auto mode = integerAttribute(element, ztxml::CurrencySymbolMode))
             style->setDocumentCurrencyMode(*mode);
-        if (const auto decimals = integerAttribute(element, QStringLiteral("CurrencyDecimals")))
+        if (const auto decimals = integerAttribute(element, ztxml::CurrencyDecimals))
             style->setDocumentCurrencyDecimals(*decimals);
         importFurtherCalendars(project, element);
     }
@@ -384,19 +385,19 @@ void KPZTXMLDocumentImporter::importFurtherCalendars(
     KPProjectNode &project, const platform::XMLElement &element)
 {
     // Resource calendars, found by the name of their resource.
-    const auto list = findChildFrom(element, QStringLiteral("Calendars"));
+    const auto list = findChildFrom(element, ztxml::Calendars);
     if (!list)
         return;
     for (const auto &calendarElement : list->childElements()) {
         const QString name
-            = attribute(*calendarElement, QStringLiteral("Name")).value_or(QString());
+            = attribute(*calendarElement, ztxml::Name).value_or(QString());
         if (name.isEmpty())
             continue;
         KPTaskResourceNode *resource
             = ztxmltasksdetail::existingResourceNamed(*_documentNode, name);
         KPCalendarNode *calendar
             = resource ? project.taskCalendarForResource(resource, true) : nullptr;
-        if (const auto weekDays = findChildFrom(*calendarElement, QStringLiteral("WeekDays"));
+        if (const auto weekDays = findChildFrom(*calendarElement, ztxml::WeekDays);
             calendar && weekDays)
             importCalendarData(calendar, *weekDays);
     }
@@ -405,9 +406,9 @@ void KPZTXMLDocumentImporter::importFurtherCalendars(
 bool KPZTXMLDocumentImporter::importCalendar(
     KPCalendarNode &calendar, const platform::XMLElement &element)
 {
-    const auto calendarElement = findChildFrom(element, QStringLiteral("Calendar"));
+    const auto calendarElement = findChildFrom(element, ztxml::Calendar);
     const auto weekDays
-        = calendarElement ? findChildFrom(*calendarElement, QStringLiteral("WeekDays")) : nullptr;
+        = calendarElement ? findChildFrom(*calendarElement, ztxml::WeekDays) : nullptr;
     if (weekDays)
         importCalendarData(&calendar, *weekDays);
     return true;
@@ -423,8 +424,8 @@ bool KPZTXMLDocumentImporter::importCalendarData(
     KPCalendarNode::DayMap exceptions = calendar->days();
     bool complete = true;
     for (const auto &element : weekDays.childElements()) {
-        const auto type = integerAttribute(*element, QStringLiteral("DayType"));
-        const auto working = integerAttribute(*element, QStringLiteral("DayWorking"));
+        const auto type = integerAttribute(*element, ztxml::DayType);
+        const auto working = integerAttribute(*element, ztxml::DayWorking);
         if (!type || !working)
             continue;
         if (*type >= 0 && *type <= 6) {
@@ -445,9 +446,9 @@ bool KPZTXMLDocumentImporter::importCalendarData(
                 importWeekDayWorkingTimes(*day, *element);
             continue;
         }
-        const auto period = findChildFrom(*element, QStringLiteral("TimePeriod"));
-        const auto from = period ? attribute(*period, QStringLiteral("FromDate")) : std::nullopt;
-        const auto to = period ? attribute(*period, QStringLiteral("ToDate")) : std::nullopt;
+        const auto period = findChildFrom(*element, ztxml::TimePeriod);
+        const auto from = period ? attribute(*period, ztxml::FromDate) : std::nullopt;
+        const auto to = period ? attribute(*period, ztxml::ToDate) : std::nullopt;
         const auto first = from ? xmlDatedateToDateTime(*from) : std::nullopt;
         const auto last = to ? xmlDatedateToDateTime(*to) : std::nullopt;
         if (!first || !last || last->baseSeconds() < first->baseSeconds()) {
@@ -480,13 +481,13 @@ bool KPZTXMLDocumentImporter::importCalendarData(
 bool KPZTXMLDocumentImporter::importWeekDayWorkingTimes(
     KPWeekDayNode &day, const platform::XMLElement &element)
 {
-    const auto list = findChildFrom(element, QStringLiteral("WorkingTimes"));
+    const auto list = findChildFrom(element, ztxml::WorkingTimes);
     if (!list)
         return false;
     KPWeekDayNode::WorkingTimes times;
     for (const auto &item : list->childElements()) {
-        const auto from = attribute(*item, QStringLiteral("FromTime"));
-        const auto to = attribute(*item, QStringLiteral("ToTime"));
+        const auto from = attribute(*item, ztxml::FromTime);
+        const auto to = attribute(*item, ztxml::ToTime);
         if (!from || !to)
             return false;
         times.append(KPWorkingTimeNode::workingTimeWithStart(
@@ -502,7 +503,7 @@ std::shared_ptr<KPCalendarNode> KPZTXMLDocumentImporter::generateCalendar()
         return nullptr;
     auto calendar = std::make_shared<KPCalendarNode>();
     if (const auto project
-        = findChildFrom(*_intermediateXmlDoc->rootElement(), QStringLiteral("Project")))
+        = findChildFrom(*_intermediateXmlDoc->rootElement(), ztxml::Project))
         importCalendar(*calendar, *project);
     return calendar;
 }
@@ -513,7 +514,7 @@ std::shared_ptr<KPProjectNode> KPZTXMLDocumentImporter::generateProject()
         return nullptr;
     auto project = std::make_shared<KPProjectNode>();
     if (const auto element
-        = findChildFrom(*_intermediateXmlDoc->rootElement(), QStringLiteral("Project")))
+        = findChildFrom(*_intermediateXmlDoc->rootElement(), ztxml::Project))
         importProject(*project, *element);
     return project;
 }

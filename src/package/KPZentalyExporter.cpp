@@ -7,6 +7,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceNode.h"
+#include "package/KPZTXMLNames.h"
 #include "platform/Assertion.h"
 #include "platform/AttributedString.h"
 #include "platform/RichTextRTF.h"
@@ -49,9 +50,9 @@ namespace exporterdetail {
         case KPDocumentTimeScaleHistoric:
             return QStringLiteral("Historic");
         case KPDocumentTimeScaleTaskManagement:
-            return QStringLiteral("TaskManagement");
+            return ztxml::TaskManagement;
         case KPDocumentTimeScaleProjectManagement:
-            return QStringLiteral("ProjectManagement");
+            return ztxml::ProjectManagement;
         default:
             return QStringLiteral("Standard");
         }
@@ -186,7 +187,7 @@ std::shared_ptr<platform::XMLElement> XMLNode(
 
 std::shared_ptr<platform::XMLDocument> createXMLDocument()
 {
-    auto root = XMLNode(QStringLiteral("Zentaly"), nullptr);
+    auto root = XMLNode(ztxml::Zentaly, nullptr);
     root->addNamespace(QStringLiteral("xsi"), exporterdetail::xsiURI);
     root->setAttribute(QStringLiteral("xsi:schemaLocation"),
         namespaceURI + QLatin1Char(' ') + namespaceURI, exporterdetail::xsiURI);
@@ -209,23 +210,23 @@ void generateIntermediateXMLElement(KPDocumentNode &document, platform::XMLEleme
         = PMStyle::styleWithContext<PMDocumentStyle>(document.defaultContext(), &document);
     const QColor page = style->documentPageColor();
     if (page.isValid() && page.toRgb() != QColor(Qt::white))
-        root.setAttribute(QStringLiteral("PageColor"), hexadecimalValueOfAnNSColor(page));
-    root.setAttribute(QStringLiteral("WordWrapText"), flagString(style->documentWordWrap()));
+        root.setAttribute(ztxml::PageColor, hexadecimalValueOfAnNSColor(page));
+    root.setAttribute(ztxml::WordWrapText, flagString(style->documentWordWrap()));
     const qint64 horizontal = qint64(style->documentGapHorizontal());
     if (horizontal != 25)
-        exporterdetail::setInt(root, QStringLiteral("HorizontalGap"), horizontal);
+        exporterdetail::setInt(root, ztxml::HorizontalGap, horizontal);
     const qint64 vertical = qint64(style->documentGapVertical());
     if (vertical != 8)
-        exporterdetail::setInt(root, QStringLiteral("VerticalGap"), vertical);
+        exporterdetail::setInt(root, ztxml::VerticalGap, vertical);
     const qint64 minimum = qint64(style->documentBranchMinLength());
     if (minimum != 8)
-        exporterdetail::setInt(root, QStringLiteral("MinimumBranchLength"), minimum);
+        exporterdetail::setInt(root, ztxml::MinimumBranchLength, minimum);
     if (!style->documentShowsBranchConnections())
-        root.setAttribute(QStringLiteral("ShowBranchConnections"), QStringLiteral("0"));
+        root.setAttribute(ztxml::ShowBranchConnections, QStringLiteral("0"));
     root.setAttribute(
-        QStringLiteral("Time"), exporterdetail::timeScaleName(document.timeScaleType()));
+        ztxml::Time, exporterdetail::timeScaleName(document.timeScaleType()));
 
-    const auto roots = XMLNode(QStringLiteral("Roots"), &root);
+    const auto roots = XMLNode(ztxml::Roots, &root);
     for (const auto &branch : document.rootBranches())
         saveNode(branch.get(), roots.get(), numbers);
 
@@ -244,8 +245,8 @@ QString getNodeId(const KPBranchNode *branch, const NodeNumbers &numbers)
 bool saveNode(KPBranchNode *branch, platform::XMLElement *parent, const NodeNumbers &numbers)
 {
     ZT_ASSERT_PARAM(branch && parent);
-    const auto element = XMLNode(QStringLiteral("Branch"), parent);
-    element->setAttribute(QStringLiteral("Id"), getNodeId(branch, numbers));
+    const auto element = XMLNode(ztxml::Branch, parent);
+    element->setAttribute(ztxml::Id, getNodeId(branch, numbers));
 
     saveBranchText(*branch, *element);
     saveBranchPicture(*branch, *element);
@@ -255,26 +256,26 @@ bool saveNode(KPBranchNode *branch, platform::XMLElement *parent, const NodeNumb
     const auto style = PMStyle::styleWithContext<PMBranchStyle>(
         branch->documentNode() ? branch->documentNode()->defaultContext() : nullptr, branch);
     if (!branch->boolPropertyOr(QStringLiteral("branch.export"), true))
-        element->setAttribute(QStringLiteral("IncludeInExport"), QStringLiteral("0"));
+        element->setAttribute(ztxml::IncludeInExport, QStringLiteral("0"));
     element->setAttribute(
-        QStringLiteral("Color"), NSStringFromColor(style->branchFrameLineColor()));
+        ztxml::Color, NSStringFromColor(style->branchFrameLineColor()));
     element->setAttribute(
-        QStringLiteral("BackgroundColor"), NSStringFromColor(style->branchFrameFillColor()));
-    element->setAttribute(QStringLiteral("LineColor"), NSStringFromColor(style->branchLineColor()));
+        ztxml::BackgroundColor, NSStringFromColor(style->branchFrameFillColor()));
+    element->setAttribute(ztxml::LineColor, NSStringFromColor(style->branchLineColor()));
     const qint32 priority = branch->intPropertyOr(QStringLiteral("branch.priority"), 500);
     if (priority != 500)
-        exporterdetail::setInt(*element, QStringLiteral("Priority"), priority);
-    exporterdetail::setInt(*element, QStringLiteral("PercentComplete"),
+        exporterdetail::setInt(*element, ztxml::Priority, priority);
+    exporterdetail::setInt(*element, ztxml::PercentComplete,
         branch->intPropertyOr(QStringLiteral("branch.percentcomplete"), 0));
     const QString icons = branch->stringPropertyOr(QStringLiteral("branch.icons"), QString());
     if (!icons.isEmpty())
-        element->setAttribute(QStringLiteral("Icons"), attributeText(icons));
+        element->setAttribute(ztxml::Icons, attributeText(icons));
 
     saveBranchTaskResources(*branch, *element);
     saveBranchResources(branch, element.get());
 
     if (!branch->branches().isEmpty()) {
-        const auto sub = XMLNode(QStringLiteral("SubBranches"), element.get());
+        const auto sub = XMLNode(ztxml::SubBranches, element.get());
         for (const auto &child : branch->branches())
             saveNode(child.get(), sub.get(), numbers);
     }
@@ -283,26 +284,26 @@ bool saveNode(KPBranchNode *branch, platform::XMLElement *parent, const NodeNumb
 
 void saveBranchText(KPBranchNode &branch, platform::XMLElement &element)
 {
-    const auto text = XMLNode(QStringLiteral("BranchText"), &element);
+    const auto text = XMLNode(ztxml::BranchText, &element);
     text->setStringValue(contentText(branch.title()));
     const auto style = PMStyle::styleWithContext<PMBranchStyle>(
         branch.documentNode() ? branch.documentNode()->defaultContext() : nullptr, &branch);
     const QColor color = style->branchTextColor();
     if (color.isValid() && color.toRgb() != QColor(Qt::black))
-        text->setAttribute(QStringLiteral("Color"), hexadecimalValueOfAnNSColor(color));
+        text->setAttribute(ztxml::Color, hexadecimalValueOfAnNSColor(color));
     const QColor background = style->branchTextBackgroundColor();
     if (!exporterdetail::isClear(background))
         text->setAttribute(
-            QStringLiteral("BackgroundColor"), hexadecimalValueOfAnNSColor(background));
+            ztxml::BackgroundColor, hexadecimalValueOfAnNSColor(background));
     // The stored alignment code (0 left, 1 centre, 2 right, 3 justified), the
     // numbering the reader and the import sheets use.
     // Natural alignment has no stored code of its own: it is written as left.
     const quint32 code = PMStyle::ZTAlignmentFromTextAlignment(style->branchTextAlignment());
     const qint32 alignment = code <= 3 ? qint32(code) : 0;
     if (alignment != 1)
-        exporterdetail::setInt(*text, QStringLiteral("Alignment"), alignment);
+        exporterdetail::setInt(*text, ztxml::Alignment, alignment);
     if (const auto font = style->branchTextFont())
-        text->setAttribute(QStringLiteral("Font"), attributeText(fontStringForFont(*font)));
+        text->setAttribute(ztxml::Font, attributeText(fontStringForFont(*font)));
 }
 
 void saveBranchPicture(KPBranchNode &branch, platform::XMLElement &element)
@@ -310,20 +311,20 @@ void saveBranchPicture(KPBranchNode &branch, platform::XMLElement &element)
     const auto &picture = branch.picture();
     if (!picture)
         return;
-    const auto item = XMLNode(QStringLiteral("BranchPicture"), &element);
+    const auto item = XMLNode(ztxml::BranchPicture, &element);
     const QString title = picture->title();
     if (!title.isEmpty())
-        item->setAttribute(QStringLiteral("Name"), attributeText(title));
+        item->setAttribute(ztxml::Name, attributeText(title));
     QString path = picture->originalFilePath();
     if (path.isEmpty())
         path = picture->targetValue().toString();
     if (!path.isEmpty())
-        item->setAttribute(QStringLiteral("Path"), attributeText(path));
+        item->setAttribute(ztxml::Path, attributeText(path));
     const auto style = PMStyle::styleWithContext<PMPictureStyle>(
         branch.documentNode() ? branch.documentNode()->defaultContext() : nullptr, picture.get());
     const QSizeF size = style->pictureSize();
-    exporterdetail::setInt(*item, QStringLiteral("Width"), qint64(size.width()));
-    exporterdetail::setInt(*item, QStringLiteral("Height"), qint64(size.height()));
+    exporterdetail::setInt(*item, ztxml::Width, qint64(size.width()));
+    exporterdetail::setInt(*item, ztxml::Height, qint64(size.height()));
 }
 
 void saveComment(KPBranchNode &branch, platform::XMLElement &element)
@@ -333,33 +334,33 @@ void saveComment(KPBranchNode &branch, platform::XMLElement &element)
     const QString text = branch.commentText();
     if (text.isEmpty())
         return;
-    const auto comment = XMLNode(QStringLiteral("Comment"), &element);
+    const auto comment = XMLNode(ztxml::Comment, &element);
     comment->setStringValue(contentText(text));
     const auto style = PMStyle::styleWithContext<PMBranchStyle>(
         branch.documentNode() ? branch.documentNode()->defaultContext() : nullptr, &branch);
     const QPointF offset = style->branchCommentOffset();
     const QSizeF size = style->branchCommentSize();
-    exporterdetail::setInt(*comment, QStringLiteral("Left"), qint64(offset.x()));
-    exporterdetail::setInt(*comment, QStringLiteral("Top"), qint64(offset.y()));
-    exporterdetail::setInt(*comment, QStringLiteral("Width"), qint64(size.width()));
-    exporterdetail::setInt(*comment, QStringLiteral("Height"), qint64(size.height()));
+    exporterdetail::setInt(*comment, ztxml::Left, qint64(offset.x()));
+    exporterdetail::setInt(*comment, ztxml::Top, qint64(offset.y()));
+    exporterdetail::setInt(*comment, ztxml::Width, qint64(size.width()));
+    exporterdetail::setInt(*comment, ztxml::Height, qint64(size.height()));
 }
 
 void saveTextNote(KPCommentNode *note, platform::XMLElement *item)
 {
     ZT_ASSERT_PARAM(note && item);
-    const auto rtf = XMLNode(QStringLiteral("RtfText"), item);
+    const auto rtf = XMLNode(ztxml::RtfText, item);
     const QString text = exporterdetail::plainText(*note);
     const QByteArray data
         = platform::RichTextRTF::rtfFromAttributedString(platform::AttributedString(text));
     rtf->setStringValue(QString::fromLatin1(data.toBase64()));
     const QString title = note->title();
     if (!title.isEmpty())
-        rtf->setAttribute(QStringLiteral("Name"), attributeText(title));
+        rtf->setAttribute(ztxml::Name, attributeText(title));
     // The readers of the other programs' formats take the note from here:
     // its line breaks stay (an attribute keeps them as character references).
     if (!text.isEmpty())
-        rtf->setAttribute(QStringLiteral("PlainText"), contentText(text));
+        rtf->setAttribute(ztxml::PlainText, contentText(text));
 }
 
 void saveHyperlink(KPReferenceNode &link, platform::XMLElement &item)
@@ -369,32 +370,32 @@ void saveHyperlink(KPReferenceNode &link, platform::XMLElement &item)
         : link.targetValue().toUrl().toString();
     if (target.isEmpty() || target == QLatin1String("mailto:"))
         return;
-    const auto element = XMLNode(QStringLiteral("Hyperlink"), &item);
-    element->setAttribute(QStringLiteral("Url"), target);
+    const auto element = XMLNode(ztxml::Hyperlink, &item);
+    element->setAttribute(ztxml::Url, target);
     const QString title = link.title();
     if (!title.isEmpty())
-        element->setAttribute(QStringLiteral("Name"), attributeText(title));
+        element->setAttribute(ztxml::Name, attributeText(title));
     if (!link.includeInExport())
-        exporterdetail::setInt(*element, QStringLiteral("IncludeInExport"), 0);
+        exporterdetail::setInt(*element, ztxml::IncludeInExport, 0);
 }
 
 void saveBranchResources(KPBranchNode *branch, platform::XMLElement *element)
 {
     ZT_ASSERT_PARAM(branch && element);
-    const auto resources = XMLNode(QStringLiteral("BranchResources"), element);
+    const auto resources = XMLNode(ztxml::BranchResources, element);
     for (const auto &note : branch->textnotes()) {
         if (auto *comment = qobject_cast<KPCommentNode *>(note.get()))
-            saveTextNote(comment, XMLNode(QStringLiteral("ResourceItem"), resources.get()).get());
+            saveTextNote(comment, XMLNode(ztxml::ResourceItem, resources.get()).get());
     }
     for (const auto &link : branch->attachments()) {
         if (link->isHyperlink())
-            saveHyperlink(*link, *XMLNode(QStringLiteral("ResourceItem"), resources.get()));
+            saveHyperlink(*link, *XMLNode(ztxml::ResourceItem, resources.get()));
     }
     KPDocumentNode *document = branch->documentNode();
     if (!document)
         return;
     for (const auto &node : document->commentsLinkedTo(branch)) {
-        const auto item = XMLNode(QStringLiteral("ResourceItem"), resources.get());
+        const auto item = XMLNode(ztxml::ResourceItem, resources.get());
         saveFloatingComment(qobject_cast<KPCommentNode *>(node.get()), *item);
     }
 }
@@ -406,21 +407,21 @@ void saveFloatingComment(KPCommentNode *comment, platform::XMLElement &item)
     const QString text = exporterdetail::plainText(*comment);
     if (text.isEmpty())
         return;
-    const auto element = XMLNode(QStringLiteral("FloatingComment"), &item);
+    const auto element = XMLNode(ztxml::FloatingComment, &item);
     element->setStringValue(contentText(text));
     KPDocumentNode *document = comment->documentNode();
     const auto style = PMStyle::styleWithContext<PMFloatingStyle>(
         document ? document->defaultContext() : nullptr, comment, QStringLiteral("floatingtext"));
     if (const auto font = style->floatingTextFont())
-        element->setAttribute(QStringLiteral("Font"), attributeText(fontStringForFont(*font)));
+        element->setAttribute(ztxml::Font, attributeText(fontStringForFont(*font)));
     element->setAttribute(
-        QStringLiteral("LineColor"), NSStringFromColor(style->floatingLineColor()));
-    element->setAttribute(QStringLiteral("Name"), attributeText(comment->title()));
-    exporterdetail::setInt(*element, QStringLiteral("Left"),
+        ztxml::LineColor, NSStringFromColor(style->floatingLineColor()));
+    element->setAttribute(ztxml::Name, attributeText(comment->title()));
+    exporterdetail::setInt(*element, ztxml::Left,
         comment->intPropertyOr(QStringLiteral("floatingtext.parentoffsetx"), 24));
-    exporterdetail::setInt(*element, QStringLiteral("Top"),
+    exporterdetail::setInt(*element, ztxml::Top,
         comment->intPropertyOr(QStringLiteral("floatingtext.parentoffsety"), 24));
-    exporterdetail::setInt(*element, QStringLiteral("Width"), qint64(style->floatingFrameWidth()));
+    exporterdetail::setInt(*element, ztxml::Width, qint64(style->floatingFrameWidth()));
 }
 
 bool saveSummeryInfo(KPDocumentNode &document, platform::XMLElement &root)

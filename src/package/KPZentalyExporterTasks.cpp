@@ -3,6 +3,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceNode.h"
+#include "package/KPZTXMLNames.h"
 #include "platform/Assertion.h"
 #include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
@@ -44,11 +45,11 @@ namespace exportertasksdetail {
 
     void writeWorkingTimes(const KPWeekDayNode &day, platform::XMLElement &weekDay)
     {
-        const auto times = XMLNode(QStringLiteral("WorkingTimes"), &weekDay);
+        const auto times = XMLNode(ztxml::WorkingTimes, &weekDay);
         for (const auto &time : day.workingTimes()) {
             const auto element = XMLNode(QStringLiteral("WorkingTime"), times.get());
-            element->setAttribute(QStringLiteral("FromTime"), timeToXMLTime(time->startTime()));
-            element->setAttribute(QStringLiteral("ToTime"), timeToXMLTime(time->endTime()));
+            element->setAttribute(ztxml::FromTime, timeToXMLTime(time->startTime()));
+            element->setAttribute(ztxml::ToTime, timeToXMLTime(time->endTime()));
         }
     }
 
@@ -92,14 +93,14 @@ namespace exportertasksdetail {
 
 void saveTimeInfo(KPBranchNode &branch, platform::XMLElement &element, const NodeNumbers &numbers)
 {
-    const auto timeInfo = XMLNode(QStringLiteral("TimeInfo"), &element);
+    const auto timeInfo = XMLNode(ztxml::TimeInfo, &element);
     auto *task = qobject_cast<KPTaskNode *>(branch.taskNode().get());
     timeInfo->setAttribute(
-        QStringLiteral("Start"), dateTimeToXMLDateTime(task ? task->beginDate() : std::nullopt));
+        ztxml::Start, dateTimeToXMLDateTime(task ? task->beginDate() : std::nullopt));
     timeInfo->setAttribute(
-        QStringLiteral("End"), dateTimeToXMLDateTime(task ? task->endDate() : std::nullopt));
+        ztxml::End, dateTimeToXMLDateTime(task ? task->endDate() : std::nullopt));
     if (task && task->taskStyle()->taskHidden())
-        timeInfo->setAttribute(QStringLiteral("Hidden"), QStringLiteral("1"));
+        timeInfo->setAttribute(ztxml::Hidden, QStringLiteral("1"));
     if (task)
         saveTask(branch, *timeInfo, numbers);
 }
@@ -111,32 +112,32 @@ void saveTask(KPBranchNode &branch, platform::XMLElement &timeInfo, const NodeNu
     ZT_ASSERT_PARAM(task);
     if (!task->isPM())
         return;
-    const auto element = XMLNode(QStringLiteral("Task"), &timeInfo);
-    setInt(*element, QStringLiteral("DurationFormat"), task->durationFormat());
+    const auto element = XMLNode(ztxml::Task, &timeInfo);
+    setInt(*element, ztxml::DurationFormat, task->durationFormat());
     const auto duration = task->duration();
-    setSpan(*element, QStringLiteral("Duration"), duration ? duration->duration() : 0);
+    setSpan(*element, ztxml::Duration, duration ? duration->duration() : 0);
     const QString contact = task->contact();
     if (!contact.isEmpty())
-        element->setAttribute(QStringLiteral("Contact"), attributeText(contact));
-    element->setAttribute(QStringLiteral("CreateDate"), dateToXMLDate(task->createDate()));
-    element->setAttribute(QStringLiteral("Milestone"), flagString(task->isMilestone()));
+        element->setAttribute(ztxml::Contact, attributeText(contact));
+    element->setAttribute(ztxml::CreateDate, dateToXMLDate(task->createDate()));
+    element->setAttribute(ztxml::Milestone, flagString(task->isMilestone()));
     const auto deadline = task->deadline();
     if (deadline && deadline->baseSeconds() != 0)
-        element->setAttribute(QStringLiteral("Deadline"), dateTimeToXMLDateTime(deadline));
+        element->setAttribute(ztxml::Deadline, dateTimeToXMLDateTime(deadline));
     const qint32 constraint = task->constraintType();
-    setInt(*element, QStringLiteral("ConstraintType"), constraint);
+    setInt(*element, ztxml::ConstraintType, constraint);
     if (constraint > 1)
         element->setAttribute(
-            QStringLiteral("ConstraintDate"), dateTimeToXMLDateTime(task->constraintDate()));
-    setSpan(*element, QStringLiteral("Work"), task->workDuration());
+            ztxml::ConstraintDate, dateTimeToXMLDateTime(task->constraintDate()));
+    setSpan(*element, ztxml::Work, task->workDuration());
     setSpan(*element, QStringLiteral("ActualWork"), task->actualWorkDuration());
     setSpan(*element, QStringLiteral("RemainingWork"), task->remainingWorkDuration());
-    element->setAttribute(QStringLiteral("Cost"), decimalString(task->cost()));
+    element->setAttribute(ztxml::Cost, decimalString(task->cost()));
     element->setAttribute(QStringLiteral("ActualCost"), decimalString(task->actualCost()));
     element->setAttribute(QStringLiteral("RemainingCost"), decimalString(task->remainingCost()));
-    element->setAttribute(QStringLiteral("EffortDriven"), flagString(task->effortDriven()));
+    element->setAttribute(ztxml::EffortDriven, flagString(task->effortDriven()));
     const qint32 mode = task->schedulingMode();
-    setInt(*element, QStringLiteral("ScheduleMode"), mode >= 0 && mode <= 2 ? mode : 0);
+    setInt(*element, ztxml::ScheduleMode, mode >= 0 && mode <= 2 ? mode : 0);
     const auto slack = task->totalSlack();
     setSpan(*element, QStringLiteral("TotalSlack"), slack ? slack->duration() : 0);
 
@@ -145,14 +146,14 @@ void saveTask(KPBranchNode &branch, platform::XMLElement &timeInfo, const NodeNu
         document ? document->defaultContext() : nullptr, &branch);
     const QString fill = colorToHex(style->fillStyle()->fillColor(), QColor(180, 154, 142));
     if (!fill.isEmpty())
-        element->setAttribute(QStringLiteral("FillColor"), fill);
+        element->setAttribute(ztxml::FillColor, fill);
     const QString border = colorToHex(style->taskBorderColor(), QColor(153, 72, 34));
     if (!border.isEmpty())
-        element->setAttribute(QStringLiteral("BorderColor"), border);
+        element->setAttribute(ztxml::BorderColor, border);
     if (!task->active())
-        element->setAttribute(QStringLiteral("Active"), QStringLiteral("0"));
+        element->setAttribute(ztxml::Active, QStringLiteral("0"));
     if (task->manual())
-        element->setAttribute(QStringLiteral("Manual"), QStringLiteral("1"));
+        element->setAttribute(ztxml::Manual, QStringLiteral("1"));
 
     const auto relations = task->relations();
     std::shared_ptr<platform::XMLElement> predecessors;
@@ -161,16 +162,16 @@ void saveTask(KPBranchNode &branch, platform::XMLElement &timeInfo, const NodeNu
         if (!predecessor)
             continue;
         if (!predecessors)
-            predecessors = XMLNode(QStringLiteral("Predecessors"), element.get());
+            predecessors = XMLNode(ztxml::Predecessors, element.get());
         const auto link = XMLNode(QStringLiteral("TaskRelation"), predecessors.get());
         link->setAttribute(
-            QStringLiteral("Predecessor"), getNodeId(predecessor->parentBranch(), numbers));
-        setInt(*link, QStringLiteral("Type"), relation->linkType());
-        setInt(*link, QStringLiteral("LagFormat"), relation->durationFormat());
+            ztxml::Predecessor, getNodeId(predecessor->parentBranch(), numbers));
+        setInt(*link, ztxml::Type, relation->linkType());
+        setInt(*link, ztxml::LagFormat, relation->durationFormat());
         if (isPercentFormat(relation->durationFormat()))
-            setInt(*link, QStringLiteral("LinkLag"), qint64(relation->duration()));
+            setInt(*link, ztxml::LinkLag, qint64(relation->duration()));
         else
-            setSpan(*link, QStringLiteral("LinkLag"), relation->duration());
+            setSpan(*link, ztxml::LinkLag, relation->duration());
     }
 }
 
@@ -179,7 +180,7 @@ void saveBranchTaskResources(KPBranchNode &branch, platform::XMLElement &element
     using namespace exportertasksdetail;
     if (branch.taskResourceReferences().isEmpty())
         return;
-    const auto resources = XMLNode(QStringLiteral("Resources"), &element);
+    const auto resources = XMLNode(ztxml::Resources, &element);
     auto *task = qobject_cast<KPTaskNode *>(branch.taskNode().get());
     for (const auto &reference : branch.taskResourceReferences()) {
         const auto item = XMLNode(QStringLiteral("Resource"), resources.get());
@@ -191,12 +192,12 @@ void saveBranchTaskResources(KPBranchNode &branch, platform::XMLElement &element
             = task ? task->getResourceAssignment(reference.get()) : nullptr;
         if (!assignment)
             continue;
-        setInt(*item, QStringLiteral("Type"), resource ? resource->type() : -1);
-        setSpan(*item, QStringLiteral("Work"), assignment->workDuration());
+        setInt(*item, ztxml::Type, resource ? resource->type() : -1);
+        setSpan(*item, ztxml::Work, assignment->workDuration());
         setSpan(*item, QStringLiteral("ActualWork"), assignment->actualWorkDuration());
         setSpan(*item, QStringLiteral("RemainingWork"), assignment->remainingWorkDuration());
-        item->setAttribute(QStringLiteral("Units"), decimalString(assignment->units()));
-        item->setAttribute(QStringLiteral("Cost"), decimalString(assignment->cost()));
+        item->setAttribute(ztxml::Units, decimalString(assignment->units()));
+        item->setAttribute(ztxml::Cost, decimalString(assignment->cost()));
         item->setAttribute(QStringLiteral("ActualCost"), decimalString(assignment->actualCost()));
         item->setAttribute(
             QStringLiteral("RemainingCost"), decimalString(assignment->remainingCost()));
@@ -208,7 +209,7 @@ bool saveTaskResourcesInParent(KPDocumentNode &document, platform::XMLElement &p
     using namespace exportertasksdetail;
     if (document.taskResources().isEmpty())
         return true;
-    const auto list = XMLNode(QStringLiteral("TaskResources"), &parent);
+    const auto list = XMLNode(ztxml::TaskResources, &parent);
     for (const auto &node : document.taskResources()) {
         auto *resource = qobject_cast<KPTaskResourceNode *>(node.get());
         if (!resource)
@@ -216,18 +217,18 @@ bool saveTaskResourcesInParent(KPDocumentNode &document, platform::XMLElement &p
         const auto element = XMLNode(QStringLiteral("Resource"), list.get());
         const QString name = resource->name();
         if (!name.isEmpty())
-            element->setAttribute(QStringLiteral("Name"), attributeText(name));
+            element->setAttribute(ztxml::Name, attributeText(name));
         const qint32 type = resource->type();
-        setInt(*element, QStringLiteral("Type"), type);
+        setInt(*element, ztxml::Type, type);
         const QString address = resource->address();
         if (type == KPTaskResourceNode::TypeWork && !address.isEmpty())
-            element->setAttribute(QStringLiteral("Email"), attributeText(address));
+            element->setAttribute(ztxml::Email, attributeText(address));
         element->setAttribute(
-            QStringLiteral("StandardRate"), shortDecimalString(float(resource->standardRate())));
-        setInt(*element, QStringLiteral("StandardRateFormat"), resource->standardRateFormat());
+            ztxml::StandardRate, shortDecimalString(float(resource->standardRate())));
+        setInt(*element, ztxml::StandardRateFormat, resource->standardRateFormat());
         const QString label = resource->materialLabel();
         if (type == KPTaskResourceNode::TypeMaterial && !label.isEmpty())
-            element->setAttribute(QStringLiteral("MaterialLabel"), attributeText(label));
+            element->setAttribute(ztxml::MaterialLabel, attributeText(label));
     }
     return true;
 }
@@ -237,22 +238,22 @@ bool saveCalendar(KPCalendarNode *calendar, platform::XMLElement &parent, bool a
     using namespace exportertasksdetail;
     if (!calendar)
         return false;
-    const auto element = XMLNode(QStringLiteral("Calendar"), &parent);
+    const auto element = XMLNode(ztxml::Calendar, &parent);
     element->setAttribute(QStringLiteral("BaseCalendar"),
         asBaseCalendar || calendar->isBaseCalendar() ? QStringLiteral("-1") : QStringLiteral("0"));
     if (auto *resource = qobject_cast<KPTaskResourceNode *>(calendar->resource())) {
         const QString name = resource->name();
         if (!name.isEmpty())
-            element->setAttribute(QStringLiteral("Name"), attributeText(name));
+            element->setAttribute(ztxml::Name, attributeText(name));
     }
 
     std::shared_ptr<platform::XMLElement> weekDays;
     const auto weekDay = [&](int type, bool working) {
         if (!weekDays)
-            weekDays = XMLNode(QStringLiteral("WeekDays"), element.get());
+            weekDays = XMLNode(ztxml::WeekDays, element.get());
         const auto day = XMLNode(QStringLiteral("WeekDay"), weekDays.get());
-        setInt(*day, QStringLiteral("DayType"), type);
-        day->setAttribute(QStringLiteral("DayWorking"), flagString(working));
+        setInt(*day, ztxml::DayType, type);
+        day->setAttribute(ztxml::DayWorking, flagString(working));
         return day;
     };
     for (int type = 0; type < 7; ++type) {
@@ -265,10 +266,10 @@ bool saveCalendar(KPCalendarNode *calendar, platform::XMLElement &parent, bool a
     }
     for (const Period &period : exceptionPeriods(*calendar)) {
         const auto element = weekDay(-1, period.first->isWorkingDay());
-        const auto span = XMLNode(QStringLiteral("TimePeriod"), element.get());
+        const auto span = XMLNode(ztxml::TimePeriod, element.get());
         span->setAttribute(
-            QStringLiteral("FromDate"), dateTimeToXMLDateTime(midnight(period.from)));
-        span->setAttribute(QStringLiteral("ToDate"), dateTimeToXMLDateTime(midnight(period.to)));
+            ztxml::FromDate, dateTimeToXMLDateTime(midnight(period.from)));
+        span->setAttribute(ztxml::ToDate, dateTimeToXMLDateTime(midnight(period.to)));
         if (period.first->isWorkingDay())
             writeWorkingTimes(*period.first, *element);
     }
@@ -280,32 +281,32 @@ bool saveProject(KPProjectNode *project, platform::XMLElement &parent)
     using namespace exportertasksdetail;
     if (!project)
         return true;
-    const auto element = XMLNode(QStringLiteral("Project"), &parent);
+    const auto element = XMLNode(ztxml::Project, &parent);
     if (!saveCalendar(project, *element, true))
         return false;
     const auto &calendars = project->calendars();
     if (!calendars.isEmpty()) {
         // Resource calendars are written with their true base flag, so that
         // a reader can tell them from the project's own calendar.
-        const auto list = XMLNode(QStringLiteral("Calendars"), element.get());
+        const auto list = XMLNode(ztxml::Calendars, element.get());
         for (const auto &calendar : calendars)
             saveCalendar(calendar.get(), *list, false);
     }
-    setInt(*element, QStringLiteral("WorkingTimePerDay"), project->workingTimePerDay());
-    setInt(*element, QStringLiteral("WorkingTimePerWeek"), project->workingTimePerWeek());
-    setInt(*element, QStringLiteral("WorkingDaysPerMonth"), project->workingDaysPerMonth());
-    setInt(*element, QStringLiteral("WeekStartDay"), project->weekStartDay());
+    setInt(*element, ztxml::WorkingTimePerDay, project->workingTimePerDay());
+    setInt(*element, ztxml::WorkingTimePerWeek, project->workingTimePerWeek());
+    setInt(*element, ztxml::WorkingDaysPerMonth, project->workingDaysPerMonth());
+    setInt(*element, ztxml::WeekStartDay, project->weekStartDay());
     element->setAttribute(
-        QStringLiteral("DefaultStartTime"), timeToXMLTime(project->defaultStartTime()));
+        ztxml::DefaultStartTime, timeToXMLTime(project->defaultStartTime()));
     element->setAttribute(
-        QStringLiteral("DefaultFinishTime"), timeToXMLTime(project->defaultFinishTime()));
+        ztxml::DefaultFinishTime, timeToXMLTime(project->defaultFinishTime()));
     if (project->scheduleFromStart())
         element->setAttribute(
-            QStringLiteral("StartDate"), dateTimeToXMLDateTime(project->projectStartDate()));
+            ztxml::StartDate, dateTimeToXMLDateTime(project->projectStartDate()));
     else
         element->setAttribute(
-            QStringLiteral("FinishDate"), dateTimeToXMLDateTime(project->projectFinishDate()));
-    setInt(*element, QStringLiteral("DefaultDurationFormat"), project->defaultDurationFormat());
+            ztxml::FinishDate, dateTimeToXMLDateTime(project->projectFinishDate()));
+    setInt(*element, ztxml::DefaultDurationFormat, project->defaultDurationFormat());
 
     KPDocumentNode *document = project->documentNode();
     const auto style = document
@@ -315,16 +316,16 @@ bool saveProject(KPProjectNode *project, platform::XMLElement &parent)
         QStringLiteral("DefaultTaskMode"), flagString(style->documentDefaultTaskMode()));
     const QString symbol = style->documentCurrencySymbols();
     if (!symbol.isEmpty())
-        element->setAttribute(QStringLiteral("CurrencySymbol"), attributeText(symbol));
-    setInt(*element, QStringLiteral("CurrencySymbolMode"), style->documentCurrencyMode());
-    setInt(*element, QStringLiteral("CurrencyDecimals"), style->documentCurrencyDecimals());
+        element->setAttribute(ztxml::CurrencySymbol, attributeText(symbol));
+    setInt(*element, ztxml::CurrencySymbolMode, style->documentCurrencyMode());
+    setInt(*element, ztxml::CurrencyDecimals, style->documentCurrencyDecimals());
     return true;
 }
 
 std::shared_ptr<platform::XMLDocument> intermediateCalendarXMLPresentation(KPCalendarNode &calendar)
 {
     auto xml = createXMLDocument();
-    const auto project = XMLNode(QStringLiteral("Project"), xml->rootElement().get());
+    const auto project = XMLNode(ztxml::Project, xml->rootElement().get());
     saveCalendar(&calendar, *project, true);
     return xml;
 }

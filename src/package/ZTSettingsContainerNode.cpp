@@ -1,7 +1,7 @@
 #include "package/ZTSettingsContainerNode.h"
 
 #include "foundation/KPErrors.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPNodeObserving.h"
 #include "package/KPDocumentPackage.h"
@@ -57,7 +57,7 @@ bool ZTSettingsContainerNode::initWithParentXMLDocument(
 std::shared_ptr<platform::XMLElement> ZTSettingsContainerNode::XMLElement()
 {
     auto element = elementRenamed(KPNode::XMLElement(), _name);
-    element->setAttribute(QStringLiteral("OId"), NSStringUUID::bracketedUUID());
+    element->setAttribute(QStringLiteral("OId"), UniqueIds::bracketedUUID());
     element->setAttribute(QStringLiteral("Owner.ref"), KPDocumentPackage::mainContainerId);
     element->setAttribute(QStringLiteral("n"), _name);
     element->setAttribute(QStringLiteral("ExportIsDirty"), _exportDirty);

@@ -1,6 +1,6 @@
 #include "widgets/DragDropImageView.h"
 
-#include "foundation/system/NSPasteboardFilePath.h"
+#include "foundation/system/ClipboardFilePaths.h"
 #include "platform/Bundle.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ QImage DragDropImageView::imageFromMimeData(const QMimeData *data)
         if (!image.isNull())
             return image;
     }
-    for (const QString &path : NSPasteboardFilePath::listOfPaths(data)) {
+    for (const QString &path : ClipboardFilePaths::listOfPaths(data)) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QImage image = reader.read();
@@ -58,7 +58,7 @@ bool DragDropImageView::canReadImage(const QMimeData *data)
         return false;
     if (data->hasImage())
         return true;
-    for (const QString &path : NSPasteboardFilePath::listOfPaths(data))
+    for (const QString &path : ClipboardFilePaths::listOfPaths(data))
         if (QImageReader(path).canRead())
             return true;
     return false;
@@ -135,7 +135,7 @@ void DragDropImageView::dropEvent(QDropEvent *event)
     const QImage image = imageFromMimeData(event->mimeData());
     if (!image.isNull())
         setImage(image);
-    const QStringList paths = NSPasteboardFilePath::listOfPaths(event->mimeData());
+    const QStringList paths = ClipboardFilePaths::listOfPaths(event->mimeData());
     _path = paths.value(0);
     Q_EMIT dropComplete(_path);
 }

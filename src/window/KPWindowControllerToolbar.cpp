@@ -3,7 +3,7 @@
 #include "app/KPAssistantMenus.h"
 #include "app/KPPreferences.h"
 #include "app/QNProfileManager.h"
-#include "foundation/graphics/NSScreenExtension.h"
+#include "foundation/graphics/ScreenGeometry.h"
 #include "model/KPDocumentNode.h"
 #include "window/KPToolbar.h"
 
@@ -120,7 +120,7 @@ Conditions Conditions::current(const KPDocumentNode *document, const QWidget *wi
     conditions.styleTemplate = document && document->isStyleTemplate();
     conditions.aiOffered = KPAssistantMenus::isAvailable();
     const QScreen *screen = window && window->windowHandle()
-        ? NSScreenExtension::screenContainingWindow(window->windowHandle())
+        ? ScreenGeometry::screenContainingWindow(window->windowHandle())
         : nullptr;
     conditions.fullList
         = usesFullList(screen ? std::optional<double>(screen->geometry().width()) : std::nullopt,

@@ -1,6 +1,6 @@
 #include "foundation/system/NSEventEx.h"
-#include "foundation/system/NSPasteboardFilePath.h"
-#include "foundation/graphics/NSScreenExtension.h"
+#include "foundation/system/ClipboardFilePaths.h"
+#include "foundation/graphics/ScreenGeometry.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST(KeyCodesTest, QtKeysMapBothWays)
 
 TEST(ScreenCoordinatesTest, FlipAboutTheFirstScreen)
 {
-    using namespace NSScreenExtension;
+    using namespace ScreenGeometry;
     EXPECT_EQ(convertToCGCoordinateRect({ 10, 100, 50, 20 }, 900), QRectF(10, 780, 50, 20));
     EXPECT_EQ(convertFromCGCoordinateRect({ 10, 780, 50, 20 }, 900), QRectF(10, 100, 50, 20));
     EXPECT_EQ(convertToCGCoordinatePoint({ 3, 100 }, 900), QPointF(3, 800));
@@ -59,22 +59,22 @@ TEST(ScreenCoordinatesTest, FlipAboutTheFirstScreen)
 
 TEST(ScreenCoordinatesTest, LargestOverlapPicksTheScreen)
 {
-    using NSScreenExtension::indexOfLargestOverlap;
+    using ScreenGeometry::indexOfLargestOverlap;
     const QList<QRectF> screens { { 0, 0, 1000, 800 }, { 1000, 0, 1000, 800 } };
     EXPECT_EQ(indexOfLargestOverlap({ 900, 100, 300, 200 }, screens), 1);
     EXPECT_EQ(indexOfLargestOverlap({ 850, 100, 300, 200 }, screens), 0);
     EXPECT_EQ(indexOfLargestOverlap({ 900, 100, 200, 200 }, screens), 0);
     EXPECT_EQ(indexOfLargestOverlap({ 5000, 100, 200, 200 }, screens), -1);
-    EXPECT_EQ(NSScreenExtension::screenContainingWindow(nullptr), nullptr);
+    EXPECT_EQ(ScreenGeometry::screenContainingWindow(nullptr), nullptr);
 }
 
 TEST(PasteboardPathsTest, FileURLsGiveTheirPaths)
 {
     QMimeData data;
-    EXPECT_TRUE(NSPasteboardFilePath::listOfPaths(&data).isEmpty());
+    EXPECT_TRUE(ClipboardFilePaths::listOfPaths(&data).isEmpty());
     data.setUrls({ QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")),
         QUrl(QStringLiteral("https://example.org/")), QUrl::fromLocalFile(QStringLiteral("/b")) });
-    EXPECT_EQ(NSPasteboardFilePath::listOfURLs(&data).size(), 3);
-    EXPECT_EQ(NSPasteboardFilePath::listOfPaths(&data),
+    EXPECT_EQ(ClipboardFilePaths::listOfURLs(&data).size(), 3);
+    EXPECT_EQ(ClipboardFilePaths::listOfPaths(&data),
         QStringList({ QStringLiteral("/tmp/a.png"), QStringLiteral("/b") }));
 }

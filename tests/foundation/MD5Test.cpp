@@ -1,5 +1,5 @@
 #include "foundation/text/MD5.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -52,5 +52,5 @@ TEST(MD5, PiecesOfAnySizeGiveTheSameDigest)
         md5_finish(&context, digest);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(digest), 16).toHex(), whole) << piece;
     }
-    EXPECT_EQ(NSStringUUID::md5hex("abc"), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(UniqueIds::md5hex("abc"), "900150983CD24FB0D6963F7D28E17F72");
 }

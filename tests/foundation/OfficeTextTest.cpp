@@ -1,4 +1,4 @@
-#include "foundation/text/KPWordExport.h"
+#include "foundation/text/WordRichText.h"
 #include "foundation/text/QNPowerPointUtility.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "platform/AttributedString.h"
@@ -100,7 +100,7 @@ TEST(OfficeText, RichTextBecomesAOnePartWordDocument)
     bold.setBold(true);
     text.append(QStringLiteral("Second"), { { AttributedString::Font, bold } });
     const auto docx
-        = QNZipArchive::initWithData(KPWordExport::wordParagraphsFromAttributtedString(text));
+        = QNZipArchive::initWithData(WordRichText::wordParagraphsFromAttributtedString(text));
     ASSERT_TRUE(docx);
     EXPECT_TRUE(
         docx->dataByPath(QStringLiteral("[Content_Types].xml")).contains("/word/document.xml"));

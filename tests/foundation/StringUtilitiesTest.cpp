@@ -5,7 +5,7 @@
 #include "foundation/KPDynamicCast.h"
 #include "foundation/system/KPStringPathExtension.h"
 #include "foundation/NSNumberEx.h"
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 #include "foundation/text/STDString.h"
 #include "foundation/text/XQueryComponents.h"
 #include "platform/Assertion.h"
@@ -71,13 +71,13 @@ TEST(StringUtilities, Identifiers)
 {
     EXPECT_TRUE(
         QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")
-            .match(NSStringUUID::bracketedUUID())
+            .match(UniqueIds::bracketedUUID())
             .hasMatch());
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
-                    .match(NSStringUUID::UUID())
+                    .match(UniqueIds::UUID())
                     .hasMatch());
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(NSStringUUID::uniqueId()).hasMatch());
-    EXPECT_NE(NSStringUUID::uniqueId(), NSStringUUID::uniqueId());
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(UniqueIds::uniqueId()).hasMatch());
+    EXPECT_NE(UniqueIds::uniqueId(), UniqueIds::uniqueId());
 }
 
 TEST(StringUtilities, Numbers)

@@ -58,6 +58,16 @@ TEST(BlowFishTest, ChainedModesMatchThePublishedVectorAndRoundTrip)
     CBlowFish cipher(reinterpret_cast<const unsigned char *>(key.constData()), std::size_t(key.size()), iv);
     EXPECT_EQ(encrypt(cipher, plain, CBlowFish::CBC).toHex().toUpper(),
         QByteArray("6B77B4D63006DEE605B156E27403979358DEB9E7154616D959F1652BD5FF92CC"));
+    // The published CFB vector covers the text and its terminating zero.
+    cipher.resetChain();
+    EXPECT_EQ(encrypt(cipher, plain, CBlowFish::CFB).toHex().toUpper().left(58),
+        QByteArray("E73214A2822139CAF26ECF6D2EB9E76E3DA3DE04D1517200519D57A6C3"));
+    // A chain goes on across calls: two halves give the whole.
+    cipher.resetChain();
+    QByteArray halves = encrypt(cipher, plain.left(16), CBlowFish::CBC);
+    halves += encrypt(cipher, plain.mid(16), CBlowFish::CBC);
+    EXPECT_EQ(halves.toHex().toUpper(),
+        QByteArray("6B77B4D63006DEE605B156E27403979358DEB9E7154616D959F1652BD5FF92CC"));
     for (int mode : { CBlowFish::CBC, CBlowFish::CFB }) {
         cipher.resetChain();
         const QByteArray sealed = encrypt(cipher, plain, mode);

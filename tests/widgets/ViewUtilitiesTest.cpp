@@ -1,4 +1,4 @@
-#include "widgets/NSViewAdditions.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/QNSpinningIndicator.h"
 
 #include <QLabel>
@@ -15,15 +15,15 @@ TEST(ViewUtilitiesTest, AllSubviewsListsChildrenBeforeGrandchildren)
     auto *b = new QWidget(&root);
     auto *a1 = new QWidget(a);
     auto *b1 = new QWidget(b);
-    EXPECT_EQ(NSViewAdditions::allSubviews(&root), (QList<QWidget *> { a, b, a1, b1 }));
+    EXPECT_EQ(WidgetTree::allSubviews(&root), (QList<QWidget *> { a, b, a1, b1 }));
 
-    NSViewAdditions::removeAllSubviews(&root);
-    EXPECT_TRUE(NSViewAdditions::allSubviews(&root).isEmpty());
+    WidgetTree::removeAllSubviews(&root);
+    EXPECT_TRUE(WidgetTree::allSubviews(&root).isEmpty());
 
     QScrollArea area;
     QPointer<QWidget> content = new QLabel(QStringLiteral("x"));
     area.setWidget(content);
-    NSViewAdditions::removeAllSubviews(&area);
+    WidgetTree::removeAllSubviews(&area);
     EXPECT_EQ(area.widget(), nullptr);
     EXPECT_TRUE(content.isNull());
 }
@@ -35,27 +35,27 @@ TEST(ViewUtilitiesTest, SearchProgressShowsOneIndicatorInPlaceOfTheClearButton)
     field->setGeometry(10, 10, 200, 22);
     field->setClearButtonEnabled(true);
 
-    NSSearchFieldProgress::hideProgress(field);
+    SearchFieldProgress::hideProgress(field);
     EXPECT_TRUE(field->isClearButtonEnabled());
 
-    NSSearchFieldProgress::showProgress(field);
-    NSSearchFieldProgress::showProgress(field);
+    SearchFieldProgress::showProgress(field);
+    SearchFieldProgress::showProgress(field);
     EXPECT_EQ(window.findChildren<QNSpinningIndicator *>().size(), 1);
     auto *indicator
-        = qobject_cast<QNSpinningIndicator *>(NSSearchFieldProgress::progressIndicator(field));
+        = qobject_cast<QNSpinningIndicator *>(SearchFieldProgress::progressIndicator(field));
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->geometry(), QRect(194, 15, 13, 13));
     EXPECT_TRUE(indicator->isAnimating());
     EXPECT_FALSE(field->isClearButtonEnabled());
 
-    NSSearchFieldProgress::hideProgress(field);
-    EXPECT_EQ(NSSearchFieldProgress::progressIndicator(field), nullptr);
+    SearchFieldProgress::hideProgress(field);
+    EXPECT_EQ(SearchFieldProgress::progressIndicator(field), nullptr);
     EXPECT_TRUE(field->isClearButtonEnabled());
 }
 
 TEST(ViewUtilitiesTest, ButtonTextColour)
 {
     QPushButton button(QStringLiteral("Go"));
-    NSButtonTextColor::setTextColor(&button, Qt::red);
-    EXPECT_EQ(NSButtonTextColor::textColor(&button), QColor(Qt::red));
+    ButtonTextColor::setTextColor(&button, Qt::red);
+    EXPECT_EQ(ButtonTextColor::textColor(&button), QColor(Qt::red));
 }

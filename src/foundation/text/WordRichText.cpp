@@ -1,4 +1,4 @@
-#include "foundation/text/KPWordExport.h"
+#include "foundation/text/WordRichText.h"
 
 #include "foundation/text/WordRTFConverter.h"
 #include "foundation/zip/QNZipArchive.h"
@@ -73,7 +73,7 @@ namespace wordexportdetail {
 } // namespace wordexportdetail
 } // namespace
 
-namespace KPWordExport {
+namespace WordRichText {
 
 QByteArray wordParagraphsFromAttributtedString(const platform::AttributedString &text)
 {
@@ -92,4 +92,4 @@ QByteArray wordParagraphsFromAttributtedString(const platform::AttributedString 
     return archive.getZipData();
 }
 
-} // namespace KPWordExport
+} // namespace WordRichText

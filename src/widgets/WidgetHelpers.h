@@ -8,7 +8,7 @@ class QLineEdit;
 class QWidget;
 
 // Walking and clearing widget trees.
-namespace NSViewAdditions {
+namespace WidgetTree {
 
 // Every widget below `view`: its direct children in order, then each child's
 // own descendants in turn.
@@ -17,24 +17,24 @@ QList<QWidget *> allSubviews(const QWidget *view);
 // repaints the view once.
 void removeAllSubviews(QWidget *view);
 
-} // namespace NSViewAdditions
+} // namespace WidgetTree
 
 // A spinning indicator inside a search field while a search runs. The
 // indicator is a sibling of the field, placed over its right end where the
 // clear button would be.
-namespace NSSearchFieldProgress {
+namespace SearchFieldProgress {
 
 void showProgress(QLineEdit *field);
 void hideProgress(QLineEdit *field);
 // The indicator showing for `field`, or null.
 QWidget *progressIndicator(const QLineEdit *field);
 
-} // namespace NSSearchFieldProgress
+} // namespace SearchFieldProgress
 
 // The colour of a button's title.
-namespace NSButtonTextColor {
+namespace ButtonTextColor {
 
 QColor textColor(const QAbstractButton *button);
 void setTextColor(QAbstractButton *button, const QColor &color);
 
-} // namespace NSButtonTextColor
+} // namespace ButtonTextColor

@@ -9,11 +9,11 @@
 // main part is wrapped into a complete .docx package. Pictures of the text
 // are left out (the package holds no media part).
 //
-//     const QByteArray docx = KPWordExport::wordParagraphsFromAttributtedString(note);
+//     const QByteArray docx = WordRichText::wordParagraphsFromAttributtedString(note);
 //
 // Empty when the text cannot be converted.
-namespace KPWordExport {
+namespace WordRichText {
 
 QByteArray wordParagraphsFromAttributtedString(const platform::AttributedString &text);
 
-} // namespace KPWordExport
+} // namespace WordRichText

@@ -1,10 +1,10 @@
-#include "foundation/graphics/NSScreenExtension.h"
+#include "foundation/graphics/ScreenGeometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
-namespace NSScreenExtension {
+namespace ScreenGeometry {
 
 qreal zeroScreenHeight()
 {
@@ -67,4 +67,4 @@ QScreen *screenContainingWindow(const QWindow *window)
     return index < 0 ? nullptr : screens[index];
 }
 
-} // namespace NSScreenExtension
+} // namespace ScreenGeometry

@@ -1,9 +1,9 @@
-#include "foundation/system/NSDateHelper.h"
+#include "foundation/system/LocalDates.h"
 
 #include <QLocale>
 #include <algorithm>
 
-namespace NSDateHelper {
+namespace LocalDates {
 
 namespace {
     namespace datehelperdetail {
@@ -82,4 +82,4 @@ QString stringWithFormat(const QDateTime &date, const QString &pattern)
     return QLocale().toString(date.toLocalTime(), datehelperdetail::localePattern(pattern));
 }
 
-} // namespace NSDateHelper
+} // namespace LocalDates

@@ -5,7 +5,7 @@
 #include <QTimeZone>
 
 // Dates made from their parts, and moved between local and universal time.
-namespace NSDateHelper {
+namespace LocalDates {
 
 struct DateComponents
 {
@@ -39,4 +39,4 @@ QDateTime GMTTimeDate(const QDateTime &date);
 // "EEEE", "a" for the day period) in the current locale.
 QString stringWithFormat(const QDateTime &date, const QString &pattern);
 
-} // namespace NSDateHelper
+} // namespace LocalDates

@@ -11,7 +11,7 @@ class QWindow;
 // coordinates; the CG conversions flip between them and the bottom-left,
 // y-up coordinates that stored window frames and capture rectangles use,
 // about the height of the primary screen.
-namespace NSScreenExtension {
+namespace ScreenGeometry {
 
 // The primary screen's height, 0 when there is no screen.
 qreal zeroScreenHeight();
@@ -31,4 +31,4 @@ int indexOfLargestOverlap(const QRectF &window, const QList<QRectF> &screens);
 // The screen that shows the larger part of the window; null when none does.
 QScreen *screenContainingWindow(const QWindow *window);
 
-} // namespace NSScreenExtension
+} // namespace ScreenGeometry

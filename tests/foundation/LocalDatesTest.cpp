@@ -1,9 +1,9 @@
-#include "foundation/system/NSDateHelper.h"
+#include "foundation/system/LocalDates.h"
 #include "support/DefaultLocaleTest.h"
 
 #include <gtest/gtest.h>
 
-using namespace NSDateHelper;
+using namespace LocalDates;
 
 TEST(NSDateHelperTest, ClampsTheDateAndCarriesTheTime)
 {

@@ -1,4 +1,4 @@
-#include "widgets/NSViewAdditions.h"
+#include "widgets/WidgetHelpers.h"
 
 #include "widgets/QNSpinningIndicator.h"
 
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 
-namespace NSViewAdditions {
+namespace WidgetTree {
 
 QList<QWidget *> allSubviews(const QWidget *view)
 {
@@ -33,9 +33,9 @@ void removeAllSubviews(QWidget *view)
     view->update();
 }
 
-} // namespace NSViewAdditions
+} // namespace WidgetTree
 
-namespace NSSearchFieldProgress {
+namespace SearchFieldProgress {
 
 QWidget *progressIndicator(const QLineEdit *field)
 {
@@ -67,9 +67,9 @@ void hideProgress(QLineEdit *field)
     field->setClearButtonEnabled(true);
 }
 
-} // namespace NSSearchFieldProgress
+} // namespace SearchFieldProgress
 
-namespace NSButtonTextColor {
+namespace ButtonTextColor {
 
 QColor textColor(const QAbstractButton *button)
 {
@@ -85,4 +85,4 @@ void setTextColor(QAbstractButton *button, const QColor &color)
     button->setPalette(palette);
 }
 
-} // namespace NSButtonTextColor
+} // namespace ButtonTextColor

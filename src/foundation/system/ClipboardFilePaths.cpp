@@ -1,8 +1,8 @@
-#include "foundation/system/NSPasteboardFilePath.h"
+#include "foundation/system/ClipboardFilePaths.h"
 
 #include <QMimeData>
 
-namespace NSPasteboardFilePath {
+namespace ClipboardFilePaths {
 
 QList<QUrl> listOfURLs(const QMimeData *data)
 {
@@ -18,4 +18,4 @@ QStringList listOfPaths(const QMimeData *data)
     return paths;
 }
 
-} // namespace NSPasteboardFilePath
+} // namespace ClipboardFilePaths

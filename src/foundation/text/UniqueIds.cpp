@@ -1,11 +1,11 @@
-#include "foundation/text/NSStringUUID.h"
+#include "foundation/text/UniqueIds.h"
 
 #include "foundation/text/MD5.h"
 
 #include <QRandomGenerator>
 #include <QUuid>
 
-namespace NSStringUUID {
+namespace UniqueIds {
 
 namespace {
     namespace uuiddetail {
@@ -62,4 +62,4 @@ QString md5hex(const QString &text)
     return uuiddetail::hexOf(digest, 16);
 }
 
-} // namespace NSStringUUID
+} // namespace UniqueIds
