@@ -117,9 +117,8 @@ inline const QHash<QString, const char *> &mayShowNothing()
         { QStringLiteral("toggleInspector"), "the sidebar's panes, which the inspector layer installs" },
         { QStringLiteral("changeLevel"), "the walk's map has no topics below most levels" },
         { QStringLiteral("pasteStyles"), "the copied style is the selection's own" },
-        { QStringLiteral("editTitle"), "open: the web layouts edit no title" },
-        { QStringLiteral("gotoSelectedTask"), "open: the chart may show the task already" },
-        { QStringLiteral("gotoToday"), "open: the chart may show today already" },
+        { QStringLiteral("gotoSelectedTask"), "the chart may show the task already" },
+        { QStringLiteral("gotoToday"), "the chart may show today already" },
         // Keyed "command@layout" where only some layouts rightly show
         // nothing: focus mode zooms the map to a topic, which the outline
         // and the hosted pages do not show, and a page zooms itself, which
