@@ -137,8 +137,14 @@ void KPBranchInspector::buildTextSections()
     controlsOf(font).button(
         font, uiText("Fonts..."),
         [this] {
-            if (controller())
-                controller()->showFontPanel(this);
+            // The panel changes the fonts of what the map has selected, and
+            // only while the map has the window's keyboard: the button took
+            // it, so it goes back to the map first.
+            if (KPWindowController *window = controller()) {
+                if (QWidget *map = window->documentView())
+                    map->setFocus(Qt::OtherFocusReason);
+                window->showFontPanel(this);
+            }
         },
         [this] { return !_branches.isEmpty(); });
 

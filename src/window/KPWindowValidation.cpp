@@ -439,8 +439,11 @@ namespace {
                 return when(
                     editable(s) && !s.selectionEmpty && !s.selectionIsDocument && answers(item, s));
             });
+            // A hosted page draws its own titles: there is no title to
+            // edit in place.
             add({ "editTitle" }, [](const Item &, const State &s) {
-                return when(editable(s) && s.hasSelectedBranch);
+                const bool hostedPage = s.layout >= KPDocumentLayoutTimelineWeb && s.layout < 1000;
+                return when(editable(s) && s.hasSelectedBranch && !hostedPage);
             });
             add({ "removeSelectedNodes" }, [](const Item &item, const State &s) {
                 return when(answers(item, s) && editable(s));

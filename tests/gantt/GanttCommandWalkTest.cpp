@@ -3,6 +3,7 @@
 #include "window/CommandWalk.h"
 
 #include "gantt/KPGanttSetup.h"
+#include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 
 using namespace commandwalk;
@@ -20,15 +21,23 @@ protected:
     void prepare(KPDocumentNode *made) override
     {
         made->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+        // The chart shows every topic as a task: the walk starts from the
+        // file as the chart leaves it, each topic with its task, so that
+        // reading a topic's task makes nothing the saved file lacks.
+        const std::function<void(KPBranchNode *)> withTask = [&](KPBranchNode *branch) {
+            branch->ensuredTaskNode();
+            for (const auto &child : branch->branches())
+                withTask(child.get());
+        };
+        for (const auto &root : made->rootBranches())
+            withTask(root.get());
     }
 };
 
 TEST_F(GanttCommandWalk, EveryCommandOfTheGanttLayout)
 {
-    // Walked with nothing selected: with a topic selected, the package keeps
-    // after most commands' undo the topic's task node, which reading its task
-    // makes outside undo (KPBranchNode::ensuredTaskNode).
-    const QList<qint32> walked = walkLayouts({ KPDocumentLayoutGantt }, { Kind::Nothing });
+    const QList<qint32> walked
+        = walkLayouts({ KPDocumentLayoutGantt }, { Kind::Nothing, Kind::OneTopic });
     ASSERT_EQ(walked, QList<qint32> { KPDocumentLayoutGantt });
     EXPECT_GT(ran, 0);
     EXPECT_TRUE(offered.contains(QStringLiteral("toggleCriticalPath")));

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QApplication>
+#include <QFontDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -270,6 +272,40 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     const QString path
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("format-pane.png"));
     EXPECT_TRUE(manager->targetView()->grab().save(path));
+}
+
+// The pane's Fonts button opens the font panel on the selected topic's font,
+// and what is chosen there changes the topic, though the click put the
+// keyboard on the button.
+TEST_F(BranchInspectorTest, TheFontsButtonOpensThePanelOnTheSelectedTopics)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    QFont own = QApplication::font();
+    own.setPointSize(31);
+    style(a.get())->setBranchTextFont(own);
+    manager->setActiveInspectorType(2);
+    selectNodes({ a.get() });
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    pane->updateControls();
+    QPushButton *fonts = nullptr;
+    for (QPushButton *button : view->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Fonts..."))
+            fonts = button;
+    }
+    ASSERT_TRUE(fonts);
+    ASSERT_TRUE(fonts->isEnabled());
+    fonts->setFocus();
+    QTest::mouseClick(fonts, Qt::LeftButton);
+    windowtest::turnRunLoop();
+    QFontDialog *panel = KPWindowController::sharedFontPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_EQ(panel->currentFont().pointSize(), 31);
+    QFont chosen = panel->currentFont();
+    chosen.setPointSize(24);
+    panel->setCurrentFont(chosen);
+    EXPECT_EQ(style(a.get())->branchTextFont()->pointSize(), 24);
+    panel->hide();
 }
 
 TEST_F(BranchInspectorTest, NothingSelectedOrPrintLayout)

@@ -21,6 +21,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
+#include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
 #include "views/KPViewSelection.h"
 #include "window/KPToolbar.h"
@@ -133,23 +134,28 @@ inline const QHash<QString, const char *> &mayShowNothing()
         { QStringLiteral("attachVideoFile"), "the attachment file chooser" },
         { QStringLiteral("createCustomStyle"), "the style file chooser" },
         { QStringLiteral("toggleInspector"), "the sidebar's panes, which the inspector layer installs" },
-        // Found showing nothing; not yet looked into.
-        { QStringLiteral("changeLevel"), "open: the level shown is drawn only" },
-        { QStringLiteral("toggleFocusMode"), "open: focus mode is drawn only" },
-        { QStringLiteral("switchDocumentNumbering"), "open" },
-        { QStringLiteral("changeDocumentMode"), "open" },
-        { QStringLiteral("pasteStyles"), "open: enabled with no copied style" },
-        { QStringLiteral("pictureFlip"), "open: enabled where no picture is selected" },
-        { QStringLiteral("pictureRotateLeft"), "open: enabled where no picture is selected" },
-        { QStringLiteral("pictureRotateRight"), "open: enabled where no picture is selected" },
-        { QStringLiteral("editTitle"), "open: the web layouts edit no title" },
-        { QStringLiteral("zoomIn"), "open: the timeline and web layouts do not zoom" },
-        { QStringLiteral("zoomOut"), "open: the timeline and web layouts do not zoom" },
-        { QStringLiteral("gotoSelectedTask"), "open: the chart may show the task already" },
-        { QStringLiteral("gotoToday"), "open: the chart may show today already" },
-        { QStringLiteral("KPAddPreBranch"), "open: the toolbar item" },
-        { QStringLiteral("KPInspector"), "open: the toolbar item" },
-        { QStringLiteral("KPTextEditor"), "open: the toolbar item" },
+        { QStringLiteral("changeLevel"), "the walk's map has no topics below most levels" },
+        { QStringLiteral("pasteStyles"), "the copied style is the selection's own" },
+        { QStringLiteral("gotoSelectedTask"), "the chart may show the task already" },
+        { QStringLiteral("gotoToday"), "the chart may show today already" },
+        // Keyed "command@layout" where only some layouts rightly show
+        // nothing: focus mode zooms the map to a topic, which the outline
+        // and the hosted pages do not show, and a page zooms itself, which
+        // the walk does not read back from the page.
+        { QStringLiteral("toggleFocusMode@100"), "the outline shows no map to zoom" },
+        { QStringLiteral("toggleFocusMode@300"), "the page shows no map to zoom" },
+        { QStringLiteral("toggleFocusMode@500"), "the page shows no map to zoom" },
+        { QStringLiteral("toggleFocusMode@600"), "the page shows no map to zoom" },
+        { QStringLiteral("zoomIn@300"), "the page zooms itself" },
+        { QStringLiteral("zoomIn@500"), "the page zooms itself" },
+        { QStringLiteral("zoomIn@600"), "the page zooms itself" },
+        { QStringLiteral("zoomOut@300"), "the page zooms itself" },
+        { QStringLiteral("zoomOut@500"), "the page zooms itself" },
+        { QStringLiteral("zoomOut@600"), "the page zooms itself" },
+        { QStringLiteral("KPAddPreBranch"),
+            "the toolbar's rule offers it without a topic to insert before" },
+        { QStringLiteral("KPInspector"), "the sidebar's panes, which the inspector layer installs" },
+        { QStringLiteral("KPTextEditor"), "the text-note editor, which the inspector layer installs" },
     };
     return commands;
 }
@@ -254,6 +260,9 @@ struct Sight
     bool brainStorm = false;
     bool presenting = false;
     bool notes = false;
+    bool focusMode = false;
+    qint32 focusModeScale = 0;
+    QList<double> scales;
     KPSelection::Ptr selection;
     QVariantMap settings;
 
@@ -262,6 +271,8 @@ struct Sight
         return shown == other.shown && scrolled == other.scrolled && focus == other.focus
             && tool == other.tool && layout == other.layout && brainStorm == other.brainStorm
             && presenting == other.presenting && notes == other.notes
+            && focusMode == other.focusMode && focusModeScale == other.focusModeScale
+            && scales == other.scales
             && selection->isEqual(other.selection.get()) && settings == other.settings;
     }
 };
@@ -351,6 +362,8 @@ protected:
         ASSERT_FALSE(saved.isEmpty());
         ASSERT_EQ(savedPart(), saved) << "the package is not the same twice";
         clock.emplace();
+        // A zoom that animates ends after the walk has looked.
+        KPScalingScrollView::setAnimationDuration(0);
         platform::AlertPresenter::setScriptedResponder(
             [this](const platform::AlertRequest &request) {
                 ++outside;
@@ -362,6 +375,7 @@ protected:
     void TearDown() override
     {
         platform::AlertPresenter::setScriptedResponder({});
+        KPScalingScrollView::setAnimationDuration(120);
         controller.reset();
         clock.reset();
     }
@@ -466,6 +480,8 @@ protected:
                 if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
                     seen.scrolled << area->horizontalScrollBar()->value()
                                   << area->verticalScrollBar()->value();
+                if (auto *scaling = qobject_cast<KPScalingScrollView *>(widget))
+                    seen.scales << scaling->scaleFactor();
             }
         }
         seen.focus = QApplication::focusWidget();
@@ -474,6 +490,10 @@ protected:
         seen.brainStorm = controller->isBrainStormMode();
         seen.presenting = controller->isPresentationMode();
         seen.notes = controller->isTextNoteVisible();
+        if (KPLayoutContext *context = controller->layoutContext()) {
+            seen.focusMode = context->focusMode();
+            seen.focusModeScale = context->focusModeScale();
+        }
         seen.selection = controller->selection();
         seen.settings = platform::UserDefaults::standard().persistentDomain();
         return seen;
@@ -539,14 +559,16 @@ protected:
     }
 
     // A toolbar item is known by its command or its own name.
-    void noteWhetherShown(
-        bool shown, const QString &name, const QString &what, const QString &item = {})
+    void noteWhetherShown(bool shown, const QString &name, const QString &what,
+        const QString &item = {})
     {
         // A web layout's page commands change what the page draws, which
         // the walk does not read back from the page.
         const bool pageCommand = name.startsWith(QLatin1String("webview"));
+        const QString inLayout
+            = name + QLatin1Char('@') + QString::number(controller->documentLayout());
         if (!shown && !pageCommand && !mayShowNothing().contains(name)
-            && !mayShowNothing().contains(item))
+            && !mayShowNothing().contains(inLayout) && !mayShowNothing().contains(item))
             showedNothing << what;
     }
 
@@ -559,8 +581,14 @@ protected:
         // A menu filled as it opens makes its items again when a command
         // opens it: those gone since are passed over.
         QList<QPointer<QAction>> commands;
-        for (QAction *action : menuCommands())
+        QSet<QString> seenOnce;
+        QSet<QString> choiceCommands;
+        for (QAction *action : menuCommands()) {
             commands << action;
+            if (seenOnce.contains(action->objectName()))
+                choiceCommands.insert(action->objectName());
+            seenOnce.insert(action->objectName());
+        }
         for (const QPointer<QAction> &action : std::as_const(commands)) {
             if (!action)
                 continue;
@@ -591,7 +619,13 @@ protected:
                 << name.toStdString() << " is answered by nobody";
             if (!enabled || notRun().contains(name))
                 continue;
-            noteWhetherShown(run([&action] { action->trigger(); }), name, what);
+            // Choosing again the item of a list that is chosen already (a
+            // numbering, a document mode) rightly changes nothing.
+            const bool chosenAgain = action->isCheckable() && action->isChecked()
+                && choiceCommands.contains(name);
+            const bool shown = run([&action] { action->trigger(); });
+            if (!chosenAgain)
+                noteWhetherShown(shown, name, what);
             ++ran;
             expectOneStepAtMost(what, name);
             restoreWindow(layout);

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
@@ -278,6 +279,7 @@ TEST_F(StartScreenTest, TheGridsFollowTheDesktopBetweenLightAndDark)
         KPViewDidChangeEffectiveAppearanceNotificationName, nullptr,
         [&](const platform::Notification &notice) { announced << notice.object; });
     const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([light] { QApplication::setPalette(light); });
     for (QListWidget *grid : grids)
         EXPECT_EQ(grid->palette().color(QPalette::Text), QColor(Qt::black)) << grid->objectName().toStdString();
 
