@@ -22,9 +22,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -41,6 +43,9 @@ void ganttViewAppendRows(KPBranchNode *branch, QList<KPBranchNode *> *rows)
     for (const auto &child : branch->branches())
         ganttViewAppendRows(child.get(), rows);
 }
+
+// The hatch pattern of non-working time when it is hatched.
+constexpr int ganttNoWorkHatch = 19;
 
 KPTaskNode *ganttViewTaskOf(KPBranchNode *branch)
 {
@@ -61,12 +66,16 @@ KPGanttView::KPGanttView(QWidget *parent)
     _holdTimer.setInterval(500);
     connect(&_holdTimer, &QTimer::timeout, this, [this] { beginDrag(); });
     connect(&_tierHolder, &KPGanttTierHolderCell::scaleDidChange, this, [this] {
+        ++_backgroundGeneration;
+        _canvasKnown = false;
         if (_reloaded && !_reloadTimer.isActive())
             reloadDataDeferred();
     });
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setViewportMargins(0, int(_headerHeight), 0, 0);
 }
 
@@ -249,6 +258,7 @@ void KPGanttView::invalidateCells()
     _cellsByTask.clear();
     _rowsByCell.clear();
     _cellsMade = false;
+    _canvasKnown = false;
     _linkBlocks.clear();
     _linkFirstBlock.clear();
     _linkBlocksMade = false;
@@ -450,6 +460,8 @@ void KPGanttView::reloadData()
 {
     _reloadTimer.stop();
     ++_reloadCount;
+    ++_backgroundGeneration;
+    _canvasKnown = false;
     applyProperties();
     const std::optional<QNDateTime> first = minTime();
     _tierHolder.setStartTime(first);
@@ -496,6 +508,8 @@ void KPGanttView::refreshData()
 {
     // Every cell reads its style and computes its frames again, each when
     // next used.
+    ++_backgroundGeneration;
+    _canvasKnown = false;
     for (const auto &cell : _taskCells) {
         cell->setStyler([this](KPGanttTaskBarCell *styled) { updatePropertiesForBarCell(styled); });
         cell->setNeedsConstruct();
@@ -520,7 +534,13 @@ QSizeF KPGanttView::canvasBounds()
 
 void KPGanttView::adjustFrame()
 {
-    _canvas = canvasBounds();
+    // The canvas follows the rows, the scale and the bars, not the window:
+    // a resize keeps it. Before the first reload there is no scale to place
+    // bars on, and nothing is drawn.
+    if (!_canvasKnown) {
+        _canvas = _reloaded ? canvasBounds() : QSizeF();
+        _canvasKnown = _reloaded;
+    }
     const QSize visible = viewport()->size();
     horizontalScrollBar()->setPageStep(visible.width());
     verticalScrollBar()->setPageStep(visible.height());
@@ -545,18 +565,33 @@ void KPGanttView::resizeEvent(QResizeEvent *event)
         reloadDataDeferred();
 }
 
-void KPGanttView::scrollContentsBy(int, int)
+void KPGanttView::scrollContentsBy(int dx, int)
 {
-    _headerView->update();
+    // The scale above follows only horizontal scrolling.
+    if (dx != 0)
+        _headerView->update();
     viewport()->update();
 }
 
 void KPGanttView::paintEvent(QPaintEvent *event)
 {
-    if (!_reloaded)
-        return;
     QPainter painter(viewport());
+    // The viewport does not fill itself: the page's opaque working-time fill
+    // covers the rows, and only the rest takes the base colour (filling the
+    // whole viewport first was a tenth of a scroll).
+    const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
+    if (!_reloaded) {
+        painter.fillRect(event->rect(), base);
+        return;
+    }
     const QPoint offset = scrollOffset();
+    const double contentHeight = numberOfRows() * _rowHeight;
+    QRegion bare(event->rect());
+    if (_tierHolder.startTime() && !_tierHolder.timeSpan().isEmpty() && _workColor1.alpha() == 255
+        && _workFillType != 1 && _workFillType != 2 && contentHeight == std::floor(contentHeight))
+        bare -= QRect(event->rect().left(), -offset.y(), event->rect().width(), int(contentHeight));
+    for (const QRect &part : bare)
+        painter.fillRect(part, base);
     painter.translate(-offset);
     const QRectF visible(offset, viewport()->size());
     drawChart(&painter, QRectF(event->rect()).translated(offset), visible);
@@ -697,10 +732,120 @@ void KPGanttView::drawRelations(QPainter *painter, const QRectF &links, bool pri
 void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
 {
     _tierHolder.setGridColor(_gridColor);
-    const QString span = _tierHolder.timeSpan();
-    if (!_tierHolder.startTime() || span.isEmpty())
+    if (!_tierHolder.startTime() || _tierHolder.timeSpan().isEmpty())
         return;
     const double frameWidth = std::max(_canvas.width(), rect.right());
+    if (!drawTiledBackground(painter, rect, frameWidth))
+        paintPageBackground(painter, rect, frameWidth);
+}
+
+int KPGanttView::backgroundPeriod(int pixelRatio) const
+{
+    // In device pixels: the rows' lines and the shading's hatch repeat.
+    int period = 1;
+    if (_gridStyle & 2u) {
+        const double row = _rowHeight * pixelRatio;
+        int rows = 1;
+        while (rows <= 16 && std::abs(row * rows - std::round(row * rows)) > 1e-9)
+            ++rows;
+        if (rows > 16)
+            return 0;
+        period = int(std::round(row * rows));
+    }
+    if (_noWorkFillType == 2) {
+        const QImage hatch
+            = KPFill::hatchBrush(ganttNoWorkHatch, _noWorkColor2, _noWorkColor1, pixelRatio)
+                  .textureImage();
+        if (!hatch.isNull()) {
+            // Whether the pattern is scaled by the device or by its own
+            // ratio, a whole number of either height repeats it.
+            const int own = int(std::lround(hatch.height() / hatch.devicePixelRatio()));
+            period = std::lcm(period, std::lcm(hatch.height(), own * pixelRatio));
+        }
+    }
+    return period > 0 && period <= 1024 ? period : 0;
+}
+
+bool KPGanttView::drawTiledBackground(QPainter *painter, const QRectF &rect, double frameWidth)
+{
+    // Only the screen's drawing: unscaled, unsmoothed, on whole pixels, and
+    // over an opaque working-time fill, so a copied pixel is the pixel the
+    // direct drawing makes. A gradient spans the whole height: no band.
+    if (painter->device() != viewport() || painter->testRenderHint(QPainter::Antialiasing)
+        || _noWorkFillType == 1 || _workFillType == 1 || _workFillType == 2
+        || _workColor1.alpha() != 255 || _rowHeight <= 0)
+        return false;
+    const QTransform &transform = painter->transform();
+    const double ratioF = painter->device()->devicePixelRatioF();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
+        || transform.dy() != std::round(transform.dy()) || ratioF != std::round(ratioF)
+        || QRectF(rect.toAlignedRect()) != rect)
+        return false;
+    const int ratio = int(ratioF);
+    const int period = backgroundPeriod(ratio);
+    if (period == 0 || period % ratio != 0)
+        return false;
+    // The band starts below the top edge's lines and ends above the bottom
+    // edge's; the tile is its first rows.
+    const int tileHeight = period / ratio * std::max(1, 192 * ratio / period);
+    const double bandTop = tileHeight;
+    const double bandBottom = std::floor(numberOfRows() * _rowHeight - 2);
+    if (bandBottom - bandTop < tileHeight)
+        return false;
+    const QRectF band
+        = rect.intersected(QRectF(rect.left(), bandTop, rect.width(), bandBottom - bandTop));
+    if (band.isEmpty())
+        return false;
+
+    BackgroundTileKey key;
+    key.generation = _backgroundGeneration;
+    key.columns = QRect(int(rect.left()), int(bandTop), int(rect.width()), tileHeight);
+    key.frameWidth = int(std::ceil(frameWidth));
+    key.pixelRatio = ratio;
+    key.todayX
+        = _showToday ? std::nearbyint(_tierHolder.positionForTime(QNDateTime::systemDate())) : -1;
+    key.rowHeight = _rowHeight;
+    key.span = _tierHolder.timeSpan();
+    key.firstTime = _tierHolder.timeForX(rect.left()).baseSeconds();
+    key.lastTime = _tierHolder.timeForX(rect.right()).baseSeconds();
+    if (!(key == _tileKey) || _tile.isNull()) {
+        _tile = QImage(key.columns.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        _tile.setDevicePixelRatio(ratio);
+        _tile.fill(Qt::transparent);
+        {
+            QPainter tile(&_tile);
+            tile.setRenderHints(painter->renderHints());
+            tile.translate(-QPointF(key.columns.topLeft()));
+            paintPageBackground(&tile, QRectF(key.columns), frameWidth);
+        }
+        // Opaque throughout (the working-time fill): copied without blending.
+        _tile.reinterpretAsFormat(QImage::Format_RGB32);
+        _tileKey = key;
+    }
+
+    // Above and below the band, the background is drawn as always.
+    for (const QRectF &edge : { QRectF(rect.topLeft(), QPointF(rect.right(), band.top())),
+             QRectF(QPointF(rect.left(), band.bottom()), rect.bottomRight()) }) {
+        if (edge.height() <= 0)
+            continue;
+        painter->save();
+        painter->setClipRect(edge, Qt::IntersectClip);
+        paintPageBackground(painter, edge, frameWidth);
+        painter->restore();
+    }
+    for (double y = band.top(); y < band.bottom();) {
+        const double phase = std::fmod(y - bandTop, tileHeight);
+        const double height = std::min(tileHeight - phase, band.bottom() - y);
+        painter->drawImage(QPointF(rect.left(), y), _tile,
+            QRectF(0, phase * ratio, rect.width() * ratio, height * ratio));
+        y += height;
+    }
+    return true;
+}
+
+void KPGanttView::paintPageBackground(QPainter *painter, const QRectF &rect, double frameWidth)
+{
+    const QString span = _tierHolder.timeSpan();
     const double contentHeight = numberOfRows() * _rowHeight;
     QPainterPath working;
     working.addRect(QRectF(0, 0, frameWidth, contentHeight).intersected(rect));
@@ -753,7 +898,8 @@ void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
         }
     }
     painter->save();
-    KPFill::fillType(*painter, noWork, _noWorkFillType, 19, _noWorkColor2, _noWorkColor1);
+    KPFill::fillType(
+        *painter, noWork, _noWorkFillType, ganttNoWorkHatch, _noWorkColor2, _noWorkColor1);
     painter->strokePath(grid, QPen(_gridColor, 1));
     painter->strokePath(today, QPen(_todayColor, 1));
     painter->restore();

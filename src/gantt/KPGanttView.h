@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QHash>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
@@ -219,6 +220,9 @@ private:
     void restoreScale();
     void timeHolderDidChange();
     void drawPageBackground(QPainter *painter, const QRectF &rect);
+    void paintPageBackground(QPainter *painter, const QRectF &rect, double frameWidth);
+    bool drawTiledBackground(QPainter *painter, const QRectF &rect, double frameWidth);
+    int backgroundPeriod(int pixelRatio) const;
     QPoint scrollOffset() const;
     QRectF visibleRect() const;
     void scrollToX(double x);
@@ -265,6 +269,7 @@ private:
     int _reloadCount = 0;
     std::optional<QNDateTime> _requestedTime;
     QSizeF _canvas;
+    bool _canvasKnown = false; // _canvas holds the chart's canvas bounds
     KPDragGanttTool _dragTool { this };
     QTimer _holdTimer;
     bool _pressPending = false;
@@ -278,6 +283,28 @@ private:
     QPointer<KPGanttScaleController> _scaleController;
     std::function<void(KPGanttView *)> _doubleAction;
     std::function<void(const QString &)> _taskSheetOpener;
+
+    // The page background repeats down the rows below the first few and
+    // above the last: one band of it, drawn for the screen's columns, is
+    // copied down the screen instead of filling and stroking every row.
+    struct BackgroundTileKey
+    {
+        int generation = -1;
+        QRect columns; // content x range and the band's first row and height
+        int frameWidth = 0;
+        int pixelRatio = 0;
+        double todayX = 0;
+        double rowHeight = 0;
+        QString span;
+        qint64 firstTime = 0;
+        qint64 lastTime = 0;
+        bool operator==(const BackgroundTileKey &) const = default;
+    };
+    BackgroundTileKey _tileKey;
+    QImage _tile;
+    // Bumped whenever what the background shows may change (a reload, a
+    // refresh, the scale).
+    int _backgroundGeneration = 0;
 
     // Drawing data, from the document at every reload.
     unsigned _gridStyle = 3;

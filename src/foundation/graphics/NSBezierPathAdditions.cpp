@@ -626,16 +626,22 @@ void KPFill::fillType(QPainter &painter, const QPainterPath &path, qint64 type, 
         return;
     }
     if (type == 2) {
-        if (mode >= 53 && mode <= 100)
-            return;
-        const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-        const QBrush brush = mode >= 101
-            ? Hatch::colorWithCustomHatch(qint32(mode), color1, color2, scale)
-            : Hatch::colorWithHatch(qint32(mode), color1, color2, scale);
-        painter.fillPath(path, brush);
+        const QBrush brush = hatchBrush(
+            mode, color1, color2, painter.device() ? painter.device()->devicePixelRatioF() : 1);
+        if (brush.style() != Qt::NoBrush)
+            painter.fillPath(path, brush);
         return;
     }
     painter.fillPath(path, color1);
+}
+
+QBrush KPFill::hatchBrush(
+    qint64 mode, const QColor &color1, const QColor &color2, qreal deviceScale)
+{
+    if (mode >= 53 && mode <= 100)
+        return {};
+    return mode >= 101 ? Hatch::colorWithCustomHatch(qint32(mode), color1, color2, deviceScale)
+                       : Hatch::colorWithHatch(qint32(mode), color1, color2, deviceScale);
 }
 
 void KPLineStyle::applyDashStyle(QPen &pen, qint64 style)
