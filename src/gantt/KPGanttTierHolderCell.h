@@ -2,6 +2,7 @@
 
 #include "gantt/KPGanttCellDataSource.h"
 #include "gantt/KPGanttTierCell.h"
+#include "model/KPDocumentNode.h"
 
 #include <QColor>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class KPDocumentNode;
 class PMDocumentStyle;
 
 // The Gantt chart's time axis: the two tiers of the header and the one

@@ -133,6 +133,7 @@ public:
         _program = &program;
         scheduleStep(0);
         _done.exec();
+        _ended = true;
         QDir::setCurrent(_previousFolder);
     }
 
@@ -180,13 +181,16 @@ private:
     {
         QWidget *popup = QApplication::activePopupWidget();
         QWidget *modal = QApplication::activeModalWidget();
+        if (_ended)
+            return;
         if (_stepsLeft <= 0 || _deadline.hasExpired()) {
-            // Whatever is still open is closed on the way out.
-            if (popup || modal) {
+            // Whatever is still open is closed on the way out, also what an
+            // event already queued opens after this (the question that ends
+            // a long export): the walk looks again until its loop has ended.
+            if (popup || modal)
                 dismiss(popup ? popup : modal);
-                scheduleStep(0);
-            }
             _done.quit();
+            scheduleStep(popup || modal ? 0 : 20);
             return;
         }
         // A step that opened a dialog or menu is still running beneath this
@@ -350,6 +354,7 @@ private:
     QString _previousFolder;
     int _copies = 0;
     int _answersInARow = 0;
+    bool _ended = false;
     int _depth = 0;
     QEventLoop _done;
     QObject _context;

@@ -68,5 +68,10 @@ int main(int argc, char **argv)
 #endif
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Objects a test gave up (web pages above all) go before the application
+    // object: the web engine's clean-up at exit expects no page of it left.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "ZentalyProgram.h"
 
+#include <QCoreApplication>
+
 #include "app/KPActionRouter.h"
 #include "app/KPPreferences.h"
 #include "app/KPSuggestionCompletion.h"
@@ -76,4 +78,9 @@ ZentalyProgram::~ZentalyProgram()
     _controller.reset();
     KPActionRouter::shared().setApplicationDelegate(nullptr);
     KPPreferences::setProtectedStore(nullptr);
+    // What the windows gave up on their way out (their web pages above all)
+    // is freed now, before the application object: the web engine's own
+    // clean-up at exit expects no page of it left.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
