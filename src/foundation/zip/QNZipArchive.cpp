@@ -207,24 +207,61 @@ namespace zipdetail {
         return out;
     }
 
+    // A deflate stream takes about 400 KB of tables to make: an archive of
+    // many small entries made one per entry, so each thread keeps one and
+    // resets it for the next entry at the same level.
+    class Deflater
+    {
+    public:
+        Deflater() = default;
+        Deflater(const Deflater &) = delete;
+        Deflater &operator=(const Deflater &) = delete;
+        ~Deflater() { end(); }
+
+        z_stream &streamAt(int level)
+        {
+            if (_made && _level == level && deflateReset(&_stream) == Z_OK)
+                return _stream;
+            end();
+            const int status
+                = deflateInit2(&_stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+            if (status != Z_OK)
+                platform::raiseInternalInconsistency(QStringLiteral("zlib error %1").arg(status));
+            _made = true;
+            _level = level;
+            return _stream;
+        }
+
+    private:
+        void end()
+        {
+            if (_made)
+                deflateEnd(&_stream);
+            _made = false;
+            _stream = {};
+        }
+
+        z_stream _stream {};
+        bool _made = false;
+        int _level = 0;
+    };
+
     void deflateInto(QNZipArchiveItem &item, const QByteArray &data, int level)
     {
         ZT_ASSERT_PARAM(data.size() < maxArchiveSize);
-        z_stream stream {};
-        int status = deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-        if (status != Z_OK)
-            platform::raiseInternalInconsistency(QStringLiteral("zlib error %1").arg(status));
+        thread_local Deflater deflater;
+        z_stream &stream = deflater.streamAt(level);
         QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
         stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
         stream.avail_in = uInt(data.size());
         stream.next_out = reinterpret_cast<Bytef *>(out.data());
         stream.avail_out = uInt(out.size());
-        status = deflate(&stream, Z_FINISH);
-        const int endStatus = deflateEnd(&stream);
+        const int status = deflate(&stream, Z_FINISH);
+        // The stream points into this call's buffers: nothing may follow them.
+        stream.next_in = nullptr;
+        stream.next_out = nullptr;
         if (status != Z_STREAM_END)
             platform::raiseInternalInconsistency(QStringLiteral("zlib error %1").arg(status));
-        if (endStatus != Z_OK)
-            platform::raiseInternalInconsistency(QStringLiteral("zlib error %1").arg(endStatus));
         out.truncate(qsizetype(stream.total_out));
         ZT_ASSERT_PARAM(out.size() < maxArchiveSize);
 
