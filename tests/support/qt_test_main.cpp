@@ -16,14 +16,6 @@ using TestApplication = QApplication;
 #ifdef ZT_TEST_WEB_PAGES
 #include "webhost/ZTWebProfile.h"
 #endif
-#if defined(ZT_TEST_WEB_PAGES) && defined(__SANITIZE_ADDRESS__)
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
-#include <new>
-#endif
 
 namespace {
 
@@ -60,116 +52,6 @@ void clearTestHome()
 }
 
 } // namespace
-
-#if defined(ZT_TEST_WEB_PAGES) && defined(__SANITIZE_ADDRESS__)
-// Chromium inside Qt WebEngine deletes some of its own objects through a
-// pointer of another size. AddressSanitizer reports that from its sized
-// operator delete, and GCC 12's runtime lets no suppression file name it, so
-// the sized deletes are interposed here: one called from a library named in
-// tools/delete_size.supp goes on as an unsized delete (every other check of
-// the allocator still applies), every other one to the sanitizer unchanged,
-// so our own code keeps the size check in the programs that show web pages.
-// Plain C only until the table is made: a delete inside it would recurse.
-namespace {
-
-struct CodeRange
-{
-    std::uintptr_t begin = 0;
-    std::uintptr_t end = 0;
-};
-
-struct SuppressedCallers
-{
-    static constexpr int maxNames = 8;
-    static constexpr int maxRanges = 32;
-    char names[maxNames][128] {};
-    int nameCount = 0;
-    CodeRange ranges[maxRanges] {};
-    int rangeCount = 0;
-
-    SuppressedCallers()
-    {
-        // Lines "new_delete_type_mismatch:<library file name>"; '#' starts a comment.
-        static const char prefix[] = "new_delete_type_mismatch:";
-        if (FILE *file = std::fopen(ZT_SOURCE_DIR "/tools/delete_size.supp", "r")) {
-            char line[256];
-            while (nameCount < maxNames && std::fgets(line, sizeof line, file)) {
-                line[std::strcspn(line, "#\r\n \t")] = 0;
-                if (std::strncmp(line, prefix, sizeof prefix - 1) != 0)
-                    continue;
-                std::snprintf(names[nameCount++], sizeof names[0], "%s", line + sizeof prefix - 1);
-            }
-            std::fclose(file);
-        }
-        // The libraries named are linked at start-up, so they are all
-        // loaded by the first delete.
-        dl_iterate_phdr(&SuppressedCallers::addLibrary, this);
-    }
-
-    static int addLibrary(dl_phdr_info *info, size_t, void *data)
-    {
-        auto *self = static_cast<SuppressedCallers *>(data);
-        const char *slash = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
-        const char *file = slash ? slash + 1 : (info->dlpi_name ? info->dlpi_name : "");
-        for (int n = 0; n < self->nameCount; ++n) {
-            if (std::strncmp(file, self->names[n], std::strlen(self->names[n])) != 0)
-                continue;
-            for (int i = 0; i < info->dlpi_phnum && self->rangeCount < maxRanges; ++i) {
-                const ElfW(Phdr) &segment = info->dlpi_phdr[i];
-                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X)) {
-                    const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-                    self->ranges[self->rangeCount++] = { begin, begin + segment.p_memsz };
-                }
-            }
-        }
-        return 0;
-    }
-
-    bool contains(const void *caller) const
-    {
-        const auto address = reinterpret_cast<std::uintptr_t>(caller);
-        for (int i = 0; i < rangeCount; ++i) {
-            if (address >= ranges[i].begin && address < ranges[i].end)
-                return true;
-        }
-        return false;
-    }
-};
-
-bool suppressedCaller(const void *caller)
-{
-    static const SuppressedCallers callers;
-    return callers.contains(caller);
-}
-
-template<typename Function>
-Function sanitizerDelete(const char *symbol)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
-}
-
-} // namespace
-
-void operator delete(void *pointer, std::size_t size) noexcept
-{
-    using SizedDelete = void (*)(void *, std::size_t) noexcept;
-    static const auto sized = sanitizerDelete<SizedDelete>("_ZdlPvm");
-    if (suppressedCaller(__builtin_return_address(0)))
-        ::operator delete(pointer);
-    else
-        sized(pointer, size);
-}
-
-void operator delete[](void *pointer, std::size_t size) noexcept
-{
-    using SizedDelete = void (*)(void *, std::size_t) noexcept;
-    static const auto sized = sanitizerDelete<SizedDelete>("_ZdaPvm");
-    if (suppressedCaller(__builtin_return_address(0)))
-        ::operator delete[](pointer);
-    else
-        sized(pointer, size);
-}
-#endif
 
 int main(int argc, char **argv)
 {
