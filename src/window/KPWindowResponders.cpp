@@ -32,7 +32,9 @@ void KPWindowResponders::makeMissing(KPWindowController &window, Made &made)
     if (made.size() == makers.size())
         return;
     Made filled;
-    for (const auto &[family, make] : makers) {
+    for (const auto &maker : makers) {
+        const auto &family = maker.first;
+        const auto &make = maker.second;
         const auto existing = std::find_if(made.cbegin(), made.cend(),
             [&family](const auto &entry) { return entry.first == family; });
         QObject *responder = existing != made.cend() ? existing->second.data()
