@@ -14,6 +14,7 @@
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMFloatingStyle.h"
+#include "styles/PMStyleNode.h"
 #include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
@@ -371,6 +372,17 @@ void KPWindowController::pasteNodes(bool withStyles, bool asAttachments)
             continue;
         const auto reference = std::static_pointer_cast<KPReferenceNode>(node);
         if (asAttachments) {
+            if (target) {
+                target->addReference(reference);
+                restoreEmbeddedResource(reference.get());
+            }
+            continue;
+        }
+        // Only pictures and comments float; a link or an attachment copied
+        // from a topic goes to the topic it is pasted on, and without one it
+        // has nowhere to go.
+        const PMStyleNode::Kind kind = PMStyleNode::kindOf(reference.get());
+        if (kind != PMStyleNode::Kind::Picture && kind != PMStyleNode::Kind::Comment) {
             if (target) {
                 target->addReference(reference);
                 restoreEmbeddedResource(reference.get());

@@ -5,6 +5,7 @@
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
+#include "model/KPReferenceNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMFloatingStyle.h"
@@ -160,6 +161,27 @@ TEST_F(ClipboardTest, ALargePictureWithNothingSelectedBecomesASelectedFloatingPi
     controller->paste(nullptr);
     ASSERT_TRUE(b->picture());
     EXPECT_EQ(selected(), b.get());
+}
+
+// A copied link has no place of its own on the map: it goes to the topic it
+// is pasted on, and with none selected nothing is pasted (no floating link).
+TEST_F(ClipboardTest, ACopiedLinkPastesOnATopicOrNowhere)
+{
+    auto link = std::make_shared<KPReferenceNode>();
+    link->setSubtype(KPReferenceNode::SubtypeFile);
+    link->setFilePath(QStringLiteral("/tmp/plan.txt"));
+    a->addReference(link);
+    select({ link.get() });
+    controller->copy(nullptr);
+
+    select({});
+    EXPECT_NO_THROW(controller->paste(nullptr));
+    EXPECT_TRUE(node()->pictures().isEmpty());
+
+    const qsizetype before = b->allReferences().size();
+    select({ b.get() });
+    EXPECT_NO_THROW(controller->paste(nullptr));
+    EXPECT_EQ(b->allReferences().size(), before + 1);
 }
 
 } // namespace
