@@ -67,7 +67,7 @@ QList<KPTaskNode *> KPTaskPredecessorTable::candidates(bool onlyValidLinks) cons
         auto *task = qobject_cast<KPTaskNode *>(node);
         if (!task || task == _task || rowOfPredecessor(task) >= 0)
             continue;
-        if (onlyValidLinks && engine && !engine->isValidLinkSucessor(task, _task))
+        if (onlyValidLinks && engine && !engine->isValidLinkSuccessor(task, _task))
             continue;
         tasks << task;
     }

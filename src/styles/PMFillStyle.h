@@ -18,8 +18,6 @@ public:
     {
         setIntegerForAttribute(mode, QStringLiteral(".fillmode"));
     }
-    qint64 fillGragient() const { return fillMode(); }
-    void setFillGragient(qint64 mode) const { setFillMode(mode); }
     // The gradient direction of the mode in degrees; setting an angle chooses
     // the mode of the nearest direction (opposite directions share one).
     float fillAngle() const { return angleOfMode(fillMode()); }

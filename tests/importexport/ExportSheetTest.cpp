@@ -150,9 +150,15 @@ TEST_F(ExportSheetTest, TheAllowedTypesFollowTheLayoutAndTheTimeScale)
         bool gantt;
         QList<qint32> allowed;
     };
-    for (const Case &c : { Case { 0, false, { 0, 1, 4, 5, 6, 8, 9 } },
-             Case { KPDocumentTimeScaleProjectManagement, false, { 0, 1, 4, 5, 6, 7, 8, 9 } },
-             Case { KPDocumentTimeScaleProjectManagement, true, { 0, 1, 4, 5, 7, 8, 9 } } }) {
+    for (const Case &c : { Case { 0, false,
+                               { Sheet::Word, Sheet::PowerPoint, Sheet::RTF, Sheet::Picture,
+                                   Sheet::HTML, Sheet::ZentalyXML, Sheet::OPML } },
+             Case { KPDocumentTimeScaleProjectManagement, false,
+                 { Sheet::Word, Sheet::PowerPoint, Sheet::RTF, Sheet::Picture, Sheet::HTML,
+                     Sheet::ProjectXML, Sheet::ZentalyXML, Sheet::OPML } },
+             Case { KPDocumentTimeScaleProjectManagement, true,
+                 { Sheet::Word, Sheet::PowerPoint, Sheet::RTF, Sheet::Picture, Sheet::ProjectXML,
+                     Sheet::ZentalyXML, Sheet::OPML } } }) {
         node()->setTimeScaleType(c.timeScale);
         if (c.gantt) {
             KPGanttSetup::install();
@@ -240,8 +246,10 @@ TEST_F(ExportSheetTest, TheSheetAndQuickExportStartFromTheLastKind)
         qint32 sheet;
         qint32 quick;
     };
-    for (const Case &c : { Case { {}, 0, 0 }, Case { 2, 4, 4 }, Case { 7, 0, 8 }, Case { 9, 0, 9 },
-             Case { 12, 0, 9 }, Case { 5, 5, 5 } }) {
+    // lastView is the number the document stores.
+    for (const Case &c : { Case { {}, Sheet::Word, Sheet::Word }, Case { 2, Sheet::RTF, Sheet::RTF },
+             Case { 7, Sheet::Word, Sheet::ZentalyXML }, Case { 9, Sheet::Word, Sheet::OPML },
+             Case { 12, Sheet::Word, Sheet::OPML }, Case { 5, Sheet::Picture, Sheet::Picture } }) {
         SCOPED_TRACE(c.lastView.toString().toStdString());
         exportSet().remove(QStringLiteral("lastView"));
         if (c.lastView.isValid())
@@ -264,7 +272,9 @@ TEST_F(ExportSheetTest, TheSheetAndQuickExportStartFromTheLastKind)
     QList<qint32> offered;
     for (const auto &format : panels.saveRequests.last().formats)
         offered << format.tag;
-    EXPECT_EQ(offered, (QList<qint32> { 0, 1, 4, 5, 6, 8, 9 }));
+    EXPECT_EQ(offered,
+        (QList<qint32> { Sheet::Word, Sheet::PowerPoint, Sheet::RTF, Sheet::Picture, Sheet::HTML,
+            Sheet::ZentalyXML, Sheet::OPML }));
 }
 
 TEST_F(ExportSheetTest, ThePictureSheetWritesThePictureAndKeepsItsOptions)

@@ -93,7 +93,7 @@ void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
     _requestToDispatch = false;
 }
 
-bool KPPMEngine::isValidLinkSucessor(KPTaskNode *predecessor, KPTaskNode *successor)
+bool KPPMEngine::isValidLinkSuccessor(KPTaskNode *predecessor, KPTaskNode *successor)
 {
     return validateTaskRelationSucessor(predecessor, successor) == CPmEngine::LinkValid;
 }

@@ -54,7 +54,7 @@ public:
     // An engine object changed: a deferred recalculation.
     void objectStateIsChanged(KPNode *node) override;
 
-    bool isValidLinkSucessor(KPTaskNode *predecessor, KPTaskNode *successor);
+    bool isValidLinkSuccessor(KPTaskNode *predecessor, KPTaskNode *successor);
     int validateTaskRelationSucessor(KPTaskNode *predecessor, KPTaskNode *successor) override;
 
     // The engine settings, read from a profile that always answers its defaults.
