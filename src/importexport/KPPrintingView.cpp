@@ -225,6 +225,11 @@ QImage KPPrintingView::logoImage() const
 
 void KPPrintingView::drawRect(QPainter &painter, const QRectF &rect)
 {
+    drawPrint(painter, rect, false);
+}
+
+void KPPrintingView::drawPrint(QPainter &painter, const QRectF &rect, bool cutPicture)
+{
     const auto s = style();
     if (!s)
         return;
@@ -253,7 +258,17 @@ void KPPrintingView::drawRect(QPainter &painter, const QRectF &rect)
         || !printingviewdetail::printingIsNumber(offsetY))
         offsetX = offsetY = 0;
     if (_publisher) {
-        const KPComposedPicture picture = _publisher->printImage();
+        const float scale = s->printMapScale();
+        const bool cut = cutPicture && scale > 0 && printingviewdetail::printingIsNumber(scale);
+        // The part of the picture inside the rectangle, a little wider so a
+        // cell on its edge is drawn as the whole picture draws it.
+        const QRectF region = cut ? QRectF((dirty.left() - offsetX) / scale,
+                                        (dirty.top() - offsetY) / scale, dirty.width() / scale,
+                                        dirty.height() / scale)
+                                        .adjusted(-2, -2, 2, 2)
+                                  : QRectF();
+        const KPComposedPicture picture
+            = cut ? _publisher->printImageMeeting(region) : _publisher->printImage();
         _drawBounds = picture.isNull() ? QRectF() : QRectF(QPointF(0, 0), picture.size);
         painter.save();
         painter.translate(offsetX, offsetY);
@@ -313,7 +328,9 @@ bool KPPrintingView::printPages(QPagedPaintDevice &device)
         painter.scale(pointScale, pointScale);
         painter.translate(-rect.topLeft());
         painter.setClipRect(rect);
-        drawRect(painter, rect);
+        // Each sheet draws only its part of the map: replaying the whole
+        // picture on every sheet wrote all of it into each.
+        drawPrint(painter, rect, true);
         painter.restore();
     }
     return painter.end();

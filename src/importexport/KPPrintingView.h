@@ -98,6 +98,9 @@ Q_SIGNALS:
 private:
     std::shared_ptr<PMDocumentStyle> style() const;
     void detachFromLayout();
+    // drawRect; a cut picture draws only the part of the map the rectangle
+    // shows, the same inside it.
+    void drawPrint(QPainter &painter, const QRectF &rect, bool cutPicture);
     void adjustCanvas();
     // The map changed: a new picture on the next turn of the run loop.
     void postRecompose();

@@ -226,15 +226,21 @@ QRectF KPPublisherDocumentView::frame()
     return QRectF(0, 0, std::round(united.right()), std::round(united.bottom()));
 }
 
-void KPPublisherDocumentView::drawPlacement(QPainter &painter, const Placement &placement)
+void KPPublisherDocumentView::drawPlacement(
+    QPainter &painter, const Placement &placement, const QRectF *region)
 {
     painter.save();
     painter.translate(placement.rect.topLeft());
     switch (placement.kind) {
     case Placement::Map: {
         KPLayoutContext *context = layoutContext();
+        const QRectF source = context->visibleCellsBounds();
         // A map that cannot be drawn is left out; the rest still prints.
-        KPMapPreview::drawCanvas(painter, *context, context->visibleCellsBounds());
+        if (region)
+            KPMapPreview::drawCanvas(
+                painter, *context, source, region->translated(-placement.rect.topLeft()));
+        else
+            KPMapPreview::drawCanvas(painter, *context, source);
         break;
     }
     case Placement::Outline: {
@@ -269,7 +275,28 @@ KPComposedPicture KPPublisherDocumentView::printImage()
             takeSnapshot(web->snapshotImage());
         return _printImage;
     }
-    const QList<Placement> placements = composition();
+    _printImage = compose(composition(),
+        [this](QPainter &painter, const Placement &placement) { drawPlacement(painter, placement); });
+    if (_printImage.isNull())
+        return {};
+    platform::NotificationCenter::defaultCenter().post(ImageChangedNotification, this);
+    return _printImage;
+}
+
+KPComposedPicture KPPublisherDocumentView::printImageMeeting(const QRectF &region)
+{
+    // Only a map is cut; a cached picture of it is no cheaper to replay
+    // whole on every page than the page's part is to draw.
+    if (KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout) || !layoutContext())
+        return printImage();
+    return compose(composition(), [this, region](QPainter &painter, const Placement &placement) {
+        drawPlacement(painter, placement, &region);
+    });
+}
+
+KPComposedPicture KPPublisherDocumentView::compose(const QList<Placement> &placements,
+    const std::function<void(QPainter &, const Placement &)> &draw)
+{
     QRectF united;
     for (const Placement &placement : placements)
         united = united.united(placement.rect);
@@ -282,11 +309,9 @@ KPComposedPicture KPPublisherDocumentView::printImage()
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         for (const Placement &placement : placements)
-            drawPlacement(painter, placement);
+            draw(painter, placement);
     }
-    _printImage = { picture, size };
-    platform::NotificationCenter::defaultCenter().post(ImageChangedNotification, this);
-    return _printImage;
+    return { picture, size };
 }
 
 void KPPublisherDocumentView::resetPrintImage()

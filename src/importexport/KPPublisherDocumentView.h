@@ -81,6 +81,11 @@ public:
     // The cached picture, else a new one; null when the composed rectangle
     // is empty.
     KPComposedPicture printImage();
+    // A picture of the same size with only what meets the region (picture
+    // coordinates) drawn, by the same commands as printImage's: a printed
+    // page of a large map costs what the page shows. Never cached; layouts
+    // whose composition cannot be cut give printImage.
+    KPComposedPicture printImageMeeting(const QRectF &region);
     void resetPrintImage();
     bool hasPrintImage() const { return !_printImage.isNull(); }
 
@@ -89,7 +94,11 @@ public:
 
 private:
     void dropViews();
-    void drawPlacement(QPainter &painter, const Placement &placement);
+    // The map placement draws only what meets the region (picture
+    // coordinates); the others draw whole.
+    void drawPlacement(QPainter &painter, const Placement &placement, const QRectF *region = nullptr);
+    static KPComposedPicture compose(const QList<Placement> &placements,
+        const std::function<void(QPainter &, const Placement &)> &draw);
     void takeSnapshot(const QImage &image);
 
     QPointer<KPWindowController> _controller;

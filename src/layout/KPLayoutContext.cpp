@@ -900,11 +900,16 @@ void KPLayoutContext::collectSubtreesMeeting(
 
 void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect)
 {
+    drawRect(painter, rect, rect);
+}
+
+void KPLayoutContext::drawRect(QPainter &painter, const QRectF &rect, const QRectF &cellsMeeting)
+{
     if (_invalidated)
         return;
     performLayoutIfNeeded();
     drawBackgroundInRect(painter, rect);
-    displayCellsMeeting(painter, rect);
+    displayCellsMeeting(painter, cellsMeeting);
 }
 
 void KPLayoutContext::display(QPainter &painter, const QRectF &exposed)

@@ -358,6 +358,9 @@ public:
     // Draws the cells that meet the canvas rectangle into the painter, which
     // is set up for canvas coordinates (y up).
     void drawRect(QPainter &painter, const QRectF &rect);
+    // The same background over the rectangle, and only the cells that meet
+    // the part of it: inside that part the drawing is drawRect's.
+    void drawRect(QPainter &painter, const QRectF &rect, const QRectF &cellsMeeting);
     // Draws into the view while it paints: the painter is set up for view
     // coordinates (y up) and only the cells that meet the exposed rectangle
     // (view coordinates) are drawn. A context without a view has no display.

@@ -180,7 +180,11 @@ template <typename Draw> QByteArray onePagePdf(const QSizeF &size, Draw draw)
 
 namespace KPMapPreview {
 
-bool drawCanvas(QPainter &painter, KPLayoutContext &context, const QRectF &source)
+namespace {
+
+// The cells drawn are those that meet the canvas rectangle `meeting`.
+bool drawCanvasMeeting(
+    QPainter &painter, KPLayoutContext &context, const QRectF &source, const QRectF &meeting)
 {
     painter.save();
     painter.translate(0, source.height());
@@ -188,12 +192,28 @@ bool drawCanvas(QPainter &painter, KPLayoutContext &context, const QRectF &sourc
     painter.translate(-source.x(), -source.y());
     bool drawn = true;
     try {
-        context.drawRect(painter, source);
+        context.drawRect(painter, source, meeting);
     } catch (const std::exception &) {
         drawn = false;
     }
     painter.restore();
     return drawn;
+}
+
+} // namespace
+
+bool drawCanvas(QPainter &painter, KPLayoutContext &context, const QRectF &source)
+{
+    return drawCanvasMeeting(painter, context, source, source);
+}
+
+bool drawCanvas(
+    QPainter &painter, KPLayoutContext &context, const QRectF &source, const QRectF &shown)
+{
+    // The shown part in canvas coordinates, y up as the canvas has it.
+    const QRectF meeting(shown.left() + source.x(), source.y() + source.height() - shown.bottom(),
+        shown.width(), shown.height());
+    return drawCanvasMeeting(painter, context, source, meeting);
 }
 
 qint32 drawMaskForOptions(const QVariantMap &options)

@@ -66,6 +66,10 @@ bool capToMaximumSide(QSizeF &size);
 // Draws the canvas rectangle (y up) of a laid-out context with its top left
 // at the painter's origin, y down; false when the map could not be drawn.
 bool drawCanvas(QPainter &painter, KPLayoutContext &context, const QRectF &source);
+// The same, with only the cells that meet the part shown (in the painter's
+// coordinates, as drawn): what the whole drawing shows inside that part.
+bool drawCanvas(
+    QPainter &painter, KPLayoutContext &context, const QRectF &source, const QRectF &shown);
 
 // Whether a layout still composing is waited for, under the progress panel
 // (whose session turns the event loop), or answered at once with no picture,

@@ -20,8 +20,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -169,6 +171,68 @@ TEST_F(PrintTest, PagesTileThePrintLeftToRightThenDown)
     EXPECT_NEAR(style()->printMapOffsetY(), (print.height() - picture.height() * scale) / 2, 0.5);
     printing.actualSize();
     EXPECT_EQ(style()->printMapScale(), 1.0f);
+}
+
+// A sheet draws only the part of the map it shows, with the pixels the
+// whole picture replayed on every sheet gives (how sheets were drawn before).
+TEST_F(PrintTest, EachSheetDrawsOnlyItsPartOfTheMapWithTheSamePixels)
+{
+    for (int i = 0; i < 40; ++i)
+        (i % 2 ? a : b)->insertBranch(
+            branchTitled(QStringLiteral("Topic %1 with a few words").arg(i)), -1);
+    KPPublisherDocumentView publisher(*controller);
+    publisher.setCurrentDocumentLayout(KPDocumentLayoutMindmap);
+    KPPrintingView printing(*controller, &publisher);
+    style()->setPrintPageSpreadHorizontal(2);
+    style()->setPrintPageSpreadVertical(2);
+    style()->setPrintShowDocInfo(true);
+    printing.setDocumentLayout();
+    printing.scaleToFitPages();
+    ASSERT_EQ(printing.pageCount(), 4);
+
+    QTemporaryDir folder;
+    const QString whole = folder.filePath(QStringLiteral("whole.pdf"));
+    {
+        QPdfWriter pdf(whole);
+        pdf.setPageLayout(printing.printInfo());
+        QPainter painter(&pdf);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const double pointScale = pdf.logicalDpiX() / 72.0;
+        for (int page = 1; page <= printing.pageCount(); ++page) {
+            if (page > 1)
+                pdf.newPage();
+            const QRectF rect = printing.rectForPage(page);
+            painter.save();
+            painter.scale(pointScale, pointScale);
+            painter.translate(-rect.topLeft());
+            painter.setClipRect(rect);
+            printing.drawRect(painter, rect);
+            painter.restore();
+        }
+    }
+    const QString cut = folder.filePath(QStringLiteral("cut.pdf"));
+    {
+        QPdfWriter pdf(cut);
+        ASSERT_TRUE(printing.printPages(pdf));
+    }
+    EXPECT_LT(QFileInfo(cut).size(), QFileInfo(whole).size());
+
+    const auto sheets = [&](const QString &pdf) {
+        const QString prefix = pdf.chopped(4);
+        runTool(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf, prefix });
+        QList<QImage> images;
+        for (int page = 1; page <= 4; ++page)
+            images << QImage(QStringLiteral("%1-%2.png").arg(prefix).arg(page));
+        return images;
+    };
+    const QList<QImage> expected = sheets(whole);
+    const QList<QImage> printed = sheets(cut);
+    for (int page = 0; page < 4; ++page) {
+        ASSERT_FALSE(expected[page].isNull()) << page + 1;
+        EXPECT_TRUE(printed[page] == expected[page]) << "sheet " << page + 1;
+    }
 }
 
 TEST_F(PrintTest, AlignmentCodesPlaceItemsOnTheWholePrint)
