@@ -3,6 +3,8 @@
 #include "inspectors/KPCollectionPageInspector.h"
 #include "inspectors/KPInspectorView.h"
 #include "inspectors/KPObjectPaneSupport.h"
+#include "inspectors/KPStyleWindowCommands.h"
+#include "inspectors/KPWindowGalleryCache.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
@@ -10,7 +12,6 @@
 #include "platform/Bundle.h"
 #include "styles/PMFloatingStyle.h"
 #include "window/KPWindowController.h"
-#include "window/KPWindowGalleries.h"
 
 namespace connectioninspectordetail {
 
@@ -240,7 +241,8 @@ QWidget *KPConnectionInspector::inspectorView()
     } else if (type == mindMapType) {
         _shown << _connectionMapView;
     } else if (type == formatType) {
-        KPWindowGalleries *galleries = controller() ? controller()->galleries() : nullptr;
+        KPStyleWindowCommands *looks = KPStyleWindowCommands::of(controller());
+        KPWindowGalleryCache *galleries = looks ? looks->galleries() : nullptr;
         if (auto *gallery = galleries
                 ? qobject_cast<KPCollectionPageInspector *>(galleries->connectionStylesController())
                 : nullptr)

@@ -198,7 +198,7 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
     style()->setPrintPageSpreadHorizontal(3);
     style()->setPrintPageSpreadVertical(2);
     style()->setPrintShowDocInfo(true);
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     KPPrintLayoutView::setPrintPanel(nullptr);
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(pdfPages(path), 6);
@@ -250,7 +250,7 @@ TEST_F(PrintTest, ThePaperChosenInTheDocumentPaneIsThePrintedPaper)
         printed = printer.pageLayout().pageSize();
         return false;
     });
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     ASSERT_TRUE(printed);
     EXPECT_EQ(printed->name(), letter);
 
@@ -259,7 +259,7 @@ TEST_F(PrintTest, ThePaperChosenInTheDocumentPaneIsThePrintedPaper)
     ASSERT_TRUE(printing);
     settings.setCurrentPaperName(legal);
     EXPECT_EQ(printing->printInfo().pageSize().name(), legal);
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     KPPrintLayoutView::setPrintPanel(nullptr);
     EXPECT_EQ(printed->name(), legal);
 }
@@ -452,7 +452,7 @@ TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
     });
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     KPPrintLayoutView::setPrintPanel(nullptr);
     ASSERT_TRUE(printLayout() && printLayout()->isAttached());
 
