@@ -11,7 +11,7 @@
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "styles/PMFloatingStyle.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 namespace connectioninspectordetail {
 
@@ -293,7 +293,7 @@ void KPConnectionInspector::selectionWillChange()
 void KPConnectionInspector::selectionDidChange()
 {
     ZT_ASSERT_PARAM(_connections.isEmpty());
-    KPWindowController *window = controller();
+    KPWindowContext *window = windowContext();
     const KPSelection::Ptr selected = selection();
     if (!window || !selected
         || window->documentLayout() == connectioninspectordetail::printLayoutTag) {

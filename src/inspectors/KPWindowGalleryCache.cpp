@@ -9,7 +9,7 @@
 #include "platform/PropertyList.h"
 #include "widgets/KPCollectionView.h"
 #include "widgets/KPGridController.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <QAccessible>
 
@@ -50,7 +50,7 @@ QString localized(const QString &text)
 } // namespace
 
 KPWindowGalleryCache::KPWindowGalleryCache(
-    KPWindowController &window, QObject &target, const platform::Bundle &bundle)
+    KPWindowContext &window, QObject &target, const platform::Bundle &bundle)
     : _window(window)
     , _target(target)
     , _bundle(bundle)

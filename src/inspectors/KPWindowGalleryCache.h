@@ -16,7 +16,7 @@ struct KPGridLayout;
 class KPCollectionListInspector;
 class KPCollectionPageInspector;
 class KPGridController;
-class KPWindowController;
+class KPWindowContext;
 
 // The galleries of one document window, kept by key:
 //
@@ -53,8 +53,7 @@ class KPWindowGalleryCache
 public:
     // The lists are read from the bundle's "Galleries" folder; a pick sends
     // the gallery's action to the target.
-    KPWindowGalleryCache(
-        KPWindowController &window, QObject &target, const platform::Bundle &bundle);
+    KPWindowGalleryCache(KPWindowContext &window, QObject &target, const platform::Bundle &bundle);
     ~KPWindowGalleryCache();
 
     // A null key is the style name of the window's current layout; a null
@@ -103,7 +102,7 @@ private:
     void dropStylesGallery();
     std::optional<QVariant> readGalleryResource(const QString &name, QMetaType::Type type) const;
 
-    KPWindowController &_window;
+    KPWindowContext &_window;
     QObject &_target;
     const platform::Bundle &_bundle;
     // Parent of every gallery, so they end with the cache.

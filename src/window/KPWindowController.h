@@ -3,9 +3,9 @@
 #include "app/KPDocumentWindowing.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPSelection.h"
-#include "views/KPWindowControlling.h"
 #include "window/KPCaptureClientInterface.h"
 #include "window/KPToolbar.h"
+#include "window/KPWindowContext.h"
 #include "window/KPWindowControllerToolbar.h"
 
 #include <QHash>
@@ -68,14 +68,15 @@ class QWidget;
 // A command that does not apply to the selection beeps and changes nothing.
 // Every model change registers its own undo; the commands name no step.
 // The controller owns its window unless it hands it over; destroying the
-// controller tears everything down.
+// controller tears everything down. Panes and exporters that need only the
+// document, the selection and the window widget use KPWindowContext.
 // Main thread only.
 class KPStatisticPopoverController;
 struct KPPresentationState;
 class KPWindowController : public QObject,
                            public KPCaptureClientInterface,
                            public KPDocumentWindowing,
-                           public KPWindowControlling,
+                           public KPWindowContext,
                            public KPNodeObserving::DocumentNodeChange,
                            public KPNodeObserving::BranchNodeChange,
                            public KPNodeObserving::PropertyNodeDidChange,
@@ -97,7 +98,7 @@ public:
     KPDocument *document() const override;
     KPDocumentNode *documentNode() const override;
     // Nil once the window's destruction has begun.
-    QMainWindow *window() const;
+    QMainWindow *window() const override;
     // Makes the window the owner of its controller (the application keeps
     // document windows and deletes them): closing the window's life ends
     // the controller's. Answers the window.
@@ -167,9 +168,9 @@ public:
     static QString viewNameForTag(qint32 tag);
 
     // Selection.
-    KPSelection::Ptr selection() const;
-    KPBranchNode *selectedBranch() const;
-    void setSelection(KPSelection::Ptr selection);
+    KPSelection::Ptr selection() const override;
+    KPBranchNode *selectedBranch() const override;
+    void setSelection(KPSelection::Ptr selection) override;
     void selectNode(KPNode *node);
     // Shows a text the find or spelling panel found, of a kind of
     // KPDocumentSearchEnumerator, with the range selected where the text
