@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QVBoxLayout>
 
 using KPObjectPanels::localized;
