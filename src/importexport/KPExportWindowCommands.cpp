@@ -7,10 +7,12 @@
 #include "platform/UserDefaults.h"
 #include "window/KPExportPanels.h"
 #include "window/KPIntermediateXMLExport.h"
+#include "window/KPPrintLayoutHosting.h"
 #include "window/KPWindowController.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QMainWindow>
 
 namespace {
 
@@ -129,12 +131,28 @@ void KPExportWindowCommands::saveIntermediateXML(QObject *)
         });
 }
 
+void KPExportWindowCommands::printDocument(QObject *)
+{
+    constexpr qint32 printLayout = 1000;
+    KPPrintLayoutHosting *print = _window ? _window->printLayoutView() : nullptr;
+    if (!print) {
+        KPWindowController::beep();
+        return;
+    }
+    // Outside the preview the layout shown is the one printed.
+    if (_window->documentLayout() != printLayout)
+        print->setDocumentLayout(_window->documentLayout());
+    print->printDocument(_window->window());
+}
+
 KPWindowValidation::Verdict KPExportWindowCommands::validate(
     const QString &command, const KPWindowValidation::State &window, bool typeAllowed)
 {
     KPWindowValidation::Verdict verdict;
     const bool exportable = window.documentEditable() && window.rootBranchCount > 0;
-    if (command == QLatin1String("exportMSProject"))
+    if (command == QLatin1String("printDocument"))
+        verdict.enabled = window.hasDocument && window.printLayoutInstalled && !window.presentation;
+    else if (command == QLatin1String("exportMSProject"))
         verdict.enabled = exportable && window.timeScaleType == 6;
     else if (command == QLatin1String("exportDocument") || command == QLatin1String("quickExport"))
         verdict.enabled = exportable && typeAllowed;

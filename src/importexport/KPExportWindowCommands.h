@@ -10,9 +10,10 @@ class KPExportPanelController;
 class KPWindowController;
 class QAction;
 
-// A document window's export commands, asked after the window itself
-// (KPWindowResponders): the export sheet and quick export, and the XML
-// exports. `exportDocument` starts a new sheet every time, on the type in
+// A document window's export and print commands, asked after the window
+// itself (KPWindowResponders): the export sheet and quick export, the XML
+// exports, and printing the layout shown through the window's print layout
+// (KPPrintLayoutHosting; the print view's own switch stays the window's). `exportDocument` starts a new sheet every time, on the type in
 // the sender's "tag" (none: where the last export ended); quick export keeps
 // the sheet it finds. The XML exports write through KPIntermediateXMLExport
 // and remember the kind for the next sheet only when the file was written.
@@ -37,6 +38,9 @@ public:
     Q_INVOKABLE void exportMSProject(QObject *sender);
     Q_INVOKABLE void exportOPML(QObject *sender);
     Q_INVOKABLE void saveIntermediateXML(QObject *sender);
+    // The print panel, then the pages of the layout shown (in the print
+    // view, of the layout it previews); a beep without a print layout.
+    Q_INVOKABLE void printDocument(QObject *sender);
 
     // The sheet of the last export or quick export; null before the first.
     KPExportPanelController *sheet() const { return _sheet.get(); }

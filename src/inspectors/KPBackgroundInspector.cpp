@@ -49,6 +49,16 @@ KPBackgroundInspector::~KPBackgroundInspector()
     delete _popover.data();
 }
 
+KPWindowController *KPBackgroundInspector::controller() const
+{
+    return _controller;
+}
+
+void KPBackgroundInspector::setController(KPWindowController *controller)
+{
+    _controller = controller;
+}
+
 void KPBackgroundInspector::showForWindow(KPWindowController &window, QObject *sender)
 {
     auto *picker = window.findChild<KPBackgroundInspector *>(QString(), Qt::FindDirectChildrenOnly);

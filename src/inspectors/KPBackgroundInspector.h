@@ -58,8 +58,8 @@ public:
     explicit KPBackgroundInspector(QObject *parent = nullptr);
     ~KPBackgroundInspector() override;
 
-    KPWindowController *controller() const { return _controller; }
-    void setController(KPWindowController *controller) { _controller = controller; }
+    KPWindowController *controller() const;
+    void setController(KPWindowController *controller);
 
     // The program's catalogue, read on first use.
     const QList<Entry> &backgrounds();

@@ -5,6 +5,8 @@
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorView.h"
 #include "inspectors/KPPictureInspector.h"
+#include "inspectors/KPStyleWindowCommands.h"
+#include "inspectors/KPWindowGalleryCache.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
@@ -18,7 +20,6 @@
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
 #include "window/KPWindowController.h"
-#include "window/KPWindowGalleries.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -168,7 +169,8 @@ KPBranchInspectorSections::Inputs KPBranchInspector::sectionInputs() const
 QWidget *KPBranchInspector::galleryView(Section which)
 {
     KPWindowController *window = controller();
-    KPWindowGalleries *galleries = window ? window->galleries() : nullptr;
+    KPStyleWindowCommands *looks = KPStyleWindowCommands::of(window);
+    KPWindowGalleryCache *galleries = looks ? looks->galleries() : nullptr;
     if (!galleries)
         return nullptr;
     QObject *gallery = which == Section::TaskShapeGallery

@@ -8,7 +8,7 @@
 #include "platform/Bundle.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <array>
 #include <limits>
@@ -115,8 +115,7 @@ const StyleAttribute<double> &numberAttribute(Number which)
             [](const PMBranchStyle &s, const double &v) {
                 s.setBranchFrameShadowAngle(float(v));
             } },
-        { [](const PMBranchStyle &s) { return double(s.branchTextFontSize()); },
-            nullptr },
+        { [](const PMBranchStyle &s) { return double(s.branchTextFontSize()); }, nullptr },
     } };
     return table.at(size_t(which));
 }
@@ -358,15 +357,16 @@ void KPBranchInspector::setPictureFrameLayout(qint64 layout)
 
 qint64 KPBranchInspector::timelineTopicPosition() const
 {
-    if (_branches.isEmpty() || !controller() || !controller()->layoutContext())
+    if (_branches.isEmpty() || !controller() || !windowContext()->layoutContext())
         return 1;
-    return PMStyle::styleWithContext<PMTaskStyle>(controller()->layoutContext(), _branches.last())
+    return PMStyle::styleWithContext<PMTaskStyle>(
+        windowContext()->layoutContext(), _branches.last())
         ->taskTimelinePosition();
 }
 
 void KPBranchInspector::setTimelineTopicPosition(qint64 position)
 {
-    KPLayoutContext *context = controller() ? controller()->layoutContext() : nullptr;
+    KPLayoutContext *context = windowContext() ? windowContext()->layoutContext() : nullptr;
     if (!context || _loading)
         return;
     for (KPBranchNode *branch : std::as_const(_branches))

@@ -12,7 +12,7 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "styles/PMTaskStyle.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <array>
 
@@ -176,7 +176,7 @@ void KPBranchInspector::setHiddenTask(bool hidden)
 
 Mixed<bool> KPBranchInspector::activeOnlineTasks() const
 {
-    const KPSelection::Ptr current = controller() ? controller()->selection() : nullptr;
+    const KPSelection::Ptr current = windowContext() ? windowContext()->selection() : nullptr;
     const QList<KPBranchNode *> selected
         = current ? current->allBranches() : QList<KPBranchNode *>();
     if (selected.isEmpty())

@@ -11,7 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "properties/PMProperty.h"
 #include "styles/PMFloatingStyle.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,7 +313,7 @@ QString KPCommentInspector::citationButtonTitle() const
 {
     if (_comments.isEmpty())
         return {};
-    KPDocumentNode *node = controller() ? controller()->documentNode() : nullptr;
+    KPDocumentNode *node = windowContext() ? windowContext()->documentNode() : nullptr;
     const auto citations
         = node ? node->citationsForOwner(_comments.last()->uniqueId()) : std::nullopt;
     if (!citations || citations->isEmpty())
@@ -378,8 +378,9 @@ void KPCommentInspector::loadInterface()
     });
 
     _bibliographyView = makeSection("bibliographyView", commentText("Citations"));
-    QPushButton *citations = _controls.button(_bibliographyView, citationButtonTitle(),
-        [this] { showCitations(); }, [this] { return canShowCitations(); });
+    QPushButton *citations = _controls.button(
+        _bibliographyView, citationButtonTitle(), [this] { showCitations(); },
+        [this] { return canShowCitations(); });
     _controls.onRefresh([this, citations] { citations->setText(citationButtonTitle()); });
 
     _commentTextView = makeSection("commentTextView", commentText("Text"));
@@ -526,7 +527,7 @@ QWidget *KPCommentInspector::inspectorView()
     }
     static_cast<KPInspectorView *>(_containerView.data())->setNewLook(type != debugType);
     _shown.clear();
-    KPDocumentNode *node = controller() ? controller()->documentNode() : nullptr;
+    KPDocumentNode *node = windowContext() ? windowContext()->documentNode() : nullptr;
     const bool isTemplate = node && node->isStyleTemplate();
     const bool format = type == formatType || type == debugType;
     if (type == debugType)
@@ -592,7 +593,7 @@ void KPCommentInspector::selectionWillChange()
 void KPCommentInspector::selectionDidChange()
 {
     ZT_ASSERT_PARAM(_comments.isEmpty());
-    KPWindowController *window = controller();
+    KPWindowContext *window = windowContext();
     const KPSelection::Ptr selected = selection();
     if (window && selected) {
         for (KPNode *node : selected->allFloatingComments()) {

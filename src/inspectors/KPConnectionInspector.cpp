@@ -3,14 +3,15 @@
 #include "inspectors/KPCollectionPageInspector.h"
 #include "inspectors/KPInspectorView.h"
 #include "inspectors/KPObjectPaneSupport.h"
+#include "inspectors/KPStyleWindowCommands.h"
+#include "inspectors/KPWindowGalleryCache.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPConnectionNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "platform/Bundle.h"
 #include "styles/PMFloatingStyle.h"
-#include "window/KPWindowController.h"
-#include "window/KPWindowGalleries.h"
+#include "window/KPWindowContext.h"
 
 namespace connectioninspectordetail {
 
@@ -240,7 +241,8 @@ QWidget *KPConnectionInspector::inspectorView()
     } else if (type == mindMapType) {
         _shown << _connectionMapView;
     } else if (type == formatType) {
-        KPWindowGalleries *galleries = controller() ? controller()->galleries() : nullptr;
+        KPStyleWindowCommands *looks = KPStyleWindowCommands::of(controller());
+        KPWindowGalleryCache *galleries = looks ? looks->galleries() : nullptr;
         if (auto *gallery = galleries
                 ? qobject_cast<KPCollectionPageInspector *>(galleries->connectionStylesController())
                 : nullptr)
@@ -291,7 +293,7 @@ void KPConnectionInspector::selectionWillChange()
 void KPConnectionInspector::selectionDidChange()
 {
     ZT_ASSERT_PARAM(_connections.isEmpty());
-    KPWindowController *window = controller();
+    KPWindowContext *window = windowContext();
     const KPSelection::Ptr selected = selection();
     if (!window || !selected
         || window->documentLayout() == connectioninspectordetail::printLayoutTag) {

@@ -60,6 +60,16 @@ KPDocumentAttributes::KPDocumentAttributes(KPWindowController *controller)
 {
 }
 
+void KPDocumentAttributes::setController(KPWindowController *controller)
+{
+    _controller = controller;
+}
+
+KPWindowController *KPDocumentAttributes::controller() const
+{
+    return _controller;
+}
+
 KPDocumentNode *KPDocumentAttributes::documentNode() const
 {
     return _controller ? _controller->documentNode() : nullptr;

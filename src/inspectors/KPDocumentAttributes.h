@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/KPSelection.h"
-#include "window/KPWindowController.h"
 
 #include <QColor>
 #include <QPointer>
@@ -34,8 +33,8 @@ class KPDocumentAttributes
 public:
     explicit KPDocumentAttributes(KPWindowController *controller = nullptr);
 
-    void setController(KPWindowController *controller) { _controller = controller; }
-    KPWindowController *controller() const { return _controller; }
+    void setController(KPWindowController *controller);
+    KPWindowController *controller() const;
     // The nodes the branch-data switches apply to; none means the window's.
     void setSelection(KPSelection::Ptr selection) { _selection = std::move(selection); }
     // Asked for when a write leaves the value as it was, so the control

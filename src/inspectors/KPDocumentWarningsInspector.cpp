@@ -4,7 +4,7 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPWarning.h"
 #include "platform/Bundle.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -130,7 +130,7 @@ void KPDocumentWarningsInspector::loadWindow()
 
 KPDocumentNode *KPDocumentWarningsInspector::documentNode() const
 {
-    return controller() ? controller()->documentNode() : nullptr;
+    return windowContext() ? windowContext()->documentNode() : nullptr;
 }
 
 QList<std::shared_ptr<KPWarning>> KPDocumentWarningsInspector::warnings() const

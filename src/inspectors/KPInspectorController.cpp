@@ -120,6 +120,11 @@ KPWindowController *KPInspectorController::controller() const
     return _controller;
 }
 
+KPWindowContext *KPInspectorController::windowContext() const
+{
+    return _controller.data();
+}
+
 bool KPInspectorController::canShowCitations() const
 {
     const KPDocumentNode *document = _controller ? _controller->documentNode() : nullptr;

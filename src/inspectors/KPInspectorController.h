@@ -15,6 +15,7 @@ namespace platform {
 struct Notification;
 class UndoManager;
 } // namespace platform
+class KPWindowContext;
 class KPWindowController;
 class QAbstractSlider;
 class QWidget;
@@ -59,6 +60,8 @@ public:
     // Binding and selection.
     virtual void setController(KPWindowController *controller);
     KPWindowController *controller() const;
+    // The same window as what a pane reads and edits through (KPWindowContext).
+    KPWindowContext *windowContext() const;
     void setTracksControllerSelection(bool tracks);
     bool tracksControllerSelection() const { return _tracksSelection; }
     void setTracksActiveController(bool tracks);

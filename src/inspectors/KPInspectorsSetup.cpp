@@ -12,9 +12,10 @@
 #include "inspectors/KPObjectListInspector.h"
 #include "inspectors/KPPictureInspector.h"
 #include "inspectors/KPSearchController.h"
+#include "inspectors/KPStyleWindowCommands.h"
 #include "inspectors/KPTextNoteInspector.h"
-#include "inspectors/KPWindowGalleryCache.h"
 #include "window/KPDocumentSheetOpening.h"
+#include "window/KPWindowResponders.h"
 
 #include <QDialog>
 
@@ -23,7 +24,8 @@ namespace KPInspectorsSetup {
 void install()
 {
     KPInspectorManager::install();
-    KPWindowGalleryCache::install();
+    KPWindowResponders::install(QStringLiteral("styles"),
+        [](KPWindowController &window) { return new KPStyleWindowCommands(window); });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPBranchInspector"), [] { return new KPBranchInspector; });
     KPInspectorManager::registerInspectorClass(
@@ -38,8 +40,8 @@ void install()
     KPFilterInspector::install();
     KPDocumentSheetOpening::setOpeners(
         [](KPWindowController *controller) {
-            KPDocumentSettingsManager::manager(controller)->beginSheetForWindowController(
-                controller);
+            KPDocumentSettingsManager::manager(controller)
+                ->beginSheetForWindowController(controller);
         },
         [](KPWindowController *) {
             QDialog *panel = KPDocumentWarningsInspector::sharedInspector().window();

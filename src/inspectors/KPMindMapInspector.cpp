@@ -4,6 +4,8 @@
 #include "app/KPProfileManager.h"
 #include "inspectors/KPCollectionPageInspector.h"
 #include "inspectors/KPInspectorView.h"
+#include "inspectors/KPStyleWindowCommands.h"
+#include "inspectors/KPWindowGalleryCache.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
@@ -12,7 +14,6 @@
 #include "widgets/KPCollectionView.h"
 #include "window/KPInspectorManaging.h"
 #include "window/KPWindowController.h"
-#include "window/KPWindowGalleries.h"
 #include "window/KPWindowGanttLayout.h"
 
 #include <QAbstractButton>
@@ -329,7 +330,8 @@ QWidget *KPMindMapInspector::sectionWidget(const QString &title, Section kind) c
 
 QObject *KPMindMapInspector::gallery(Section kind) const
 {
-    KPWindowGalleries *galleries = controller() ? controller()->galleries() : nullptr;
+    KPStyleWindowCommands *looks = KPStyleWindowCommands::of(controller());
+    KPWindowGalleryCache *galleries = looks ? looks->galleries() : nullptr;
     if (!galleries)
         return nullptr;
     switch (kind) {

@@ -18,12 +18,13 @@
 #include "widgets/QNHyperlinkPanel.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPInspectorManaging.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QVBoxLayout>
 
 using KPObjectPanels::localized;
@@ -132,7 +133,7 @@ KPObjectListInspector::~KPObjectListInspector()
 
 KPDocumentNode *KPObjectListInspector::documentNode() const
 {
-    return controller() ? controller()->documentNode() : nullptr;
+    return windowContext() ? windowContext()->documentNode() : nullptr;
 }
 
 void KPObjectListInspector::stopObserving()
@@ -185,7 +186,7 @@ void KPObjectListInspector::selectionWillChange()
 void KPObjectListInspector::selectionDidChange()
 {
     ZT_ASSERT_PARAM(!_hasBranches);
-    KPWindowController *window = controller();
+    KPWindowContext *window = windowContext();
     if (!window || !selection() || window->documentLayout() == printLayoutTag)
         return;
     KPDocumentNode *document = window->documentNode();
@@ -438,7 +439,8 @@ void KPObjectListInspector::connectRow(KPObjectItemCellView *row)
     QCheckBox *include = row->exportButton();
     connect(include, &QCheckBox::clicked, this, [this, include] { exportAction(include); });
     QPushButton *citations = row->citationsButton();
-    connect(citations, &QPushButton::clicked, this, [this, citations] { citationAction(citations); });
+    connect(
+        citations, &QPushButton::clicked, this, [this, citations] { citationAction(citations); });
     citations->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(citations, &QWidget::customContextMenuRequested, this,
         [this, citations] { citationsListAction(citations); });
@@ -648,9 +650,11 @@ void KPObjectListInspector::citationsListAction(QObject *sender)
 {
     KPReferenceNode *object = objectOf(sender);
     KPDocumentNode *document = documentNode();
-    const auto citations = document && object ? document->citationsForOwner(object->uniqueId()) : std::nullopt;
+    const auto citations
+        = document && object ? document->citationsForOwner(object->uniqueId()) : std::nullopt;
     if (citations && !citations->isEmpty())
-        KPBibliographyOpening::showCitationsList(controller(), object->uniqueId(), qobject_cast<QWidget *>(sender));
+        KPBibliographyOpening::showCitationsList(
+            controller(), object->uniqueId(), qobject_cast<QWidget *>(sender));
 }
 
 void KPObjectListInspector::exportAsAction(QObject *sender)
@@ -694,7 +698,7 @@ void KPObjectListInspector::linkAction(QObject *sender)
     KPReferenceNode *object = objectOf(sender);
     if (!object)
         return;
-    QNHyperlinkPanel panel(controller() ? controller()->window() : nullptr);
+    QNHyperlinkPanel panel(windowContext() ? windowContext()->window() : nullptr);
     panel.labelTextField()->setText(object->title());
     const int response = panel.showModalHyperlinkPanelWithURLString(object->targetRef());
     const QString link = panel.linkString();

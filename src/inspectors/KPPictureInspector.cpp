@@ -10,7 +10,7 @@
 #include "properties/PMProperty.h"
 #include "styles/PMFloatingStyle.h"
 #include "window/KPInspectorManaging.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -196,7 +196,7 @@ QString KPPictureInspector::citationButtonTitle() const
 {
     if (_pictures.isEmpty())
         return {};
-    KPDocumentNode *node = controller() ? controller()->documentNode() : nullptr;
+    KPDocumentNode *node = windowContext() ? windowContext()->documentNode() : nullptr;
     const auto citations
         = node ? node->citationsForOwner(_pictures.last()->uniqueId()) : std::nullopt;
     if (!citations || citations->isEmpty())
@@ -337,9 +337,9 @@ QWidget *KPPictureInspector::inspectorView()
         _holder = std::make_unique<QWidget>();
     _shown.clear();
     const qint32 type = KPPaneControls::activeInspectorType(controller());
-    KPDocumentNode *node = controller() ? controller()->documentNode() : nullptr;
+    KPDocumentNode *node = windowContext() ? windowContext()->documentNode() : nullptr;
     const bool isTemplate = node && node->isStyleTemplate();
-    const qint32 tag = controller() ? controller()->documentLayout() : -1;
+    const qint32 tag = windowContext() ? windowContext()->documentLayout() : -1;
     bool fileSection = false;
     if (type == 0) {
         if (!isTemplate) {
@@ -416,7 +416,7 @@ void KPPictureInspector::selectionWillChange()
 
 void KPPictureInspector::selectionDidChange()
 {
-    KPWindowController *window = controller();
+    KPWindowContext *window = windowContext();
     const KPSelection::Ptr selected = selection();
     if (!window || !selected || window->documentLayout() == pictureinspectordetail::printLayoutTag)
         return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "window/KPWindowController.h"
-
 #include <QImage>
 #include <QPageSize>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "platform/PropertyList.h"
 #include "widgets/KPCollectionView.h"
 #include "widgets/KPGridController.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <QAccessible>
 
@@ -50,8 +50,9 @@ QString localized(const QString &text)
 } // namespace
 
 KPWindowGalleryCache::KPWindowGalleryCache(
-    KPWindowController &window, const platform::Bundle &bundle)
+    KPWindowContext &window, QObject &target, const platform::Bundle &bundle)
     : _window(window)
+    , _target(target)
     , _bundle(bundle)
 {
     platform::NotificationCenter::defaultCenter().addObserver(&_owner,
@@ -60,13 +61,6 @@ KPWindowGalleryCache::KPWindowGalleryCache(
 }
 
 KPWindowGalleryCache::~KPWindowGalleryCache() = default;
-
-void KPWindowGalleryCache::install()
-{
-    KPWindowGalleries::setFactory([](KPWindowController &window) {
-        return std::make_unique<KPWindowGalleryCache>(window, platform::Bundle::main());
-    });
-}
 
 std::optional<QVariant> KPWindowGalleryCache::readGalleryResource(
     const QString &name, QMetaType::Type type) const
@@ -146,7 +140,7 @@ KPCollectionPageInspector *KPWindowGalleryCache::pageGallery(const QString &key,
     auto *gallery = new KPCollectionPageInspector(&_owner);
     _pageViewControllers.insert(key, gallery);
     gallery->view();
-    gallery->setTarget(&_window);
+    gallery->setTarget(&_target);
     gallery->setAction(action);
     gallery->collectionView()->setSelectable(false);
     gallery->collectionView()->setAccessibleName(localized(label));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "window/KPWindowGalleries.h"
-
 #include "styles/KPStylesStorage.h"
 
 #include <QByteArray>
@@ -18,18 +16,20 @@ struct KPGridLayout;
 class KPCollectionListInspector;
 class KPCollectionPageInspector;
 class KPGridController;
+class KPWindowContext;
 
 // The galleries of one document window, kept by key:
 //
-// | gallery              | key                       | items from            | action | | document
-// styles      | style name of the layout  | the style storage     | switchDocumentStyle  | | layout
-// subtypes      | as above                  | "document_subtypes"   | none                 | | root
-// topic shapes    | "root"                    | "rootshapes"          | switchRootShape      | |
-// topic shapes         | "branch"                  | "branchshapes"        | switchBranchShape    |
-// | summary task bars    | "summary"                 | "sumshapes"           | switchSumTaskShape |
-// | standard task bars   | "standard"                | "stdshapes"           | switchTaskShape | |
-// connection styles    | "connection"              | "connectionStyles"    | switchConnectionStyle|
-// | layouts              | "layouts"                 | "document_layouts"    | none |
+// | gallery             | key                      | items from          | action                |
+// |---------------------|--------------------------|---------------------|-----------------------|
+// | document styles     | style name of the layout | the style storage   | switchDocumentStyle   |
+// | layout subtypes     | as above                 | "document_subtypes" | none                  |
+// | root topic shapes   | "root"                   | "rootshapes"        | switchRootShape       |
+// | topic shapes        | "branch"                 | "branchshapes"      | switchBranchShape     |
+// | summary task bars   | "summary"                | "sumshapes"         | switchSumTaskShape    |
+// | standard task bars  | "standard"               | "stdshapes"         | switchTaskShape       |
+// | connection styles   | "connection"             | "connectionStyles"  | switchConnectionStyle |
+// | layouts             | "layouts"                | "document_layouts"  | none                  |
 //
 // The lists are property lists in the resources' "Galleries" folder, arrays
 // of item dictionaries ("Title", "Tooltip", "ImageName", and "ZTFile",
@@ -37,24 +37,38 @@ class KPGridController;
 // array. A list that is missing or unreadable (a damaged installation) is
 // logged and gives a gallery without items. A change of the style storage
 // drops the style gallery of the current layout, so the next request shows
-// the new styles. Main thread only.
-class KPWindowGalleryCache : public KPWindowGalleries
+// the new styles.
+//
+// Each window's looks responder (KPStyleWindowCommands) keeps one and is
+// the target of its galleries' picks:
+//
+//     QObject *roots = KPStyleWindowCommands::of(controller)->galleries()
+//                          ->branchStylesControllerForRoot(true);
+//
+// Main thread only.
+class KPWindowGalleryCache
 {
+    Q_DISABLE_COPY_MOVE(KPWindowGalleryCache)
+
 public:
-    // The lists are read from the bundle's "Galleries" folder.
-    explicit KPWindowGalleryCache(KPWindowController &window, const platform::Bundle &bundle);
-    ~KPWindowGalleryCache() override;
+    // The lists are read from the bundle's "Galleries" folder; a pick sends
+    // the gallery's action to the target.
+    KPWindowGalleryCache(KPWindowContext &window, QObject &target, const platform::Bundle &bundle);
+    ~KPWindowGalleryCache();
 
-    // Makes every window's gallery cache one of these.
-    static void install();
-
-    QObject *stylesControllerForKey(const QString &key = {}, const QString &title = {}) override;
-    QObject *subtypeControllerForKey(const QString &key = {}) override;
-    QObject *branchStylesControllerForRoot(bool root, const QString &title = {}) override;
-    QObject *taskShapesControllerForSum(bool summary, const QString &title = {}) override;
-    QObject *connectionStylesController() override;
-    QObject *documentTypesController() override;
-    std::optional<QVariantList> popoverItems(const QString &key) override;
+    // A null key is the style name of the window's current layout; a null
+    // title the gallery's own.
+    QObject *stylesControllerForKey(const QString &key = {}, const QString &title = {});
+    // Null when the subtype list has no entry for the key.
+    QObject *subtypeControllerForKey(const QString &key = {});
+    QObject *branchStylesControllerForRoot(bool root, const QString &title = {});
+    QObject *taskShapesControllerForSum(bool summary, const QString &title = {});
+    QObject *connectionStylesController();
+    QObject *documentTypesController();
+    // The entries a popover gallery of the key shows: "root", "branch",
+    // "summary", "standard", or "styles" for the current layout's styles;
+    // none when the list is missing or unreadable.
+    std::optional<QVariantList> popoverItems(const QString &key);
 
     const QHash<QString, QPointer<KPCollectionPageInspector>> &pageViewControllers() const
     {
@@ -88,7 +102,8 @@ private:
     void dropStylesGallery();
     std::optional<QVariant> readGalleryResource(const QString &name, QMetaType::Type type) const;
 
-    KPWindowController &_window;
+    KPWindowContext &_window;
+    QObject &_target;
     const platform::Bundle &_bundle;
     // Parent of every gallery, so they end with the cache.
     QObject _owner;

@@ -16,7 +16,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowContext.h"
 
 #include <QMenu>
 
@@ -62,8 +62,8 @@ KPIconsStorage &KPIconsInspector::storage() const
 
 KPDocumentNode *KPIconsInspector::document() const
 {
-    if (controller() && controller()->documentNode())
-        return controller()->documentNode();
+    if (controller() && windowContext()->documentNode())
+        return windowContext()->documentNode();
     const KPSelection::Ptr selected = selection();
     if (selected) {
         for (const auto &node : selected->nodes()) {
@@ -220,7 +220,7 @@ bool KPIconsInspector::isApplicable() const
     KPDocumentNode *node = document();
     if (!node || node->isStyleTemplate())
         return false;
-    if (controller() && controller()->documentLayout() == iconsinspector_cpp::printLayoutTag)
+    if (controller() && windowContext()->documentLayout() == iconsinspector_cpp::printLayoutTag)
         return false;
     if (KPPaneControls::activeInspectorType(controller()) != 0)
         return false;
@@ -342,8 +342,8 @@ void KPIconsInspector::controllerWillChange()
 
 void KPIconsInspector::controllerDidChange()
 {
-    observeDocument(controller() ? controller()->documentNode() : nullptr);
-    observeLayout(controller() ? controller()->layoutContext() : nullptr);
+    observeDocument(windowContext() ? windowContext()->documentNode() : nullptr);
+    observeLayout(windowContext() ? windowContext()->layoutContext() : nullptr);
     postUpdateControls();
 }
 

@@ -8,7 +8,6 @@
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPTaskSyncViewController.h"
 #include "window/KPViewsLayoutManager.h"
-#include "window/KPWindowGalleries.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
@@ -428,17 +427,10 @@ void KPWindowController::cleanup()
     }
     _views.clear();
     _lastSubLayout.clear();
-    _galleries.reset();
     _legendInspector.reset();
     _brainStorm = false;
     _brainStormActiveBranch.reset();
-}
-
-KPWindowGalleries *KPWindowController::galleries()
-{
-    if (!_galleries)
-        _galleries = KPWindowGalleries::makeForWindow(*this);
-    return _galleries.get();
+    Q_EMIT viewsDropped();
 }
 
 void KPWindowController::restoreUIState()

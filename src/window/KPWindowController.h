@@ -3,9 +3,9 @@
 #include "app/KPDocumentWindowing.h"
 #include "model/KPNodeObserving.h"
 #include "model/KPSelection.h"
-#include "views/KPWindowControlling.h"
 #include "window/KPCaptureClientInterface.h"
 #include "window/KPToolbar.h"
+#include "window/KPWindowContext.h"
 #include "window/KPWindowControllerToolbar.h"
 
 #include <QHash>
@@ -25,8 +25,6 @@ class AttributedString;
 #include "window/KPWindowValidation.h"
 
 class KPBranchNode;
-class KPGridController;
-struct KPGridLayout;
 class KPCommentNode;
 class KPPopoverController;
 class KPDocument;
@@ -43,10 +41,8 @@ class KPReferenceNode;
 class KPTextNoteEditing;
 class KPOverviewInspector;
 class KPViewsLayoutManager;
-class KPWindowGalleries;
 class KPLegendHosting;
 class KPPrintLayoutHosting;
-class PMStorage;
 class QNToolbarItem;
 class QAction;
 class QFontDialog;
@@ -72,14 +68,15 @@ class QWidget;
 // A command that does not apply to the selection beeps and changes nothing.
 // Every model change registers its own undo; the commands name no step.
 // The controller owns its window unless it hands it over; destroying the
-// controller tears everything down.
+// controller tears everything down. Panes and exporters that need only the
+// document, the selection and the window widget use KPWindowContext.
 // Main thread only.
 class KPStatisticPopoverController;
 struct KPPresentationState;
 class KPWindowController : public QObject,
                            public KPCaptureClientInterface,
                            public KPDocumentWindowing,
-                           public KPWindowControlling,
+                           public KPWindowContext,
                            public KPNodeObserving::DocumentNodeChange,
                            public KPNodeObserving::BranchNodeChange,
                            public KPNodeObserving::PropertyNodeDidChange,
@@ -101,7 +98,7 @@ public:
     KPDocument *document() const override;
     KPDocumentNode *documentNode() const override;
     // Nil once the window's destruction has begun.
-    QMainWindow *window() const;
+    QMainWindow *window() const override;
     // Makes the window the owner of its controller (the application keeps
     // document windows and deletes them): closing the window's life ends
     // the controller's. Answers the window.
@@ -163,9 +160,6 @@ public:
     KPLayoutContext *layoutContext() const override;
     void viewDidAttachLayoutContext(KPLayoutContext *context) override;
     KPViewsLayoutManager *viewsManager();
-    // The window's galleries, made on first use and kept until the clean-up;
-    // null while no gallery layer is installed.
-    KPWindowGalleries *galleries();
     void layoutDocumentViews(bool force = false);
     void performLayoutDocumentViews();
     const QHash<qint32, qint32> &lastSubLayout() const { return _lastSubLayout; }
@@ -174,9 +168,9 @@ public:
     static QString viewNameForTag(qint32 tag);
 
     // Selection.
-    KPSelection::Ptr selection() const;
-    KPBranchNode *selectedBranch() const;
-    void setSelection(KPSelection::Ptr selection);
+    KPSelection::Ptr selection() const override;
+    KPBranchNode *selectedBranch() const override;
+    void setSelection(KPSelection::Ptr selection) override;
     void selectNode(KPNode *node);
     // Shows a text the find or spelling panel found, of a kind of
     // KPDocumentSearchEnumerator, with the range selected where the text
@@ -264,18 +258,9 @@ public:
     Q_INVOKABLE void detachBranch(QObject *sender);
     Q_INVOKABLE void detachFloatingNode(QObject *sender);
 
-    // Looks: shapes, connection and task-bar styles, branch data, styles
-    // (KPWindowControllerStyles.cpp). A look comes as a gallery item naming
-    // its resource file, or as a storage in the sender's "representedObject"
-    // (a QAction's data). A look whose file is missing (a damaged
-    // installation) is logged and ignored.
-    Q_INVOKABLE void switchRootShape(QObject *sender);
-    Q_INVOKABLE void switchBranchShape(QObject *sender);
-    Q_INVOKABLE void switchConnectionStyle(QObject *sender);
-    Q_INVOKABLE void switchSumTaskShape(QObject *sender);
-    Q_INVOKABLE void switchTaskShape(QObject *sender);
-    void applyConnectionAttributes(const PMStorage &storage);
-    void applyTaskShapeAttributes(const PMStorage &storage, bool summary);
+    // Branch data (KPWindowControllerStyles.cpp); the looks (shapes, styles
+    // and their galleries) are answered by the inspector layer's responder
+    // (KPWindowResponders).
     Q_INVOKABLE void showAllBranchData(QObject *sender);
     Q_INVOKABLE void hideAllBranchData(QObject *sender);
     Q_INVOKABLE void resetBranchData(QObject *sender);
@@ -283,13 +268,6 @@ public:
     Q_INVOKABLE void toggleBranchDataProperty(QObject *sender);
     bool branchDataProperty(const QString &property) const;
     void setBranchData(bool show, const QString &property);
-    Q_INVOKABLE void clearStyles(QObject *sender);
-    Q_INVOKABLE void clearAllStyles(QObject *sender);
-    Q_INVOKABLE void switchDocumentStyle(QObject *sender);
-    Q_INVOKABLE void switchColorStyle(QObject *sender);
-    // False, after telling the user, when the file is no readable style.
-    bool applyColorStyleWithPath(const QString &path);
-    static QStringList colorStylesList();
 
     // Annotations (KPWindowControllerNotes.cpp): comments, floating comments,
     // text notes, hyperlinks and file attachments of the selected topic.
@@ -397,7 +375,7 @@ public:
     QPointF capturedOffset(KPBranchNode *target) const;
     void citeCapture(KPNode *made, const QVariantMap &metadata);
 
-    // The view's scale, custom styles and the connection tool
+    // The view's scale and the connection tool
     // (KPWindowControllerTasks.cpp). The Gantt chart scales itself: in its
     // layout the scale commands go on to the responders after the window.
     Q_INVOKABLE void zoomIn(QObject *sender);
@@ -408,33 +386,10 @@ public:
     // The print layout (KPWindowControllerPrinting.cpp): the page preview of
     // the layout shown before it, made on first use; null while no print
     // layout is installed. Toggling enters it and returns to that layout;
-    // File > Print prints it through the print panel.
+    // File > Print is the export layer's responder's (KPWindowResponders).
     KPPrintLayoutHosting *printLayoutView();
     Q_INVOKABLE void togglePrintView(QObject *sender);
-    Q_INVOKABLE void printDocument(QObject *sender);
-    Q_INVOKABLE void loadCustomStyle(QObject *sender);
-    // Saves a style document; its cached preview beside the file is dropped,
-    // since the style changed.
-    Q_INVOKABLE void saveAsCustomStyle(QObject *sender);
-    Q_INVOKABLE void createCustomStyle(QObject *sender);
-    // Applies the style file; false, after telling the user, when it cannot
-    // be read (nothing changes then).
-    bool applyCustomStyleAtPath(const QString &path);
     Q_INVOKABLE void makeBranchConnection(QObject *sender);
-
-    // Gallery pop-ups (KPWindowControllerGalleryPopUps.cpp): each gallery's
-    // popover is made once and kept; a gallery without items shows nothing.
-    Q_INVOKABLE void showDocumentStyles(QObject *sender);
-    Q_INVOKABLE void showColorStyles(QObject *sender);
-    Q_INVOKABLE void showBranchShapes(QObject *sender);
-    Q_INVOKABLE void showRootShape(QObject *sender);
-    // The popover galleries, made once per key ("colors", "root", "branch",
-    // "summary", "standard", or "styles/" and the layout's style name); null
-    // while the gallery has no items.
-    KPGridController *galleryGrid(const QString &key);
-    // The colour-style gallery's grid: at most 7 columns of 60 x 44 items,
-    // as many rows as the styles fill; none for no styles.
-    static std::optional<KPGridLayout> colorStylesGridLayout(int count);
 
     // The inspector sidebar: the type in the sending action's data (0 for
     // another sender); the type shown already, or another sender, hides it.
@@ -637,6 +592,11 @@ public:
     static void beep();
     static int beepCount();
 
+Q_SIGNALS:
+    // The views and their companions were dropped (a new document or node,
+    // or the controller's end): responders let go of what they made for them.
+    void viewsDropped();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool isBareKeyForControl(QObject *watched, QEvent *event) const;
@@ -711,7 +671,6 @@ private:
     void addCommandItems(QHash<QString, QMenu *> &menus);
     void addExportItems(QMenu *fileMenu);
     void addShareItems(QMenu *fileMenu);
-    void showGalleryPopover(const QString &key, QObject *sender);
     void pasteNodes(bool withStyles, bool asAttachments);
     void pasteTabularText(const QString &text);
     void pasteImage(const QByteArray &data, const QString &name);
@@ -741,7 +700,6 @@ private:
     QPointer<KPViewsLayoutManager> _viewsManager;
     // The responders of higher layers by family (KPWindowResponders).
     QList<std::pair<QString, QPointer<QObject>>> _responders;
-    std::unique_ptr<KPWindowGalleries> _galleries;
     QHash<qint32, QPointer<KPMindMapView>> _views;
     QHash<qint32, QPointer<KPHtmlLayoutView>> _webViews;
     QPointer<KPOutlineMapView> _outlineView;
@@ -787,6 +745,4 @@ private:
     QPointer<KPPopoverController> _attachPopoverController;
     QPointer<KPPopoverController> _capturePopoverController;
     QPointer<KPStatisticPopoverController> _statisticController;
-    QHash<QString, QPointer<KPGridController>> _galleryGrids;
-    QHash<QString, QPointer<KPPopoverController>> _galleryPopovers;
 };

@@ -76,17 +76,3 @@ void KPWindowController::togglePrintView(QObject *)
     if (legend && _printLayoutView->property("legendWasVisible").toBool())
         legend->show();
 }
-
-void KPWindowController::printDocument(QObject *)
-{
-    using windowprintingdetail::printLayout;
-    KPPrintLayoutHosting *print = printLayoutView();
-    if (!print) {
-        beep();
-        return;
-    }
-    // Outside the preview the layout shown is the one printed.
-    if (_documentLayout != printLayout)
-        print->setDocumentLayout(_documentLayout);
-    print->printDocument(window());
-}

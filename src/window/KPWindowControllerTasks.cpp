@@ -1,18 +1,9 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPActionRouter.h"
-#include "app/KPAppController.h"
-
-#include "app/KPPreferences.h"
-#include "foundation/QNAlertPanel.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
-#include "package/KPDocument.h"
-#include "platform/Error.h"
 #include "platform/RunLoop.h"
-#include "platform/UserDefaults.h"
-#include "styles/KPStylesStorage.h"
-#include "styles/ZTStyleDocument.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPTool.h"
@@ -20,12 +11,6 @@
 #include "webhost/KPHtmlLayoutView.h"
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPWindowResponders.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMainWindow>
 
 // The view's scale ---------------------------------------------------------------------------
 
@@ -157,69 +142,6 @@ void KPWindowController::centerDocument(QObject *)
                 scroll->centerDocumentView();
         },
         0);
-}
-
-// Custom styles ------------------------------------------------------------------------------
-
-bool KPWindowController::applyCustomStyleAtPath(const QString &path)
-{
-    if (!_document)
-        return false;
-    // A user's style file may be damaged: it is read first, so that a file
-    // without a readable style changes nothing and is told about.
-    platform::Error error;
-    const ZTStyleDocument check(path, ZTStyleDocument::type(), &error);
-    if (error.isNull() && !check.styles().isEmpty() && _document->applyDocumentStyleAtPath(path))
-        return true;
-    QNRunAlertPanel(
-        tr("The style \"%1\" cannot be applied").arg(QFileInfo(path).completeBaseName()),
-        tr("Its file holds no readable style: %1").arg(path), tr("OK"), {}, {});
-    return false;
-}
-
-void KPWindowController::saveAsCustomStyle(QObject *sender)
-{
-    // Only a style document has a preview beside its file; a map's picture
-    // of the same name is the user's.
-    KPDocumentNode *node = documentNode();
-    if (!_document || !node || !node->isStyleTemplate()) {
-        beep();
-        return;
-    }
-    if (!_document->fileName().isEmpty()) {
-        const QFileInfo file(_document->fileName());
-        QFile::remove(file.dir().filePath(file.completeBaseName() + QStringLiteral(".png")));
-    }
-    saveDocument(sender);
-}
-
-void KPWindowController::createCustomStyle(QObject *sender)
-{
-    KPAppController::sharedController().createCustomStyle(sender);
-}
-
-void KPWindowController::loadCustomStyle(QObject *)
-{
-    auto *dialog = new QFileDialog(_window, tr("Select Style File"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    QStringList patterns;
-    for (const QString &type : ZTStyleDocument::styleFileTypes())
-        patterns << QStringLiteral("*.") + type;
-    dialog->setNameFilter(tr("Styles (%1)").arg(patterns.join(QLatin1Char(' '))));
-    const QString folder = KPPreferences::userStylesFolder();
-    if (QFileInfo(folder).isDir())
-        dialog->setDirectory(folder);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    QPointer<KPWindowController> self(this);
-    connect(dialog, &QFileDialog::filesSelected, this, [self, dialog](const QStringList &files) {
-        if (!self || files.isEmpty())
-            return;
-        platform::UserDefaults::standard().setString(
-            QStringLiteral("KPLastStyleFolder"), dialog->directory().absolutePath());
-        self->applyCustomStyleAtPath(files.first());
-    });
-    dialog->open();
 }
 
 // The connection tool ------------------------------------------------------------------------

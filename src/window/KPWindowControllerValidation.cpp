@@ -43,7 +43,6 @@
 #include "window/KPTextNoteEditing.h"
 #include "window/KPToolbarValidation.h"
 #include "window/KPViewsLayoutManager.h"
-#include "window/KPWindowGalleries.h"
 #include "window/QNToolbarItem.h"
 #include "window/QNToolbarTable.h"
 
@@ -169,7 +168,7 @@ void KPWindowController::refreshWindowFacts() const
     if (!s.responds) {
         const QPointer<const KPWindowController> self(this);
         s.responds = [self](const QString &action) {
-            return self && KPActionRouter::respondsToAction(self, action.toLatin1());
+            return self && self->responderForCommand(action.toLatin1());
         };
         s.featureEnabled = [](const QString &feature) {
             return QNProfileManager::sharedManager().isFeatureEnabled(feature);
@@ -221,7 +220,8 @@ void KPWindowController::refreshWindowFacts() const
         && responderForCommand("zoomIn", true);
     s.commentToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPYellowNoteTool"));
     s.connectionToolInstalled = KPToolManager::hasToolNamed(QStringLiteral("KPConnectionTool"));
-    s.galleriesInstalled = KPWindowGalleries::isInstalled();
+    // The looks' galleries come with their responder.
+    s.galleriesInstalled = responderForCommand("showDocumentStyles", true) != nullptr;
     s.legendInstalled = KPLegendHosting::isInstalled();
     s.legendPaneApplicable = s.legendInstalled && KPLegendHosting::appliesToLayout(_documentLayout);
     s.backgroundPickerInstalled = KPLegendHosting::hasBackgroundPicker();

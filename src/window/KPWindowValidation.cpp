@@ -483,9 +483,6 @@ namespace {
             add({ "toggleFocusMode" }, [](const Item &item, const State &s) {
                 return gated(QStringLiteral("FocusMode"), item, s, toggleFocusMode);
             });
-            add({ "printDocument" }, [](const Item &, const State &s) {
-                return when(s.hasDocument && s.printLayoutInstalled && !s.presentation);
-            });
             add({ "togglePrintView" }, [](const Item &, const State &s) {
                 return titledWhen(!s.presentation && s.printLayoutInstalled,
                     s.isPrintView() ? QStringLiteral("Hide Print View")

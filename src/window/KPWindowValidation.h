@@ -31,8 +31,9 @@ struct State
     bool hasDocument = true;
     // The document's time-scale type.
     qint32 timeScaleType = 0;
-    // Whether the window answers a command (it has the method): the default
-    // verdict. None answers every command.
+    // Whether the window, or a responder after it whose commands the window's
+    // rules vet, answers a command (has the method): the default verdict.
+    // None answers every command.
     std::function<bool(const QString &action)> responds;
     // Skill-level features and the layouts the profile offers; none offers all.
     std::function<bool(const QString &feature)> featureEnabled;

@@ -262,7 +262,7 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
     style()->setPrintPageSpreadHorizontal(3);
     style()->setPrintPageSpreadVertical(2);
     style()->setPrintShowDocInfo(true);
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     KPPrintLayoutView::setPrintPanel(nullptr);
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(pdfPages(path), 6);
@@ -314,7 +314,7 @@ TEST_F(PrintTest, ThePaperChosenInTheDocumentPaneIsThePrintedPaper)
         printed = printer.pageLayout().pageSize();
         return false;
     });
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     ASSERT_TRUE(printed);
     EXPECT_EQ(printed->name(), letter);
 
@@ -323,7 +323,7 @@ TEST_F(PrintTest, ThePaperChosenInTheDocumentPaneIsThePrintedPaper)
     ASSERT_TRUE(printing);
     settings.setCurrentPaperName(legal);
     EXPECT_EQ(printing->printInfo().pageSize().name(), legal);
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     KPPrintLayoutView::setPrintPanel(nullptr);
     EXPECT_EQ(printed->name(), legal);
 }
@@ -516,7 +516,7 @@ TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
     });
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
-    controller->printDocument(nullptr);
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     KPPrintLayoutView::setPrintPanel(nullptr);
     ASSERT_TRUE(printLayout() && printLayout()->isAttached());
 

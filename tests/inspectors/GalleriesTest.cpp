@@ -1,5 +1,6 @@
 #include "inspectors/KPCollectionPageInspector.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPStyleWindowCommands.h"
 #include "inspectors/KPWindowGalleryCache.h"
 
 #include "app/KPProfileManager.h"
@@ -11,6 +12,7 @@
 #include "widgets/KPGridController.h"
 #include "widgets/QNPopoverController.h"
 #include "window/KPDocumentFooterController.h"
+#include "window/KPWindowResponders.h"
 #include "window/WindowTestSupport.h"
 
 #include <QScrollBar>
@@ -70,10 +72,11 @@ class GalleriesTest : public WindowTest
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
         KPInspectorsSetup::install();
+        WindowTest::SetUp();
     }
-    KPWindowGalleries *galleries() { return controller->galleries(); }
+    KPStyleWindowCommands *looks() const { return KPStyleWindowCommands::of(controller.get()); }
+    KPWindowGalleryCache *galleries() { return looks() ? looks()->galleries() : nullptr; }
 };
 
 } // namespace galleriestest
@@ -215,7 +218,7 @@ TEST_F(GalleriesTest, ListGalleriesAreMadeOnceFromTheirBundleLists)
             QStringLiteral("Connection Styles") },
     };
     ASSERT_NE(galleries(), nullptr);
-    auto *cache = static_cast<KPWindowGalleryCache *>(galleries());
+    KPWindowGalleryCache *cache = galleries();
     for (const Case &c : cases) {
         auto *gallery = qobject_cast<KPCollectionPageInspector *>(c.make());
         ASSERT_NE(gallery, nullptr) << c.list.toStdString();
@@ -224,7 +227,7 @@ TEST_F(GalleriesTest, ListGalleriesAreMadeOnceFromTheirBundleLists)
         const QVariantList list = bundleList(c.list);
         EXPECT_GE(list.size(), 3) << c.list.toStdString();
         EXPECT_EQ(gallery->items(), list) << c.list.toStdString();
-        EXPECT_EQ(gallery->target(), controller.get());
+        EXPECT_EQ(gallery->target(), looks());
         EXPECT_EQ(gallery->action(), c.action);
         EXPECT_EQ(gallery->titleInspector(), c.title);
         EXPECT_EQ(gallery->collectionView()->accessibleName(), c.label);
@@ -240,14 +243,20 @@ TEST_F(GalleriesTest, ListGalleriesAreMadeOnceFromTheirBundleLists)
     EXPECT_TRUE(roots.isNull());
 }
 
-TEST_F(GalleriesTest, AWindowWithoutTheGalleryLayerHasNoCache)
+TEST_F(GalleriesTest, AWindowWithoutTheLooksLayerHasNoCache)
 {
-    KPWindowGalleries::setFactory({});
+    KPWindowResponders::install(QStringLiteral("styles"), {});
     KPWindowController bare;
-    EXPECT_EQ(bare.galleries(), nullptr);
+    bare.setDocument(&document);
+    EXPECT_EQ(KPStyleWindowCommands::of(&bare), nullptr);
+    EXPECT_FALSE(bare.validateAction(QStringLiteral("showDocumentStyles")));
     KPInspectorsSetup::install();
-    EXPECT_NE(bare.galleries(), nullptr);
-    EXPECT_EQ(bare.galleries(), bare.galleries());
+    KPWindowController looked;
+    looked.setDocument(&document);
+    KPStyleWindowCommands *looks = KPStyleWindowCommands::of(&looked);
+    ASSERT_NE(looks, nullptr);
+    EXPECT_NE(looks->galleries(), nullptr);
+    EXPECT_EQ(looks->galleries(), looks->galleries());
 }
 
 TEST_F(GalleriesTest, ADamagedInstallationGivesEmptyGalleriesAndIgnoredPicks)
@@ -262,7 +271,7 @@ TEST_F(GalleriesTest, ADamagedInstallationGivesEmptyGalleriesAndIgnoredPicks)
     ASSERT_TRUE(platform::PropertyList::writeFile(
         QVariantMap { { QStringLiteral("x"), 1 } }, folder + QStringLiteral("/sumshapes.plist")));
     const platform::Bundle damaged(resources.path());
-    KPWindowGalleryCache cache(*controller, damaged);
+    KPWindowGalleryCache cache(*controller, *looks(), damaged);
 
     WarningCounter warnings;
     const QList<QObject *> made { cache.branchStylesControllerForRoot(true),
@@ -373,7 +382,7 @@ TEST(ColorStylesLayoutTest, EveryStyleHasARowAndNoStylesNoGallery)
     const Case cases[]
         = { { 10, 7, 2 }, { 3, 3, 1 }, { 7, 7, 1 }, { 8, 7, 2 }, { 1, 1, 1 }, { 15, 7, 3 } };
     for (const Case &c : cases) {
-        const auto layout = KPWindowController::colorStylesGridLayout(c.count);
+        const auto layout = KPStyleWindowCommands::colorStylesGridLayout(c.count);
         ASSERT_TRUE(layout.has_value()) << c.count;
         EXPECT_EQ(layout->maximumNumberOfColumns, c.columns) << c.count;
         EXPECT_EQ(layout->maximumNumberOfRows, c.rows) << c.count;
@@ -382,26 +391,26 @@ TEST(ColorStylesLayoutTest, EveryStyleHasARowAndNoStylesNoGallery)
             layout->contentSizeForItemCount(c.count), QSize(c.columns * 62 + 4, c.rows * 46 + 4))
             << c.count;
     }
-    EXPECT_FALSE(KPWindowController::colorStylesGridLayout(0).has_value());
-    EXPECT_FALSE(KPWindowController::colorStylesGridLayout(-1).has_value());
+    EXPECT_FALSE(KPStyleWindowCommands::colorStylesGridLayout(0).has_value());
+    EXPECT_FALSE(KPStyleWindowCommands::colorStylesGridLayout(-1).has_value());
 }
 
 // The pop-up galleries show the lists the panes show; a list missing from a
 // damaged installation gives no gallery and no pop-up, never an abort.
 TEST_F(GalleriesTest, PopUpGalleriesAreMadeOnceAndAMissingListShowsNone)
 {
-    KPGridController *roots = controller->galleryGrid(QStringLiteral("root"));
+    KPGridController *roots = looks()->galleryGrid(QStringLiteral("root"));
     ASSERT_NE(roots, nullptr);
-    EXPECT_EQ(controller->galleryGrid(QStringLiteral("root")), roots);
+    EXPECT_EQ(looks()->galleryGrid(QStringLiteral("root")), roots);
     EXPECT_EQ(roots->items(), bundleList(QStringLiteral("rootshapes")));
     EXPECT_EQ(roots->action(), QByteArray("switchRootShape"));
-    KPGridController *colours = controller->galleryGrid(QStringLiteral("colors"));
+    KPGridController *colours = looks()->galleryGrid(QStringLiteral("colors"));
     ASSERT_NE(colours, nullptr);
-    ASSERT_EQ(colours->items().size(), KPWindowController::colorStylesList().size());
+    ASSERT_EQ(colours->items().size(), KPStyleWindowCommands::colorStylesList().size());
     for (const QVariant &item : colours->items())
         EXPECT_TRUE(QFile::exists(item.toMap().value(QStringLiteral("ObjectPath")).toString()));
     const qint32 layout = controller->documentLayout();
-    KPGridController *styles = controller->galleryGrid(
+    KPGridController *styles = looks()->galleryGrid(
         QStringLiteral("styles/") + KPStylesStorage::styleNameForLayoutTag(layout));
     ASSERT_NE(styles, nullptr);
     EXPECT_EQ(styles->action(), QByteArray("switchDocumentStyle"));
@@ -416,7 +425,7 @@ TEST_F(GalleriesTest, PopUpGalleriesAreMadeOnceAndAMissingListShowsNone)
     EXPECT_EQ(border->value().toInt(), 1);
 
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
-    controller->showColorStyles(nullptr);
+    looks()->showColorStyles(nullptr);
     QNPopoverController *popover = QNPopoverController::sharedInstance();
     EXPECT_TRUE(popover->popoverVisible());
     EXPECT_TRUE(popover->contentView()->isAncestorOf(colours->view()));
@@ -425,17 +434,19 @@ TEST_F(GalleriesTest, PopUpGalleriesAreMadeOnceAndAMissingListShowsNone)
     QTemporaryDir resources;
     ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("Galleries")));
     const platform::Bundle damaged(resources.path());
-    KPWindowGalleries::setFactory([&damaged](KPWindowController &window) {
-        return std::make_unique<KPWindowGalleryCache>(window, damaged);
+    KPWindowResponders::install(QStringLiteral("styles"), [&damaged](KPWindowController &window) {
+        return new KPStyleWindowCommands(window, damaged);
     });
-    KPWindowController bare;
-    bare.setDocument(&document);
+    KPWindowController window;
+    window.setDocument(&document);
+    KPStyleWindowCommands *bare = KPStyleWindowCommands::of(&window);
+    ASSERT_NE(bare, nullptr);
     WarningCounter warnings;
     for (const char *key : { "root", "branch", "summary", "standard" })
-        EXPECT_EQ(bare.galleryGrid(QString::fromLatin1(key)), nullptr) << key;
+        EXPECT_EQ(bare->galleryGrid(QString::fromLatin1(key)), nullptr) << key;
     EXPECT_GE(warnings.count, 4);
-    bare.showBranchShapes(nullptr);
-    bare.showRootShape(nullptr);
+    bare->showBranchShapes(nullptr);
+    bare->showRootShape(nullptr);
     EXPECT_FALSE(popover->popoverVisible());
     KPInspectorsSetup::install();
 }

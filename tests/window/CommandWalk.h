@@ -82,12 +82,23 @@ inline const QSet<QString> &skippedCommands()
         QStringLiteral("linkSelectedTask"),
         QStringLiteral("unlinkSelectedTask"),
         QStringLiteral("activeTask"),
-        // The export commands, which the import and export layer answers.
+        // The export and print commands, which the import and export layer
+        // answers.
+        QStringLiteral("printDocument"),
         QStringLiteral("exportDocument"),
         QStringLiteral("quickExport"),
         QStringLiteral("exportOPML"),
         QStringLiteral("exportMSProject"),
         QStringLiteral("saveIntermediateXML"),
+        // The looks and their galleries, which the inspector layer answers
+        // (walked in tests/inspectors).
+        QStringLiteral("showDocumentStyles"),
+        QStringLiteral("showColorStyles"),
+        QStringLiteral("showBranchShapes"),
+        QStringLiteral("showRootShape"),
+        QStringLiteral("loadCustomStyle"),
+        QStringLiteral("saveAsCustomStyle"),
+        QStringLiteral("createCustomStyle"),
     };
     return skipped;
 }

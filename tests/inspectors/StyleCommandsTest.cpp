@@ -1,4 +1,5 @@
-#include "WindowTestSupport.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPStyleWindowCommands.h"
 
 #include "app/KPAppController.h"
 #include "layout/KPBranchCell.h"
@@ -28,6 +29,8 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "window/WindowTestSupport.h"
 
 using namespace windowtest;
 
@@ -74,6 +77,15 @@ std::optional<qint64> ownSwitch(KPBranchNode *branch, const QString &property)
 class StylesCommandsTest : public WindowTest
 {
 protected:
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        WindowTest::SetUp();
+        ASSERT_TRUE(looks());
+    }
+    // The window's looks, answered after the window itself.
+    KPStyleWindowCommands *looks() const { return KPStyleWindowCommands::of(controller.get()); }
+
     // A gallery pick of the entry.
     std::unique_ptr<KPCollectionViewItem> pick(const QVariantMap &entry)
     {
@@ -138,9 +150,8 @@ TEST_F(StylesCommandsTest, ShapesReachTheirTopicsInOneUndoStep)
         controller->setSelection(KPSelection::selectionWithArray(
             QList<KPNode *>(c.selection.begin(), c.selection.end())));
         const auto item = shape(QStringLiteral("rounded"));
-        const auto run = [&] {
-            QMetaObject::invokeMethod(controller.get(), c.command, Q_ARG(QObject *, item.get()));
-        };
+        const auto run
+            = [&] { QMetaObject::invokeMethod(looks(), c.command, Q_ARG(QObject *, item.get())); };
         if (c.changed.isEmpty()) {
             const QByteArray unchanged = savedXML(*node());
             run();
@@ -163,7 +174,7 @@ TEST_F(StylesCommandsTest, AShapeWithoutCornersKeepsEachTopicsOwn)
     const QVariant own = valueOf(b.get(), corner);
     select({ a.get(), b.get() });
     const auto underline = shape(QStringLiteral("underline"));
-    controller->switchBranchShape(underline.get());
+    looks()->switchBranchShape(underline.get());
     EXPECT_EQ(valueOf(a.get(), corner).toInt(), 9);
     EXPECT_EQ(valueOf(b.get(), corner), own);
     EXPECT_EQ(valueOf(b.get(), QStringLiteral("branchshape.border.type")).toInt(), 11);
@@ -196,7 +207,7 @@ TEST_F(StylesCommandsTest, ALookMissingFromTheInstallationIsLoggedAndIgnored)
         WarningCounter warnings;
         const auto item = pick(c.entry);
         EXPECT_NO_THROW(
-            QMetaObject::invokeMethod(controller.get(), c.command, Q_ARG(QObject *, item.get())));
+            QMetaObject::invokeMethod(looks(), c.command, Q_ARG(QObject *, item.get())));
         EXPECT_EQ(warnings.count, 1) << c.command;
         EXPECT_EQ(savedXML(*node()), before) << c.command;
     }
@@ -208,7 +219,7 @@ TEST_F(StylesCommandsTest, AConnectionStyleReachesTheSelectedConnections)
     connection->setTargetNode(a1.get());
     select({ connection.get() });
     const auto dashed = file(QStringLiteral("dashed"));
-    EXPECT_TRUE(changesInOneUndoStep([&] { controller->switchConnectionStyle(dashed.get()); }));
+    EXPECT_TRUE(changesInOneUndoStep([&] { looks()->switchConnectionStyle(dashed.get()); }));
     EXPECT_EQ(valueOf(connection.get(), QStringLiteral("branchrelation.dashstyle")).toInt(), 1);
 
     // A storage handed over directly works as well.
@@ -216,7 +227,7 @@ TEST_F(StylesCommandsTest, AConnectionStyleReachesTheSelectedConnections)
     look->makePropertyWithName(QStringLiteral("branchrelation.linewidth"))->setValue(5);
     QAction menuItem;
     menuItem.setData(QVariant::fromValue(look));
-    controller->switchConnectionStyle(&menuItem);
+    looks()->switchConnectionStyle(&menuItem);
     EXPECT_EQ(valueOf(connection.get(), QStringLiteral("branchrelation.linewidth")).toInt(), 5);
 }
 
@@ -227,7 +238,7 @@ TEST_F(StylesCommandsTest, TaskBarShapesGoToTheirKindOfTask)
     const QString height = QStringLiteral("task.summery.barheight");
     select({});
     const auto bracket = file(QStringLiteral("bracket"));
-    EXPECT_TRUE(changesInOneUndoStep([&] { controller->switchSumTaskShape(bracket.get()); }));
+    EXPECT_TRUE(changesInOneUndoStep([&] { looks()->switchSumTaskShape(bracket.get()); }));
     EXPECT_EQ(valueOf(node(), height).toInt(), 8);
 
     auto *summary = dynamic_cast<KPTaskNode *>(a->ensuredTaskNode());
@@ -237,12 +248,12 @@ TEST_F(StylesCommandsTest, TaskBarShapesGoToTheirKindOfTask)
     ASSERT_TRUE(summary->isSummary());
     ASSERT_TRUE(standard->isStandard());
     select({ a.get(), b.get() });
-    EXPECT_TRUE(changesInOneUndoStep([&] { controller->switchSumTaskShape(bracket.get()); }));
+    EXPECT_TRUE(changesInOneUndoStep([&] { looks()->switchSumTaskShape(bracket.get()); }));
     EXPECT_EQ(valueOf(summary, height).toInt(), 8);
     EXPECT_NE(valueOf(standard, height).toInt(), 8);
 
     const auto thin = file(QStringLiteral("thin"));
-    controller->switchTaskShape(thin.get());
+    looks()->switchTaskShape(thin.get());
     EXPECT_EQ(valueOf(standard, QStringLiteral("task.standard.barheight")).toInt(), 4);
     EXPECT_NE(valueOf(summary, QStringLiteral("task.standard.barheight")).toInt(), 4);
 }
@@ -388,11 +399,11 @@ TEST_F(StylesCommandsTest, ClearingStylesDropsTheTopicsOwnLookInOneUndoStep)
     b->setValueForPropertyName(QColor(Qt::blue), fill);
     select({ a.get() });
     const auto colour = [&](KPNode *branch) { return QColor(valueOf(branch, fill).toString()); };
-    EXPECT_TRUE(changesInOneUndoStep([&] { controller->clearStyles(nullptr); }));
+    EXPECT_TRUE(changesInOneUndoStep([&] { looks()->clearStyles(nullptr); }));
     EXPECT_NE(colour(a.get()), QColor(Qt::red));
     EXPECT_EQ(colour(b.get()), QColor(Qt::blue));
 
-    EXPECT_TRUE(changesInOneUndoStep([&] { controller->clearAllStyles(nullptr); }));
+    EXPECT_TRUE(changesInOneUndoStep([&] { looks()->clearAllStyles(nullptr); }));
     EXPECT_NE(colour(b.get()), QColor(Qt::blue));
 }
 
@@ -400,7 +411,7 @@ TEST_F(StylesCommandsTest, ClearingStylesDropsTheTopicsOwnLookInOneUndoStep)
 // group; what it does not name keeps its value.
 TEST_F(StylesCommandsTest, AColourStyleMergesIntoTheSharedStyle)
 {
-    const QStringList names = KPWindowController::colorStylesList();
+    const QStringList names = KPStyleWindowCommands::colorStylesList();
     ASSERT_TRUE(names.contains(QStringLiteral("Ocean")));
     const auto shared = node()->sharedStyle();
     const auto set = [&](const QString &key, const QString &group, const QVariant &value) {
@@ -419,7 +430,7 @@ TEST_F(StylesCommandsTest, AColourStyleMergesIntoTheSharedStyle)
 
     QAction item;
     item.setData(names.indexOf(QStringLiteral("Ocean")));
-    EXPECT_TRUE(changesInOneUndoStep([&] { controller->switchColorStyle(&item); }));
+    EXPECT_TRUE(changesInOneUndoStep([&] { looks()->switchColorStyle(&item); }));
     struct Case
     {
         const char *key, *group, *expected;
@@ -439,7 +450,7 @@ TEST_F(StylesCommandsTest, AColourStyleMergesIntoTheSharedStyle)
     // An index outside the list does nothing.
     const QByteArray before = savedXML(*node());
     item.setData(names.size());
-    controller->switchColorStyle(&item);
+    looks()->switchColorStyle(&item);
     EXPECT_EQ(savedXML(*node()), before);
 }
 
@@ -456,7 +467,7 @@ TEST_F(StylesCommandsTest, ADocumentStyleAppliesAndIsRememberedForItsLayout)
         QStringLiteral("style43"), QStringLiteral("styles"), QStringLiteral("Styles/mindmap"));
     ASSERT_FALSE(style->filePath.isEmpty());
     const auto item = pick({ { QStringLiteral("StyleObject"), QVariant::fromValue(style) } });
-    EXPECT_TRUE(changesInOneUndoStep([&] { controller->switchDocumentStyle(item.get()); }));
+    EXPECT_TRUE(changesInOneUndoStep([&] { looks()->switchDocumentStyle(item.get()); }));
     EXPECT_EQ(defaults.string(key), QStringLiteral("style43.styles"));
     defaults.setObject(key, kept);
 }
@@ -479,7 +490,7 @@ TEST_F(StylesCommandsTest, APickedDocumentStyleMeasuresEveryTitleInItsFonts)
         QStringLiteral("style43"), QStringLiteral("styles"), QStringLiteral("Styles/mindmap"));
     const auto item = pick({ { QStringLiteral("StyleObject"), QVariant::fromValue(style) } });
     const QFont before = context->branchCellForNode(root.get())->titleCell()->font();
-    controller->switchDocumentStyle(item.get());
+    looks()->switchDocumentStyle(item.get());
     settle();
     ASSERT_NE(context->branchCellForNode(root.get())->titleCell()->font(), before);
     for (KPBranchNode *branch : node()->allBranches()) {
@@ -515,12 +526,19 @@ TEST_F(StylesCommandsTest, AnUnreadableStyleFileIsReportedAndChangesNothing)
     });
     node()->undoSaveState({});
     const QByteArray before = savedXML(*node());
-    EXPECT_FALSE(controller->applyColorStyleWithPath(path));
+    EXPECT_FALSE(looks()->applyColorStyleWithPath(path));
     const auto styleItem = pick({ { QStringLiteral("StyleObject"), QVariant::fromValue(style) } });
-    controller->switchDocumentStyle(styleItem.get());
+    looks()->switchDocumentStyle(styleItem.get());
+    // A style file the user chose, damaged or gone, leaves no undo step.
+    pauseBetweenEdits();
+    document.undoManager()->removeAllActions();
+    EXPECT_FALSE(looks()->applyCustomStyleAtPath(path));
+    EXPECT_FALSE(looks()->applyCustomStyleAtPath(folder.filePath(QStringLiteral("none.styles"))));
     platform::AlertPresenter::setScriptedResponder({});
-    EXPECT_EQ(reported.size(), 2) << reported.join(u'|').toStdString();
+    EXPECT_EQ(reported.size(), 4) << reported.join(u'|').toStdString();
     EXPECT_EQ(savedXML(*node()), before);
+    pauseBetweenEdits();
+    EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
 // The icon and background pickers have no pane yet: their commands are
@@ -546,7 +564,7 @@ TEST_F(StylesCommandsTest, CustomStylesAreMadeFromTheDefaultAndSavedWithoutTheir
 {
     KPDocumentController &documents = KPAppController::sharedController().documentController();
     const qsizetype before = documents.documents().size();
-    controller->createCustomStyle(nullptr);
+    looks()->createCustomStyle(nullptr);
     const QList<KPDocument *> open = documents.documents();
     ASSERT_EQ(open.size(), before + 1);
     KPDocument *style = open.last();
@@ -565,12 +583,12 @@ TEST_F(StylesCommandsTest, CustomStylesAreMadeFromTheDefaultAndSavedWithoutTheir
     QAction *save = controller->actionNamed(QStringLiteral("saveAsCustomStyle"));
     ASSERT_TRUE(save);
     EXPECT_FALSE(controller->validateItem(save).enabled);
-    controller->saveAsCustomStyle(nullptr);
+    looks()->saveAsCustomStyle(nullptr);
     EXPECT_TRUE(QFile::exists(picture));
 
     node()->setStyleTemplate(true);
     EXPECT_TRUE(controller->validateItem(save).enabled);
-    controller->saveAsCustomStyle(nullptr);
+    looks()->saveAsCustomStyle(nullptr);
     EXPECT_FALSE(QFile::exists(picture));
     EXPECT_TRUE(QFile::exists(map));
     documents.removeDocument(style);
