@@ -65,6 +65,20 @@ protected:
         windowtest::WindowTest::SetUp();
     }
     std::shared_ptr<PMDocumentStyle> style() { return node()->documentStyle(); }
+    // Shows the window on its kanban board; its prints go into the PDF file
+    // without a dialog until the print panel is given back.
+    bool showBoardPrintingInto(const QString &pdf)
+    {
+        KPPrintLayoutView::setPrintPanel([pdf](QPrinter &printer, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        if (!windowtest::showWindowOn(*controller, document))
+            return false;
+        controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+        return true;
+    }
     KPPrintLayoutView *printLayout()
     {
         return dynamic_cast<KPPrintLayoutView *>(controller->printLayoutView());
@@ -397,6 +411,35 @@ TEST_F(PrintTest, AKanbanBoardPrintsAsItsPageDrawsIt)
     controller->togglePrintView(nullptr);
 }
 
+// A board printed once and changed since prints as it is now: its print page
+// is loaded again for the change, once (on a real display the engine paints
+// no new frame of a page kept out of sight, so the page's own redrawing left
+// the old board in the print), and draws the new topic.
+TEST_F(PrintTest, ABoardPrintedAgainShowsWhatChangedSince)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(showBoardPrintingInto(folder.filePath(QStringLiteral("board.pdf"))));
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view);
+    const auto picture = [&] { return view->printImage(KPDocumentLayoutKanbanPriority); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture().isNull(); }, 30000)) << "the page never drew";
+    controller->printDocument(nullptr);
+    const QSizeF before = picture().size;
+
+    KPHtmlLayoutView *page = view->documentPrintView()->webView();
+    ASSERT_TRUE(page);
+    int loads = 0;
+    QObject::connect(page, &KPHtmlLayoutView::pageRequested, page, [&loads] { ++loads; });
+    root->insertBranch(branchTitled(QStringLiteral("Packing list")), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture().size.height() > before.height(); }, 30000))
+        << "the print still shows the board as it was";
+    QTest::qWait(1500);
+    EXPECT_EQ(loads, 1) << "a page that has drawn the change is not loaded again";
+    controller->printDocument(nullptr);
+    KPPrintLayoutView::setPrintPanel(nullptr);
+    EXPECT_EQ(pdfPages(folder.filePath(QStringLiteral("board.pdf"))), 1);
+}
+
 // A page not drawn yet: the share sheet shows no preview rather than wait for
 // one under the progress panel, whose events could close and free the very
 // sheet being updated; the preview comes on a later try.
@@ -445,13 +488,7 @@ TEST_F(PrintTest, AYearWheelExportsAsThePictureItsPageDraws)
 TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
 {
     QTemporaryDir folder;
-    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath(QStringLiteral("board.pdf")));
-        return true;
-    });
-    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
-    controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+    ASSERT_TRUE(showBoardPrintingInto(folder.filePath(QStringLiteral("board.pdf"))));
     controller->printDocument(nullptr);
     KPPrintLayoutView::setPrintPanel(nullptr);
     ASSERT_TRUE(printLayout() && printLayout()->isAttached());
