@@ -784,8 +784,9 @@ void KPMindMapInspector::addPrintControls(Container &container, KPPaneSection *s
     c.button(
         s, text(QStringLiteral("Actual Size")), [&p] { p.printActualSizeAction(); },
         [this] { return controller() != nullptr; });
-    // Fitting asks the printing view, which comes later.
-    c.button(s, text(QStringLiteral("Fit to Pages")), {});
+    c.button(
+        s, text(QStringLiteral("Fit to Pages")), [&p] { p.printScaleToFitPagesAction(); },
+        [this] { return controller() != nullptr; });
 
     QCheckBox *legend = c.check(
         s, text(QStringLiteral("Print the legend")),

@@ -408,6 +408,16 @@ TEST_F(PrintTest, AKanbanBoardPrintsAsItsPageDrawsIt)
         }
     }
     EXPECT_GT(lane, qsizetype(image.width()) * image.height() / 50) << "no board on the printed page";
+
+    // The print pane shows and changes the board's print settings.
+    KPPrintSettings pane(controller.get());
+    ASSERT_TRUE(pane.printMapScale()) << "the pane reads nothing in the print view of a board";
+    const double fitted = *pane.printMapScale();
+    EXPECT_LT(fitted, 1.0) << "the board is wider than the paper";
+    pane.printActualSizeAction();
+    EXPECT_EQ(style()->printMapScale(), 1.0f);
+    pane.printScaleToFitPagesAction();
+    EXPECT_FLOAT_EQ(style()->printMapScale(), float(fitted));
     controller->togglePrintView(nullptr);
 }
 
