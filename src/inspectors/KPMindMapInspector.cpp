@@ -304,7 +304,7 @@ QWidget *KPMindMapInspector::inspectorViewForTitle(const QString &title)
         }
     }
     KPPaneControls::fillContainer(container.view, container.holder.get(), widgets);
-    if (controller() && controller()->layoutContext())
+    if (controller())
         container.controls.refresh();
     return container.view;
 }
@@ -899,7 +899,9 @@ void KPMindMapInspector::updateControls()
 {
     if (_printLogoView)
         _printLogoView->setImage(_print.loadPrintLogo());
-    if (!controller() || !controller()->layoutContext())
+    // The print view of a board, an outline or a Gantt chart has no layout
+    // context; its print settings are the document's and show all the same.
+    if (!controller())
         return;
     selectCurrentLayouts();
     for (const auto &container : std::as_const(_containers)) {

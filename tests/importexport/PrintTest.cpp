@@ -4,7 +4,11 @@
 #include "importexport/KPPrintLayoutView.h"
 #include "importexport/KPPrintingView.h"
 #include "importexport/KPPublisherDocumentView.h"
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPrintSettings.h"
+#include "platform/RunLoop.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/NotificationCenter.h"
@@ -20,12 +24,14 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -448,6 +454,60 @@ TEST_F(PrintTest, ABoardPrintedAgainShowsWhatChangedSince)
     controller->printDocument(nullptr);
     KPPrintLayoutView::setPrintPanel(nullptr);
     EXPECT_EQ(pdfPages(folder.filePath(QStringLiteral("board.pdf"))), 1);
+}
+
+// The window's own sidebar panes beside its print view.
+class PrintPaneTest : public PrintTest
+{
+protected:
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        PrintTest::SetUp();
+    }
+};
+
+// In the print view of an outline (which, like boards and Gantt charts, draws
+// through no layout context of the window) the print pane shows the stored
+// scale and its Fit to Pages fits the print to the pages.
+TEST_F(PrintPaneTest, ThePrintPaneShowsAndFitsTheScaleOfAnOutlinesPrint)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutOutline);
+    controller->togglePrintView(nullptr);
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    auto *pane = manager->inspectorOfClass<KPMindMapInspector>();
+    ASSERT_TRUE(pane);
+    manager->setActiveInspectorType(2);
+    controller->setSelection(KPSelection::selectionWithNode(node()));
+    windowtest::turnRunLoop();
+    const QString title = QStringLiteral("Print Preview");
+    ASSERT_TRUE(pane->inspectorViewForTitle(title));
+    style()->setPrintMapScale(0.5f);
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    QWidget *print = pane->sectionWidget(title, KPMindMapInspector::PrintOptionsSection);
+    ASSERT_TRUE(print);
+    const QList<QDoubleSpinBox *> scales = print->findChildren<QDoubleSpinBox *>();
+    ASSERT_FALSE(scales.isEmpty());
+    EXPECT_DOUBLE_EQ(scales.first()->value(), 0.5) << "the pane shows the print's scale";
+
+    QPushButton *fit = nullptr;
+    for (QPushButton *button : print->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Fit to Pages"))
+            fit = button;
+    }
+    ASSERT_TRUE(fit);
+    ASSERT_TRUE(fit->isEnabled());
+    fit->click();
+    const float fitted = style()->printMapScale();
+    EXPECT_NE(fitted, 0.5f);
+    style()->setPrintMapScale(0.5f);
+    printLayout()->printingView()->scaleToFitPages();
+    EXPECT_EQ(style()->printMapScale(), fitted) << "the pane fits as the print view does";
+    controller->togglePrintView(nullptr);
 }
 
 // A page not drawn yet: the share sheet shows no preview rather than wait for
