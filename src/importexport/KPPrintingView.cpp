@@ -21,6 +21,14 @@ namespace printingviewdetail {
 
 const QString recomposeKey = QStringLiteral("printingRecompose");
 
+// The undo counter moves with every closed step, and the print date with
+// every print; neither shows on the pages.
+bool isBookkeeping(const QString &propertyName)
+{
+    return propertyName == QLatin1String("document.undostatechanged")
+        || propertyName == QLatin1String("document.lastprinted");
+}
+
 QPageLayout printingDefaultPageLayout(const QString &printerName, const QPageSize &paper)
 {
     QPrinterInfo printer = QPrinterInfo::printerInfo(printerName);
@@ -356,6 +364,10 @@ void KPPrintingView::notifiedOfPropertyNodeDidChangeOldValue(
 {
     const bool printSetting
         = ref && node == _observed && ref->propertyName().startsWith(QStringLiteral("print."));
+    // The document's bookkeeping changes nothing printed; a page of a web
+    // layout would be loaded again for it.
+    if (ref && node == _observed && printingviewdetail::isBookkeeping(ref->propertyName()))
+        return;
     if (!printSetting) {
         postRecompose();
         return;

@@ -317,4 +317,9 @@ KPComposedPicture KPPublisherDocumentView::compose(const QList<Placement> &place
 void KPPublisherDocumentView::resetPrintImage()
 {
     _printImage = {};
+    // A page drew the document as it was when it loaded: loaded again, it
+    // draws what changed since, and its new picture comes with its
+    // snapshot. Until then the last picture stands.
+    if (_web)
+        _web->reload();
 }

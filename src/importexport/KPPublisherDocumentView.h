@@ -32,7 +32,8 @@ class QPainter;
 // scrolling. The web-rendered layouts draw in a page of their own, made
 // here for printing and never on screen: the first request starts it and
 // answers nothing; its picture arrives later, becomes the print image and
-// is announced (the snapshot handler). Other layouts (8, 9, 1000) compose
+// is announced (the snapshot handler); a reset of the picture (the document
+// changed) loads the page again for a new one. Other layouts (8, 9, 1000) compose
 // nothing. Each new picture posts ImageChangedNotification. Main thread only.
 class KPPublisherDocumentView
 {

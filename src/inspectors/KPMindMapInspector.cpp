@@ -305,7 +305,7 @@ QWidget *KPMindMapInspector::inspectorViewForTitle(const QString &title)
         }
     }
     KPPaneControls::fillContainer(container.view, container.holder.get(), widgets);
-    if (controller() && controller()->layoutContext())
+    if (controller())
         container.controls.refresh();
     return container.view;
 }
@@ -786,8 +786,9 @@ void KPMindMapInspector::addPrintControls(Container &container, KPPaneSection *s
     c.button(
         s, text(QStringLiteral("Actual Size")), [&p] { p.printActualSizeAction(); },
         [this] { return controller() != nullptr; });
-    // Fitting asks the printing view, which comes later.
-    c.button(s, text(QStringLiteral("Fit to Pages")), {});
+    c.button(
+        s, text(QStringLiteral("Fit to Pages")), [&p] { p.printScaleToFitPagesAction(); },
+        [this] { return controller() != nullptr; });
 
     QCheckBox *legend = c.check(
         s, text(QStringLiteral("Print the legend")),
@@ -900,7 +901,9 @@ void KPMindMapInspector::updateControls()
 {
     if (_printLogoView)
         _printLogoView->setImage(_print.loadPrintLogo());
-    if (!controller() || !controller()->layoutContext())
+    // The print view of a board, an outline or a Gantt chart has no layout
+    // context; its print settings are the document's and show all the same.
+    if (!controller())
         return;
     selectCurrentLayouts();
     for (const auto &container : std::as_const(_containers)) {

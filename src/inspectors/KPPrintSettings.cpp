@@ -2,6 +2,7 @@
 
 #include "foundation/QNAlertPanel.h"
 #include "layout/KPLayoutContext.h"
+#include "window/KPPrintLayoutHosting.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
@@ -79,10 +80,13 @@ void KPPrintSettings::storeInDocument()
         document->setPrinterAndPaper(_printerName, _pageSize);
 }
 
-PMDocumentStyle *KPPrintSettings::style() const
+std::shared_ptr<PMDocumentStyle> KPPrintSettings::style() const
 {
-    KPLayoutContext *context = _controller ? _controller->layoutContext() : nullptr;
-    return context ? &context->documentStyle() : nullptr;
+    // The document's own, as the pages read it: the window's layout context
+    // would be the print view's, which pages, outlines and Gantt charts do
+    // not have, and the settings read nothing there.
+    KPDocumentNode *node = _controller ? _controller->documentNode() : nullptr;
+    return node ? node->documentStyle() : nullptr;
 }
 
 // Printer and paper ---------------------------------------------------------------------
@@ -129,40 +133,40 @@ void KPPrintSettings::setCurrentPaperName(const QString &name)
 
 std::optional<qint64> KPPrintSettings::printPageOrientation() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printPageOrientation();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintPageOrientation(qint64 value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintPageOrientation(value);
 }
 
 std::optional<qint64> KPPrintSettings::printPageHorizontalCount() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printPageSpreadHorizontal();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintPageHorizontalCount(qint64 value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintPageSpreadHorizontal(value);
 }
 
 std::optional<qint64> KPPrintSettings::printPageVerticalCount() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printPageSpreadVertical();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintPageVerticalCount(qint64 value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintPageSpreadVertical(value);
 }
 
@@ -212,14 +216,14 @@ void KPPrintSettings::delPrintPageVertical()
 
 std::optional<double> KPPrintSettings::printMapScale() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printMapScale();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintMapScale(double value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintMapScale(float(value));
 }
 
@@ -228,17 +232,23 @@ void KPPrintSettings::printActualSizeAction()
     setPrintMapScale(1.0);
 }
 
+void KPPrintSettings::printScaleToFitPagesAction()
+{
+    if (KPPrintLayoutHosting *print = _controller ? _controller->printLayoutView() : nullptr)
+        print->scaleToFitPages();
+}
+
 // Legend, logo and document line ---------------------------------------------------------
 
 bool KPPrintSettings::printLegendShow() const
 {
-    PMDocumentStyle *s = style();
+    const auto s = style();
     return s && s->printLegendShow();
 }
 
 void KPPrintSettings::setPrintLegendShow(bool value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintLegendShow(value);
 }
 
@@ -250,89 +260,89 @@ bool KPPrintSettings::hasLegend() const
 
 std::optional<double> KPPrintSettings::printLegendScale() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printLegendScale();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintLegendScale(double value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintLegendScale(float(value));
 }
 
 std::optional<bool> KPPrintSettings::printLogoShow() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printLogoShow();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintLogoShow(bool value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintLogoShow(value);
 }
 
 std::optional<double> KPPrintSettings::printLogoScale() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printLogoScale();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintLogoScale(double value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintLogoScale(float(value));
 }
 
 std::optional<bool> KPPrintSettings::printShowDocumentInfo() const
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         return s->printShowDocInfo();
     return std::nullopt;
 }
 
 void KPPrintSettings::setPrintShowDocumentInfo(bool value)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintShowDocInfo(value);
 }
 
 void KPPrintSettings::setLegendAlignment(qint64 horizontalTag, qint64 verticalTag)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintLegendAlignment(horizontalTag + verticalTag);
 }
 
 void KPPrintSettings::setLogoAlignment(qint64 horizontalTag, qint64 verticalTag)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintLogoAlignment(horizontalTag + verticalTag);
 }
 
 void KPPrintSettings::setInfoAlignment(qint64 horizontalTag, qint64 verticalTag)
 {
-    if (PMDocumentStyle *s = style())
+    if (const auto s = style())
         s->setPrintDocInfoAlign(horizontalTag + verticalTag);
 }
 
 qint64 KPPrintSettings::legendAlignment() const
 {
-    PMDocumentStyle *s = style();
+    const auto s = style();
     return s ? s->printLegendAlignment() : 0;
 }
 
 qint64 KPPrintSettings::logoAlignment() const
 {
-    PMDocumentStyle *s = style();
+    const auto s = style();
     return s ? s->printLogoAlignment() : 0;
 }
 
 qint64 KPPrintSettings::infoAlignment() const
 {
-    PMDocumentStyle *s = style();
+    const auto s = style();
     return s ? s->printDocInfoAlign() : 0;
 }
 

@@ -70,6 +70,8 @@ public:
     void setPrintMapScale(double value);
     // The map at its own size on the pages.
     void printActualSizeAction();
+    // The largest scale at which the map fits the pages, centred on them.
+    void printScaleToFitPagesAction();
 
     // What the page carries besides the map.
     bool printLegendShow() const;
@@ -108,7 +110,7 @@ public:
     bool dropPrintLogo(const QString &path);
 
 private:
-    PMDocumentStyle *style() const;
+    std::shared_ptr<PMDocumentStyle> style() const;
     qint64 legendAlignment() const;
     qint64 logoAlignment() const;
     qint64 infoAlignment() const;

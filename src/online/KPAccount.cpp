@@ -259,6 +259,10 @@ QString KPAccount::openAIEndPoint() const
         return {};
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
+    // The settings ask for the service's root, but the whole address of its
+    // chat requests is what its own pages often give.
+    if (root.endsWith(QLatin1String(chatCompletionsPath)))
+        return root;
     return root + QLatin1String(chatCompletionsPath);
 }
 

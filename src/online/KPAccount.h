@@ -81,7 +81,8 @@ public:
     QString researchUnavailableReason() const;
     // The chat endpoint: with the user's own key the setting, else the
     // outside service's root from the online settings (path
-    // "/v1/chat/completions"); otherwise the account's. Empty when not
+    // "/v1/chat/completions", unless the setting ends with it already);
+    // otherwise the account's. Empty when not
     // configured.
     QString openAIEndPoint() const;
     // The resource base: the account's resource root, else the configured

@@ -197,6 +197,8 @@ void KPHtmlLayoutView::reload()
 {
     if (!_host)
         return;
+    // A picture still to be taken of the page going away would be blank.
+    platform::RunLoop::main().cancelPreviousPerformRequests(this, QStringLiteral("makeSnapshot"));
     const QVariantMap params = _printing ? QVariantMap { { QStringLiteral("preview"), 1 } } : QVariantMap();
     const QUrl url = ZTWebViewHost::urlForView(pageNameForTag(_layoutTag), params);
     _host->load(url);
@@ -396,8 +398,16 @@ void KPHtmlLayoutView::makeSnapshot()
     if (_printing) {
         // The page at its content size, whatever part of it the view shows.
         const QSize content = _contentSize.toSize().expandedTo(QSize(1, 1));
-        if (view->size() != content)
+        if (view->size() != content) {
             view->resize(content);
+            // The page lays itself out anew for its new size a frame or two
+            // later; taken now, a page grown since it was last taken would
+            // show its old size with a scroll bar.
+            if (view->size() == content) {
+                platform::RunLoop::main().perform(this, QStringLiteral("makeSnapshot"), [this] { makeSnapshot(); }, 0.25);
+                return;
+            }
+        }
         image = view->grab(QRect(QPoint(), content)).toImage();
     } else {
         image = view->grab().toImage();

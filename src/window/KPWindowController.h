@@ -725,6 +725,8 @@ private:
     QPointer<KPToolbar> _toolbar;
     KPWindowController_Toolbar::ItemListCache _toolbarItemLists;
     bool _observesToolbarSettings = false;
+    // Whether the toolbar was made with the assistant's item offered.
+    bool _toolbarOffersAssistant = false;
     QPointer<QToolButton> _toolbarFocusModePopUpButton;
     KPShareManager *_shareManager = nullptr; // a child of this controller
     QPointer<KPTaskSyncViewController> _taskSyncController; // a child of the window

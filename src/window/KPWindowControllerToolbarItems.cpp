@@ -122,6 +122,7 @@ void KPWindowController::setupToolbar()
         old->setDelegate(nullptr);
         old->deleteLater();
     }
+    _toolbarOffersAssistant = toolbarConditions().aiOffered;
     _toolbar = new KPToolbar(toolbarIdentifierForCurrentState(), main);
     _toolbar->setAllowsUserCustomization(true);
     _toolbar->setAutosavesConfiguration(true);
@@ -159,9 +160,16 @@ void KPWindowController::observeToolbarSettings()
             setupToolbar();
         });
     // The items are vetted whenever the window's commands are: after a
-    // change of selection, focus or undo, and after a command.
+    // change of selection, focus or undo, and after a command. The assistant
+    // can become available or go while the window is open (a sign-in, a chat
+    // service set in the settings): its item then comes or goes with a new
+    // bar.
     connect(&KPActionRouter::shared(), &KPActionRouter::didValidateActions, this, [this] {
-        if (_toolbar && _document)
+        if (!_toolbar || !_document)
+            return;
+        if (toolbarConditions().aiOffered != _toolbarOffersAssistant)
+            setupToolbar();
+        else
             _toolbar->validateVisibleItems();
     });
 }

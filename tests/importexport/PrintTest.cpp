@@ -4,7 +4,11 @@
 #include "importexport/KPPrintLayoutView.h"
 #include "importexport/KPPrintingView.h"
 #include "importexport/KPPublisherDocumentView.h"
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPrintSettings.h"
+#include "platform/RunLoop.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/NotificationCenter.h"
@@ -20,6 +24,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
@@ -28,6 +33,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +73,20 @@ protected:
         windowtest::WindowTest::SetUp();
     }
     std::shared_ptr<PMDocumentStyle> style() { return node()->documentStyle(); }
+    // Shows the window on its kanban board; its prints go into the PDF file
+    // without a dialog until the print panel is given back.
+    bool showBoardPrintingInto(const QString &pdf)
+    {
+        KPPrintLayoutView::setPrintPanel([pdf](QPrinter &printer, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        if (!windowtest::showWindowOn(*controller, document))
+            return false;
+        controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+        return true;
+    }
     KPPrintLayoutView *printLayout()
     {
         return dynamic_cast<KPPrintLayoutView *>(controller->printLayoutView());
@@ -458,6 +478,99 @@ TEST_F(PrintTest, AKanbanBoardPrintsAsItsPageDrawsIt)
         }
     }
     EXPECT_GT(lane, qsizetype(image.width()) * image.height() / 50) << "no board on the printed page";
+
+    // The print pane shows and changes the board's print settings.
+    KPPrintSettings pane(controller.get());
+    ASSERT_TRUE(pane.printMapScale()) << "the pane reads nothing in the print view of a board";
+    const double fitted = *pane.printMapScale();
+    EXPECT_LT(fitted, 1.0) << "the board is wider than the paper";
+    pane.printActualSizeAction();
+    EXPECT_EQ(style()->printMapScale(), 1.0f);
+    pane.printScaleToFitPagesAction();
+    EXPECT_FLOAT_EQ(style()->printMapScale(), float(fitted));
+    controller->togglePrintView(nullptr);
+}
+
+// A board printed once and changed since prints as it is now: its print page
+// is loaded again for the change, once (on a real display the engine paints
+// no new frame of a page kept out of sight, so the page's own redrawing left
+// the old board in the print), and draws the new topic.
+TEST_F(PrintTest, ABoardPrintedAgainShowsWhatChangedSince)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(showBoardPrintingInto(folder.filePath(QStringLiteral("board.pdf"))));
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view);
+    const auto picture = [&] { return view->printImage(KPDocumentLayoutKanbanPriority); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture().isNull(); }, 30000)) << "the page never drew";
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
+    const QSizeF before = picture().size;
+
+    KPHtmlLayoutView *page = view->documentPrintView()->webView();
+    ASSERT_TRUE(page);
+    int loads = 0;
+    QObject::connect(page, &KPHtmlLayoutView::pageRequested, page, [&loads] { ++loads; });
+    root->insertBranch(branchTitled(QStringLiteral("Packing list")), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture().size.height() > before.height(); }, 30000))
+        << "the print still shows the board as it was";
+    QTest::qWait(1500);
+    EXPECT_EQ(loads, 1) << "a page that has drawn the change is not loaded again";
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
+    KPPrintLayoutView::setPrintPanel(nullptr);
+    EXPECT_EQ(pdfPages(folder.filePath(QStringLiteral("board.pdf"))), 1);
+}
+
+// The window's own sidebar panes beside its print view.
+class PrintPaneTest : public PrintTest
+{
+protected:
+    void SetUp() override
+    {
+        KPInspectorsSetup::install();
+        PrintTest::SetUp();
+    }
+};
+
+// In the print view of an outline (which, like boards and Gantt charts, draws
+// through no layout context of the window) the print pane shows the stored
+// scale and its Fit to Pages fits the print to the pages.
+TEST_F(PrintPaneTest, ThePrintPaneShowsAndFitsTheScaleOfAnOutlinesPrint)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutOutline);
+    controller->togglePrintView(nullptr);
+    ASSERT_EQ(controller->documentLayout(), 1000);
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    auto *pane = manager->inspectorOfClass<KPMindMapInspector>();
+    ASSERT_TRUE(pane);
+    manager->setActiveInspectorType(2);
+    controller->setSelection(KPSelection::selectionWithNode(node()));
+    windowtest::turnRunLoop();
+    const QString title = QStringLiteral("Print Preview");
+    ASSERT_TRUE(pane->inspectorViewForTitle(title));
+    style()->setPrintMapScale(0.5f);
+    platform::RunLoop::runFor(KPInspectorController::updateControlsDelay + 0.05);
+    QWidget *print = pane->sectionWidget(title, KPMindMapInspector::PrintOptionsSection);
+    ASSERT_TRUE(print);
+    const QList<QDoubleSpinBox *> scales = print->findChildren<QDoubleSpinBox *>();
+    ASSERT_FALSE(scales.isEmpty());
+    EXPECT_DOUBLE_EQ(scales.first()->value(), 0.5) << "the pane shows the print's scale";
+
+    QPushButton *fit = nullptr;
+    for (QPushButton *button : print->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Fit to Pages"))
+            fit = button;
+    }
+    ASSERT_TRUE(fit);
+    ASSERT_TRUE(fit->isEnabled());
+    fit->click();
+    const float fitted = style()->printMapScale();
+    EXPECT_NE(fitted, 0.5f);
+    style()->setPrintMapScale(0.5f);
+    printLayout()->printingView()->scaleToFitPages();
+    EXPECT_EQ(style()->printMapScale(), fitted) << "the pane fits as the print view does";
     controller->togglePrintView(nullptr);
 }
 
@@ -509,13 +622,7 @@ TEST_F(PrintTest, AYearWheelExportsAsThePictureItsPageDraws)
 TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
 {
     QTemporaryDir folder;
-    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath(QStringLiteral("board.pdf")));
-        return true;
-    });
-    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
-    controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+    ASSERT_TRUE(showBoardPrintingInto(folder.filePath(QStringLiteral("board.pdf"))));
     ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     KPPrintLayoutView::setPrintPanel(nullptr);
     ASSERT_TRUE(printLayout() && printLayout()->isAttached());

@@ -1,5 +1,6 @@
 #include "OnlineTestSupport.h"
 #include "app/KPApplication.h"
+#include "app/KPPreferences.h"
 #include "online/CBlowFish.h"
 #include "online/KPAccount.h"
 #include "online/KPAccountStore.h"
@@ -207,6 +208,17 @@ TEST(OnlineSettingsTest, RootsAreEmptyByDefaultAndOverridesHoldOnlyForLoopbackIn
     defaults.setString(KPOnlineSettings::ResourceServerKey, QStringLiteral("https://res.example"));
     EXPECT_EQ(account.tarsiloFullResourceDataUrl(), QStringLiteral("https://res.example/zentaly9-3/"));
     defaults.removeObject(KPOnlineSettings::ResourceServerKey);
+
+    // The chat service's root gets the path of its chat requests, once.
+    KPPreferences::setOwnAIKeyUsed(true);
+    for (const char *root : { "https://chat.example", "https://chat.example//", "https://chat.example/v1/chat/completions",
+             "https://chat.example/v1/chat/completions/" }) {
+        defaults.setString(KPOnlineSettings::ChatEndpointKey, QString::fromUtf8(root));
+        EXPECT_EQ(account.openAIEndPoint(), QStringLiteral("https://chat.example/v1/chat/completions")) << root;
+    }
+    defaults.removeObject(KPOnlineSettings::ChatEndpointKey);
+    EXPECT_TRUE(account.openAIEndPoint().isEmpty());
+    KPPreferences::setOwnAIKeyUsed(false);
 
     defaults.setString(KPOnlineSettings::AccountServerOverrideKey, QStringLiteral("http://127.0.0.1:9/"));
     EXPECT_TRUE(KPOnlineSettings::accountServer().isEmpty());

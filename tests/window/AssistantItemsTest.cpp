@@ -210,6 +210,37 @@ TEST_F(AssistantItemsTest, OpensFromMenusAndToolbar)
     EXPECT_TRUE(opened.options.last().isEmpty()) << "the button itself asks with the default options";
 }
 
+// A window open while the assistant becomes available (a sign-in, a chat
+// service set in the settings) gains the toolbar's item with its next
+// vetting of commands, and loses it when the assistant goes again.
+TEST_F(AssistantItemsTest, TheToolbarItemFollowsTheAssistantWhileTheWindowIsOpen)
+{
+    AssistantService later { KPAssistantMenus::notConfiguredReason() };
+    KPOnlineService::install(&later);
+    controller.reset();
+    controller = std::make_unique<KPWindowController>();
+    ASSERT_TRUE(shownEditAssistant());
+    EXPECT_FALSE(controller->toolbar()->itemWithIdentifier(QStringLiteral("KPAI")));
+
+    later.reason.clear();
+    KPActionRouter::shared().validateActions();
+    QNToolbarItem *item = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPAI"));
+    ASSERT_TRUE(item) << "the open window offers it at once";
+    ASSERT_TRUE(item->popUpMenu());
+    EXPECT_GT(item->popUpMenu()->actions().size(), 1);
+    select({ a.get() });
+    KPActionRouter::shared().validateActions();
+    item = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPAI"));
+    ASSERT_TRUE(item && item->isEnabled());
+    ASSERT_TRUE(item->sendAction());
+    EXPECT_EQ(opened.options.size(), 1);
+
+    later.reason = QStringLiteral("Your account does not include the assistant.");
+    KPActionRouter::shared().validateActions();
+    EXPECT_FALSE(controller->toolbar()->itemWithIdentifier(QStringLiteral("KPAI")));
+    controller.reset();
+}
+
 // The start screen's assistant button: enabled for a map's base document
 // while the assistant can open, which it then opens on the new map's
 // central topic; otherwise disabled with the reason.
