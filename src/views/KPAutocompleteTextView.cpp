@@ -76,9 +76,10 @@ void KPAutocompleteTextView::complete()
     }
     _completions->setStringList(words);
     // The popup takes the rectangle's width, and the cursor's is one pixel:
-    // the list is as wide as its longest word.
+    // the list is as wide as its longest word. The cursor's rectangle is the
+    // viewport's; the completer places it in the view's, below the line.
     QAbstractItemView *list = _completer->popup();
-    QRect under = cursorRect();
+    QRect under = cursorRect().translated(viewport()->pos());
     under.setWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width()
         + 2 * list->frameWidth());
     _completer->complete(under);
