@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -74,7 +75,14 @@ void KPAutocompleteTextView::complete()
             [this](const QString &choice) { insertCompletion(choice, Movement::Return, true); });
     }
     _completions->setStringList(words);
-    _completer->complete(cursorRect());
+    // The popup takes the rectangle's width, and the cursor's is one pixel:
+    // the list is as wide as its longest word. The cursor's rectangle is the
+    // viewport's; the completer places it in the view's, below the line.
+    QAbstractItemView *list = _completer->popup();
+    QRect under = cursorRect().translated(viewport()->pos());
+    under.setWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width()
+        + 2 * list->frameWidth());
+    _completer->complete(under);
 }
 
 void KPAutocompleteTextView::startCompletionTimer(std::function<bool()> wanted)

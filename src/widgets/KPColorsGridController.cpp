@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -240,6 +241,24 @@ void KPColorsGridController::adjustUI()
     _view->setFixedSize(content + QSize(2 * margin, 2 * margin));
 }
 
+QPoint KPColorsGridController::popoverOrigin(const QWidget *view, QSize popover)
+{
+    const QRect below(view->mapToGlobal(QPoint(0, view->height())), popover);
+    const QScreen *screen = view->screen();
+    if (!screen)
+        return below.topLeft();
+    // A well near the screen's edge would show only part of the palette:
+    // it opens above the well when there is no room below, and slides
+    // sideways to stay whole.
+    const QRect visible = screen->availableGeometry();
+    const int aboveY = view->mapToGlobal(QPoint(0, 0)).y() - popover.height();
+    const int y = below.bottom() > visible.bottom() && aboveY >= visible.top() ? aboveY : below.top();
+    const int x = std::clamp(
+        below.left(), visible.left(), std::max(visible.left(), visible.right() + 1 - popover.width()));
+    return { x, std::clamp(y, visible.top(),
+                    std::max(visible.top(), visible.bottom() + 1 - popover.height())) };
+}
+
 void KPColorsGridController::editColorWithPositioningView(const QColor &, QWidget *view)
 {
     if (!_popover) {
@@ -257,9 +276,12 @@ void KPColorsGridController::editColorWithPositioningView(const QColor &, QWidge
     adjustUI();
     _popover->adjustSize();
     if (view)
-        _popover->move(view->mapToGlobal(QPoint(0, view->height())));
+        _popover->move(popoverOrigin(view, _popover->size()));
     _open = true;
     _popover->show();
+    // The popup's style gives it its final size only once shown.
+    if (view)
+        _popover->move(popoverOrigin(view, _popover->size()));
     // The keyboard works the swatches at once.
     if (!_sections.isEmpty())
         _sections.first()->setFocus();

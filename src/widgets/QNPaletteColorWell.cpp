@@ -224,7 +224,9 @@ void QNPaletteColorWell::selectedSegment()
     if (grid->isActive())
         grid->close(this);
     grid->setDelegate(this);
-    if (const auto palette = customPalette()) {
+    // A document that uses no colour yet has no group of its own: the
+    // palette shows the default swatches alone.
+    if (const auto palette = customPalette(); palette && !palette->isEmpty()) {
         QVariantList colors;
         for (const QColor &color : *palette)
             colors.append(color);

@@ -98,9 +98,12 @@ const std::array<QRectF, 9> &QNPopoverBackView::rects()
 
 void QNPopoverBackView::construct()
 {
-    if (!_needsConstruct)
+    // A hidden view gets its resize event only when shown, and the mask
+    // is cut before that: a size other than the one built for builds anew.
+    if (!_needsConstruct && _constructedSize == size())
         return;
     _needsConstruct = false;
+    _constructedSize = size();
     const QRectF in = QRectF(rect()).adjusted(arrowHeight, arrowHeight, -arrowHeight, -arrowHeight);
     const qreal ix = in.x(), iy = in.y(), iw = in.width(), ih = in.height();
     const qreal c = coner, fw = frameWidth, fh = frameHeight, a = arrowHeight, aw = arrowWidth;

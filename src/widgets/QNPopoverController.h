@@ -52,6 +52,7 @@ private:
     qreal _arrowOffset = 0;
     std::array<QRectF, 9> _rects;
     bool _needsConstruct = true;
+    QSize _constructedSize;
 };
 
 // Gives the view an inspector shows in a popover.

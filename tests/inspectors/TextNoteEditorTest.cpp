@@ -1006,6 +1006,10 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
     ASSERT_TRUE(view()->isCompletionVisible());
     auto *list = qobject_cast<QAbstractItemView *>(QApplication::activePopupWidget());
     ASSERT_TRUE(list);
+    EXPECT_GE(list->width(), list->sizeHintForColumn(0)) << "the list shows its words whole";
+    EXPECT_GE(list->window()->geometry().top(),
+        view()->viewport()->mapToGlobal(view()->cursorRect().bottomLeft()).y())
+        << "the list opens below the typed line, not over it";
     const QModelIndex first = list->model()->index(0, 0);
     EXPECT_EQ(first.data().toString(), QStringLiteral("venue"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());

@@ -872,6 +872,24 @@ TEST_F(OutlineTest, TypedDatesKeepTheirResolution)
 // A double click on a topic's picture shows it in the quick view beside the
 // cell; one on its start date edits the date with the shared date picker
 // showing that date, and Return ends the edit.
+// The picture, comment, attachment, icons and indicators columns head
+// with their pictures (a missing one falls back to a plain grey square).
+TEST_F(OutlineTest, PictureColumnsHeadWithTheirPictures)
+{
+    int pictured = 0;
+    for (int column = 0; column < KPOutlineColumns::Count; ++column) {
+        if (KPOutlineColumns::spec(column).iconName.isEmpty())
+            continue;
+        ++pictured;
+        const QImage image
+            = model()->headerData(column, Qt::Horizontal, Qt::DecorationRole).value<QImage>();
+        ASSERT_FALSE(image.isNull()) << column;
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0)
+            << KPOutlineColumns::spec(column).iconName.toStdString() << " is the plain mark";
+    }
+    EXPECT_EQ(pictured, 5);
+}
+
 TEST_F(OutlineTest, DoubleClicksOnThePictureAndTheStartDate)
 {
     controller->window.resize(900, 600);

@@ -1,6 +1,8 @@
 #include "widgets/QNPaletteColorWell.h"
 
 #include <QColorDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -102,6 +104,33 @@ TEST(PaletteColorWellTest, SwatchOpensTheGridAndChoicesReachTheModelOnce)
     EXPECT_EQ(writes, 1);
     QTest::qWait(0);
     EXPECT_FALSE(grid->isActive());
+}
+
+// A window whose document uses no colour yet offers the default swatches
+// alone, and a well in the screen's bottom right corner opens the palette
+// whole on the screen (it had run off the right edge).
+TEST(PaletteColorWellTest, AWellAtTheScreensEdgeOpensThePaletteWholeAndNoEmptyGroup)
+{
+    DocumentWindow window;
+    auto *well = new QNPaletteColorWell(&window);
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(QRect(screen.bottomRight() - QPoint(well->width(), well->height()),
+        QSize(well->width(), well->height())));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+    KPColorsGridController *grid = KPColorsGridController::sharedColorController();
+    ASSERT_TRUE(grid->isActive());
+    EXPECT_EQ(groupNames(grid->items()), QStringList { QStringLiteral("Default") });
+    QWidget *popover = grid->view()->window();
+    ASSERT_TRUE(popover->isVisible());
+    EXPECT_TRUE(screen.contains(popover->frameGeometry()))
+        << "palette at " << popover->frameGeometry().x() << "," << popover->frameGeometry().y();
+    EXPECT_LE(popover->frameGeometry().bottom(), well->mapToGlobal(QPoint(0, 0)).y())
+        << "with no room below, the palette opens above the well";
+    grid->close();
 }
 
 TEST(PaletteColorWellTest, ButtonSegmentActivatesTheColourDialog)

@@ -139,6 +139,18 @@ TEST_F(PopoverTest, WithoutACompositorThePopoverIsCutToItsShape)
     QNCompositing::setAnswer(std::nullopt);
 }
 
+// The shape is cut before the popover shows, while its resize is still
+// pending: it follows the size given, not the one last shown (a popover
+// reopened taller kept the old cut and hid its lower rows).
+TEST(PopoverBackViewTest, TheOutlineFollowsASizeGivenWhileHidden)
+{
+    QNPopoverBackView back;
+    back.resize(120, 60);
+    EXPECT_LE(back.outline().boundingRect().height(), 60);
+    back.resize(120, 200);
+    EXPECT_GT(back.outline().boundingRect().height(), 150);
+}
+
 // A popover never leaves the screen: content taller than the screen scrolls
 // inside it, and a target with no room on any side gets the popover over it.
 TEST_F(PopoverTest, ThePopoverStaysOnTheScreen)

@@ -58,13 +58,13 @@ TEST_F(LayoutWalk, OutlineWithEachSelection)
     walkAndReport({ KPDocumentLayoutOutline }, allKinds());
 }
 
-// The web-rendered layouts show no selection of their own kinds: one of
-// each page is walked with one topic. The kanban boards are left out for
-// now: there Clear Filter leaves a second undo step behind (open).
+// The web-rendered layouts show no selection of their own kinds: each
+// page is walked with one topic, the three kanban boards as well.
 TEST_F(LayoutWalk, WebLayoutsWithOneTopic)
 {
-    walkAndReport(
-        { KPDocumentLayoutTimelineWeb, KPDocumentLayoutYearwheel1, KPDocumentLayoutFishbone },
+    walkAndReport({ KPDocumentLayoutTimelineWeb, KPDocumentLayoutKanbanPriority,
+                      KPDocumentLayoutKanbanCompletion, KPDocumentLayoutKanbanResources,
+                      KPDocumentLayoutYearwheel1, KPDocumentLayoutFishbone },
         { Kind::OneTopic });
 }
 
