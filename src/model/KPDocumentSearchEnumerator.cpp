@@ -205,12 +205,8 @@ QString KPDocumentSearchEnumerator::textOf(KPNode *node, qint64 kind)
     }
     if (auto *branch = qobject_cast<KPBranchNode *>(node))
         return branch->title();
-    if (auto *reference = qobject_cast<KPReferenceNode *>(node)) {
-        // Reading a title stores its default; a walk only reads, so it
-        // leaves an untitled object as it was.
-        const auto stored = reference->propertyStorage()->propertyByName(reference->p_title());
-        return stored && stored->hasValue() ? stored->stringValue() : reference->defaultTitle();
-    }
+    if (auto *reference = qobject_cast<KPReferenceNode *>(node))
+        return reference->title();
     return {};
 }
 

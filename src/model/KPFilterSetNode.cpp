@@ -156,6 +156,11 @@ KPFilterNode::FilterList KPFilterSetNode::filters() const
     return _filter ? _filter->filters() : KPFilterNode::FilterList();
 }
 
+bool KPFilterSetNode::belongsInMainPart(const KPDocumentNode &document) const
+{
+    return !filters().isEmpty() || !document.dataNamed(filtersetdetail::legacyPart).isEmpty();
+}
+
 void KPFilterSetNode::addFilter(const std::shared_ptr<KPFilterNode> &filter)
 {
     makeRootFilter().addFilter(filter);

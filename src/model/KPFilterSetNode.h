@@ -37,6 +37,10 @@ public:
     bool initWithParentXMLElement(
         KPNode *parent, const platform::XMLElement &element, platform::Error *outError) override;
     std::shared_ptr<platform::XMLElement> XMLElement() override;
+    // Whether the document's main part holds the set: an empty one is left
+    // out (showing the filters makes one, and looking is no change), unless
+    // it stands in for the filters of an older package's own part.
+    bool belongsInMainPart(const KPDocumentNode &document) const;
     // A stand-alone document whose root is the set's element.
     std::shared_ptr<platform::XMLDocument> XMLDocument();
 

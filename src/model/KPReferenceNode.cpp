@@ -356,15 +356,11 @@ QByteArray KPReferenceNode::targetData()
 
 QString KPReferenceNode::title()
 {
-    const QString key = p_title();
-    std::shared_ptr<PMStorage> storage = propertyStorage();
-    if (auto stored = storage->propertyByName(key); stored && stored->hasValue())
-        return stored->stringValue();
-    // The default becomes the title; a read is no edit, so it leaves no undo
-    // step and sends no message.
-    const QString fallback = defaultTitle();
-    referencedetail::storeQuietly(*storage, key, fallback);
-    return fallback;
+    // An untitled object answers its default and keeps none: storing it
+    // would change the file of a user who only looked at the object (a pane
+    // showing its name, a search passing over it), outside undo.
+    const auto stored = propertyStorage()->propertyByName(p_title());
+    return stored && stored->hasValue() ? stored->stringValue() : defaultTitle();
 }
 
 void KPReferenceNode::setTitle(const QString &title)

@@ -178,7 +178,7 @@ std::shared_ptr<platform::XMLDocument> KPDocumentPackage::XMLDocument(KPDocument
         timeType->setAttribute(QStringLiteral("OId"), timeTypeId);
     }
     element->addChild(timeType);
-    if (node._filters)
+    if (node._filters && node._filters->belongsInMainPart(node))
         element->addChild(node._filters->XMLElement());
     for (const QString &name : keptOrder)
         element->addChild(kept.value(name));

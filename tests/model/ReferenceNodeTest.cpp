@@ -74,7 +74,9 @@ TEST(ReferenceNodeTargets, FileTypesGiveAttachmentSubtypes)
     EXPECT_EQ(KPReferenceNode::referenceTypeForFileType(QString()), 2);
 }
 
-TEST_F(ReferenceFixture, TitleDefaultsAreStoredOnFirstRead)
+// An untitled object answers its default title and keeps it nowhere, so a
+// read leaves the file as it was.
+TEST_F(ReferenceFixture, TitleDefaultsAreAnsweredNotStored)
 {
     auto attachment = reference(QStringLiteral("file:/nowhere/a.pdf"), 2);
     auto hyperlink = reference(QStringLiteral("https://example.com"), 3);
@@ -83,13 +85,13 @@ TEST_F(ReferenceFixture, TitleDefaultsAreStoredOnFirstRead)
     ASSERT_FALSE(undo.canUndo());
 
     EXPECT_EQ(attachment->title(), QStringLiteral("(untitled)"));
-    EXPECT_EQ(attachment->stringPropertyOr("attachment.text", {}), QStringLiteral("(untitled)"));
+    EXPECT_EQ(attachment->stringPropertyOr("attachment.text", {}), QString());
     EXPECT_EQ(hyperlink->title(), QStringLiteral("https://example.com"));
-    EXPECT_EQ(
-        hyperlink->stringPropertyOr("hyperlink.text", {}), QStringLiteral("https://example.com"));
-    // Reading is no edit.
+    EXPECT_EQ(hyperlink->stringPropertyOr("hyperlink.text", {}), QString());
     document->undoSaveState({});
     EXPECT_FALSE(undo.canUndo());
+    attachment->setTitle(QStringLiteral("Plan"));
+    EXPECT_EQ(attachment->stringPropertyOr("attachment.text", {}), QStringLiteral("Plan"));
 
     EXPECT_TRUE(attachment->includeInExport());
     attachment->setIncludeInExport(false);

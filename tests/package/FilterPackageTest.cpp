@@ -5,6 +5,7 @@
 #include "model/KPFilterSetNode.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/Error.h"
+#include "platform/XMLDocument.h"
 #include "platform/XMLElement.h"
 #include "scheduling/KPSchedulingSetup.h"
 
@@ -193,6 +194,19 @@ TEST_F(FilterPackageTest, TheOldFiltersPartIsReadWhenTheMainPartHasNone)
     const Reopened third = reopen(*again.node);
     ASSERT_TRUE(third.node);
     EXPECT_EQ(third.node->filterSet()->filters().first()->name(), QStringLiteral("New"));
+
+    // The old part's filters all removed stay removed: the empty set is
+    // written, where a document without the old part writes none.
+    third.node->filterSet()->removeFilter(third.node->filterSet()->filters().first());
+    const Reopened fourth = reopen(*third.node);
+    ASSERT_TRUE(fourth.node);
+    EXPECT_TRUE(fourth.node->filterSet()->filters().isEmpty());
+    auto plain = std::make_shared<KPDocumentNode>();
+    ASSERT_TRUE(plain->filterSet()->filters().isEmpty());
+    const auto part = KPDocumentPackage::XMLDocument(*plain);
+    ASSERT_TRUE(part);
+    EXPECT_FALSE(part->XMLData().contains("Filters.list"));
+    plain->destroy();
 
     // A damaged old part leaves an empty set.
     auto damaged = std::make_shared<KPDocumentNode>();
