@@ -205,7 +205,9 @@ TEST_F(PrintTest, EachSheetDrawsOnlyItsPartOfTheMapWithTheSamePixels)
     KPPrintingView printing(*controller, &publisher);
     style()->setPrintPageSpreadHorizontal(2);
     style()->setPrintPageSpreadVertical(2);
-    style()->setPrintShowDocInfo(true);
+    // No document line: it prints the time to the second, which may tick
+    // between the two prints compared.
+    style()->setPrintShowDocInfo(false);
     printing.setDocumentLayout();
     printing.scaleToFitPages();
     ASSERT_EQ(printing.pageCount(), 4);
