@@ -133,39 +133,39 @@ protected:
     }
 };
 
-// Each seed's project is made and edited twice: once recalculated as the
-// engine does after each edit, once with every deferred recalculation
-// running a full pass and summing every cost again.
+// After each edit and the recalculation it asks for, a full pass and a sum
+// of every cost, what every deferred recalculation once ran, change nothing.
 TEST_F(EngineRecalculationTest, EachRecalculationLeavesWhatAFullPassAndCostRollUpGive)
 {
     for (const quint32 seed : { 3u, 11u, 29u, 47u }) {
-        QList<QStringList> steps[2];
-        for (const bool full : { false, true }) {
-            reset();
-            resources.clear();
-            leaves.clear();
-            QRandomGenerator random(seed);
-            build(random);
-            schedule();
+        reset();
+        resources.clear();
+        leaves.clear();
+        QRandomGenerator random(seed);
+        build(random);
+        schedule();
+        platform::RunLoop::runFor(0.001);
+        for (int step = 0; step < 30; ++step) {
+            edit(random);
+            // The chart's drag recalculates at once; other edits wait for
+            // the deferred recalculation alone.
+            const bool now = random.bounded(2);
+            if (now)
+                engine->updateTaskDependencies();
+            // An edit the engine does not hear of (a resource's rate) asks
+            // for no recalculation, as before.
+            const bool asked = engine->isRecalculationPending();
             platform::RunLoop::runFor(0.001);
-            for (int step = 0; step < 30; ++step) {
-                edit(random);
-                // The chart's drag recalculates at once; other edits wait
-                // for the deferred recalculation alone.
-                if (random.bounded(2))
-                    engine->updateTaskDependencies();
-                const bool pending = engine->isRecalculationPending();
-                if (full && pending)
-                    engine->dispatchAsyncUpdateTaskDependencies();
-                platform::RunLoop::runFor(0.001);
-                ASSERT_FALSE(engine->isRecalculationPending());
-                if (full && pending)
-                    document->updateCosts();
-                steps[full].append(snapshot());
-            }
+            ASSERT_FALSE(engine->isRecalculationPending());
+            if (!asked)
+                continue;
+            const QStringList left = snapshot();
+            engine->dispatchAsyncUpdateTaskDependencies();
+            platform::RunLoop::runFor(0.001);
+            document->updateCosts();
+            ASSERT_EQ(left, snapshot()) << "seed " << seed << ", step " << step
+                                        << (now ? ", recalculated at once" : "");
         }
-        for (int step = 0; step < steps[0].size(); ++step)
-            ASSERT_EQ(steps[0][step], steps[1][step]) << "seed " << seed << ", step " << step;
     }
 }
 
