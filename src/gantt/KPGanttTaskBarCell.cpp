@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -138,7 +139,7 @@ void KPGanttTaskBarCell::applyStyle()
     styler(this);
 }
 
-bool KPGanttTaskBarCell::barEnds(double *x1, double *x2, double *spanSeconds) const
+bool KPGanttTaskBarCell::snappedEnds(QNDateTime *from, QNDateTime *to, double *spanSeconds) const
 {
     if (!_branch || !_dataSource)
         return false;
@@ -148,7 +149,15 @@ bool KPGanttTaskBarCell::barEnds(double *x1, double *x2, double *spanSeconds) co
         return false;
     const QString span = _dataSource->timeSpan();
     *spanSeconds = span.isEmpty() ? 0 : KPTaskHelper::asSeconds(span);
-    const auto [from, to] = snappedDates(*begin, *end, calendar(), *spanSeconds);
+    std::tie(*from, *to) = snappedDates(*begin, *end, calendar(), *spanSeconds);
+    return true;
+}
+
+bool KPGanttTaskBarCell::barEnds(double *x1, double *x2, double *spanSeconds) const
+{
+    QNDateTime from, to;
+    if (!snappedEnds(&from, &to, spanSeconds))
+        return false;
     *x1 = std::nearbyint(_dataSource->positionForTime(from));
     *x2 = std::nearbyint(_dataSource->positionForTime(to));
     return true;
@@ -206,21 +215,34 @@ void KPGanttTaskBarCell::measureText()
     _resourcesFrame = frameOf(textX + _taskNameFrame.width() + 6, _resources);
 }
 
-double KPGanttTaskBarCell::widthBound()
+KPGanttTaskBarCell::WidthInputs KPGanttTaskBarCell::widthInputs() const
+{
+    WidthInputs inputs;
+    double spanSeconds = 0;
+    if (!snappedEnds(&inputs.from, &inputs.to, &spanSeconds))
+        return inputs;
+    inputs.dated = true;
+    inputs.titleSize = _branch->title().size();
+    inputs.resourcesSize = _branch->resources().size();
+    return inputs;
+}
+
+double KPGanttTaskBarCell::widthBound(const WidthInputs &inputs)
 {
     if (_constructed && _textMeasured && !_styler)
         return cellSizeForBounds(QRectF()).width();
     // Found without the style, which is costly to read: the bar as wide as
     // a task's (a milestone's is narrower), both texts shown, and no
     // character wider than three times the font's size.
-    double x1 = 0, x2 = 0, spanSeconds = 0;
-    if (!barEnds(&x1, &x2, &spanSeconds))
+    if (!inputs.dated)
         return 0;
-    const auto bound = [this](const QString &text) {
-        return text.isEmpty() ? 0.0 : double(text.size() + 1) * 3 * std::max(1.0, _baseFontSize);
+    const double x1 = std::nearbyint(_dataSource->positionForTime(inputs.from));
+    const double x2 = std::nearbyint(_dataSource->positionForTime(inputs.to));
+    const auto bound = [this](qsizetype size) {
+        return size == 0 ? 0.0 : double(size + 1) * 3 * std::max(1.0, _baseFontSize);
     };
-    return 14 + std::max(x2 - x1, 14.0) + 1 + 14 + bound(_branch->title()) + 6
-        + bound(_branch->resources());
+    return 14 + std::max(x2 - x1, 14.0) + 1 + 14 + bound(inputs.titleSize) + 6
+        + bound(inputs.resourcesSize);
 }
 
 #define KP_GANTT_BAR_FRAME(name, field, prepare)                                                   \

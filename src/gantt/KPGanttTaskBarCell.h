@@ -72,7 +72,19 @@ public:
     QSizeF cellSizeForBounds(const QRectF &bounds);
     // At least the width of cellSizeForBounds of an empty rectangle, found
     // without measuring text when the texts are not measured yet.
-    double widthBound();
+    double widthBound() { return widthBound(widthInputs()); }
+    // What widthBound reads of the branch, which is costly to read: kept, it
+    // gives the bound again on another chart start without reading it.
+    struct WidthInputs
+    {
+        bool dated = false;
+        QNDateTime from; // the bar's ends, snapped
+        QNDateTime to;
+        qsizetype titleSize = 0;
+        qsizetype resourcesSize = 0;
+    };
+    WidthInputs widthInputs() const;
+    double widthBound(const WidthInputs &inputs);
     // Draws the row; visible is the chart's visible rectangle.
     void drawWithFrame(
         QPainter *painter, const QRectF &frame, const QRectF &visible, bool printing = false);
@@ -127,6 +139,8 @@ private:
     void measureText();
     // The bar's ends on the chart and the scale's span; false without dates.
     bool barEnds(double *x1, double *x2, double *spanSeconds) const;
+    // The bar's dates snapped as the bar shows them.
+    bool snappedEnds(QNDateTime *from, QNDateTime *to, double *spanSeconds) const;
     void buildPaths(bool milestone, bool summary, bool manual, double pixelRatio);
     const KPCalendarNode *calendar() const;
 

@@ -68,6 +68,7 @@ KPGanttView::KPGanttView(QWidget *parent)
     connect(&_tierHolder, &KPGanttTierHolderCell::scaleDidChange, this, [this] {
         ++_backgroundGeneration;
         _canvasKnown = false;
+        _rowsKept = false;
         if (_reloaded && !_reloadTimer.isActive())
             reloadDataDeferred();
     });
@@ -259,6 +260,7 @@ void KPGanttView::invalidateCells()
     _rowsByCell.clear();
     _cellsMade = false;
     _canvasKnown = false;
+    _rowsKept = false;
     _linkBlocks.clear();
     _linkFirstBlock.clear();
     _linkBlocksMade = false;
@@ -306,21 +308,42 @@ void KPGanttView::makeCells()
     }
 }
 
+bool KPGanttView::rowMatches(size_t row, size_t &link) const
+{
+    KPTaskNode *task = ganttViewTaskOf(_taskCells[row]->branch());
+    if (task != _rowTasks[row])
+        return false;
+    if (!task)
+        return true;
+    for (const auto &relation : task->relations())
+        if (link >= _linkCells.size() || _linkRows[link] != int(row)
+            || _linkCells[link++]->node() != relation.get())
+            return false;
+    return link == _linkCells.size() || _linkRows[link] != int(row);
+}
+
 bool KPGanttView::cellsMatchRows()
 {
     if (_rowTasks.size() != _taskCells.size())
         return false;
-    size_t link = 0;
-    for (size_t row = 0; row < _taskCells.size(); ++row) {
-        KPTaskNode *task = ganttViewTaskOf(_taskCells[row]->branch());
-        if (task != _rowTasks[row])
-            return false;
-        if (!task)
-            continue;
-        for (const auto &relation : task->relations())
-            if (link >= _linkCells.size() || _linkCells[link++]->node() != relation.get())
+    // Only a branch or task that announced a change can have another task
+    // or other links; any other notice has every row read again.
+    if (_rowsKept) {
+        for (size_t row = 0; row < _taskCells.size(); ++row) {
+            if (!_changedNodes.contains(_taskCells[row]->branch())
+                && !(_rowTasks[row] && _changedNodes.contains(_rowTasks[row])))
+                continue;
+            size_t link = size_t(
+                std::lower_bound(_linkRows.begin(), _linkRows.end(), int(row)) - _linkRows.begin());
+            if (!rowMatches(row, link))
                 return false;
+        }
+        return true;
     }
+    size_t link = 0;
+    for (size_t row = 0; row < _taskCells.size(); ++row)
+        if (!rowMatches(row, link))
+            return false;
     return link == _linkCells.size();
 }
 
@@ -510,6 +533,7 @@ void KPGanttView::refreshData()
     // next used.
     ++_backgroundGeneration;
     _canvasKnown = false;
+    _rowsKept = false;
     for (const auto &cell : _taskCells) {
         cell->setStyler([this](KPGanttTaskBarCell *styled) { updatePropertiesForBarCell(styled); });
         cell->setNeedsConstruct();
@@ -525,10 +549,32 @@ QSizeF KPGanttView::canvasBounds()
 {
     double width = _tierHolder.maxTime() ? _tierHolder.positionForTime(*_tierHolder.maxTime()) : 0;
     const double height = numberOfRows() * _rowHeight;
+    const auto &cells = taskCells();
+    const RowWidthsKey key { _tierHolder.pixelsPerSecond(), _tierHolder.timeSpan(),
+        double(_baseFontSize), _rowHeight };
+    const qint64 start = _tierHolder.startTime() ? _tierHolder.startTime()->baseSeconds() : 0;
+    const bool kept = _rowsKept && key == _rowWidthsKey && _rowWidths.size() == cells.size();
+    if (!kept)
+        _rowWidths.assign(cells.size(), RowWidth());
     // Only a row whose texts could make it the widest has them measured.
-    for (const auto &cell : taskCells())
-        if (cell->widthBound() > width)
-            width = std::max(width, cell->cellSizeForBounds(QRectF()).width());
+    for (size_t row = 0; row < cells.size(); ++row) {
+        KPGanttTaskBarCell *cell = cells[row].get();
+        RowWidth &known = _rowWidths[row];
+        const bool fresh = !kept || _changedNodes.contains(cell->branch())
+            || (_rowTasks[row] && _changedNodes.contains(_rowTasks[row]));
+        if (fresh)
+            known = RowWidth { cell->widthInputs() };
+        if (cell->widthBound(known.inputs) > width) {
+            if (known.measured < 0 || known.measuredStart != start) {
+                known.measured = cell->cellSizeForBounds(QRectF()).width();
+                known.measuredStart = start;
+            }
+            width = std::max(width, known.measured);
+        }
+    }
+    _changedNodes.clear();
+    _rowWidthsKey = key;
+    _rowsKept = true;
     return QSizeF(std::ceil(width), std::ceil(height));
 }
 
@@ -907,14 +953,24 @@ void KPGanttView::paintPageBackground(QPainter *painter, const QRectF &rect, dou
 
 // Change notices ---------------------------------------------------------------------------
 
-void KPGanttView::notifiedOfBranchNodeChange(KPBranchNode *, const QString &key)
+void KPGanttView::heardChangeOf(KPNode *node)
 {
+    if (qobject_cast<KPBranchNode *>(node) || qobject_cast<KPTaskNode *>(node))
+        _changedNodes.insert(node);
+    else
+        _rowsKept = false;
+}
+
+void KPGanttView::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
+{
+    heardChangeOf(branch);
     if (key == QLatin1String("branches") || key == QLatin1String("title"))
         reloadDataDeferred();
 }
 
 void KPGanttView::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)
 {
+    _rowsKept = false;
     if (key == QLatin1String("rootBranches")) {
         reloadDataDeferred();
     } else if (key == QLatin1String("focus") || key == QLatin1String("activefilter")) {
@@ -925,11 +981,13 @@ void KPGanttView::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &
 
 void KPGanttView::notifiedOfNodeAttach(KPNode *)
 {
+    _rowsKept = false;
     forgetPredecessors();
 }
 
 void KPGanttView::notifiedOfNodeDetach(KPNode *node)
 {
+    _rowsKept = false;
     forgetPredecessors();
     // Cells point at branches and tasks: none may outlive its node until
     // the reload that follows.
@@ -940,8 +998,9 @@ void KPGanttView::notifiedOfNodeDetach(KPNode *node)
     reloadDataDeferred();
 }
 
-void KPGanttView::notifiedOfTaskNodeChange(KPNode *, const QString &key)
+void KPGanttView::notifiedOfTaskNodeChange(KPNode *task, const QString &key)
 {
+    heardChangeOf(task);
     if (key == QLatin1String("deadline"))
         refreshData();
     else
@@ -950,6 +1009,7 @@ void KPGanttView::notifiedOfTaskNodeChange(KPNode *, const QString &key)
 
 void KPGanttView::notifiedOfTaskRelationNodeChange(KPNode *, const QString &key)
 {
+    _rowsKept = false;
     forgetPredecessors();
     if (key == QLatin1String("linkType"))
         reloadDataDeferred();
@@ -957,13 +1017,31 @@ void KPGanttView::notifiedOfTaskRelationNodeChange(KPNode *, const QString &key)
 
 void KPGanttView::notifiedOfProjectNodeChange(KPNode *, const QString &key)
 {
+    _rowsKept = false;
     if (key == QLatin1String("showCriticalPath"))
         refreshData();
+}
+
+void KPGanttView::notifiedOfCalendarNodeChange(KPNode *, const QString &)
+{
+    // Bars snap to the calendar's working time.
+    _rowsKept = false;
+}
+
+void KPGanttView::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
+{
+    _rowsKept = false;
+}
+
+void KPGanttView::notifiedOfWorkingTimeNodeChange(KPNode *, const QString &)
+{
+    _rowsKept = false;
 }
 
 void KPGanttView::notifiedOfNodeDidChangeProperty(
     KPNode *node, const std::shared_ptr<PMProperty> &property)
 {
+    heardChangeOf(node);
     // A task's own values ("task.deadline") arrive as task notices too,
     // which tell a deadline from the changes that move bars.
     if (!property || dynamic_cast<KPTaskNode *>(node))

@@ -50,6 +50,9 @@ class KPGanttView : public QAbstractScrollArea,
                     public KPNodeObserving::TaskNodeChange,
                     public KPNodeObserving::TaskRelationNodeChange,
                     public KPNodeObserving::ProjectNodeChange,
+                    public KPNodeObserving::CalendarNodeChange,
+                    public KPNodeObserving::WeekDayNodeChange,
+                    public KPNodeObserving::WorkingTimeNodeChange,
                     public KPNodeObserving::NodeDidChangeProperty
 {
     Q_OBJECT
@@ -192,6 +195,9 @@ public:
     void notifiedOfTaskNodeChange(KPNode *task, const QString &key) override;
     void notifiedOfTaskRelationNodeChange(KPNode *relation, const QString &key) override;
     void notifiedOfProjectNodeChange(KPNode *project, const QString &key) override;
+    void notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key) override;
+    void notifiedOfWeekDayNodeChange(KPNode *weekDay, const QString &key) override;
+    void notifiedOfWorkingTimeNodeChange(KPNode *workingTime, const QString &key) override;
     void notifiedOfNodeDidChangeProperty(
         KPNode *node, const std::shared_ptr<PMProperty> &property) override;
 
@@ -211,9 +217,15 @@ private:
     void makeCells();
     void makeLinkBlocks();
     bool cellsMatchRows();
+    // Whether the row's cell has its row's task and the link cells from link
+    // on its links, in order; link moves past them.
+    bool rowMatches(size_t row, size_t &link) const;
     void renewCells();
     void prepareCell(KPGanttTaskBarCell *cell);
     void forgetPredecessors();
+    // A change of node was heard: what the chart keeps of its row, or of
+    // every row unless node is a branch or a task, is stale.
+    void heardChangeOf(KPNode *node);
     void drawRelations(QPainter *painter, const QRectF &links, bool printing);
     void updatePropertiesForBarCell(KPGanttTaskBarCell *cell);
     void adjustFrame();
@@ -270,6 +282,30 @@ private:
     std::optional<QNDateTime> _requestedTime;
     QSizeF _canvas;
     bool _canvasKnown = false; // _canvas holds the chart's canvas bounds
+    // What each row's width bound reads, kept across reloads for the rows
+    // whose branch and task announced no change: a moved bar moves a few
+    // rows, and reading every row's dates is most of a reload.
+    struct RowWidth
+    {
+        KPGanttTaskBarCell::WidthInputs inputs;
+        double measured = -1; // the measured width at the start below, or none
+        qint64 measuredStart = 0;
+    };
+    // What the kept values hold for: the scale, the bars' snapping and the font.
+    struct RowWidthsKey
+    {
+        double pixelsPerSecond = 0;
+        QString span;
+        double fontSize = 0;
+        double rowHeight = 0;
+        bool operator==(const RowWidthsKey &) const = default;
+    };
+    std::vector<RowWidth> _rowWidths;
+    RowWidthsKey _rowWidthsKey;
+    // Every change heard since the canvas was last found was announced by
+    // a branch or a task of _changedNodes.
+    bool _rowsKept = false;
+    QSet<const KPNode *> _changedNodes;
     KPDragGanttTool _dragTool { this };
     QTimer _holdTimer;
     bool _pressPending = false;

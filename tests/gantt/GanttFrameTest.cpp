@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -177,6 +178,66 @@ TEST_F(GanttFrameTest, FramesMatchAtOtherScalesAndAfterADrag)
     schedule();
     settle();
     expectFramesMatch(QStringLiteral("dragged"));
+}
+
+// What the chart keeps from one reload to the next (each row's width, its
+// cells) must leave the chart a chart opened afresh on the same document
+// shows: the same canvas, the same frames.
+TEST_F(GanttFrameTest, AfterDragsAndEditsTheChartIsTheOneOpenedAfresh)
+{
+    // A task with no links below the others: its changes move no other row.
+    KPTaskNode *loose = addTask(QStringLiteral("Loose"), 1);
+    schedule();
+    view->reloadData();
+    settle();
+    const QNDateTime finish = *view->maxTime();
+    QRandomGenerator random(5);
+    const auto expectAsOpenedAfresh = [this](int step) {
+        KPGanttView fresh;
+        fresh.resize(view->size());
+        fresh.setDocument(document.get());
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        fresh.reloadData();
+        settle();
+        ASSERT_EQ(view->horizontalScrollBar()->maximum(), fresh.horizontalScrollBar()->maximum())
+            << "step " << step;
+        ASSERT_EQ(view->verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+        const int across = view->horizontalScrollBar()->maximum();
+        const int down = view->verticalScrollBar()->maximum();
+        for (const QPoint at : { QPoint(0, 0), QPoint(across / 2, down / 2), QPoint(across, down) }) {
+            scrollTo(at.x(), at.y());
+            fresh.horizontalScrollBar()->setValue(at.x());
+            fresh.verticalScrollBar()->setValue(at.y());
+            settle();
+            EXPECT_TRUE(screen() == fresh.viewport()->grab().toImage())
+                << "step " << step << " at " << at.x() << "," << at.y();
+        }
+    };
+    for (int step = 0; step < 8; ++step) {
+        // The first row's bar moved, which shifts the chart's start and
+        // moves its successors, or the loose task made to end with the
+        // project and back.
+        if (step % 2) {
+            const auto span = step % 4 == 1
+                ? project->timeSpanStartDate(*loose->beginDate(), finish, false)
+                : std::optional(QNTimeSpanTask::initWithDuration(schedulingtest::workingDay));
+            ASSERT_TRUE(span);
+            loose->setDuration(*span);
+        } else {
+            const QRectF bar = view->convertBoundsForRow(view->cellAtRow(1)->taskFrame(), 1);
+            const QPointF to = bar.center()
+                + QPointF((random.bounded(2) ? 1 : -1) * (20 + 20 * int(random.bounded(3))), 0);
+            KPDragGanttTool *tool = view->dragTool();
+            ASSERT_TRUE(tool->start(bar.center())) << "step " << step;
+            tool->drag(to);
+            tool->finish(to);
+        }
+        if (random.bounded(2))
+            schedule();
+        settle();
+        expectAsOpenedAfresh(step);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/KPWarning.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
+#include "properties/PMProperty.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
@@ -255,6 +256,22 @@ void CKpBaseDocument::changed()
         _updater->objectStateIsChanged(_document);
 }
 
+void CKpBaseDocument::heardChange(const QString &key)
+{
+    // The task values the scheduler computes, by property name and by
+    // notice; a branch's "task" notice only relays its task's.
+    static const QSet<QString> scheduleOnly { QStringLiteral("task.start"),
+        QStringLiteral("task.end"), QStringLiteral("task.duration"),
+        QStringLiteral("task.durationformat"), QStringLiteral("task.totalslack"),
+        QStringLiteral("task.constrainttype"), QStringLiteral("task.constraintdate"),
+        QStringLiteral("beginDate"), QStringLiteral("endDate"), QStringLiteral("duration"),
+        QStringLiteral("durationFormat"), QStringLiteral("totalSlack"),
+        QStringLiteral("constraintType"), QStringLiteral("constraintDate"),
+        QStringLiteral("task") };
+    if (!_costsStale && !scheduleOnly.contains(key))
+        _costsStale = true;
+}
+
 void CKpBaseDocument::markDirty(CTaskTimeInfo *record, std::uint32_t type)
 {
     if (record)
@@ -311,6 +328,7 @@ void CKpBaseDocument::syncRelations(CTaskTimeInfo *record, KPTaskNode *task)
 
 void CKpBaseDocument::notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key)
 {
+    heardChange(key);
     if (_editing || document != _document)
         return;
     _observers.deliver(document,
@@ -325,6 +343,7 @@ void CKpBaseDocument::onRootBranchListChanged()
 
 void CKpBaseDocument::notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key)
 {
+    heardChange(key);
     if (_editing)
         return;
     _observers.deliver(
@@ -349,6 +368,7 @@ void CKpBaseDocument::taskChanged(CBaseNode *node)
 
 void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
 {
+    heardChange(key);
     auto *task = qobject_cast<KPTaskNode *>(node);
     if (_editing || !task)
         return;
@@ -385,6 +405,7 @@ void CKpBaseDocument::taskNodeChanged(CTaskTimeInfo *record, const QString &key)
 
 void CKpBaseDocument::notifiedOfTaskRelationNodeChange(KPNode *node, const QString &key)
 {
+    heardChange(key);
     if (_editing)
         return;
     // The link's copy of the values follows every change of the link node.
@@ -397,6 +418,7 @@ void CKpBaseDocument::notifiedOfTaskRelationNodeChange(KPNode *node, const QStri
 
 void CKpBaseDocument::notifiedOfTaskResourceNodeChange(KPNode *resource, const QString &key)
 {
+    heardChange(key);
     if (_editing)
         return;
     _observers.deliver(resource,
@@ -417,8 +439,14 @@ void CKpBaseDocument::relationChanged(CTaskRelation *link, const QString &key)
     markDirty(link->GetSuccessorTask(), DirtySchedule);
 }
 
-void CKpBaseDocument::notifiedOfNodeDidChangeProperty(KPNode *node, const std::shared_ptr<PMProperty> &)
+void CKpBaseDocument::notifiedOfNodeDidChangeProperty(
+    KPNode *node, const std::shared_ptr<PMProperty> &property)
 {
+    // Only a task's own values can be the schedule's.
+    if (!property || !qobject_cast<KPTaskNode *>(node))
+        _costsStale = true;
+    else
+        heardChange(property->propertyName());
     if (_editing)
         return;
     if (auto *task = qobject_cast<KPTaskNode *>(node)) {
@@ -438,6 +466,7 @@ void CKpBaseDocument::notifiedOfNodeDidChangeProperty(KPNode *node, const std::s
 
 void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *project, const QString &key)
 {
+    _costsStale = true;
     if (_editing)
         return;
     _observers.deliver(project,
@@ -446,6 +475,7 @@ void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *project, const QString
 
 void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *calendar, const QString &key)
 {
+    _costsStale = true;
     calendarChanged();
     if (_editing)
         return;
@@ -455,11 +485,13 @@ void CKpBaseDocument::notifiedOfCalendarNodeChange(KPNode *calendar, const QStri
 
 void CKpBaseDocument::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
 {
+    _costsStale = true;
     calendarChanged();
 }
 
 void CKpBaseDocument::notifiedOfWorkingTimeNodeChange(KPNode *, const QString &)
 {
+    _costsStale = true;
     calendarChanged();
 }
 

@@ -77,6 +77,11 @@ public:
     void writeBack();
     // Clears the dirty marks of every record.
     void ClearDirtyFlag();
+    // Whether a value the document's costs are summed from may have changed
+    // since costsUpdated: any change heard may, except the schedule's own
+    // results (dates, durations, slack, constraints), which no cost reads.
+    bool costsStale() const { return _costsStale; }
+    void costsUpdated() { _costsStale = false; }
     // Sets the work of the branch's task to the sum of its sub-tasks' work,
     // and so up the tree while a sum changes; zero without sub-branches.
     void updateTaskWork(CBaseNode *node);
@@ -123,6 +128,8 @@ private:
     void readRelation(CTaskRelation *link, KPTaskRelationNode *relation);
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
     void markDirty(CTaskTimeInfo *record, std::uint32_t type);
+    // A change was heard; key names the value (a notice's key or a property's name).
+    void heardChange(const QString &key);
     void changed();
     void calendarChanged();
     void warn(const QString &message);
@@ -140,4 +147,5 @@ private:
     // Set while the engine edits the model itself: its own notices change nothing.
     int _editing = 0;
     bool _destroying = false;
+    bool _costsStale = true;
 };

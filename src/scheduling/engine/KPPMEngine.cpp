@@ -5,6 +5,8 @@
 #include "platform/UndoManager.h"
 #include "scheduling/engine/CKpBaseDocument.h"
 
+#include <utility>
+
 namespace pmenginefacadedetail {
 
 constexpr qint32 projectManagementScale = 6;
@@ -53,10 +55,18 @@ void KPPMEngine::updateTaskDependencies()
 
 void KPPMEngine::objectStateIsChanged(KPNode *)
 {
-    dispatchAsyncUpdateTaskDependencies();
+    requestRecalculation();
 }
 
 void KPPMEngine::dispatchAsyncUpdateTaskDependencies()
+{
+    if (_requestToDispatch)
+        return;
+    _passAsked = true;
+    requestRecalculation();
+}
+
+void KPPMEngine::requestRecalculation()
 {
     if (_requestToDispatch)
         return;
@@ -78,14 +88,25 @@ void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
     platform::RunLoop::main().cancelPreviousPerformRequests(&_runLoopContext, deferredKey());
     KPDocumentNode *doc = document();
     if (doc && !doc->destroying()) {
-        _baseDocument->SetNeedUpdate();
+        // Every change the mirror hears asks for a pass; one that a
+        // synchronous recalculation already took in leaves nothing to
+        // recalculate, and a pass over an unchanged project changes nothing.
+        const bool pass = std::exchange(_passAsked, false) || _baseDocument->NeedUpdate();
+        if (pass)
+            _baseDocument->SetNeedUpdate();
         if (doc->timeScaleType() == projectManagementScale) {
             platform::UndoManager *undo = doc->undoManager();
             const bool registering = undo && undo->isUndoRegistrationEnabled();
             if (registering)
                 undo->disableUndoRegistration();
-            updateTaskDependencies();
-            doc->updateCosts();
+            if (pass)
+                updateTaskDependencies();
+            // Costs are summed again only when a value they read may have
+            // changed: a moved bar changes dates alone.
+            if (_baseDocument->costsStale()) {
+                doc->updateCosts();
+                _baseDocument->costsUpdated();
+            }
             if (registering)
                 undo->enableUndoRegistration();
         }

@@ -40,7 +40,8 @@ public:
 
     // One full recalculation now, then the dirty marks are cleared.
     void updateTaskDependencies() override;
-    // Asks for one deferred recalculation; nothing while one runs.
+    // Asks for one deferred recalculation, which runs a full pass even when
+    // the mirror heard of no change since the last; nothing while one runs.
     void dispatchAsyncUpdateTaskDependencies();
     bool isUpdateInProgress() const { return _requestToDispatch; }
     // Whether a deferred recalculation waits for the next turn.
@@ -62,6 +63,7 @@ public:
     static int bulkTrackChanges() { return 1; }
 
 private:
+    void requestRecalculation();
     void dispatchAsyncUpdateTaskDependenciesWait();
 
     // Deferred recalculations are tied to this, so none outlives the engine.
@@ -71,4 +73,6 @@ private:
     // entry goes with the engine even when the document went first.
     const KPDocumentNode *_validatorKey;
     bool _requestToDispatch = false;
+    // A caller asked for a pass whatever the mirror heard.
+    bool _passAsked = false;
 };

@@ -1,0 +1,172 @@
+#include "EngineTestSupport.h"
+
+#include "model/KPReferenceNode.h"
+#include "platform/RunLoop.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <utility>
+
+using namespace schedulingtest;
+
+namespace {
+
+// Projects made at random (summaries, links of every kind with lags and
+// leads, constraints, work and material resources) edited at random as a
+// user does; after each edit the recalculation that follows it must leave
+// the schedule and the costs that a full pass and a full cost roll-up give.
+class EngineRecalculationTest : public EngineDocumentTest
+{
+protected:
+    QList<std::shared_ptr<KPTaskResourceNode>> resources;
+    QList<KPTaskNode *> leaves;
+
+    void SetUp() override
+    {
+        KPSchedulingSetup::install();
+        EngineDocumentTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        document->setTaskResources({});
+        EngineDocumentTest::TearDown();
+    }
+
+    void build(QRandomGenerator &random)
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto resource = KPTaskResourceNode::taskResourceWithName(QStringLiteral("R%1").arg(i));
+            resource->setType(i == 2 ? KPTaskResourceNode::TypeMaterial : KPTaskResourceNode::TypeWork);
+            resource->setStandardRate(10 + 5 * i);
+            document->addTaskResource(resource);
+            resources.append(resource);
+        }
+        KPTaskNode *summary = nullptr;
+        for (int i = 0; i < 40; ++i) {
+            if (i % 8 == 0) {
+                summary = addTask(QStringLiteral("S%1").arg(i), 0, i % 16 == 8 ? summary : nullptr);
+                continue;
+            }
+            KPTaskNode *task = addTask(QStringLiteral("T%1").arg(i), random.bounded(6), summary);
+            if (random.bounded(12) == 0)
+                task->setConstraintType(KPTaskNode::AsLateAsPossible);
+            else if (random.bounded(12) == 0) {
+                task->setConstraintType(KPTaskNode::StartNoEarlierThan);
+                task->setConstraintDate(at(2024, 3, 6 + int(random.bounded(10)), 8));
+            }
+            leaves.append(task);
+        }
+        QSet<std::pair<int, int>> linked;
+        for (int i = 1; i < leaves.size(); ++i) {
+            for (int k = 0; k < 2; ++k) {
+                const int from = int(random.bounded(i));
+                const qint32 types[] = { KPTaskRelationNode::FinishToStart,
+                    KPTaskRelationNode::StartToStart, KPTaskRelationNode::FinishToFinish };
+                const double lags[] = { 0, workingDay, -workingDay, 5 * 3600 };
+                const int lag = int(random.bounded(4));
+                if (!linked.contains({ from, i })) {
+                    linked.insert({ from, i });
+                    link(leaves[from], leaves[i], types[random.bounded(3)], lags[lag],
+                        lag == 3 ? 6 : 7);
+                }
+            }
+        }
+    }
+
+    // What a user may do between two recalculations.
+    void edit(QRandomGenerator &random)
+    {
+        KPTaskNode *task = leaves[int(random.bounded(leaves.size()))];
+        KPBranchNode *branch = task->parentBranch();
+        switch (random.bounded(6)) {
+        case 0: // a bar dragged
+            if (const auto start = task->beginDate())
+                branch->setBeginDate(QNDateTime::dateTimeWithBaseSeconds(
+                    start->baseSeconds() + (qint64(random.bounded(5)) - 2) * 86400));
+            break;
+        case 1:
+            task->setDuration(QNTimeSpanTask::initWithDuration(random.bounded(7) * workingDay));
+            break;
+        case 2:
+            branch->setComplete(qint64(random.bounded(11)) * 10);
+            break;
+        case 3:
+            resources[int(random.bounded(resources.size()))]->setStandardRate(
+                double(random.bounded(50)));
+            break;
+        case 4: {
+            QList<KPNode *> assigned;
+            for (const auto &resource : resources)
+                if (random.bounded(2))
+                    assigned.append(resource.get());
+            branch->setTaskReferencesForResources(assigned);
+            break;
+        }
+        default:
+            task->setDurationWithoutEvaluation(
+                QNTimeSpanTask::initWithDuration((1 + random.bounded(4)) * workingDay));
+            break;
+        }
+    }
+
+    QStringList snapshot()
+    {
+        QStringList rows;
+        for (const auto &task : tasks) {
+            rows << QStringLiteral("%1 %2-%3 d%4 s%5 c%6/%7/%8 %9% k%10")
+                        .arg(task->parentBranch()->title())
+                        .arg(task->beginDate().value_or(QNDateTime()).baseSeconds())
+                        .arg(task->endDate().value_or(QNDateTime()).baseSeconds())
+                        .arg(task->duration().value_or(QNTimeSpanTask()).duration())
+                        .arg(task->totalSlack().value_or(QNTimeSpanTask()).duration())
+                        .arg(task->cost())
+                        .arg(task->actualCost())
+                        .arg(task->remainingCost())
+                        .arg(task->parentBranch()->complete())
+                        .arg(task->constraintType());
+        }
+        return rows;
+    }
+};
+
+// After each edit and the recalculation it asks for, a full pass and a sum
+// of every cost, what every deferred recalculation once ran, change nothing.
+TEST_F(EngineRecalculationTest, EachRecalculationLeavesWhatAFullPassAndCostRollUpGive)
+{
+    for (const quint32 seed : { 3u, 11u, 29u, 47u }) {
+        reset();
+        resources.clear();
+        leaves.clear();
+        QRandomGenerator random(seed);
+        build(random);
+        schedule();
+        platform::RunLoop::runFor(0.001);
+        for (int step = 0; step < 30; ++step) {
+            edit(random);
+            // The chart's drag recalculates at once; other edits wait for
+            // the deferred recalculation alone.
+            const bool now = random.bounded(2);
+            if (now)
+                engine->updateTaskDependencies();
+            // An edit the engine does not hear of (a resource's rate) asks
+            // for no recalculation, as before.
+            const bool asked = engine->isRecalculationPending();
+            platform::RunLoop::runFor(0.001);
+            ASSERT_FALSE(engine->isRecalculationPending());
+            if (!asked)
+                continue;
+            const QStringList left = snapshot();
+            engine->dispatchAsyncUpdateTaskDependencies();
+            platform::RunLoop::runFor(0.001);
+            document->updateCosts();
+            ASSERT_EQ(left, snapshot()) << "seed " << seed << ", step " << step
+                                        << (now ? ", recalculated at once" : "");
+        }
+    }
+}
+
+} // namespace
