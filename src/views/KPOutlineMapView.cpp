@@ -24,7 +24,6 @@
 namespace outlineviewdetail {
 
 const QString reloadKey = QStringLiteral("outlineReloadData");
-const QString columnsKey = QStringLiteral("outlineLoadColumns");
 const QString collapseKey = QStringLiteral("outlineUpdateCollapse");
 constexpr double reloadRetryDelay = 0.01;
 
