@@ -997,4 +997,21 @@ TEST_F(OutlineTest, OpeningShowsTheRowsAndStatesTheDocumentHolds)
         QStringLiteral("  open shown |B||||0%\n"
                        "    shut shown |B1||||0%"));
     delete opened;
+
+    // With no branch closed every row with rows under it opens.
+    c1a->branchStyle()->setBranchCollapsed(false);
+    auto *reopened = new KPOutlineMapView(&controller->window);
+    reopened->setLayoutTag(KPLayoutContext::Outline);
+    controller->window.layout()->addWidget(reopened);
+    reopened->show();
+    QApplication::processEvents();
+    EXPECT_EQ(outlineDump(reopened).section(QLatin1Char('\n'), 6, 12),
+        QStringLiteral("  open shown |B||||0%\n"
+                       "    open shown |B1||||0%\n"
+                       "      shut shown |B1a||||0%\n"
+                       "  open shown |C||||0%\n"
+                       "    open shown |C1||||0%\n"
+                       "      open shown |C1a||||0%\n"
+                       "        shut shown |C1a1||||0%"));
+    delete reopened;
 }
