@@ -24,7 +24,6 @@
 namespace outlineviewdetail {
 
 const QString reloadKey = QStringLiteral("outlineReloadData");
-const QString columnsKey = QStringLiteral("outlineLoadColumns");
 const QString collapseKey = QStringLiteral("outlineUpdateCollapse");
 constexpr double reloadRetryDelay = 0.01;
 
@@ -280,11 +279,18 @@ void KPOutlineMapView::updateCollapse()
             this, outlineviewdetail::collapseKey);
     if (!_documentNode)
         return;
+    const bool wasSyncing = _syncing;
+    _syncing = true;
+    // Most maps close no branch: then the tree opens every row in the one
+    // pass that lays them out, instead of a walk noting each row first.
+    if (opensEveryBranch()) {
+        expandAll();
+        _syncing = wasSyncing;
+        return;
+    }
     // Expanding row by row lays the rows out each time; with a layout pending
     // the tree only notes what is expanded.
     scheduleDelayedItemsLayout();
-    const bool wasSyncing = _syncing;
-    _syncing = true;
     std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
         const int rows = _model->rowCount(parent);
         for (int row = 0; row < rows; ++row) {
@@ -306,6 +312,29 @@ void KPOutlineMapView::updateCollapse()
     };
     walk(QModelIndex());
     _syncing = wasSyncing;
+}
+
+bool KPOutlineMapView::opensEveryBranch() const
+{
+    // A filter can leave a branch without rows to open: the walk decides.
+    if (_documentNode->isFilterActive())
+        return false;
+    QList<KPBranchNode *> parents;
+    // Top-level rows never collapse.
+    for (KPBranchNode *top : _model->visibleChildren(nullptr)) {
+        for (const auto &child : top->branches())
+            parents << child.get();
+    }
+    while (!parents.isEmpty()) {
+        KPBranchNode *branch = parents.takeLast();
+        if (!branch->containSubTask())
+            continue;
+        if (branch->branchStyle()->branchCollapsed())
+            return false;
+        for (const auto &child : branch->branches())
+            parents << child.get();
+    }
+    return true;
 }
 
 void KPOutlineMapView::branchesChanged()

@@ -181,6 +181,9 @@ private:
     void showPictureOfBranch(KPBranchNode *branch, const QRect &cell);
     void selectBranch(KPBranchNode *branch);
     void selectBranchSoon(const std::shared_ptr<KPBranchNode> &branch);
+    // Whether bringing the collapsed states in line opens every row that has
+    // rows under it.
+    bool opensEveryBranch() const;
     void branchesChanged();
     void columnResized(int column, int oldSize, int newSize);
     void userExpanded(const QModelIndex &index, bool expanded);

@@ -13,6 +13,8 @@
 
 namespace outlinecolumnsviewdetail {
 
+const QString loadColumnsKey = QStringLiteral("outlineLoadColumns");
+
 // The column menu in its order; -1 is the separator, -2 hiding empty columns.
 const QList<int> ganttMenuTags { 14, 0, 1, 2, 3, 15, 4, 7, 5, 6, 8, 9, 13, 10, 12, 11, -1, -2 };
 
@@ -92,14 +94,15 @@ void KPOutlineMapView::postLoadColumns()
         return;
     _postedLoadColumns = true;
     platform::RunLoop::main().perform(
-        this, QStringLiteral("outlineLoadColumns"), [this] { loadColumns(); }, 0);
+        this, outlinecolumnsviewdetail::loadColumnsKey, [this] { loadColumns(); }, 0);
 }
 
 void KPOutlineMapView::loadColumns()
 {
-    _postedLoadColumns = false;
-    if (!_context)
+    if (!_context) {
+        _postedLoadColumns = false;
         return;
+    }
     // Columns shown again report their sizes: no width is saved before the
     // stored ones are back.
     const QScopedValueRollback<bool> restoring(_widthRestoring, true);
@@ -110,6 +113,11 @@ void KPOutlineMapView::loadColumns()
     const bool hideEmpty = settings.autoHideEmptyColumns();
     // Empty columns are known from counts the change messages keep.
     _model->setTracksEmptyColumns(hideEmpty);
+    // A first count asks for the columns to load again, but they are read
+    // from it just below: that second pass would lay out every row again.
+    if (std::exchange(_postedLoadColumns, false))
+        platform::RunLoop::main().cancelPreviousPerformRequests(
+            this, outlinecolumnsviewdetail::loadColumnsKey);
     for (int column = 0; column < KPOutlineColumns::Count; ++column) {
         const QString &identifier = KPOutlineColumns::spec(column).identifier;
         const bool hiddenAsEmpty = hideEmpty && !KPOutlineColumns::isNeverHiddenAsEmpty(column)

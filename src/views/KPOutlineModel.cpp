@@ -390,7 +390,11 @@ void KPOutlineModel::recountAll()
         return;
     // All sets start empty: a branch is only ever added, and the change is
     // announced once for the whole document.
-    for (KPBranchNode *branch : _document->allBranches()) {
+    const QList<KPBranchNode *> &branches = _document->allBranches();
+    // Every row shown gets a shadow: room for all at once instead of growing
+    // the table step by step while the view walks the rows.
+    _shadows.reserve(size_t(branches.size()));
+    for (KPBranchNode *branch : branches) {
         for (int column = 0; column < KPOutlineColumns::Count; ++column)
             if (countsAsEmptyColumn(column) && hasValue(column, branch))
                 _nonEmpty[column].insert(branch);

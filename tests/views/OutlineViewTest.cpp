@@ -926,3 +926,110 @@ TEST_F(OutlineTest, DoubleClicksOnThePictureAndTheStartDate)
     EXPECT_TRUE(quick->view()->isVisible());
     quick->view()->window()->hide();
 }
+
+namespace {
+
+// What an outline shows: the shown columns, then every row the model gives
+// (indented by depth) with its expanded state, whether it is on screen and
+// the text of every shown cell.
+QString outlineDump(KPOutlineMapView *view)
+{
+    KPOutlineModel *model = view->outlineModel();
+    QSet<QModelIndex> onScreen;
+    for (QModelIndex index = model->index(0, 0); index.isValid(); index = view->indexBelow(index))
+        onScreen.insert(index);
+    QStringList lines { view->shownColumns().join(QLatin1Char(',')) };
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex first = model->index(row, 0, parent);
+            QStringList cells;
+            for (int column = 0; column < KPOutlineColumns::Count; ++column) {
+                if (view->isColumnHidden(column))
+                    continue;
+                const QModelIndex cell = first.siblingAtColumn(column);
+                const qsizetype images
+                    = model->data(cell, KPOutlineModel::ImagesRole).toList().size();
+                cells << model->data(cell).toString()
+                        + (images ? QStringLiteral("*%1").arg(images) : QString());
+            }
+            lines << QString(depth * 2, QLatin1Char(' '))
+                    + (view->isExpanded(first) ? QStringLiteral("open ") : QStringLiteral("shut "))
+                    + (onScreen.contains(first) ? QStringLiteral("shown ") : QStringLiteral("under "))
+                    + cells.join(QLatin1Char('|'));
+            walk(first, depth + 1);
+        }
+    };
+    walk({}, 0);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// A map opened with closed branches at several depths shows its rows, their
+// open and closed states and their cells as the document holds them, and a
+// branch opened by hand shows what lies under it as it was left.
+TEST_F(OutlineTest, OpeningShowsTheRowsAndStatesTheDocumentHolds)
+{
+    KPBranchNode *a1a = FakeWindowController::addChild(a1, QStringLiteral("A1a"));
+    FakeWindowController::addChild(a1a, QStringLiteral("A1a1"));
+    KPBranchNode *b1 = FakeWindowController::addChild(b, QStringLiteral("B1"));
+    FakeWindowController::addChild(b1, QStringLiteral("B1a"));
+    KPBranchNode *c1 = FakeWindowController::addChild(c, QStringLiteral("C1"));
+    KPBranchNode *c1a = FakeWindowController::addChild(c1, QStringLiteral("C1a"));
+    FakeWindowController::addChild(c1a, QStringLiteral("C1a1"));
+    FakeWindowController::addChild(c, QStringLiteral("C2"));
+    b->branchStyle()->setBranchCollapsed(true);
+    c1a->branchStyle()->setBranchCollapsed(true);
+    // Its comment keeps the comment column from being hidden as empty.
+    a1a->addComment()->setTitle(QStringLiteral("Said"));
+    // The root's closed state never hides its rows.
+    root->branchStyle()->setBranchCollapsed(true);
+    delete std::exchange(outline, nullptr);
+
+    auto *opened = new KPOutlineMapView(&controller->window);
+    opened->setLayoutTag(KPLayoutContext::Outline);
+    controller->window.layout()->addWidget(opened);
+    controller->show();
+    ASSERT_TRUE(opened->layoutContext()) << "attached on entering the window";
+    const QString expected
+        = QStringLiteral("comment,title,start,end,priority,completion\n"
+                         "open shown |Root||||0%\n"
+                         "  open shown |A||||0%\n"
+                         "    open shown |A1||||0%\n"
+                         "      open shown |A1a||||0%\n"
+                         "        shut shown |A1a1||||0%\n"
+                         "  shut shown |B||||0%\n"
+                         "    shut under |B1||||0%\n"
+                         "      shut under |B1a||||0%\n"
+                         "  open shown |C||||0%\n"
+                         "    open shown |C1||||0%\n"
+                         "      shut shown |C1a||||0%\n"
+                         "        shut under |C1a1||||0%\n"
+                         "    shut shown |C2||||0%");
+    EXPECT_EQ(outlineDump(opened), expected);
+
+    opened->expand(opened->outlineModel()->indexForBranch(b));
+    QApplication::processEvents();
+    EXPECT_FALSE(b->branchStyle()->branchCollapsed());
+    EXPECT_EQ(outlineDump(opened).section(QLatin1Char('\n'), 6, 7),
+        QStringLiteral("  open shown |B||||0%\n"
+                       "    shut shown |B1||||0%"));
+    delete opened;
+
+    // With no branch closed every row with rows under it opens.
+    c1a->branchStyle()->setBranchCollapsed(false);
+    auto *reopened = new KPOutlineMapView(&controller->window);
+    reopened->setLayoutTag(KPLayoutContext::Outline);
+    controller->window.layout()->addWidget(reopened);
+    reopened->show();
+    QApplication::processEvents();
+    EXPECT_EQ(outlineDump(reopened).section(QLatin1Char('\n'), 6, 12),
+        QStringLiteral("  open shown |B||||0%\n"
+                       "    open shown |B1||||0%\n"
+                       "      shut shown |B1a||||0%\n"
+                       "  open shown |C||||0%\n"
+                       "    open shown |C1||||0%\n"
+                       "      open shown |C1a||||0%\n"
+                       "        shut shown |C1a1||||0%"));
+    delete reopened;
+}
