@@ -24,6 +24,16 @@ using Number = KPBranchInspector::NumberAttribute;
 constexpr qint64 noFrame = 14;
 constexpr qint64 plainFrame = 0;
 
+// The first colour well of the pane a user could click.
+QNPaletteColorWell *firstShownWell(QWidget *view)
+{
+    for (QNPaletteColorWell *candidate : view->findChildren<QNPaletteColorWell *>()) {
+        if (candidate->isVisible() && candidate->isEnabled())
+            return candidate;
+    }
+    return nullptr;
+}
+
 TEST_F(BranchInspectorTest, MixedColoursAndAlignments)
 {
     selectNodes({ a.get(), b.get() });
@@ -225,13 +235,7 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     platform::UndoManager *undo = node()->undoManager();
     undo->removeAllActions();
 
-    QNPaletteColorWell *well = nullptr;
-    for (QNPaletteColorWell *candidate : view->findChildren<QNPaletteColorWell *>()) {
-        if (candidate->isVisible() && candidate->isEnabled()) {
-            well = candidate;
-            break;
-        }
-    }
+    QNPaletteColorWell *well = firstShownWell(view);
     ASSERT_TRUE(well);
     QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
     KPColorsGridController *grid = KPColorsGridController::sharedColorController();
@@ -272,6 +276,35 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     const QString path
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("format-pane.png"));
     EXPECT_TRUE(manager->targetView()->grab().save(path));
+}
+
+// Escape dismisses the open palette, as a click outside does, choosing
+// nothing; the next opening starts again from what the well gives.
+TEST_F(BranchInspectorTest, EscapeClosesThePaletteWithoutChoosing)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    manager->setActiveInspectorType(2);
+    selectNodes({ a.get() });
+    const QColor before = style(a.get())->branchTextColor();
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    QNPaletteColorWell *well = firstShownWell(view);
+    ASSERT_TRUE(well);
+    KPColorsGridController *grid = KPColorsGridController::sharedColorController();
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(grid->isActive());
+        ASSERT_FALSE(grid->sectionViews().isEmpty());
+        KPCollectionView *swatches = grid->sectionViews().first();
+        // The keyboard, which the swatches have, moves over them first.
+        QTest::keyClick(swatches, Qt::Key_Right);
+        QTest::keyClick(swatches, Qt::Key_Escape);
+        EXPECT_FALSE(grid->isActive());
+        EXPECT_FALSE(grid->popover());
+        EXPECT_TRUE(grid->items().isEmpty());
+        EXPECT_FALSE(grid->delegate());
+        EXPECT_EQ(style(a.get())->branchTextColor(), before);
+    }
 }
 
 // The pane's Fonts button opens the font panel on the selected topic's font,
