@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 #include "widgets/QNPaletteColorWell.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QApplication>
@@ -309,7 +310,8 @@ TEST_F(BranchInspectorTest, EscapeClosesThePaletteWithoutChoosing)
 
 // The pane's Fonts button opens the font panel on the selected topic's font,
 // and what is chosen there changes the topic, though the click put the
-// keyboard on the button.
+// keyboard on the button. The style's default family, which the machine
+// lacks, shows in the panel as in the pane: as the family it is drawn with.
 TEST_F(BranchInspectorTest, TheFontsButtonOpensThePanelOnTheSelectedTopics)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
@@ -338,6 +340,20 @@ TEST_F(BranchInspectorTest, TheFontsButtonOpensThePanelOnTheSelectedTopics)
     chosen.setPointSize(24);
     panel->setCurrentFont(chosen);
     EXPECT_EQ(style(a.get())->branchTextFont()->pointSize(), 24);
+
+    ASSERT_EQ(style(b.get())->branchTextFont()->family(), QStringLiteral("Helvetica"));
+    selectNodes({ b.get() });
+    pane->updateControls();
+    // Back in the document window, as a click there would do.
+    QApplication::setActiveWindow(fonts->window());
+    windowtest::turnRunLoop();
+    QTest::mouseClick(fonts, Qt::LeftButton);
+    windowtest::turnRunLoop();
+    auto *families = view->findChild<QComboBox *>(QStringLiteral("fontsList"));
+    ASSERT_TRUE(families);
+    EXPECT_EQ(families->currentText(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(panel->currentFont().family(), families->currentText());
+    EXPECT_EQ(panel->currentFont().pointSize(), style(b.get())->branchTextFont()->pointSize());
     panel->hide();
 }
 
