@@ -18,10 +18,7 @@ std::optional<QFont> KPBranchInspector::branchTitleFontSingle() const
 
 QString KPBranchInspector::shownFamilyForFont(const QFont &font)
 {
-    const QString family = font.family();
-    if (FontList::availableFontFamilyNames().contains(family))
-        return family;
-    return FontList::similarFamilyForName(family);
+    return FontList::shownFamilyForName(font.family());
 }
 
 void KPBranchInspector::fontListAction(const QString &family)

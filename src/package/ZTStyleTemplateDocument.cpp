@@ -29,6 +29,21 @@ namespace styletemplate {
         return KPDocumentPackage::initWithZipData(file.readAll(), nullptr);
     }
 
+    // The layout a style was made for: its one layout group, or the group
+    // that a timeline's or Gantt chart's style carries beside the outline
+    // group every such style holds; a map style's several groups leave the
+    // sample map's own layout.
+    qint32 layoutOfStyle(const ZTStyleDocument &style, qint32 sampleLayout)
+    {
+        QStringList layouts = style.layouts();
+        if (layouts.size() == 2)
+            layouts.removeOne(QStringLiteral("outline"));
+        if (layouts.size() != 1)
+            return sampleLayout;
+        const qint32 tag = KPDocumentLayoutTagForName(layouts.constFirst());
+        return KPDocumentLayoutTagValid(tag) ? tag : sampleLayout;
+    }
+
 } // namespace styletemplate
 } // namespace
 
@@ -43,11 +58,11 @@ bool KPDocument::readStyleData(const QByteArray &data, platform::Error *outError
     }
     const auto node = styletemplate::sampleMap();
     if (node) {
-        // The style's one layout, else the one the sample map shows.
-        const QStringList layouts = style.layouts();
-        const qint32 tag = layouts.size() == 1 ? KPDocumentLayoutTagForName(layouts.constFirst())
-                                               : node->documentLayout();
+        // The sample map is shown in the style's own layout, so that its
+        // preview and its window show what the style is for.
+        const qint32 tag = styletemplate::layoutOfStyle(style, node->documentLayout());
         node->disableUndo();
+        node->setDocumentLayout(tag);
         node->applyDocumentStyle(&style, tag);
         node->enableUndo();
         node->setStyleTemplate(true);

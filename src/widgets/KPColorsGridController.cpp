@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -186,6 +187,8 @@ void KPColorsGridController::rebuildSections()
         section->setSelectable(true);
         section->setContent(group.value(KeyItems).toList());
         section->show();
+        // Escape in a swatch grid only deselects; in the pop-up it dismisses.
+        section->installEventFilter(this);
         // One swatch is chosen in the whole palette.
         connect(section, &KPCollectionView::selectionIndexesChanged, this,
             [this](KPCollectionView *changed) {
@@ -291,6 +294,15 @@ bool KPColorsGridController::eventFilter(QObject *watched, QEvent *event)
 {
     if (_popover && watched == _popover.get() && event->type() == QEvent::Hide)
         popoverDidClose();
+    if (_open && event->type() == QEvent::KeyPress
+        && _sections.contains(qobject_cast<KPCollectionView *>(watched))) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape
+            && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            close();
+            return true;
+        }
+    }
     return KPGridController::eventFilter(watched, event);
 }
 

@@ -30,7 +30,7 @@ public:
 // A swatch is a map with the colour under "Color", its 40 x 20 picture under
 // "Icon" and its hex text ("Clear" for a clear colour) under "Tooltip"; a
 // group holds its swatches under "Items" and its title under "Name".
-// Closing the pop-up, by a choice or a click outside, forgets the groups
+// Closing the pop-up, by a choice, Escape or a click outside, forgets the groups
 // and the delegate: every opening starts from what the opening well gives.
 class KPColorsGridController : public KPGridController
 {

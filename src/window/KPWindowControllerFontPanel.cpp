@@ -3,6 +3,7 @@
 // changes there goes to every selected topic and floating comment.
 #include "window/KPWindowController.h"
 
+#include "foundation/text/FontList.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPNode.h"
 #include "model/KPSelection.h"
@@ -123,6 +124,9 @@ void KPWindowController::updateFontPanel(QObject *)
     }
     if (!font)
         return;
+    // The panel lists installed families only: a family the machine lacks
+    // shows as the one the map draws it with, as the format pane does.
+    font->setFamily(FontList::shownFamilyForName(font->family()));
     windowfontpaneldetail::PanelState &state = windowfontpaneldetail::panelState();
     state.target = this;
     state.updating = true;

@@ -2,17 +2,25 @@
 #include "gantt/KPGanttView.h"
 #include "gantt/KPTaskInfoManager.h"
 #include "gantt/KPTaskPredecessorTable.h"
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPMindMapInspector.h"
 
 #include "model/KPDocumentLayout.h"
+#include "model/KPSelection.h"
+#include "package/KPPackageSetup.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "views/KPViewsSetup.h"
+#include "widgets/KPCollectionView.h"
 #include "window/WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QSplitter>
 #include <gtest/gtest.h>
 
@@ -65,6 +73,52 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
 
 // The Edit menu's row commands move the rows of the task table beside the
 // chart as they move the outline's.
+// The Styles gallery of the Format tab pictures the styles with their own
+// layout's sketch: the Gantt chart's bar of columns, the outline's frame;
+// never the map the styles are shown on.
+TEST_F(GanttWindowTest, TheStylesGalleryPicturesTheLayoutsOwnSketch)
+{
+    KPGanttSetup::install();
+    KPInspectorsSetup::install();
+    // As the application starts: the views draw the styles' previews.
+    KPPackageSetup::install();
+    KPViewsSetup::install();
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_TRUE(manager);
+    manager->setController(controller.get());
+    auto *pane = manager->inspectorOfClass<KPMindMapInspector>();
+    ASSERT_TRUE(pane);
+    struct Case
+    {
+        qint32 layout;
+        QPoint blueAt;
+    };
+    // Points of the 256 x 192 picture: the chart's heading bar runs along
+    // its foot, the outline's frame along its edges; both leave the middle empty.
+    for (const Case &c : { Case { KPDocumentLayoutGantt, { 2, 185 } },
+             Case { KPDocumentLayoutOutline, { 0, 96 } } }) {
+        SCOPED_TRACE(c.layout);
+        controller->switchToViewWithTag(c.layout);
+        windowtest::turnRunLoop();
+        ASSERT_EQ(controller->documentLayout(), c.layout);
+        manager->setActiveInspectorType(2);
+        controller->setSelection(KPSelection::selectionWithArray({ node() }));
+        windowtest::turnRunLoop();
+        const QString title = pane->inspectorTitle();
+        pane->inspectorViewForTitle(title);
+        QWidget *styles = pane->sectionWidget(title, KPMindMapInspector::StylesGallerySection);
+        ASSERT_TRUE(styles);
+        auto *strip = styles->findChild<KPCollectionView *>();
+        ASSERT_TRUE(strip && strip->numberOfItems() > 0);
+        const QImage icon = strip->itemAt(0).value(QStringLiteral("Icon")).value<QImage>();
+        ASSERT_EQ(icon.size(), QSize(256, 192));
+        EXPECT_EQ(icon.pixelColor(c.blueAt).blue(), 255);
+        EXPECT_EQ(icon.pixelColor(c.blueAt).red(), 0);
+        EXPECT_EQ(icon.pixelColor(128, 96).alpha(), 0);
+    }
+}
+
 TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
 {
     KPGanttSetup::install();

@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 #include "widgets/QNPaletteColorWell.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QApplication>
@@ -23,6 +24,16 @@ using Number = KPBranchInspector::NumberAttribute;
 // Frame shape codes: 14 draws no frame, 0 a plain one.
 constexpr qint64 noFrame = 14;
 constexpr qint64 plainFrame = 0;
+
+// The first colour well of the pane a user could click.
+QNPaletteColorWell *firstShownWell(QWidget *view)
+{
+    for (QNPaletteColorWell *candidate : view->findChildren<QNPaletteColorWell *>()) {
+        if (candidate->isVisible() && candidate->isEnabled())
+            return candidate;
+    }
+    return nullptr;
+}
 
 TEST_F(BranchInspectorTest, MixedColoursAndAlignments)
 {
@@ -225,13 +236,7 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     platform::UndoManager *undo = node()->undoManager();
     undo->removeAllActions();
 
-    QNPaletteColorWell *well = nullptr;
-    for (QNPaletteColorWell *candidate : view->findChildren<QNPaletteColorWell *>()) {
-        if (candidate->isVisible() && candidate->isEnabled()) {
-            well = candidate;
-            break;
-        }
-    }
+    QNPaletteColorWell *well = firstShownWell(view);
     ASSERT_TRUE(well);
     QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
     KPColorsGridController *grid = KPColorsGridController::sharedColorController();
@@ -274,9 +279,39 @@ TEST_F(BranchInspectorTest, RecolouringTwoTopicsFromTheSidebarIsOneUndoStep)
     EXPECT_TRUE(manager->targetView()->grab().save(path));
 }
 
+// Escape dismisses the open palette, as a click outside does, choosing
+// nothing; the next opening starts again from what the well gives.
+TEST_F(BranchInspectorTest, EscapeClosesThePaletteWithoutChoosing)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    manager->setActiveInspectorType(2);
+    selectNodes({ a.get() });
+    const QColor before = style(a.get())->branchTextColor();
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    QNPaletteColorWell *well = firstShownWell(view);
+    ASSERT_TRUE(well);
+    KPColorsGridController *grid = KPColorsGridController::sharedColorController();
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(grid->isActive());
+        ASSERT_FALSE(grid->sectionViews().isEmpty());
+        KPCollectionView *swatches = grid->sectionViews().first();
+        // The keyboard, which the swatches have, moves over them first.
+        QTest::keyClick(swatches, Qt::Key_Right);
+        QTest::keyClick(swatches, Qt::Key_Escape);
+        EXPECT_FALSE(grid->isActive());
+        EXPECT_FALSE(grid->popover());
+        EXPECT_TRUE(grid->items().isEmpty());
+        EXPECT_FALSE(grid->delegate());
+        EXPECT_EQ(style(a.get())->branchTextColor(), before);
+    }
+}
+
 // The pane's Fonts button opens the font panel on the selected topic's font,
 // and what is chosen there changes the topic, though the click put the
-// keyboard on the button.
+// keyboard on the button. The style's default family, which the machine
+// lacks, shows in the panel as in the pane: as the family it is drawn with.
 TEST_F(BranchInspectorTest, TheFontsButtonOpensThePanelOnTheSelectedTopics)
 {
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
@@ -305,6 +340,20 @@ TEST_F(BranchInspectorTest, TheFontsButtonOpensThePanelOnTheSelectedTopics)
     chosen.setPointSize(24);
     panel->setCurrentFont(chosen);
     EXPECT_EQ(style(a.get())->branchTextFont()->pointSize(), 24);
+
+    ASSERT_EQ(style(b.get())->branchTextFont()->family(), QStringLiteral("Helvetica"));
+    selectNodes({ b.get() });
+    pane->updateControls();
+    // Back in the document window, as a click there would do.
+    QApplication::setActiveWindow(fonts->window());
+    windowtest::turnRunLoop();
+    QTest::mouseClick(fonts, Qt::LeftButton);
+    windowtest::turnRunLoop();
+    auto *families = view->findChild<QComboBox *>(QStringLiteral("fontsList"));
+    ASSERT_TRUE(families);
+    EXPECT_EQ(families->currentText(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(panel->currentFont().family(), families->currentText());
+    EXPECT_EQ(panel->currentFont().pointSize(), style(b.get())->branchTextFont()->pointSize());
     panel->hide();
 }
 

@@ -145,6 +145,11 @@ QStringList FontList::fontFacesForFamilyName(const QString &name)
     return family ? family->faceNames : QStringList();
 }
 
+QString FontList::shownFamilyForName(const QString &name)
+{
+    return namesStorage().contains(name) ? name : similarFamilyForName(name);
+}
+
 QString FontList::similarFamilyForName(const QString &name)
 {
     for (const auto &entry : fontlist::pinned) {

@@ -41,6 +41,9 @@ QStringList fontFacesForFamilyName(const QString &name);
 // else the first installed family it begins with, else the family that stands in for Helvetica.
 // Names compare without regard to case and leading blanks. Never empty.
 QString similarFamilyForName(const QString &name);
+// The family the font controls show for a font of that name: the name when
+// it is installed, else the family it is drawn with (similarFamilyForName).
+QString shownFamilyForName(const QString &name);
 
 // Builds the store now, so that the first menu does not wait for it.
 void loadFonts();
