@@ -275,10 +275,12 @@
     outlinePanel: outlinePanel,
     ready: ready,
     settings: settings,
-    // Declares the functions the page calls; answers the names the host lacks.
+    // Declares the functions the page calls, with the start-up reads every
+    // page may make; answers the names the host lacks.
     start: function (functions) {
+      const names = Array.from(new Set(functions.concat(['getSettings', 'getAccountInfo', 'getIconPool'])));
       return call('setComSpec', {
-        comspec: { version: '1.0.200', functions: functions.map(function (name) { return { name: name }; }) }
+        comspec: { version: '1.0.200', functions: names.map(function (name) { return { name: name }; }) }
       });
     },
     // The handler of a host event ("uievent", "uieventupdate", "savestate",

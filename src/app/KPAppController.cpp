@@ -40,6 +40,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QApplication>
 #include <QTimer>
@@ -164,7 +165,10 @@ bool KPAppController::showsStartScreenOnStart()
 
 bool KPAppController::reopenAutosavedDocuments()
 {
-    const QList<KPDocument::LeftoverAutosave> leftovers = KPDocument::leftoverAutosaves();
+    QList<KPDocument::LeftoverAutosave> leftovers = KPDocument::leftoverAutosaves();
+    leftovers.removeIf([this](const KPDocument::LeftoverAutosave &leftover) {
+        return !leftover.fileName.isEmpty() && _documentController->documentForFileName(leftover.fileName);
+    });
     if (leftovers.isEmpty())
         return false;
     QStringList names;
@@ -219,6 +223,14 @@ void KPAppController::runStartupTail()
     // A splash on screen runs the tail when it has gone.
     if (_splashWindow)
         return;
+    // An opening may be asking about its autosaved copy, its question
+    // running the loop that brought the tail here: the offer of the copies
+    // waits, or it would ask about that copy again and could delete it
+    // under the opening.
+    if (_openingDocuments > 0) {
+        _startupTailWaiting = true;
+        return;
+    }
     reopenAutosavedDocuments();
     if (!documentWindows().isEmpty())
         return;
@@ -283,6 +295,12 @@ void KPAppController::applicationWillTerminate()
 
 KPDocument *KPAppController::openDocument(const QString &path)
 {
+    ++_openingDocuments;
+    const auto opened = qScopeGuard([this] {
+        if (--_openingDocuments == 0 && std::exchange(_startupTailWaiting, false))
+            platform::RunLoop::main().perform(
+                this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
+    });
     platform::Error error;
     KPDocument *document = _documentController->openDocument(path, &error, [](const QString &) {
         return QNRunAlertPanel(localized("A newer autosaved copy of this document exists."),

@@ -122,7 +122,8 @@ public:
     // After a run that ended without closing its documents (a crash), offers
     // their autosaved copies: reopened, each is its document (or an
     // untitled one) with the unsaved changes, marked edited; declined, the
-    // copies are deleted. Answers whether a document opened.
+    // copies are deleted. A copy whose document is open is not offered:
+    // opening it asked about it already. Answers whether a document opened.
     bool reopenAutosavedDocuments();
     // The default map style opened as a new, untitled style document, for
     // the user to change and save as a style of their own; nothing when the
@@ -331,6 +332,9 @@ private:
     int _layoutMode = 0;
     bool _duplicating = false;
     bool _terminating = false;
+    // Openings in progress, and whether the start-up tail waits for them.
+    int _openingDocuments = 0;
+    bool _startupTailWaiting = false;
     QPointer<KPScreenshotWatch> _screenshotWatch;
     QPointer<KPUpdateCheck> _updateCheck;
     QPointer<KPAboutController> _aboutController;

@@ -92,6 +92,21 @@ protected:
         return controller.openDocument(copy);
     }
 
+    // The autosaved copy of the document with its central topic retitled,
+    // newer than the file, as a crash leaves it; answers its record entry.
+    static QVariantMap leaveCrashCopy(KPDocument &document, const QString &title)
+    {
+        document.documentNode()->rootBranches().first()->setTitle(title);
+        const QByteArray bytes = document.dataOfType(KPDocument::ZentalyDocumentType, nullptr);
+        QDir().mkpath(QFileInfo(document.autosavePath()).absolutePath());
+        QFile copy(document.autosavePath());
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+        copy.close();
+        copy.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+        return QVariantMap { { QStringLiteral("autosave"), document.autosavePath() },
+            { QStringLiteral("file"), document.fileName() } };
+    }
+
     QTemporaryDir folder;
     QList<WindowDelegate *> delegates;
     KPAppController controller;
@@ -195,15 +210,7 @@ TEST_F(ControllerTest, TheNextStartOffersTheCopiesACrashLeft)
     const auto leaveCopies = [&] {
         QVariantList entries;
         const auto leave = [&entries](KPDocument &document, const QString &title) {
-            document.documentNode()->rootBranches().first()->setTitle(title);
-            const QByteArray bytes = document.dataOfType(KPDocument::ZentalyDocumentType, nullptr);
-            QDir().mkpath(QFileInfo(document.autosavePath()).absolutePath());
-            QFile copy(document.autosavePath());
-            EXPECT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
-            copy.close();
-            copy.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
-            entries << QVariantMap { { QStringLiteral("autosave"), document.autosavePath() },
-                { QStringLiteral("file"), document.fileName() } };
+            entries << leaveCrashCopy(document, title);
         };
         KPDocument titled;
         EXPECT_TRUE(titled.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
@@ -252,6 +259,46 @@ TEST_F(ControllerTest, TheNextStartOffersTheCopiesACrashLeft)
     EXPECT_TRUE(KPDocument::leftoverAutosaves().isEmpty());
     for (const QVariant &entry : again)
         EXPECT_FALSE(QFile::exists(entry.toMap().value(QStringLiteral("autosave")).toString()));
+}
+
+// A file opened at start while its crash copy is offered: the user reads
+// the opening's question while the splash goes, and the start-up offer of
+// the copies must neither come up inside it nor take away the copy the
+// user is about to open.
+TEST_F(ControllerTest, AFileOpenedAtStartIsAskedAboutItsCopyOnce)
+{
+    const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    KPDocument crashed;
+    ASSERT_TRUE(crashed.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+    const QVariantMap left = leaveCrashCopy(crashed, QStringLiteral("Crashed trip"));
+    const QString copyPath = left.value(QStringLiteral("autosave")).toString();
+    platform::UserDefaults::standard().setObject(QStringLiteral("KPAutosavedDocuments"), QVariantList { left });
+    ASSERT_EQ(KPDocument::leftoverAutosaves().size(), 1);
+    platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &request) {
+        alerts.append(request.messageText);
+        if (request.messageText.contains(QStringLiteral("did not close")))
+            return 1; // Discard Changes
+        if (!request.messageText.contains(QStringLiteral("newer autosaved copy")))
+            return 0;
+        QTest::qWait(int((KPAppController::splashSeconds + KPAppController::splashFadeSeconds) * 1000) + 500);
+        return 0; // Open Autosaved Copy
+    });
+    controller.showSplash();
+    KPDocument *document = controller.openDocument(path);
+    ASSERT_TRUE(document) << alerts.join(QLatin1Char('\n')).toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(alerts.size(), 1) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(controller.splashWindow());
+    EXPECT_EQ(document->documentNode()->rootBranches().first()->title(), QStringLiteral("Crashed trip"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(QFile::exists(copyPath)) << "the open document holds its changes in the copy";
+
+    // Dropped on closing, the copy is not offered again.
+    document->discardAutosave();
+    EXPECT_TRUE(KPDocument::leftoverAutosaves().isEmpty());
+    EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
 }
 
 TEST_F(ControllerTest, ClosingAWindowAsksAndClosesItsDocument)

@@ -293,8 +293,9 @@ TEST_F(ExportSheetTest, ThePictureSheetWritesThePictureAndKeepsItsOptions)
     EXPECT_EQ(panels.saveRequests.last().name, QStringLiteral("Root.png"));
     EXPECT_EQ(written.mid(before).value(0), QStringLiteral("picture 2"));
     EXPECT_EQ(QImage(panels.savePath).width(), 64);
-    EXPECT_EQ(alerts.alerts.value(0).section(" | ", 0, 0),
-        QStringLiteral("Picture Export has completed successfully"));
+    // A picture's completion asks in the words every export uses.
+    EXPECT_EQ(alerts.alerts.value(0),
+        QStringLiteral("Picture Export has completed successfully | Do you want to open the exported project?"));
     EXPECT_EQ(node()
                   ->optionsForName(QStringLiteral("export.picture"))
                   .value("PictureExport_PictureFormat"),

@@ -33,6 +33,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -1050,4 +1051,56 @@ TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
     KPDropTool::setResearchReader({});
     view.insertFromMimeData(&empty);
     EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("ztresearch:{}"))) << "without the online services it is text";
+}
+
+// Research items dragged from the research panel onto the note open in the
+// window's editor: one holding text or a picture is taken where it lands
+// and kept in the note, one holding nothing adds nothing.
+TEST_F(TextNoteEditorTest, ResearchItemsDroppedOnTheOpenNoteAreTaken)
+{
+    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
+        auto held = std::make_unique<QMimeData>();
+        if (mime->text().contains(QStringLiteral("quote")))
+            held->setText(QStringLiteral(" a quoted line"));
+        else if (mime->text().contains(QStringLiteral("picture")))
+            held->setImageData(QImage::fromData(imageBytes({ 12, 8 })));
+        else
+            return nullptr;
+        return held;
+    });
+    auto note = noteOf(*a, QStringLiteral("Seen:"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    selectNow({ a.get() });
+    controller->openTextNoteEditorWithReference(note.get());
+    turnRunLoop();
+    ASSERT_EQ(view()->toPlainText(), QStringLiteral("Seen:"));
+    // Drags the item over the text and lets go below its last line.
+    const auto drop = [&](const QString &item) {
+        QMimeData research;
+        research.setText(QStringLiteral("ztresearch:") + item);
+        QWidget *target = view()->viewport();
+        const QPoint end(target->width() - 4, target->height() - 4);
+        QDragEnterEvent enter(end, Qt::CopyAction, &research, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(end, Qt::CopyAction, &research, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent release(QPointF(end), Qt::CopyAction, &research, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &release);
+        return release.isAccepted();
+    };
+    EXPECT_TRUE(drop(QStringLiteral("{\"kind\":\"quote\"}")));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Seen: a quoted line"));
+    drop(QStringLiteral("{}"));
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Seen: a quoted line")) << "an empty item is not its reference";
+    EXPECT_TRUE(drop(QStringLiteral("{\"kind\":\"picture\"}")));
+    const auto pictures = attachments(view()->attributedString());
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(QImage::fromData(pictures.first().contents).size(), QSize(12, 8));
+
+    editor()->commitEditing();
+    KPDropTool::setResearchReader({});
+    EXPECT_TRUE(note->textString().startsWith(QStringLiteral("Seen: a quoted line"))) << note->textString().toStdString();
+    EXPECT_EQ(attachments(note->text().value_or(AttributedString())).size(), 1) << "the picture is kept in the note";
 }

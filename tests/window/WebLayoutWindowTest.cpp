@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
+#include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
 #include "views/KPZoomViewController.h"
 #include "platform/UndoManager.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -30,6 +32,24 @@ bool waitUntil(const std::function<bool()> &done, int milliseconds = 20000)
     }
     return true;
 }
+
+// An icon library of two groups, the first allowing one icon per topic.
+class TwoGroupIcons : public KPDocumentIconsStorage
+{
+public:
+    bool hasIconForName(const QString &) override { return true; }
+    QByteArray loadDataIconForFileName(const QString &, QString *) override { return {}; }
+    QStringList groups() const override { return { QStringLiteral("priority"), QStringLiteral("marks") }; }
+    std::optional<QStringList> namesForGroup(const QString &group) const override
+    {
+        if (group == QStringLiteral("priority"))
+            return QStringList { QStringLiteral("prio1"), QStringLiteral("prio2") };
+        return QStringList { QStringLiteral("star") };
+    }
+    QString titleForGroup(const QString &group) const override { return group == QStringLiteral("priority") ? QStringLiteral("Priority") : QStringLiteral("Marks"); }
+    bool isExclusiveGroup(const QString &group) const override { return group == QStringLiteral("priority"); }
+    QString toolTipForName(const QString &name) const override { return QStringLiteral("Tip ") + name; }
+};
 
 class WebLayoutWindowTest : public WindowTest
 {
@@ -287,4 +307,42 @@ TEST_F(WebLayoutWindowTest, TheOutlinePanelListsAndSelectsTopics)
     // A new title reaches the panel as it reaches the drawing.
     b->setTitle(QStringLiteral("Bee"));
     EXPECT_TRUE(waitUntil([&] { return pageText(lines).endsWith(QStringLiteral("18px Bee")); }));
+}
+
+// A page shown in the window asks the host for the icon pool as a page does
+// on start-up and gets the library's groups with their icons, in order.
+TEST_F(WebLayoutWindowTest, APageReadsTheIconGroups)
+{
+    TwoGroupIcons icons;
+    KPDocumentIconsStorage *before = KPDocumentIconsStorage::installed();
+    KPDocumentIconsStorage::install(&icons);
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPHtmlLayoutView *board = showPage(KPDocumentLayoutKanbanPriority);
+    ASSERT_TRUE(board);
+    ZTHostAPI *api = board->api();
+    api->jsEval(QStringLiteral("window.zthost.call('getIconPool').then("
+                               "function (pool) { window.ztTestPool = JSON.stringify(pool); },"
+                               "function (e) { window.ztTestPool = 'failed: ' + e.message; }); 1"));
+    QString answer;
+    const bool answered = waitUntil([&] {
+        api->jsEval(QStringLiteral("window.ztTestPool || ''"), [&](const QVariant &value, const QString &) { answer = value.toString(); });
+        QTest::qWait(50);
+        return !answer.isEmpty();
+    });
+    KPDocumentIconsStorage::install(before);
+    ASSERT_TRUE(answered) << "the page never had an answer";
+    const QVariantList pool = QJsonDocument::fromJson(answer.toUtf8()).toVariant().toList();
+    ASSERT_EQ(pool.size(), 2) << answer.toStdString();
+    const QVariantMap priority = pool.at(0).toMap();
+    EXPECT_EQ(priority.value("id"), QStringLiteral("priority"));
+    EXPECT_EQ(priority.value("title"), QStringLiteral("Priority"));
+    EXPECT_EQ(priority.value("mutualexclusive"), true);
+    const QVariantList members = priority.value("icons").toList();
+    ASSERT_EQ(members.size(), 2);
+    EXPECT_EQ(members.at(0).toMap().value("id"), QStringLiteral("prio1"));
+    EXPECT_EQ(members.at(1).toMap().value("title"), QStringLiteral("Tip prio2"));
+    const QVariantMap marks = pool.at(1).toMap();
+    EXPECT_EQ(marks.value("id"), QStringLiteral("marks"));
+    EXPECT_EQ(marks.value("mutualexclusive"), false);
+    EXPECT_EQ(marks.value("icons").toList().size(), 1);
 }
