@@ -23,9 +23,16 @@
 #include "package/KPConverterHost.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPTemplateControllerU.h"
+#include "window/KPWindowSetup.h"
 #include "support/MovieFixture.h"
 
 #include <QDirIterator>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextDocument>
@@ -823,6 +830,45 @@ TEST_F(ConverterExportTest, LinkedPicturesOfAWordDocumentAreReadOnlyWhenTheUserA
         EXPECT_EQ(branch->attachments().isEmpty(), c.picture);
         map->destroy();
     }
+}
+
+// An export waits for its worker in an event loop of its own, on the stack
+// of the window's command, using the window and its document meanwhile: a
+// window closed in that loop (by a timer, a queued command) is freed, and
+// its document with it, only once the export has ended.
+TEST(ConverterExportWindow, AWindowClosedDuringAnExportGoesAfterIt)
+{
+    QTemporaryDir folder;
+    if (KPTemplateControllerU::hasSharedController())
+        delete &KPTemplateControllerU::sharedController();
+    delete &KPAppController::sharedController();
+    {
+        KPAppController application;
+        KPWindowSetup::install(application);
+        application.applicationWillFinishLaunching();
+        const QString path = folder.filePath(QStringLiteral("map.ztdx"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QPointer<KPDocument> document = application.openDocument(path);
+        ASSERT_TRUE(document);
+        QPointer<QWidget> window = application.windowForDocument(document);
+        ASSERT_TRUE(window);
+        window->show();
+        auto *controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        ASSERT_TRUE(controller);
+        bool closed = false;
+        QTimer::singleShot(0, window, [&] { closed = window->close(); });
+        const QString docx = folder.filePath(QStringLiteral("map.docx"));
+        EXPECT_NO_THROW(KPWordConverter::saveAsDOCXFile(*controller->documentNode(), docx,
+            folder.path(), {}, KPConverterExport::mapPictureOf(controller)));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(QFileInfo(docx).size() > 0);
+        EXPECT_TRUE(window);
+        EXPECT_TRUE(document);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !document; }));
+    }
+    if (KPTemplateControllerU::hasSharedController())
+        delete &KPTemplateControllerU::sharedController();
 }
 
 } // namespace
