@@ -12,9 +12,9 @@ class QAction;
 
 // A document window's export commands, asked after the window itself
 // (KPWindowResponders): the export sheet and quick export, and the XML
-// exports. `exportDocument` starts a new sheet every time, on the type in
-// the sender's "tag" (none: where the last export ended); quick export keeps
-// the sheet it finds. The XML exports write through KPIntermediateXMLExport
+// exports. `exportDocument` starts a new sheet each time (none while the
+// last one is up or its export runs), on the type in the sender's "tag"
+// (none: where the last export ended); quick export keeps the sheet it finds. The XML exports write through KPIntermediateXMLExport
 // and remember the kind for the next sheet only when the file was written.
 // A document without topics is not exported, and the user is told why.
 //
