@@ -423,13 +423,17 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     // the stack of whichever window's code asked it, which may be this
     // window's: the window waits until no question is open. A conversion
     // (an export) waits for its worker the same way, using the window and
-    // its document meanwhile.
+    // its document meanwhile, and so does the window's own code that says
+    // it is busy (an export with its questions, which can end one loop and
+    // start the next before its code returns).
     if (event->type() == QEvent::DeferredDelete && watched->isWidgetType()) {
-        const bool ownWindowsOpen = closeOpenWindowsOf(static_cast<QWidget *>(watched));
+        auto *widget = static_cast<QWidget *>(watched);
+        const bool ownWindowsOpen = closeOpenWindowsOf(widget);
+        const KPDocumentWindowing *windowing = KPDocumentWindowing::ofWindow(widget);
         const bool loopOpen = !_terminating
             && ((QApplication::activeModalWidget()
                     && QApplication::activeModalWidget()->window() != watched)
-                || KPConverterHost::waitsOnMainThread());
+                || KPConverterHost::waitsOnMainThread() || (windowing && windowing->windowIsBusy()));
         if (ownWindowsOpen || loopOpen) {
             QTimer::singleShot(loopOpen ? 50 : 0, watched, [watched] { watched->deleteLater(); });
             return true;
