@@ -88,14 +88,17 @@ fuzz: setup
 
 # Random walks over the whole program under the sanitizers (the CI build's
 # flags, in build-ci), one after another until SOAK_SECONDS have passed:
-# each prints its seed, which replays it (ZT_SOAK_SEED=<seed>).
+# each prints its seed, which replays it (ZT_SOAK_SEED=<seed>), and the steps
+# it took (a round is the long walk and a short fresh one).
 SOAK_SECONDS ?= 600
 soak: setup
 	@cmake -S . -B build-ci -G Ninja -DZT_CI=ON >/dev/null
 	@cmake --build build-ci -j $(JOBS) --target test_soak
 	@end=$$(( $$(date +%s) + $(SOAK_SECONDS) )); walks=0; \
 	 while [ $$(date +%s) -lt $$end ]; do \
-	   (cd build-ci && ctest -L soak --output-on-failure) || exit 1; walks=$$((walks + 1)); \
+	   (cd build-ci && ctest -L soak --output-on-failure) || exit 1; \
+	   grep -h "^Soak walk with seed .* took" build-ci/Testing/Temporary/LastTest.log; \
+	   walks=$$((walks + $$(grep -c "^Soak walk with seed .* took" build-ci/Testing/Temporary/LastTest.log))); \
 	 done; echo "$$walks walks ended without a report"
 
 clean:

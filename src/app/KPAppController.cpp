@@ -22,6 +22,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPConverterHost.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "package/KPPackageSetup.h"
@@ -438,13 +439,21 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     // that code's stack): the dialog is closed first, and the window freed
     // once its loop has ended. A question without a parent runs its loop on
     // the stack of whichever window's code asked it, which may be this
-    // window's: the window waits until no question is open.
+    // window's: the window waits until no question is open. A conversion
+    // (an export) waits for its worker the same way, using the window and
+    // its document meanwhile, and so does the window's own code that says
+    // it is busy (an export with its questions, which can end one loop and
+    // start the next before its code returns).
     if (event->type() == QEvent::DeferredDelete && watched->isWidgetType()) {
-        const bool ownWindowsOpen = closeOpenWindowsOf(static_cast<QWidget *>(watched));
-        const bool questionOpen = !_terminating && QApplication::activeModalWidget()
-            && QApplication::activeModalWidget()->window() != watched;
-        if (ownWindowsOpen || questionOpen) {
-            QTimer::singleShot(questionOpen ? 50 : 0, watched, [watched] { watched->deleteLater(); });
+        auto *widget = static_cast<QWidget *>(watched);
+        const bool ownWindowsOpen = closeOpenWindowsOf(widget);
+        const KPDocumentWindowing *windowing = KPDocumentWindowing::ofWindow(widget);
+        const bool loopOpen = !_terminating
+            && ((QApplication::activeModalWidget()
+                    && QApplication::activeModalWidget()->window() != watched)
+                || KPConverterHost::waitsOnMainThread() || (windowing && windowing->windowIsBusy()));
+        if (ownWindowsOpen || loopOpen) {
+            QTimer::singleShot(loopOpen ? 50 : 0, watched, [watched] { watched->deleteLater(); });
             return true;
         }
     }
@@ -464,13 +473,15 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
-    // The window closes with its document: the window goes first, as it shows the document.
+    // The window closes with its document: the window goes first, as it
+    // shows the document, and the document once the window is gone (its
+    // freeing may wait, see above).
     QWidget *window = open->window;
     _windows.erase(open);
     window->deleteLater();
     if (document) {
         _documentController->removeDocument(document);
-        document->deleteLater();
+        connect(window, &QObject::destroyed, document, &QObject::deleteLater);
     }
     return false;
 }

@@ -35,6 +35,10 @@ public:
     // Asked when the user closes the window, before any question about
     // unsaved changes; false keeps the window open. Base: true.
     virtual bool windowShouldClose() { return true; }
+    // True while code of the window runs event loops of its own beneath the
+    // application's (an export, its progress and its questions): a closed
+    // window is freed only once it is not. Base: false.
+    virtual bool windowIsBusy() const { return false; }
 
 protected:
     KPDocumentWindowing() = default;

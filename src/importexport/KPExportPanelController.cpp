@@ -1078,6 +1078,7 @@ void KPExportPanelController::savePanelDidEnd(const QString &path, qint32 type, 
             openSavePanel(quick);
             return;
         }
+        const KPWindowController::BusyScope busy(_parentWindowController);
         startRun(path);
     }
     _exporting = false;

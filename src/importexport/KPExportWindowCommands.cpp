@@ -57,6 +57,11 @@ bool KPExportWindowCommands::checkExportableTopics() const
 
 void KPExportWindowCommands::exportDocument(QObject *sender)
 {
+    // A sheet still up, or its export still running (the export waits for
+    // its worker in an event loop, where a queued command can arrive), is
+    // on the stack of the code using it: it stays.
+    if (_sheet && _sheet->isExporting())
+        return;
     if (!checkExportableTopics())
         return;
     _sheet = std::make_unique<KPExportPanelController>();

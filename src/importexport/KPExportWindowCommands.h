@@ -13,9 +13,11 @@ class QAction;
 // A document window's export and print commands, asked after the window
 // itself (KPWindowResponders): the export sheet and quick export, the XML
 // exports, and printing the layout shown through the window's print layout
-// (KPPrintLayoutHosting; the print view's own switch stays the window's). `exportDocument` starts a new sheet every time, on the type in
-// the sender's "tag" (none: where the last export ended); quick export keeps
-// the sheet it finds. The XML exports write through KPIntermediateXMLExport
+// (KPPrintLayoutHosting; the print view's own switch stays the window's).
+// `exportDocument` starts a new sheet each time (none while the last one is
+// up or its export runs), on the type in the sender's "tag" (none: where the
+// last export ended); quick export keeps the sheet it finds. The XML exports
+// write through KPIntermediateXMLExport
 // and remember the kind for the next sheet only when the file was written.
 // A document without topics is not exported, and the user is told why.
 //

@@ -60,7 +60,22 @@ KPCommentInspector::~KPCommentInspector()
 
 QList<PMFloatingStyle *> KPCommentInspector::styles() const
 {
-    return KPObjectPaneSupport::plain(_lstyles);
+    return KPObjectPaneSupport::plain(currentStyles());
+}
+
+const QList<std::shared_ptr<PMFloatingStyle>> &KPCommentInspector::currentStyles() const
+{
+    KPWindowController *window = controller();
+    KPLayoutContext *context = window ? window->layoutContext() : nullptr;
+    if (!_stylesContext || _stylesContext != context) {
+        _lstyles.clear();
+        _stylesContext = context;
+        if (context) {
+            for (KPCommentNode *comment : _comments)
+                _lstyles << PMStyle::styleWithContext<PMFloatingStyle>(context, comment);
+        }
+    }
+    return _lstyles;
 }
 
 template <class T, class Getter> Mixed<T> KPCommentInspector::styleAttribute(Getter getter) const
@@ -217,7 +232,7 @@ Mixed<qint64> KPCommentInspector::commentGradientPattern() const
     const Mixed<qint64> pattern = styleAttribute<qint64>(&PMFloatingStyle::floatingFillPattern);
     // A gradient control has no blank state: it shows the last comment's.
     if (pattern.isMultiple())
-        return _lstyles.last()->floatingFillPattern();
+        return currentStyles().last()->floatingFillPattern();
     return pattern;
 }
 
@@ -238,9 +253,9 @@ void KPCommentInspector::setCommentHatchPattern(qint64 pattern)
 
 std::optional<QFont> KPCommentInspector::floatingTitleFont() const
 {
-    if (_comments.isEmpty() || _lstyles.isEmpty())
+    if (_comments.isEmpty() || currentStyles().isEmpty())
         return std::nullopt;
-    const std::optional<QFont> font = _lstyles.last()->floatingTextFont();
+    const std::optional<QFont> font = currentStyles().last()->floatingTextFont();
     return font ? font : commentinspectordetail::defaultTitleFont();
 }
 
@@ -588,6 +603,7 @@ void KPCommentInspector::selectionWillChange()
     _observed = nullptr;
     _comments.clear();
     _lstyles.clear();
+    _stylesContext = nullptr;
 }
 
 void KPCommentInspector::selectionDidChange()
@@ -603,8 +619,6 @@ void KPCommentInspector::selectionDidChange()
     }
     KPLayoutContext *context = window ? window->layoutContext() : nullptr;
     if (context && !_comments.isEmpty()) {
-        for (KPCommentNode *comment : std::as_const(_comments))
-            _lstyles << PMStyle::styleWithContext<PMFloatingStyle>(context, comment);
         _observed = window->documentNode();
         if (_observed)
             _observed->addToObservers(this);

@@ -12,6 +12,7 @@
 
 class KPCommentNode;
 class KPDocumentNode;
+class KPLayoutContext;
 class KPNode;
 class PMFloatingStyle;
 class QCheckBox;
@@ -84,6 +85,10 @@ public:
     // none; none without comments or a layout context. The setter sets it
     // on every comment.
     std::optional<QFont> floatingTitleFont() const;
+    // The comments' styles, read through the layout context the window shows
+    // now: a layout switch frees the one they were read through before
+    // (leaving the print view frees the print view's own).
+    QList<PMFloatingStyle *> styles() const;
     void setFloatingTitleFont(const QFont &font);
     std::optional<double> floatingTitleFontSize() const;
     // A font of the size, same family and face, when the size differs.
@@ -132,12 +137,13 @@ private:
     void buildFontControls(KPPaneSection *section);
     void refreshFontControls();
     bool hasTargetNode() const;
-    QList<PMFloatingStyle *> styles() const;
+    const QList<std::shared_ptr<PMFloatingStyle>> &currentStyles() const;
     template <class T, class Getter> Mixed<T> styleAttribute(Getter getter) const;
     template <class Setter, class V> void setStyleAttribute(Setter setter, const V &value);
 
     QList<KPCommentNode *> _comments;
-    QList<std::shared_ptr<PMFloatingStyle>> _lstyles;
+    mutable QList<std::shared_ptr<PMFloatingStyle>> _lstyles;
+    mutable QPointer<KPLayoutContext> _stylesContext;
     QPointer<KPDocumentNode> _observed;
 
     QPointer<QWidget> _containerView;

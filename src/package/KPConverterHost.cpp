@@ -99,6 +99,9 @@ namespace converterhostdetail {
         }
     };
 
+    // Main thread only.
+    int mainThreadWaits = 0;
+
     // The worker wakes the host whenever it posts a request or ends, so a
     // run of thousands of requests costs no timer interval each. A slow
     // timer beside it keeps the progress panel current while the worker
@@ -144,7 +147,9 @@ namespace converterhostdetail {
         // The worker may have posted before the listener was set.
         QMetaObject::invokeMethod(&receiver, waker.look, Qt::QueuedConnection);
         progress.start();
+        ++mainThreadWaits;
         events.exec(QEventLoop::ExcludeUserInputEvents);
+        --mainThreadWaits;
         // No call reaches the waker after this; wake-ups still queued die
         // with the receiver.
         KPCvtSetResultListener(context, nullptr, nullptr);
@@ -196,6 +201,11 @@ namespace converterhostdetail {
 namespace KPConverterHost {
 
 using namespace converterhostdetail;
+
+bool waitsOnMainThread()
+{
+    return mainThreadWaits > 0;
+}
 
 qint64 run(KPCvtContext *context, const Loop &loop)
 {

@@ -52,6 +52,9 @@ struct Loop
 
 // Runs the prepared context to its end; 0 is success.
 qint64 run(KPCvtContext *context, const Loop &loop);
+// True while a run waits on the main thread, in an event loop of its own on
+// the stack of the code that started it (an export from a window's command).
+bool waitsOnMainThread();
 
 // Shared answers. Each reads the request's input from the context and writes
 // its answer into the same property, or leaves it alone ("no answer").

@@ -452,6 +452,28 @@ public:
         const QString &displayName, bool styleTemplate, bool packed, bool duplicating);
     // Closing leaves full screen and commits a title being typed.
     bool windowShouldClose() override;
+    bool windowIsBusy() const override { return _busy > 0; }
+    // Held by code of the window that runs event loops of its own: the
+    // window, closed meanwhile, stays until the last scope ends.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(KPWindowController *window)
+            : _window(window)
+        {
+            if (_window)
+                ++_window->_busy;
+        }
+        ~BusyScope()
+        {
+            if (_window)
+                --_window->_busy;
+        }
+        Q_DISABLE_COPY_MOVE(BusyScope)
+
+    private:
+        QPointer<KPWindowController> _window;
+    };
     void windowWillClose();
     // The window fills the screen, or leaves it for its former frame.
     Q_INVOKABLE void toggleFullScreenMode(QObject *sender) override;
@@ -733,6 +755,7 @@ private:
     bool _hasTaskSyncPendingChanges = false;
     // Set once the window agreed to close, so the close is asked once.
     bool _closeAgreed = false;
+    int _busy = 0;
     bool _brainStorm = false;
     std::shared_ptr<KPBranchNode> _brainStormActiveBranch;
     std::unique_ptr<KPTextNoteEditing> _textNoteEditor;

@@ -391,9 +391,11 @@ void KPWindowController::pasteNodes(bool withStyles, bool asAttachments)
         }
         if (target)
             reference->setFloatingTargetNode(target);
+        // In the document first: a copy without a topic to float beside has
+        // no document of its own, and so no style to place it by.
+        document->addFloatingNode(reference);
         const auto floating = PMStyle::styleWithStyle<PMFloatingStyle>(reference->style());
         const QPointF copiedOffset = floating->floatingTargetOffset();
-        document->addFloatingNode(reference);
         restoreEmbeddedResource(reference.get());
         if (target) {
             floating->setFloatingTargetOffset(floatingOffsetBeside(target, 200));

@@ -23,9 +23,16 @@
 #include "package/KPConverterHost.h"
 #include "package/KPDocument.h"
 #include "package/KPDocumentPackage.h"
+#include "app/KPActionRouter.h"
+#include "app/KPAppController.h"
+#include "app/KPTemplateControllerU.h"
+#include "window/KPWindowSetup.h"
 #include "support/MovieFixture.h"
 
 #include <QDirIterator>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextDocument>
@@ -823,6 +830,92 @@ TEST_F(ConverterExportTest, LinkedPicturesOfAWordDocumentAreReadOnlyWhenTheUserA
         EXPECT_EQ(branch->attachments().isEmpty(), c.picture);
         map->destroy();
     }
+}
+
+// A document window of the application's own, as the program opens it.
+class ConverterExportWindow : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    std::unique_ptr<KPAppController> application;
+    QPointer<KPDocument> document;
+    QPointer<QWidget> window;
+    KPWindowController *controller = nullptr;
+
+    void SetUp() override
+    {
+        if (KPTemplateControllerU::hasSharedController())
+            delete &KPTemplateControllerU::sharedController();
+        delete &KPAppController::sharedController();
+        application = std::make_unique<KPAppController>();
+        KPWindowSetup::install(*application);
+        application->applicationWillFinishLaunching();
+        const QString path = folder.filePath(QStringLiteral("map.ztdx"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        document = application->openDocument(path);
+        ASSERT_TRUE(document);
+        window = application->windowForDocument(document);
+        ASSERT_TRUE(window);
+        window->show();
+        controller = qobject_cast<KPWindowController *>(KPActionRouter::windowDelegate(window));
+        ASSERT_TRUE(controller);
+    }
+    void TearDown() override
+    {
+        application.reset();
+        if (KPTemplateControllerU::hasSharedController())
+            delete &KPTemplateControllerU::sharedController();
+    }
+};
+
+// An export waits for its worker in an event loop of its own, on the stack
+// of the window's command, using the window and its document meanwhile: a
+// window closed in that loop (by a timer, a queued command) is freed, and
+// its document with it, only once the export has ended.
+TEST_F(ConverterExportWindow, AWindowClosedDuringAConversionGoesAfterIt)
+{
+    bool closed = false;
+    QTimer::singleShot(0, window, [&] { closed = window->close(); });
+    const QString docx = folder.filePath(QStringLiteral("map.docx"));
+    EXPECT_NO_THROW(KPWordConverter::saveAsDOCXFile(*controller->documentNode(), docx,
+        folder.path(), {}, KPConverterExport::mapPictureOf(controller)));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(QFileInfo(docx).size() > 0);
+    EXPECT_TRUE(window);
+    EXPECT_TRUE(document);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !document; }));
+}
+
+// The export sheet's run, from its save panel to the question after it, may
+// turn the event loop more than once (progress, questions): a window closed
+// in any of those turns stays until the run has ended.
+TEST_F(ConverterExportWindow, AWindowClosedDuringItsExportRunGoesAfterTheRun)
+{
+    exporttest::ScriptedPanels panels;
+    exporttest::AlertLog alerts;
+    panels.savePath = folder.filePath(QStringLiteral("run.docx"));
+    panels.saveTag = KPExportPanelController::Word;
+    bool stayed = false;
+    const KPExportWriters::DocumentWriter previous
+        = KPExportWriters::documentWriter(KPExportWriters::Word);
+    KPExportWriters::setDocumentWriter(KPExportWriters::Word,
+        [&](KPWindowController *, KPBranchNode *, const QString &path, const QString &,
+            const QVariantMap &, QString *) {
+            EXPECT_TRUE(window->close());
+            QTest::qWait(100);
+            stayed = !window.isNull() && !document.isNull();
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("docx") == 4;
+        });
+    {
+        KPExportPanelController sheet;
+        sheet.beginQuickExportSheetForWindowController(controller);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isExporting(); }));
+    }
+    KPExportWriters::setDocumentWriter(KPExportWriters::Word, previous);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !document; }));
 }
 
 } // namespace

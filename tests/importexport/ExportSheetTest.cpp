@@ -193,6 +193,11 @@ TEST_F(ExportSheetTest, TheWindowsExportCommandsOpenTheSheet)
     }
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // Asked again while the sheet is up (or its export runs), the command
+    // leaves the sheet in use alone.
+    KPExportPanelController *inUse = commands->sheet();
+    commands->exportDocument(exportItem);
+    ASSERT_EQ(commands->sheet(), inUse);
     // The kinds are the sheet's tool cells; a click on the shown one keeps it.
     const QList<KPToolButtonCell *> cells = sheet->findChildren<KPToolButtonCell *>();
     ASSERT_FALSE(cells.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "app/KPLocalPasteboard.h"
 #include "views/KPLocalPasteboardTypes.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
 #include "model/KPReferenceHost.h"
@@ -182,6 +183,31 @@ TEST_F(ClipboardTest, ACopiedLinkPastesOnATopicOrNowhere)
     select({ b.get() });
     EXPECT_NO_THROW(controller->paste(nullptr));
     EXPECT_EQ(b->allReferences().size(), before + 1);
+}
+
+// A copied floating note pastes beside its original with nothing selected,
+// and beside the topic when one is.
+TEST_F(ClipboardTest, ACopiedFloatingNotePastesFreeOrBesideATopic)
+{
+    auto note = std::make_shared<KPCommentNode>();
+    note->setPlainText(true);
+    node()->addFloatingNode(note);
+    note->floatingStyle()->setFloatingTargetOffset(QPointF(30, -20));
+    select({ note.get() });
+    controller->copy(nullptr);
+
+    select({});
+    ASSERT_NO_THROW(controller->paste(nullptr));
+    ASSERT_EQ(node()->comments().size(), 2);
+    auto *pasted = static_cast<KPCommentNode *>(node()->comments().last().get());
+    EXPECT_EQ(selected(), pasted);
+    EXPECT_EQ(pasted->floatingTargetNode(), nullptr);
+    EXPECT_EQ(pasted->floatingStyle()->floatingTargetOffset(), QPointF(40, -10));
+
+    select({ b.get() });
+    ASSERT_NO_THROW(controller->paste(nullptr));
+    ASSERT_EQ(node()->comments().size(), 3);
+    EXPECT_EQ(static_cast<KPCommentNode *>(node()->comments().last().get())->floatingTargetNode(), b.get());
 }
 
 } // namespace
