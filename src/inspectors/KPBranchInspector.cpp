@@ -300,6 +300,7 @@ void KPBranchInspector::forgetReads() const
 {
     _colorReads.clear();
     _numberReads.clear();
+    _ownKeys.clear();
 }
 
 void KPBranchInspector::selectionWillChange()
