@@ -302,6 +302,7 @@ void KPBranchInspector::forgetReads() const
 {
     _colorReads.clear();
     _numberReads.clear();
+    _ownKeys.clear();
 }
 
 void KPBranchInspector::selectionWillChange()

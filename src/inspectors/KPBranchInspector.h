@@ -3,6 +3,7 @@
 #include "dates/QNDateTime.h"
 #include "dates/QNDateTimeFormatter.h"
 #include "properties/PMContext.h"
+#include "properties/PMContextNode.h"
 #include "inspectors/KPBranchInspectorSections.h"
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPPaneControls.h"
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class KPBranchNode;
 class KPDocumentNode;
@@ -309,6 +311,21 @@ private:
     QSet<const KPNode *> _observedNodes;
     mutable std::map<ColorAttribute, Mixed<QColor>> _colorReads;
     mutable std::map<NumberAttribute, Mixed<double>> _numberReads;
+    // Per selected topic, gathered once for all the attributes read: the keys
+    // it and its title hold values of (sorted), and whether the style parts
+    // keep a group of its own. Empty when forgotten.
+    struct OwnKeys
+    {
+        bool gathered = false;
+        bool grouped = false;
+        std::vector<const PMReference *> held;
+    };
+    mutable std::vector<OwnKeys> _ownKeys;
+    mutable quint64 _ownKeysGeneration = 0;
+    // Whether the topic may read other than its level for the keys, as
+    // PMStyle::holdsOwnValues tells, for a plain topic and keys it keeps itself.
+    bool holdsOwnKeys(qsizetype index, PMContextNode *node,
+        const QList<PMReference *> &sortedReferences, const QSet<QString> &styleGroups) const;
     QPointer<KPDocumentNode> _observed;
     bool _hasRootBranches = false;
     bool _hasBoundary = false;

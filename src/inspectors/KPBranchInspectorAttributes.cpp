@@ -6,12 +6,18 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/Bundle.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
 #include "window/KPWindowContext.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace branchattributesdetail {
 
@@ -141,7 +147,95 @@ QString localizedTitle(const char *key)
 
 template <class T, class Getter> Mixed<T> KPBranchInspector::styleAttribute(Getter getter) const
 {
-    return mixedAttribute<T>(styles(), getter);
+    KPLayoutContext *context = controller() ? controller()->layoutContext() : nullptr;
+    if (!context || PMStyle::ReadRecorder::isRecording())
+        return mixedAttribute<T>(styles(), getter);
+    // A select-all of a large map asks every topic the same question, and
+    // most topics answer with their level's value. As the layout shares its
+    // level's values, a topic of a level already read, holding none of the
+    // keys that read looked at, answers what that read found.
+    using Answer = std::decay_t<std::invoke_result_t<Getter &, PMBranchStyle *>>;
+    struct LevelRead
+    {
+        qint32 level;
+        Answer answer;
+        QList<PMReference *> references;
+    };
+    std::vector<LevelRead> levels;
+    if (_ownKeysGeneration != context->styleValuesGeneration()
+        || _ownKeys.size() != size_t(_styles.size())) {
+        _ownKeys.assign(size_t(_styles.size()), {});
+        _ownKeysGeneration = context->styleValuesGeneration();
+    }
+    // The styles are asked in order, each once.
+    qsizetype index = -1;
+    const auto read = [&](PMBranchStyle *style) -> Answer {
+        ++index;
+        PMContextNode *node = style->node();
+        // A detached branch's level (the largest number) is no level to share.
+        const qint32 level = node ? node->branchLevel() : -1;
+        if (!node || level >= std::numeric_limits<qint32>::max() / 2)
+            return std::invoke(getter, style);
+        const auto known = std::find_if(levels.cbegin(), levels.cend(),
+            [level](const LevelRead &entry) { return entry.level == level; });
+        if (known != levels.cend()) {
+            if (!holdsOwnKeys(index, node, known->references, context->styleValuesGroups()))
+                return known->answer;
+            return std::invoke(getter, style);
+        }
+        const quint64 writes = PMProperty::valueWrites();
+        std::optional<Answer> answer;
+        bool levelWide = false;
+        QList<PMReference *> references;
+        {
+            const PMStyle::ReadRecorder recorder;
+            answer.emplace(std::invoke(getter, style));
+            levelWide = recorder.levelWide();
+            references = recorder.nodeReferences();
+        }
+        // A read that wrote (a user default taken into the document) is no
+        // level's.
+        if (levelWide && writes == PMProperty::valueWrites()
+            && !PMStyle::holdsOwnValues(node, references, context->styleValuesGroups()))
+            levels.push_back({ level, *answer, std::move(references) });
+        return std::move(*answer);
+    };
+    return mixedAttribute<T>(styles(), read);
+}
+
+bool KPBranchInspector::holdsOwnKeys(qsizetype index, PMContextNode *node,
+    const QList<PMReference *> &sortedReferences, const QSet<QString> &styleGroups) const
+{
+    // A plain topic keeps the keys of its own class itself: its holders are
+    // itself and its title. Anything else is asked in full.
+    const bool ownClassKeys = std::all_of(
+        sortedReferences.cbegin(), sortedReferences.cend(), [](const PMReference *ref) {
+            return !ref->targetClass()
+                || KPBranchNode::staticMetaObject.inherits(ref->targetClass());
+        });
+    QObject *object = node->contextObject();
+    if (!ownClassKeys || index < 0 || size_t(index) >= _ownKeys.size() || !object
+        || object->metaObject() != &KPBranchNode::staticMetaObject)
+        return PMStyle::holdsOwnValues(node, sortedReferences, styleGroups);
+    OwnKeys &own = _ownKeys[size_t(index)];
+    if (!own.gathered) {
+        own.gathered = true;
+        for (PMContextNode *holder : { node, node->contextTitleNode() }) {
+            if (!holder)
+                continue;
+            if (const std::shared_ptr<PMStorage> &storage = holder->propertyStorage())
+                storage->appendReferencesWithValues(own.held);
+            own.grouped = own.grouped
+                || (!styleGroups.isEmpty() && styleGroups.contains(holder->uniqueId()));
+        }
+        std::sort(own.held.begin(), own.held.end());
+    }
+    if (own.grouped)
+        return true;
+    return std::any_of(sortedReferences.cbegin(), sortedReferences.cend(),
+        [&own](const PMReference *ref) {
+            return std::binary_search(own.held.cbegin(), own.held.cend(), ref);
+        });
 }
 
 template <class Setter, class V>

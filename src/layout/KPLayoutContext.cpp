@@ -267,15 +267,9 @@ constexpr qint32 levelValuesKind<KPBranchAppearance>() { return 1; }
 
 } // namespace
 
-template <class Values>
-std::shared_ptr<const Values> KPLayoutContext::levelValuesForBranch(
-    KPNode *node, const PMBranchStyle &style)
+const QSet<QString> &KPLayoutContext::styleValuesGroups()
 {
     styleValuesGeneration();
-    const auto read = [&style] { return std::make_shared<const Values>(style); };
-    // Values read while others are being read are nobody's level's.
-    if (!node || _readingStyleValues)
-        return read();
     if (!_styleValuesGroups) {
         _styleValuesGroups.emplace();
         for (const qint32 location : { PMLocationCommonStyle, PMLocationLayoutStyle,
@@ -292,13 +286,26 @@ std::shared_ptr<const Values> KPLayoutContext::levelValuesForBranch(
         for (qint64 level = LevelCanvas; level <= LevelSubSubSubBranch; ++level)
             _styleValuesGroups->remove(Level(level));
     }
+    return *_styleValuesGroups;
+}
+
+template <class Values>
+std::shared_ptr<const Values> KPLayoutContext::levelValuesForBranch(
+    KPNode *node, const PMBranchStyle &style)
+{
+    styleValuesGeneration();
+    const auto read = [&style] { return std::make_shared<const Values>(style); };
+    // Values read while others are being read are nobody's level's.
+    if (!node || _readingStyleValues)
+        return read();
+    const QSet<QString> &groups = styleValuesGroups();
     // A detached branch's level (the largest number) is no level to share.
     const qint32 level = node->branchLevel();
     if (level >= std::numeric_limits<qint32>::max() / 2)
         return read();
     const qint32 key = level * 2 + levelValuesKind<Values>();
     if (const auto shared = _levelStyleValues.constFind(key); shared != _levelStyleValues.cend()
-        && !PMStyle::holdsOwnValues(node, shared->references, *_styleValuesGroups))
+        && !PMStyle::holdsOwnValues(node, shared->references, groups))
         return std::static_pointer_cast<const Values>(shared->values);
 
     std::shared_ptr<const Values> values;
@@ -310,18 +317,14 @@ std::shared_ptr<const Values> KPLayoutContext::levelValuesForBranch(
         const PMStyle::ReadRecorder recorder;
         values = read();
         levelWide = recorder.levelWide();
-        references = recorder.references();
+        references = recorder.nodeReferences();
     }
     // A read that wrote (a user default taken into the document) left
     // nothing to share.
     if (_styleValuesWrites != PMProperty::valueWrites() || !levelWide
         || _levelStyleValues.contains(key))
         return values;
-    // The document's own settings are every topic's.
-    references.removeIf([](const PMReference *ref) { return ref->location() == PMLocationDocument; });
-    std::sort(references.begin(), references.end());
-    references.erase(std::unique(references.begin(), references.end()), references.end());
-    if (!PMStyle::holdsOwnValues(node, references, *_styleValuesGroups))
+    if (!PMStyle::holdsOwnValues(node, references, styleValuesGroups()))
         _levelStyleValues.insert(key, { values, references });
     return values;
 }

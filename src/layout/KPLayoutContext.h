@@ -237,6 +237,9 @@ public:
     // Moves on with every layout pass, every value written to any property and
     // every change notice: values handed out under another number are stale.
     quint64 styleValuesGeneration();
+    // The groups of the style parts that hold some node's own values (the
+    // level groups and the document's left out), for the current generation.
+    const QSet<QString> &styleValuesGroups();
     void setCellForNode(KPLayoutCell *cell, KPNode *node);
     KPLayoutCell *cellForNode(KPNode *node) const;
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;

@@ -291,6 +291,15 @@ bool PMStorage::holdsValueOfAny(const QList<PMReference *> &sortedReferences) co
     return false;
 }
 
+void PMStorage::appendReferencesWithValues(std::vector<const PMReference *> &out) const
+{
+    const auto &refs = _props.references();
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (_props.items()[i]->hasValue())
+            out.push_back(refs[i]);
+    }
+}
+
 bool PMStorage::hasGroup(const QString &name) const
 {
     const PropertySet *set = name.isNull() ? nullptr : setForGroup(name);

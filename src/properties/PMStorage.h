@@ -86,6 +86,8 @@ public:
     // Whether the main set holds a value of any of the keys (sorted by
     // address); looks at each held property once and copies nothing.
     bool holdsValueOfAny(const QList<PMReference *> &sortedReferences) const;
+    // Appends the keys of the main set that hold a value.
+    void appendReferencesWithValues(std::vector<const PMReference *> &out) const;
     QStringList groups() const;
     PropertyList propertiesInGroup(const QString &name) const;
     // The group exists and holds at least one property (with or without value).

@@ -294,6 +294,21 @@ PMStyle::ReadRecorder::~ReadRecorder()
     pmstyle::recorder = nullptr;
 }
 
+bool PMStyle::ReadRecorder::isRecording()
+{
+    return pmstyle::recorder != nullptr;
+}
+
+QList<PMReference *> PMStyle::ReadRecorder::nodeReferences() const
+{
+    QList<PMReference *> references = _references;
+    references.removeIf(
+        [](const PMReference *ref) { return ref->location() == PMLocationDocument; });
+    std::sort(references.begin(), references.end());
+    references.erase(std::unique(references.begin(), references.end()), references.end());
+    return references;
+}
+
 void PMStyle::ReadRecorder::readDependsOnNode()
 {
     if (pmstyle::recorder)

@@ -215,7 +215,13 @@ public:
         ReadRecorder &operator=(const ReadRecorder &) = delete;
 
         const QList<PMReference *> &references() const { return _references; }
+        // The keys read that another node of the level may hold itself: the
+        // document's own settings left out, sorted by address, each once (as
+        // holdsOwnValues takes them).
+        QList<PMReference *> nodeReferences() const;
         bool levelWide() const { return _levelWide; }
+        // Whether reads of this thread are being recorded: recorders do not nest.
+        static bool isRecording();
         void record(PMReference *asked, const PMProperty *found);
         // For a facade that reads a node's value past its attributes.
         static void readDependsOnNode();

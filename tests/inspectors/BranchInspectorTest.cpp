@@ -2,7 +2,11 @@
 
 #include "foundation/text/FontList.h"
 #include "model/KPPictureNode.h"
+#include "model/KPTextNode.h"
 #include "platform/UndoManager.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
+#include "properties/PMStorage.h"
 #include "widgets/QNPaletteColorWell.h"
 
 #include <QComboBox>
@@ -68,6 +72,127 @@ TEST_F(BranchInspectorTest, MixedColoursAndAlignments)
     pane->setBranchTextAlignment(1);
     EXPECT_EQ(style(a.get())->branchTextAlignment(), PMTextAlignment::Center);
     EXPECT_EQ(pane->branchTextAlignment(), 1u);
+}
+
+// What the pane shows for several topics, against what it shows for each
+// alone: the one value when they agree, else mixed (an attribute not
+// applicable to one topic alone is left out).
+struct ShownValues
+{
+    QList<Mixed<QColor>> colors;
+    QList<Mixed<double>> numbers;
+    QList<Mixed<bool>> flags;
+    Mixed<std::optional<QFont>> font = Mixed<std::optional<QFont>>::noSelection();
+    quint32 alignment = 0;
+};
+
+ShownValues shownValues(const KPBranchInspector &pane)
+{
+    ShownValues shown;
+    for (int which = 0; which <= int(Color::Shadow); ++which)
+        shown.colors << pane.color(Color(which));
+    for (int which = 0; which <= int(Number::TitleFontSize); ++which)
+        shown.numbers << pane.number(Number(which));
+    for (const auto which : { KPBranchInspector::FlagAttribute::Collapsed,
+             KPBranchInspector::FlagAttribute::BoundaryShow })
+        shown.flags << pane.flag(which);
+    shown.font = pane.branchTitleFont();
+    shown.alignment = pane.branchTextAlignment();
+    return shown;
+}
+
+template <class T>
+void expectCombined(const Mixed<T> &together, const QList<Mixed<T>> &alone, const char *what)
+{
+    Mixed<T> expected = alone.first();
+    for (const Mixed<T> &one : alone) {
+        if (one.isNotApplicable())
+            return;
+        if (!(one == alone.first()))
+            expected = Mixed<T>::multiple();
+    }
+    EXPECT_TRUE(together == expected) << what;
+}
+
+TEST_F(BranchInspectorTest, ASelectionShowsWhatItsTopicsShowAlone)
+{
+    const auto compare = [this](const QList<KPNode *> &topics, const char *step) {
+        QList<ShownValues> alone;
+        for (KPNode *topic : topics) {
+            selectNodes({ topic });
+            alone << shownValues(*pane);
+        }
+        selectNodes(topics);
+        ASSERT_EQ(pane->branches().size(), topics.size()) << step;
+        const ShownValues together = shownValues(*pane);
+        for (qsizetype i = 0; i < together.colors.size(); ++i) {
+            QList<Mixed<QColor>> each;
+            for (const ShownValues &one : alone)
+                each << one.colors.at(i);
+            expectCombined(together.colors.at(i), each, step);
+        }
+        for (qsizetype i = 0; i < together.numbers.size(); ++i) {
+            QList<Mixed<double>> each;
+            for (const ShownValues &one : alone)
+                each << one.numbers.at(i);
+            expectCombined(together.numbers.at(i), each, step);
+        }
+        for (qsizetype i = 0; i < together.flags.size(); ++i) {
+            QList<Mixed<bool>> each;
+            for (const ShownValues &one : alone)
+                each << one.flags.at(i);
+            expectCombined(together.flags.at(i), each, step);
+        }
+        QList<Mixed<std::optional<QFont>>> fonts;
+        bool sameAlignment = true;
+        for (const ShownValues &one : alone) {
+            fonts << one.font;
+            sameAlignment = sameAlignment && one.alignment == alone.first().alignment;
+        }
+        expectCombined(together.font, fonts, step);
+        // Mixed alignments read as left.
+        EXPECT_EQ(together.alignment, sameAlignment ? alone.first().alignment : 0u) << step;
+    };
+    // Topics of one level, beside the main topics (which hold their sides).
+    const auto a2 = windowtest::branchTitled(QStringLiteral("A2"));
+    a->insertBranch(a2, -1);
+    const auto b1 = windowtest::branchTitled(QStringLiteral("B1"));
+    b->insertBranch(b1, -1);
+    windowtest::turnRunLoop();
+    const QList<QList<KPNode *>> selections { { a1.get(), a2.get(), b1.get() },
+        { a2.get(), a1.get(), b1.get() }, { a.get(), b.get() },
+        { root.get(), a.get(), b.get(), a1.get(), a2.get(), b1.get() } };
+    const auto compareAll = [&](const char *step) {
+        for (const QList<KPNode *> &topics : selections)
+            compare(topics, step);
+    };
+    compareAll("as styled");
+    // One topic of a level with values of its own, the others with their level's.
+    style(a2.get())->setBranchTextColor(Qt::blue);
+    style(a2.get())->setBranchLineWidth(3);
+    style(a2.get())->setBranchTextAlignment(PMTextAlignment::Right);
+    style(b.get())->setBranchTextColor(Qt::blue);
+    // Values kept in the topic's and its title's own storage (as an older
+    // file has them).
+    b1->propertyStorage()
+        ->makeProperty(PMReference::referenceByName(QStringLiteral("branch.frame.line.width")))
+        ->setValue(4.0);
+    b1->titleNode()
+        ->propertyStorage()
+        ->makeProperty(PMReference::referenceByName(QStringLiteral("branchtext.font.size")))
+        ->setValue(30.0);
+    compareAll("one topic's own values");
+    // Own values the same as another topic's own.
+    for (KPBranchNode *topic : { a1.get(), b1.get(), a.get() }) {
+        style(topic)->setBranchTextColor(Qt::blue);
+        style(topic)->setBranchLineWidth(3);
+    }
+    compareAll("own values that agree");
+    QFont larger = *style(a1.get())->branchTextFont();
+    larger.setPointSize(larger.pointSize() + 7);
+    style(a2.get())->setBranchTextFont(larger);
+    style(b1.get())->boundaryStyle()->setBoundaryShow(true);
+    compareAll("a font and a boundary of their own");
 }
 
 TEST_F(BranchInspectorTest, FrameRules)
