@@ -26,6 +26,7 @@
 #include "package/KPDocument.h"
 #include "package/KPDocumentController.h"
 #include "package/KPPackageSetup.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
@@ -439,7 +440,8 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     // that code's stack): the dialog is closed first, and the window freed
     // once its loop has ended. A question without a parent runs its loop on
     // the stack of whichever window's code asked it, which may be this
-    // window's: the window waits until no question is open. A conversion
+    // window's: the window waits until no question is open, also after the
+    // question's own loop has ended and before its asker has gone on. A conversion
     // (an export) waits for its worker the same way, using the window and
     // its document meanwhile, and so does the window's own code that says
     // it is busy (an export with its questions, which can end one loop and
@@ -451,7 +453,8 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
         const bool loopOpen = !_terminating
             && ((QApplication::activeModalWidget()
                     && QApplication::activeModalWidget()->window() != watched)
-                || KPConverterHost::waitsOnMainThread() || (windowing && windowing->windowIsBusy()));
+                || platform::AlertPresenter::running() > 0 || KPConverterHost::waitsOnMainThread()
+                || (windowing && windowing->windowIsBusy()));
         if (ownWindowsOpen || loopOpen) {
             QTimer::singleShot(loopOpen ? 50 : 0, watched, [watched] { watched->deleteLater(); });
             return true;

@@ -15,6 +15,12 @@ namespace {
             return presenter;
         }
 
+        int &runningCount()
+        {
+            static int count = 0;
+            return count;
+        }
+
         AlertPresenter::Responder &scriptedResponder()
         {
             static AlertPresenter::Responder responder;
@@ -62,10 +68,24 @@ void AlertPresenter::setScriptedResponder(Responder responder)
     alertdetail::scriptedResponder() = std::move(responder);
 }
 
+int AlertPresenter::running()
+{
+    return alertdetail::runningCount();
+}
+
 long AlertPresenter::run(const AlertRequest &request)
 {
     ZT_ASSERT_MAIN_THREAD();
-    const int index = alertdetail::chooseButton(request);
+    struct Running
+    {
+        Running() { ++alertdetail::runningCount(); }
+        ~Running() { --alertdetail::runningCount(); }
+    };
+    int index = 0;
+    {
+        const Running running;
+        index = alertdetail::chooseButton(request);
+    }
     if (request.buttons.isEmpty()) {
         ZT_ASSERT_PARAM(index == 0);
         return FirstButtonReturn;

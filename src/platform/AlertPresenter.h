@@ -61,6 +61,11 @@ public:
     // the first button; answers the chosen button's tag, or
     // FirstButtonReturn for a request without buttons.
     static long run(const AlertRequest &request);
+
+    // How many alerts are being asked now. An alert's own loop may end before
+    // run() returns to the code that asked it, which goes on using what it
+    // held: a window closed meanwhile waits until no alert is being asked.
+    static int running();
 };
 
 } // namespace platform

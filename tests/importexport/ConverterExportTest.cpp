@@ -16,6 +16,7 @@
 #include "importexport/KPPowerPointExporter.h"
 #include "importexport/KPWordConverter.h"
 #include "model/KPBranchNode.h"
+#include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPIconNode.h"
 #include "model/KPReferenceHost.h"
@@ -26,7 +27,9 @@
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
 #include "app/KPTemplateControllerU.h"
+#include "window/KPWindowController.h"
 #include "window/KPWindowSetup.h"
+#include "platform/AlertPresenter.h"
 #include "support/MovieFixture.h"
 
 #include <QDirIterator>
@@ -914,6 +917,30 @@ TEST_F(ConverterExportWindow, AWindowClosedDuringItsExportRunGoesAfterTheRun)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isExporting(); }));
     }
     KPExportWriters::setDocumentWriter(KPExportWriters::Word, previous);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !document; }));
+}
+
+// A question's own loop may end before the window's code that asked it goes
+// on: a window closed while the question is answered (here in the answer's
+// own wait) is freed only once that code has run.
+TEST_F(ConverterExportWindow, AWindowClosedWhileItsQuestionIsAnsweredGoesAfterTheAsker)
+{
+    bool stayed = false;
+    bool asked = false;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &) {
+        asked = true;
+        EXPECT_TRUE(window->close());
+        QTest::qWait(100);
+        stayed = !window.isNull();
+        return 0;
+    });
+    const qint32 current = controller->documentNode()->timeScaleType();
+    controller->setDocumentMode(current == KPDocumentTimeScaleHistoric
+            ? KPDocumentTimeScaleTaskManagement
+            : KPDocumentTimeScaleHistoric);
+    platform::AlertPresenter::setScriptedResponder({});
+    ASSERT_TRUE(asked);
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !document; }));
 }
