@@ -371,18 +371,12 @@ void KPWindowController::pasteNodes(bool withStyles, bool asAttachments)
         if (node->isConnection() || !node->isReference())
             continue;
         const auto reference = std::static_pointer_cast<KPReferenceNode>(node);
-        if (asAttachments) {
-            if (target) {
-                target->addReference(reference);
-                restoreEmbeddedResource(reference.get());
-            }
-            continue;
-        }
         // Only pictures and comments float; a link or an attachment copied
         // from a topic goes to the topic it is pasted on, and without one it
         // has nowhere to go.
         const PMStyleNode::Kind kind = PMStyleNode::kindOf(reference.get());
-        if (kind != PMStyleNode::Kind::Picture && kind != PMStyleNode::Kind::Comment) {
+        if (asAttachments
+            || (kind != PMStyleNode::Kind::Picture && kind != PMStyleNode::Kind::Comment)) {
             if (target) {
                 target->addReference(reference);
                 restoreEmbeddedResource(reference.get());
