@@ -16,8 +16,10 @@ tests may use higher libraries to build their fixtures).
 A string literal that is the name of a class of a library the file's own
 library does not link fails as well: a lower layer that needs a higher one's
 class by name gets it registered from above (a setup, a virtual, a factory
-defined where the class lives). LITERAL_EXCEPTIONS lists the names that are
-lookup keys by design, each with its reason.
+defined where the class lives). LITERAL_EXCEPTIONS lists the few strings
+that only share a class's spelling because stored files or settings rely
+on them, each with its reason; the code that maps them to the class still
+lives with the class.
 
 The layer table of docs/ARCHITECTURE.md is checked against the same calls:
 one row per library, in their order, each naming in its "links" column every
@@ -105,24 +107,18 @@ def check(root):
     return faults
 
 
-# A class name: a prefix of two or more capitals, then a word.
-CLASS_LITERAL = re.compile(r'"([A-Z]{2,}[A-Z][a-z][A-Za-z0-9_]*)"')
-CLASS_DECLARATION = re.compile(r"^\s*(?:class|struct)\s+([A-Z]\w+)\b[^;]*$")
+# A literal that may be a class name: an identifier that starts with two
+# capitals, as every class prefix here does (a word like "Start" is left out:
+# nested classes of that name would match ordinary strings).
+CLASS_LITERAL = re.compile(r'"([A-Z][A-Z0-9]\w*)"')
+# A class defined (not only declared, nor named as a type after "class"),
+# templates too.
+CLASS_DECLARATION = re.compile(
+    r"^\s*(?:template\s*<.*>\s*)?(?:class|struct)\s+([A-Z]\w+)\b(?!\s*[;*&])")
 LITERAL_EXCEPTIONS = {
-    # The map's cells start the views' tools by the name each tool registers
-    # under; the tool manager makes them.
-    ("src/layout/KPBranchCellInteraction.cpp", "KPAttachmentsTool"),
-    ("src/layout/KPBranchCellInteraction.cpp", "KPYellowNoteTool"),
-    ("src/layout/KPBranchCellInteraction.cpp", "KPInplaceOutlineTool"),
-    ("src/layout/KPBranchCellInteraction.cpp", "KPDragBranchTool"),
-    ("src/layout/KPBranchCellInteraction.cpp", "KPBranchTitleTool"),
-    # The sidebar's order of panes, by the names the media and online panes
-    # register under from their own setup.
-    ("src/inspectors/KPInspectorManager.cpp", "KPMCMediaController"),
-    ("src/inspectors/KPInspectorManager.cpp", "KPIconsInspector"),
-    ("src/inspectors/KPInspectorManager.cpp", "ZTAPanelController"),
     # A settings key's prefix ("KPBibliographyOnlineReferencing" + a
-    # reference manager's name), not the class of that name.
+    # reference manager's name) that stored settings rely on, not the class
+    # of that name.
     ("src/bibliography/KPBibliographyReferencing.cpp", "KPBibliographyOnlineReferencing"),
     ("src/bibliography/KPBibliographyReferencing.h", "KPBibliographyOnlineReferencing"),
 }

@@ -101,7 +101,8 @@ std::unique_ptr<KPFilterIconPicker> KPFilterIconPicker::make(
 void KPFilterInspector::install()
 {
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPFilterInspector"), [] { return new KPFilterInspector; });
+        QStringLiteral("KPFilterInspector"), [] { return new KPFilterInspector; },
+        KPInspectorManager::filterPlace);
     KPFilterPaneOpening::setOpener([](KPWindowController *controller) {
         KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(controller);
         if (manager && manager->isValidInspector(inspectorType))

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
+#include <limits>
 
 namespace inspectormanagerdetail {
 
@@ -23,7 +25,9 @@ constexpr int targetWidth = 272;
 struct Registry
 {
     QHash<QString, KPInspectorManager::PaneFactory> factories;
-    QStringList extraNames;
+    // The registered names in the sidebar's order, and each one's place.
+    QStringList names;
+    QHash<QString, int> places;
     std::function<bool()> researchAvailable;
 };
 
@@ -48,29 +52,32 @@ public:
 
 QStringList KPInspectorManager::inspectorClassNames()
 {
-    static const QStringList names { QStringLiteral("KPBranchInspector"),
-        QStringLiteral("KPPictureInspector"), QStringLiteral("KPCommentInspector"),
-        QStringLiteral("KPConnectionInspector"), QStringLiteral("KPObjectListInspector"),
-        QStringLiteral("KPMCMediaController"), QStringLiteral("KPIconsInspector"),
-        QStringLiteral("ZTAPanelController"), QStringLiteral("KPMindMapInspector"),
-        QStringLiteral("KPFilterInspector") };
-    return names;
+    return inspectormanagerdetail::registry().names;
 }
 
-void KPInspectorManager::registerInspectorClass(const QString &className, PaneFactory factory)
+void KPInspectorManager::registerInspectorClass(
+    const QString &className, PaneFactory factory, std::optional<int> place)
 {
     ZT_ASSERT_PARAM(factory != nullptr);
     auto &registry = inspectormanagerdetail::registry();
-    if (!inspectorClassNames().contains(className) && !registry.extraNames.contains(className))
-        registry.extraNames.append(className);
     registry.factories.insert(className, std::move(factory));
+    const auto known = registry.places.constFind(className);
+    if (known != registry.places.constEnd() && (!place || *place == *known))
+        return;
+    registry.names.removeAll(className);
+    const int at = place.value_or(std::numeric_limits<int>::max());
+    registry.places.insert(className, at);
+    const auto after = std::find_if(registry.names.cbegin(), registry.names.cend(),
+        [&registry, at](const QString &name) { return registry.places.value(name) > at; });
+    registry.names.insert(after - registry.names.cbegin(), className);
 }
 
 void KPInspectorManager::unregisterInspectorClass(const QString &className)
 {
     auto &registry = inspectormanagerdetail::registry();
     registry.factories.remove(className);
-    registry.extraNames.removeAll(className);
+    registry.names.removeAll(className);
+    registry.places.remove(className);
 }
 
 void KPInspectorManager::setResearchAvailability(std::function<bool()> available)
@@ -169,8 +176,7 @@ QList<KPInspectorController *> KPInspectorManager::subcontrollers()
     if (_madeControllers)
         return _controllers;
     _madeControllers = true;
-    const auto &registry = inspectormanagerdetail::registry();
-    for (const QString &name : inspectorClassNames() + registry.extraNames) {
+    for (const QString &name : inspectorClassNames()) {
         KPInspectorController *pane = makeInspector(name);
         if (!pane)
             continue;

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class KPInspectorPanel;
 class KPInspectorPanelView;
@@ -23,11 +24,12 @@ class QScrollArea;
 // the later pane's sections under the earlier one's, assembled afresh at
 // each rebuild.
 //
-// Panes register a factory under their class name in
-// KPInspectorsSetup::install(); the registry's order is the sidebar's:
+// Panes register a factory under their class name and their place in the
+// sidebar from their library's setup (KPInspectorsSetup::install() for this
+// library's panes); the places give the sidebar's order:
 //
 //     KPInspectorManager::registerInspectorClass(QStringLiteral("KPPictureInspector"),
-//         [] { return new KPPictureInspector; });
+//         [] { return new KPPictureInspector; }, KPInspectorManager::picturePlace);
 //
 // A pane answers isApplicable() for the window's active type
 // (KPInspectorManager::forController(controller())->activeInspectorType()),
@@ -41,9 +43,27 @@ class KPInspectorManager : public KPInspectorController, public KPInspectorManag
 public:
     using PaneFactory = std::function<KPInspectorController *()>;
 
-    // Registry. A name of the fixed list takes its place in it; any other
-    // name comes after the list, in the order of registration.
-    static void registerInspectorClass(const QString &className, PaneFactory factory);
+    // The places of the sidebar, first to last. Panes of libraries above
+    // this one take theirs from their own setup, so the manager names no
+    // class it cannot see.
+    enum SidebarPlace : int {
+        branchPlace = 100,
+        picturePlace = 200,
+        commentPlace = 300,
+        connectionPlace = 400,
+        objectListPlace = 500,
+        mediaPlace = 600,
+        iconsPlace = 700,
+        researchPlace = 800,
+        mindMapPlace = 900,
+        filterPlace = 1000,
+    };
+
+    // Registry, ordered by place, panes of one place in their order of
+    // registration. A name registered again keeps its place unless given
+    // one; a new name without a place comes after every place.
+    static void registerInspectorClass(
+        const QString &className, PaneFactory factory, std::optional<int> place = std::nullopt);
     static void unregisterInspectorClass(const QString &className);
     static QStringList inspectorClassNames();
     static QString titleForInspectorType(qint32 type);

@@ -27,15 +27,20 @@ void install()
     KPWindowResponders::install(QStringLiteral("styles"),
         [](KPWindowController &window) { return new KPStyleWindowCommands(window); });
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPBranchInspector"), [] { return new KPBranchInspector; });
+        QStringLiteral("KPBranchInspector"), [] { return new KPBranchInspector; },
+        KPInspectorManager::branchPlace);
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; });
+        QStringLiteral("KPPictureInspector"), [] { return new KPPictureInspector; },
+        KPInspectorManager::picturePlace);
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPCommentInspector"), [] { return new KPCommentInspector; });
+        QStringLiteral("KPCommentInspector"), [] { return new KPCommentInspector; },
+        KPInspectorManager::commentPlace);
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPConnectionInspector"), [] { return new KPConnectionInspector; });
+        QStringLiteral("KPConnectionInspector"), [] { return new KPConnectionInspector; },
+        KPInspectorManager::connectionPlace);
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; });
+        QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; },
+        KPInspectorManager::mindMapPlace);
     KPObjectListInspector::install();
     KPFilterInspector::install();
     KPDocumentSheetOpening::setOpeners(

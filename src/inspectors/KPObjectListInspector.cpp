@@ -95,7 +95,8 @@ const QString KPObjectListInspector::name = QStringLiteral("KPObjectListInspecto
 
 void KPObjectListInspector::install()
 {
-    KPInspectorManager::registerInspectorClass(name, [] { return new KPObjectListInspector; });
+    KPInspectorManager::registerInspectorClass(
+        name, [] { return new KPObjectListInspector; }, KPInspectorManager::objectListPlace);
     KPCellListViewAccessible::install();
     // Choosing an attachment's file asks through the same open panel.
     KPReferenceTypeManager::setFileChooser(

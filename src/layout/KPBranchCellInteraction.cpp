@@ -79,8 +79,8 @@ void KPBranchCell::showAttachments(const KPMouseEvent &event)
 {
     cleanupDelayedShows();
     if (KPMapInteraction *interaction = context()->interaction())
-        interaction->activateToolNamed(
-            QStringLiteral("KPAttachmentsTool"), node(), nullptr, context(), &event);
+        interaction->activateTool(
+            KPMapInteraction::Tool::Attachments, node(), nullptr, context(), &event);
 }
 
 void KPBranchCell::showComment(const KPMouseEvent &event)
@@ -89,16 +89,16 @@ void KPBranchCell::showComment(const KPMouseEvent &event)
     KPNode *comment = static_cast<KPBranchNode *>(node())->comment().get();
     KPMapInteraction *interaction = context()->interaction();
     if (interaction && comment)
-        interaction->activateToolNamed(
-            QStringLiteral("KPYellowNoteTool"), comment, nullptr, context(), &event);
+        interaction->activateTool(
+            KPMapInteraction::Tool::Note, comment, nullptr, context(), &event);
 }
 
 void KPBranchCell::showOutline(const KPMouseEvent &event)
 {
     cleanupDelayedShows();
     if (KPMapInteraction *interaction = context()->interaction())
-        interaction->activateToolNamed(
-            QStringLiteral("KPInplaceOutlineTool"), node(), nullptr, context(), &event);
+        interaction->activateTool(
+            KPMapInteraction::Tool::InplaceOutline, node(), nullptr, context(), &event);
 }
 
 void KPBranchCell::setDropCell(std::unique_ptr<KPBranchDropCell> cell)
@@ -275,14 +275,14 @@ void KPBranchCell::pressBecameDrag(const KPMouseEvent &event)
     if (!isSelected())
         selectBranch();
     if (interaction)
-        interaction->activateToolNamed(
-            QStringLiteral("KPDragBranchTool"), node(), this, context(), &event);
+        interaction->activateTool(
+            KPMapInteraction::Tool::DragBranch, node(), this, context(), &event);
 }
 
 void KPBranchCell::startTitleEditing(const KPMouseEvent *event)
 {
     selectBranch();
     if (KPMapInteraction *interaction = context()->interaction())
-        interaction->activateToolNamed(
-            QStringLiteral("KPBranchTitleTool"), node(), nullptr, context(), event);
+        interaction->activateTool(
+            KPMapInteraction::Tool::BranchTitle, node(), nullptr, context(), event);
 }

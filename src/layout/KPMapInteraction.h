@@ -11,8 +11,8 @@ class KPNode;
 struct KPMouseEvent;
 
 // What the cells of a map ask of the view around them when the user clicks:
-// the tool manager's tools by name, the window's commands and the drags the
-// widgets run. The map view installs one on its layout context; a context
+// the editing tools their gestures start, the window's commands and the drags
+// the widgets run. The map view installs one on its layout context; a context
 // without one (exports, previews) ignores clicks that need it.
 class KPMapInteraction
 {
@@ -23,10 +23,19 @@ public:
     virtual bool isPresentationMode() const { return false; }
     // The current tool edits (a title editor is open).
     virtual bool isEditing() const { return false; }
-    // A tool by its name, for a node, or for a cell (the drag tool takes the
-    // topic cell it drags).
-    virtual void activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *cell,
-        KPLayoutContext *context, const KPMouseEvent *event)
+    // The editing tools a cell's gesture starts. The tools are the view's:
+    // the cells name what the gesture wants and the view picks its tool.
+    enum class Tool {
+        Attachments, // the topic's attachments and links
+        Note, // the yellow note of a note node
+        InplaceOutline, // the topic's sub-branches shown in place
+        DragBranch, // the drag of the topic cell pressed
+        BranchTitle, // the topic's title editor
+    };
+    // A tool for a node, or for a cell (the drag tool takes the topic cell
+    // it drags).
+    virtual void activateTool(Tool tool, KPNode *node, KPLayoutCell *cell, KPLayoutContext *context,
+        const KPMouseEvent *event)
         = 0;
     virtual void discardCurrentTool() { }
     // The window's "add sub-branch" command on the selection.

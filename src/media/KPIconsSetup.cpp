@@ -24,7 +24,8 @@ void install()
     KPLegendNode::setIconImageProvider(
         [&library](const QString &name) { return library.iconForName(name); });
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPIconsInspector"), [] { return new KPIconsInspector; });
+        QStringLiteral("KPIconsInspector"), [] { return new KPIconsInspector; },
+        KPInspectorManager::iconsPlace);
     KPIconsGroupController::install();
     KPIconsPicking::setFactory([](KPWindowController *controller) -> QObject * {
         return new KPIconsPopoverController(controller, controller);

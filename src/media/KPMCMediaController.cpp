@@ -198,7 +198,8 @@ void KPMCMediaController::install()
 {
     KPMCReferenceCatalog::install();
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("KPMCMediaController"), [] { return new KPMCMediaController; });
+        QStringLiteral("KPMCMediaController"), [] { return new KPMCMediaController; },
+        KPInspectorManager::mediaPlace);
 }
 
 void KPMCMediaController::invalidate()

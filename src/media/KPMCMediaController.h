@@ -53,7 +53,7 @@ private:
 // and pasting.
 //
 //     KPInspectorManager::registerInspectorClass("KPMCMediaController",
-//         [] { return new KPMCMediaController; });
+//         [] { return new KPMCMediaController; }, KPInspectorManager::mediaPlace);
 //
 // Every pane works on the one catalog storage. Main thread only.
 class KPMCMediaController : public KPInspectorController, public KPGridImageDataSource

@@ -57,7 +57,8 @@ ZTAPanelController::~ZTAPanelController()
 void ZTAPanelController::install()
 {
     KPInspectorManager::registerInspectorClass(
-        QStringLiteral("ZTAPanelController"), [] { return new ZTAPanelController; });
+        QStringLiteral("ZTAPanelController"), [] { return new ZTAPanelController; },
+        KPInspectorManager::researchPlace);
     KPInspectorManager::setResearchAvailability(&ZTAPanelController::isResearchAvailable);
     KPCaptureCoordinator::setSharedClientProvider(&ZTAPanelController::sharedCaptureClient);
 }

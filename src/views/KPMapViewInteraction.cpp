@@ -3,10 +3,15 @@
 #include "layout/KPLayoutContext.h"
 #include "layout/KPMouseEvent.h"
 #include "model/KPNode.h"
+#include "views/KPAttachmentsTool.h"
+#include "views/KPBranchTitleTool.h"
+#include "views/KPDragBranchTool.h"
+#include "views/KPInplaceOutlineTool.h"
 #include "views/KPLocalPasteboardTypes.h"
 #include "views/KPMindMapView.h"
 #include "views/KPToolManager.h"
 #include "views/KPWindowControlling.h"
+#include "views/KPYellowNoteTool.h"
 #include "widgets/KPQuickViewController.h"
 
 #include <QDrag>
@@ -41,6 +46,31 @@ QMouseEvent KPMapViewInteraction::mouseEventAt(KPMindMapView *view, const KPMous
         = event.type == KPMouseEvent::Up ? Qt::NoButton : Qt::MouseButtons(event.button);
     return QMouseEvent(
         type, local, view->mapToGlobal(local), event.button, buttons, event.modifiers);
+}
+
+void KPMapViewInteraction::activateTool(Tool tool, KPNode *node, KPLayoutCell *cell,
+    KPLayoutContext *context, const KPMouseEvent *event)
+{
+    const QMetaObject *meta = nullptr;
+    switch (tool) {
+    case Tool::Attachments:
+        meta = &KPAttachmentsTool::staticMetaObject;
+        break;
+    case Tool::Note:
+        meta = &KPYellowNoteTool::staticMetaObject;
+        break;
+    case Tool::InplaceOutline:
+        meta = &KPInplaceOutlineTool::staticMetaObject;
+        break;
+    case Tool::DragBranch:
+        meta = &KPDragBranchTool::staticMetaObject;
+        break;
+    case Tool::BranchTitle:
+        meta = &KPBranchTitleTool::staticMetaObject;
+        break;
+    }
+    if (meta)
+        activateToolNamed(QString::fromLatin1(meta->className()), node, cell, context, event);
 }
 
 void KPMapViewInteraction::activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *cell,

@@ -7,8 +7,8 @@
 class KPMindMapView;
 class QMouseEvent;
 
-// What the cells of a map view's layout context ask of the view: tools by
-// name for the gestures they recognise, the window's commands, and the
+// What the cells of a map view's layout context ask of the view: its tools
+// for the gestures they recognise, the window's commands, and the
 // system drag of a topic's picture. The view owns one and installs it on
 // its context.
 class KPMapViewInteraction : public KPMapInteraction
@@ -18,8 +18,11 @@ public:
 
     bool isPresentationMode() const override;
     bool isEditing() const override;
+    void activateTool(Tool tool, KPNode *node, KPLayoutCell *cell, KPLayoutContext *context,
+        const KPMouseEvent *event) override;
+    // A tool of the views by its class name, as activateTool() starts one.
     void activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *cell,
-        KPLayoutContext *context, const KPMouseEvent *event) override;
+        KPLayoutContext *context, const KPMouseEvent *event);
     void discardCurrentTool() override;
     void addSubbranch() override;
     void showIcons(const QRectF &rect) override;

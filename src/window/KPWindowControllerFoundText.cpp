@@ -58,10 +58,10 @@ void KPWindowController::showFoundText(
     if (!node)
         return;
     KPNode *owner = node->parentNode();
-    const auto activateTool = [this](const QString &name, KPNode *object) {
+    const auto activateTool = [this](KPMapInteraction::Tool tool, KPNode *object) {
         KPLayoutContext *context = layoutContext();
         if (KPMapInteraction *interaction = context ? context->interaction() : nullptr)
-            interaction->activateToolNamed(name, object, nullptr, context, nullptr);
+            interaction->activateTool(tool, object, nullptr, context, nullptr);
     };
     switch (type) {
     case K::KindBranch:
@@ -76,7 +76,7 @@ void KPWindowController::showFoundText(
             selectNode(node);
         } else {
             selectNode(owner);
-            activateTool(QStringLiteral("KPYellowNoteTool"), node);
+            activateTool(KPMapInteraction::Tool::Note, node);
         }
         break;
     case K::KindPicture:
@@ -105,7 +105,7 @@ void KPWindowController::showFoundText(
         // The tool shows the objects of the branch that holds them.
         if (owner) {
             selectNode(owner);
-            activateTool(QStringLiteral("KPAttachmentsTool"), owner);
+            activateTool(KPMapInteraction::Tool::Attachments, owner);
         }
         break;
     }

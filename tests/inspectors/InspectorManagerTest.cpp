@@ -289,6 +289,51 @@ TEST_F(InspectorManagerTest, TheResearchItemOpensTheResearchPaneWhenTheAccountHa
     KPInspectorManager::setResearchAvailability({});
 }
 
+// Panes sit by their places whichever library registers them first; a pane
+// registered again stays where it was unless given another place.
+TEST(InspectorRegistry, PanesSitByPlaceThenByRegistration)
+{
+    using M = KPInspectorManager;
+    const QStringList names { QStringLiteral("TestMapPane"), QStringLiteral("TestTopicPane"),
+        QStringLiteral("TestUnplacedPane"), QStringLiteral("TestSecondMapPane"),
+        QStringLiteral("TestResearchPane") };
+    const auto order = [&names] {
+        QStringList shown;
+        for (const QString &name : M::inspectorClassNames()) {
+            if (names.contains(name))
+                shown << name;
+        }
+        return shown.join(QLatin1Char(' '));
+    };
+    const M::PaneFactory factory = [] { return new KPInspectorController; };
+    M::registerInspectorClass(names.at(0), factory, M::mindMapPlace);
+    M::registerInspectorClass(names.at(1), factory, M::branchPlace);
+    M::registerInspectorClass(names.at(2), factory);
+    M::registerInspectorClass(names.at(3), factory, M::mindMapPlace);
+    M::registerInspectorClass(names.at(4), factory, M::researchPlace);
+    EXPECT_EQ(
+        order(), "TestTopicPane TestResearchPane TestMapPane TestSecondMapPane TestUnplacedPane");
+
+    M::registerInspectorClass(names.at(0), factory);
+    M::registerInspectorClass(names.at(2), factory);
+    EXPECT_EQ(
+        order(), "TestTopicPane TestResearchPane TestMapPane TestSecondMapPane TestUnplacedPane");
+    M::registerInspectorClass(names.at(1), factory, M::filterPlace);
+    EXPECT_EQ(
+        order(), "TestResearchPane TestMapPane TestSecondMapPane TestTopicPane TestUnplacedPane");
+
+    M::unregisterInspectorClass(names.at(0));
+    EXPECT_EQ(order(), "TestResearchPane TestSecondMapPane TestTopicPane TestUnplacedPane");
+    EXPECT_EQ(M::makeInspector(names.at(0)), nullptr);
+    M::registerInspectorClass(names.at(0), factory);
+    EXPECT_EQ(
+        order(), "TestResearchPane TestSecondMapPane TestTopicPane TestUnplacedPane TestMapPane")
+        << "a pane gone forgets its place";
+    for (const QString &name : names)
+        M::unregisterInspectorClass(name);
+    EXPECT_EQ(order(), "");
+}
+
 TEST(InspectorTypes, ValidityAndTitles)
 {
     const struct

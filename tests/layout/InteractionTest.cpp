@@ -24,10 +24,10 @@ public:
     KPLayoutCell *toolCell = nullptr;
     bool presenting = false;
     bool isPresentationMode() const override { return presenting; }
-    void activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *cell, KPLayoutContext *,
+    void activateTool(Tool tool, KPNode *node, KPLayoutCell *cell, KPLayoutContext *,
         const KPMouseEvent *) override
     {
-        calls << name + QLatin1Char(' ') + node->nodeName();
+        calls << toolWord(tool) + QLatin1Char(' ') + node->nodeName();
         toolCell = cell;
     }
     void discardCurrentTool() override { calls << QStringLiteral("discard"); }
@@ -140,7 +140,7 @@ TEST_F(InteractionTest, RestingOnTheNoteMarkOpensTheNote)
     context.trackMouse(event(KPMouseEvent::Moved, onMark + QPointF(0.5, 0)));
     time.advance(0.2);
     ASSERT_EQ(view.calls.size(), 1);
-    EXPECT_TRUE(view.calls.first().startsWith(QStringLiteral("KPYellowNoteTool")));
+    EXPECT_TRUE(view.calls.first().startsWith(QStringLiteral("note ")));
     // A click on the mark opens it at once.
     click(onMark);
     EXPECT_EQ(view.calls.size(), 2);
@@ -155,7 +155,7 @@ TEST_F(InteractionTest, SecondClickOnASelectedTitleEditsIt)
     click(onTitle);
     EXPECT_TRUE(view.calls.isEmpty()) << "editing waits for a second click";
     time.advance(0.5);
-    EXPECT_EQ(view.calls, QStringList({ "KPBranchTitleTool a" }));
+    EXPECT_EQ(view.calls, QStringList({ "title a" }));
 
     // A double click adds one sub-branch, a triple click no second one, and
     // neither edits the title.
@@ -172,14 +172,14 @@ TEST_F(InteractionTest, AHeldOrDraggedPressDragsTheTopic)
     context.trackMouse(event(KPMouseEvent::Down, centreOf(topic(b))));
     EXPECT_TRUE(view.calls.isEmpty());
     time.advance(0.5);
-    EXPECT_EQ(view.calls, QStringList({ "KPDragBranchTool b" }));
+    EXPECT_EQ(view.calls, QStringList({ "drag b" }));
     EXPECT_EQ(view.toolCell, topic(b));
     EXPECT_EQ(selected(), b);
 
     view.calls.clear();
     context.trackMouse(event(KPMouseEvent::Down, centreOf(topic(c))));
     context.trackMouse(event(KPMouseEvent::Dragged, centreOf(topic(c)) + QPointF(5, 5)));
-    EXPECT_EQ(view.calls, QStringList({ "KPDragBranchTool c" }));
+    EXPECT_EQ(view.calls, QStringList({ "drag c" }));
     time.advance(1);
     EXPECT_EQ(view.calls.size(), 1) << "the drag ended the wait";
 }

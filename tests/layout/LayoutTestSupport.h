@@ -2,6 +2,7 @@
 
 #include "layout/KPLayoutCell.h"
 #include "layout/KPLayoutContext.h"
+#include "layout/KPMapInteraction.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
@@ -15,6 +16,26 @@
 #include <QPainter>
 #include <list>
 #include <memory>
+
+// A word for the tool a cell asks its view for, as the recording views
+// of the tests write it down.
+inline QString toolWord(KPMapInteraction::Tool tool)
+{
+    using Tool = KPMapInteraction::Tool;
+    switch (tool) {
+    case Tool::Attachments:
+        return QStringLiteral("attachments");
+    case Tool::Note:
+        return QStringLiteral("note");
+    case Tool::InplaceOutline:
+        return QStringLiteral("outline");
+    case Tool::DragBranch:
+        return QStringLiteral("drag");
+    case Tool::BranchTitle:
+        return QStringLiteral("title");
+    }
+    return {};
+}
 
 // A screen of a fixed size, so canvas sizes do not depend on the machine.
 class FixedScreen : public KPScreenSource

@@ -230,10 +230,10 @@ protected:
     struct RecordingView : QNBroadcastObserver, KPMapInteraction
     {
         QStringList calls;
-        void activateToolNamed(const QString &name, KPNode *node, KPLayoutCell *, KPLayoutContext *,
+        void activateTool(Tool tool, KPNode *node, KPLayoutCell *, KPLayoutContext *,
             const KPMouseEvent *) override
         {
-            calls << name + QLatin1Char(' ') + node->nodeName();
+            calls << toolWord(tool) + QLatin1Char(' ') + node->nodeName();
         }
     } view;
     KPBranchNode *root = addRoot(QStringLiteral("Centre"));
@@ -276,6 +276,6 @@ TEST_F(OutlineMarkTest, OnlyTimelinesThatShowLevelsMarkTopicsWithSubBranches)
     KPMouseEvent release = press;
     release.type = KPMouseEvent::Up;
     EXPECT_TRUE(marked->trackMouse(release));
-    EXPECT_EQ(view.calls, QStringList { QStringLiteral("KPInplaceOutlineTool Phase") });
+    EXPECT_EQ(view.calls, QStringList { QStringLiteral("outline Phase") });
     marked->invalidate();
 }

@@ -2,6 +2,12 @@
 #include "ViewsTestSupport.h"
 
 #include "platform/Assertion.h"
+#include "views/KPAttachmentsTool.h"
+#include "views/KPBranchTitleTool.h"
+#include "views/KPDragBranchTool.h"
+#include "views/KPInplaceOutlineTool.h"
+#include "views/KPMapViewInteraction.h"
+#include "views/KPYellowNoteTool.h"
 
 #include <QMimeData>
 
@@ -193,6 +199,44 @@ TEST_F(ToolManagerTest, DragsOverTheCanvasGoToTheDropToolUnlessPresenting)
     EXPECT_FALSE(refused.isAccepted());
     controller.presenting = false;
     delete data;
+}
+
+// The tool a map cell asks for is the views' tool of that kind: each kind
+// reaches the factory registered under its tool's class.
+TEST_F(ToolManagerTest, ACellsToolKindStartsTheViewsToolOfThatKind)
+{
+    using Tool = KPMapViewInteraction::Tool;
+    const struct
+    {
+        Tool tool;
+        const QMetaObject *meta;
+        void (*restore)();
+    } cases[] {
+        { Tool::Attachments, &KPAttachmentsTool::staticMetaObject,
+            &KPToolManager::registerTool<KPAttachmentsTool> },
+        { Tool::Note, &KPYellowNoteTool::staticMetaObject,
+            &KPToolManager::registerTool<KPYellowNoteTool> },
+        { Tool::InplaceOutline, &KPInplaceOutlineTool::staticMetaObject,
+            &KPToolManager::registerTool<KPInplaceOutlineTool> },
+        { Tool::DragBranch, &KPDragBranchTool::staticMetaObject,
+            &KPToolManager::registerTool<KPDragBranchTool> },
+        { Tool::BranchTitle, &KPBranchTitleTool::staticMetaObject,
+            &KPToolManager::registerTool<KPBranchTitleTool> },
+    };
+    KPMapViewInteraction interaction(controller.mapView);
+    for (const auto &row : cases) {
+        const QString name = QString::fromLatin1(row.meta->className());
+        KPToolManager::registerToolClass(*row.meta, [name](KPToolManager *tools) -> KPTool * {
+            auto *tool = new RecordingTool(tools);
+            tool->setObjectName(name);
+            return tool;
+        });
+        interaction.activateTool(row.tool, topic, nullptr, controller.context(), nullptr);
+        KPTool *current = manager().currentTool();
+        EXPECT_TRUE(current && current->objectName() == name) << qPrintable(name);
+        manager().finalizeCurrentTool();
+        row.restore();
+    }
 }
 
 } // namespace toolmanagertest
