@@ -61,6 +61,22 @@ public:
             write(to, CLString::stringWithFormat("%d", size));
     }
 
+    void field(const zt3fields::StyleField &field) const
+    {
+        switch (field.form) {
+        case zt3fields::StyleForm::Copy:
+            return copy(field.intermediate, field.native);
+        case zt3fields::StyleForm::Colour:
+            return hex(field.intermediate, field.native);
+        case zt3fields::StyleForm::Flag:
+            return flag(field.intermediate, field.native);
+        case zt3fields::StyleForm::FillType:
+            return fillType(field.intermediate, field.native);
+        case zt3fields::StyleForm::FontSize:
+            return points(field.intermediate, field.native);
+        }
+    }
+
 private:
     kp_style &_source;
     zt3_node &_target;
@@ -105,49 +121,22 @@ using namespace zt3exportstylesdetail;
 void zt3_export::exportStyleToStyle(kp_style &source, zt3_node &target)
 {
     const ExportRows rows(source, target);
-    rows.hex("document.bgcolor", "document.bgcolor");
-    rows.copy("document.bgtile", "document.tileimagename");
+    for (const zt3fields::StyleField &field : zt3fields::styleFields)
+        rows.field(field);
     if (CLString *code = rows.value("document.numbering")) {
         if (const char *scheme = numberingScheme(code))
             rows.write("document.numberingscheme", scheme);
     }
-    rows.copy("document.numbering.startlevel", "document.numberingstartlevel");
-    rows.fillType("document.gantt.work.fill.type", "document.gantt.work.filltype");
-    rows.fillType("document.gantt.nowork.fill.type", "document.gantt.nowork.filltype");
-    rows.flag("boundary.show", "branch.showboundary");
-    rows.fillType("boundary.fill.type", "boundary.filltype");
-    rows.copy("boundary.fill.mode", "boundary.fillmode");
     if (CLString *roundness = rows.value("boundary.roundness")) {
         CLString *corner = CLString::stringWithFormat("%d", std::clamp(roundness->intValue(), 0, 50));
         rows.write("boundary.border.cornerheight", corner);
         rows.write("boundary.border.cornerwidth", corner);
     }
-    rows.hex("boundary.line.color", "boundary.border.color");
-    rows.hex("boundary.fill.bgcolor", "boundary.fillcolor1");
-    rows.hex("boundary.fill.bgcolor2", "boundary.fillcolor2");
     rows.copy("boundary.line.width", "boundary.border.width");
-    rows.copy("boundary.line.dash", "boundary.border.dashtype");
-    rows.hex("connection.line.color", "branchrelation.color");
-    rows.hex("connection.hover.color", "branchrelation.selcolor");
-    rows.copy("connection.line.dash", "branchrelation.dashstyle");
-    rows.copy("connection.line.width", "branchrelation.linewidth");
-    rows.copy("connection.arrow.type.end", "branchrelation.endcap");
-    rows.copy("connection.arrow.type.start", "branchrelation.startcap");
-    rows.copy("connection.label.show", "branchrelation.showlabel");
-    rows.points("floating.text.font.size", "floatingtext.font.size");
     rows.copy("floating.text.icon.show", "floatingtextshape.showicon");
-    rows.fillType("floating.frame.fill.type", "floatingtextshape.filltype");
     for (const char *kind : zt3fields::taskKinds)
         rows.fillType(
             std::string("task.") + kind + ".fill.type", std::string("task.") + kind + ".filltype");
-    rows.hex("branch.text.fgcolor", "branchtext.font.color");
-    rows.hex("branch.text.bgcolor", "branchtext.bgcolor");
-    rows.flag("branch.text.font.bold", "branchtext.font.bold");
-    rows.flag("branch.text.font.italic", "branchtext.font.italic");
-    rows.flag("branch.text.strike", "branchtext.font.strike");
-    rows.flag("branch.text.underline", "branchtext.font.underline");
-    rows.points("branch.text.font.size", "branchtext.font.size");
-    rows.copy("branch.text.font.family", "branchtext.font.name");
 
     // Branch fill: the type, then the mode and whether the colours change places.
     int mode = -1;
@@ -164,18 +153,12 @@ void zt3_export::exportStyleToStyle(kp_style &source, zt3_node &target)
     } else if (fill->intValue() > 0) {
         rows.write("branchshape.filltype", CLString::stringWithFormat("%i", fill->intValue() < 4 ? fill->intValue() - 1 : 0));
     }
-    rows.hex("branch.frame.line.color", "branchshape.border.color");
-    rows.copy("branch.frame.line.width", "branchshape.border.width");
     if (mode >= 0)
         rows.write("branchshape.fillmode", CLString::stringWithFormat("%i", mode));
     else
         rows.copy("branch.frame.fill.mode", "branchshape.fillmode");
     rows.hex("branch.frame.fill.bgcolor1", swapped ? "branchshape.fillcolor2" : "branchshape.fillcolor1");
     rows.hex("branch.frame.fill.bgcolor2", swapped ? "branchshape.fillcolor1" : "branchshape.fillcolor2");
-    rows.copy("branch.line.width", "branchline.linewidth");
-    rows.hex("branch.line.color", "branchline.color");
-    rows.copy("branch.frame.innerborder.width", "branchshape.innerborder.width");
-    rows.hex("branch.frame.innerborder.color", "branchshape.innerborder.color");
     if (CLString *compact = rows.value("document.layout.compact"))
         rows.write("branch.layoutcompact", compact->isEqualToString("0") ? "0" : "-1");
 

@@ -153,4 +153,58 @@ inline constexpr Field numberingCodes[] = {
     { "7", "I.@A@.1@.a@.1@.I@.A@.1@.a@.1@" },
 };
 
+// Style values read and written under one name on each side, with how a value
+// changes between them: Copy keeps it; Colour is an intermediate colour and a
+// native hexadecimal one; Flag writes "1" for a value other than 0 and nothing
+// for 0; FillType counts from 1 in the intermediate document and from 0 in the
+// native package; FontSize is pixels in the intermediate document and points
+// in the native package. A value that one side works out from others, or
+// changes in a way the other side does not undo, stays with that side's code.
+enum class StyleForm { Copy, Colour, Flag, FillType, FontSize };
+
+struct StyleField
+{
+    const char *intermediate;
+    const char *native;
+    StyleForm form;
+};
+
+inline constexpr StyleField styleFields[] = {
+    { "document.bgcolor", "document.bgcolor", StyleForm::Colour },
+    { "document.bgtile", "document.tileimagename", StyleForm::Copy },
+    { "document.numbering.startlevel", "document.numberingstartlevel", StyleForm::Copy },
+    { "document.gantt.work.fill.type", "document.gantt.work.filltype", StyleForm::FillType },
+    { "document.gantt.nowork.fill.type", "document.gantt.nowork.filltype", StyleForm::FillType },
+    { "boundary.show", "branch.showboundary", StyleForm::Flag },
+    { "boundary.fill.type", "boundary.filltype", StyleForm::FillType },
+    { "boundary.fill.mode", "boundary.fillmode", StyleForm::Copy },
+    { "boundary.line.color", "boundary.border.color", StyleForm::Colour },
+    { "boundary.fill.bgcolor", "boundary.fillcolor1", StyleForm::Colour },
+    { "boundary.fill.bgcolor2", "boundary.fillcolor2", StyleForm::Colour },
+    { "boundary.line.dash", "boundary.border.dashtype", StyleForm::Copy },
+    { "connection.line.color", "branchrelation.color", StyleForm::Colour },
+    { "connection.hover.color", "branchrelation.selcolor", StyleForm::Colour },
+    { "connection.line.dash", "branchrelation.dashstyle", StyleForm::Copy },
+    { "connection.line.width", "branchrelation.linewidth", StyleForm::Copy },
+    { "connection.arrow.type.end", "branchrelation.endcap", StyleForm::Copy },
+    { "connection.arrow.type.start", "branchrelation.startcap", StyleForm::Copy },
+    { "connection.label.show", "branchrelation.showlabel", StyleForm::Copy },
+    { "floating.text.font.size", "floatingtext.font.size", StyleForm::FontSize },
+    { "floating.frame.fill.type", "floatingtextshape.filltype", StyleForm::FillType },
+    { "branch.text.fgcolor", "branchtext.font.color", StyleForm::Colour },
+    { "branch.text.bgcolor", "branchtext.bgcolor", StyleForm::Colour },
+    { "branch.text.font.bold", "branchtext.font.bold", StyleForm::Flag },
+    { "branch.text.font.italic", "branchtext.font.italic", StyleForm::Flag },
+    { "branch.text.strike", "branchtext.font.strike", StyleForm::Flag },
+    { "branch.text.underline", "branchtext.font.underline", StyleForm::Flag },
+    { "branch.text.font.size", "branchtext.font.size", StyleForm::FontSize },
+    { "branch.text.font.family", "branchtext.font.name", StyleForm::Copy },
+    { "branch.frame.line.color", "branchshape.border.color", StyleForm::Colour },
+    { "branch.frame.line.width", "branchshape.border.width", StyleForm::Copy },
+    { "branch.line.width", "branchline.linewidth", StyleForm::Copy },
+    { "branch.line.color", "branchline.color", StyleForm::Colour },
+    { "branch.frame.innerborder.width", "branchshape.innerborder.width", StyleForm::Copy },
+    { "branch.frame.innerborder.color", "branchshape.innerborder.color", StyleForm::Colour },
+};
+
 } // namespace zt3fields

@@ -87,6 +87,22 @@ public:
             text(to, CLString::stringWithFormat("%d", size));
     }
 
+    void field(const zt3fields::StyleField &field) const
+    {
+        switch (field.form) {
+        case zt3fields::StyleForm::Copy:
+            return copy(field.native, field.intermediate);
+        case zt3fields::StyleForm::Colour:
+            return colour(field.native, field.intermediate);
+        case zt3fields::StyleForm::Flag:
+            return flag(field.native, field.intermediate);
+        case zt3fields::StyleForm::FillType:
+            return fillType(field.native, field.intermediate);
+        case zt3fields::StyleForm::FontSize:
+            return pixels(field.native, field.intermediate);
+        }
+    }
+
 private:
     zt3_node &_source;
     kp_style &_target;
@@ -197,15 +213,12 @@ void zt3_import::importStyleToStyle(zt3_node &source, kp_style &target)
     const std::vector<std::string> &identical = kpSharedStyleNames();
     static const std::vector<std::string> colours = colourNames();
     const StyleRows rows(source, target);
-    rows.colour("document.bgcolor", "document.bgcolor");
-    rows.copy("document.tileimagename", "document.bgtile");
+    for (const zt3fields::StyleField &field : zt3fields::styleFields)
+        rows.field(field);
     if (CLString *scheme = rows.value("document.numberingscheme")) {
         if (const char *code = numberingCode(scheme))
             rows.text("document.numbering", code);
     }
-    rows.copy("document.numberingstartlevel", "document.numbering.startlevel");
-    rows.fillType("document.gantt.work.filltype", "document.gantt.work.fill.type");
-    rows.fillType("document.gantt.nowork.filltype", "document.gantt.nowork.fill.type");
     for (const std::string &name : identical) {
         CLString *v = rows.value(name);
         if (!v)
@@ -217,55 +230,27 @@ void zt3_import::importStyleToStyle(zt3_node &source, kp_style &target)
         rows.colour(name, name);
     if (CLString *v = rows.value("task.showresources"))
         rows.text("task.showresources", v->isEqualToString("#00000000") || v->isEqualToString("0") ? "0" : "1");
-    rows.colour("boundary.border.color", "boundary.line.color");
-    rows.fillType("boundary.filltype", "boundary.fill.type");
-    rows.copy("boundary.fillmode", "boundary.fill.mode");
-    rows.colour("boundary.fillcolor1", "boundary.fill.bgcolor");
-    rows.colour("boundary.fillcolor2", "boundary.fill.bgcolor2");
     rows.clamped("boundary.border.width", "boundary.line.width", 6);
-    rows.copy("boundary.border.dashtype", "boundary.line.dash");
     rows.clamped(rows.value("boundary.border.cornerheight") ? "boundary.border.cornerheight"
                                                             : "boundary.border.cornerwidth",
         "boundary.roundness", 50);
-    rows.copy("branchrelation.dashstyle", "connection.line.dash");
-    rows.colour("branchrelation.color", "connection.line.color");
-    rows.colour("branchrelation.selcolor", "connection.hover.color");
-    rows.copy("branchrelation.linewidth", "connection.line.width");
-    rows.copy("branchrelation.endcap", "connection.arrow.type.end");
-    rows.copy("branchrelation.startcap", "connection.arrow.type.start");
-    rows.copy("branchrelation.showlabel", "connection.label.show");
-    rows.pixels("floatingtext.font.size", "floating.text.font.size");
     rows.flag("floatingtextshape.showicon", "floating.text.icon.show");
     rows.colour("floatingtextshape.border.color", "floating.frame.fgcolor");
-    rows.fillType("floatingtextshape.filltype", "floating.frame.fill.type");
     rows.copy("floatingtextshape.fillmode", "floating.frame.fill.mode");
     rows.colour("floatingtextshape.fillcolor1", "floating.frame.bgcolor");
     rows.colour("floatingtextshape.fillcolor2", "floating.frame.bgcolor2");
     for (const char *kind : zt3fields::taskKinds)
         rows.fillType(
             std::string("task.") + kind + ".filltype", std::string("task.") + kind + ".fill.type");
-    rows.flag("branch.showboundary", "boundary.show");
-    rows.colour("branchtext.font.color", "branch.text.fgcolor");
-    rows.colour("branchtext.bgcolor", "branch.text.bgcolor");
-    rows.flag("branchtext.font.bold", "branch.text.font.bold");
-    rows.flag("branchtext.font.italic", "branch.text.font.italic");
-    rows.flag("branchtext.font.underline", "branch.text.underline");
-    rows.flag("branchtext.font.strike", "branch.text.strike");
-    rows.pixels("branchtext.font.size", "branch.text.font.size");
-    rows.copy("branchtext.font.name", "branch.text.font.family");
     rows.copy("branchtext.font.name", "branch.text.font.name");
     if (CLString *dash = rows.value("branchline.dashstyle"))
         rows.text("branch.line.dash",
             dash->hasPrefix("#") ? CLString::stringWithFormat("%d", dashPattern(dash->UTF8String())) : dash);
-    rows.colour("branchshape.border.color", "branch.frame.line.color");
     rows.fillType("branchshape.filltype", "branch.frame.fill.type");
     rows.copy("branchshape.fillmode", "branch.frame.fill.mode");
     rows.colour("branchshape.fillcolor1", "branch.frame.fill.bgcolor1");
     rows.colour("branchshape.fillcolor2", "branch.frame.fill.bgcolor2");
-    rows.copy("branchshape.border.width", "branch.frame.line.width");
-    rows.colour("branchline.color", "branch.line.color");
     rows.colour("branchline.enddotcolor", "branch.line.enddotcolor");
-    rows.copy("branchline.linewidth", "branch.line.width");
     if (CLString *arrow = rows.value("branchline.showendarrow"); arrow && arrow->intValue() > 0)
         rows.text("branch.connection.cap", "2");
     if (CLString *type = rows.value("branchline.type"))
@@ -274,8 +259,6 @@ void zt3_import::importStyleToStyle(zt3_node &source, kp_style &target)
         rows.text("branch.collapser.type", collapserCode(type));
     if (const int frame = frameType(source); frame >= 0)
         rows.text("branch.frame.type", CLString::stringWithFormat("%d", frame));
-    rows.copy("branchshape.innerborder.width", "branch.frame.innerborder.width");
-    rows.colour("branchshape.innerborder.color", "branch.frame.innerborder.color");
     if (CLString *size = rows.value("outline.font.size"))
         rows.text("outline.font.size", size->hasPrefix("-") ? size->substringFromIndex(1) : size);
     rows.copy("branch.layoutcompact", "document.layout.compact");

@@ -26,6 +26,9 @@ namespace pmbranchstyle {
 } // namespace pmbranchstyle
 } // namespace
 
+#define PM_STYLE_TABLE_DEFINE PMBranchStyle
+#include "styles/PMBranchStyle.def"
+
 qint64 KPBranchLineTypeFromString(const QString &name, bool withStyle)
 {
     if (name.isNull())
@@ -143,34 +146,27 @@ void PMBranchStyle::setBranchParentOffset(QPointF offset) const
 
 qint64 PMBranchStyle::branchBaseline() const
 {
-    return integerAttribute(QStringLiteral("branch.baseline"), branchFrameType() != 0 ? 1 : 0);
+    return integerAttribute(p_branchBaseline(), branchFrameType() != 0 ? 1 : 0);
 }
 
 void PMBranchStyle::setBranchFilterVisible(bool value) const
 {
-    setValueForAttribute(
-        value ? QVariant() : QVariant(false), QStringLiteral("branch.filtervisible"));
+    setValueForAttribute(value ? QVariant() : QVariant(false), p_branchFilterVisible());
 }
 
 void PMBranchStyle::setBranchVisible(bool value) const
 {
-    setValueForAttribute(value ? QVariant() : QVariant(false), QStringLiteral("branch.visible"));
+    setValueForAttribute(value ? QVariant() : QVariant(false), p_branchVisible());
 }
 
 void PMBranchStyle::setBranchViewhidden(bool value) const
 {
-    setValueForAttribute(value ? QVariant(true) : QVariant(), QStringLiteral("branch.viewhidden"));
+    setValueForAttribute(value ? QVariant(true) : QVariant(), p_branchViewhidden());
 }
 
 void PMBranchStyle::setBranchCollapsed(bool value) const
 {
-    setValueForAttribute(
-        value ? QVariant(qint64(1)) : QVariant(), QStringLiteral("branch.collapsed"));
-}
-
-QString PMBranchStyle::branchLineTypeName() const
-{
-    return stringAttribute(p_branchLineType(), QStringLiteral("roundbranchline"));
+    setValueForAttribute(value ? QVariant(qint64(1)) : QVariant(), p_branchCollapsed());
 }
 
 qint64 PMBranchStyle::branchLineType() const
@@ -186,14 +182,9 @@ void PMBranchStyle::setBranchLineType(qint64 type) const
     setStringForAttribute(name ? QString::fromLatin1(name) : QString(), p_branchLineType());
 }
 
-QColor PMBranchStyle::branchLineColor() const
-{
-    return colorAttribute(QStringLiteral("branch.line.color"), PMStyleDefaults::black());
-}
-
 qint64 PMBranchStyle::branchConnectionCap() const
 {
-    return integerAttribute(QStringLiteral("branchline.showendarrow"), 0) < 1 ? 0 : 2;
+    return integerAttribute(p_branchConnectionCap(), 0) < 1 ? 0 : 2;
 }
 
 qint64 PMBranchStyle::branchFrameType() const
@@ -254,16 +245,6 @@ void PMBranchStyle::setBranchFillType(qint64 value) const
     branchshapeFillStyle()->setFillKind(value);
 }
 
-QColor PMBranchStyle::branchFrameFillBgColor1() const
-{
-    return colorAttribute(QStringLiteral("branch.frame.fill.bgcolor1"), PMStyleDefaults::none());
-}
-
-qint64 PMBranchStyle::branchFrameFillColorCount() const
-{
-    return integerAttribute(QStringLiteral("branch.frame.fill.bgcolor.count"), 0);
-}
-
 QColor PMBranchStyle::branchFrameFillColorAtIndex(qint32 index) const
 {
     const qint64 count = branchFrameFillColorCount();
@@ -280,61 +261,11 @@ void PMBranchStyle::setBranchFrameShadowAngle(float value) const
     shadowStyle()->setShadowAngle(value);
 }
 
-PMTextAttributes PMBranchStyle::branchTextAttributes() const
-{
-    return textStyleAttribute(QStringLiteral("branchtext"), {});
-}
-
-void PMBranchStyle::setBranchTextAttributes(const PMTextAttributes &value) const
-{
-    setTextStyleForAttribute(value, QStringLiteral("branchtext"));
-}
-
-std::optional<QFont> PMBranchStyle::branchTextFont() const
-{
-    return fontAttribute(QStringLiteral("branchtext.font"), PMStyleDefaults::helvetica(14));
-}
-
 float PMBranchStyle::branchTextFontSize() const
 {
     constexpr float fallback = 14; // branchTextFont()'s default font
-    const float size = floatAttribute(QStringLiteral("branchtext.font.size"), fallback);
+    const float size = floatAttribute(p_branchTextFontSize(), fallback);
     return size < 4 ? fallback : size;
-}
-
-void PMBranchStyle::setBranchTextFont(const std::optional<QFont> &value) const
-{
-    setFontForAttribute(value, QStringLiteral("branchtext.font"));
-}
-
-QColor PMBranchStyle::branchTextColor() const
-{
-    return colorAttribute(QStringLiteral("branchtext.font.color"), PMStyleDefaults::black());
-}
-
-void PMBranchStyle::setBranchTextColor(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("branchtext.font.color"));
-}
-
-QColor PMBranchStyle::branchTextBackgroundColor() const
-{
-    return colorAttribute(QStringLiteral("branchtext.bgcolor"), PMStyleDefaults::white());
-}
-
-void PMBranchStyle::setBranchTextBackgroundColor(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("branchtext.bgcolor"));
-}
-
-PMTextAlignment PMBranchStyle::branchTextAlignment() const
-{
-    return alignmentAttribute(QStringLiteral("branch.text.alignment"), PMTextAlignment::Center);
-}
-
-void PMBranchStyle::setBranchTextAlignment(PMTextAlignment value) const
-{
-    setAlignmentForAttribute(value, QStringLiteral("branch.text.alignment"));
 }
 
 qint64 PMBranchStyle::branchCollapserType() const
@@ -350,108 +281,27 @@ void PMBranchStyle::setBranchCollapserType(qint64 value) const
         p_branchCollapserType());
 }
 
-QColor PMBranchStyle::branchCollapserColor() const
-{
-    return colorAttribute(QStringLiteral("branch.collapser.color"), PMStyleDefaults::black());
-}
-
-void PMBranchStyle::setBranchCollapserColor(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("branch.collapser.color"));
-}
-
 QSizeF PMBranchStyle::branchCommentSize() const
 {
-    return { branchCommentWidth(),
-        floatAttribute(QStringLiteral("branch.comment.popupheight"), 150) };
+    return { branchCommentWidth(), floatAttribute(p_branchCommentHeight(), 150) };
 }
 
 void PMBranchStyle::setBranchCommentSize(QSizeF value) const
 {
     setBranchCommentWidth(float(value.width()));
-    setFloatForAttribute(float(value.height()), QStringLiteral("branch.comment.popupheight"));
+    setFloatForAttribute(float(value.height()), p_branchCommentHeight());
 }
 
 QPointF PMBranchStyle::branchCommentOffset() const
 {
-    const float x = floatAttribute(QStringLiteral("branch.comment.offsetx"), 100);
-    const float y = floatAttribute(QStringLiteral("branch.comment.offsety"), -100);
+    const float x = floatAttribute(p_branchCommentOffsetX(), 100);
+    const float y = floatAttribute(p_branchCommentOffsetY(), -100);
     return convertFromZTRect(QRectF(QPointF(x, y), branchCommentSize())).topLeft();
 }
 
 void PMBranchStyle::setBranchCommentOffset(QPointF value) const
 {
     const QPointF stored = convertFromKPRect(QRectF(value, branchCommentSize())).topLeft();
-    setFloatForAttribute(float(stored.x()), QStringLiteral("branch.comment.offsetx"));
-    setFloatForAttribute(float(stored.y()), QStringLiteral("branch.comment.offsety"));
-}
-
-QColor PMBranchStyle::timelineBorderColor() const
-{
-    return colorAttribute(QStringLiteral("timeline.border.color"), PMStyleDefaults::grey());
-}
-
-void PMBranchStyle::setTimelineBorderColor(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("timeline.border.color"));
-}
-
-QColor PMBranchStyle::timelineFillColor() const
-{
-    return colorAttribute(QStringLiteral("timeline.fillcolor1"), PMStyleDefaults::grey());
-}
-
-void PMBranchStyle::setTimelineFillColor(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("timeline.fillcolor1"));
-}
-
-QColor PMBranchStyle::timelineFillColor2() const
-{
-    return colorAttribute(QStringLiteral("timeline.fillcolor2"), PMStyleDefaults::grey());
-}
-
-void PMBranchStyle::setTimelineFillColor2(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("timeline.fillcolor2"));
-}
-
-QColor PMBranchStyle::timelineFillColorGrade() const
-{
-    return colorAttribute(QStringLiteral("timeline.fillcolor1grade"), PMStyleDefaults::grey());
-}
-
-void PMBranchStyle::setTimelineFillColorGrade(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("timeline.fillcolor1grade"));
-}
-
-QColor PMBranchStyle::timelineFillColor2Grade() const
-{
-    return colorAttribute(QStringLiteral("timeline.fillcolor2grade"), PMStyleDefaults::grey());
-}
-
-void PMBranchStyle::setTimelineFillColor2Grade(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("timeline.fillcolor2grade"));
-}
-
-QColor PMBranchStyle::timelineFontColor() const
-{
-    return colorAttribute(QStringLiteral("timeline.font.color"), PMStyleDefaults::black());
-}
-
-void PMBranchStyle::setTimelineFontColor(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("timeline.font.color"));
-}
-
-QColor PMBranchStyle::timelineFontColor2() const
-{
-    return colorAttribute(QStringLiteral("timeline.font.color2"), PMStyleDefaults::black());
-}
-
-void PMBranchStyle::setTimelineFontColor2(const QColor &value) const
-{
-    setColorForAttribute(value, QStringLiteral("timeline.font.color2"));
+    setFloatForAttribute(float(stored.x()), p_branchCommentOffsetX());
+    setFloatForAttribute(float(stored.y()), p_branchCommentOffsetY());
 }

@@ -16,26 +16,17 @@ qint64 KPBranchCollapserTypeFromString(const QString &name);
 // The look and placement of one branch: layout, the line to its parent, the
 // shape around its title with fill, border and shadow, the collapser, the
 // title text, the comment pop-up, visibility flags and the timeline bar.
-// Full keys only; the sub-styles carry the prefixes "branchshape",
-// "branch.collapser", "timeline" and "boundary".
+// Its keys, with the getters and setters that only read and write them, are
+// in PMBranchStyle.def. Full keys only; the sub-styles carry the prefixes
+// "branchshape", "branch.collapser", "timeline" and "boundary".
 class PMBranchStyle : public PMStyle
 {
 public:
     const char *className() const override { return "PMBranchStyle"; }
 
-    static QString p_branchLayoutType() { return QStringLiteral("branch.layout.type"); }
-    static QString p_branchX() { return QStringLiteral("branch.x"); }
-    static QString p_branchY() { return QStringLiteral("branch.y"); }
-    static QString p_parentOffsetX() { return QStringLiteral("branch.parentoffsetx"); }
-    static QString p_parentOffsetY() { return QStringLiteral("branch.parentoffsety"); }
-    static QString p_branchFrameType() { return QStringLiteral("branchshape.border.type"); }
-    static QString p_branchFrameLineWidth() { return QStringLiteral("branch.frame.line.width"); }
-    static QString p_branchLineType() { return QStringLiteral("branchline.type"); }
-    static QString p_branchLayoutPicturePos()
-    {
-        return QStringLiteral("branch.layout.picture.pos");
-    }
-    static QString p_branchCollapserType() { return QStringLiteral("branch.collapsertype"); }
+#define PM_STYLE_TABLE_DECLARE
+#include "styles/PMBranchStyle.def"
+
     QStringList allAttributeNames() const override;
 
     const std::shared_ptr<PMFillStyle> &branchshapeFillStyle() const;
@@ -49,13 +40,10 @@ public:
     const PMBranchStyle &branchTextStyle() const { return *this; }
     void reload() override;
 
+    // The accessors the table above declares only read and write their keys;
+    // these do more, or hand the value to a sub-style.
+
     // Layout, position and flags.
-    qint64 branchLayoutType() const { return integerAttribute(p_branchLayoutType(), 0); }
-    void setBranchLayoutType(qint64 value) const
-    {
-        setIntegerForAttribute(value, p_branchLayoutType());
-    }
-    qint64 branchLayout() const { return integerAttribute(QStringLiteral("branch.layout"), 0); }
     // 4, 8 or 12; stored as 1, 16 or 32.
     qint64 branchPicturePosition() const;
     void setBranchPicturePosition(qint64 value) const;
@@ -63,148 +51,22 @@ public:
     QPointF branchParentOffset() const;
     void setBranchParentOffset(QPointF offset) const;
     qint64 branchBaseline() const;
-    void setBranchBaseline(qint64 value) const
-    {
-        setIntegerForAttribute(value, QStringLiteral("branch.baseline"));
-    }
-    float branchTopGap() const { return floatAttribute(QStringLiteral("branch.topgap"), 0); }
-    void setBranchTopGap(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branch.topgap"));
-    }
-    float branchBottomGap() const { return floatAttribute(QStringLiteral("branch.bottomgap"), 0); }
-    void setBranchBottomGap(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branch.bottomgap"));
-    }
-    float branchLeftGap() const { return floatAttribute(QStringLiteral("branch.leftgap"), 0); }
-    void setBranchLeftGap(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branch.leftgap"));
-    }
-    float branchRightGap() const { return floatAttribute(QStringLiteral("branch.rightgap"), 0); }
-    void setBranchRightGap(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branch.rightgap"));
-    }
-    float branchMinWidth() const { return floatAttribute(QStringLiteral("branch.minwidth"), 40); }
-    void setBranchMinWidth(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branch.minwidth"));
-    }
     // Only the exception is stored; the usual value removes it.
-    bool branchFilterVisible() const
-    {
-        return boolAttribute(QStringLiteral("branch.filtervisible"), true);
-    }
     void setBranchFilterVisible(bool value) const;
-    bool branchVisible() const { return boolAttribute(QStringLiteral("branch.visible"), true); }
     void setBranchVisible(bool value) const;
-    bool branchViewhidden() const
-    {
-        return boolAttribute(QStringLiteral("branch.viewhidden"), false);
-    }
     void setBranchViewhidden(bool value) const;
-    bool branchCollapsed() const
-    {
-        return boolAttribute(QStringLiteral("branch.collapsed"), false);
-    }
     void setBranchCollapsed(bool value) const;
 
     // The line to the parent.
-    QString branchLineTypeName() const;
-    void setBranchLineTypeName(const QString &value) const
-    {
-        setStringForAttribute(value, p_branchLineType());
-    }
     qint64 branchLineType() const;
     // Stores the type's name, which is what the getters read.
     void setBranchLineType(qint64 type) const;
-    float branchLineWidth() const
-    {
-        return floatAttribute(QStringLiteral("branchline.linewidth"), 1);
-    }
-    void setBranchLineWidth(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branchline.linewidth"));
-    }
-    float branchLineMaxRadius() const
-    {
-        return floatAttribute(QStringLiteral("branchline.maxradius"), 7);
-    }
-    void setBranchLineMaxRadius(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branchline.maxradius"));
-    }
-    float branchLineStartoffsetX() const
-    {
-        return floatAttribute(QStringLiteral("branchline.startoffset_x"), 0);
-    }
-    void setBranchLineStartoffsetX(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branchline.startoffset_x"));
-    }
-    float branchLineStartoffsetY() const
-    {
-        return floatAttribute(QStringLiteral("branchline.startoffset_y"), 0);
-    }
-    void setBranchLineStartoffsetY(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branchline.startoffset_y"));
-    }
-    float branchLineEndoffsetX() const
-    {
-        return floatAttribute(QStringLiteral("branchline.endoffset_x"), 0);
-    }
-    void setBranchLineEndoffsetX(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branchline.endoffset_x"));
-    }
-    float branchLineEndoffsetY() const
-    {
-        return floatAttribute(QStringLiteral("branchline.endoffset_y"), 0);
-    }
-    void setBranchLineEndoffsetY(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branchline.endoffset_y"));
-    }
-    qint64 branchLineDash() const
-    {
-        return integerAttribute(QStringLiteral("branch.line.dash"), 0);
-    }
-    void setBranchLineDash(qint64 value) const
-    {
-        setIntegerForAttribute(value, QStringLiteral("branch.line.dash"));
-    }
-    QColor branchLineColor() const;
-    void setBranchLineColor(const QColor &value) const
-    {
-        setColorForAttribute(value, QStringLiteral("branch.line.color"));
-    }
-    bool branchLineDrawthrough() const
-    {
-        return boolAttribute(QStringLiteral("branchline.drawthrough"), false);
-    }
-    void setBranchLineDrawthrough(bool value) const
-    {
-        setBoolForAttribute(value, QStringLiteral("branchline.drawthrough"));
-    }
     qint64 branchConnectionCap() const;
 
     // The shape around the title.
-    qint64 branchBorderType() const { return integerAttribute(p_branchFrameType(), 0); }
-    void setBranchBorderType(qint64 value) const
-    {
-        setIntegerForAttribute(value, p_branchFrameType());
-    }
     qint64 branchFrameType() const;
     // Refused: the frame type follows the shape code (setBranchBorderType).
     [[noreturn]] void setBranchFrameType(qint64 value) const;
-    float branchFrameLineWidth() const { return floatAttribute(p_branchFrameLineWidth(), 1); }
-    void setBranchFrameLineWidth(float value) const
-    {
-        setFloatForAttribute(value, p_branchFrameLineWidth());
-    }
     QColor branchFrameLineColor() const { return branchshapeBorderStyle()->borderColor(); }
     void setBranchFrameLineColor(const QColor &value) const
     {
@@ -238,8 +100,6 @@ public:
     {
         branchshapeFillStyle()->setFillAltColor(value);
     }
-    QColor branchFrameFillBgColor1() const;
-    qint64 branchFrameFillColorCount() const;
     QColor branchFrameFillColorAtIndex(qint32 index) const;
     qint64 branchShadowType() const { return shadowStyle()->shadowType(); }
     void setBranchShadowType(qint64 value) const { shadowStyle()->setShadowType(value); }
@@ -257,26 +117,14 @@ public:
     void setBranchFrameShadowAngle(float value) const;
 
     // The title text.
-    PMTextAttributes branchTextAttributes() const;
-    void setBranchTextAttributes(const PMTextAttributes &value) const;
-    std::optional<QFont> branchTextFont() const;
     // The point size branchTextFont() has, without making the font: a large
     // selection reads it for every topic.
     float branchTextFontSize() const;
-    void setBranchTextFont(const std::optional<QFont> &value) const;
-    QColor branchTextColor() const;
-    void setBranchTextColor(const QColor &value) const;
-    QColor branchTextBackgroundColor() const;
-    void setBranchTextBackgroundColor(const QColor &value) const;
-    PMTextAlignment branchTextAlignment() const;
-    void setBranchTextAlignment(PMTextAlignment value) const;
 
     // The collapser.
     qint64 branchCollapserType() const;
     // Shapes 0 to 4 are stored by name; any other number removes the value.
     void setBranchCollapserType(qint64 value) const;
-    QColor branchCollapserColor() const;
-    void setBranchCollapserColor(const QColor &value) const;
     QColor branchCollapserFillColor() const { return branchCollapserFillStyle()->fillColor(); }
     void setBranchCollapserFillColor(const QColor &value) const
     {
@@ -299,32 +147,8 @@ public:
     // The comment pop-up.
     QSizeF branchCommentSize() const;
     void setBranchCommentSize(QSizeF value) const;
-    float branchCommentWidth() const
-    {
-        return floatAttribute(QStringLiteral("branch.comment.popupwidth"), 200);
-    }
-    void setBranchCommentWidth(float value) const
-    {
-        setFloatForAttribute(value, QStringLiteral("branch.comment.popupwidth"));
-    }
     QPointF branchCommentOffset() const;
     void setBranchCommentOffset(QPointF value) const;
-
-    // The timeline bar.
-    QColor timelineBorderColor() const;
-    void setTimelineBorderColor(const QColor &value) const;
-    QColor timelineFillColor() const;
-    void setTimelineFillColor(const QColor &value) const;
-    QColor timelineFillColor2() const;
-    void setTimelineFillColor2(const QColor &value) const;
-    QColor timelineFillColorGrade() const;
-    void setTimelineFillColorGrade(const QColor &value) const;
-    QColor timelineFillColor2Grade() const;
-    void setTimelineFillColor2Grade(const QColor &value) const;
-    QColor timelineFontColor() const;
-    void setTimelineFontColor(const QColor &value) const;
-    QColor timelineFontColor2() const;
-    void setTimelineFontColor2(const QColor &value) const;
 
 private:
     mutable std::shared_ptr<PMFillStyle> _frameFillStyle;

@@ -79,6 +79,9 @@ namespace pmdocumentstyle {
 } // namespace pmdocumentstyle
 } // namespace
 
+#define PM_STYLE_TABLE_DEFINE PMDocumentStyle
+#include "styles/PMDocumentStyle.def"
+
 QString PMDocumentStyle::baseStyleKeyForLayoutTag(qint32 tag)
 {
     switch (tag) {
@@ -129,11 +132,6 @@ qint32 PMDocumentStyle::layoutTag() const
     return context()->layoutTag();
 }
 
-QColor PMDocumentStyle::documentPageColor() const
-{
-    return colorAttribute(p_documentPageColor(), PMStyleDefaults::white());
-}
-
 void PMDocumentStyle::setDocumentPageColor(const QColor &value) const
 {
     QColor opaque = value;
@@ -164,18 +162,32 @@ void PMDocumentStyle::setDocumentLayoutOrientation(qint64 value) const
 
 void PMDocumentStyle::setDocumentLayoutCustom(bool value) const
 {
-    setValueForAttribute(
-        value ? QVariant(qint64(0)) : QVariant(), QStringLiteral("document.autolayout"));
+    setValueForAttribute(value ? QVariant(qint64(0)) : QVariant(), p_documentAutoLayout());
 }
 
 void PMDocumentStyle::setDocumentLayoutCompact(bool value) const
 {
-    setIntegerForAttribute(value ? -1 : 0, QStringLiteral("branch.layoutcompact"));
+    setIntegerForAttribute(value ? -1 : 0, p_documentLayoutCompact());
 }
 
 void PMDocumentStyle::setDocumentFilterIsActive(bool value) const
 {
-    setIntegerForAttribute(value ? -1 : 0, QStringLiteral("document.powerfilteractive"));
+    setIntegerForAttribute(value ? -1 : 0, p_documentFilterIsActive());
+}
+
+void PMDocumentStyle::setDocumentLayoutTimelineScale(qint64 value) const
+{
+    setIntegerForAttribute(qMax<qint64>(value, 500), p_documentLayoutTimelineScale());
+}
+
+void PMDocumentStyle::setPrintPageSpreadVertical(qint64 value) const
+{
+    setIntegerForAttribute(qBound(qint64(1), value, qint64(20)), p_printPageSpreadVertical());
+}
+
+void PMDocumentStyle::setPrintPageSpreadHorizontal(qint64 value) const
+{
+    setIntegerForAttribute(qBound(qint64(1), value, qint64(20)), p_printPageSpreadHorizontal());
 }
 
 qint64 PMDocumentStyle::documentBranchNumbering() const
@@ -257,19 +269,19 @@ QString PMDocumentStyle::_fmt_a(qint64 number, char first, char last)
 
 qint64 PMDocumentStyle::documentCurrencyDecimals() const
 {
-    return integerAttribute(QStringLiteral("document.currency.decimals"),
+    return integerAttribute(p_documentCurrencyDecimals(),
         platform::UserDefaults::standard().integer(QStringLiteral("KPCurrencyDecimalDigits")));
 }
 
 qint64 PMDocumentStyle::documentCurrencyMode() const
 {
-    return integerAttribute(QStringLiteral("document.currency.mode"),
+    return integerAttribute(p_documentCurrencyMode(),
         platform::UserDefaults::standard().integer(QStringLiteral("KPCurrencyMode")));
 }
 
 QString PMDocumentStyle::documentCurrencySymbols() const
 {
-    const QString key = QStringLiteral("document.currency.symbol");
+    const QString key = p_documentCurrencySymbols();
     const QString stored = stringAttribute(key, {});
     if (!stored.isNull())
         return stored;
@@ -285,14 +297,18 @@ QString PMDocumentStyle::documentCurrencySymbols() const
 bool PMDocumentStyle::documentDefaultTaskEffortDriven() const
 {
     const auto found = attributePropertyByName(
-        QStringLiteral("document.defaulttask.effortdriven"), QStringLiteral("KPEffortDriven"));
+        p_documentDefaultTaskEffortDriven(), QStringLiteral("KPEffortDriven"));
     return found && found->boolValue();
 }
 
 qint32 PMDocumentStyle::documentDefaultTaskSchedulingMode() const
 {
-    const auto found
-        = attributePropertyByName(QStringLiteral("document.defaulttask.schedulingmode"),
-            QStringLiteral("KPTaskScheduleMode"));
+    const auto found = attributePropertyByName(
+        p_documentDefaultTaskSchedulingMode(), QStringLiteral("KPTaskScheduleMode"));
     return found ? found->intValue() : 0;
+}
+
+void PMDocumentStyle::setDocumentGanttShowToday(bool value) const
+{
+    setIntegerForAttribute(value ? 1 : 0, p_documentGanttShowToday());
 }

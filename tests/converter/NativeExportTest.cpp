@@ -2,6 +2,8 @@
 
 #include "converter/kp_style.h"
 #include "converter/zt3_export.h"
+#include "converter/zt3_fields.h"
+#include "converter/zt3_import.h"
 #include "converter/zt3_node.h"
 
 #include "core/XMLElement.h"
@@ -74,6 +76,38 @@ TEST(NativeExport, StyleRows)
         zt3_node target(XMLNode::elementWithName("propertygroup"));
         zt3_export::exportStyleToStyle(source, target);
         EXPECT_EQ(text(target.propertyValue(c.property)), c.expected) << c.attributes.front().first << " -> " << c.property;
+    }
+}
+
+// The style values both sides name in one table: each is written under its
+// native name and reads back as it was, so the two halves of every form undo
+// each other (the colour is one whose channels survive the export's cut of
+// each channel to a whole step).
+TEST(NativeExport, SharedStyleFieldsComeBackAsTheyWere)
+{
+    PoolScope pool;
+    using zt3fields::StyleForm;
+    for (const zt3fields::StyleField &field : zt3fields::styleFields) {
+        SCOPED_TRACE(field.intermediate);
+        const bool colour = field.form == StyleForm::Colour;
+        const char *value = colour ? "#FF8000"
+            : field.form == StyleForm::Flag ? "1"
+            : field.form == StyleForm::FillType ? "2"
+            : field.form == StyleForm::FontSize ? "16"
+                                                 : "7";
+        kp_style source(XMLNode::elementWithName("style"));
+        if (colour)
+            source.setColorValueForStyleAttributeName(value, field.intermediate, "c");
+        else
+            source.setStringValueForStyleAttributeName(value, field.intermediate, nullptr);
+        zt3_node native(XMLNode::elementWithName("propertygroup"));
+        zt3_export::exportStyleToStyle(source, native);
+        EXPECT_NE(native.propertyValue(field.native), nullptr);
+        kp_style back(XMLNode::elementWithName("style"));
+        zt3_import::importStyleToStyle(native, back);
+        EXPECT_EQ(text(colour ? back.hexColorValueForStyleAttributeName(field.intermediate)
+                              : back.stringValueForStyleAttributeName(field.intermediate)),
+            value);
     }
 }
 

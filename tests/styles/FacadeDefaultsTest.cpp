@@ -547,6 +547,36 @@ TEST_F(FacadeDefaultsTest, EveryGetterGivesItsOwnDefault)
     EXPECT_TRUE(storage->properties().isEmpty());
 }
 
+// The keys of the facades' tables, setter-only and hand-read ones too: each
+// names a definition (else its values would never be saved) and is spelled in
+// one row only, so no two rows of a table can drift apart on one key.
+TEST_F(FacadeDefaultsTest, EveryKeyOfAFacadeTableIsDefinedInOneRow)
+{
+    const QList<QPair<const char *, QStringList>> tables = {
+        { "document",
+            {
+#define PM_STYLE_TABLE_KEYS
+#include "styles/PMDocumentStyle.def"
+            } },
+        { "branch",
+            {
+#define PM_STYLE_TABLE_KEYS
+#include "styles/PMBranchStyle.def"
+            } },
+    };
+    for (const auto &table : tables) {
+        SCOPED_TRACE(table.first);
+        EXPECT_GT(table.second.size(), 40);
+        EXPECT_EQ(
+            QSet<QString>(table.second.begin(), table.second.end()).size(), table.second.size());
+        EXPECT_EQ(undefinedKeysUsedBy([&] {
+            for (const QString &key : table.second)
+                PMDefinition::shared().reference(key);
+        }),
+            QStringList());
+    }
+}
+
 // The same getters through a document's resolver, over every prefix a facade
 // can take: every key read is one the definitions table names (else its
 // values would never be saved), and reading sends no message.
