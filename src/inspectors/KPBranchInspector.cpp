@@ -233,7 +233,7 @@ QWidget *KPBranchInspector::inspectorView()
         auto *view = new KPInspectorView;
         view->setGeometry(0, 0, 100, 100);
         view->setNewLook(true);
-        _containerView = view;
+        _containerView.reset(view);
     }
     QList<QWidget *> widgets;
     _shownSections = KPBranchInspectorSections::choose(sectionInputs());
@@ -288,7 +288,7 @@ void KPBranchInspector::invalidate()
 {
     selectionWillChange();
     releaseForeignSections({});
-    delete _containerView;
+    _containerView.reset();
     _holder.reset();
     _sections.clear();
     _controls.clear();

@@ -8,6 +8,7 @@
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPPaneControls.h"
 #include "model/KPNodeObserving.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QColor>
 #include <QFont>
@@ -344,7 +345,7 @@ private:
     std::optional<QStringList> _resourcesKeywords;
     QStringList _matches;
 
-    QPointer<QWidget> _containerView;
+    KPOwnedWidget<QWidget> _containerView;
     std::unique_ptr<QWidget> _holder;
     // Each section's controls, so a refresh reads only what is shown.
     std::map<const KPPaneSection *, KPPaneControls> _controls;

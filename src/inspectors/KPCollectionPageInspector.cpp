@@ -22,13 +22,13 @@ KPCollectionPageInspector::~KPCollectionPageInspector()
     // The view goes with its gallery, also out of a pane that shows it: a
     // pane that outlives the gallery would otherwise let it go parentless
     // when it closes, owned by nobody.
-    delete _view;
+    _view.reset();
 }
 
 QWidget *KPCollectionPageInspector::view()
 {
     if (!_view) {
-        _view = new QWidget;
+        _view.reset(new QWidget);
         buildView(_view);
         _titleCollection->setText(_title);
         _collectionView->setContent(_items);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/KPOwnedWidget.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -43,7 +45,7 @@ public:
     ~KPCollectionPageInspector() override;
 
     QWidget *view();
-    bool isViewLoaded() const { return !_view.isNull(); }
+    bool isViewLoaded() const { return _view.get() != nullptr; }
     KPCollectionView *collectionView();
 
     QVariantList items() const { return _items; }
@@ -92,7 +94,7 @@ protected:
     void _slideBack(bool back);
     void slideTo(int x);
 
-    QPointer<QWidget> _view;
+    KPOwnedWidget<QWidget> _view;
     QLabel *_titleCollection = nullptr;
     QToolButton *_leftButton = nullptr;
     QToolButton *_rightButton = nullptr;

@@ -534,13 +534,13 @@ QWidget *KPCommentInspector::inspectorView()
     loadInterface();
     const qint32 type = KPPaneControls::activeInspectorType(controller());
     if (!_containerView) {
-        _containerView = new KPInspectorView;
+        _containerView.reset(new KPInspectorView);
         _containerView->setGeometry(0, 0, 100, 100);
         platform::NotificationCenter::defaultCenter().addObserver(this,
-            KPInspectorView::DidMoveToWindowNotification, _containerView.data(),
+            KPInspectorView::DidMoveToWindowNotification, _containerView.get(),
             [this](const platform::Notification &) { postUpdateControls(); });
     }
-    static_cast<KPInspectorView *>(_containerView.data())->setNewLook(type != debugType);
+    _containerView->setNewLook(type != debugType);
     _shown.clear();
     KPDocumentNode *node = windowContext() ? windowContext()->documentNode() : nullptr;
     const bool isTemplate = node && node->isStyleTemplate();
@@ -587,7 +587,7 @@ void KPCommentInspector::invalidate()
     platform::NotificationCenter::defaultCenter().removeObserver(
         this, KPInspectorView::DidMoveToWindowNotification);
     // The container may hold sections: it goes first, then whatever is parked.
-    delete _containerView;
+    _containerView.reset();
     _holder.reset();
     _commentView = nullptr;
     _inExportButtons.clear();

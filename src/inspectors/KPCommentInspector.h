@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPPaneControls.h"
 #include "model/KPNodeObserving.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,6 +13,7 @@
 
 class KPCommentNode;
 class KPDocumentNode;
+class KPInspectorView;
 class KPLayoutContext;
 class KPNode;
 class PMFloatingStyle;
@@ -146,7 +148,7 @@ private:
     mutable QPointer<KPLayoutContext> _stylesContext;
     QPointer<KPDocumentNode> _observed;
 
-    QPointer<QWidget> _containerView;
+    KPOwnedWidget<KPInspectorView> _containerView;
     std::unique_ptr<QWidget> _holder;
     KPPaneControls _controls;
     KPPaneSection *_commentView = nullptr;

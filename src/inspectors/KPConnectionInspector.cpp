@@ -230,11 +230,11 @@ QWidget *KPConnectionInspector::inspectorView()
     using namespace connectioninspectordetail;
     loadInterface();
     if (!_containerView) {
-        _containerView = new KPInspectorView;
+        _containerView.reset(new KPInspectorView);
         _containerView->setGeometry(0, 0, 100, 100);
     }
     const qint32 type = KPPaneControls::activeInspectorType(controller());
-    static_cast<KPInspectorView *>(_containerView.data())->setNewLook(type != debugType);
+    _containerView->setNewLook(type != debugType);
     _shown.clear();
     if (type == debugType) {
         _shown << _connectionView;
@@ -273,7 +273,7 @@ void KPConnectionInspector::invalidate()
     selectionWillChange();
     // The container may hold sections: it goes first, then whatever is
     // parked. A gallery view among them goes too; its gallery makes another.
-    delete _containerView;
+    _containerView.reset();
     _holder.reset();
     _connectionView = nullptr;
     _controls = KPPaneControls();

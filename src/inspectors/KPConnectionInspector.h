@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPPaneControls.h"
 #include "model/KPNodeObserving.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QColor>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 class KPConnectionNode;
 class KPDocumentNode;
+class KPInspectorView;
 class KPNode;
 class PMConnectionStyle;
 
@@ -90,7 +92,7 @@ private:
     QList<std::shared_ptr<PMConnectionStyle>> _lstyles;
     QPointer<KPDocumentNode> _observed;
 
-    QPointer<QWidget> _containerView;
+    KPOwnedWidget<KPInspectorView> _containerView;
     std::unique_ptr<QWidget> _holder;
     KPPaneControls _controls;
     KPPaneSection *_connectionView = nullptr;

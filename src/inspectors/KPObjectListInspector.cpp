@@ -123,7 +123,7 @@ KPObjectListInspector::~KPObjectListInspector()
 {
     platform::RunLoop::main().cancelPreviousPerformRequests(this);
     stopObserving();
-    delete _containerView;
+    _containerView.reset();
     // Sections and rows not placed in the container are parentless.
     for (QWidget *section : { _attachView.data(), static_cast<QWidget *>(_rowsView.data()),
              _cellsSection.data(), _exportView.data() })
@@ -251,7 +251,7 @@ void KPObjectListInspector::updateControls()
 
 void KPObjectListInspector::makeSections()
 {
-    _containerView = new KPInspectorView;
+    _containerView.reset(new KPInspectorView);
     _containerView->setObjectName(QStringLiteral("ObjectListInspector"));
     _containerView->resize(containerWidth, 100);
 

@@ -5,6 +5,7 @@
 #include "inspectors/KPListView.h"
 #include "model/KPBranchNode.h"
 #include "model/KPNodeObserving.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QHash>
 #include <QPointer>
@@ -117,7 +118,7 @@ private:
     KPBranchNode::ReferenceList _references;
     bool _referencesValid = false;
     QHash<QString, QPointer<KPObjectItemCellView>> _propertyViews;
-    QPointer<KPInspectorView> _containerView;
+    KPOwnedWidget<KPInspectorView> _containerView;
     QPointer<QWidget> _attachView;
     QPointer<KPListView> _rowsView;
     QPointer<QWidget> _cellsSection;

@@ -331,7 +331,7 @@ QWidget *KPPictureInspector::inspectorView()
         auto *view = new KPInspectorView;
         view->setGeometry(0, 0, 100, 100);
         view->setNewLook(true);
-        _containerView = view;
+        _containerView.reset(view);
     }
     if (!_holder)
         _holder = std::make_unique<QWidget>();
@@ -385,7 +385,7 @@ void KPPictureInspector::invalidate()
 {
     selectionWillChange();
     // The container may hold sections: it goes first, then whatever is parked.
-    delete _containerView;
+    _containerView.reset();
     _holder.reset();
     _pictureViewNEW = nullptr;
 }

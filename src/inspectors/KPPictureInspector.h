@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPPaneControls.h"
 #include "model/KPNodeObserving.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QColor>
 #include <QPointer>
@@ -109,7 +110,7 @@ private:
     QPointer<KPDocumentNode> _observed;
     bool _detailed = true;
 
-    QPointer<QWidget> _containerView;
+    KPOwnedWidget<QWidget> _containerView;
     std::unique_ptr<QWidget> _holder;
     KPPaneControls _controls;
     KPPaneSection *_pictureViewNEW = nullptr;

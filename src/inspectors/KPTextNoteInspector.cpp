@@ -86,7 +86,7 @@ KPTextNoteInspector::KPTextNoteInspector(KPWindowController *controller)
 KPTextNoteInspector::~KPTextNoteInspector()
 {
     invalidate();
-    delete _containerView;
+    _containerView.reset();
 }
 
 void KPTextNoteInspector::invalidate()
@@ -150,7 +150,7 @@ void KPTextNoteInspector::loadInterface()
         return;
     _loaded = true;
     _loading = true;
-    _containerView = new QWidget;
+    _containerView.reset(new QWidget);
     _containerView->setObjectName(QStringLiteral("TextNoteInspector"));
     auto *column = new QVBoxLayout(_containerView);
     column->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorController.h"
 #include "inspectors/KPNoteTextView.h"
 #include "model/KPNodeObserving.h"
+#include "widgets/KPOwnedWidget.h"
 #include "window/KPTextNoteEditing.h"
 
 #include <QHash>
@@ -173,7 +174,7 @@ private:
     bool _loadingText = false;
     bool _loaded = false;
 
-    QPointer<QWidget> _containerView;
+    KPOwnedWidget<QWidget> _containerView;
     // Inside the container, which the window takes: it can go before we do.
     QPointer<KPNoteTextView> _textView;
     KPNoteRuler *_ruler = nullptr;

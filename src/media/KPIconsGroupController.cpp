@@ -12,7 +12,7 @@ KPIconsGroupController::KPIconsGroupController(QObject *parent)
 
 KPIconsGroupController::~KPIconsGroupController()
 {
-    delete _collectionView;
+    _collectionView.reset();
 }
 
 void KPIconsGroupController::setIconStorage(KPIconsStorage *storage, KPDocumentNode *document)
@@ -31,7 +31,7 @@ QStringList KPIconsGroupController::names() const
 KPIconsGridView *KPIconsGroupController::collectionView()
 {
     if (!_collectionView) {
-        _collectionView = new KPIconsGridView;
+        _collectionView.reset(new KPIconsGridView);
         connect(_collectionView, &KPIconsGridView::iconClicked, this,
             [this](const QString &name) { iconItemAction(name); });
     }

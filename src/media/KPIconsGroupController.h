@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspectors/KPFilterInspector.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,6 +60,6 @@ private:
     QString _group;
     QString _selectedIcon;
     Action _action;
-    QPointer<KPIconsGridView> _collectionView;
+    KPOwnedWidget<KPIconsGridView> _collectionView;
     QPointer<KPCollectionIconsFilterView> _filterView;
 };

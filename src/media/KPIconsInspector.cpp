@@ -52,7 +52,7 @@ KPIconsInspector::~KPIconsInspector()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     observeDocument(nullptr);
     observeLayout(nullptr);
-    delete _inspectorView;
+    _inspectorView.reset();
 }
 
 KPIconsStorage &KPIconsInspector::storage() const
@@ -246,7 +246,7 @@ void KPIconsInspector::makeViews()
 {
     if (_inspectorView)
         return;
-    _inspectorView = new KPInspectorView;
+    _inspectorView.reset(new KPInspectorView);
     _inspectorView->resize(270, 100);
     _collectionView = new KPIconsGridView(_inspectorView);
     _collectionView->setObjectName(QStringLiteral("iconsCollectionView"));

@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorController.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPNodeObserving.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QImage>
 #include <QPointer>
@@ -87,7 +88,7 @@ private:
     void observeDocument(KPDocumentNode *document);
     void observeLayout(KPLayoutContext *context);
 
-    QPointer<KPInspectorView> _inspectorView;
+    KPOwnedWidget<KPInspectorView> _inspectorView;
     QPointer<KPIconsGridView> _collectionView;
     QPointer<KPDocumentNode> _observed;
     KPLayoutContext *_observedLayout = nullptr;

@@ -190,8 +190,7 @@ KPMCMediaController::~KPMCMediaController()
 {
     invalidate();
     delete _properyController;
-    if (_containerView && !_containerView->parent())
-        delete _containerView;
+    _containerView.reset();
 }
 
 void KPMCMediaController::install()
@@ -234,7 +233,7 @@ KPInspectorView *KPMCMediaController::containerView()
 {
     if (!_containerView) {
         loadInterface();
-        _containerView = new KPInspectorView;
+        _containerView.reset(new KPInspectorView);
         _containerView->setDrawHeader(false);
         auto *layout = new QVBoxLayout(_containerView);
         layout->setContentsMargins(0, 0, 0, 0);

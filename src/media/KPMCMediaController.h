@@ -3,6 +3,7 @@
 #include "inspectors/KPInspectorController.h"
 #include "media/KPGridImageView.h"
 #include "media/KPMCStorage.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QPointer>
 #include <QSet>
@@ -248,7 +249,7 @@ private:
     QString _searchAreaWithoutDocument;
     bool _searchProgress = false;
 
-    QPointer<KPInspectorView> _containerView;
+    KPOwnedWidget<KPInspectorView> _containerView;
     QWidget *_content = nullptr;
     QSplitter *_splitter = nullptr;
     KPMCOutlineView *_mediaOutline = nullptr;

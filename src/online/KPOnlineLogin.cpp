@@ -97,7 +97,11 @@ KPOnlineLogin::KPOnlineLogin(KPOnline *service)
 {
 }
 
-KPOnlineLogin::~KPOnlineLogin() { delete _window; }
+KPOnlineLogin::~KPOnlineLogin()
+{
+    // Going with its holder, the window ends no sign-in: nobody is told.
+    QObject::disconnect(_windowGone);
+}
 
 QString KPOnlineLogin::tokenFromAddress(const QUrl &address, const QUrl &server)
 {
@@ -147,7 +151,16 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
         finish(false);
     closeLoginPanel();
     _page = loginPage;
-    _window = new QDialog(QApplication::activeWindow());
+    _window.reset(new QDialog(QApplication::activeWindow()));
+    // The window under the sign-in takes this one with it when it closes:
+    // that ends the sign-in as the user's closing would, or the account
+    // would wait for a login no window can finish.
+    _windowGone = QObject::connect(_window.get(), &QObject::destroyed, [this] {
+        _window.release();
+        _webView = nullptr;
+        _profile = nullptr;
+        finish(true);
+    });
     _window->setWindowTitle(QObject::tr("Zentaly Accounts"));
     _window->setMinimumSize(400, 500);
     _window->resize(480, 640);
@@ -164,16 +177,16 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
     auto *layout = new QVBoxLayout(_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_webView);
-    QObject::connect(page, &QWebEnginePage::loadFinished, _window, [this](bool ok) { loadFinished(ok); });
+    QObject::connect(page, &QWebEnginePage::loadFinished, _window.get(), [this](bool ok) { loadFinished(ok); });
     // A redirect the navigation hook did not see still ends the login.
-    QObject::connect(page, &QWebEnginePage::urlChanged, _window, [this, server](const QUrl &address) {
+    QObject::connect(page, &QWebEnginePage::urlChanged, _window.get(), [this, server](const QUrl &address) {
         const QString token = tokenFromAddress(address, server);
         if (!token.isEmpty() && _inProgress) {
             _webView->stop();
             tokenCaptured(token);
         }
     });
-    QObject::connect(_window, &QDialog::finished, _window, [this] {
+    QObject::connect(_window.get(), &QDialog::finished, _window.get(), [this] {
         if (_inProgress)
             finish(true);
     });
@@ -183,7 +196,7 @@ void KPOnlineLogin::openLoginPanel(const QUrl &loginPage)
     _window->open();
     _window->raise();
     _window->activateWindow();
-    QTimer::singleShot(500, _window, [this] {
+    QTimer::singleShot(500, _window.get(), [this] {
         if (!_page.isValid()) {
             _webView->setHtml(statusPage(QObject::tr("No connection to "), _page.toString()));
             return;
@@ -206,7 +219,7 @@ void KPOnlineLogin::loadFinished(bool ok)
     }
     QWebEnginePage *page = _webView->page();
     page->runJavaScript(QStringLiteral("''+document.head.dataset.width+' '+document.head.dataset.height"),
-        [window = _window](const QVariant &answer) {
+        [window = QPointer<QDialog>(_window.get())](const QVariant &answer) {
             if (!window)
                 return;
             const QSize size = pageContentSize(answer.toString(), window->minimumSize());
@@ -234,12 +247,12 @@ void KPOnlineLogin::closeLoginPanel()
 {
     _inProgress = false;
     _pageLoading = false;
+    QObject::disconnect(_windowGone);
+    _webView = nullptr;
+    _profile = nullptr;
     if (_window) {
         _window->hide();
         // Not at once: the web view may be inside one of its own callbacks.
-        _window->deleteLater();
-        _window.clear();
-        _webView = nullptr;
-        _profile = nullptr;
+        _window.resetLater();
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "online/KPOnline.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QSize>
 #include <QUrl>
 
@@ -50,7 +50,9 @@ private:
     void finish(bool userClosed);
 
     KPOnline *_service;
-    QPointer<QDialog> _window;
+    // Over the active window, whose closing may end it first.
+    KPOwnedWidget<QDialog> _window;
+    QMetaObject::Connection _windowGone;
     QWebEngineView *_webView = nullptr;
     QWebEngineProfile *_profile = nullptr;
     QUrl _page;

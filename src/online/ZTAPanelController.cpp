@@ -50,8 +50,7 @@ ZTAPanelController::~ZTAPanelController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     dismiss();
-    if (_containerView && !_containerView->parent())
-        delete _containerView;
+    _containerView.reset();
 }
 
 void ZTAPanelController::install()
@@ -109,10 +108,10 @@ QList<QWidget *> ZTAPanelController::inspectorViews()
 QWidget *ZTAPanelController::inspectorView()
 {
     if (!_containerView) {
-        _containerView = new KPInspectorView;
+        _containerView.reset(new KPInspectorView);
         _containerView->setDrawHeader(false);
         platform::NotificationCenter::defaultCenter().addObserver(this, KPInspectorView::DidMoveToWindowNotification,
-            _containerView.data(), [this](const platform::Notification &) { fitToSidebar(); });
+            _containerView.get(), [this](const platform::Notification &) { fitToSidebar(); });
     }
     fillContainer();
     return _containerView;

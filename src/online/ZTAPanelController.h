@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspectors/KPInspectorController.h"
+#include "widgets/KPOwnedWidget.h"
 #include "window/KPCaptureClientInterface.h"
 
 #include <QPointer>
@@ -72,7 +73,7 @@ private:
     void fitToSidebar();
 
     QPointer<ZTWebViewHost> _host;
-    QPointer<KPInspectorView> _containerView;
+    KPOwnedWidget<KPInspectorView> _containerView;
     QPointer<QLabel> _notice;
     QPointer<QWidget> _viewport;
 };

@@ -154,23 +154,31 @@ void ZTHostTaskSync::showPanel(const QSize &size)
             layout->addWidget(view);
         // Its first size stays; later requests only show it again.
         panel->resize(size);
-        _panel = panel;
+        // A window closing under the panel takes the panel with it, but not
+        // the page, which the next run still talks to.
+        QObject::connect(panel, &QObject::destroyed, this, [this](QObject *gone) { keepPageView(gone); });
+        _panel.reset(panel);
     }
     if (!_panel->isVisible())
         _panel->open();
 }
 
-void ZTHostTaskSync::closePanel()
+void ZTHostTaskSync::keepPageView(const QObject *panel)
 {
-    QDialog *panel = _panel;
-    _panel = nullptr;
-    if (!panel)
-        return;
-    // The page stays loaded for the next run: its view leaves with the panel.
-    if (QWidget *view = _host ? _host->webView() : nullptr; view && view->parentWidget() == panel) {
+    QWidget *view = _host ? _host->pageWidget() : nullptr;
+    if (view && view->parentWidget() == panel) {
         view->hide();
         view->setParent(nullptr);
     }
+}
+
+void ZTHostTaskSync::closePanel()
+{
+    QDialog *panel = _panel.release();
+    if (!panel)
+        return;
+    // The page stays loaded for the next run: its view leaves with the panel.
+    keepPageView(panel);
     panel->done(QDialog::Rejected);
     panel->hide();
     panel->deleteLater();

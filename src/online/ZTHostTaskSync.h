@@ -2,6 +2,7 @@
 
 #include "model/KPTaskSyncSupport.h"
 #include "webhost/ZTWebViewHost.h"
+#include "widgets/KPOwnedWidget.h"
 
 #include <QDialog>
 
@@ -91,12 +92,15 @@ private:
     void send(const QString &event, std::function<void(bool)> completion = {});
     void showPanel(const QSize &size);
     void closePanel();
+    // Takes the page's view out of the panel, so that the page outlives it.
+    void keepPageView(const QObject *panel);
 
     QPointer<KPDocumentNode> _document;
     PageEvent _page;
     QVariantMap _data;
     QPointer<ZTWebViewHost> _host;
-    QPointer<QDialog> _panel;
+    // Over the active window, whose closing may end it first.
+    KPOwnedWidget<QDialog> _panel;
 };
 
 // Offers task synchronisation to documents while the signed-in account has

@@ -4,6 +4,8 @@
 #include "online/KPOnlineSettings.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,45 @@ TEST(LoginWindowTest, TheServersLoginPageEndsTheSignInWithItsToken)
     const StubServer::Request exchange = *std::find_if(stub.requests.begin(), stub.requests.end(),
         [](const StubServer::Request &request) { return request.path == "/oauth"; });
     EXPECT_TRUE(exchange.body.endsWith("singleuse_token=LOGIN-TOKEN"));
+    platform::UserDefaults::standard().removeObject(KPOnlineSettings::AccountServerKey);
+}
+
+// The sign-in sits over the active window, which may close under it.
+TEST(LoginWindowTest, AWindowClosedUnderTheSignInEndsItSoTheNextOneOpens)
+{
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    StubServer stub([](const StubServer::Request &) {
+        return StubServer::Reply { 200, "<html><body><form><input name=user></form></body></html>", "text/html" };
+    });
+    platform::UserDefaults::standard().setString(KPOnlineSettings::AccountServerKey, stub.root());
+    MemoryStore store;
+    KPOnline online(&store);
+    online.setLoginPanelFactory([](KPOnline *service) { return std::make_unique<KPOnlineLogin>(service); });
+    const auto shownLogin = []() -> QDialog * {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    };
+    auto *window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    online.doLogin();
+    ASSERT_TRUE(online.isWorking());
+    ASSERT_TRUE(shownLogin());
+    EXPECT_EQ(shownLogin()->parentWidget(), window);
+
+    delete window;
+    EXPECT_FALSE(online.isWorking()) << "the account still waits for the closed sign-in";
+    online.doLogin();
+    EXPECT_TRUE(online.isWorking());
+    QDialog *again = shownLogin();
+    ASSERT_TRUE(again);
+    again->reject();
+    EXPECT_FALSE(online.isWorking());
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::UserDefaults::standard().removeObject(KPOnlineSettings::AccountServerKey);
 }
 

@@ -11,9 +11,11 @@
 #include "platform/UserDefaults.h"
 #include "scheduling/KPSchedulingSetup.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -397,6 +399,36 @@ TEST_F(TaskSyncTest, TheShippedPagesSynchroniseThroughTheHost)
         window.close();
         EXPECT_FALSE(window.host());
     }
+    live.destroy();
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The panel sits over the active window, which may close while it shows.
+TEST_F(TaskSyncTest, AWindowClosedUnderThePanelLeavesItsPageToTheNextRun)
+{
+    StubServer server([](const StubServer::Request &) { return StubServer::Reply { 200, "{}" }; });
+    online.account().researchApiUrl = server.root() + QStringLiteral("/api/");
+    ZTHostTaskSync live(document.get());
+    ASSERT_TRUE(live.connect());
+    auto *window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    live.setData(QStringLiteral("Resize"), QStringLiteral("600,450"));
+    ASSERT_TRUE(live.panel());
+    ASSERT_EQ(live.panel()->parentWidget(), window);
+    const QPointer<QWidget> page = live.host()->pageWidget();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->window(), live.panel());
+
+    delete window;
+    EXPECT_FALSE(live.panel());
+    ASSERT_TRUE(page) << "the page went with the window";
+    EXPECT_FALSE(page->parentWidget());
+    // The page's next request for room shows it again.
+    live.setData(QStringLiteral("Resize"), QStringLiteral("600,450"));
+    ASSERT_TRUE(live.panel());
+    EXPECT_EQ(page->window(), live.panel());
     live.destroy();
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
