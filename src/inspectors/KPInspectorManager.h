@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <functional>
 
+struct KPWindowServices;
+
 class KPInspectorPanel;
 class KPInspectorPanelView;
 class KPInspectorSegmented;
@@ -48,7 +50,7 @@ public:
     static QStringList inspectorClassNames();
     static QString titleForInspectorType(qint32 type);
     // Gives every document window a manager, made on first use.
-    static void install();
+    static void install(KPWindowServices &services);
     // A process-wide manager following the current document window, for the
     // floating panels; made on first use.
     static KPInspectorManager *sharedInspectorManager();

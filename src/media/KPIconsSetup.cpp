@@ -7,10 +7,11 @@
 #include "media/KPIconsStorage.h"
 #include "model/KPBranchNode.h"
 #include "model/KPLegendNode.h"
+#include "window/KPWindowServices.h"
 
 namespace KPIconsSetup {
 
-void install()
+void install(KPWindowServices &services)
 {
     KPIconsStorage &library = KPSharedIconsStorage::sharedStorage();
     KPDocumentIconsStorage::install(&library);
@@ -26,9 +27,9 @@ void install()
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPIconsInspector"), [] { return new KPIconsInspector; });
     KPIconsGroupController::install();
-    KPIconsPicking::setFactory([](KPWindowController *controller) -> QObject * {
+    services.makeIconsPicker = [](KPWindowController *controller) -> QObject * {
         return new KPIconsPopoverController(controller, controller);
-    });
+    };
 }
 
 } // namespace KPIconsSetup

@@ -347,10 +347,9 @@ public:
     void setHasTaskSyncPendingChanges(bool pending);
     // The footer item of task synchronisation, made on first use.
     KPTaskSyncViewController *taskSyncController();
-    // The "Task System" window of the account's task service; the online
-    // layer installs what shows it (false: it could not be shown).
+    // The "Task System" window of the account's task service, shown through
+    // the window services; beeps when it could not be shown.
     Q_INVOKABLE void showOnlineTasks(QObject *sender);
-    static void setTaskSystemWindow(std::function<bool()> show);
     Q_INVOKABLE void performAISuggestion(QObject *sender);
     KPStatisticPopoverController *statisticController() const;
     Q_INVOKABLE void changeDocumentMode(QObject *sender);

@@ -5,6 +5,7 @@
 #include "gantt/KPGanttSetup.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
+#include "window/KPWindowServices.h"
 
 using namespace commandwalk;
 
@@ -15,7 +16,7 @@ class GanttCommandWalk : public CommandWalk
 protected:
     void SetUp() override
     {
-        KPGanttSetup::install();
+        KPGanttSetup::install(KPWindowServices::current());
         CommandWalk::SetUp();
     }
     void prepare(KPDocumentNode *made) override

@@ -12,6 +12,7 @@
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ protected:
     void SetUp() override
     {
         KPSchedulingSetup::install();
-        KPGanttSetup::install();
+        KPGanttSetup::install(KPWindowServices::current());
         platform::Error error;
         ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/gantt/house.ztdx"),
             KPDocument::ZentalyDocumentType, &error))

@@ -8,6 +8,7 @@
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     // A1 takes a1Days working days; the chart is resized when size is valid.
     void showChart(double a1Days, QSize size = {})
     {
-        KPGanttSetup::install();
+        KPGanttSetup::install(KPWindowServices::current());
         node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
         project()->setProjectStartDate(QNDateTime::initWithYears(2020, 1, 6));
         const double day = 8 * 3600;

@@ -8,6 +8,7 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ protected:
 
     void SetUp() override
     {
-        KPGanttSetup::install();
+        KPGanttSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         root->insertBranch(c, -1);
         node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);

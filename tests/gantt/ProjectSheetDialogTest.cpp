@@ -16,6 +16,7 @@
 #include "window/KPExportPanels.h"
 #include "window/KPProjectSheetOpening.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -407,11 +408,12 @@ class ProjectSheetWindowTest : public windowtest::WindowTest
 
 TEST_F(ProjectSheetWindowTest, ProjectCommandsOpenTheSheetOnceInstalled)
 {
-    KPProjectSheetOpening::setOpener({});
+    KPWindowServicesScope services;
+    services->openProjectSheet = {};
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     windowtest::turnRunLoop();
     EXPECT_FALSE(controller->validateAction(QStringLiteral("showProjectSettings")));
-    KPGanttSetup::install();
+    KPGanttSetup::install(services.services());
 
     const struct
     {

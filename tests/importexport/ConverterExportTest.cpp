@@ -31,6 +31,7 @@
 #include "window/KPWindowSetup.h"
 #include "platform/AlertPresenter.h"
 #include "support/MovieFixture.h"
+#include "window/KPWindowServices.h"
 
 #include <QDirIterator>
 #include <QPointer>
@@ -100,7 +101,7 @@ protected:
     void SetUp() override
     {
         windowtest::WindowTest::SetUp();
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(KPWindowServices::current());
         alerts.answer = 1; // do not open what was written
     }
     void exportWord(const QString &path)

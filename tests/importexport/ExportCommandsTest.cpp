@@ -5,6 +5,7 @@
 #include "importexport/KPImportExportSetup.h"
 #include "platform/UserDefaults.h"
 #include "window/KPIntermediateXMLExport.h"
+#include "window/KPWindowServices.h"
 
 #include <QFileInfo>
 
@@ -25,7 +26,7 @@ protected:
     }
     void SetUp() override
     {
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(KPWindowServices::current());
         windowtest::WindowTest::SetUp();
     }
     void run(const char *command)

@@ -15,6 +15,7 @@
 #include "model/KPDocumentLayout.h"
 #include "window/KPIntermediateXMLExport.h"
 #include "window/KPToolButtonCell.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -84,7 +85,7 @@ protected:
 
     void SetUp() override
     {
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(KPWindowServices::current());
         windowtest::WindowTest::SetUp();
         installedRTF = KPExportWriters::rtfWriter();
         installedPicture = KPExportWriters::pictureWriter();
@@ -161,7 +162,7 @@ TEST_F(ExportSheetTest, TheAllowedTypesFollowTheLayoutAndTheTimeScale)
                      Sheet::ZentalyXML, Sheet::OPML } } }) {
         node()->setTimeScaleType(c.timeScale);
         if (c.gantt) {
-            KPGanttSetup::install();
+            KPGanttSetup::install(KPWindowServices::current());
             controller->setDocumentLayout(KPDocumentLayoutGantt);
         }
         QList<qint32> allowed;

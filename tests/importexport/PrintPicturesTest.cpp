@@ -6,6 +6,7 @@
 #include "widgets/QNProgressPanel.h"
 #include "window/KPMapPreview.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -65,7 +66,7 @@ class PrintPicturesTest : public windowtest::WindowTest
 protected:
     void SetUp() override
     {
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(KPWindowServices::current());
         windowtest::WindowTest::SetUp();
     }
     static QVariantMap options(int format, int quality = 80)

@@ -21,6 +21,7 @@
 #include "window/KPShareViewController.h"
 #include "window/WindowTestSupport.h"
 #include "../webhost/Screenshots.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -68,8 +69,8 @@ class PrintTest : public windowtest::WindowTest
 protected:
     void SetUp() override
     {
-        KPGanttSetup::install();
-        KPImportExportSetup::install();
+        KPGanttSetup::install(KPWindowServices::current());
+        KPImportExportSetup::install(KPWindowServices::current());
         windowtest::WindowTest::SetUp();
     }
     std::shared_ptr<PMDocumentStyle> style() { return node()->documentStyle(); }
@@ -528,7 +529,7 @@ class PrintPaneTest : public PrintTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         PrintTest::SetUp();
     }
 };

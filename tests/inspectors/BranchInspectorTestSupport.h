@@ -7,6 +7,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "layout/KPLayoutContext.h"
 #include "styles/PMBranchStyle.h"
+#include "window/KPWindowServices.h"
 
 namespace branchinspectortest {
 
@@ -17,7 +18,7 @@ class BranchInspectorTest : public windowtest::WindowTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

@@ -9,6 +9,7 @@
 #include "model/KPConnectionNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPWindowServices.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -25,7 +26,7 @@ class CommentConnectionPaneTest : public WindowTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         for (int i = 0; i < 2; ++i) {
             auto note = std::make_shared<KPCommentNode>();

@@ -21,6 +21,7 @@
 
 #include "widgets/KPCollectionView.h"
 #include "widgets/QNFlexibleSlider.h"
+#include "window/KPWindowServices.h"
 
 
 namespace {
@@ -34,7 +35,7 @@ class DocumentPaneTest : public WindowTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

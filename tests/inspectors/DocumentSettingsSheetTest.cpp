@@ -5,6 +5,7 @@
 #include "inspectors/KPDocumentWarningsInspector.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "platform/UndoManager.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QDialog>
@@ -21,7 +22,7 @@ class DocumentSettingsSheetTest : public WindowTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
         node()->setDocumentSubject(QStringLiteral("Holidays"));

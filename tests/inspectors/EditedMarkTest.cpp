@@ -8,6 +8,7 @@
 #include "platform/UndoManager.h"
 #include "views/KPMindMapView.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPWindowServices.h"
 
 #include <QLineEdit>
 #include <QTextEdit>
@@ -22,7 +23,7 @@ using commandwalk::mainPart;
 // tab shown and the selection moved to the canvas leave the document unedited.
 TEST(EditedMark, LookingAtNotesInTheSidebarIsNoChange)
 {
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(KPWindowServices::current());
     KPSchedulingSetup::install();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("notes.ztdx"));
@@ -75,7 +76,7 @@ TEST(EditedMark, LookingAtNotesInTheSidebarIsNoChange)
 // objects tab is an edit, undone in one step.
 TEST(EditedMark, ShowingUntitledPicturesInTheSidebarIsNoChange)
 {
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(KPWindowServices::current());
     KPSchedulingSetup::install();
     KPDocument document;
     ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/window/trip.ztdx"),

@@ -20,6 +20,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "styles/PMDocumentStyle.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -111,7 +112,7 @@ protected:
 
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

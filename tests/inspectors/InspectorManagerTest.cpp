@@ -7,6 +7,7 @@
 #include "window/KPToolbar.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/QNToolbarItem.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -77,7 +78,7 @@ protected:
                 return made;
             });
         }
-        KPInspectorManager::install();
+        KPInspectorManager::install(KPWindowServices::current());
         windowtest::WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

@@ -17,6 +17,7 @@
 #include "window/KPToolbar.h"
 #include "window/KPToolbarValidation.h"
 #include "window/QNToolbarItem.h"
+#include "window/KPWindowServices.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -69,7 +70,7 @@ protected:
 
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
         legend = dynamic_cast<KPLegendInspector *>(controller->legendInspector());
@@ -557,7 +558,7 @@ protected:
     QByteArray savedPart() const { return legendTestSavedPart(document.documentNode(), stableIds); }
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         KPSchedulingSetup::install();
         ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/window/trip.ztdx"),
             KPDocument::ZentalyDocumentType, nullptr));

@@ -13,6 +13,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "widgets/QNHyperlinkPanel.h"
+#include "window/KPWindowServices.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -334,7 +335,7 @@ protected:
     // Panes are made with the window's manager, so they register first.
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         windowtest::WindowTest::SetUp();
     }
     // A web link on A, which the objects tab of the shown window lists.

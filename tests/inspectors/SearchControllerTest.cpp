@@ -12,6 +12,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "window/KPFindPanels.h"
+#include "window/KPWindowServices.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -33,7 +34,7 @@ protected:
 
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         platform::UserDefaults::standard().removeObject(KPSearchController::SearchOptionsKey);
         search.resetForTesting();

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 using namespace windowtest;
 
@@ -79,7 +80,7 @@ class StylesCommandsTest : public WindowTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
         ASSERT_TRUE(looks());
     }

@@ -27,6 +27,7 @@
 #include "views/KPSuggestionController.h"
 #include "window/KPSpellingPanel.h"
 #include "window/KPWindowSetup.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -122,7 +123,7 @@ class TextNoteEditorTest : public WindowTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
         WindowTest::SetUp();
     }
     void TearDown() override
@@ -291,7 +292,7 @@ TEST(TextNoteUnsavedTyping, ClosingAsksAndSavesTheTypedText)
         asked << request.messageText;
         return 0; // Save
     });
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(KPWindowServices::current());
     KPAppController application;
     KPWindowSetup::install(application);
     application.newFromTemplate(nullptr);

@@ -6,6 +6,7 @@
 #include "media/KPIconsStorage.h"
 #include "media/KPMediaSetup.h"
 #include "platform/UserDefaults.h"
+#include "window/KPWindowServices.h"
 
 #include <QDir>
 
@@ -22,8 +23,8 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("ZT_TEST"))
             GTEST_SKIP() << "run through ctest: the library writes into the data folder";
-        KPInspectorsSetup::install();
-        KPMediaSetup::install();
+        KPInspectorsSetup::install(KPWindowServices::current());
+        KPMediaSetup::install(KPWindowServices::current());
         resetLibrary();
         WindowTest::SetUp();
     }
