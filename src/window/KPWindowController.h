@@ -411,9 +411,6 @@ public:
     // save is reported and the file on disk stays as it was.
     Q_INVOKABLE void saveDocument(QObject *sender);
     Q_INVOKABLE void saveDocumentAs(QObject *sender);
-    // Where Save As writes; empty is a cancel. By default a save dialog.
-    using SavePathChooser = std::function<QString(KPDocument *document, QWidget *window)>;
-    static void setSavePathChooser(SavePathChooser chooser);
     // Validation (KPWindowControllerValidation.cpp). The menus and the
     // toolbar are vetted by rule tables over these facts, which the window
     // keeps: its own are asked each time, the selection's gathered again

@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+class KPDocument;
+class KPExportPanels;
 class KPInspectorManaging;
 class KPLegendHosting;
 class KPTextNoteEditing;
@@ -91,6 +93,12 @@ struct KPWindowServices
     // Where sharing's "Save a Copy As…" saves a file (empty: cancelled);
     // without it the file dialog asks.
     std::function<QString(const QString &suggested, QWidget *window)> chooseShareSavePath;
+    // Where Save As writes a document (empty: cancelled); without it the
+    // application's save dialog asks.
+    std::function<QString(KPDocument *document, QWidget *window)> chooseSavePath;
+    // The file panels and progress of exports and project files; null: the
+    // widgets' own (see KPExportPanels::current()). Not owned.
+    KPExportPanels *exportPanels = nullptr;
 
     // The command families of higher layers on each window's responder chain
     // (see KPWindowResponders), in the order they were added.

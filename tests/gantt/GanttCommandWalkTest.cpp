@@ -14,9 +14,10 @@ namespace {
 class GanttCommandWalk : public CommandWalk
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPGanttSetup::install(KPWindowServices::current());
+        KPGanttSetup::install(services.services());
         CommandWalk::SetUp();
     }
     void prepare(KPDocumentNode *made) override

@@ -37,10 +37,11 @@ protected:
     KPBranchNode *dig = nullptr;
     KPBranchNode *build = nullptr;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
         KPSchedulingSetup::install();
-        KPGanttSetup::install(KPWindowServices::current());
+        KPGanttSetup::install(services.services());
         platform::Error error;
         ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/gantt/house.ztdx"),
             KPDocument::ZentalyDocumentType, &error))

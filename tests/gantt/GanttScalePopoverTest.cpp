@@ -166,7 +166,7 @@ TEST_F(GanttScalePopoverTest, ClosingRunsTheCallbackOnceAndTheNextOpeningStartsA
 // selection moves on.
 TEST_F(GanttScalePopoverTest, TheDocumentPaneChoosesTheScaleOfTheWindowsChart)
 {
-    KPInspectorsSetup::install(KPWindowServices::current());
+    KPInspectorsSetup::install(services.services());
     KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
     ASSERT_TRUE(manager);
     manager->setController(controller.get());

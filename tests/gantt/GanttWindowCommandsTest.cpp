@@ -106,9 +106,10 @@ class GanttTaskCommandsTest : public windowtest::WindowTest
 protected:
     std::shared_ptr<KPBranchNode> c = windowtest::branchTitled(QStringLiteral("C"));
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPGanttSetup::install(KPWindowServices::current());
+        KPGanttSetup::install(services.services());
         WindowTest::SetUp();
         root->insertBranch(c, -1);
         node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);

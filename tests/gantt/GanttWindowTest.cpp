@@ -41,7 +41,8 @@ protected:
 
 TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
 {
-    KPGanttSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     const double day = 8 * 3600;
     taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(3 * day));
@@ -79,8 +80,9 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
 // never the map the styles are shown on.
 TEST_F(GanttWindowTest, TheStylesGalleryPicturesTheLayoutsOwnSketch)
 {
-    KPGanttSetup::install(KPWindowServices::current());
-    KPInspectorsSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    KPInspectorsSetup::install(services.services());
     // As the application starts: the views draw the styles' previews.
     KPPackageSetup::install();
     KPViewsSetup::install();
@@ -122,7 +124,8 @@ TEST_F(GanttWindowTest, TheStylesGalleryPicturesTheLayoutsOwnSketch)
 
 TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
 {
-    KPGanttSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     QMainWindow *window = controller->window();
     window->resize(900, 640);
@@ -166,7 +169,8 @@ TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
 
 TEST_F(GanttWindowTest, TaskSheetCommandsOpenTheSheetAtTheirSection)
 {
-    KPGanttSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
     windowtest::turnRunLoop();

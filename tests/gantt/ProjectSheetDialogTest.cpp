@@ -252,8 +252,8 @@ public:
     QString path;
     QList<SaveRequest> requests;
 
-    ScriptedFilePanels() { KPExportPanels::setCurrent(this); }
-    ~ScriptedFilePanels() override { KPExportPanels::setCurrent(nullptr); }
+    KPWindowServicesScope services;
+    ScriptedFilePanels() { services->exportPanels = this; }
     void chooseSavePath(QWidget *, const SaveRequest &request, SaveDone done) override
     {
         requests << request;

@@ -98,10 +98,11 @@ protected:
     ScriptedPanels panels;
     AlertLog alerts;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
         windowtest::WindowTest::SetUp();
-        KPImportExportSetup::install(KPWindowServices::current());
+        KPImportExportSetup::install(services.services());
         alerts.answer = 1; // do not open what was written
     }
     void exportWord(const QString &path)

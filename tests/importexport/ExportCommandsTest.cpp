@@ -24,9 +24,10 @@ protected:
     {
         return node()->optionsForName(QStringLiteral("export")).value(QStringLiteral("lastView"));
     }
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPImportExportSetup::install(KPWindowServices::current());
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     void run(const char *command)

@@ -83,9 +83,10 @@ protected:
     AlertLog alerts;
     QStringList written; // the writers called, with their destinations
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPImportExportSetup::install(KPWindowServices::current());
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
         installedRTF = KPExportWriters::rtfWriter();
         installedPicture = KPExportWriters::pictureWriter();
@@ -162,7 +163,7 @@ TEST_F(ExportSheetTest, TheAllowedTypesFollowTheLayoutAndTheTimeScale)
                      Sheet::ZentalyXML, Sheet::OPML } } }) {
         node()->setTimeScaleType(c.timeScale);
         if (c.gantt) {
-            KPGanttSetup::install(KPWindowServices::current());
+            KPGanttSetup::install(services.services());
             controller->setDocumentLayout(KPDocumentLayoutGantt);
         }
         QList<qint32> allowed;

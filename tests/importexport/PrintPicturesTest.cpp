@@ -64,9 +64,10 @@ QSize imageSize(const QByteArray &data, QByteArray *format = nullptr)
 class PrintPicturesTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPImportExportSetup::install(KPWindowServices::current());
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     static QVariantMap options(int format, int quality = 80)

@@ -67,10 +67,11 @@ int pdfPages(const QString &path)
 class PrintTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPGanttSetup::install(KPWindowServices::current());
-        KPImportExportSetup::install(KPWindowServices::current());
+        KPGanttSetup::install(services.services());
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     std::shared_ptr<PMDocumentStyle> style() { return node()->documentStyle(); }
@@ -529,7 +530,7 @@ class PrintPaneTest : public PrintTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         PrintTest::SetUp();
     }
 };

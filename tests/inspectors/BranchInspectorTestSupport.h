@@ -16,9 +16,10 @@ namespace branchinspectortest {
 class BranchInspectorTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

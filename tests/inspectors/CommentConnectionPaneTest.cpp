@@ -24,9 +24,10 @@ using windowtest::WindowTest;
 class CommentConnectionPaneTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         for (int i = 0; i < 2; ++i) {
             auto note = std::make_shared<KPCommentNode>();

@@ -33,9 +33,10 @@ using S = KPMindMapInspector::Section;
 class DocumentPaneTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

@@ -20,9 +20,10 @@ using windowtest::WindowTest;
 class DocumentSettingsSheetTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
         node()->setDocumentSubject(QStringLiteral("Holidays"));

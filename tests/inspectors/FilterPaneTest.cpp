@@ -110,9 +110,10 @@ protected:
     // The button the alerts answer with, by its index.
     int answer = 0;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

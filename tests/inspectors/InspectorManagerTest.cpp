@@ -61,6 +61,7 @@ protected:
         QStringLiteral("TestOtherPane") };
     KPInspectorManager *manager = nullptr;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
         const QList<QPair<QString, QStringList>> panes {
@@ -78,7 +79,7 @@ protected:
                 return made;
             });
         }
-        KPInspectorManager::install(KPWindowServices::current());
+        KPInspectorManager::install(services.services());
         windowtest::WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

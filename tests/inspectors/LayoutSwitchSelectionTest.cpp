@@ -41,7 +41,8 @@ void clickTopic(KPWindowController &controller, KPBranchNode *branch)
 // sidebar's title field follow the topics clicked in that new context.
 TEST(LayoutSwitchSelection, TheSidebarFollowsTheMapShownAfterASwitch)
 {
-    KPInspectorsSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPInspectorsSetup::install(services.services());
     KPSchedulingSetup::install();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));

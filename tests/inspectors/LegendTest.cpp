@@ -68,9 +68,10 @@ class LegendTest : public WindowTest
 protected:
     KPLegendInspector *legend = nullptr;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
         legend = dynamic_cast<KPLegendInspector *>(controller->legendInspector());
@@ -556,9 +557,10 @@ protected:
     QSet<QString> stableIds;
 
     QByteArray savedPart() const { return legendTestSavedPart(document.documentNode(), stableIds); }
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         KPSchedulingSetup::install();
         ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/window/trip.ztdx"),
             KPDocument::ZentalyDocumentType, nullptr));

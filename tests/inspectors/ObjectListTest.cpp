@@ -332,10 +332,11 @@ namespace {
 class ObjectsSidebarTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     // Panes are made with the window's manager, so they register first.
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     // A web link on A, which the objects tab of the shown window lists.

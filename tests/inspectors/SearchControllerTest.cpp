@@ -32,9 +32,10 @@ class SearchTest : public WindowTest
 protected:
     KPSearchController &search = KPSearchController::sharedController();
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         platform::UserDefaults::standard().removeObject(KPSearchController::SearchOptionsKey);
         search.resetForTesting();

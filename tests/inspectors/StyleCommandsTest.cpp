@@ -78,9 +78,10 @@ std::optional<qint64> ownSwitch(KPBranchNode *branch, const QString &property)
 class StylesCommandsTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         ASSERT_TRUE(looks());
     }

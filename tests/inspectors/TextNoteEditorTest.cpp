@@ -121,9 +121,10 @@ struct TextNotices : KPNodeObserving::ReferenceNodeChange
 class TextNoteEditorTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
     }
     void TearDown() override
@@ -292,7 +293,8 @@ TEST(TextNoteUnsavedTyping, ClosingAsksAndSavesTheTypedText)
         asked << request.messageText;
         return 0; // Save
     });
-    KPInspectorsSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPInspectorsSetup::install(services.services());
     KPAppController application;
     KPWindowSetup::install(application);
     application.newFromTemplate(nullptr);

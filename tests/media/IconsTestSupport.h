@@ -19,12 +19,13 @@ namespace iconstest {
 class IconsTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("ZT_TEST"))
             GTEST_SKIP() << "run through ctest: the library writes into the data folder";
-        KPInspectorsSetup::install(KPWindowServices::current());
-        KPMediaSetup::install(KPWindowServices::current());
+        KPInspectorsSetup::install(services.services());
+        KPMediaSetup::install(services.services());
         resetLibrary();
         WindowTest::SetUp();
     }

@@ -12,9 +12,10 @@
 // sidebar still holds one Pictures pane and one Icons pane.
 TEST(MediaSetupTest, InstallingTwiceKeepsOneCatalogAndOnePaneEach)
 {
-    KPMediaSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPMediaSetup::install(services.services());
     KPReferenceMediaCatalog *catalog = KPReferenceMediaCatalog::shared();
-    KPMediaSetup::install(KPWindowServices::current());
+    KPMediaSetup::install(services.services());
     EXPECT_EQ(KPReferenceMediaCatalog::shared(), catalog);
     EXPECT_FALSE(catalog->filePathForId(QStringLiteral("mmc:MMC_ANIMALS_DOG")).isEmpty());
 
@@ -31,7 +32,8 @@ TEST(MediaSetupTest, InstallingTwiceKeepsOneCatalogAndOnePaneEach)
 
 TEST(MediaSetupTest, TheSidebarMakesThePicturesPaneAndReferencesReachTheShippedCatalog)
 {
-    KPMediaSetup::install(KPWindowServices::current());
+    KPWindowServicesScope services;
+    KPMediaSetup::install(services.services());
     std::unique_ptr<KPInspectorController> pane(
         KPInspectorManager::makeInspector(QStringLiteral("KPMCMediaController")));
     ASSERT_TRUE(dynamic_cast<KPMCMediaController *>(pane.get()));
