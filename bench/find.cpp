@@ -12,6 +12,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPSearchController.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +128,6 @@ BENCHMARK(BM_SetTitles_Floor)
 int main(int argc, char **argv)
 {
     largepackage::Application app(argc, argv);
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(KPWindowServices::current());
     return benchmain::runRegistered(argc, argv);
 }

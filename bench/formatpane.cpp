@@ -9,6 +9,7 @@
 
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
+#include "window/KPWindowServices.h"
 
 namespace {
 
@@ -47,6 +48,6 @@ BENCHMARK(BM_SelectAll_SidebarHidden)
 int main(int argc, char **argv)
 {
     largepackage::Application app(argc, argv);
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(KPWindowServices::current());
     return benchmain::runRegistered(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QMainWindow>
 #include <benchmark/benchmark.h>
@@ -59,6 +60,6 @@ BENCHMARK(BM_SelectAll_PanesHidden)
 int main(int argc, char **argv)
 {
     largepackage::Application app(argc, argv);
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(KPWindowServices::current());
     return benchmain::runRegistered(argc, argv);
 }

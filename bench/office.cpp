@@ -21,6 +21,7 @@
 #include "importexport/KPWordConverter.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocumentPackage.h"
+#include "window/KPWindowServices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -198,7 +199,7 @@ private:
 int main(int argc, char **argv)
 {
     largepackage::Application app(argc, argv);
-    KPImportExportSetup::install();
+    KPImportExportSetup::install(KPWindowServices::current());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -19,6 +19,7 @@
 #include "styles/PMDocumentStyle.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
@@ -108,7 +109,7 @@ BENCHMARK(BM_PrintFourPages)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     largepackage::Application app(argc, argv);
-    KPImportExportSetup::install();
+    KPImportExportSetup::install(KPWindowServices::current());
     (void)largepackage::packageBytes();
     return benchmain::runRegistered(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "model/KPSelection.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -76,40 +77,39 @@ Dialog *dialogOf(KPWindowController *controller)
 
 namespace KPBibliographyWindowsSetup {
 
-void install()
+void install(KPWindowServices &services)
 {
     using bibliographywindowsdetail::dialogOf;
     KPBibliographyReferencingPage::install();
-    KPBibliographyOpening::install(
-        [](KPWindowController *controller) {
-            if (auto *sources = dialogOf<KPBibliographySourceManager>(controller))
-                sources->open();
-        },
-        [](KPWindowController *controller, const QString &target, const QString &citationId,
-            std::function<void()> closed) {
-            auto *citations = dialogOf<KPCitationsManager>(controller);
-            if (!citations) {
-                if (closed)
-                    closed();
-                return;
-            }
-            citations->setCitationTargetId(target);
-            citations->selectCitationId(citationId);
+    services.openSources = [](KPWindowController *controller) {
+        if (auto *sources = dialogOf<KPBibliographySourceManager>(controller))
+            sources->open();
+    };
+    services.openCitations = [](KPWindowController *controller, const QString &target,
+                                 const QString &citationId, std::function<void()> closed) {
+        auto *citations = dialogOf<KPCitationsManager>(controller);
+        if (!citations) {
             if (closed)
-                new bibliographywindowsdetail::ClosedCallback(std::move(closed), citations);
-            citations->open();
-        });
+                closed();
+            return;
+        }
+        citations->setCitationTargetId(target);
+        citations->selectCitationId(citationId);
+        if (closed)
+            new bibliographywindowsdetail::ClosedCallback(std::move(closed), citations);
+        citations->open();
+    };
     // The list belongs to the control that shows it and goes with it.
-    KPBibliographyOpening::installCitationsList(
-        [](KPWindowController *controller, const QString &owner, QWidget *anchor) {
-            auto *list = anchor->findChild<KPCitationsListController *>(
-                QString(), Qt::FindDirectChildrenOnly);
-            if (!list)
-                list = new KPCitationsListController(anchor);
-            list->setDocument(controller->documentNode());
-            list->setOwnerUID(owner);
-            list->showWithPositioningView(anchor);
-        });
+    services.showCitationsList = [](KPWindowController *controller, const QString &owner,
+                                     QWidget *anchor) {
+        auto *list = anchor->findChild<KPCitationsListController *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        if (!list)
+            list = new KPCitationsListController(anchor);
+        list->setDocument(controller->documentNode());
+        list->setOwnerUID(owner);
+        list->showWithPositioningView(anchor);
+    };
 }
 
 } // namespace KPBibliographyWindowsSetup

@@ -9,10 +9,8 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "views/KPOutlineMapView.h"
-#include "window/KPProjectSheetOpening.h"
 #include "window/KPWindowController.h"
-#include "window/KPWindowGanttLayout.h"
-#include "window/KPWindowResponders.h"
+#include "window/KPWindowServices.h"
 
 #include <QMainWindow>
 #include <QScrollBar>
@@ -54,25 +52,24 @@ void ganttSetupOpenProjectSheet(KPWindowController &window, const QString &secti
 
 } // namespace
 
-void KPGanttSetup::install()
+void KPGanttSetup::install(KPWindowServices &services)
 {
     KPGanttAccessibility::install();
-    KPWindowGanttLayout::setFactory(&ganttSetupMakeSplit);
-    KPProjectSheetOpening::setOpener(&ganttSetupOpenProjectSheet);
-    KPWindowResponders::install(QStringLiteral("gantt"),
+    services.makeGanttLayout = &ganttSetupMakeSplit;
+    services.openProjectSheet = &ganttSetupOpenProjectSheet;
+    services.addResponder(QStringLiteral("gantt"),
         [](KPWindowController &window) { return new KPGanttWindowCommands(window); });
-    KPWindowGanttLayout::setScaleControls(
-        [](QWidget *parent) {
-            auto *scale = new KPGanttScaleController(parent);
-            // Shown inside the pane, not as the chart header's popover.
-            scale->setWindowFlags(Qt::Widget);
-            return scale;
-        },
-        [](QWidget *controls, QWidget *split) {
-            auto *scale = qobject_cast<KPGanttScaleController *>(controls);
-            KPGanttView *chart = split ? split->findChild<KPGanttView *>() : nullptr;
-            if (scale && scale->ganttView() != chart)
-                scale->setGanttView(chart);
-            return scale && chart;
-        });
+    services.makeGanttScaleControls = [](QWidget *parent) -> QWidget * {
+        auto *scale = new KPGanttScaleController(parent);
+        // Shown inside the pane, not as the chart header's popover.
+        scale->setWindowFlags(Qt::Widget);
+        return scale;
+    };
+    services.attachGanttScaleControls = [](QWidget *controls, QWidget *split) {
+        auto *scale = qobject_cast<KPGanttScaleController *>(controls);
+        KPGanttView *chart = split ? split->findChild<KPGanttView *>() : nullptr;
+        if (scale && scale->ganttView() != chart)
+            scale->setGanttView(chart);
+        return scale && chart;
+    };
 }

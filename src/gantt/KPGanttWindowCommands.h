@@ -19,7 +19,7 @@ class QAction;
 // active switch and the task information sheet. Outside the Gantt layout
 // they are greyed and the switches show off.
 //
-//     KPWindowResponders::install(QStringLiteral("gantt"), [](KPWindowController &window) {
+//     services.addResponder(QStringLiteral("gantt"), [](KPWindowController &window) {
 //         return new KPGanttWindowCommands(window);
 //     });
 //

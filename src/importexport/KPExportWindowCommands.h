@@ -21,7 +21,7 @@ class QAction;
 // and remember the kind for the next sheet only when the file was written.
 // A document without topics is not exported, and the user is told why.
 //
-//     KPWindowResponders::install(QStringLiteral("export"), [](KPWindowController &window) {
+//     services.addResponder(QStringLiteral("export"), [](KPWindowController &window) {
 //         return new KPExportWindowCommands(window);
 //     });
 //

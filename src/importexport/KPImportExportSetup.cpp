@@ -10,7 +10,7 @@
 #include "importexport/KPWordConverter.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowController.h"
-#include "window/KPWindowResponders.h"
+#include "window/KPWindowServices.h"
 
 namespace {
 namespace importexportsetupdetail {
@@ -44,15 +44,16 @@ namespace importexportsetupdetail {
 
 namespace KPImportExportSetup {
 
-void install()
+void install(KPWindowServices &services)
 {
+    services.addResponder(QStringLiteral("export"),
+        [](KPWindowController &window) { return new KPExportWindowCommands(window); });
+    KPPrintLayoutView::install(services);
     static bool installed = false;
     if (installed)
         return;
     installed = true;
     KPImportRegistration::registerImporters();
-    KPWindowResponders::install(QStringLiteral("export"),
-        [](KPWindowController &window) { return new KPExportWindowCommands(window); });
     KPExportWriters::installRTFWriter();
     importexportsetupdetail::installConverterWriters();
     KPExportWriters::setDocumentWriter(KPExportWriters::HTML, &KPHTMLExportRun::writeSite);
@@ -65,7 +66,6 @@ void install()
     KPRTFExport::setMapPreviewSource([](KPWindowController *controller) {
         return controller ? KPMapPreview::generateJPGPreview(*controller) : QByteArray();
     });
-    KPPrintLayoutView::install();
 }
 
 } // namespace KPImportExportSetup

@@ -9,6 +9,7 @@
 #include "webhost/KPHtmlLayoutView.h"
 #include "window/KPLegendHosting.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,11 +52,11 @@ KPPrintLayoutView::~KPPrintLayoutView()
     detachFromController();
 }
 
-void KPPrintLayoutView::install()
+void KPPrintLayoutView::install(KPWindowServices &services)
 {
-    KPPrintLayoutHosting::setFactory([](KPWindowController &window, QWidget *parent) {
+    services.makePrintLayout = [](KPWindowController &window, QWidget *parent) {
         return new KPPrintLayoutView(window, parent);
-    });
+    };
 }
 
 void KPPrintLayoutView::setPrintPanel(PrintPanel panel)

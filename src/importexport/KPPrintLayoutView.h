@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+struct KPWindowServices;
+
 class KPPrintingView;
 class KPPublisherDocumentView;
 class KPWindowController;
@@ -66,7 +68,7 @@ public:
     using PrintPanel = std::function<bool(QPrinter &printer, QWidget *parent)>;
     static void setPrintPanel(PrintPanel panel);
     // Gives document windows their print layout.
-    static void install();
+    static void install(KPWindowServices &services);
 
     // The grid's rectangle in sheet units (the pages with their border),
     // grown to the window's proportions and centred; scale is sheet units per

@@ -15,9 +15,9 @@
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
 #include "styles/PMDocumentStyle.h"
-#include "window/KPFilterPaneOpening.h"
 #include "window/KPInspectorManaging.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -98,16 +98,16 @@ std::unique_ptr<KPFilterIconPicker> KPFilterIconPicker::make(
     return factory ? factory(view, std::move(chosen)) : nullptr;
 }
 
-void KPFilterInspector::install()
+void KPFilterInspector::install(KPWindowServices &services)
 {
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPFilterInspector"), [] { return new KPFilterInspector; },
         KPInspectorManager::filterPlace);
-    KPFilterPaneOpening::setOpener([](KPWindowController *controller) {
+    services.openFilterPane = [](KPWindowController *controller) {
         KPInspectorManaging *manager = KPInspectorManaging::inspectorManager(controller);
         if (manager && manager->isValidInspector(inspectorType))
             manager->setActiveInspectorType(inspectorType, paneText("Filters"));
-    });
+    };
     KPCellListViewAccessible::install();
 }
 

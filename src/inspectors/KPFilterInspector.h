@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+struct KPWindowServices;
+
 class KPCollectionIconsFilterView;
 class KPDocumentNode;
 class KPFilterNode;
@@ -70,7 +72,7 @@ public:
     ~KPFilterInspector() override;
 
     // Registers the pane with the sidebar and lets windows open it.
-    static void install();
+    static void install(KPWindowServices &services);
 
     // "Filter" followed by the smallest number from 1 that no filter's name
     // uses yet.

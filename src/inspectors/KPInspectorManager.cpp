@@ -5,6 +5,7 @@
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -99,10 +100,10 @@ QString KPInspectorManager::titleForInspectorType(qint32 type)
     return platform::Bundle::main().localizedString(*found);
 }
 
-void KPInspectorManager::install()
+void KPInspectorManager::install(KPWindowServices &services)
 {
-    KPInspectorManaging::setFactory(
-        [](KPWindowController *controller) { return new KPInspectorManager(controller); });
+    services.makeInspectorManager
+        = [](KPWindowController *controller) { return new KPInspectorManager(controller); };
 }
 
 KPInspectorManager *KPInspectorManager::forController(KPWindowController *controller)

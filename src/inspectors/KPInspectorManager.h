@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+struct KPWindowServices;
+
 class KPInspectorPanel;
 class KPInspectorPanelView;
 class KPInspectorSegmented;
@@ -68,7 +70,7 @@ public:
     static QStringList inspectorClassNames();
     static QString titleForInspectorType(qint32 type);
     // Gives every document window a manager, made on first use.
-    static void install();
+    static void install(KPWindowServices &services);
     // A process-wide manager following the current document window, for the
     // floating panels; made on first use.
     static KPInspectorManager *sharedInspectorManager();

@@ -14,17 +14,16 @@
 #include "inspectors/KPSearchController.h"
 #include "inspectors/KPStyleWindowCommands.h"
 #include "inspectors/KPTextNoteInspector.h"
-#include "window/KPDocumentSheetOpening.h"
-#include "window/KPWindowResponders.h"
+#include "window/KPWindowServices.h"
 
 #include <QDialog>
 
 namespace KPInspectorsSetup {
 
-void install()
+void install(KPWindowServices &services)
 {
-    KPInspectorManager::install();
-    KPWindowResponders::install(QStringLiteral("styles"),
+    KPInspectorManager::install(services);
+    services.addResponder(QStringLiteral("styles"),
         [](KPWindowController &window) { return new KPStyleWindowCommands(window); });
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("KPBranchInspector"), [] { return new KPBranchInspector; },
@@ -42,22 +41,20 @@ void install()
         QStringLiteral("KPMindMapInspector"), [] { return new KPMindMapInspector; },
         KPInspectorManager::mindMapPlace);
     KPObjectListInspector::install();
-    KPFilterInspector::install();
-    KPDocumentSheetOpening::setOpeners(
-        [](KPWindowController *controller) {
-            KPDocumentSettingsManager::manager(controller)
-                ->beginSheetForWindowController(controller);
-        },
-        [](KPWindowController *) {
-            QDialog *panel = KPDocumentWarningsInspector::sharedInspector().window();
-            panel->show();
-            panel->raise();
-        });
-    KPSearchController::install();
-    KPLegendInspector::install();
-    KPTextNoteEditing::setFactory([](KPWindowController *controller) {
+    KPFilterInspector::install(services);
+    services.openDocumentSettings = [](KPWindowController *controller) {
+        KPDocumentSettingsManager::manager(controller)->beginSheetForWindowController(controller);
+    };
+    services.openDocumentWarnings = [](KPWindowController *) {
+        QDialog *panel = KPDocumentWarningsInspector::sharedInspector().window();
+        panel->show();
+        panel->raise();
+    };
+    KPSearchController::install(services);
+    KPLegendInspector::install(services);
+    services.makeTextNoteEditor = [](KPWindowController *controller) {
         return std::make_unique<KPTextNoteInspector>(controller);
-    });
+    };
 }
 
 } // namespace KPInspectorsSetup

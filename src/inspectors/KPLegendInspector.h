@@ -12,6 +12,8 @@
 #include <QRectF>
 #include <memory>
 
+struct KPWindowServices;
+
 class KPDocumentNode;
 class KPLegendItemCellView;
 class KPLegendNode;
@@ -35,7 +37,7 @@ class QTimer;
 // with its editing strip while the pointer is in it (editing mode), and
 // renders the image printing places on the page (printing mode):
 //
-//     KPLegendInspector::install();                 // at start-up
+//     KPLegendInspector::install(services);         // at start-up
 //     controller->legendInspector()->show();
 //     QImage page = legend->printRepresentation();  // 2x, framed
 //
@@ -63,7 +65,7 @@ public:
     static constexpr int maximumColumnWidth = 1500;
 
     // Installs the legend and the page-tile picker into every document window.
-    static void install();
+    static void install(KPWindowServices &services);
 
     explicit KPLegendInspector(KPWindowController *controller = nullptr);
     ~KPLegendInspector() override;

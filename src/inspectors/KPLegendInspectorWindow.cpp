@@ -9,6 +9,7 @@
 #include "model/KPLegendNode.h"
 #include "platform/UserDefaults.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -31,14 +32,14 @@ constexpr const char *watchedSheetProperty = "KPLegendWatchesSheet";
 
 } // namespace legendwindowdetail
 
-void KPLegendInspector::install()
+void KPLegendInspector::install(KPWindowServices &services)
 {
-    KPLegendHosting::setFactory([](KPWindowController &window) {
+    services.makeLegend = [](KPWindowController &window) {
         return std::unique_ptr<KPLegendHosting>(new KPLegendInspector(&window));
-    });
-    KPLegendHosting::setBackgroundPicker([](KPWindowController &window, QObject *sender) {
+    };
+    services.showBackgroundPicker = [](KPWindowController &window, QObject *sender) {
         KPBackgroundInspector::showForWindow(window, sender);
-    });
+    };
 }
 
 KPLegendInspector::KPLegendInspector(KPWindowController *controller)

@@ -5,9 +5,9 @@
 #include "model/KPDocumentNode.h"
 #include "model/KPDocumentSearchEnumerator.h"
 #include "platform/UserDefaults.h"
-#include "window/KPFindPanels.h"
 #include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,23 +105,22 @@ KPSearchController &KPSearchController::sharedController()
     return *shared;
 }
 
-void KPSearchController::install()
+void KPSearchController::install(KPWindowServices &services)
 {
-    KPFindPanels::install(
-        [](KPWindowController *controller, int tag) {
-            KPSearchController &search = sharedController();
-            if (controller)
-                search.setController(controller);
-            QObject sender;
-            sender.setProperty("tag", tag);
-            search.kpFindPanelAction(&sender);
-        },
-        [](KPWindowController *controller, int tag) {
-            KPSearchController &search = sharedController();
-            if (controller)
-                search.setController(controller);
-            return search.validateFindPanelTag(tag);
-        });
+    services.performFindPanel = [](KPWindowController *controller, int tag) {
+        KPSearchController &search = sharedController();
+        if (controller)
+            search.setController(controller);
+        QObject sender;
+        sender.setProperty("tag", tag);
+        search.kpFindPanelAction(&sender);
+    };
+    services.validateFindPanel = [](KPWindowController *controller, int tag) {
+        KPSearchController &search = sharedController();
+        if (controller)
+            search.setController(controller);
+        return search.validateFindPanelTag(tag);
+    };
 }
 
 KPSearchController::KPSearchController()

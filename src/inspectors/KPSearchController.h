@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <memory>
 
+struct KPWindowServices;
+
 class KPDocumentSearchEnumerator;
 class KPNode;
 class QCheckBox;
@@ -45,7 +47,7 @@ public:
 
     static KPSearchController &sharedController();
     // Makes the shared controller the window's find panel.
-    static void install();
+    static void install(KPWindowServices &services);
     static QVariantMap defaultOptions();
     static QStringList optionKeys();
 

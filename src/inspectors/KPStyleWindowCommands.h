@@ -31,7 +31,7 @@ class QNToolbarItem;
 // registers its own undo. The commands are vetted by the window's rule
 // tables (KPWindowValidation, KPToolbarValidation):
 //
-//     KPWindowResponders::install(QStringLiteral("styles"), [](KPWindowController &window) {
+//     services.addResponder(QStringLiteral("styles"), [](KPWindowController &window) {
 //         return new KPStyleWindowCommands(window);
 //     });
 //     KPStyleWindowCommands::of(controller)->galleries()->connectionStylesController();

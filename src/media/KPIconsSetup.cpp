@@ -7,10 +7,11 @@
 #include "media/KPIconsStorage.h"
 #include "model/KPBranchNode.h"
 #include "model/KPLegendNode.h"
+#include "window/KPWindowServices.h"
 
 namespace KPIconsSetup {
 
-void install()
+void install(KPWindowServices &services)
 {
     KPIconsStorage &library = KPSharedIconsStorage::sharedStorage();
     KPDocumentIconsStorage::install(&library);
@@ -27,9 +28,9 @@ void install()
         QStringLiteral("KPIconsInspector"), [] { return new KPIconsInspector; },
         KPInspectorManager::iconsPlace);
     KPIconsGroupController::install();
-    KPIconsPicking::setFactory([](KPWindowController *controller) -> QObject * {
+    services.makeIconsPicker = [](KPWindowController *controller) -> QObject * {
         return new KPIconsPopoverController(controller, controller);
-    });
+    };
 }
 
 } // namespace KPIconsSetup

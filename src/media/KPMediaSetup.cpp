@@ -5,13 +5,13 @@
 
 namespace KPMediaSetup {
 
-void install()
+void install(KPWindowServices &services)
 {
+    KPIconsSetup::install(services);
     static bool installed = false;
     if (installed)
         return;
     installed = true;
-    KPIconsSetup::install();
     KPMCMediaController::install();
 }
 

@@ -9,21 +9,22 @@
 #include "online/ZTHostSkillLevel.h"
 #include "online/ZTHostTaskSync.h"
 #include "online/ZTHostTaskSyncPage.h"
-#include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 #include "views/KPDropTool.h"
 
 #include <QMimeData>
 
-KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store)
+KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store, KPWindowServices &services)
     : _online(std::make_unique<KPOnline>(store))
+    , _services(services)
 {
     _online->setLoginPanelFactory([](KPOnline *online) { return std::make_unique<KPOnlineLogin>(online); });
     KPOnline::install(_online.get());
     KPSourceControllerShared::setPageFactory(&KPDrivePage::make);
     KPTaskSyncSupport::install(std::make_unique<KPOnlineTaskSyncSupport>());
-    KPWindowController::setTaskSystemWindow([] { return ZTTasksBackstagePanel::shared().showWindow(); });
+    _services.showTaskSystemWindow = [] { return ZTTasksBackstagePanel::shared().showWindow(); };
     ZTHostSkillLevel::install();
-    ZTHostAssistantPage::install();
+    ZTHostAssistantPage::install(_services);
     ZTAPanelController::install();
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
         auto item = ZTAResearchItem::itemWithMimeData(mime);
@@ -37,9 +38,9 @@ KPOnlineSetup::~KPOnlineSetup()
 {
     KPDropTool::setResearchReader({});
     ZTAPanelController::uninstall();
-    ZTHostAssistantPage::uninstall();
+    _services.runAssistant = {};
     ZTHostSkillLevel::uninstall();
-    KPWindowController::setTaskSystemWindow({});
+    _services.showTaskSystemWindow = {};
     KPTaskSyncSupport::install(nullptr);
     KPSourceControllerShared::setPageFactory({});
     KPOnline::install(nullptr);

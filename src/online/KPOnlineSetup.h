@@ -5,15 +5,18 @@
 
 class KPOnline;
 class KPProtectedStore;
+struct KPWindowServices;
 
 // Installs the online services for the program's run: the account
 // connection (the shell's online service and the tasks' account) with its
-// login window, and restores the connection once. Made in main() after the
-// protected store and before the first window; its end uninstalls them.
+// login window, the assistant and the task system in the window services,
+// and restores the connection once. Made by the program after the protected
+// store and before the first window; its end uninstalls them (the services
+// outlive it).
 class KPOnlineSetup
 {
 public:
-    explicit KPOnlineSetup(KPProtectedStore *store);
+    KPOnlineSetup(KPProtectedStore *store, KPWindowServices &services);
     ~KPOnlineSetup();
     KPOnlineSetup(const KPOnlineSetup &) = delete;
     KPOnlineSetup &operator=(const KPOnlineSetup &) = delete;
@@ -26,4 +29,5 @@ public:
 
 private:
     std::unique_ptr<KPOnline> _online;
+    KPWindowServices &_services;
 };

@@ -5,8 +5,8 @@
 #include "webhost/ZTHostAPIDialog.h"
 #include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewHost.h"
-#include "window/KPAssistantRunner.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -87,16 +87,11 @@ void ZTHostAssistantPage::toggleFileFilter(QFileDialog *dialog, const QStringLis
     dialog->setNameFilters({ tr("Files the assistant takes (%1)").arg(patterns.join(QLatin1Char(' '))) });
 }
 
-void ZTHostAssistantPage::install()
+void ZTHostAssistantPage::install(KPWindowServices &services)
 {
-    KPAssistantRunner::install([](KPWindowController *controller, const QVariantMap &options) {
+    services.runAssistant = [](KPWindowController *controller, const QVariantMap &options) {
         show(controller, options);
-    });
-}
-
-void ZTHostAssistantPage::uninstall()
-{
-    KPAssistantRunner::install({});
+    };
 }
 
 ZTHostAPIDialog *ZTHostAssistantPage::show(KPWindowController *controller, const QVariantMap &options)

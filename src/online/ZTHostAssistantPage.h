@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+struct KPWindowServices;
+
 class KPWindowController;
 class QFileDialog;
 class ZTHostAISuggestions;
@@ -24,8 +26,7 @@ public:
 
     // Makes the assistant command show the page over the window, working on
     // the window's selection; the page ends the dialog with "endmodal".
-    static void install();
-    static void uninstall();
+    static void install(KPWindowServices &services);
     // The dialog the page shows in once it asks to be, or null when the
     // bundle's page cannot be loaded.
     static ZTHostAPIDialog *show(KPWindowController *controller, const QVariantMap &options);

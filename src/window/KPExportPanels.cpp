@@ -1,5 +1,7 @@
 #include "window/KPExportPanels.h"
 
+#include "window/KPWindowServices.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -168,12 +170,6 @@ private:
     std::unique_ptr<QProgressDialog> _progress;
 };
 
-KPExportPanels *&installed()
-{
-    static KPExportPanels *panels = nullptr;
-    return panels;
-}
-
 } // namespace exportpanelsdetail
 
 QString KPExportPanels::startingFolder(const QString &stored, const QString &documentPath)
@@ -188,14 +184,9 @@ QString KPExportPanels::startingFolder(const QString &stored, const QString &doc
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void KPExportPanels::setCurrent(KPExportPanels *panels)
-{
-    exportpanelsdetail::installed() = panels;
-}
-
 KPExportPanels &KPExportPanels::current()
 {
     static exportpanelsdetail::WidgetPanels widgets;
-    KPExportPanels *panels = exportpanelsdetail::installed();
+    KPExportPanels *panels = KPWindowServices::current().exportPanels;
     return panels ? *panels : widgets;
 }

@@ -11,10 +11,10 @@ class QWidget;
 // choice of format when more than one is offered), the open panel of the
 // matching imports, the folder panel, the
 // progress panel of a run and showing or opening a written file. By default
-// they are made of widgets and the desktop's services; tests install
-// scripted ones:
+// they are made of widgets and the desktop's services; tests put scripted
+// ones in the window services:
 //
-//     KPExportPanels::setCurrent(&scripted); // not owned; nullptr restores the widgets
+//     services->exportPanels = &scripted;     // in a KPWindowServicesScope; not owned
 //     KPExportPanels::current().chooseSavePath(window, request, [](auto path, auto tag) {});
 //
 // Main thread only.
@@ -70,6 +70,5 @@ public:
     // Documents folder (never the process's working folder).
     static QString startingFolder(const QString &stored, const QString &documentPath = {});
 
-    static void setCurrent(KPExportPanels *panels);
     static KPExportPanels &current();
 };

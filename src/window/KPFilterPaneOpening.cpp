@@ -1,27 +1,14 @@
 #include "window/KPFilterPaneOpening.h"
 
-namespace filterpaneopeningdetail {
-
-KPFilterPaneOpening::Opener &opener()
-{
-    static KPFilterPaneOpening::Opener installed;
-    return installed;
-}
-
-} // namespace filterpaneopeningdetail
-
-void KPFilterPaneOpening::setOpener(Opener opener)
-{
-    filterpaneopeningdetail::opener() = std::move(opener);
-}
+#include "window/KPWindowServices.h"
 
 bool KPFilterPaneOpening::isInstalled()
 {
-    return bool(filterpaneopeningdetail::opener());
+    return bool(KPWindowServices::current().openFilterPane);
 }
 
 void KPFilterPaneOpening::open(KPWindowController *controller)
 {
     if (controller && isInstalled())
-        filterpaneopeningdetail::opener()(controller);
+        KPWindowServices::current().openFilterPane(controller);
 }

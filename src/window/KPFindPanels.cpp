@@ -1,21 +1,11 @@
 #include "window/KPFindPanels.h"
 
+#include "window/KPWindowServices.h"
+
 #include <QObject>
 #include <QVariant>
 
 namespace findpanelsdetail {
-
-struct Handlers
-{
-    KPFindPanels::Perform perform;
-    KPFindPanels::Validate validate;
-};
-
-Handlers &handlers()
-{
-    static Handlers installed;
-    return installed;
-}
 
 int tagOfSender(const QObject *sender)
 {
@@ -24,24 +14,19 @@ int tagOfSender(const QObject *sender)
 
 } // namespace findpanelsdetail
 
-void KPFindPanels::install(Perform perform, Validate validate)
-{
-    findpanelsdetail::handlers() = { std::move(perform), std::move(validate) };
-}
-
 bool KPFindPanels::isInstalled()
 {
-    return bool(findpanelsdetail::handlers().perform);
+    return bool(KPWindowServices::current().performFindPanel);
 }
 
 void KPFindPanels::performFindPanelAction(KPWindowController *controller, QObject *sender)
 {
-    if (const auto &perform = findpanelsdetail::handlers().perform)
+    if (const auto &perform = KPWindowServices::current().performFindPanel)
         perform(controller, findpanelsdetail::tagOfSender(sender));
 }
 
 bool KPFindPanels::validateFindPanelAction(KPWindowController *controller, QObject *sender)
 {
-    const auto &validate = findpanelsdetail::handlers().validate;
+    const auto &validate = KPWindowServices::current().validateFindPanel;
     return validate && validate(controller, findpanelsdetail::tagOfSender(sender));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/RunLoop.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -12,12 +13,6 @@ namespace inspectormanagingdetail {
 
 const QString reloadKey = QStringLiteral("inspectorReloadSelection");
 
-KPInspectorManaging::Factory &factory()
-{
-    static KPInspectorManaging::Factory made;
-    return made;
-}
-
 QHash<const KPWindowController *, KPInspectorManaging *> &managers()
 {
     static QHash<const KPWindowController *, KPInspectorManaging *> made;
@@ -27,11 +22,6 @@ QHash<const KPWindowController *, KPInspectorManaging *> &managers()
 } // namespace inspectormanagingdetail
 
 KPInspectorManaging::~KPInspectorManaging() = default;
-
-void KPInspectorManaging::setFactory(Factory factory)
-{
-    inspectormanagingdetail::factory() = std::move(factory);
-}
 
 KPInspectorManaging *KPInspectorManaging::existingInspectorManager(
     const KPWindowController *controller)
@@ -46,9 +36,10 @@ KPInspectorManaging *KPInspectorManaging::inspectorManager(KPWindowController *c
         return nullptr;
     if (KPInspectorManaging *manager = existingInspectorManager(controller))
         return manager;
-    if (!factory())
+    const auto &make = KPWindowServices::current().makeInspectorManager;
+    if (!make)
         return nullptr;
-    KPInspectorManaging *manager = factory()(controller);
+    KPInspectorManaging *manager = make(controller);
     if (!manager)
         return nullptr;
     managers().insert(controller, manager);

@@ -2,20 +2,16 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 class KPReferenceNode;
 class KPWindowController;
 class QWidget;
 
 // What a document window asks of its inspector manager, the keeper of the
-// sidebar's panes. The inspector layer installs the factory at start-up; the
-// window makes its manager on first use and the manager goes with the
-// window's controller:
+// sidebar's panes. The window makes its manager on first use through the
+// factory of the current KPWindowServices (`makeInspectorManager`, whose
+// manager is a QObject child of the controller and goes with it):
 //
-//     KPInspectorManaging::setFactory([](KPWindowController *controller) {
-//         return new KPInspectorManager(controller);    // a child of the controller
-//     });
 //     KPInspectorManaging::inspectorManager(controller)->setActiveInspectorType(0);
 //
 // Without a factory a window has no manager and no sidebar. Inspector types:
@@ -46,10 +42,6 @@ public:
     // does nothing.
     virtual void revealReference(KPReferenceNode *reference) { Q_UNUSED(reference) }
 
-    // Makes the manager of a controller, not yet bound to it; the manager
-    // must be a QObject child of the controller, so that it goes with it.
-    using Factory = std::function<KPInspectorManaging *(KPWindowController *controller)>;
-    static void setFactory(Factory factory);
     // The controller's manager, made on first use; null without a factory.
     static KPInspectorManaging *inspectorManager(KPWindowController *controller);
     // The manager made so far; null before the first use.

@@ -1,36 +1,17 @@
 #include "window/KPLegendHosting.h"
 
 #include "model/KPDocumentLayout.h"
-
-namespace {
-
-KPLegendHosting::Factory &installedLegendFactory()
-{
-    static KPLegendHosting::Factory factory;
-    return factory;
-}
-
-KPLegendHosting::BackgroundPicker &installedBackgroundPicker()
-{
-    static KPLegendHosting::BackgroundPicker picker;
-    return picker;
-}
-
-} // namespace
-
-void KPLegendHosting::setFactory(Factory factory)
-{
-    installedLegendFactory() = std::move(factory);
-}
+#include "window/KPWindowServices.h"
 
 bool KPLegendHosting::isInstalled()
 {
-    return bool(installedLegendFactory());
+    return bool(KPWindowServices::current().makeLegend);
 }
 
 std::unique_ptr<KPLegendHosting> KPLegendHosting::make(KPWindowController &window)
 {
-    return installedLegendFactory() ? installedLegendFactory()(window) : nullptr;
+    const auto &make = KPWindowServices::current().makeLegend;
+    return make ? make(window) : nullptr;
 }
 
 bool KPLegendHosting::appliesToLayout(qint32 tag)
@@ -38,18 +19,13 @@ bool KPLegendHosting::appliesToLayout(qint32 tag)
     return tag == 1000 || KPDocumentLayoutTypeForTag(tag) == 0;
 }
 
-void KPLegendHosting::setBackgroundPicker(BackgroundPicker picker)
-{
-    installedBackgroundPicker() = std::move(picker);
-}
-
 bool KPLegendHosting::hasBackgroundPicker()
 {
-    return bool(installedBackgroundPicker());
+    return bool(KPWindowServices::current().showBackgroundPicker);
 }
 
 void KPLegendHosting::showBackgroundPicker(KPWindowController &window, QObject *sender)
 {
-    if (installedBackgroundPicker())
-        installedBackgroundPicker()(window, sender);
+    if (const auto &picker = KPWindowServices::current().showBackgroundPicker)
+        picker(window, sender);
 }

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QRect>
-#include <functional>
 #include <memory>
 
 class KPWindowController;
@@ -10,32 +9,26 @@ class QObject;
 class QWidget;
 
 // What a document window asks of its legend, which lives in the inspector
-// layer above the window: the layer installs a factory, and each window
-// makes its legend through it on first use. The window also asks the layer
-// to show its page-tile picker:
+// layer above the window: each window makes its legend on first use through
+// the factory of the current KPWindowServices (`makeLegend`), which also
+// shows the page-tile picker (`showBackgroundPicker`):
 //
-//     KPLegendHosting::setFactory([](KPWindowController &window) { ... });
 //     if (KPLegendHosting *legend = controller->legendInspector())
 //         legend->show();
 //
-// Without a factory a window has no legend; without a picker function the
-// window's background command is not offered. Main thread only.
+// Without a factory a window has no legend; without a picker the window's
+// background command is not offered. Main thread only.
 class KPLegendHosting
 {
 public:
-    using Factory = std::function<std::unique_ptr<KPLegendHosting>(KPWindowController &window)>;
-    using BackgroundPicker = std::function<void(KPWindowController &window, QObject *sender)>;
-
     virtual ~KPLegendHosting() = default;
 
-    static void setFactory(Factory factory);
     static bool isInstalled();
     // Null without a factory.
     static std::unique_ptr<KPLegendHosting> make(KPWindowController &window);
     // The legend floats over map layouts and the print layout (1000).
     static bool appliesToLayout(qint32 tag);
 
-    static void setBackgroundPicker(BackgroundPicker picker);
     static bool hasBackgroundPicker();
     // Nothing without a picker.
     static void showBackgroundPicker(KPWindowController &window, QObject *sender);

@@ -1,17 +1,9 @@
 #include "window/KPPrintLayoutHosting.h"
 
+#include "window/KPWindowServices.h"
+
 #include <QImage>
 #include <QPainter>
-
-namespace {
-
-KPPrintLayoutHosting::Factory &installedPrintLayoutFactory()
-{
-    static KPPrintLayoutHosting::Factory factory;
-    return factory;
-}
-
-} // namespace
 
 void KPComposedPicture::draw(QPainter &painter, const QRectF &target) const
 {
@@ -57,19 +49,15 @@ QImage KPComposedPicture::toImage(const QSize &pixels) const
         pixels, [&](QPainter &painter) { draw(painter, QRectF(QPointF(0, 0), QSizeF(pixels))); });
 }
 
-void KPPrintLayoutHosting::setFactory(Factory factory)
-{
-    installedPrintLayoutFactory() = std::move(factory);
-}
-
 bool KPPrintLayoutHosting::isInstalled()
 {
-    return bool(installedPrintLayoutFactory());
+    return bool(KPWindowServices::current().makePrintLayout);
 }
 
 QWidget *KPPrintLayoutHosting::make(KPWindowController &window, QWidget *parent)
 {
-    return installedPrintLayoutFactory() ? installedPrintLayoutFactory()(window, parent) : nullptr;
+    const auto &make = KPWindowServices::current().makePrintLayout;
+    return make ? make(window, parent) : nullptr;
 }
 
 KPPrintLayoutHosting *KPPrintLayoutHosting::of(QWidget *view)

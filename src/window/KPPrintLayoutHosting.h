@@ -34,21 +34,14 @@ struct KPComposedPicture
 // The print layout of a document window (layout tag 1000): the page
 // preview, which owns the window's print objects: the paginated printing
 // view and the composition of a layout into one picture, which the map
-// previews take as well. The print views belong to a higher layer, which
-// installs the factory at start-up; until then the window has no print
-// layout and prints nothing.
-//
-//     KPPrintLayoutHosting::setFactory([](KPWindowController &window, QWidget *parent) {
-//         return new KPPrintLayoutView(window, parent);
-//     });
-//
-// The factory's widget implements this interface; the window keeps it in its
+// previews take as well. The print views belong to a higher layer, reached
+// through the factory of the current KPWindowServices (`makePrintLayout`);
+// without it the window has no print layout and prints nothing. The
+// factory's widget implements this interface; the window keeps it in its
 // views and tells it which layout is printed. Main thread only.
 class KPPrintLayoutHosting
 {
 public:
-    using Factory = std::function<QWidget *(KPWindowController &window, QWidget *parent)>;
-    static void setFactory(Factory factory);
     static bool isInstalled();
     // Null without a factory.
     static QWidget *make(KPWindowController &window, QWidget *parent);

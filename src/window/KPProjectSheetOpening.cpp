@@ -1,32 +1,19 @@
 #include "window/KPProjectSheetOpening.h"
 
 #include "window/KPWindowController.h"
-
-namespace {
-
-KPProjectSheetOpening::Opener &projectSheetOpener()
-{
-    static KPProjectSheetOpening::Opener opener;
-    return opener;
-}
-
-} // namespace
-
-void KPProjectSheetOpening::setOpener(Opener opener)
-{
-    projectSheetOpener() = std::move(opener);
-}
+#include "window/KPWindowServices.h"
 
 bool KPProjectSheetOpening::isInstalled()
 {
-    return bool(projectSheetOpener());
+    return bool(KPWindowServices::current().openProjectSheet);
 }
 
 bool KPProjectSheetOpening::open(KPWindowController &window, const QString &section)
 {
-    if (!projectSheetOpener())
+    const auto &open = KPWindowServices::current().openProjectSheet;
+    if (!open)
         return false;
-    projectSheetOpener()(window, section);
+    open(window, section);
     return true;
 }
 

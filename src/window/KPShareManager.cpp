@@ -10,6 +10,7 @@
 #include "window/KPMapPreview.h"
 #include "window/KPShareViewController.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,12 +32,6 @@ namespace sharemanagerdetail {
     QString smTr(const char *key)
     {
         return platform::Bundle::main().localizedString(QString::fromUtf8(key));
-    }
-
-    std::function<QString(const QString &, QWidget *)> &savePanel()
-    {
-        static std::function<QString(const QString &, QWidget *)> panel;
-        return panel;
     }
 
     bool writeFile(const QString &path, const QByteArray &data)
@@ -79,8 +74,8 @@ namespace sharemanagerdetail {
         for (const QString &file : items.files) {
             const QString name = QFileInfo(file).fileName();
             QString path;
-            if (savePanel()) {
-                path = savePanel()(name, window);
+            if (const auto &choose = KPWindowServices::current().chooseShareSavePath) {
+                path = choose(name, window);
             } else {
                 const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
                 path = QFileDialog::getSaveFileName(window, smTr("Save a Copy As"), folder + QLatin1Char('/') + name);
@@ -111,11 +106,6 @@ KPShareManager::~KPShareManager()
 {
     if (_sheet)
         delete _sheet;
-}
-
-void KPShareManager::setSavePanel(std::function<QString(const QString &, QWidget *)> panel)
-{
-    savePanel() = std::move(panel);
 }
 
 QStringList KPShareManager::allowTypes() const

@@ -74,8 +74,6 @@ public:
 
     // Replaces the services (tests).
     void setServices(QList<KPShareService> services) { _services = std::move(services); }
-    // Where "Save a Copy As…" saves a file: a path, or empty when cancelled.
-    static void setSavePanel(std::function<QString(const QString &suggested, QWidget *window)> panel);
 
 private:
     QString shareFolder();

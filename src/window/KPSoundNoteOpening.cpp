@@ -1,27 +1,14 @@
 #include "window/KPSoundNoteOpening.h"
 
-namespace soundnoteopeningdetail {
-
-KPSoundNoteOpening::Opener &opener()
-{
-    static KPSoundNoteOpening::Opener installed;
-    return installed;
-}
-
-} // namespace soundnoteopeningdetail
-
-void KPSoundNoteOpening::setOpener(Opener opener)
-{
-    soundnoteopeningdetail::opener() = std::move(opener);
-}
+#include "window/KPWindowServices.h"
 
 bool KPSoundNoteOpening::isInstalled()
 {
-    return bool(soundnoteopeningdetail::opener());
+    return bool(KPWindowServices::current().openSoundNote);
 }
 
 void KPSoundNoteOpening::open(KPWindowController *controller)
 {
     if (controller && isInstalled())
-        soundnoteopeningdetail::opener()(controller);
+        KPWindowServices::current().openSoundNote(controller);
 }

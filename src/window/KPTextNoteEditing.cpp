@@ -2,6 +2,7 @@
 
 #include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
@@ -14,29 +15,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace textnoteeditingdetail {
-
-KPTextNoteEditing::Factory &factory()
-{
-    static KPTextNoteEditing::Factory installed;
-    return installed;
-}
-
-} // namespace textnoteeditingdetail
-
-void KPTextNoteEditing::setFactory(Factory factory)
-{
-    textnoteeditingdetail::factory() = std::move(factory);
-}
-
 bool KPTextNoteEditing::isInstalled()
 {
-    return bool(textnoteeditingdetail::factory());
+    return bool(KPWindowServices::current().makeTextNoteEditor);
 }
 
 std::unique_ptr<KPTextNoteEditing> KPTextNoteEditing::make(KPWindowController *controller)
 {
-    const Factory &make = textnoteeditingdetail::factory();
+    const auto &make = KPWindowServices::current().makeTextNoteEditor;
     return make ? make(controller) : nullptr;
 }
 

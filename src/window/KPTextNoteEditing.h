@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <functional>
 #include <memory>
 
 class KPCommentNode;
@@ -11,12 +10,10 @@ class QTextEdit;
 class QWidget;
 
 // What the document window asks of its text-note editor, which lives in
-// the inspector layer above the window: the layer installs a factory, and
-// each window makes its editor through it on first use:
+// the inspector layer above the window: each window makes its editor on
+// first use through the factory of the current KPWindowServices
+// (`makeTextNoteEditor`):
 //
-//     KPTextNoteEditing::setFactory([](KPWindowController *controller) {
-//         return std::make_unique<KPTextNoteInspector>(controller);
-//     });
 //     if (KPTextNoteEditing *editor = controller->textNoteEditor())
 //         editor->commitEditing();
 //
@@ -24,12 +21,9 @@ class QWidget;
 class KPTextNoteEditing
 {
 public:
-    using Factory = std::function<std::unique_ptr<KPTextNoteEditing>(KPWindowController *)>;
-
     virtual ~KPTextNoteEditing() = default;
 
-    static void setFactory(Factory factory);
-    // Whether a factory is installed: without one a window has no editor.
+    // Whether there is a factory: without one a window has no editor.
     static bool isInstalled();
     static std::unique_ptr<KPTextNoteEditing> make(KPWindowController *controller);
     // Puts the window's editor into the text-note placeholder (once) and

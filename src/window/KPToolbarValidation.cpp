@@ -1,7 +1,7 @@
 #include "window/KPToolbarValidation.h"
 
 #include "model/KPDocumentLayout.h"
-#include "window/KPIconsPicking.h"
+#include "window/KPWindowServices.h"
 
 #include <QHash>
 
@@ -199,7 +199,7 @@ namespace {
             // The popover comes from the media layer; without it, nothing to show.
             { QStringLiteral("showIcons"),
                 [](const State &s) {
-                    return enabledWhen(s.hasBranches && bool(KPIconsPicking::factory()));
+                    return enabledWhen(s.hasBranches && bool(KPWindowServices::current().makeIconsPicker));
                 } },
             { QStringLiteral("showBranchShapes"), branchShape },
             { QStringLiteral("showColorStyles"),

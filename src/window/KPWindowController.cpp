@@ -8,6 +8,7 @@
 #include "window/KPPrintLayoutHosting.h"
 #include "window/KPTaskSyncViewController.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowServices.h"
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
@@ -130,12 +131,6 @@ const QList<ActionSpec> &actionSpecs()
         { "pictureFlip", "Flip Picture", QKeySequence(), "&Topic" },
     };
     return specs;
-}
-
-KPWindowController::SavePathChooser &savePathChooser()
-{
-    static KPWindowController::SavePathChooser chooser = KPAppController::askForSavePath;
-    return chooser;
 }
 
 } // namespace windowcontrollerdetail
@@ -781,7 +776,10 @@ void KPWindowController::saveDocumentAs(QObject *)
 {
     if (!_document)
         return;
-    const QString path = windowcontrollerdetail::savePathChooser()(_document, _window);
+    // Where Save As writes: the window services' chooser, else the save dialog.
+    const auto &choose = KPWindowServices::current().chooseSavePath;
+    const QString path
+        = choose ? choose(_document, _window) : KPAppController::askForSavePath(_document, _window);
     if (path.isEmpty())
         return;
     platform::Error error;
@@ -798,10 +796,4 @@ void KPWindowController::reportSaveFailure(const platform::Error &error)
     if (!error.isNull() && _window)
         QMessageBox::warning(
             _window, tr("The document could not be saved"), error.localizedFailureReason);
-}
-
-void KPWindowController::setSavePathChooser(SavePathChooser chooser)
-{
-    windowcontrollerdetail::savePathChooser()
-        = chooser ? std::move(chooser) : KPAppController::askForSavePath;
 }

@@ -347,10 +347,9 @@ public:
     void setHasTaskSyncPendingChanges(bool pending);
     // The footer item of task synchronisation, made on first use.
     KPTaskSyncViewController *taskSyncController();
-    // The "Task System" window of the account's task service; the online
-    // layer installs what shows it (false: it could not be shown).
+    // The "Task System" window of the account's task service, shown through
+    // the window services; beeps when it could not be shown.
     Q_INVOKABLE void showOnlineTasks(QObject *sender);
-    static void setTaskSystemWindow(std::function<bool()> show);
     Q_INVOKABLE void performAISuggestion(QObject *sender);
     KPStatisticPopoverController *statisticController() const;
     Q_INVOKABLE void changeDocumentMode(QObject *sender);
@@ -412,9 +411,6 @@ public:
     // save is reported and the file on disk stays as it was.
     Q_INVOKABLE void saveDocument(QObject *sender);
     Q_INVOKABLE void saveDocumentAs(QObject *sender);
-    // Where Save As writes; empty is a cancel. By default a save dialog.
-    using SavePathChooser = std::function<QString(KPDocument *document, QWidget *window)>;
-    static void setSavePathChooser(SavePathChooser chooser);
     // Validation (KPWindowControllerValidation.cpp). The menus and the
     // toolbar are vetted by rule tables over these facts, which the window
     // keeps: its own are asked each time, the selection's gathered again

@@ -18,6 +18,7 @@
 #include "window/KPAssistantRunner.h"
 #include "window/KPCaptureToolsController.h"
 #include "window/KPTaskSyncViewController.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -261,23 +262,11 @@ void KPWindowController::updateOnlineTasks(QObject *sender)
     setHasTaskSyncPendingChanges(false);
 }
 
-namespace {
-std::function<bool()> &taskSystemWindow()
-{
-    static std::function<bool()> show;
-    return show;
-}
-} // namespace
-
-void KPWindowController::setTaskSystemWindow(std::function<bool()> show)
-{
-    taskSystemWindow() = std::move(show);
-}
-
 void KPWindowController::showOnlineTasks(QObject *)
 {
     const KPOnlineAccount *account = KPOnlineAccount::info();
-    if (!account || !account->enableTaskSystem() || !taskSystemWindow() || !taskSystemWindow()())
+    const auto &showWindow = KPWindowServices::current().showTaskSystemWindow;
+    if (!account || !account->enableTaskSystem() || !showWindow || !showWindow())
         beep();
 }
 
@@ -298,24 +287,12 @@ KPTaskSyncViewController *KPWindowController::taskSyncController()
     return _taskSyncController;
 }
 
-namespace {
-KPAssistantRunner::Runner &assistantRunner()
-{
-    static KPAssistantRunner::Runner runner;
-    return runner;
-}
-} // namespace
-
-void KPAssistantRunner::install(Runner runner)
-{
-    assistantRunner() = std::move(runner);
-}
-
 bool KPAssistantRunner::run(KPWindowController *controller, const QVariantMap &options)
 {
-    if (!assistantRunner())
+    const auto &runner = KPWindowServices::current().runAssistant;
+    if (!runner)
         return false;
-    assistantRunner()(controller, options);
+    runner(controller, options);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "views/KPMindMapView.h"
 #include "window/KPIconsPicking.h"
 #include "window/KPPopoverController.h"
+#include "window/KPWindowServices.h"
 #include "window/QNToolbarItem.h"
 
 #include <QCursor>
@@ -13,33 +14,18 @@
 
 namespace windowicons_cpp {
 
-KPIconsPicking::Factory &installedFactory()
-{
-    static KPIconsPicking::Factory factory;
-    return factory;
-}
-
 const char *const popoverName = "iconsPopover";
 
 } // namespace windowicons_cpp
-
-void KPIconsPicking::setFactory(Factory factory)
-{
-    windowicons_cpp::installedFactory() = std::move(factory);
-}
-
-const KPIconsPicking::Factory &KPIconsPicking::factory()
-{
-    return windowicons_cpp::installedFactory();
-}
 
 void KPWindowController::showIconsForView(
     QWidget *view, const QRect &rect, KPSelection::Ptr selection, bool skipExclusive)
 {
     QObject *popover = findChild<QObject *>(
         QLatin1String(windowicons_cpp::popoverName), Qt::FindDirectChildrenOnly);
-    if (!popover && KPIconsPicking::factory()) {
-        popover = KPIconsPicking::factory()(this);
+    const auto &makePicker = KPWindowServices::current().makeIconsPicker;
+    if (!popover && makePicker) {
+        popover = makePicker(this);
         if (popover)
             popover->setObjectName(QLatin1String(windowicons_cpp::popoverName));
     }

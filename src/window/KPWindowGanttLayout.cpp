@@ -1,44 +1,19 @@
 #include "window/KPWindowGanttLayout.h"
 
 #include "views/KPOutlineMapView.h"
+#include "window/KPWindowServices.h"
 
 #include <QWidget>
 
-namespace {
-
-KPWindowGanttLayout::Factory &windowGanttFactory()
-{
-    static KPWindowGanttLayout::Factory factory;
-    return factory;
-}
-
-struct WindowGanttScaleControls
-{
-    KPWindowGanttLayout::ScaleControlsMaker make;
-    KPWindowGanttLayout::ScaleControlsAttacher attach;
-};
-
-WindowGanttScaleControls &windowGanttScaleControls()
-{
-    static WindowGanttScaleControls controls;
-    return controls;
-}
-
-} // namespace
-
-void KPWindowGanttLayout::setFactory(Factory factory)
-{
-    windowGanttFactory() = std::move(factory);
-}
-
 bool KPWindowGanttLayout::isInstalled()
 {
-    return bool(windowGanttFactory());
+    return bool(KPWindowServices::current().makeGanttLayout);
 }
 
 QWidget *KPWindowGanttLayout::makeForWindow(KPWindowController &window, QWidget *parent)
 {
-    return isInstalled() ? windowGanttFactory()(window, parent) : nullptr;
+    const auto &make = KPWindowServices::current().makeGanttLayout;
+    return make ? make(window, parent) : nullptr;
 }
 
 KPOutlineMapView *KPWindowGanttLayout::tableOf(QWidget *split)
@@ -46,19 +21,14 @@ KPOutlineMapView *KPWindowGanttLayout::tableOf(QWidget *split)
     return split ? split->findChild<KPOutlineMapView *>() : nullptr;
 }
 
-void KPWindowGanttLayout::setScaleControls(ScaleControlsMaker make, ScaleControlsAttacher attach)
-{
-    windowGanttScaleControls() = { std::move(make), std::move(attach) };
-}
-
 QWidget *KPWindowGanttLayout::makeScaleControls(QWidget *parent)
 {
-    const auto &make = windowGanttScaleControls().make;
+    const auto &make = KPWindowServices::current().makeGanttScaleControls;
     return make ? make(parent) : nullptr;
 }
 
 bool KPWindowGanttLayout::attachScaleControls(QWidget *controls, QWidget *split)
 {
-    const auto &attach = windowGanttScaleControls().attach;
+    const auto &attach = KPWindowServices::current().attachGanttScaleControls;
     return controls && attach && attach(controls, split);
 }

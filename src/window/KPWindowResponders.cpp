@@ -1,34 +1,13 @@
 #include "window/KPWindowResponders.h"
 
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <algorithm>
 
-namespace {
-
-QList<std::pair<QString, KPWindowResponders::Maker>> &windowResponderMakers()
-{
-    static QList<std::pair<QString, KPWindowResponders::Maker>> makers;
-    return makers;
-}
-
-} // namespace
-
-void KPWindowResponders::install(const QString &family, Maker make)
-{
-    auto &makers = windowResponderMakers();
-    for (auto &entry : makers) {
-        if (entry.first == family) {
-            entry.second = std::move(make);
-            return;
-        }
-    }
-    makers.append({ family, std::move(make) });
-}
-
 void KPWindowResponders::makeMissing(KPWindowController &window, Made &made)
 {
-    const auto &makers = windowResponderMakers();
+    const auto &makers = KPWindowServices::current().responders;
     if (made.size() == makers.size())
         return;
     Made filled;

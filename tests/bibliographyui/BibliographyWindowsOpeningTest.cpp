@@ -23,6 +23,7 @@
 #include "widgets/KPTableView.h"
 #include "window/KPBibliographyOpening.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -45,12 +46,6 @@ protected:
         KPBibliographySetup::install();
         WindowTest::SetUp();
     }
-    void TearDown() override
-    {
-        KPBibliographyOpening::install({}, {});
-        KPBibliographyOpening::installCitationsList({});
-        WindowTest::TearDown();
-    }
     bool enabled(const char *name)
     {
         QAction *action = controller->actionNamed(QString::fromLatin1(name));
@@ -61,6 +56,8 @@ protected:
     {
         return controller->window()->findChildren<Dialog *>(QString(), Qt::FindDirectChildrenOnly);
     }
+    // The test's own; the windows' layer fills it where a test installs it.
+    KPWindowServicesScope services;
 };
 
 TEST_F(BibliographyWindowsOpeningTest, TheCommandsWaitForTheWindowsAndOpenOneOfEachPerWindow)
@@ -70,7 +67,7 @@ TEST_F(BibliographyWindowsOpeningTest, TheCommandsWaitForTheWindowsAndOpenOneOfE
     EXPECT_FALSE(enabled("showBibliographyManager"));
     EXPECT_FALSE(enabled("showCitations"));
 
-    KPBibliographyWindowsSetup::install();
+    KPBibliographyWindowsSetup::install(services.services());
     EXPECT_TRUE(enabled("showBibliographyManager"));
     // Citing needs a source first.
     EXPECT_FALSE(enabled("showCitations"));
@@ -110,7 +107,7 @@ namespace {
 TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThatTopic)
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
-    KPBibliographyWindowsSetup::install();
+    KPBibliographyWindowsSetup::install(services.services());
     node()->setBibliographySources({ KPBibliographySourceNode::sourceWithTypeAttributes(
         QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } }) });
     KPLayoutContext *context = controller->layoutContext();
@@ -145,7 +142,7 @@ TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThat
 TEST_F(BibliographyWindowsOpeningTest, ManagingSourcesAndChoosingACitingObject)
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
-    KPBibliographyWindowsSetup::install();
+    KPBibliographyWindowsSetup::install(services.services());
     const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
         QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } });
     node()->setBibliographySources({ book });
@@ -180,7 +177,7 @@ TEST_F(BibliographyWindowsOpeningTest, ManagingSourcesAndChoosingACitingObject)
 TEST_F(BibliographyWindowsOpeningTest, TheObjectsPaneOpensTheCitationsWindowAndTheCitationsList)
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
-    KPBibliographyWindowsSetup::install();
+    KPBibliographyWindowsSetup::install(services.services());
     auto cited = a->addTextnote();
     auto uncited = a->addTextnote();
     const auto book = KPBibliographySourceNode::sourceWithTypeAttributes(
@@ -236,11 +233,10 @@ TEST_F(BibliographyWindowsOpeningTest, TheObjectsPaneOpensTheCitationsWindowAndT
 // lasts while the window is open. Elsewhere the command cites the document.
 TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
 {
-    KPTextNoteEditing::setFactory(
-        [](KPWindowController *window) { return std::make_unique<KPTextNoteInspector>(window); });
-    const auto uninstall = qScopeGuard([] { KPTextNoteEditing::setFactory({}); });
+    services->makeTextNoteEditor
+        = [](KPWindowController *window) { return std::make_unique<KPTextNoteInspector>(window); };
     ASSERT_TRUE(showWindowOn(*controller, document));
-    KPBibliographyWindowsSetup::install();
+    KPBibliographyWindowsSetup::install(services.services());
     auto note = a->addTextnote();
     note->setTextString(QStringLiteral("Plan "));
     select({ a.get() });

@@ -5,6 +5,7 @@
 #include "gantt/KPGanttSetup.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
+#include "window/KPWindowServices.h"
 
 using namespace commandwalk;
 
@@ -13,9 +14,10 @@ namespace {
 class GanttCommandWalk : public CommandWalk
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPGanttSetup::install();
+        KPGanttSetup::install(services.services());
         CommandWalk::SetUp();
     }
     void prepare(KPDocumentNode *made) override

@@ -12,6 +12,7 @@
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -36,10 +37,11 @@ protected:
     KPBranchNode *dig = nullptr;
     KPBranchNode *build = nullptr;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
         KPSchedulingSetup::install();
-        KPGanttSetup::install();
+        KPGanttSetup::install(services.services());
         platform::Error error;
         ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/gantt/house.ztdx"),
             KPDocument::ZentalyDocumentType, &error))

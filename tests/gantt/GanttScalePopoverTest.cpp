@@ -11,6 +11,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "styles/PMDocumentStyle.h"
+#include "window/KPWindowServices.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -165,7 +166,7 @@ TEST_F(GanttScalePopoverTest, ClosingRunsTheCallbackOnceAndTheNextOpeningStartsA
 // selection moves on.
 TEST_F(GanttScalePopoverTest, TheDocumentPaneChoosesTheScaleOfTheWindowsChart)
 {
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(services.services());
     KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
     ASSERT_TRUE(manager);
     manager->setController(controller.get());

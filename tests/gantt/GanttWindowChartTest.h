@@ -8,6 +8,7 @@
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,12 @@ class GanttWindowChartTest : public windowtest::WindowTest
 {
 protected:
     KPGanttView *chart = nullptr;
+    KPWindowServicesScope services;
 
     // A1 takes a1Days working days; the chart is resized when size is valid.
     void showChart(double a1Days, QSize size = {})
     {
-        KPGanttSetup::install();
+        KPGanttSetup::install(services.services());
         node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
         project()->setProjectStartDate(QNDateTime::initWithYears(2020, 1, 6));
         const double day = 8 * 3600;

@@ -8,6 +8,7 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -105,9 +106,10 @@ class GanttTaskCommandsTest : public windowtest::WindowTest
 protected:
     std::shared_ptr<KPBranchNode> c = windowtest::branchTitled(QStringLiteral("C"));
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPGanttSetup::install();
+        KPGanttSetup::install(services.services());
         WindowTest::SetUp();
         root->insertBranch(c, -1);
         node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);

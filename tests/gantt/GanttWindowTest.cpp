@@ -16,6 +16,7 @@
 #include "views/KPViewsSetup.h"
 #include "widgets/KPCollectionView.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +41,8 @@ protected:
 
 TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
 {
-    KPGanttSetup::install();
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     const double day = 8 * 3600;
     taskOf(a1.get())->setDuration(QNTimeSpanTask::initWithDuration(3 * day));
@@ -78,8 +80,9 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
 // never the map the styles are shown on.
 TEST_F(GanttWindowTest, TheStylesGalleryPicturesTheLayoutsOwnSketch)
 {
-    KPGanttSetup::install();
-    KPInspectorsSetup::install();
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    KPInspectorsSetup::install(services.services());
     // As the application starts: the views draw the styles' previews.
     KPPackageSetup::install();
     KPViewsSetup::install();
@@ -121,7 +124,8 @@ TEST_F(GanttWindowTest, TheStylesGalleryPicturesTheLayoutsOwnSketch)
 
 TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
 {
-    KPGanttSetup::install();
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     QMainWindow *window = controller->window();
     window->resize(900, 640);
@@ -165,7 +169,8 @@ TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
 
 TEST_F(GanttWindowTest, TaskSheetCommandsOpenTheSheetAtTheirSection)
 {
-    KPGanttSetup::install();
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
     windowtest::turnRunLoop();

@@ -16,6 +16,7 @@
 #include "window/KPExportPanels.h"
 #include "window/KPProjectSheetOpening.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -251,8 +252,8 @@ public:
     QString path;
     QList<SaveRequest> requests;
 
-    ScriptedFilePanels() { KPExportPanels::setCurrent(this); }
-    ~ScriptedFilePanels() override { KPExportPanels::setCurrent(nullptr); }
+    KPWindowServicesScope services;
+    ScriptedFilePanels() { services->exportPanels = this; }
     void chooseSavePath(QWidget *, const SaveRequest &request, SaveDone done) override
     {
         requests << request;
@@ -407,11 +408,12 @@ class ProjectSheetWindowTest : public windowtest::WindowTest
 
 TEST_F(ProjectSheetWindowTest, ProjectCommandsOpenTheSheetOnceInstalled)
 {
-    KPProjectSheetOpening::setOpener({});
+    KPWindowServicesScope services;
+    services->openProjectSheet = {};
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     windowtest::turnRunLoop();
     EXPECT_FALSE(controller->validateAction(QStringLiteral("showProjectSettings")));
-    KPGanttSetup::install();
+    KPGanttSetup::install(services.services());
 
     const struct
     {

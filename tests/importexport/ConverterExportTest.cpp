@@ -31,6 +31,7 @@
 #include "window/KPWindowSetup.h"
 #include "platform/AlertPresenter.h"
 #include "support/MovieFixture.h"
+#include "window/KPWindowServices.h"
 
 #include <QDirIterator>
 #include <QPointer>
@@ -97,10 +98,11 @@ protected:
     ScriptedPanels panels;
     AlertLog alerts;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
         windowtest::WindowTest::SetUp();
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(services.services());
         alerts.answer = 1; // do not open what was written
     }
     void exportWord(const QString &path)

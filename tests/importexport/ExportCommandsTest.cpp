@@ -5,6 +5,7 @@
 #include "importexport/KPImportExportSetup.h"
 #include "platform/UserDefaults.h"
 #include "window/KPIntermediateXMLExport.h"
+#include "window/KPWindowServices.h"
 
 #include <QFileInfo>
 
@@ -23,9 +24,10 @@ protected:
     {
         return node()->optionsForName(QStringLiteral("export")).value(QStringLiteral("lastView"));
     }
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     void run(const char *command)

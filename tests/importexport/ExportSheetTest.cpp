@@ -15,6 +15,7 @@
 #include "model/KPDocumentLayout.h"
 #include "window/KPIntermediateXMLExport.h"
 #include "window/KPToolButtonCell.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -82,9 +83,10 @@ protected:
     AlertLog alerts;
     QStringList written; // the writers called, with their destinations
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
         installedRTF = KPExportWriters::rtfWriter();
         installedPicture = KPExportWriters::pictureWriter();
@@ -161,7 +163,7 @@ TEST_F(ExportSheetTest, TheAllowedTypesFollowTheLayoutAndTheTimeScale)
                      Sheet::ZentalyXML, Sheet::OPML } } }) {
         node()->setTimeScaleType(c.timeScale);
         if (c.gantt) {
-            KPGanttSetup::install();
+            KPGanttSetup::install(services.services());
             controller->setDocumentLayout(KPDocumentLayoutGantt);
         }
         QList<qint32> allowed;

@@ -4,6 +4,7 @@
 #include "support/OfficeSuite.h"
 #include "window/KPExportPanels.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -38,8 +39,9 @@ public:
     QStringList revealed;
     QStringList opened;
 
-    ScriptedPanels() { KPExportPanels::setCurrent(this); }
-    ~ScriptedPanels() override { KPExportPanels::setCurrent(nullptr); }
+    // The panels of the windows while it lives.
+    KPWindowServicesScope services;
+    ScriptedPanels() { services->exportPanels = this; }
 
     void chooseSavePath(QWidget *, const SaveRequest &request, SaveDone done) override
     {

@@ -25,6 +25,7 @@
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +88,7 @@ namespace xslimportertest {
         static void SetUpTestSuite()
         {
             KPSchedulingSetup::install();
-            KPImportExportSetup::install();
+            KPImportExportSetup::install(KPWindowServices::current());
         }
 
         // Opens the file as a document of the type, as the import command does.

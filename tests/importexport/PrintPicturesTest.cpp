@@ -6,6 +6,7 @@
 #include "widgets/QNProgressPanel.h"
 #include "window/KPMapPreview.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -63,9 +64,10 @@ QSize imageSize(const QByteArray &data, QByteArray *format = nullptr)
 class PrintPicturesTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     static QVariantMap options(int format, int quality = 80)

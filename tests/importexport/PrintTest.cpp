@@ -21,6 +21,7 @@
 #include "window/KPShareViewController.h"
 #include "window/WindowTestSupport.h"
 #include "../webhost/Screenshots.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -66,10 +67,11 @@ int pdfPages(const QString &path)
 class PrintTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPGanttSetup::install();
-        KPImportExportSetup::install();
+        KPGanttSetup::install(services.services());
+        KPImportExportSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     std::shared_ptr<PMDocumentStyle> style() { return node()->documentStyle(); }
@@ -528,7 +530,7 @@ class PrintPaneTest : public PrintTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         PrintTest::SetUp();
     }
 };

@@ -15,6 +15,7 @@
 #include "scheduling/SchedulingTestSupport.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "window/KPIntermediateXMLExport.h"
+#include "window/KPWindowServices.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ QString readWithPython(const QString &script, const QString &path)
 TEST(ProjectXMLImport, ATaskJugglerProjectKeepsItsDurationsAndIsScheduledOnOpening)
 {
     KPSchedulingSetup::install();
-    KPImportExportSetup::install();
+    KPWindowServicesScope services;
+    KPImportExportSetup::install(services.services());
     KPDocument document;
     platform::Error error;
     ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/importexport/house-taskjuggler.xml"),
@@ -86,10 +88,11 @@ class OutlineExportTest : public windowtest::WindowTest
 protected:
     QTemporaryDir dir;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
         WindowTest::SetUp();
-        KPImportExportSetup::install();
+        KPImportExportSetup::install(services.services());
         root->setTitle(QStringLiteral("Trip"));
         a->setTitle(QStringLiteral("Hotel"));
         a1->setTitle(QStringLiteral("Booking"));

@@ -7,6 +7,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "layout/KPLayoutContext.h"
 #include "styles/PMBranchStyle.h"
+#include "window/KPWindowServices.h"
 
 namespace branchinspectortest {
 
@@ -15,9 +16,10 @@ namespace branchinspectortest {
 class BranchInspectorTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

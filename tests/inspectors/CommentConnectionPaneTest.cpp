@@ -9,6 +9,7 @@
 #include "model/KPConnectionNode.h"
 #include "platform/UndoManager.h"
 #include "styles/PMFloatingStyle.h"
+#include "window/KPWindowServices.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -23,9 +24,10 @@ using windowtest::WindowTest;
 class CommentConnectionPaneTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         for (int i = 0; i < 2; ++i) {
             auto note = std::make_shared<KPCommentNode>();

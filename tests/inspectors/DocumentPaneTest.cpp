@@ -21,6 +21,7 @@
 
 #include "widgets/KPCollectionView.h"
 #include "widgets/QNFlexibleSlider.h"
+#include "window/KPWindowServices.h"
 
 
 namespace {
@@ -32,9 +33,10 @@ using S = KPMindMapInspector::Section;
 class DocumentPaneTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

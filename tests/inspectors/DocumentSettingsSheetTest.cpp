@@ -5,6 +5,7 @@
 #include "inspectors/KPDocumentWarningsInspector.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "platform/UndoManager.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QDialog>
@@ -19,9 +20,10 @@ using windowtest::WindowTest;
 class DocumentSettingsSheetTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
         node()->setDocumentSubject(QStringLiteral("Holidays"));

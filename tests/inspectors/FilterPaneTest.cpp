@@ -20,6 +20,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/XMLDocument.h"
 #include "styles/PMDocumentStyle.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -109,9 +110,10 @@ protected:
     // The button the alerts answer with, by its index.
     int answer = 0;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

@@ -12,7 +12,7 @@
 #include "widgets/KPGridController.h"
 #include "widgets/QNPopoverController.h"
 #include "window/KPDocumentFooterController.h"
-#include "window/KPWindowResponders.h"
+#include "window/KPWindowServices.h"
 #include "window/WindowTestSupport.h"
 
 #include <QScrollBar>
@@ -72,9 +72,10 @@ class GalleriesTest : public WindowTest
 protected:
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
     }
+    KPWindowServicesScope services;
     KPStyleWindowCommands *looks() const { return KPStyleWindowCommands::of(controller.get()); }
     KPWindowGalleryCache *galleries() { return looks() ? looks()->galleries() : nullptr; }
 };
@@ -245,12 +246,12 @@ TEST_F(GalleriesTest, ListGalleriesAreMadeOnceFromTheirBundleLists)
 
 TEST_F(GalleriesTest, AWindowWithoutTheLooksLayerHasNoCache)
 {
-    KPWindowResponders::install(QStringLiteral("styles"), {});
+    services->addResponder(QStringLiteral("styles"), {});
     KPWindowController bare;
     bare.setDocument(&document);
     EXPECT_EQ(KPStyleWindowCommands::of(&bare), nullptr);
     EXPECT_FALSE(bare.validateAction(QStringLiteral("showDocumentStyles")));
-    KPInspectorsSetup::install();
+    KPInspectorsSetup::install(services.services());
     KPWindowController looked;
     looked.setDocument(&document);
     KPStyleWindowCommands *looks = KPStyleWindowCommands::of(&looked);
@@ -434,7 +435,7 @@ TEST_F(GalleriesTest, PopUpGalleriesAreMadeOnceAndAMissingListShowsNone)
     QTemporaryDir resources;
     ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("Galleries")));
     const platform::Bundle damaged(resources.path());
-    KPWindowResponders::install(QStringLiteral("styles"), [&damaged](KPWindowController &window) {
+    services->addResponder(QStringLiteral("styles"), [&damaged](KPWindowController &window) {
         return new KPStyleWindowCommands(window, damaged);
     });
     KPWindowController window;
@@ -448,7 +449,6 @@ TEST_F(GalleriesTest, PopUpGalleriesAreMadeOnceAndAMissingListShowsNone)
     bare->showBranchShapes(nullptr);
     bare->showRootShape(nullptr);
     EXPECT_FALSE(popover->popoverVisible());
-    KPInspectorsSetup::install();
 }
 
 #include "GalleriesTest.moc"

@@ -5,6 +5,7 @@
 #include "window/KPBibliographyOpening.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "window/KPWindowServices.h"
 
 #include <QScopeGuard>
 #include <QSlider>
@@ -182,10 +183,10 @@ TEST_F(InspectorBindingTest, PaneFollowsItsWindowsSelection)
 TEST_F(InspectorBindingTest, CitationsOpenForTheSelectionOnceSourcesExist)
 {
     QStringList opened;
-    KPBibliographyOpening::install([](KPWindowController *) { },
-        [&opened](KPWindowController *, const QString &target, const QString &,
-            std::function<void()>) { opened << target; });
-    const auto uninstall = qScopeGuard([] { KPBibliographyOpening::install({}, {}); });
+    KPWindowServicesScope services;
+    services->openSources = [](KPWindowController *) { };
+    services->openCitations = [&opened](KPWindowController *, const QString &target,
+                                  const QString &, std::function<void()>) { opened << target; };
     CountingPane pane;
     pane.initWithController(controller.get());
     select({ a.get() });

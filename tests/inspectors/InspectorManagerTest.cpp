@@ -7,6 +7,7 @@
 #include "window/KPToolbar.h"
 #include "window/KPViewsLayoutManager.h"
 #include "window/QNToolbarItem.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -60,6 +61,7 @@ protected:
         QStringLiteral("TestOtherPane") };
     KPInspectorManager *manager = nullptr;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
         const QList<QPair<QString, QStringList>> panes {
@@ -77,7 +79,7 @@ protected:
                 return made;
             });
         }
-        KPInspectorManager::install();
+        KPInspectorManager::install(services.services());
         windowtest::WindowTest::SetUp();
         manager = KPInspectorManager::forController(controller.get());
         ASSERT_TRUE(manager);

@@ -8,6 +8,7 @@
 #include "model/KPCommentNode.h"
 #include "views/KPMindMapView.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPWindowServices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,7 +41,8 @@ void clickTopic(KPWindowController &controller, KPBranchNode *branch)
 // sidebar's title field follow the topics clicked in that new context.
 TEST(LayoutSwitchSelection, TheSidebarFollowsTheMapShownAfterASwitch)
 {
-    KPInspectorsSetup::install();
+    KPWindowServicesScope services;
+    KPInspectorsSetup::install(services.services());
     KPSchedulingSetup::install();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));

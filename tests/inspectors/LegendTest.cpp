@@ -17,6 +17,7 @@
 #include "window/KPToolbar.h"
 #include "window/KPToolbarValidation.h"
 #include "window/QNToolbarItem.h"
+#include "window/KPWindowServices.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -67,9 +68,10 @@ class LegendTest : public WindowTest
 protected:
     KPLegendInspector *legend = nullptr;
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
         legend = dynamic_cast<KPLegendInspector *>(controller->legendInspector());
@@ -555,9 +557,10 @@ protected:
     QSet<QString> stableIds;
 
     QByteArray savedPart() const { return legendTestSavedPart(document.documentNode(), stableIds); }
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         KPSchedulingSetup::install();
         ASSERT_TRUE(document.readFromFile(QStringLiteral(ZT_FIXTURES "/window/trip.ztdx"),
             KPDocument::ZentalyDocumentType, nullptr));

@@ -13,6 +13,7 @@
 #include "model/KPCommentNode.h"
 #include "model/KPConnectionNode.h"
 #include "widgets/QNHyperlinkPanel.h"
+#include "window/KPWindowServices.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -331,10 +332,11 @@ namespace {
 class ObjectsSidebarTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     // Panes are made with the window's manager, so they register first.
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         windowtest::WindowTest::SetUp();
     }
     // A web link on A, which the objects tab of the shown window lists.

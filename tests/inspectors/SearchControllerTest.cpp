@@ -12,6 +12,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "window/KPFindPanels.h"
+#include "window/KPWindowServices.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -31,9 +32,10 @@ class SearchTest : public WindowTest
 protected:
     KPSearchController &search = KPSearchController::sharedController();
 
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         platform::UserDefaults::standard().removeObject(KPSearchController::SearchOptionsKey);
         search.resetForTesting();

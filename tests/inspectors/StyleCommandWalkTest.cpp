@@ -6,7 +6,7 @@
 
 #include "inspectors/KPStyleWindowCommands.h"
 #include "model/KPDocumentLayout.h"
-#include "window/KPWindowResponders.h"
+#include "window/KPWindowServices.h"
 
 using namespace commandwalk;
 
@@ -17,10 +17,11 @@ class StyleCommandWalk : public CommandWalk
 protected:
     void SetUp() override
     {
-        KPWindowResponders::install(QStringLiteral("styles"),
+        services->addResponder(QStringLiteral("styles"),
             [](KPWindowController &window) { return new KPStyleWindowCommands(window); });
         CommandWalk::SetUp();
     }
+    KPWindowServicesScope services;
 };
 
 TEST_F(StyleCommandWalk, EveryCommandOfAMapWithTheLooks)

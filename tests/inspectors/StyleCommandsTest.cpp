@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 using namespace windowtest;
 
@@ -77,9 +78,10 @@ std::optional<qint64> ownSwitch(KPBranchNode *branch, const QString &property)
 class StylesCommandsTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
         ASSERT_TRUE(looks());
     }

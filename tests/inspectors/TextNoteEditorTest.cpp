@@ -27,6 +27,7 @@
 #include "views/KPSuggestionController.h"
 #include "window/KPSpellingPanel.h"
 #include "window/KPWindowSetup.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -120,9 +121,10 @@ struct TextNotices : KPNodeObserving::ReferenceNodeChange
 class TextNoteEditorTest : public WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
-        KPInspectorsSetup::install();
+        KPInspectorsSetup::install(services.services());
         WindowTest::SetUp();
     }
     void TearDown() override
@@ -291,7 +293,8 @@ TEST(TextNoteUnsavedTyping, ClosingAsksAndSavesTheTypedText)
         asked << request.messageText;
         return 0; // Save
     });
-    KPInspectorsSetup::install();
+    KPWindowServicesScope services;
+    KPInspectorsSetup::install(services.services());
     KPAppController application;
     KPWindowSetup::install(application);
     application.newFromTemplate(nullptr);

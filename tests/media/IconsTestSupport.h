@@ -6,6 +6,7 @@
 #include "media/KPIconsStorage.h"
 #include "media/KPMediaSetup.h"
 #include "platform/UserDefaults.h"
+#include "window/KPWindowServices.h"
 
 #include <QDir>
 
@@ -18,12 +19,13 @@ namespace iconstest {
 class IconsTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("ZT_TEST"))
             GTEST_SKIP() << "run through ctest: the library writes into the data folder";
-        KPInspectorsSetup::install();
-        KPMediaSetup::install();
+        KPInspectorsSetup::install(services.services());
+        KPMediaSetup::install(services.services());
         resetLibrary();
         WindowTest::SetUp();
     }

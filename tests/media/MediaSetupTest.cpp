@@ -3,6 +3,7 @@
 #include "media/KPMCMediaController.h"
 #include "media/KPMediaSetup.h"
 #include "model/KPReferenceMediaCatalog.h"
+#include "window/KPWindowServices.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -11,9 +12,10 @@
 // sidebar still holds one Pictures pane and one Icons pane.
 TEST(MediaSetupTest, InstallingTwiceKeepsOneCatalogAndOnePaneEach)
 {
-    KPMediaSetup::install();
+    KPWindowServicesScope services;
+    KPMediaSetup::install(services.services());
     KPReferenceMediaCatalog *catalog = KPReferenceMediaCatalog::shared();
-    KPMediaSetup::install();
+    KPMediaSetup::install(services.services());
     EXPECT_EQ(KPReferenceMediaCatalog::shared(), catalog);
     EXPECT_FALSE(catalog->filePathForId(QStringLiteral("mmc:MMC_ANIMALS_DOG")).isEmpty());
 
@@ -30,7 +32,8 @@ TEST(MediaSetupTest, InstallingTwiceKeepsOneCatalogAndOnePaneEach)
 
 TEST(MediaSetupTest, TheSidebarMakesThePicturesPaneAndReferencesReachTheShippedCatalog)
 {
-    KPMediaSetup::install();
+    KPWindowServicesScope services;
+    KPMediaSetup::install(services.services());
     std::unique_ptr<KPInspectorController> pane(
         KPInspectorManager::makeInspector(QStringLiteral("KPMCMediaController")));
     ASSERT_TRUE(dynamic_cast<KPMCMediaController *>(pane.get()));

@@ -19,6 +19,7 @@
 #include "window/KPToolbar.h"
 #include "window/KPWindowController.h"
 #include "window/QNToolbarItem.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -296,14 +297,15 @@ static ZTHostAPIDialog *shownAssistantDialog()
 TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
 {
     EXPECT_FALSE(KPAssistantRunner::run(nullptr, {})) << "nothing installed: the command beeps";
-    ZTHostAssistantPage::install();
+    auto services = std::make_unique<KPWindowServicesScope>();
+    ZTHostAssistantPage::install(services->services());
     KPDocument file;
     ASSERT_TRUE(file.initWithType(KPDocument::ZentalyDocumentType, nullptr));
     KPWindowController controller;
     EXPECT_FALSE(ZTHostAssistantPage::show(&controller, {})) << "no window to show it on";
     controller.setDocument(&file);
     controller.performAISuggestion(nullptr);
-    ZTHostAssistantPage::uninstall();
+    services.reset();
     QDialog *dialog = shownAssistantDialog();
     ASSERT_TRUE(dialog);
     QPointer<QDialog> alive = dialog;
@@ -325,7 +327,8 @@ TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
 // to the protected store, and the page is never handed it back.
 TEST_F(AssistantTest, TheSettingsScreenKeepsTheUsersOwnKey)
 {
-    ZTHostAssistantPage::install();
+    auto services = std::make_unique<KPWindowServicesScope>();
+    ZTHostAssistantPage::install(services->services());
     KPDocument file;
     ASSERT_TRUE(file.initWithType(KPDocument::ZentalyDocumentType, nullptr));
     KPWindowController controller;
@@ -333,7 +336,7 @@ TEST_F(AssistantTest, TheSettingsScreenKeepsTheUsersOwnKey)
     QAction settings;
     settings.setData(QVariantMap { { "command", "###settings###" } });
     controller.performAISuggestion(&settings);
-    ZTHostAssistantPage::uninstall();
+    services.reset();
     QDialog *dialog = shownAssistantDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("AI Settings"));
@@ -385,7 +388,8 @@ TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
     platform::UserDefaults::standard().setString(KPOnlineSettings::ChatEndpointKey, stub.root());
     KPPreferences::setOwnAIKeyUsed(true);
     ASSERT_TRUE(KPPreferences::setOpenAIKey(QStringLiteral("sk-USER-KEY")));
-    ZTHostAssistantPage::install();
+    KPWindowServicesScope services;
+    ZTHostAssistantPage::install(services.services());
     KPDocument file;
     ASSERT_TRUE(file.initWithType(KPDocument::ZentalyDocumentType, nullptr));
     auto topic = std::make_shared<KPBranchNode>();
@@ -466,7 +470,6 @@ TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
     QTest::keyClick(dialog->host()->webView()->focusProxy(), Qt::Key_Escape);
     EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "Escape ends the dialog";
     EXPECT_EQ(topic->title(), QStringLiteral("Summer trip"));
-    ZTHostAssistantPage::uninstall();
     controller.reset();
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -14,6 +14,7 @@
 #include "platform/AlertPresenter.h"
 #include "webhost/ZTWebView.h"
 #include "webhost/ZTWebViewHost.h"
+#include "window/KPWindowServices.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -213,7 +214,8 @@ TEST_F(ResearchPaneTest, WithoutAnAddressOrTheResearchSwitchNothingIsOfferedOrSe
 // shows the Research pane.
 TEST_F(ResearchPaneTest, TheWindowsResearchEntriesSayWhatTheyNeed)
 {
-    KPInspectorManager::install();
+    KPWindowServicesScope services;
+    KPInspectorManager::install(services.services());
     KPDocument document;
     ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
     auto controller = std::make_unique<KPWindowController>();
@@ -273,7 +275,6 @@ TEST_F(ResearchPaneTest, TheWindowsResearchEntriesSayWhatTheyNeed)
     EXPECT_TRUE(pane->isApplicable());
 
     controller.reset();
-    KPInspectorManaging::setFactory({});
 }
 
 TEST_F(ResearchPaneTest, ACaptureSentToResearchBecomesANoteInOrder)

@@ -16,6 +16,7 @@
 #include "window/KPWindowControllerToolbar.h"
 #include "window/KPWindowSetup.h"
 #include "window/QNToolbarItem.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -87,15 +88,14 @@ protected:
     {
         forgetSavedToolbar();
         WindowTest::SetUp();
-        KPAssistantRunner::install([this](KPWindowController *window, const QVariantMap &options) {
+        services->runAssistant = [this](KPWindowController *window, const QVariantMap &options) {
             opened.windows << window;
             opened.options << options;
-        });
+        };
     }
     void TearDown() override
     {
         WindowTest::TearDown();
-        KPAssistantRunner::install({});
         KPOnlineService::install(nullptr);
         forgetSavedToolbar();
     }
@@ -112,6 +112,7 @@ protected:
     }
 
     Openings opened;
+    KPWindowServicesScope services;
     // Outlives the window, which asks it until it is gone.
     AssistantService available { QString() };
 };

@@ -16,6 +16,7 @@
 #include "window/KPDocumentFooterController.h"
 #include "window/KPTaskSyncViewController.h"
 #include "window/KPViewsLayoutManager.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QLabel>
@@ -317,10 +318,11 @@ TEST_F(CaptureTargetTest, TaskCommandsReachTheDocumentsLinkByTheirTags)
     // The Task System window: shown through what the online layer installs.
     int shown = 0;
     bool showable = true;
-    KPWindowController::setTaskSystemWindow([&] {
+    KPWindowServicesScope services;
+    services->showTaskSystemWindow = [&] {
         ++shown;
         return showable;
-    });
+    };
     int beeps = KPWindowController::beepCount();
     controller->showOnlineTasks(nullptr);
     EXPECT_EQ(shown, 1);
@@ -331,7 +333,6 @@ TEST_F(CaptureTargetTest, TaskCommandsReachTheDocumentsLinkByTheirTags)
     account.enabled = false;
     controller->showOnlineTasks(nullptr);
     EXPECT_EQ(shown, 2) << "nothing is shown while the task system is off";
-    KPWindowController::setTaskSystemWindow({});
     KPOnlineAccount::install(nullptr);
 }
 

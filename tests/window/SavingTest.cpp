@@ -9,6 +9,7 @@
 #include "window/KPExportPanels.h"
 #include "window/KPMapPreview.h"
 #include "window/KPWindowSetup.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +56,8 @@ TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
-    KPWindowController::setSavePathChooser([&](KPDocument *, QWidget *) { return path; });
+    KPWindowServicesScope services;
+    services->chooseSavePath = [&](KPDocument *, QWidget *) { return path; };
     QStringList asked;
     platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
         asked << request.messageText;
@@ -115,7 +117,6 @@ TEST(Saving, ASavedDocumentIsUneditedUntilTheNextEdit)
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
 
     platform::AlertPresenter::setScriptedResponder({});
-    KPWindowController::setSavePathChooser(nullptr);
 }
 
 } // namespace
@@ -145,7 +146,8 @@ TEST(Saving, TheSavePanelHasGoneWhenItsAnswerRuns)
     // closing then, or that loop deletes it under its feet.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    KPExportPanels::setCurrent(nullptr);
+    KPWindowServicesScope services;
+    services->exportPanels = nullptr;
     KPExportPanels::SaveRequest request;
     request.formats = { { QStringLiteral("Web page"), QStringLiteral("html"), 7 } };
     request.selectedTag = 7;

@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
 #include "window/KPShareManager.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,7 +41,6 @@ protected:
     void TearDown() override
     {
         platform::AlertPresenter::setScriptedResponder({});
-        KPShareManager::setSavePanel({});
         controller.reset();
     }
     KPShareManager &manager() { return *controller->shareManager(); }
@@ -197,10 +197,11 @@ TEST_F(SharingTest, CopyPictureAndSaveACopy)
 
     QTemporaryDir folder;
     QStringList suggested;
-    KPShareManager::setSavePanel([&](const QString &name, QWidget *) {
+    KPWindowServicesScope services;
+    services->chooseShareSavePath = [&](const QString &name, QWidget *) {
         suggested << name;
         return folder.filePath(QStringLiteral("copy-") + name);
-    });
+    };
     share(QStringLiteral("Save a Copy As…"));
     ASSERT_EQ(suggested.size(), 1);
     QFile copy(folder.filePath(QStringLiteral("copy-") + suggested.first()));

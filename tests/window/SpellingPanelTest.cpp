@@ -10,6 +10,7 @@
 #include "window/KPLangController.h"
 #include "window/KPSpellingPanel.h"
 #include "window/KPTextNoteEditing.h"
+#include "window/KPWindowServices.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -204,12 +205,10 @@ TEST_F(SpellingPanelTest, ChecksInTheDocumentsLanguage)
 // old text over the correction.
 TEST_F(SpellingPanelTest, TheNoteEditorCommitsBeforeTheWalkAndReloadsAfter)
 {
-    KPTextNoteEditing::setFactory(
-        [](KPWindowController *) { return std::make_unique<PendingNoteEditor>(); });
-    const auto restore = qScopeGuard([] {
-        KPTextNoteEditing::setFactory(nullptr);
-        PendingNoteEditor::note = nullptr;
-    });
+    KPWindowServicesScope services;
+    services->makeTextNoteEditor
+        = [](KPWindowController *) { return std::make_unique<PendingNoteEditor>(); };
+    const auto restore = qScopeGuard([] { PendingNoteEditor::note = nullptr; });
     a->setTitle(QStringLiteral("Plan"));
     b->setTitle(QStringLiteral("Budget"));
     const std::shared_ptr<KPCommentNode> note = a1->addTextnote();

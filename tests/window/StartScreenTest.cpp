@@ -21,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "widgets/QNImageBrowser.h"
 #include "window/KPWindowSetup.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -57,6 +58,7 @@ template <typename Source> Source *showSource(KPTemplateControllerU &start)
 class StartScreenTest : public ::testing::Test
 {
 protected:
+    KPWindowServicesScope services;
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
@@ -76,7 +78,6 @@ protected:
         platform::AlertPresenter::setScriptedResponder({});
         platform::UserDefaults::standard().removeObject(
             KPPreferences::KPShowTemplateChooserOnStart);
-        KPWindowController::setSavePathChooser({});
     }
 
     QTemporaryDir folder;
@@ -130,7 +131,7 @@ TEST_F(StartScreenTest, NewcomerMakesAMapFromATemplateAndReopensItFromRecent)
         EXPECT_EQ(
             document->documentNode()->rootBranches().first()->title(), QStringLiteral("Meeting"));
 
-        KPWindowController::setSavePathChooser([&](KPDocument *, QWidget *) { return path; });
+        services->chooseSavePath = [&](KPDocument *, QWidget *) { return path; };
         QAction *save = controller->actionNamed(QStringLiteral("saveDocumentAs"));
         ASSERT_TRUE(save);
         save->trigger();

@@ -9,6 +9,7 @@
 #include "package/KPDocumentController.h"
 #include "views/KPMindMapView.h"
 #include "window/KPWindowSetup.h"
+#include "window/KPWindowServices.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,10 +68,11 @@ TEST(WindowSetup, FileMenuSavesUntitledDocumentsAndOpensThemAgain)
     const QString path = folder.filePath(QStringLiteral("new map.ztdx"));
     QString chosen;
     int asked = 0;
-    KPWindowController::setSavePathChooser([&](KPDocument *, QWidget *) {
+    auto services = std::make_unique<KPWindowServicesScope>();
+    services->services().chooseSavePath = [&](KPDocument *, QWidget *) {
         ++asked;
         return chosen;
-    });
+    };
     {
         KPAppController application;
         KPWindowSetup::install(application);
@@ -97,7 +99,7 @@ TEST(WindowSetup, FileMenuSavesUntitledDocumentsAndOpensThemAgain)
         controller->saveDocument(nullptr);
         EXPECT_EQ(asked, 2);
     }
-    KPWindowController::setSavePathChooser(nullptr);
+    services.reset();
 
     KPAppController application;
     KPWindowSetup::install(application);

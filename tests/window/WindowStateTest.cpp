@@ -7,6 +7,7 @@
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "window/KPInspectorManaging.h"
+#include "window/KPWindowServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -281,9 +282,9 @@ private:
 
 TEST_F(SavedWindowStateTest, TheSidebarsPaneIsRestoredAndAnUnknownPaneIsNot)
 {
-    KPInspectorManaging::setFactory(
-        [](KPWindowController *window) { return new RecordingInspectors(window); });
-    const auto noFactory = qScopeGuard([] { KPInspectorManaging::setFactory({}); });
+    KPWindowServicesScope services;
+    services->makeInspectorManager
+        = [](KPWindowController *window) { return new RecordingInspectors(window); };
     ASSERT_TRUE(showWindowOn(*controller, document));
     controller->activateInspector(3);
     EXPECT_TRUE(controller->window()->close());

@@ -52,19 +52,20 @@ ZentalyProgram::ZentalyProgram()
     _controller.emplace();
     KPActionRouter::shared().setApplicationDelegate(&*_controller);
     KPWindowSetup::install(*_controller);
-    KPInspectorsSetup::install();
-    KPGanttSetup::install();
-    KPMediaSetup::install();
-    KPImportExportSetup::install();
+    KPWindowServices &services = _services.services();
+    KPInspectorsSetup::install(services);
+    KPGanttSetup::install(services);
+    KPMediaSetup::install(services);
+    KPImportExportSetup::install(services);
     KPHTMLExportViewController::setPreviewFactory(
         [](QWidget *parent) { return std::make_unique<WebPagePreview>(parent); });
-    KPBibliographyWindowsSetup::install();
+    KPBibliographyWindowsSetup::install(services);
     KPCaptureSetup::install();
-    _online.emplace(&_keychain);
+    _online.emplace(&_keychain, services);
     KPSuggestionCompletion::install();
     KPSuggestionEditor::install();
     KPCaptureEditor::installFactory();
-    KPSoundSetup::install();
+    KPSoundSetup::install(services);
     // Audio notes go to the research service while the account has research on.
     KPSoundNoteController::setResearchUpload(&ZTAPanelController::uploadSoundNote);
     KPSoundNoteController::setResearchAvailability(&ZTAPanelController::isResearchAvailable);

@@ -6,14 +6,14 @@
 #include "capture/sound/KPSoundNoteCapture.h"
 #include "capture/sound/KPSoundNoteController.h"
 #include "capture/sound/KPTextToSpeechSynthesizer.h"
-#include "window/KPSoundNoteOpening.h"
 #include "window/KPWindowController.h"
+#include "window/KPWindowServices.h"
 
 #include <QCoreApplication>
 
 namespace KPSoundSetup {
 
-void install()
+void install(KPWindowServices &services)
 {
     if (!KPTextToSpeechSynthesizer::availableEngines().isEmpty()) {
         KPSpeechController::setShared(
@@ -27,12 +27,12 @@ void install()
         []() -> KPSoundNoteController & { return KPSoundNoteController::sharedController(); });
     KPSoundNoteRecording::install(&recorder);
     // The window asking is the target of its recordings.
-    KPSoundNoteOpening::setOpener([](KPWindowController *window) {
+    services.openSoundNote = [](KPWindowController *window) {
         if (KPDesktopCaptureController *capture = KPCaptureSetup::controller()) {
             capture->setCurrentTarget(window);
             capture->captureSound(window);
         }
-    });
+    };
 }
 
 } // namespace KPSoundSetup

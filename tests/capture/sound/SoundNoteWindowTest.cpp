@@ -8,6 +8,7 @@
 #include "platform/AlertPresenter.h"
 #include "window/KPSoundNoteOpening.h"
 #include "window/WindowTestSupport.h"
+#include "window/KPWindowServices.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ public:
 class SoundNoteWindowTest : public windowtest::WindowTest
 {
 protected:
+    KPWindowServicesScope services;
     QTemporaryDir folder;
     std::unique_ptr<KPSoundNoteController> sound;
     std::unique_ptr<KPSoundNoteCapture> recording;
@@ -61,14 +63,13 @@ protected:
         KPCaptureEditing::setFactory(
             [](KPDesktopCaptureController &) { return std::make_unique<ListingEditor>(); });
         // As the sound layer installs it: the asking window is the target.
-        KPSoundNoteOpening::setOpener([this](KPWindowController *window) {
+        services->openSoundNote = [this](KPWindowController *window) {
             capture->setCurrentTarget(window);
             capture->captureSound(window);
-        });
+        };
     }
     void TearDown() override
     {
-        KPSoundNoteOpening::setOpener({});
         KPSoundNoteRecording::install(nullptr);
         KPCaptureEditing::setFactory({});
         capture.reset();
@@ -91,7 +92,7 @@ TEST_F(SoundNoteWindowTest, TheWindowsCommandOpensTheRecorderForItsDocument)
     EXPECT_EQ(sound->targetName(), QStringLiteral("Plan - AudioNote.wav"));
     document.setFileName({});
 
-    KPSoundNoteOpening::setOpener({});
+    services->openSoundNote = {};
     select({ b.get() });
     EXPECT_FALSE(controller->validateAction(QStringLiteral("addSoundNote")))
         << "no recorder installed";
