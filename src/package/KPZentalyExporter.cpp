@@ -104,15 +104,12 @@ QString hexadecimalValueOfAnNSColor(const QColor &color)
         return {};
     const QColor rgb = color.toRgb();
     const auto byte
-        = [](float component) { return qBound(0, int(component * 255.99998474121094f), 255); };
-    const int alpha = byte(rgb.alphaF());
-    const QString bgr = QStringLiteral("%1%2%3")
-                            .arg(byte(rgb.blueF()), 2, 16, QLatin1Char('0'))
-                            .arg(byte(rgb.greenF()), 2, 16, QLatin1Char('0'))
-                            .arg(byte(rgb.redF()), 2, 16, QLatin1Char('0'));
+        = [](float component) { return quint8(qBound(0, int(component * 255.99998474121094f), 255)); };
+    const quint8 alpha = byte(rgb.alphaF());
     if (alpha == 255)
-        return QLatin1Char('#') + bgr;
-    return QLatin1Char('#') + QStringLiteral("%1").arg(alpha, 2, 16, QLatin1Char('0')) + bgr;
+        return hexByteText("#", { byte(rgb.blueF()), byte(rgb.greenF()), byte(rgb.redF()) }, false);
+    return hexByteText(
+        "#", { alpha, byte(rgb.blueF()), byte(rgb.greenF()), byte(rgb.redF()) }, false);
 }
 
 QString colorToHex(const QColor &color, const QColor &defaultColor)
@@ -179,10 +176,9 @@ QString flagString(bool flag)
 std::shared_ptr<platform::XMLElement> XMLNode(
     const QString &localName, platform::XMLElement *parent)
 {
-    auto element = platform::XMLElement::create(s_namespace + localName, namespaceURI);
     if (parent)
-        parent->addChild(element);
-    return element;
+        return parent->addElementDeclaringNamespace(s_namespace + localName, namespaceURI);
+    return platform::XMLElement::create(s_namespace + localName, namespaceURI);
 }
 
 std::shared_ptr<platform::XMLDocument> createXMLDocument()

@@ -267,6 +267,20 @@ std::shared_ptr<XMLElement> XMLElement::addElement(const QString &name)
     return std::static_pointer_cast<XMLElement>(XMLTree::wrap(node));
 }
 
+std::shared_ptr<XMLElement> XMLElement::addElementDeclaringNamespace(
+    const QString &name, const QString &URI)
+{
+    ZT_ASSERT_PARAM(!name.isEmpty() && !URI.isEmpty());
+    xmlNodePtr parent = xmlNodePointer();
+    const auto [prefix, local] = xmlelementdetail::splitQualifiedName(name);
+    xmlNodePtr node
+        = xmlNewDocNode(parent->doc, nullptr, XMLBytes(local, XMLBytes::Name).data(), nullptr);
+    // Looked up before linking, so found on the node alone as in create().
+    xmlSetNs(node, xmlelementdetail::namespaceFor(node, URI, prefix, true));
+    xmlAddChild(parent, node);
+    return std::static_pointer_cast<XMLElement>(XMLTree::wrap(node));
+}
+
 bool XMLElement::renameInPlace(const QString &name)
 {
     xmlNodePtr node = xmlNodePointer();

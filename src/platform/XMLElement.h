@@ -60,6 +60,12 @@ public:
     void addChild(const std::shared_ptr<XMLNode> &child);
     // The same, answering the new element's handle.
     std::shared_ptr<XMLElement> addElement(const QString &name);
+    // A new last child in the namespace of `URI`, declared on the child as
+    // create() declares it, and so written the same as an element created
+    // apart and then added; made in this tree, without a tree of its own
+    // between, for writers that build large trees.
+    std::shared_ptr<XMLElement> addElementDeclaringNamespace(
+        const QString &name, const QString &URI);
     // Gives an element without a namespace another name without a prefix;
     // answers false, changing nothing, for any other element or name.
     bool renameInPlace(const QString &name);

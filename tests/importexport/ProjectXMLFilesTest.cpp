@@ -13,10 +13,19 @@
 #include "platform/Error.h"
 #include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/SchedulingTestSupport.h"
+#include "scheduling/engine/KPPMEngine.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
+#include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
+#include "scheduling/nodes/KPWeekDayNode.h"
+#include "model/KPPictureNode.h"
+#include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
 #include "window/KPIntermediateXMLExport.h"
 #include "window/KPWindowServices.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +166,129 @@ for t in E.parse(sys.argv[1]).getroot().findall('p:Tasks/p:Task', ns):
                        "'Hotel' | '1.1' | '2' | 'mailto:desk@example.org' | None\n"
                        "'Booking' | '1.1.1' | '3' | None | None\n"
                        "'Museums' | '1.2' | '2' | None | None"));
+}
+
+// The three XML exports of a map holding every kind of content they carry,
+// byte for byte as the files kept beside the tests (written before the
+// exports were made faster). Only the day of the export (and of the tasks'
+// making) may differ.
+class EveryKindExportTest : public OutlineExportTest
+{
+protected:
+    void SetUp() override
+    {
+        OutlineExportTest::SetUp();
+        KPDocumentNode &document = *node();
+        document.setValueForPropertyName(
+            QStringLiteral("Trip <summer> & \"friends\""), QStringLiteral("document.title"));
+        const auto page
+            = PMStyle::styleWithContext<PMDocumentStyle>(document.defaultContext(), &document);
+        page->setDocumentPageColor(QColor(250, 240, 230));
+        page->setDocumentShowsBranchConnections(false);
+
+        const auto style = [&](KPBranchNode &branch) {
+            return PMStyle::styleWithContext<PMBranchStyle>(document.defaultContext(), &branch);
+        };
+        style(*a)->setBranchTextColor(QColor(200, 10, 20));
+        style(*a)->setBranchTextBackgroundColor(QColor(0, 0, 255, 128));
+        style(*a)->setBranchTextAlignment(PMTextAlignment::Right);
+        style(*a)->setBranchTextFont(QFont(QStringLiteral("DejaVu Serif"), 17));
+        style(*b)->setBranchFrameFillColor(QColor(10, 200, 30));
+        style(*b)->setBranchLineColor(QColor(1, 2, 3));
+        style(*b)->setBranchTextAlignment(PMTextAlignment::Justified);
+        a1->setTitle(QStringLiteral("Booking\nline two\u2028and \u00e9t\u00e9 \U0001F600 <&>"));
+        a1->setValueForPropertyName(9, QStringLiteral("branch.priority"));
+        a1->setValueForPropertyName(40, QStringLiteral("branch.percentcomplete"));
+        a1->setValueForPropertyName(QStringLiteral("flag\nstar"), QStringLiteral("branch.icons"));
+        b->setValueForPropertyName(false, QStringLiteral("branch.export"));
+        b->setCommentText(QStringLiteral("A comment\nover two lines & more"));
+        const auto picture = b->addPicture();
+        picture->setTitle(QStringLiteral("Louvre\nat night"));
+        picture->setTargetRef(QStringLiteral("file:/home/ann/louvre.png"));
+        auto floating = std::make_shared<KPCommentNode>();
+        floating->setPlainText(true);
+        floating->setTitle(QStringLiteral("Tickets"));
+        floating->setTextString(QStringLiteral("Buy online\nbefore noon"));
+        floating->setFloatingTargetNode(a1.get());
+        document.addComment(floating);
+        link(*a1, KPReferenceNode::SubtypeWeb, KPReferenceNode::LocationURL,
+            QStringLiteral("https://example.org/booking"));
+    }
+
+    // Tasks on every branch, a link with a lag, a work and a material
+    // resource assigned, and exception days in the calendar, from a fixed
+    // start so the schedule does not follow the day of the run.
+    void makeProject()
+    {
+        KPDocumentNode &document = *node();
+        document.setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+        auto *project = KPProjectNode::projectOfDocument(&document);
+        ASSERT_TRUE(project);
+        project->setProjectStartDate(QNDateTime::initWithYears(2024, 5, 6, 8, 0, 0));
+        for (int day : { 8, 9, 10 }) {
+            auto exception = std::make_shared<KPWeekDayNode>();
+            exception->setDate(QNDateTime::initWithYears(2024, 5, day, 0, 0, 0));
+            if (day == 10)
+                exception->addWorkingTimeStartHour(9, 0, 13, 0);
+            project->addDay(exception);
+        }
+        for (KPBranchNode *branch : { root.get(), a.get(), a1.get(), b.get() }) {
+            if (!branch->taskNode())
+                branch->setTaskNode(KPTaskNode::newTaskNode());
+        }
+        const auto task = [](KPBranchNode &branch) { return taskOf(branch); };
+        task(*b)->setDuration(QNTimeSpanTask::initWithDuration(3 * 28800));
+        task(*b)->setContact(QStringLiteral("ann@example.org"));
+        const auto relation = task(*b)->addPredecessorTask(task(*a1));
+        ASSERT_TRUE(relation);
+        relation->setDurationFormat(7);
+        relation->setDuration(28800);
+        auto work = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+        work->setType(KPTaskResourceNode::TypeWork);
+        auto material = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Sand"));
+        material->setType(KPTaskResourceNode::TypeMaterial);
+        material->setMaterialLabel(QStringLiteral("kg"));
+        document.addTaskResource(work);
+        document.addTaskResource(material);
+        b->addReferenceForTaskResource(work.get());
+        b->addReferenceForTaskResource(material.get());
+        task(*b)->addResourceAssignmentForResource(work->uniqueId());
+        auto *engine = KPPMEngine::ofDocument(&document);
+        ASSERT_TRUE(engine);
+        engine->updateTaskDependencies();
+    }
+
+    static QByteArray withoutTheDay(QByteArray bytes)
+    {
+        return QString::fromUtf8(bytes)
+            .replace(QRegularExpression(QStringLiteral("(CurrentDate|CreateDate)=\"[0-9-]*\"")),
+                QStringLiteral("\\1=\"\""))
+            .toUtf8();
+    }
+
+    void expectAsKept(const QString &sheet, const QString &name)
+    {
+        QFile written(exported(sheet, name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        QFile kept(QStringLiteral(ZT_FIXTURES "/export/") + name);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = written.readAll();
+        EXPECT_EQ(withoutTheDay(bytes).toStdString(), withoutTheDay(kept.readAll()).toStdString())
+            << name.toStdString();
+    }
+};
+
+TEST_F(EveryKindExportTest, MapExportsAreTheFilesKept)
+{
+    expectAsKept({}, QStringLiteral("every-kind.xml"));
+    expectAsKept(QStringLiteral("opml"), QStringLiteral("every-kind.opml"));
+}
+
+TEST_F(EveryKindExportTest, ProjectExportsAreTheFilesKept)
+{
+    makeProject();
+    expectAsKept({}, QStringLiteral("every-kind-project.xml"));
+    expectAsKept(QStringLiteral("Project XML"), QStringLiteral("every-kind-project-msp.xml"));
 }
 
 } // namespace

@@ -32,14 +32,26 @@ namespace colorstringsdetail {
             return {};
         const auto &[a, r, g, b] = argb->bytes;
         if (a == 255)
-            return QString::asprintf("%s%02X%02X%02X", hash, r, g, b);
+            return hexByteText(hash, { r, g, b });
         if (alphaFirst)
-            return QString::asprintf("%s%02X%02X%02X%02X", hash, a, r, g, b);
-        return QString::asprintf("%s%02X%02X%02X%02X", hash, r, g, b, a);
+            return hexByteText(hash, { a, r, g, b });
+        return hexByteText(hash, { r, g, b, a });
     }
 
 } // namespace colorstringsdetail
 } // namespace
+
+QString hexByteText(const char *prefix, std::initializer_list<quint8> bytes, bool upperCase)
+{
+    const char *digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    QString text = QString::fromLatin1(prefix);
+    text.reserve(text.size() + 2 * qsizetype(bytes.size()));
+    for (const quint8 byte : bytes) {
+        text.append(QLatin1Char(digits[byte >> 4]));
+        text.append(QLatin1Char(digits[byte & 0xf]));
+    }
+    return text;
+}
 
 std::optional<ColorARGB> colorToARGB(const QColor &color)
 {
@@ -51,7 +63,7 @@ std::optional<ColorARGB> colorToARGB(const QColor &color)
                            truncatedByte(rgb.greenF()), truncatedByte(rgb.blueF()) },
         {} };
     const auto &[a, r, g, b] = result.bytes;
-    result.hex = QString::asprintf("%02X%02X%02X%02X", a, r, g, b);
+    result.hex = hexByteText("", { a, r, g, b });
     return result;
 }
 

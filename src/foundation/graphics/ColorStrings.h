@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 // The text forms of stored colours. The writers work on sRGB component bytes
@@ -15,6 +16,11 @@ struct ColorARGB
     std::array<quint8, 4> bytes; // alpha, red, green, blue
     QString hex; // "AARRGGBB"
 };
+
+// The prefix followed by two hexadecimal digits for each byte. Colours are
+// written for every topic of a save or an export, so this formats without
+// a format string.
+QString hexByteText(const char *prefix, std::initializer_list<quint8> bytes, bool upperCase = true);
 
 // The colour's sRGB bytes; nullopt for an invalid colour.
 std::optional<ColorARGB> colorToARGB(const QColor &color);
