@@ -36,7 +36,8 @@ protected:
         EngineDocumentTest::TearDown();
     }
 
-    void build(QRandomGenerator &random)
+    // One leaf in lateOneIn (about) is scheduled as late as possible.
+    void build(QRandomGenerator &random, quint32 lateOneIn = 12)
     {
         for (int i = 0; i < 3; ++i) {
             auto resource = KPTaskResourceNode::taskResourceWithName(QStringLiteral("R%1").arg(i));
@@ -52,7 +53,7 @@ protected:
                 continue;
             }
             KPTaskNode *task = addTask(QStringLiteral("T%1").arg(i), random.bounded(6), summary);
-            if (random.bounded(12) == 0)
+            if (random.bounded(lateOneIn) == 0)
                 task->setConstraintType(KPTaskNode::AsLateAsPossible);
             else if (random.bounded(12) == 0) {
                 task->setConstraintType(KPTaskNode::StartNoEarlierThan);
@@ -113,6 +114,28 @@ protected:
         }
     }
 
+    // What a summary's roll-up writes, of every task, and the schedule's span.
+    QStringList rolledUp()
+    {
+        QStringList rows;
+        for (const auto &task : tasks) {
+            const CTaskTimeInfo *held = record(task.get());
+            rows << QStringLiteral("%1 %2-%3 d%4 f%5 e%6-%7 %8%")
+                        .arg(task->parentBranch()->title())
+                        .arg(held->GetStartTime())
+                        .arg(held->GetEndTime())
+                        .arg(held->m_Duration)
+                        .arg(held->m_DurationFormat)
+                        .arg(held->m_EarlyStart)
+                        .arg(held->m_EarlyFinish)
+                        .arg(held->GetOwner()->GetPercentComplete());
+        }
+        rows << QStringLiteral("schedule %1-%2")
+                    .arg(engine->baseDocument()->ScheduleStart())
+                    .arg(engine->baseDocument()->ScheduleFinish());
+        return rows;
+    }
+
     QStringList snapshot()
     {
         QStringList rows;
@@ -165,6 +188,31 @@ TEST_F(EngineRecalculationTest, EachRecalculationLeavesWhatAFullPassAndCostRollU
             document->updateCosts();
             ASSERT_EQ(left, snapshot()) << "seed " << seed << ", step " << step
                                         << (now ? ", recalculated at once" : "");
+        }
+    }
+}
+
+// The pass rolls up again, after the as-late-as-possible moves, only the
+// summaries above a moved task: rolling up every summary once more (sub-
+// summaries first) must then change nothing.
+TEST_F(EngineRecalculationTest, RollingUpEverySummaryAgainAfterARecalculationChangesNothing)
+{
+    for (quint32 seed = 1; seed <= 16; ++seed) {
+        reset();
+        resources.clear();
+        leaves.clear();
+        QRandomGenerator random(seed);
+        build(random, 3);
+        schedule();
+        for (int step = 0; step <= 8; ++step) {
+            if (step > 0) {
+                edit(random);
+                engine->updateTaskDependencies();
+            }
+            const QStringList passed = rolledUp();
+            for (auto it = tasks.crbegin(); it != tasks.crend(); ++it)
+                engine->baseDocument()->ReCalculateSummeryTask(record(it->get()));
+            ASSERT_EQ(passed, rolledUp()) << "seed " << seed << ", step " << step;
         }
     }
 }

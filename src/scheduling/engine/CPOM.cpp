@@ -659,9 +659,15 @@ void CPOM::ForEachNode(const std::function<void(CBaseNode *)> &visit) const
     while (!stack.empty()) {
         CBaseNode *node = stack.back();
         stack.pop_back();
+        // The nodes were asked for when pushed; the records of those a few
+        // visits ahead are asked for now, so the loads overlap the visits.
+        if (stack.size() >= 3)
+            __builtin_prefetch(stack[stack.size() - 3]->GetTimeInfo());
         visit(node);
         const auto &subs = node->GetSubNodes();
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+            __builtin_prefetch(it->get());
             stack.push_back(it->get());
+        }
     }
 }

@@ -93,6 +93,27 @@ const CTaskRelation *linkOf(const CTaskRelation *link)
     return link;
 }
 
+// A record's values that the passes read span its first four cache lines
+// (up to its answer of the finish); a link's, its first two.
+void prefetchLines(const void *object, int count)
+{
+    if (!object)
+        return;
+    const char *at = static_cast<const char *>(object);
+    for (int line = 0; line < count; ++line)
+        __builtin_prefetch(at + 64 * line);
+}
+
+void prefetchRecord(const CTaskTimeInfo *record)
+{
+    prefetchLines(record, 4);
+}
+
+void prefetchLink(const CTaskRelation *link)
+{
+    prefetchLines(link, 2);
+}
+
 // A pass over the order follows record, its node and link list, each link,
 // and the record at the link's other end: objects scattered over the heap.
 // Asking for each level a step ahead of the level after it lets those loads
@@ -115,20 +136,53 @@ void prefetchAhead(const std::vector<CTaskTimeInfo *> &order, std::size_t done)
             return record->GetSuccessors();
     };
     if (const CTaskTimeInfo *record = ahead(4))
-        __builtin_prefetch(record);
+        prefetchRecord(record);
     if (const CTaskTimeInfo *record = ahead(3)) {
         __builtin_prefetch(record->GetOwner());
         __builtin_prefetch(links(record).data());
     }
     if (const CTaskTimeInfo *record = ahead(2)) {
         for (const auto &link : links(record))
-            __builtin_prefetch(linkOf(link));
+            prefetchLink(linkOf(link));
     }
     if (const CTaskTimeInfo *record = ahead(1)) {
         for (const auto &link : links(record)) {
             const CTaskRelation *held = linkOf(link);
-            __builtin_prefetch(ByPredecessors ? held->GetPredecessorTask() : held->GetSuccessorTask());
+            prefetchRecord(ByPredecessors ? held->GetPredecessorTask() : held->GetSuccessorTask());
         }
+    }
+}
+
+// The links in id order lie scattered, as do the records at their ends:
+// each link is asked for a few steps before its records are, and those a
+// few steps before the loop reads them.
+void prefetchLinkEnds(const std::vector<CTaskRelation *> &links, std::size_t index)
+{
+    if (index + 8 < links.size())
+        __builtin_prefetch(links[index + 8]);
+    if (index + 4 < links.size()) {
+        const CTaskRelation *link = links[index + 4];
+        prefetchRecord(link->GetPredecessorTask());
+        prefetchRecord(link->GetSuccessorTask());
+    }
+}
+
+// A summary's roll-up reads each sub-node and its record: the summaries
+// ahead in the list are asked for step by step (record, node, sub-nodes,
+// their records), each sub-node list at once, so that the loads overlap.
+void prefetchRollUp(const std::vector<CTaskTimeInfo *> &list, std::size_t index)
+{
+    if (index + 4 < list.size())
+        prefetchRecord(list[index + 4]);
+    if (index + 3 < list.size())
+        __builtin_prefetch(list[index + 3]->GetOwner());
+    if (index + 2 < list.size()) {
+        for (const auto &sub : list[index + 2]->GetOwner()->GetSubNodes())
+            __builtin_prefetch(sub.get());
+    }
+    if (index + 1 < list.size()) {
+        for (const auto &sub : list[index + 1]->GetOwner()->GetSubNodes())
+            prefetchRecord(sub->GetTimeInfo());
     }
 }
 
@@ -182,7 +236,9 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
         });
         // A copy: removing a link below changes the kept list.
         const std::vector<CTaskRelation *> links = RelationsInIdOrder();
-        for (CTaskRelation *link : links) {
+        for (std::size_t index = 0; index < links.size(); ++index) {
+            prefetchLinkEnds(links, index);
+            CTaskRelation *link = links[index];
             if (!isValidEdge(*link)) {
                 RemoveLink(link, LinkRemoval::MissingEnd);
                 continue;
@@ -530,9 +586,27 @@ void CPmEngine::PlanFromStart()
     if (late.empty())
         return;
     Log("MoveTaskRight");
+    m_MovedSummaries.clear();
     for (CTaskTimeInfo *record : late)
         MoveTaskRight(record, record->GetTotalSlack(), true);
+    // A summary above no moved task rolls up from the sub-tasks it rolled up
+    // from above, to the same values: only the others roll up again.
+    std::erase_if(summaries, [this](const CTaskTimeInfo *summary) {
+        return !m_MovedSummaries.contains(summary);
+    });
     UpdateSummaryTasks(summaries);
+}
+
+void CPmEngine::NoteMoved(const CTaskTimeInfo *record)
+{
+    const CBaseNode *node = record->GetOwner();
+    for (const CBaseNode *parent = node ? node->GetOwner() : nullptr; parent;
+         parent = parent->GetOwner()) {
+        // The summaries above one already noted are noted.
+        if (const CTaskTimeInfo *summary = parent->GetTimeInfo();
+            summary && !m_MovedSummaries.insert(summary).second)
+            return;
+    }
 }
 
 void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
@@ -742,8 +816,10 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force)
 void CPmEngine::UpdateSummaryTasks(const std::vector<CTaskTimeInfo *> &list)
 {
     Log("CPmEngine::ReCalculateSummeryTask");
-    for (CTaskTimeInfo *record : list)
-        ReCalculateSummeryTask(record);
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        prefetchRollUp(list, index);
+        ReCalculateSummeryTask(list[index]);
+    }
 }
 
 void CPmEngine::GetTaskCompletion(CBaseNode *node, double &total, double &done) const
@@ -1042,6 +1118,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
     record->m_LateStart = start;
     record->SetStartTime(start);
     record->SetTotalSlack(slack - shift);
+    NoteMoved(record);
     const std::vector<CTaskRelation *> successors = record->GetSuccessors();
     for (const CTaskRelation *link : successors) {
         CTaskTimeInfo *successor = link->GetSuccessorTask();
@@ -1059,6 +1136,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
             successor->m_LateFinish = finish;
             successor->SetStartTime(start);
             successor->SetEndTime(finish);
+            NoteMoved(successor);
         }
     }
     CBaseNode *node = record->GetOwner();

@@ -125,6 +125,9 @@ private:
     void UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force);
     void UpdateSummaryEndTime(CTaskTimeInfo *record);
     void UpdateSummaryTasks(const std::vector<CTaskTimeInfo *> &list);
+    // The record's dates moved after the summaries rolled up: every summary
+    // above it rolls up again.
+    void NoteMoved(const CTaskTimeInfo *record);
     void EvaluateSummaryConstraint(CTaskTimeInfo *record);
     void GetTaskCompletion(CBaseNode *node, double &total, double &done) const;
     // The dates a constraint fixes for the slack calculation: must-start and
@@ -178,6 +181,8 @@ private:
     double m_ScheduleStart = 0;
     double m_ScheduleFinish = 0;
     std::unordered_set<const CTaskTimeInfo *> m_RolledUpSummaries;
+    // The summaries above the tasks that the as-late-as-possible moves shifted.
+    std::unordered_set<const CTaskTimeInfo *> m_MovedSummaries;
     std::vector<CTaskTimeInfo *> m_Order;
     bool m_bNeedUpdate = true;
     bool m_bCacheBounds = false;

@@ -129,6 +129,12 @@ public:
     // The predecessor's record appeared.
     void ObjectCreated(CPersistentObject *object) override;
 
+private:
+    // Beside the link's kind and lag, which every pass reads with them.
+    CTaskTimeInfo *m_pPredecessor = nullptr;
+    CTaskTimeInfo *m_pSuccessor;
+
+public:
     int m_LinkType = FinishToStart;
     double m_Lag = 0;
     // A percent lag: m_Lag is then the percentage of the predecessor's duration.
@@ -167,8 +173,6 @@ public:
 private:
     friend class CTaskTimeInfo;
     friend class CPOM;
-    CTaskTimeInfo *m_pPredecessor = nullptr;
-    CTaskTimeInfo *m_pSuccessor;
 };
 
 // The engine's mirror of one branch: its task record and its sub-branches.
@@ -301,6 +305,23 @@ public:
     double m_LateStart = 0;
     double m_LateFinish = 0;
 
+private:
+    // What the passes read on every visit of a record lies together, after
+    // the values above and before the calendar's answers and the write-back
+    // copy: a visit then meets two or three cache lines, not five.
+    CBaseNode *m_pOwner;
+    bool m_bSummary = false;
+    bool m_bRelationUpdating = false;
+    double m_Start = 0;
+    double m_End = 0;
+    // None until computed or read: a computed 0 (a critical task) differs
+    // from a task that holds no slack at all, and is written.
+    std::optional<double> m_TotalSlack;
+    std::vector<std::unique_ptr<CTaskRelation>> m_Predecessors;
+    std::vector<CTaskRelation *> m_Successors;
+
+public:
+
     double GetStartTime() const { return m_Start; }
     double GetEndTime() const { return m_End; }
     // A task whose slack was never computed has none, which reads as 0.
@@ -423,14 +444,6 @@ private:
     friend class CPOM;
     void climbDirty(std::uint32_t type) const;
 
-    CBaseNode *m_pOwner;
-    bool m_bSummary = false;
-    bool m_bRelationUpdating = false;
-    double m_Start = 0;
-    double m_End = 0;
-    // None until computed or read: a computed 0 (a critical task) differs
-    // from a task that holds no slack at all, and is written.
-    std::optional<double> m_TotalSlack;
     struct Stored
     {
         double start = 0;
@@ -442,8 +455,6 @@ private:
     } m_Stored;
     std::unique_ptr<CTaskTimeInfoPrivateProxy> m_pProxy;
     std::shared_ptr<KPTTINotifyWrapper> m_pNotifyWrapper;
-    std::vector<std::unique_ptr<CTaskRelation>> m_Predecessors;
-    std::vector<CTaskRelation *> m_Successors;
 };
 
 // The mirror of a branch as the manager makes it.
