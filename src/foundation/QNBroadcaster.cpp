@@ -152,24 +152,36 @@ QNBroadcaster::Receivers QNBroadcaster::receiversFor(std::type_index message, Ca
 {
     if (_observers.isEmpty() && !_hash)
         return {};
-    if (!_hash)
-        _hash = std::make_unique<QHash<std::type_index, MessageEntry>>();
-    auto it = _hash->find(message);
-    if (it == _hash->end()) {
-        MessageEntry entry { cast, {} };
-        // Sorted by turn with the turn at hand: a document's broadcaster holds
-        // an observer for every node.
-        std::vector<std::pair<quint64, QNBroadcastObserver *>> inTurn;
-        _observers.forEach([&inTurn](QNBroadcastObserver *observer, quint64 turn) {
-            inTurn.emplace_back(turn, observer);
+    // Sorted by turn with the turn at hand: a document's broadcaster holds
+    // an observer for every node.
+    const auto inTurn = [this, cast] {
+        std::vector<std::pair<quint64, QNBroadcastObserver *>> turns;
+        _observers.forEach([&turns](QNBroadcastObserver *observer, quint64 turn) {
+            turns.emplace_back(turn, observer);
         });
-        std::sort(inTurn.begin(), inTurn.end());
-        for (const auto &[turn, observer] : inTurn) {
+        std::sort(turns.begin(), turns.end());
+        Receivers receivers;
+        for (const auto &[turn, observer] : turns) {
             if (void *implementation = cast(observer))
-                entry.receivers.append({ observer, implementation });
+                receivers.append({ observer, implementation });
         }
-        it = _hash->insert(message, entry);
+        return receivers;
+    };
+    if (!_hash) {
+        // A broadcaster of one or two observers (each node's storage has
+        // one) works them out for each message: most of them send a message
+        // or two in their life, and a table would cost more allocations than
+        // the messages; reading a map stamps thousands of fresh nodes so.
+        // A larger one counts its observers once and keeps its table.
+        int count = 0;
+        _observers.forEach([&count](QNBroadcastObserver *, quint64) { ++count; });
+        if (count <= 2)
+            return inTurn();
+        _hash = std::make_unique<QHash<std::type_index, MessageEntry>>();
     }
+    auto it = _hash->find(message);
+    if (it == _hash->end())
+        it = _hash->insert(message, MessageEntry { cast, inTurn() });
     return it->receivers;
 }
 

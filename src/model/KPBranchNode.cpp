@@ -506,9 +506,11 @@ QObject *KPBranchNode::nodeForProperty(PMReference *ref) const
 {
     const QMetaObject *target = ref ? ref->targetClass() : nullptr;
     if (target && !metaObject()->inherits(target)) {
-        for (const auto &owned : { std::shared_ptr<KPNode>(_titleNode), _taskNode }) {
+        // Asked for each key of each topic as the map is laid out: no
+        // handles are copied.
+        for (KPNode *owned : { static_cast<KPNode *>(_titleNode.get()), _taskNode.get() }) {
             if (owned && owned->metaObject()->inherits(target))
-                return owned.get();
+                return owned;
         }
     }
     return KPNode::nodeForProperty(ref);

@@ -256,16 +256,22 @@ std::shared_ptr<KPDocumentNode> KPDocumentPackage::initWithZipData(
                 : QStringLiteral("the package has no main part \"%1\"").arg(mainPartName));
         return nullptr;
     }
-    platform::Error partError;
-    const QByteArray main = archive->dataByPath(mainPartName, &partError);
-    if (main.isNull() && !partError.isNull()) {
-        packagedetail::fail(outError,
-            QStringLiteral("the main part \"%1\" is damaged: %2")
-                .arg(mainPartName, packagedetail::reasonOf(partError)));
-        return nullptr;
-    }
     platform::Error xmlError;
-    const auto document = loadXMLData(main, &xmlError);
+    std::shared_ptr<platform::XMLDocument> document;
+    {
+        // The part's bytes go before any node is read: freeing a block this
+        // large makes the allocator first merge every small block freed so
+        // far, and reading the nodes frees them by the million.
+        platform::Error partError;
+        const QByteArray main = archive->dataByPath(mainPartName, &partError);
+        if (main.isNull() && !partError.isNull()) {
+            packagedetail::fail(outError,
+                QStringLiteral("the main part \"%1\" is damaged: %2")
+                    .arg(mainPartName, packagedetail::reasonOf(partError)));
+            return nullptr;
+        }
+        document = loadXMLData(main, &xmlError);
+    }
     if (!document) {
         packagedetail::fail(outError,
             xmlError.isNull() ? QStringLiteral("failed to load ZentalyData")

@@ -623,6 +623,10 @@ void PMProperty::_applyValueType(qint32 savedType)
         if (result == QLatin1String("0") || result.startsWith(QLatin1String("0001-01-01")))
             result = QString();
     }
+    // Most texts read need no fix: nothing to compare then (a colour is
+    // compared all the same, as an unreadable one is reported).
+    if (type != PMPropertyTypeColor && !result.isNull() && result == text)
+        return;
     const QVariant fixed = result.isNull() ? QVariant() : QVariant(result);
     if (isEqualToValue(fixed))
         return;

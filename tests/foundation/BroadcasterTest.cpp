@@ -292,21 +292,34 @@ TEST_F(BroadcasterTest, RefusesOtherThreads)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// A broadcaster of a few observers works them out for each message, a larger
+// one keeps a table: both in the same order.
 TEST_F(BroadcasterTest, ObserversHearMessagesInTheOrderTheyJoined)
 {
-    std::vector<std::unique_ptr<Recorder>> recorders;
-    QStringList expected;
-    for (int i = 0; i < 40; ++i) {
-        recorders.push_back(std::make_unique<Recorder>(&log, QString::number(i)));
-        broadcaster.addObserver(recorders.back().get());
-        expected << QString::number(i) + QStringLiteral(":ping");
+    for (const int count : { 2, 3, 40 }) {
+        QNBroadcaster channel;
+        std::vector<std::unique_ptr<Recorder>> recorders;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            recorders.push_back(std::make_unique<Recorder>(&log, QString::number(i)));
+            channel.addObserver(recorders.back().get());
+            expected << QString::number(i) + QStringLiteral(":ping");
+        }
+        // Joining again keeps the first turn.
+        channel.addObserver(recorders.front().get());
+        channel.send(&Ping::ping);
+        EXPECT_EQ(log, expected) << count;
+        log.clear();
+        // The first leaves and joins anew: now it is the last.
+        channel.removeObserver(recorders.front().get());
+        channel.addObserver(recorders.front().get());
+        expected.append(expected.takeFirst());
+        channel.send(&Ping::ping);
+        EXPECT_EQ(log, expected) << count;
+        log.clear();
+        for (const auto &recorder : recorders)
+            channel.removeObserver(recorder.get());
     }
-    // Joining again keeps the first turn.
-    broadcaster.addObserver(recorders.front().get());
-    broadcaster.send(&Ping::ping);
-    EXPECT_EQ(log, expected);
-    for (const auto &recorder : recorders)
-        broadcaster.removeObserver(recorder.get());
 }
 
 TEST_F(BroadcasterTest, ManyTargetsPerObserverAndObserversPerTarget)

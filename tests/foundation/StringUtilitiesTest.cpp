@@ -11,6 +11,7 @@
 #include "platform/Assertion.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -78,6 +79,15 @@ TEST(StringUtilities, Identifiers)
                     .hasMatch());
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(UniqueIds::uniqueId()).hasMatch());
     EXPECT_NE(UniqueIds::uniqueId(), UniqueIds::uniqueId());
+    // Random ids of version 4, their bytes in the order the text shows them.
+    const QString hex = UniqueIds::uniqueId();
+    const QString dashed = QStringList { hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4),
+        hex.mid(16, 4), hex.mid(20) }.join(QLatin1Char('-'));
+    for (const QString &id : { UniqueIds::bracketedUUID(), UniqueIds::UUID(), dashed }) {
+        const QUuid uuid = QUuid::fromString(id);
+        EXPECT_EQ(uuid.version(), QUuid::Random) << id.toStdString();
+        EXPECT_EQ(uuid.variant(), QUuid::DCE) << id.toStdString();
+    }
 }
 
 TEST(StringUtilities, Numbers)
