@@ -160,7 +160,7 @@ KPBranchInspectorSections::Inputs KPBranchInspector::sectionInputs() const
         }
     }
     if (current)
-        in.branchPictures = current->allPictures().size() > current->allFloatingPictures().size();
+        in.branchPictures = current->holdsPlacedPictures();
     return in;
 }
 

@@ -5,6 +5,7 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
+#include "model/KPTextNode.h"
 #include "platform/Bundle.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
@@ -206,12 +207,14 @@ template <class T, class Getter> Mixed<T> KPBranchInspector::styleAttribute(Gett
 bool KPBranchInspector::holdsOwnKeys(qsizetype index, PMContextNode *node,
     const QList<PMReference *> &sortedReferences, const QSet<QString> &styleGroups) const
 {
-    // A plain topic keeps the keys of its own class itself: its holders are
-    // itself and its title. Anything else is asked in full.
+    // A plain topic keeps the keys of its own class itself and those of its
+    // title's class in its title: its holders are itself and its title. Keys
+    // of any other class (a task's, say) are asked in full.
     const bool ownClassKeys = std::all_of(
         sortedReferences.cbegin(), sortedReferences.cend(), [](const PMReference *ref) {
-            return !ref->targetClass()
-                || KPBranchNode::staticMetaObject.inherits(ref->targetClass());
+            const QMetaObject *target = ref->targetClass();
+            return !target || KPBranchNode::staticMetaObject.inherits(target)
+                || KPTextNode::staticMetaObject.inherits(target);
         });
     QObject *object = node->contextObject();
     if (!ownClassKeys || index < 0 || size_t(index) >= _ownKeys.size() || !object

@@ -537,14 +537,10 @@ int KPSearchController::replaceAllHits()
     // Each object once, its hits replaced from the last to the first so the
     // earlier ranges stay where they were: the walk never meets the text it
     // inserted, whatever that text holds.
-    while (true) {
-        const QString text = walk->nextObject();
-        const qint64 type = walk->currentObjectType();
-        if (type == 0)
-            break;
-        walk->setLocation(0);
-        if (text.isEmpty() || isFilteredNode(walk->currentNode(), type))
-            continue;
+    walk->forEachItem([&](KPNode *node, qint64 type) {
+        const QString text = KPDocumentSearchEnumerator::textOf(node, type);
+        if (text.isEmpty() || isFilteredNode(node, type))
+            return;
         QList<qsizetype> hits;
         qsizetype index = searchcontrollerdetail::indexOfMatch(text, _findString, 0, matchCase,
             [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
@@ -554,12 +550,13 @@ int KPSearchController::replaceAllHits()
                 matchCase, [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
         }
         for (auto hit = hits.crbegin(); hit != hits.crend(); ++hit) {
-            if (walk->replaceRange(*hit, length, replacement).isNull())
+            if (KPDocumentSearchEnumerator::replaceRangeOf(node, type, *hit, length, replacement)
+                    .isNull())
                 break;
             ++count;
             notesChanged |= type == searchcontrollerdetail::Kind::KindNoteText;
         }
-    }
+    });
     walk->resetToBegin();
     if (count > 0)
         document->undoSaveState(tr("Replace All"));

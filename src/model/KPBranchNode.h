@@ -226,6 +226,9 @@ public:
     // Installed by the icon library; without one names stay as given.
     static void setIconNameMapper(IconNameMapper mapper);
     QString branchIcons();
+    // Whether branchIcons() is not empty, asked of the storage without
+    // copying anything out of it.
+    bool hasIcons();
     void setBranchIcons(const QString &icons);
     // None when the value is missing or empty.
     QStringList icons();

@@ -52,6 +52,13 @@ QString KPBranchNode::branchIcons()
     return stringPropertyOr(branchiconsdetail::iconsReference(), QString());
 }
 
+bool KPBranchNode::hasIcons()
+{
+    static const QList<PMReference *> key { branchiconsdetail::iconsReference() };
+    const std::shared_ptr<PMStorage> &storage = propertyStorage();
+    return storage && storage->holdsValueOfAny(key) && !branchIcons().isEmpty();
+}
+
 void KPBranchNode::setBranchIcons(const QString &icons)
 {
     setValueForPropertyName(branchiconsdetail::stored(icons.split(branchiconsdetail::separator)),

@@ -468,9 +468,15 @@ QString KPDocumentSearchEnumerator::replaceRange(
     qsizetype location, qsizetype length, const QString &string)
 {
     KPNode *node = currentNode();
+    return replaceRangeOf(node, currentObjectType(), location, length, string);
+}
+
+QString KPDocumentSearchEnumerator::replaceRangeOf(
+    KPNode *node, qint64 kind, qsizetype location, qsizetype length, const QString &string)
+{
     if (!node || node->isDocument())
         return {};
-    if (currentObjectType() == KindNoteText) {
+    if (kind == KindNoteText) {
         auto *note = qobject_cast<KPCommentNode *>(node);
         const auto text = note ? note->text() : std::nullopt;
         if (!text)
@@ -480,7 +486,7 @@ QString KPDocumentSearchEnumerator::replaceRange(
         note->setText(changed);
         return changed.string();
     }
-    const QString title = textOf(node, currentObjectType());
+    const QString title = textOf(node, kind);
     const QString changed = QString(title).replace(
         qBound<qsizetype>(0, location, title.size()), qMax<qsizetype>(0, length), string);
     if (auto *branch = qobject_cast<KPBranchNode *>(node))
@@ -490,4 +496,52 @@ QString KPDocumentSearchEnumerator::replaceRange(
     else
         return {};
     return changed;
+}
+
+namespace {
+namespace searchdetail {
+
+    using Visit = std::function<void(KPNode *, qint64)>;
+
+    // Lists are read by index at each step: a visitor's edit of a text may
+    // make a list detach, never change its length.
+    template <class List>
+    void visitEach(const List &list, qint64 kind, const Visit &visit)
+    {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            visit(list.at(i).get(), kind);
+    }
+
+    void visitBranch(KPBranchNode *branch, const Visit &visit)
+    {
+        visit(branch, Kind::KindBranch);
+        const auto &children = branch->branches();
+        for (qsizetype i = 0; i < children.size(); ++i)
+            visitBranch(children.at(i).get(), visit);
+        const auto &notes = branch->textnotes();
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            visit(notes.at(i).get(), Kind::KindNoteTitle);
+            visit(notes.at(i).get(), Kind::KindNoteText);
+        }
+        visitEach(branch->attachments(), Kind::KindAttachment, visit);
+        visitEach(branch->connections(), Kind::KindConnection, visit);
+        if (KPNode *comment = branch->comment().get())
+            visit(comment, Kind::KindComment);
+        if (KPNode *picture = branch->picture().get())
+            visit(picture, Kind::KindPicture);
+    }
+
+} // namespace searchdetail
+} // namespace
+
+void KPDocumentSearchEnumerator::forEachItem(
+    const std::function<void(KPNode *node, qint64 kind)> &visit) const
+{
+    if (!_document)
+        return;
+    const auto &roots = _document->rootBranches();
+    for (qsizetype i = 0; i < roots.size(); ++i)
+        searchdetail::visitBranch(roots.at(i).get(), visit);
+    searchdetail::visitEach(_document->comments(), KindComment, visit);
+    searchdetail::visitEach(_document->pictures(), KindPicture, visit);
 }

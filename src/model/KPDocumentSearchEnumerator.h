@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class KPBranchNode;
@@ -60,6 +61,17 @@ public:
     // text; null (and no change) for the document or an item without title.
     QString replaceRange(qsizetype location, qsizetype length, const QString &string);
 
+    // Every item in the order nextObject hands them out, read straight off
+    // the tree: one pass over a whole document without resolving a path at
+    // each step. The visitor may change texts, not the tree; the walk's own
+    // place stays where it was.
+    void forEachItem(const std::function<void(KPNode *node, qint64 kind)> &visit) const;
+    // An item's text, as currentObject answers it for the item.
+    static QString textOf(KPNode *node, qint64 kind);
+    // replaceRange for a given item.
+    static QString replaceRangeOf(
+        KPNode *node, qint64 kind, qsizetype location, qsizetype length, const QString &string);
+
 private:
     struct Frame
     {
@@ -81,7 +93,6 @@ private:
     // Makes the top frame name the first (or last) item of the first kind
     // that has items at the owner; false when none has.
     bool setTopToKind(KPNode *owner, std::initializer_list<qint64> kinds, bool last);
-    QString textOf(KPNode *node, qint64 kind);
     QString stepResult(KPNode *node);
 
     QList<Frame> _frames;

@@ -277,6 +277,18 @@ QList<KPNode *> KPSelection::allPictures() const
     return pictures;
 }
 
+bool KPSelection::holdsPlacedPictures() const
+{
+    if (isBranches()) {
+        const QList<KPBranchNode *> branches = allBranches();
+        return std::any_of(branches.cbegin(), branches.cend(),
+            [](KPBranchNode *branch) { return branch->picture() != nullptr; });
+    }
+    return std::any_of(_nodes.cbegin(), _nodes.cend(), [](const auto &entry) {
+        return qobject_cast<KPPictureNode *>(entry.get()) && !entry->isFloating();
+    });
+}
+
 QList<KPNode *> KPSelection::allLegends() const
 {
     return nodesWhere([](KPNode *node) { return qobject_cast<KPLegendNode *>(node); });

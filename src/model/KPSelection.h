@@ -75,6 +75,9 @@ public:
     QList<KPNode *> allFloatingComments() const;
     QList<KPNode *> allFloatingPictures() const;
     QList<KPNode *> allPictures() const;
+    // Whether allPictures() holds more than allFloatingPictures(): a topic's
+    // picture or a picture placed in a topic; neither list is made.
+    bool holdsPlacedPictures() const;
     QList<KPNode *> allLegends() const;
     QList<KPReferenceNode *> allReferencesForType(qint32 type) const;
     QList<KPNode *> speechNodes() const;

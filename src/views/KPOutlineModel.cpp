@@ -13,6 +13,7 @@
 #include "views/KPLocalPasteboardTypes.h"
 
 #include <QMimeData>
+#include <vector>
 
 KPOutlineModel::KPOutlineModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -388,17 +389,26 @@ void KPOutlineModel::recountAll()
         set.clear();
     if (!_tracksEmpty || !_document)
         return;
-    // All sets start empty: a branch is only ever added, and the change is
-    // announced once for the whole document.
-    const QList<KPBranchNode *> &branches = _document->allBranches();
-    // Every row shown gets a shadow: room for all at once instead of growing
-    // the table step by step while the view walks the rows.
-    _shadows.reserve(size_t(branches.size()));
-    for (KPBranchNode *branch : branches) {
+    // One walk down the tree, each branch asked for every column while it
+    // is at hand: the branches lie all over the heap, and the document's
+    // flat list of them would be one more pass to build.
+    std::vector<KPBranchNode *> pending;
+    for (const auto &root : _document->rootBranches())
+        pending.push_back(root.get());
+    size_t walked = 0;
+    while (!pending.empty()) {
+        KPBranchNode *branch = pending.back();
+        pending.pop_back();
+        ++walked;
+        for (const auto &child : branch->branches())
+            pending.push_back(child.get());
         for (int column = 0; column < KPOutlineColumns::Count; ++column)
             if (countsAsEmptyColumn(column) && hasValue(column, branch))
                 _nonEmpty[column].insert(branch);
     }
+    // Every row shown gets a shadow: room for all at once instead of growing
+    // the table step by step while the view walks the rows.
+    _shadows.reserve(walked);
     Q_EMIT emptyColumnsChanged();
 }
 
@@ -442,7 +452,7 @@ bool KPOutlineModel::hasValue(int column, KPBranchNode *branch) const
     case KPOutlineColumns::Attachment:
         return branch->referencesCount() != 0;
     case KPOutlineColumns::Icons:
-        return !branch->branchIcons().isEmpty();
+        return branch->hasIcons();
     case KPOutlineColumns::Resources:
         return !branch->taskResourceReferences().isEmpty();
     default:

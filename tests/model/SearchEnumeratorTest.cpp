@@ -73,6 +73,45 @@ TEST_F(SearchEnumeratorTest, ForwardWalkVisitsEveryTextInOrder)
     empty->destroy();
 }
 
+// The direct pass over the tree hands out the items of the step-by-step
+// walk, in its order, with their texts; on the fixture and on a second root
+// with nested topics whose notes, attachments and comments sit at several
+// depths and after sub-topics.
+TEST_F(SearchEnumeratorTest, TheDirectPassVisitsWhatTheWalkVisitsInItsOrder)
+{
+    document->disableUndo();
+    auto second = makeBranch(QStringLiteral("S"));
+    document->addRootBranch(second);
+    auto s1 = makeBranch(QStringLiteral("S1"));
+    second->insertBranch(s1, -1);
+    auto s1a = makeBranch(QStringLiteral("S1a"));
+    s1->insertBranch(s1a, -1);
+    s1a->addTextnote()->setTextString(QStringLiteral("deep"));
+    s1->addAttachment()->setTitle(QStringLiteral("after S1a"));
+    s1->setCommentText(QStringLiteral("S1 says"));
+    second->insertBranch(makeBranch(QStringLiteral("S2")), -1);
+    second->addTextnote()->setTitle(QStringLiteral("S note"));
+    second->addPicture();
+    document->enableUndo();
+
+    const auto describe = [](KPNode *node, qint64 kind) {
+        return QStringLiteral("%1:%2:%3")
+            .arg(kind)
+            .arg(quintptr(node))
+            .arg(KPDocumentSearchEnumerator::textOf(node, kind));
+    };
+    KPDocumentSearchEnumerator walk(document);
+    QStringList stepped;
+    for (walk.nextObject(); walk.currentObjectType() != 0; walk.nextObject())
+        stepped << describe(walk.currentNode(), walk.currentObjectType());
+    walk.nextObject();
+    QStringList passed;
+    walk.forEachItem([&](KPNode *node, qint64 kind) { passed << describe(node, kind); });
+    EXPECT_EQ(passed, stepped);
+    EXPECT_EQ(stepped.size(), 21);
+    EXPECT_EQ(walk.currentObject(), QStringLiteral("R")) << "the walk's place is kept";
+}
+
 // An untitled picture is walked under its default title, which the walk
 // does not store: the document stays as it was.
 TEST_F(SearchEnumeratorTest, WalkingLeavesUntitledObjectsUntitled)

@@ -121,6 +121,30 @@ TEST_F(SelectionTest, PicturesOfBranchesThenFloatingOnesOnce)
     EXPECT_EQ(pictures->allPictures(), (QList<KPNode *> { floating.get(), topic.get() }));
     EXPECT_TRUE(pictures->isPictures());
     EXPECT_EQ(both->allReferencesForType(KPReferenceNode::KindPicture).size(), 0);
+
+    // Placed pictures: a topic's picture, selected with its topic or alone;
+    // a floating picture is none. Each answer is also the comparison of the
+    // two lists (no selection below holds a node twice).
+    const struct
+    {
+        QList<KPNode *> nodes;
+        bool placed;
+    } cases[] = {
+        { { a.get(), floating.get() }, true },
+        { { b.get(), floating.get() }, false },
+        { { b.get(), aa.get() }, false },
+        { { aa.get(), a.get() }, true },
+        { { topic.get() }, true },
+        { { floating.get() }, false },
+        { { floating.get(), topic.get() }, true },
+    };
+    for (const auto &c : cases) {
+        const auto selection = KPSelection::selectionWithArray(c.nodes);
+        EXPECT_EQ(selection->holdsPlacedPictures(), c.placed) << c.nodes.size();
+        EXPECT_EQ(selection->allPictures().size() > selection->allFloatingPictures().size(),
+            c.placed)
+            << c.nodes.size();
+    }
 }
 
 TEST_F(SelectionTest, StringFormNamesTheOpenDocument)

@@ -1033,3 +1033,63 @@ TEST_F(OutlineTest, OpeningShowsTheRowsAndStatesTheDocumentHolds)
                        "        shut shown |C1a1||||0%"));
     delete reopened;
 }
+
+// The empty columns counted when an outline opens are those the change
+// messages leave a live outline with: after each edit, deep in the tree or
+// at the top, and after undoing it, a fresh outline shows the same columns
+// and rows as the one that followed the edit.
+TEST_F(OutlineTest, AnOutlineOpenedAfterEditsShowsTheColumnsAndRowsOfOneThatFollowedThem)
+{
+    KPBranchNode *a1a = FakeWindowController::addChild(a1, QStringLiteral("A1a"));
+    controller->show();
+    QApplication::processEvents();
+    const auto freshDump = [this] {
+        auto *fresh = new KPOutlineMapView(&controller->window);
+        fresh->setLayoutTag(KPLayoutContext::Outline);
+        controller->window.layout()->addWidget(fresh);
+        fresh->show();
+        QApplication::processEvents();
+        const QString dump = outlineDump(fresh);
+        delete fresh;
+        return dump;
+    };
+    const struct
+    {
+        const char *edit;
+        std::function<void()> apply;
+        const char *shown;
+    } steps[] = {
+        { "icons deep down", [&] { a1a->setIcons({ QStringLiteral("flag") }); },
+            "icons,title,start,end,priority,completion" },
+        { "a picture at the top", [&] { root->addPicture(); },
+            "picture,icons,title,start,end,priority,completion" },
+        { "icons taken off", [&] { a1a->setIcons({}); },
+            "picture,title,start,end,priority,completion" },
+        { "a comment and an attachment", [&] {
+             b->addComment()->setTitle(QStringLiteral("Said"));
+             a1->addAttachment();
+         },
+            "picture,comment,attachment,title,start,end,priority,completion" },
+        { "the picture's topic removed", [&] { root->removePicture(); },
+            "comment,attachment,title,start,end,priority,completion" },
+        { "the commented topic removed",
+            [&] { root->removeBranch(root->branches().at(1)); },
+            "attachment,title,start,end,priority,completion" },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.edit);
+        step.apply();
+        platform::RunLoop::runFor(0.01);
+        const QString live = outlineDump(outline);
+        EXPECT_EQ(live.section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(step.shown));
+        EXPECT_EQ(freshDump(), live);
+    }
+    // Undoing every step brings back the columns of the start.
+    while (node()->undoManager()->canUndo())
+        node()->undoManager()->undo();
+    platform::RunLoop::runFor(0.01);
+    const QString live = outlineDump(outline);
+    EXPECT_EQ(live.section(QLatin1Char('\n'), 0, 0),
+        QStringLiteral("title,start,end,priority,completion"));
+    EXPECT_EQ(freshDump(), live);
+}
