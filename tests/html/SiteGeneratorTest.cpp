@@ -408,9 +408,14 @@ QByteArray siteDigest(const KPSiteFolder &site)
 // that work on publishing speed cannot change a byte of it unnoticed.
 TEST_F(PublishTest, SitesStayByteForByteTheSame)
 {
+    // Text beyond ASCII, a character outside the basic plane and a lone
+    // surrogate half, in a title and in a note, reach the written bytes.
+    const QString unusual = QStringLiteral("Gr\u00fc\u00dfe \u20ac ") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800)
+                            + QStringLiteral(" end");
+    add(root->branches().front().get(), unusual)->addTextnote()->setText(platform::AttributedString(unusual));
     const std::pair<const char *, const char *> expected[] = {
-        {"Buttons.tdf", "e62e6404d0ba3c32"}, {"Levels.tdf", "88414f18d83937a9"}, {"Links.tdf", "15f82f915f2fd8b1"},
-        {"Tree.tdf", "59f0587ad69c9fd1"}, {"TreeOnly.tdf", "e71ca1167bc7175f"}};
+        {"Buttons.tdf", "2e00ed529d79402d"}, {"Levels.tdf", "87542dc374a29800"}, {"Links.tdf", "58b3c7dc2ca9a38b"},
+        {"Tree.tdf", "c025761175ad13e1"}, {"TreeOnly.tdf", "73d377458211ba47"}};
     for (const auto &[name, digest] : expected) {
         SCOPED_TRACE(name);
         Pom pom(Pom::htmlExportFactory());
