@@ -29,7 +29,6 @@ struct Registry
     // The registered names in the sidebar's order, and each one's place.
     QStringList names;
     QHash<QString, int> places;
-    std::function<bool()> researchAvailable;
 };
 
 Registry &registry()
@@ -79,11 +78,6 @@ void KPInspectorManager::unregisterInspectorClass(const QString &className)
     registry.factories.remove(className);
     registry.names.removeAll(className);
     registry.places.remove(className);
-}
-
-void KPInspectorManager::setResearchAvailability(std::function<bool()> available)
-{
-    inspectormanagerdetail::registry().researchAvailable = std::move(available);
 }
 
 QString KPInspectorManager::titleForInspectorType(qint32 type)
@@ -467,7 +461,7 @@ bool KPInspectorManager::isValidInspector(qint32 type) const
 {
     KPWindowController *bound = controller();
     KPDocumentNode *node = bound ? bound->documentNode() : nullptr;
-    const auto &research = inspectormanagerdetail::registry().researchAvailable;
+    const auto &research = KPWindowServices::current().isResearchAvailable;
     return isValidInspectorFor(type, node && node->isStyleTemplate(),
         bound ? bound->documentLayout() : -1, research && research());
 }

@@ -80,9 +80,6 @@ public:
     static KPInspectorManager *forController(KPWindowController *controller);
     // Whether a type may be chosen for a document and layout (1000: print).
     static bool isValidInspectorFor(qint32 type, bool styleTemplate, qint32 layout, bool research);
-    // Whether the signed-in account offers research (the "Research" type);
-    // nothing installed answers no.
-    static void setResearchAvailability(std::function<bool()> available);
 
     // A new pane of a registered class; null for a name without a factory.
     static KPInspectorController *makeInspector(const QString &className);

@@ -26,6 +26,10 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store, KPWindowServices &services
     ZTHostSkillLevel::install();
     ZTHostAssistantPage::install(_services);
     ZTAPanelController::install();
+    // The research pane and the audio notes' research target are offered
+    // while the account has research on.
+    _services.isResearchAvailable = &ZTAPanelController::isResearchAvailable;
+    _services.uploadSoundNote = &ZTAPanelController::uploadSoundNote;
     KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
         auto item = ZTAResearchItem::itemWithMimeData(mime);
         return item ? item->dropContents() : nullptr;
@@ -37,6 +41,8 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store, KPWindowServices &services
 KPOnlineSetup::~KPOnlineSetup()
 {
     KPDropTool::setResearchReader({});
+    _services.uploadSoundNote = {};
+    _services.isResearchAvailable = {};
     ZTAPanelController::uninstall();
     _services.runAssistant = {};
     ZTHostSkillLevel::uninstall();

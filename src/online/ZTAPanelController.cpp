@@ -58,14 +58,12 @@ void ZTAPanelController::install()
     KPInspectorManager::registerInspectorClass(
         QStringLiteral("ZTAPanelController"), [] { return new ZTAPanelController; },
         KPInspectorManager::researchPlace);
-    KPInspectorManager::setResearchAvailability(&ZTAPanelController::isResearchAvailable);
     KPCaptureCoordinator::setSharedClientProvider(&ZTAPanelController::sharedCaptureClient);
 }
 
 void ZTAPanelController::uninstall()
 {
     KPCaptureCoordinator::setSharedClientProvider({});
-    KPInspectorManager::setResearchAvailability({});
     KPInspectorManager::unregisterInspectorClass(QStringLiteral("ZTAPanelController"));
     delete shared().data();
 }

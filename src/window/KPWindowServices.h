@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -83,6 +84,15 @@ struct KPWindowServices
 
     // The sound-note recorder for the window.
     WindowOpener openSoundNote;
+
+    // The research service, which the online services fill: whether it
+    // takes items now (the account may have research off; without it, an
+    // installed upload always does), and where an audio note goes: the
+    // file's bytes, "audio/wav" or "audio/m4a", and its metadata. Without an
+    // upload the recorder offers only the document.
+    std::function<bool()> isResearchAvailable;
+    std::function<void(const QByteArray &data, const QString &format, const QVariantMap &meta)>
+        uploadSoundNote;
 
     // The online services: the assistant's page (options are the menu
     // entry's, empty from the toolbar) and the task system's window (false

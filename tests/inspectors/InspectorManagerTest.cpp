@@ -273,7 +273,7 @@ TEST_F(InspectorManagerTest, TabBarPaintsTheChosenTabInTheAccentColour)
 TEST_F(InspectorManagerTest, TheResearchItemOpensTheResearchPaneWhenTheAccountHasResearch)
 {
     bool research = true;
-    KPInspectorManager::setResearchAvailability([&research] { return research; });
+    services->isResearchAvailable = [&research] { return research; };
     // Menu items act on the active window.
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     QApplication::setActiveWindow(controller->window());
@@ -288,7 +288,6 @@ TEST_F(InspectorManagerTest, TheResearchItemOpensTheResearchPaneWhenTheAccountHa
 
     research = false;
     EXPECT_FALSE(controller->validateUserInterfaceItem(item));
-    KPInspectorManager::setResearchAvailability({});
 }
 
 // Panes sit by their places whichever library registers them first; a pane

@@ -54,8 +54,11 @@ function SetOnline(v) {
 class ResearchPaneTest : public ::testing::Test
 {
 protected:
+    // The windows learn whether research is there as the online services tell them.
+    KPWindowServicesScope services;
     void SetUp() override
     {
+        services->isResearchAvailable = &ZTAPanelController::isResearchAvailable;
         stub.setHandler([](const StubServer::Request &request) {
             StubServer::Reply reply;
             if (request.path.startsWith("/research?")) {
@@ -214,7 +217,6 @@ TEST_F(ResearchPaneTest, WithoutAnAddressOrTheResearchSwitchNothingIsOfferedOrSe
 // shows the Research pane.
 TEST_F(ResearchPaneTest, TheWindowsResearchEntriesSayWhatTheyNeed)
 {
-    KPWindowServicesScope services;
     KPInspectorManager::install(services.services());
     KPDocument document;
     ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));

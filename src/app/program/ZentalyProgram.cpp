@@ -9,14 +9,12 @@
 #include "bibliographyui/KPBibliographyWindowsSetup.h"
 #include "capture/KPCaptureSetup.h"
 #include "capture/editor/KPCaptureEditor.h"
-#include "capture/sound/KPSoundNoteController.h"
 #include "capture/sound/KPSoundSetup.h"
 #include "gantt/KPGanttSetup.h"
 #include "importexport/KPHTMLExportViewController.h"
 #include "importexport/KPImportExportSetup.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "media/KPMediaSetup.h"
-#include "online/ZTAPanelController.h"
 #include "window/KPWindowSetup.h"
 
 #include <QWebEngineView>
@@ -66,9 +64,6 @@ ZentalyProgram::ZentalyProgram()
     KPSuggestionEditor::install();
     KPCaptureEditor::installFactory();
     KPSoundSetup::install(services);
-    // Audio notes go to the research service while the account has research on.
-    KPSoundNoteController::setResearchUpload(&ZTAPanelController::uploadSoundNote);
-    KPSoundNoteController::setResearchAvailability(&ZTAPanelController::isResearchAvailable);
 }
 
 ZentalyProgram::~ZentalyProgram()

@@ -7,6 +7,7 @@
 #include "foundation/QNAlertPanel.h"
 #include "platform/Bundle.h"
 #include "widgets/QNProgressPanel.h"
+#include "window/KPWindowServices.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -41,21 +42,11 @@ QString text(const char *key)
         QString::fromUtf8(key), {}, QStringLiteral("Capture_Localizable"));
 }
 
-KPSoundNoteController::ResearchUpload &researchUpload()
-{
-    static KPSoundNoteController::ResearchUpload upload;
-    return upload;
-}
-
-std::function<bool()> &researchAvailability()
-{
-    static std::function<bool()> available;
-    return available;
-}
-
 bool researchOffered()
 {
-    return researchUpload() && (!researchAvailability() || researchAvailability()());
+    const KPWindowServices &services = KPWindowServices::current();
+    return services.uploadSoundNote
+        && (!services.isResearchAvailable || services.isResearchAvailable());
 }
 
 void alert(const QString &message, const QString &information)
@@ -104,16 +95,6 @@ KPSoundNoteController &KPSoundNoteController::sharedController()
         return controller;
     }();
     return *shared;
-}
-
-void KPSoundNoteController::setResearchUpload(ResearchUpload upload)
-{
-    soundnotedetail::researchUpload() = std::move(upload);
-}
-
-void KPSoundNoteController::setResearchAvailability(std::function<bool()> available)
-{
-    soundnotedetail::researchAvailability() = std::move(available);
 }
 
 // Window --------------------------------------------------------------------------------------
@@ -458,7 +439,6 @@ void KPSoundNoteController::browseAction(QObject *)
 void KPSoundNoteController::doneAction(QObject *)
 {
     if (_onlineTarget) {
-        const ResearchUpload &upload = soundnotedetail::researchUpload();
         QFile file(filepath());
         if (!soundnotedetail::researchOffered() || !file.open(QIODevice::ReadOnly)) {
             soundnotedetail::alert(
@@ -467,7 +447,7 @@ void KPSoundNoteController::doneAction(QObject *)
         }
         const QString format = _audioType == 5 || _audioType == 6 ? QStringLiteral("audio/wav")
                                                                   : QStringLiteral("audio/m4a");
-        upload(file.readAll(), format,
+        KPWindowServices::current().uploadSoundNote(file.readAll(), format,
             { { QStringLiteral("title"), QFileInfo(_targetName).completeBaseName() } });
         return;
     }

@@ -71,16 +71,6 @@ public:
     // devices, made on first use.
     static KPSoundNoteController &sharedController();
 
-    // Where an audio note goes for the research service: the file's bytes,
-    // "audio/wav" or "audio/m4a", and its metadata. Until one is installed
-    // the recorder offers only the document.
-    using ResearchUpload = std::function<void(
-        const QByteArray &data, const QString &format, const QVariantMap &meta)>;
-    static void setResearchUpload(ResearchUpload upload);
-    // Whether the research service takes notes now (the account may have
-    // research off); without one, an installed upload always does.
-    static void setResearchAvailability(std::function<bool()> available);
-
     QWidget *window() const { return _window; }
     KPSoundNoteControllerDelegate *delegate() const { return _delegate; }
     void setDelegate(KPSoundNoteControllerDelegate *delegate) { _delegate = delegate; }

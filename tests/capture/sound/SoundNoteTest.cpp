@@ -1,6 +1,7 @@
 #include "SoundFakes.h"
 
 #include "platform/AlertPresenter.h"
+#include "window/KPWindowServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +51,6 @@ protected:
     {
         sound.reset();
         platform::AlertPresenter::setScriptedResponder({});
-        KPSoundNoteController::setResearchUpload({});
-        KPSoundNoteController::setResearchAvailability({});
     }
     void touch(const QString &name) const
     {
@@ -233,10 +232,11 @@ TEST_F(SoundNoteTest, ResearchIsOfferedOnlyWithAnUpload)
     EXPECT_FALSE(sound->onlineTarget()) << "falls back to the document";
 
     QList<std::tuple<QByteArray, QString, QVariantMap>> uploads;
-    KPSoundNoteController::setResearchUpload(
-        [&uploads](const QByteArray &data, const QString &format, const QVariantMap &meta) {
-            uploads << std::tuple { data, format, meta };
-        });
+    KPWindowServicesScope services;
+    services->uploadSoundNote
+        = [&uploads](const QByteArray &data, const QString &format, const QVariantMap &meta) {
+              uploads << std::tuple { data, format, meta };
+          };
     recordNote(QStringLiteral("Idea.wav"));
     sound->setupTarget(1);
     EXPECT_TRUE(research->isEnabled());
@@ -249,11 +249,10 @@ TEST_F(SoundNoteTest, ResearchIsOfferedOnlyWithAnUpload)
     EXPECT_TRUE(delegate.infos.isEmpty());
 
     // An account with research off takes no notes: the document does.
-    KPSoundNoteController::setResearchAvailability([] { return false; });
+    services->isResearchAvailable = [] { return false; };
     sound->setupTarget(1);
     EXPECT_FALSE(research->isEnabled());
     EXPECT_FALSE(sound->onlineTarget());
-    KPSoundNoteController::setResearchAvailability({});
 }
 
 TEST_F(SoundNoteTest, TranscriptionsBecomeTextOrSayWhatWentWrong)
