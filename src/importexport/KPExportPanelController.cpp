@@ -1047,6 +1047,7 @@ void KPExportPanelController::openSavePanel(bool quick)
         platform::UserDefaults::standard().string(lastExportFolder),
         document ? document->fileName() : QString());
     const QPointer<KPExportPanelController> self(this);
+    _awaitingSavePath = true;
     KPExportPanels::current().chooseSavePath(_parentWindowController->window(), request,
         [self, quick](const QString &path, qint32 type) {
             if (self)
@@ -1056,6 +1057,12 @@ void KPExportPanelController::openSavePanel(bool quick)
 
 void KPExportPanelController::savePanelDidEnd(const QString &path, qint32 type, bool quick)
 {
+    // One answer a panel: a second one, arriving while the run it started
+    // turns the event loop, would start a run inside it and end the sheet's
+    // export under it (the window's export command then frees the sheet).
+    if (!_awaitingSavePath)
+        return;
+    _awaitingSavePath = false;
     if (!path.isEmpty() && _parentWindowController) {
         platform::UserDefaults::standard().setString(
             lastExportFolder, QFileInfo(path).absolutePath());

@@ -210,4 +210,6 @@ private:
     qint32 _exportType = None;
     qint32 _shownPaneType = None;
     bool _exporting = false;
+    // A save panel of this sheet is up and its answer not yet taken.
+    bool _awaitingSavePath = false;
 };

@@ -77,7 +77,11 @@ public:
                 dialog->setDefaultSuffix(extensionOf(filter).extension);
             });
         dialog->selectFile(request.name);
-        QObject::connect(dialog, &QFileDialog::finished, dialog,
+        // A closed dialog can finish again (a Return reaching its name
+        // field through a completion list still open): only the first
+        // answer counts.
+        QObject::connect(
+            dialog, &QFileDialog::finished, dialog,
             [dialog, extensionOf, done = std::move(done)](int result) {
                 const QStringList files = dialog->selectedFiles();
                 const Format format = extensionOf(dialog->selectedNameFilter());
@@ -90,19 +94,23 @@ public:
                     && QFileInfo(path).suffix().compare(format.extension, Qt::CaseInsensitive) != 0)
                     path += QLatin1Char('.') + format.extension;
                 afterPanel(done, path, format.tag);
-            });
+            },
+            Qt::SingleShotConnection);
         dialog->open();
     }
 
     void chooseOpenPath(QWidget *window, const SaveRequest &request, SaveDone done) override
     {
         QFileDialog *dialog = fileDialog(window, request, QFileDialog::AcceptOpen);
-        QObject::connect(dialog, &QFileDialog::finished, dialog,
+        QObject::connect(
+            dialog, &QFileDialog::finished, dialog,
             [dialog, tag = request.selectedTag, done = std::move(done)](int result) {
                 const QStringList files = dialog->selectedFiles();
                 afterPanel(done,
-                    result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(), tag);
-            });
+                    result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(),
+                    tag);
+            },
+            Qt::SingleShotConnection);
         dialog->open();
     }
 

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -222,6 +223,106 @@ TEST_F(ExportSheetTest, TheWindowsExportCommandsOpenTheSheet)
     for (const auto &format : panels.saveRequests[0].formats)
         offered << format.extension;
     EXPECT_EQ(offered, (QStringList { "jpg", "xml", "opml" }));
+}
+
+// A save panel's answer may come twice: the desktop's dialog, once closed,
+// finishes again when a Return reaches its name field (through a completion
+// list still open), and a panel of another kind may simply answer twice.
+// The second answer arrives while the run of the first turns the event loop:
+// it starts no run inside it, and the sheet stays the window's, and in use,
+// while the window's export command is asked again meanwhile.
+TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
+{
+    QAction *exportItem = controller->actionNamed(QStringLiteral("exportDocument"));
+    QAction *quickItem = controller->actionNamed(QStringLiteral("quickExport"));
+    auto *commands = qobject_cast<KPExportWindowCommands *>(
+        controller->responderForCommand(QByteArrayLiteral("exportDocument")));
+    ASSERT_TRUE(exportItem && quickItem && commands);
+    alerts.answer = 1; // the exported file is not opened
+
+    // Answers twice, the second time from inside the run.
+    struct TwiceAnswering : ScriptedPanels
+    {
+        SaveDone answer;
+        void chooseSavePath(QWidget *window, const SaveRequest &request, SaveDone done) override
+        {
+            answer = done;
+            ScriptedPanels::chooseSavePath(window, request, std::move(done));
+        }
+    };
+    // The desktop's panel answers once, however often its dialog finishes.
+    {
+        KPExportPanels::setCurrent(nullptr);
+        KPExportPanels::SaveRequest request;
+        request.formats = { { QStringLiteral("JPEG"), QStringLiteral("jpg"), Sheet::Picture } };
+        request.directory = dir.path();
+        QStringList answers;
+        KPExportPanels::current().chooseSavePath(
+            controller->window(), request, [&](const QString &path, qint32) { answers << path; });
+        QFileDialog *panel = controller->window()->findChild<QFileDialog *>();
+        ASSERT_TRUE(panel && panel->isVisible());
+        panel->selectFile(dir.filePath(QStringLiteral("once.jpg")));
+        QDialog *dialog = panel;
+        dialog->accept();
+        dialog->accept();
+        QTest::qWait(20);
+        EXPECT_EQ(answers, QStringList { dir.filePath(QStringLiteral("once.jpg")) });
+        KPExportPanels::setCurrent(&panels);
+    }
+    for (const bool desktop : { true, false }) {
+        SCOPED_TRACE(desktop ? "the desktop's save panel" : "a panel answering twice");
+        const QString path = dir.filePath(
+            desktop ? QStringLiteral("desktop.jpg") : QStringLiteral("scripted.jpg"));
+        std::optional<TwiceAnswering> twice;
+        if (desktop) {
+            KPExportPanels::setCurrent(nullptr);
+        } else {
+            twice.emplace();
+            twice->savePath = path;
+            twice->saveTag = Sheet::Picture;
+        }
+        int runs = 0;
+        bool held = true;
+        QPointer<Sheet> sheet;
+        KPExportWriters::setPictureWriter(
+            [&](KPWindowController *, const QVariantMap &, const QSizeF &size, QString *) {
+                // A preview asks for its own size, a run for the whole picture.
+                if (size.isValid())
+                    return pngOf(8);
+                if (++runs == 1) {
+                    sheet = commands->sheet();
+                    if (twice)
+                        twice->answer(path, Sheet::Picture);
+                }
+                // The run turns the event loop, as a converter's wait does.
+                QTest::qWait(20);
+                commands->exportDocument(exportItem);
+                held = held && sheet && commands->sheet() == sheet && sheet->isExporting();
+                return pngOf(8);
+            });
+        commands->quickExport(quickItem);
+        if (desktop) {
+            QPointer<QFileDialog> panel;
+            for (auto *dialog : controller->window()->findChildren<QFileDialog *>()) {
+                if (dialog->isVisible())
+                    panel = dialog;
+            }
+            ASSERT_TRUE(panel);
+            panel->selectFile(path);
+            QDialog *dialog = panel;
+            dialog->accept();
+            ASSERT_FALSE(panel->isVisible());
+            dialog->accept();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0 && (!sheet || !sheet->isExporting()); }));
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(held);
+        EXPECT_TRUE(sheet && commands->sheet() == sheet);
+        EXPECT_TRUE(QFileInfo(path).size() > 0);
+        KPExportWriters::setPictureWriter({});
+        twice.reset();
+        KPExportPanels::setCurrent(&panels);
+    }
 }
 
 TEST_F(ExportSheetTest, TilesOfFormatsWithoutWritersAreDisabled)
