@@ -252,7 +252,7 @@ TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
     };
     // The desktop's panel answers once, however often its dialog finishes.
     {
-        KPExportPanels::setCurrent(nullptr);
+        services->exportPanels = nullptr;
         KPExportPanels::SaveRequest request;
         request.formats = { { QStringLiteral("JPEG"), QStringLiteral("jpg"), Sheet::Picture } };
         request.directory = dir.path();
@@ -267,7 +267,7 @@ TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
         dialog->accept();
         QTest::qWait(20);
         EXPECT_EQ(answers, QStringList { dir.filePath(QStringLiteral("once.jpg")) });
-        KPExportPanels::setCurrent(&panels);
+        services->exportPanels = &panels;
     }
     for (const bool desktop : { true, false }) {
         SCOPED_TRACE(desktop ? "the desktop's save panel" : "a panel answering twice");
@@ -275,7 +275,7 @@ TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
             desktop ? QStringLiteral("desktop.jpg") : QStringLiteral("scripted.jpg"));
         std::optional<TwiceAnswering> twice;
         if (desktop) {
-            KPExportPanels::setCurrent(nullptr);
+            services->exportPanels = nullptr;
         } else {
             twice.emplace();
             twice->savePath = path;
@@ -321,7 +321,7 @@ TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
         EXPECT_TRUE(QFileInfo(path).size() > 0);
         KPExportWriters::setPictureWriter({});
         twice.reset();
-        KPExportPanels::setCurrent(&panels);
+        services->exportPanels = &panels;
     }
 }
 
