@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
@@ -21,10 +22,36 @@ QString filterFor(const KPExportPanels::Format &format)
 
 // A file panel of the filters, starting in the directory (or where panels
 // start when it is empty).
+// The name field's completion list stays open above the dialog's own
+// "replace it?" question and above a dialog that has finished, and a Return
+// there accepts the dialog again: inside the question, the second answer
+// closes the dialog, whose deletion then runs in the question's loop and
+// frees the question still being asked. A dialog takes one answer at a time,
+// and none once closed.
+class FilePanel final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        if (_accepting || !isVisible())
+            return;
+        _accepting = true;
+        const QPointer<FilePanel> self(this);
+        QFileDialog::accept();
+        if (self)
+            _accepting = false;
+    }
+
+private:
+    bool _accepting = false;
+};
+
 QFileDialog *fileDialog(QWidget *window, const QStringList &filters, const QString &directory,
     QFileDialog::AcceptMode mode)
 {
-    auto *dialog = new QFileDialog(window);
+    auto *dialog = new FilePanel(window);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(
         mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -30,10 +30,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
 
@@ -323,6 +327,58 @@ TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
         twice.reset();
         services->exportPanels = &panels;
     }
+}
+
+// The desktop's save panel asks before it replaces a file; a Return from the
+// name field's completion list accepts the panel again while it asks. The
+// panel takes that second answer neither then nor after it has closed: the
+// first answer stands, and the question is not freed under its own loop.
+TEST_F(ExportSheetTest, TheDesktopsSavePanelTakesNoAnswerWhileItAsksToReplace)
+{
+    services->exportPanels = nullptr;
+    const QString existing = dir.filePath(QStringLiteral("taken.jpg"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    KPExportPanels::SaveRequest request;
+    request.formats = { { QStringLiteral("JPEG"), QStringLiteral("jpg"), Sheet::Picture } };
+    request.directory = dir.path();
+    QStringList answers;
+    KPExportPanels::current().chooseSavePath(
+        controller->window(), request, [&](const QString &path, qint32) { answers << path; });
+    QPointer<QFileDialog> panel = controller->window()->findChild<QFileDialog *>();
+    ASSERT_TRUE(panel && panel->isVisible());
+    panel->selectFile(existing);
+
+    bool asked = false;
+    std::function<void()> answerQuestion = [&] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!question) {
+            QTimer::singleShot(5, answerQuestion);
+            return;
+        }
+        asked = true;
+        if (panel) {
+            panel->selectFile(dir.filePath(QStringLiteral("other.jpg")));
+            QDialog *dialog = panel;
+            dialog->accept();
+            QTest::qWait(20);
+        }
+        question->button(QMessageBox::Yes)->click();
+    };
+    QTimer::singleShot(0, answerQuestion);
+    QDialog *dialog = panel;
+    dialog->accept();
+    QTest::qWait(20);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(answers.size(), 1);
+    // The panel answers with the name in its field when the question ends.
+    if (panel)
+        QTest::qWaitFor([&] { return !panel; });
+    EXPECT_FALSE(panel);
+    services->exportPanels = &panels;
 }
 
 TEST_F(ExportSheetTest, TilesOfFormatsWithoutWritersAreDisabled)
