@@ -88,6 +88,19 @@ protected:
     AlertLog alerts;
     QStringList written; // the writers called, with their destinations
 
+    // The desktop's save panel for a picture in the test folder, its answers
+    // gathered into `answers`; the scripted panels are back after the test.
+    QFileDialog *openDesktopSavePanel(QStringList &answers)
+    {
+        services->exportPanels = nullptr;
+        KPExportPanels::SaveRequest request;
+        request.formats = { { QStringLiteral("JPEG"), QStringLiteral("jpg"), Sheet::Picture } };
+        request.directory = dir.path();
+        KPExportPanels::current().chooseSavePath(
+            controller->window(), request, [&answers](const QString &path, qint32) { answers << path; });
+        return controller->window()->findChild<QFileDialog *>();
+    }
+
     KPWindowServicesScope services;
     void SetUp() override
     {
@@ -256,14 +269,8 @@ TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
     };
     // The desktop's panel answers once, however often its dialog finishes.
     {
-        services->exportPanels = nullptr;
-        KPExportPanels::SaveRequest request;
-        request.formats = { { QStringLiteral("JPEG"), QStringLiteral("jpg"), Sheet::Picture } };
-        request.directory = dir.path();
         QStringList answers;
-        KPExportPanels::current().chooseSavePath(
-            controller->window(), request, [&](const QString &path, qint32) { answers << path; });
-        QFileDialog *panel = controller->window()->findChild<QFileDialog *>();
+        QFileDialog *panel = openDesktopSavePanel(answers);
         ASSERT_TRUE(panel && panel->isVisible());
         panel->selectFile(dir.filePath(QStringLiteral("once.jpg")));
         QDialog *dialog = panel;
@@ -335,20 +342,14 @@ TEST_F(ExportSheetTest, ASecondAnswerOfTheSavePanelStartsNoSecondRun)
 // first answer stands, and the question is not freed under its own loop.
 TEST_F(ExportSheetTest, TheDesktopsSavePanelTakesNoAnswerWhileItAsksToReplace)
 {
-    services->exportPanels = nullptr;
     const QString existing = dir.filePath(QStringLiteral("taken.jpg"));
     {
         QFile file(existing);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("old");
     }
-    KPExportPanels::SaveRequest request;
-    request.formats = { { QStringLiteral("JPEG"), QStringLiteral("jpg"), Sheet::Picture } };
-    request.directory = dir.path();
     QStringList answers;
-    KPExportPanels::current().chooseSavePath(
-        controller->window(), request, [&](const QString &path, qint32) { answers << path; });
-    QPointer<QFileDialog> panel = controller->window()->findChild<QFileDialog *>();
+    QPointer<QFileDialog> panel = openDesktopSavePanel(answers);
     ASSERT_TRUE(panel && panel->isVisible());
     panel->selectFile(existing);
 
