@@ -592,6 +592,11 @@ void KPWindowController::notifiedOfBranchNodeChange(KPBranchNode *branch, const 
 // layout without a view keeps the view shown.
 void KPWindowController::followDocumentLayout()
 {
+    // A window being closed lets its document go by undoing what its
+    // presentation changed, the layout among it: with no main window left
+    // there is nothing to show that layout in.
+    if (!window())
+        return;
     const qint32 tag = viewedLayoutForTag(documentNode()->documentLayout());
     // The document stores the classic timeline as the web timeline: showing
     // the classic one is not a change of layout.
