@@ -327,6 +327,7 @@ private:
     ImportPathChooser _importPathChooser;
     FolderChooser _quickStartChooser;
     QPointer<QWidget> _presentingWindow;
+    QMetaObject::Connection _presentingWindowWatch;
     bool _presentationMode = false;
     bool _turnOffFullScreenAfterPresentation = false;
     int _layoutMode = 0;

@@ -76,6 +76,7 @@ void KPAppController::togglePresentationModeOfWindow(QWidget *window)
         if (window != _presentingWindow && _presentingWindow)
             return;
         _presentationMode = false;
+        disconnect(_presentingWindowWatch);
         KPWindowControlling *controller = KPWindowControlling::controllerForWidget(window);
         _presentingWindow = nullptr;
         if (panel)
@@ -100,6 +101,19 @@ void KPAppController::togglePresentationModeOfWindow(QWidget *window)
             controller->toggleFullScreenMode(nullptr);
         _presentingWindow = window;
         _presentationMode = true;
+        // A window freed while it presents (its document closed under it)
+        // takes the presentation with it: nothing else would ever end it.
+        disconnect(_presentingWindowWatch);
+        _presentingWindowWatch = connect(window, &QObject::destroyed, this, [this] {
+            if (!_presentationMode)
+                return;
+            _presentationMode = false;
+            _presentingWindow = nullptr;
+            if (KPPresentationPanelling *shown = KPPresentationPanelling::shared()) {
+                shown->hidePanel();
+                shown->stopTrackingController();
+            }
+        });
         if (panel) {
             panel->startTrackingController(controller);
             panel->showPanel();

@@ -347,6 +347,38 @@ TEST_F(PresentationTest, ClosingTheWindowEndsThePresentationInstead)
     EXPECT_FALSE(KPAppController::sharedController().isPresentationMode());
 }
 
+// A window closed while presenting gives its document back by undoing what
+// the presentation changed, the layout among it: the closing window must not
+// build a view for that layout with nothing left to show it in.
+TEST_F(PresentationTest, AWindowClosedAfterItsPresentationChangedTheLayoutLetsItGo)
+{
+    const qint32 shown = controller->documentLayout();
+    togglePresentation();
+    ASSERT_TRUE(controller->isPresentationMode());
+    const qint32 other = shown == 2 ? 0 : 2;
+    controller->setDocumentLayout(other);
+    turnRunLoop();
+    ASSERT_EQ(node()->documentLayout(), other);
+
+    // As the program holds it: the window owns its controller and, freed,
+    // frees it with it.
+    std::unique_ptr<QMainWindow> window(controller->handOverWindow());
+    ASSERT_TRUE(window);
+    controller.release();
+    window.reset();
+    turnRunLoop();
+    EXPECT_FALSE(KPAppController::sharedController().isPresentationMode());
+    EXPECT_EQ(node()->documentLayout(), shown);
+    EXPECT_TRUE(collapsedTitles(node()).isEmpty());
+    EXPECT_EQ(node()->undoManager(), document.undoManager());
+
+    // The next window presents at the first asking.
+    controller = std::make_unique<KPWindowController>();
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    togglePresentation();
+    EXPECT_TRUE(controller->isPresentationMode());
+}
+
 TEST_F(PresentationTest, TheCommandIsTitledByTheStateAndOfferedForMapLayouts)
 {
     KPAppController &application = KPAppController::sharedController();
