@@ -95,7 +95,9 @@ QString fontStringForFont(const QFont &font)
 {
     const int style = (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0);
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
-    return QStringLiteral("%1,%2,%3").arg(font.family()).arg(int(points)).arg(style);
+    // One pass: a family's own "%2" is text, not a place for the size.
+    return QStringLiteral("%1,%2,%3").arg(
+        font.family(), QString::number(int(points)), QString::number(style));
 }
 
 QString hexadecimalValueOfAnNSColor(const QColor &color)

@@ -144,6 +144,8 @@ TEST(ExporterNotations, ColoursFontsDatesAndDurations)
     font.setBold(true);
     font.setItalic(true);
     EXPECT_EQ(fontStringForFont(font), QStringLiteral("Helvetica,12,3"));
+    font.setFamily(QStringLiteral("Type %2 %1"));
+    EXPECT_EQ(fontStringForFont(font), QStringLiteral("Type %2 %1,12,3"));
 
     EXPECT_EQ(timeSpanToXMLduration(90061), QStringLiteral("PT25H01M01S"));
     EXPECT_EQ(timeSpanToXMLduration(0), QStringLiteral("PT0H00M00S"));
