@@ -9,6 +9,7 @@ ConnectionStyles and TaskShapes; the colour styles are style documents with
 a "shared.styles" part only, listed by ColorStyles/colorschemecolors.plist.
 Run it after changing a list here.
 """
+import math
 import os
 import plistlib
 
@@ -109,17 +110,126 @@ COLOR_STYLES = [
                   ("#FFFFFF", "#A6A6A6", "#262626")], "#595959"),
 ]
 
-# Layouts: tag, title (as the string table names the layout).
-MAP_LAYOUTS = [(0, "Mind Map"), (1, "Top Down"), (5, "Top Down Right"), (2, "Right"), (6, "Left")]
+# Layout sketches in the 64 x 48 box: topics are small boxes (the central
+# one larger), branches the connection line.
+def topic(x, y, w=12, h=6):
+    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="1.5" {THIN}/>'
+
+
+def central(x, y, w=16, h=10):
+    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="3" {STROKE}/>'
+
+
+def branches(d):
+    return f'<path d="{d}" fill="none" stroke="#3A6EA5" stroke-width="1.5"/>'
+
+
+THIN = 'stroke="#3A6EA5" stroke-width="1.5" fill="#DCE8F5"'
+MIND_MAP = (branches("M24 24 C18 24 18 11 14 11 M24 24 C18 24 18 37 14 37 "
+                  "M40 24 C46 24 46 11 50 11 M40 24 C46 24 46 37 50 37")
+            + central(24, 19) + topic(2, 8) + topic(2, 34) + topic(50, 8) + topic(50, 34))
+TOP_DOWN = (branches("M32 16 V24 M10 24 H54 M10 24 V32 M32 24 V32 M54 24 V32")
+            + central(24, 6) + topic(4, 32) + topic(26, 32) + topic(48, 32))
+TOP_DOWN_RIGHT = (branches("M14 14 V39 M14 23 H26 M14 39 H26")
+                  + central(6, 4) + topic(26, 20, 16) + topic(26, 36, 16)
+                  + branches("M34 26 V31 H44") + topic(44, 28, 14))
+RIGHT = (branches("M20 24 C26 24 26 9 32 9 M20 24 H32 M20 24 C26 24 26 39 32 39")
+         + central(4, 19) + topic(32, 6, 20) + topic(32, 21, 20) + topic(32, 36, 20))
+LEFT = (branches("M44 24 C38 24 38 9 32 9 M44 24 H32 M44 24 C38 24 38 39 32 39")
+        + central(44, 19) + topic(12, 6, 20) + topic(12, 21, 20) + topic(12, 36, 20))
+TIMELINE = ('<path d="M4 24 H56 M56 24 L51 20 V28 Z" fill="#3A6EA5" stroke="#3A6EA5" '
+            'stroke-width="2"/>' + branches("M14 24 V15 M30 24 V33 M46 24 V15")
+            + topic(8, 9) + topic(24, 33) + topic(40, 9))
+OUTLINE = "".join(
+    f'<circle cx="{x}" cy="{y}" r="2" fill="#3A6EA5"/>'
+    f'<line x1="{x + 5}" y1="{y}" x2="{end}" y2="{y}" stroke="#3A6EA5" stroke-width="2"/>'
+    for x, y, end in ((8, 9, 52), (16, 17, 48), (16, 25, 56), (24, 33, 50), (8, 41, 44)))
+GANTT = ('<path d="M4 6 H60 M20 6 V44 M4 44 H60" fill="none" stroke="#9DB7D5" stroke-width="1"/>'
+         + "".join(f'<line x1="6" y1="{y}" x2="16" y2="{y}" stroke="#3A6EA5" stroke-width="2"/>'
+                   f'<rect x="{x}" y="{y - 3}" width="{w}" height="6" rx="1" fill="{fill}"/>'
+                   for x, y, w, fill in ((22, 12, 36, "#3A6EA5"), (22, 21, 14, "#6FA8DC"),
+                                         (36, 30, 12, "#6FA8DC"), (48, 39, 10, "#6FA8DC"))))
+WEB_TIMELINE = ('<rect x="3" y="4" width="58" height="40" rx="3" fill="#FFFFFF" '
+                'stroke="#3A6EA5" stroke-width="2"/>'
+                '<path d="M3 12 H61" stroke="#3A6EA5" stroke-width="2"/>'
+                + "".join(f'<circle cx="{x}" cy="8" r="1.5" fill="#3A6EA5"/>' for x in (8, 13, 18))
+                + '<line x1="8" y1="30" x2="56" y2="30" stroke="#3A6EA5" stroke-width="2"/>'
+                + branches("M18 30 V24 M32 30 V36 M46 30 V24")
+                + topic(12, 17) + topic(26, 36) + topic(40, 17))
+
+
+def board(header):
+    """Three columns of cards; `header(i, x)` draws column i's heading."""
+    body = ""
+    for i, cards in enumerate((3, 2, 1)):
+        x = 3 + 20 * i
+        body += (f'<rect x="{x}" y="3" width="18" height="42" rx="2" fill="#F3F7FC" '
+                 'stroke="#9DB7D5" stroke-width="1"/>' + header(i, x))
+        body += "".join(topic(x + 3, 15 + 9 * card, 12, 6) for card in range(cards))
+    return body
+
+
+KANBAN = board(lambda i, x: f'<rect x="{x + 3}" y="6" width="12" height="4" fill="#3A6EA5"/>')
+PRIORITY = board(lambda i, x: (
+    f'<circle cx="{x + 9}" cy="8.5" r="4.5" fill="#3A6EA5"/><text x="{x + 9}" y="11.5" '
+    f'font-size="8" font-weight="bold" text-anchor="middle" fill="#FFFFFF">{i + 1}</text>'))
+
+
+def pie(cx, cy, part):
+    """A completion mark: a ring filled by `part` (0, 0.5 or 1) from the top."""
+    ring = f'<circle cx="{cx}" cy="{cy}" r="4.5" fill="#FFFFFF" stroke="#3A6EA5" stroke-width="1.5"/>'
+    if part >= 1:
+        return ring + f'<circle cx="{cx}" cy="{cy}" r="3" fill="#3A6EA5"/>'
+    if part > 0:
+        return ring + f'<path d="M{cx} {cy - 3} A3 3 0 0 1 {cx} {cy + 3} Z" fill="#3A6EA5"/>'
+    return ring
+
+
+COMPLETION = board(lambda i, x: pie(x + 9, 8.5, i / 2))
+RESOURCES = board(lambda i, x: (
+    f'<circle cx="{x + 9}" cy="6.5" r="2.5" fill="#3A6EA5"/>'
+    f'<path d="M{x + 4.5} 12 C{x + 4.5} 8.5 {x + 13.5} 8.5 {x + 13.5} 12 Z" fill="#3A6EA5"/>'))
+
+
+def year_wheel():
+
+    spokes = "".join(
+        f'<line x1="{32 + 12 * math.sin(a):.1f}" y1="{24 - 12 * math.cos(a):.1f}" '
+        f'x2="{32 + 21 * math.sin(a):.1f}" y2="{24 - 21 * math.cos(a):.1f}" '
+        'stroke="#3A6EA5" stroke-width="1"/>'
+        for a in (math.pi * k / 6 for k in range(12)))
+    return ('<circle cx="32" cy="24" r="16.5" fill="none" stroke="#DCE8F5" stroke-width="9"/>'
+            '<circle cx="32" cy="24" r="21" fill="none" stroke="#3A6EA5" stroke-width="2"/>'
+            '<circle cx="32" cy="24" r="12" fill="none" stroke="#3A6EA5" stroke-width="2"/>'
+            + spokes + '<path d="M32 3 A21 21 0 0 1 50.2 13.5 L42.4 18 A12 12 0 0 0 32 12 Z" '
+            'fill="#6FA8DC"/>' + '<circle cx="32" cy="24" r="5" fill="#3A6EA5"/>')
+
+
+FISHBONE = ('<path d="M4 24 H46" stroke="#3A6EA5" stroke-width="2.5"/>'
+            + branches("M12 8 L20 24 M26 8 L34 24 M12 40 L20 24 M26 40 L34 24 "
+                    "M15 14 H9 M29 14 H23 M15 34 H9 M29 34 H23")
+            + '<path d="M46 16 L60 24 L46 32 Z" ' + STROKE + ' stroke-linejoin="round"/>')
+
+# Layouts: tag, title (as the string table names the layout), thumbnail
+# name and sketch.
+MAP_LAYOUTS = [
+    (0, "Mind Map", "mindmap", MIND_MAP), (1, "Top Down", "topdown", TOP_DOWN),
+    (5, "Top Down Right", "topdownright", TOP_DOWN_RIGHT), (2, "Right", "right", RIGHT),
+    (6, "Left", "left", LEFT),
+]
 LAYOUTS = MAP_LAYOUTS + [
-    (4, "Timeline"), (100, "Outline"), (200, "Gantt"), (300, "Web Timeline"),
-    (400, "Kanban"), (500, "Year Wheel"), (600, "Fishbone"),
+    (4, "Timeline", "timeline", TIMELINE), (100, "Outline", "outline", OUTLINE),
+    (200, "Gantt", "gantt", GANTT), (300, "Web Timeline", "webtimeline", WEB_TIMELINE),
+    (400, "Kanban", "kanban", KANBAN), (500, "Year Wheel", "yearwheel", year_wheel()),
+    (600, "Fishbone", "fishbone", FISHBONE),
 ]
 # Style templates hold layout styles, and the fishbone layout has none.
 TEMPLATE_LAYOUTS = [entry for entry in LAYOUTS if entry[0] != 600]
 SUBTYPES = {
     "mindmap": MAP_LAYOUTS,
-    "kanban": [(400, "Priority"), (401, "Completion"), (402, "Resources")],
+    "kanban": [(400, "Priority", "priority", PRIORITY),
+               (401, "Completion", "completion", COMPLETION),
+               (402, "Resources", "resources", RESOURCES)],
 }
 
 
@@ -219,11 +329,17 @@ def main():
                              for name, title, _ in STANDARD_BARS])
     write_list("connectionStyles", [item(title, f"gallery_connection_{name}", File=name)
                                     for name, title, _ in CONNECTIONS])
-    layout = lambda tag, title: {"Title": title, "Tooltip": title, "LayoutTag": tag}
-    write_list("document_layouts", [layout(*entry) for entry in LAYOUTS])
-    write_list("document_layouts_se", [layout(*entry) for entry in TEMPLATE_LAYOUTS])
-    write_list("document_subtypes", {style: [layout(*entry) for entry in entries]
-                                     for style, entries in SUBTYPES.items()})
+    # The map subtypes are map layouts and share their thumbnails.
+    write_images("layout", [(name, title, body) for _, title, name, body in LAYOUTS])
+    write_images("subtype", [(name, title, body) for _, title, name, body in SUBTYPES["kanban"]])
+
+    def layouts(prefix, entries):
+        return [item(title, f"gallery_{prefix}_{name}", LayoutTag=tag)
+                for tag, title, name, _ in entries]
+    write_list("document_layouts", layouts("layout", LAYOUTS))
+    write_list("document_layouts_se", layouts("layout", TEMPLATE_LAYOUTS))
+    write_list("document_subtypes", {"mindmap": layouts("layout", SUBTYPES["mindmap"]),
+                                     "kanban": layouts("subtype", SUBTYPES["kanban"])})
 
 
 if __name__ == "__main__":
