@@ -16,6 +16,7 @@
 #include "window/WindowTestSupport.h"
 
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
@@ -372,6 +373,56 @@ TEST_F(GalleriesTest, SubtypesComeFromTheirStylesEntry)
     EXPECT_EQ(maps->collectionView()->accessibleName(), QStringLiteral("View Layouts"));
     EXPECT_EQ(layoutTags(maps), (QList<int> { 0, 1, 5, 2, 6 }));
     EXPECT_EQ(galleries()->subtypeControllerForKey(QStringLiteral("gantt")), nullptr);
+}
+
+// The layout galleries of the document pane: each layout and subtype is a
+// picture of its own, its name in its tool tip.
+TEST_F(GalleriesTest, LayoutGalleriesDrawAPictureForEachItem)
+{
+    const auto page
+        = [](QObject *gallery) { return qobject_cast<KPCollectionPageInspector *>(gallery); };
+    const QList<KPCollectionPageInspector *> shown {
+        page(galleries()->documentTypesController()),
+        page(galleries()->subtypeControllerForKey(QStringLiteral("mindmap"))),
+        page(galleries()->subtypeControllerForKey(QStringLiteral("kanban")))
+    };
+    for (KPCollectionPageInspector *gallery : shown) {
+        ASSERT_NE(gallery, nullptr);
+        ASSERT_GE(gallery->items().size(), 3);
+        KPCollectionView *view = gallery->collectionView();
+        const QString kind = view->accessibleName();
+        // Room for every item at once, so that all are drawn.
+        gallery->view()->resize(2400, 1200);
+        view->setMinimumHeight(1100);
+        view->doItemsLayout();
+        const QImage drawn = view->viewport()->grab().toImage();
+        const QColor background
+            = view->viewport()->palette().color(view->viewport()->backgroundRole());
+        QSet<QByteArray> pictures;
+        for (int row = 0; row < gallery->items().size(); ++row) {
+            const QVariantMap item = gallery->items()[row].toMap();
+            const std::string where
+                = kind.toStdString() + ": " + item.value(QStringLiteral("Title")).toString().toStdString();
+            EXPECT_FALSE(item.value(QStringLiteral("Tooltip")).toString().isEmpty()) << where;
+            const QIcon icon = KPCollectionView::imageForItem(item);
+            ASSERT_FALSE(icon.isNull()) << where;
+            const QImage image
+                = icon.pixmap(64, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+            pictures.insert(
+                QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+            // Drawn, not left blank: a good part of the item differs from the
+            // background.
+            const QRect frame = view->visualRect(view->model()->index(row, 0)) & drawn.rect();
+            ASSERT_FALSE(frame.isEmpty()) << where;
+            int inked = 0;
+            for (int y = frame.top(); y <= frame.bottom(); ++y) {
+                for (int x = frame.left(); x <= frame.right(); ++x)
+                    inked += drawn.pixelColor(x, y) != background;
+            }
+            EXPECT_GT(inked, frame.width() * frame.height() / 20) << where;
+        }
+        EXPECT_EQ(pictures.size(), gallery->items().size()) << kind.toStdString();
+    }
 }
 
 TEST(ColorStylesLayoutTest, EveryStyleHasARowAndNoStylesNoGallery)
