@@ -238,8 +238,10 @@ void KPPagingControl::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (int segment = 0; segment < _segmentCount; ++segment) {
+        // The other pages' dots in a shade that stands out from the pane:
+        // the button colour is the pane's own in most styles.
         painter.setBrush(
-            palette().color(segment == _selectedSegment ? QPalette::Highlight : QPalette::Button));
+            palette().color(segment == _selectedSegment ? QPalette::Highlight : QPalette::Mid));
         painter.drawEllipse(dotRectForSegment(segment));
     }
 }

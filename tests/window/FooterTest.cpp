@@ -68,11 +68,15 @@ TEST(FooterTest, PagingDotsMarkTheSelectedPage)
     image.fill(Qt::transparent);
     paging.render(&image, {}, {}, QWidget::DrawChildren);
     const QColor selected = paging.palette().color(QPalette::Highlight);
-    const QColor other = paging.palette().color(QPalette::Button);
+    const QColor other = paging.palette().color(QPalette::Mid);
+    // Every dot is seen on the pane behind it.
+    EXPECT_NE(other, paging.palette().color(QPalette::Window));
+    EXPECT_NE(other, paging.palette().color(QPalette::Button));
     for (int segment = 0; segment < 3; ++segment) {
         const QRectF dot = paging.dotRectForSegment(segment);
         EXPECT_EQ(dot.size(), QSizeF(6, 6));
-        EXPECT_EQ(image.pixelColor(dot.center().toPoint()), segment == 1 ? selected : other)
+        EXPECT_EQ(image.pixelColor(dot.center().toPoint()).rgb(),
+            (segment == 1 ? selected : other).rgb())
             << segment;
         // Nothing outside the dots.
         EXPECT_EQ(image.pixelColor(QPoint(int(dot.left()) - 2, int(dot.center().y()))).alpha(), 0);
