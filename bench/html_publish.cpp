@@ -2,8 +2,8 @@
 // ten sub-topics a topic, a note on one in ten. The counter "x_save" is the
 // publishing time over the save's (goal 5); the link-group template at
 // 5,000 and 20,000 topics (goal: the large within 5x of the small), the tree
-// list at 1,000 and 2,000: every page carries the whole tree, so the site
-// itself, and at best its time, grows with the square of the topics (4x).
+// list at 1,000 and 2,000 (goal: within 2x, as the tree is written once for
+// the site rather than on every page).
 #include "BenchMain.h"
 #include "LargePackage.h"
 

@@ -2,6 +2,7 @@
 #include "html/render/KPHTMLExportObjects.h"
 #include "html/render/KPSiteFolder.h"
 #include "html/template/KPHTMLTemplateOptions.h"
+#include "html/render/KPHTMLRenderers.h"
 #include "html/template/KPItemDefs.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -17,10 +18,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -257,6 +260,20 @@ protected:
         return xml ? KPPageDefinitionGenerator::loadFromXMLDocument(*xml, pom) : nullptr;
     }
 
+    // Publishes the map with a built-in template; false when it cannot be read.
+    bool publish(const char *templateName, KPSiteFolder &site)
+    {
+        Pom pom(Pom::htmlExportFactory());
+        auto generator = readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/") + QLatin1String(templateName), pom);
+        if (!generator)
+            return false;
+        generator->setImageRootFolder(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates"));
+        KPHTMLExport html;
+        html.setPageGenerator(generator);
+        html.exportToHTML(root.get(), site, false);
+        return true;
+    }
+
     // Runs the outside checks over a written site; their report, empty when clean.
     QString outsideChecks(const QString &site)
     {
@@ -358,17 +375,34 @@ TEST_F(PublishTest, EveryBuiltInTemplatePassesTheOutsideChecks)
     EXPECT_EQ(types, (QSet<int> {0, 1, 2, 3, 4}));
 }
 
+// Style class numbers count on over the whole program run and branch ids
+// are new for every map, so both are renumbered in order of appearance.
+QString renumbered(const QString &text, QHash<QString, int> &numbers)
+{
+    static const QRegularExpression styleClass(
+        QStringLiteral("(linkgroupstyle_|buttongroupstyle_|liststyle_|content_area_link_|treestyle)\\d+"
+                       "|()[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}"));
+    QString canonical;
+    qsizetype from = 0;
+    for (auto it = styleClass.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const QString key = match.captured(0);
+        if (!numbers.contains(key))
+            numbers.insert(key, int(numbers.size()));
+        canonical += QStringView(text).mid(from, match.capturedStart() - from) + match.captured(1) + QLatin1Char('#')
+                     + QString::number(numbers.value(key));
+        from = match.capturedEnd();
+    }
+    canonical += QStringView(text).mid(from);
+    return canonical;
+}
+
 // Every file of a site in name order: texts as they are, pictures by their
-// size only (pixels follow the machine's fonts and drawing code). Style class
-// numbers count on over the whole program run and branch ids are new for
-// every map, so both are renumbered in order of appearance.
+// size only (pixels follow the machine's fonts and drawing code).
 QByteArray siteDigest(const KPSiteFolder &site)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    QHash<QString, int> renumbered;
-    const QRegularExpression styleClass(
-        QStringLiteral("(linkgroupstyle_|buttongroupstyle_|liststyle_|content_area_link_|treestyle)\\d+"
-                       "|()[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}"));
+    QHash<QString, int> numbers;
     std::function<void(const KPSiteFolder &, const QString &)> add = [&](const KPSiteFolder &folder, const QString &path) {
         QStringList names = folder.fileNames();
         names.sort();
@@ -380,20 +414,7 @@ QByteArray siteDigest(const KPSiteFolder &site)
                 hash.addData(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toUtf8());
                 continue;
             }
-            QString text = QString::fromUtf8(bytes);
-            QString canonical;
-            qsizetype from = 0;
-            for (auto it = styleClass.globalMatch(text); it.hasNext();) {
-                const auto match = it.next();
-                const QString key = match.captured(0);
-                if (!renumbered.contains(key))
-                    renumbered.insert(key, int(renumbered.size()));
-                canonical += QStringView(text).mid(from, match.capturedStart() - from) + match.captured(1)
-                             + QLatin1Char('#') + QString::number(renumbered.value(key));
-                from = match.capturedEnd();
-            }
-            canonical += QStringView(text).mid(from);
-            hash.addData(canonical.toUtf8());
+            hash.addData(renumbered(QString::fromUtf8(bytes), numbers).toUtf8());
         }
         QStringList folders = folder.folderNames();
         folders.sort();
@@ -418,15 +439,99 @@ TEST_F(PublishTest, SitesStayByteForByteTheSame)
         {"Tree.tdf", "c025761175ad13e1"}, {"TreeOnly.tdf", "73d377458211ba47"}};
     for (const auto &[name, digest] : expected) {
         SCOPED_TRACE(name);
-        Pom pom(Pom::htmlExportFactory());
-        auto generator = readTemplate(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates/") + QLatin1String(name), pom);
-        ASSERT_TRUE(generator);
-        generator->setImageRootFolder(QStringLiteral(ZT_SOURCE_DIR "/resources/Html/Templates"));
-        KPHTMLExport html;
-        html.setPageGenerator(generator);
         KPSiteFolder site;
-        html.exportToHTML(root.get(), site, false);
+        ASSERT_TRUE(publish(name, site));
         EXPECT_EQ(siteDigest(site), QByteArray(digest));
+    }
+}
+
+// The page as a browser shows it: the shared tree file's text in place of
+// the script element that writes it; empty when the page has no such element
+// or the file is missing or not one writing a string.
+QString withSharedTreeWritten(const KPSiteFolder &site, const QString &page)
+{
+    static const QRegularExpression element(QStringLiteral("<script type=\"text/javascript\" charset=\"UTF-8\" src=\"ztfiles/([^\"]+)\"></script>"));
+    const auto match = element.match(page);
+    const KPSiteFolder *files = site.subfolder(QStringLiteral("ztfiles"));
+    const QByteArray *script = match.hasMatch() && files ? files->file(match.captured(1)) : nullptr;
+    if (!script || !script->startsWith("document.write(\""))
+        return {};
+    const QString code = QString::fromUtf8(*script);
+    QString written;
+    for (qsizetype i = qsizetype(strlen("document.write(\"")); i < code.size(); ++i) {
+        if (code.at(i) == u'"')
+            return page.left(match.capturedStart()) + written + page.mid(match.capturedEnd());
+        if (code.at(i) != u'\\') {
+            written += code.at(i);
+            continue;
+        }
+        const QChar escape = code.at(++i);
+        if (escape == u'n')
+            written += QLatin1Char('\n');
+        else if (escape == u'r')
+            written += QLatin1Char('\r');
+        else if (escape == u'u')
+            written += QChar(code.mid(i + 1, 4).toUShort(nullptr, 16)), i += 4;
+        else
+            written += escape;
+    }
+    return {};
+}
+
+// A tree list too long to repeat on every page is written once for the
+// site, in a script file each page includes: every page then shows the tree
+// it held itself, with the same blocks opened on the way to it, its pages
+// stay small, and the site passes the outside checks (whose links in the
+// tree are followed too).
+TEST_F(PublishTest, ALongTreeIsWrittenOnceAndEveryPageShowsItWhole)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tidy")).isEmpty())
+        GTEST_FAIL() << "tidy is not installed (tools/packages.txt)";
+    // A title that needs escaping both in the page and in a script string.
+    for (int part = 0; part < 30; ++part) {
+        auto branch = add(root.get(), QStringLiteral("Part \"%1\" \\ <%1>").arg(part));
+        for (int piece = 0; piece < 3; ++piece)
+            add(branch.get(), QStringLiteral("Piece %1.%2\u2028end").arg(part).arg(piece));
+    }
+    const auto guard = qScopeGuard([] { KPHTMLTreeList::setMostEntriesInPage(KPHTMLTreeList::kMostEntriesInPage); });
+    for (const char *name : {"Tree.tdf", "TreeOnly.tdf"}) {
+        SCOPED_TRACE(name);
+        KPSiteFolder inPage, shared;
+        KPHTMLTreeList::setMostEntriesInPage(1 << 20);
+        ASSERT_TRUE(publish(name, inPage));
+        KPHTMLTreeList::setMostEntriesInPage(KPHTMLTreeList::kMostEntriesInPage);
+        ASSERT_TRUE(publish(name, shared));
+        QStringList pages = inPage.fileNames().filter(QRegularExpression(QStringLiteral("\\.htm$")));
+        pages.removeAll(QStringLiteral("_sitemap.htm"));
+        ASSERT_GT(pages.size(), 120);
+        EXPECT_EQ(shared.subfolder(QStringLiteral("ztfiles"))->fileNames().filter(QStringLiteral(".js")),
+                  QStringList {QStringLiteral("tree.js")});
+        for (const QString &page : {QStringLiteral("index.htm"), QStringLiteral("Plan1.htm"), QStringLiteral("Piece_29.2_end.htm"),
+                                    QStringLiteral("Part__29_____29_.htm")}) {
+            SCOPED_TRACE(page.toStdString());
+            ASSERT_TRUE(inPage.file(page) && shared.file(page));
+            const QString held = QString::fromUtf8(*inPage.file(page));
+            const QString small = QString::fromUtf8(*shared.file(page));
+            EXPECT_LT(small.size() * 4, held.size());
+            const QString shown = withSharedTreeWritten(shared, small);
+            ASSERT_FALSE(shown.isEmpty());
+            // Up to the script that opens blocks the pages are the same; of
+            // it, the lines that open the way to the page.
+            const QString opening = QStringLiteral("var treecookie = Get_Cookie(");
+            QHash<QString, int> heldNumbers, shownNumbers;
+            EXPECT_EQ(renumbered(shown.left(shown.lastIndexOf(opening)), shownNumbers),
+                      renumbered(held.left(held.lastIndexOf(opening)), heldNumbers));
+            const auto openedOnTheWay = [](const QString &text, QHash<QString, int> &numbers) {
+                return renumbered(text, numbers).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^  ExpandCollapseBlock\\(")));
+            };
+            const QStringList opened = openedOnTheWay(held, heldNumbers);
+            EXPECT_EQ(openedOnTheWay(shown, shownNumbers), opened);
+            EXPECT_EQ(opened.size(), page == QStringLiteral("index.htm") ? 1 : 2);
+        }
+        const QString path = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(shared.writeToPath(path));
+        const QString report = outsideChecks(path);
+        EXPECT_TRUE(report.isEmpty()) << report.toStdString();
     }
 }
 

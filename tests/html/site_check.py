@@ -7,6 +7,7 @@ and every page passes tidy with no errors.
 usage: site_check.py SITE [--resources DIR] [--script-text TEXT] [--tidy]
 """
 import argparse
+import json
 import os
 import re
 import subprocess
@@ -65,12 +66,24 @@ def main():
     for folder, _, files in os.walk(site):
         for name in files:
             path = os.path.join(folder, name)
-            if not name.endswith(".htm"):
+            base = folder
+            page = Page()
+            if name.endswith(".js"):
+                # A shared part of pages, written into each where its
+                # script element stands: its addresses are the pages'.
+                with open(path, encoding="utf-8") as handle:
+                    code = handle.read()
+                if not code.startswith("document.write("):
+                    continue
+                text, _ = json.JSONDecoder(strict=False).raw_decode(code, len("document.write("))
+                page.feed(text)
+                base = site
+            elif name.endswith(".htm"):
+                pages += 1
+                with open(path, encoding="utf-8") as handle:
+                    page.feed(handle.read())
+            else:
                 continue
-            pages += 1
-            with open(path, encoding="utf-8") as handle:
-                page = Page()
-                page.feed(handle.read())
             for target in page.targets:
                 parts = urllib.parse.urlsplit(target)
                 if parts.scheme in ("http", "https", "mailto", "ftp"):
@@ -84,12 +97,12 @@ def main():
                     if not parts.fragment:
                         problems.append(f"{name}: empty address")
                     continue
-                file = os.path.join(folder, urllib.parse.unquote(parts.path))
+                file = os.path.join(base, urllib.parse.unquote(parts.path))
                 if not inside(file, allowed) or not os.path.isfile(file):
                     problems.append(f"{name}: {target!r} leads to no file of the site")
             if args.script_text and any(args.script_text in s for s in page.scripts):
                 problems.append(f"{name}: a script element holds {args.script_text!r}")
-            if args.tidy:
+            if args.tidy and name.endswith(".htm"):
                 run = subprocess.run(["tidy", "-errors", "-q", path], capture_output=True, text=True)
                 if run.returncode >= 2:
                     problems.append(f"{name}: tidy {run.returncode}: {run.stderr.strip()[:400]}")

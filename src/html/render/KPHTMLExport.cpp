@@ -271,18 +271,27 @@ QString KPHTMLExport::addImage(const QImage &image, const QString &name, const Q
     QString cleaned = name.isNull() ? QStringLiteral("image") : name;
     cleaned.removeIf([](QChar c) { return kRemoved.contains(c); });
     const QString imageKey = key.isEmpty() ? QStringLiteral("!@#$%_____image_____key_____") + cleaned : key;
-    if (_resources.contains(imageKey))
-        return _resources.value(imageKey);
-    const QByteArray data = pngData(image);
+    return addSharedFile(cleaned + QStringLiteral(".png"), imageKey, folder, [&image] { return pngData(image); });
+}
+
+QString KPHTMLExport::addSharedFile(const QString &fileName, const QString &key, int folder,
+                                    const std::function<QByteArray()> &contents)
+{
+    if (_resources.contains(key))
+        return _resources.value(key);
     const QString folderName = getResourceFolder(folder);
-    if (data.isEmpty() || folderName.isNull() || !targetFolder(folder))
+    if (folderName.isNull())
         return {};
-    const QString fileName = getNewUniqueFilename(cleaned + QStringLiteral(".png"), kMaxPageNameLength);
-    if (!storeFile(folder, fileName, data))
+    // Nothing to store makes no folder either.
+    const QByteArray data = contents();
+    if (data.isEmpty() || !targetFolder(folder))
         return {};
-    recordFileName(imageKey, fileName);
-    const QString path = folderName.isEmpty() ? fileName : folderName + QLatin1Char('/') + fileName;
-    _resources.insert(imageKey, path);
+    const QString uniqueName = getNewUniqueFilename(fileName, kMaxPageNameLength);
+    if (!storeFile(folder, uniqueName, data))
+        return {};
+    recordFileName(key, uniqueName);
+    const QString path = folderName.isEmpty() ? uniqueName : folderName + QLatin1Char('/') + uniqueName;
+    _resources.insert(key, path);
     return path;
 }
 

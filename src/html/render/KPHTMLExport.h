@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,6 +95,11 @@ public:
     // The picture as PNG, once per key (a key made of the name when none is
     // given); its path from the site root, empty when it cannot be stored.
     QString addImage(const QImage &image, const QString &name, const QString &key, int folder) override;
+    // A file under a free name made of `fileName`, once per key: `contents`
+    // is asked for only the first time. Its path from the site root, empty
+    // when nothing can be stored.
+    QString addSharedFile(const QString &fileName, const QString &key, int folder,
+                          const std::function<QByteArray()> &contents);
     QString addResourceToResourceFolder(int folder, const QString &path) override;
     bool isResourceAdded(const QString &key) const { return _resources.contains(key); }
     // A name no other file of the site has, cut to `maxLength` characters.

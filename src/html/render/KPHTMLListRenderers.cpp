@@ -12,6 +12,30 @@ using namespace KPHTMLHelper;
 namespace {
 
 int s_levelListCounter = 0;
+qsizetype s_mostEntriesInPage = KPHTMLTreeList::kMostEntriesInPage;
+int s_linesMade = 0;
+
+// The text as a JavaScript string literal.
+QString javaScriptString(const QString &text)
+{
+    QString quoted;
+    quoted.reserve(text.size() + text.size() / 8 + 2);
+    quoted += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': quoted += QLatin1String("\\\\"); break;
+        case u'"': quoted += QLatin1String("\\\""); break;
+        case u'\n': quoted += QLatin1String("\\n"); break;
+        case u'\r': quoted += QLatin1String("\\r"); break;
+        // Line ends to older script engines, even inside a string.
+        case 0x2028: quoted += QLatin1String("\\u2028"); break;
+        case 0x2029: quoted += QLatin1String("\\u2029"); break;
+        default: quoted += c;
+        }
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
+}
 
 const char *const kBoxLines = "MARGIN-BOTTOM: 0px;\nMARGIN-TOP: 0px;\nMARGIN-LEFT: 0px;\nMARGIN-RIGHT: 0px;\n"
                               "PADDING-TOP: 0px;\nPADDING-RIGHT: 0px;\nPADDING-LEFT: 0px;\nPADDING-BOTTOM: 0px;\n";
@@ -162,27 +186,82 @@ QString KPHTMLTreeList::getHTMLAsString(KPHTMLRenderContext &context)
 
     _escapedStyleId = escaped(_styleIDToUse);
     const Lines &lines = linesFor(context);
-    html += lines.text.pieces.join(_escapedStyleId);
+    const QString shared = generator && qsizetype(lines.written.size()) > s_mostEntriesInPage ? sharedFile(*generator) : QString();
+    // The shared lines carry the class name of the page that wrote them.
+    if (!shared.isEmpty())
+        _styleBlocks = generateStyleBlocks(_lines.sharedStyle);
+    if (shared.isEmpty())
+        html += lines.text.pieces.join(_escapedStyleId);
+    else
+        html += QStringLiteral("<script type=\"text/javascript\" charset=\"UTF-8\" src=\"%1\"></script>").arg(url(shared));
     html += QStringLiteral("<BR>");
 
     // The current page's entry (the first of its link id) and the entries
     // enclosing it are opened on every visit.
+    std::vector<qsizetype> path;
     const auto current = _objectIdOfThisPage.isEmpty() ? lines.firstOfLink.constEnd()
                                                        : lines.firstOfLink.constFind(_objectIdOfThisPage);
     if (current != lines.firstOfLink.constEnd()) {
         const Lines::Entry &entry = lines.written[size_t(*current)];
         _blockIdentifierOfCurrentPage = entry.id;
+        for (qsizetype up = *current; up >= 0; up = lines.written[size_t(up)].parent)
+            path.insert(path.begin(), up);
         for (qsizetype up = entry.parent; up >= 0; up = lines.written[size_t(up)].parent)
             _blockIdentifiersOnPathToCurrentPage.prepend(lines.written[size_t(up)].id);
     }
     html += QStringLiteral("<script type=\"text/javascript\"><!--\nvar treecookie = Get_Cookie(\"%1\");\n").arg(cookie);
-    for (qsizetype i = 0; i < lines.blocks.size(); ++i) {
-        const QString &block = lines.blocks.at(i);
-        const bool open = block == _blockIdentifierOfCurrentPage || _blockIdentifiersOnPathToCurrentPage.contains(block);
-        html += open ? lines.opened.at(i) : lines.openedByCookie.at(i);
+    if (shared.isEmpty()) {
+        for (qsizetype i = 0; i < lines.blocks.size(); ++i) {
+            const QString &block = lines.blocks.at(i);
+            const bool open = block == _blockIdentifierOfCurrentPage || _blockIdentifiersOnPathToCurrentPage.contains(block);
+            html += open ? lines.opened.at(i) : lines.openedByCookie.at(i);
+        }
+    } else {
+        // Only the way to this page is written here; the shared file opens
+        // the other blocks the cookie says were left open.
+        QStringList opened;
+        for (const qsizetype index : path) {
+            const qsizetype block = lines.written[size_t(index)].block;
+            if (block < 0)
+                continue;
+            html += lines.opened.at(block);
+            opened << QLatin1Char('"') + lines.blocks.at(block) + QLatin1Char('"');
+        }
+        html += QStringLiteral("OpenTreeBlocksFromCookie(treecookie, [%1]);\n").arg(opened.join(QLatin1Char(',')));
     }
     html += QStringLiteral("//--></script>\n");
     return html;
+}
+
+void KPHTMLTreeList::setMostEntriesInPage(qsizetype entries)
+{
+    s_mostEntriesInPage = entries;
+}
+
+QString KPHTMLTreeList::sharedFile(KPHTMLExport &generator)
+{
+    const QString key = QStringLiteral("!@#$%_____tree_____") + QString::number(_lines.serial);
+    return generator.addSharedFile(QStringLiteral("tree.js"), key, KPHTMLExport::FilesFolder, [&] {
+        const Lines &lines = _lines;
+        _lines.sharedStyle = _styleIDToUse;
+        // Written where the script element stands, so its addresses are the
+        // page's: every page is in the site's root.
+        QString script = QStringLiteral("document.write(") + javaScriptString(lines.text.pieces.join(_escapedStyleId))
+                         + QStringLiteral(");\nfunction OpenTreeBlocksFromCookie(treecookie, opened) {\n  var blocks = [");
+        for (qsizetype i = 0; i < lines.blocks.size(); ++i)
+            script += (i ? QStringLiteral(",\"") : QStringLiteral("\"")) + lines.blocks.at(i) + QLatin1Char('"');
+        script += QStringLiteral("];\n"
+                                 "  if (!treecookie) return;\n"
+                                 "  for (var i = 0; i < blocks.length; ++i) {\n"
+                                 "    var id = blocks[i];\n"
+                                 "    if (opened.indexOf(id) != -1) continue;\n"
+                                 "    var pos = treecookie.indexOf(\"button\" + id + \"_\");\n"
+                                 "    if (pos != -1 && treecookie.charAt(pos + id.length + 7) == '1')\n"
+                                 "      ExpandCollapseBlock(\"button\" + id, \"block\" + id);\n"
+                                 "  }\n"
+                                 "}\n");
+        return script.toUtf8();
+    });
 }
 
 void KPHTMLTreeList::Piecewise::add(const Piecewise &other)
@@ -223,6 +302,7 @@ const KPHTMLTreeList::Lines &KPHTMLTreeList::linesFor(KPHTMLRenderContext &conte
     if (linesFit(_lines, context))
         return _lines;
     _lines = Lines();
+    _lines.serial = ++s_linesMade;
     _lines.preview = context.isPreView();
     _lines.images = imagePaths();
     if (treeStrings()) {
@@ -293,6 +373,7 @@ void KPHTMLTreeList::appendHTMLForStrings(Piecewise &html, const KPStringTree &s
             html.add(QLatin1String("\" alt=\"\" src=\"") + url(_expandButtonImage) + QLatin1String("\" style=\"LEFT:")
                      + QString::number(x - 4) + QLatin1String("px\" onClick=\" ExpandCollapseBlock('button") + id
                      + QLatin1String("', 'block") + id + QLatin1String("') \">"));
+            _lines.written[size_t(self)].block = _lines.blocks.size();
             _lines.blocks.append(id);
         }
         html.add(QLatin1String("<A href=\"") + escaped(linkTarget(context, key)) + QLatin1String("\" CLASS=\"foldertext_"));

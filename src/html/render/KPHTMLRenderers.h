@@ -220,6 +220,13 @@ public:
     const QString &getStyleBlocksAsString() const { return _styleBlocks; }
     QPointF correctionOffset() const { return {}; }
 
+    // A tree of more entries than this is written once for the whole site,
+    // in a script file every page includes, so a site grows with its map
+    // and not with the square of it. Smaller trees stay in the page, where
+    // they show without scripts too (as in the template thumbnails).
+    static constexpr qsizetype kMostEntriesInPage = 100;
+    static void setMostEntriesInPage(qsizetype entries);
+
 private:
     // Text with places for the class name, kept in the pieces between them.
     struct Piecewise
@@ -253,10 +260,21 @@ private:
         {
             QString id;
             qsizetype parent;
+            // Its index in `blocks`, -1 without sub-entries.
+            qsizetype block = -1;
         };
         std::vector<Entry> written;
         QHash<QString, qsizetype> firstOfLink;
+        // Tells the lines of one making from those of another, so that a
+        // site holds one shared file for each.
+        int serial = 0;
+        // The class name the shared file of the lines was written with.
+        QString sharedStyle;
     };
+    // The shared file of the current lines, written with this page's class
+    // name the first time; its path from the site root, empty when it
+    // cannot be stored.
+    QString sharedFile(KPHTMLExport &generator);
     QString generateStyleBlocks(const QString &styleId) const;
     const Lines &linesFor(KPHTMLRenderContext &context);
     bool linesFit(const Lines &lines, KPHTMLRenderContext &context) const;
