@@ -153,7 +153,13 @@
     </Project>
   </xsl:template>
 
+  <!-- The outline number and level come down from the parent: counting
+       every ancestor's earlier siblings again for each task made a large
+       project's export slow. -->
   <xsl:template match="tqzt:Branch">
+    <xsl:param name="outline" select="''"/>
+    <xsl:param name="level" select="1"/>
+    <xsl:variable name="number" select="concat($outline, position())"/>
     <xsl:variable name="info" select="tqzt:TimeInfo"/>
     <xsl:variable name="task" select="$info/tqzt:Task"/>
     <xsl:variable name="items" select="tqzt:BranchResources/tqzt:ResourceItem/*"/>
@@ -165,8 +171,8 @@
       <UID><xsl:value-of select="@Id"/></UID>
       <ID><xsl:value-of select="@Id"/></ID>
       <Name><xsl:value-of select="tqzt:BranchText"/></Name>
-      <OutlineNumber><xsl:number level="multiple" count="tqzt:Branch" format="1.1"/></OutlineNumber>
-      <OutlineLevel><xsl:value-of select="count(ancestor::tqzt:Branch) + 1"/></OutlineLevel>
+      <OutlineNumber><xsl:value-of select="$number"/></OutlineNumber>
+      <OutlineLevel><xsl:value-of select="$level"/></OutlineLevel>
       <Summary><xsl:value-of select="number(boolean(tqzt:SubBranches/tqzt:Branch))"/></Summary>
       <xsl:if test="@Priority">
         <Priority><xsl:value-of select="@Priority"/></Priority>
@@ -233,6 +239,9 @@
         </PredecessorLink>
       </xsl:for-each>
     </Task>
-    <xsl:apply-templates select="tqzt:SubBranches/tqzt:Branch"/>
+    <xsl:apply-templates select="tqzt:SubBranches/tqzt:Branch">
+      <xsl:with-param name="outline" select="concat($number, '.')"/>
+      <xsl:with-param name="level" select="$level + 1"/>
+    </xsl:apply-templates>
   </xsl:template>
 </xsl:stylesheet>

@@ -151,6 +151,22 @@ for o in E.parse(sys.argv[1]).getroot().iter('outline'):
 TEST_F(OutlineExportTest, ProjectXMLCarriesLinksNotesAndOutlineNumbers)
 {
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    // Numbers past the first sibling at several depths, and a second
+    // top-level topic.
+    const auto add = [](KPBranchNode *parent, const QString &title) {
+        auto branch = std::make_shared<KPBranchNode>();
+        branch->setTitle(title);
+        parent->insertBranch(branch, -1);
+        return branch.get();
+    };
+    add(b.get(), QStringLiteral("Louvre"));
+    KPBranchNode *orsay = add(b.get(), QStringLiteral("Orsay"));
+    add(orsay, QStringLiteral("Clock"));
+    add(add(orsay, QStringLiteral("Roof")), QStringLiteral("View"));
+    auto ideas = std::make_shared<KPBranchNode>();
+    ideas->setTitle(QStringLiteral("Ideas"));
+    node()->addRootBranch(ideas);
+    add(ideas.get(), QStringLiteral("Later"));
     const QString path = exported(QStringLiteral("Project XML"), QStringLiteral("trip.xml"));
     const QString read = readWithPython(QStringLiteral(R"py(import sys, xml.etree.ElementTree as E
 ns = {'p': 'http://schemas.microsoft.com/project'}
@@ -165,7 +181,14 @@ for t in E.parse(sys.argv[1]).getroot().findall('p:Tasks/p:Task', ns):
                        "'Pack light\\nBring the maps'\n"
                        "'Hotel' | '1.1' | '2' | 'mailto:desk@example.org' | None\n"
                        "'Booking' | '1.1.1' | '3' | None | None\n"
-                       "'Museums' | '1.2' | '2' | None | None"));
+                       "'Museums' | '1.2' | '2' | None | None\n"
+                       "'Louvre' | '1.2.1' | '3' | None | None\n"
+                       "'Orsay' | '1.2.2' | '3' | None | None\n"
+                       "'Clock' | '1.2.2.1' | '4' | None | None\n"
+                       "'Roof' | '1.2.2.2' | '4' | None | None\n"
+                       "'View' | '1.2.2.2.1' | '5' | None | None\n"
+                       "'Ideas' | '2' | '1' | None | None\n"
+                       "'Later' | '2.1' | '2' | None | None"));
 }
 
 // The three XML exports of a map holding every kind of content they carry,
