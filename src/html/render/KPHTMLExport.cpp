@@ -539,7 +539,9 @@ QImage KPHTMLExport::drawMap(KPLayoutContext &context, QPointF *offset, double *
     if (!bounds.isEmpty()) {
         const double factor = qMin(1.0, double(kMaxSiteMapSide) / qMax(bounds.width(), bounds.height()));
         const QSize size(qMax(1, int(bounds.width() * factor)), qMax(1, int(bounds.height() * factor)));
-        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        // Opaque: a picture without an alpha channel is written as RGB, a
+        // quarter less for the PNG encoder to filter and pack.
+        image = QImage(size, QImage::Format_RGB32);
         if (!image.isNull()) {
             image.fill(Qt::white);
             QPainter painter(&image);
