@@ -275,13 +275,17 @@ void KPPrintingView::drawPrint(QPainter &painter, const QRectF &rect, bool cutPi
                                         dirty.height() / scale)
                                         .adjusted(-2, -2, 2, 2)
                                   : QRectF();
-        const KPComposedPicture picture
-            = cut ? _publisher->printImageMeeting(region) : _publisher->printImage();
-        _drawBounds = picture.isNull() ? QRectF() : QRectF(QPointF(0, 0), picture.size);
         painter.save();
         painter.translate(offsetX, offsetY);
         painter.scale(s->printMapScale(), s->printMapScale());
-        picture.draw(painter, _drawBounds);
+        if (cut) {
+            const QSizeF drawn = _publisher->drawMeeting(painter, region);
+            _drawBounds = drawn.isEmpty() ? QRectF() : QRectF(QPointF(0, 0), drawn);
+        } else {
+            const KPComposedPicture picture = _publisher->printImage();
+            _drawBounds = picture.isNull() ? QRectF() : QRectF(QPointF(0, 0), picture.size);
+            picture.draw(painter, _drawBounds);
+        }
         painter.restore();
     }
     painter.restore();

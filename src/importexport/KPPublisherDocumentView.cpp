@@ -220,10 +220,7 @@ QRectF KPPublisherDocumentView::frame()
 {
     if (!_printImage.isNull())
         return QRectF(QPointF(0, 0), _printImage.size);
-    QRectF united;
-    for (const Placement &placement : composition())
-        united = united.united(placement.rect);
-    return QRectF(0, 0, std::round(united.right()), std::round(united.bottom()));
+    return QRectF(QPointF(0, 0), composedSize(composition()));
 }
 
 void KPPublisherDocumentView::drawPlacement(
@@ -283,24 +280,50 @@ KPComposedPicture KPPublisherDocumentView::printImage()
     return _printImage;
 }
 
-KPComposedPicture KPPublisherDocumentView::printImageMeeting(const QRectF &region)
+bool KPPublisherDocumentView::cutsPictures()
+{
+    return !KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout) && layoutContext();
+}
+
+QSizeF KPPublisherDocumentView::drawMeeting(QPainter &painter, const QRectF &region)
 {
     // Only a map is cut; a cached picture of it is no cheaper to replay
     // whole on every page than the page's part is to draw.
-    if (KPHtmlLayoutView::isWebLayoutTag(_currentDocumentLayout) || !layoutContext())
-        return printImage();
-    return compose(composition(), [this, region](QPainter &painter, const Placement &placement) {
+    if (!cutsPictures()) {
+        const KPComposedPicture picture = printImage();
+        picture.draw(painter, QRectF(QPointF(0, 0), picture.size));
+        return picture.isNull() ? QSizeF() : picture.size;
+    }
+    // Straight onto the page's painter: recording a page's part only to
+    // replay it once cost more than drawing it (the recording's checksums
+    // and its serialisation). Titles keep the glyph positions their layout
+    // gave them, as in the map's PDF picture; a replay shapes them anew.
+    const QList<Placement> placements = composition();
+    const QSizeF size = composedSize(placements);
+    if (size.isEmpty())
+        return {};
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const Placement &placement : placements)
         drawPlacement(painter, placement, &region);
-    });
+    painter.restore();
+    return size;
+}
+
+QSizeF KPPublisherDocumentView::composedSize(const QList<Placement> &placements)
+{
+    QRectF united;
+    for (const Placement &placement : placements)
+        united = united.united(placement.rect);
+    return QSizeF(std::round(united.right()), std::round(united.bottom()));
 }
 
 KPComposedPicture KPPublisherDocumentView::compose(const QList<Placement> &placements,
     const std::function<void(QPainter &, const Placement &)> &draw)
 {
-    QRectF united;
-    for (const Placement &placement : placements)
-        united = united.united(placement.rect);
-    const QSizeF size(std::round(united.right()), std::round(united.bottom()));
+    const QSizeF size = composedSize(placements);
     if (size.isEmpty())
         return {};
     auto picture = std::make_shared<QPicture>();

@@ -82,11 +82,12 @@ public:
     // The cached picture, else a new one; null when the composed rectangle
     // is empty.
     KPComposedPicture printImage();
-    // A picture of the same size with only what meets the region (picture
-    // coordinates) drawn, by the same commands as printImage's: a printed
-    // page of a large map costs what the page shows. Never cached; layouts
-    // whose composition cannot be cut give printImage.
-    KPComposedPicture printImageMeeting(const QRectF &region);
+    // Draws onto the painter, in picture coordinates, only what meets the
+    // region, straight from the views (nothing recorded or cached): a
+    // printed page of a large map costs what the page shows. Layouts whose
+    // composition cannot be cut draw printImage whole. The picture's size,
+    // empty when nothing is composed.
+    QSizeF drawMeeting(QPainter &painter, const QRectF &region);
     void resetPrintImage();
     bool hasPrintImage() const { return !_printImage.isNull(); }
 
@@ -98,6 +99,9 @@ private:
     // The map placement draws only what meets the region (picture
     // coordinates); the others draw whole.
     void drawPlacement(QPainter &painter, const Placement &placement, const QRectF *region = nullptr);
+    // Whether a picture of the current layout can be cut to a region.
+    bool cutsPictures();
+    static QSizeF composedSize(const QList<Placement> &placements);
     static KPComposedPicture compose(const QList<Placement> &placements,
         const std::function<void(QPainter &, const Placement &)> &draw);
     void takeSnapshot(const QImage &image);

@@ -214,6 +214,7 @@ TEST_F(PrintTest, EachSheetDrawsOnlyItsPartOfTheMapWithTheSamePixels)
     printing.scaleToFitPages();
     ASSERT_EQ(printing.pageCount(), 4);
 
+    // The preview's sheets replay the whole map's picture on each.
     QTemporaryDir folder;
     const QString whole = folder.filePath(QStringLiteral("whole.pdf"));
     {
@@ -241,21 +242,37 @@ TEST_F(PrintTest, EachSheetDrawsOnlyItsPartOfTheMapWithTheSamePixels)
         ASSERT_TRUE(printing.printPages(pdf));
     }
     EXPECT_LT(QFileInfo(cut).size(), QFileInfo(whole).size());
-
-    const auto sheets = [&](const QString &pdf) {
-        const QString prefix = pdf.chopped(4);
-        runTool(QStringLiteral("pdftoppm"),
-            { QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf, prefix });
-        QList<QImage> images;
-        for (int page = 1; page <= 4; ++page)
-            images << QImage(QStringLiteral("%1-%2.png").arg(prefix).arg(page));
-        return images;
+    const auto sheetText = [](const QString &pdf, int page) {
+        return runTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), pdf, QStringLiteral("-") });
     };
-    const QList<QImage> expected = sheets(whole);
-    const QList<QImage> printed = sheets(cut);
-    for (int page = 0; page < 4; ++page) {
-        ASSERT_FALSE(expected[page].isNull()) << page + 1;
-        EXPECT_TRUE(printed[page] == expected[page]) << "sheet " << page + 1;
+    for (int page = 1; page <= 4; ++page) {
+        const QString text = sheetText(cut, page);
+        EXPECT_FALSE(text.trimmed().isEmpty()) << "sheet " << page;
+        EXPECT_EQ(text, sheetText(whole, page)) << "sheet " << page;
+    }
+
+    // Each quarter of the map drawn cut to it has the pixels of the whole
+    // map drawn under the same clip.
+    const QSizeF size = publisher.frame().size();
+    ASSERT_FALSE(size.isEmpty());
+    const auto drawn = [&publisher](const QRectF &shown, const QRectF &meeting) {
+        return KPComposedPicture::paintImage((shown.size() * 3).toSize(), [&](QPainter &painter) {
+            painter.scale(3, 3);
+            painter.translate(-shown.topLeft());
+            painter.setClipRect(shown);
+            publisher.drawMeeting(painter, meeting);
+        });
+    };
+    const QRectF all(QPointF(0, 0), size);
+    const QSizeF quarter = size / 2;
+    for (const QPointF &corner : { QPointF(0, 0), QPointF(quarter.width(), 0),
+             QPointF(0, quarter.height()), QPointF(quarter.width(), quarter.height()) }) {
+        const QRectF shown(corner, quarter);
+        const QImage part = drawn(shown, shown);
+        ASSERT_FALSE(part.isNull());
+        EXPECT_TRUE(part == drawn(shown, all)) << corner.x() << "," << corner.y();
     }
 }
 
