@@ -268,12 +268,11 @@ void KPPrintingView::drawPrint(QPainter &painter, const QRectF &rect, bool cutPi
     if (_publisher) {
         const float scale = s->printMapScale();
         const bool cut = cutPicture && scale > 0 && printingviewdetail::printingIsNumber(scale);
-        // The part of the picture inside the rectangle, a little wider so a
-        // cell on its edge is drawn as the whole picture draws it.
+        // The part of the picture inside the rectangle, which holds the
+        // sheet's clip.
         const QRectF region = cut ? QRectF((dirty.left() - offsetX) / scale,
                                         (dirty.top() - offsetY) / scale, dirty.width() / scale,
                                         dirty.height() / scale)
-                                        .adjusted(-2, -2, 2, 2)
                                   : QRectF();
         painter.save();
         painter.translate(offsetX, offsetY);

@@ -303,11 +303,17 @@ QSizeF KPPublisherDocumentView::drawMeeting(QPainter &painter, const QRectF &reg
     if (size.isEmpty())
         return {};
     painter.save();
-    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+    // One clip where the sheet, its part and the frame would make three:
+    // every state the drawing puts back writes the whole clip into the file
+    // again.
+    painter.setClipRect(region.intersected(QRectF(QPointF(0, 0), size)), Qt::ReplaceClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // A little wider, so a cell on the edge is drawn as the whole picture
+    // draws it.
+    const QRectF meeting = region.adjusted(-2, -2, 2, 2);
     for (const Placement &placement : placements)
-        drawPlacement(painter, placement, &region);
+        drawPlacement(painter, placement, &meeting);
     painter.restore();
     return size;
 }

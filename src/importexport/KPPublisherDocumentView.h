@@ -83,10 +83,12 @@ public:
     // is empty.
     KPComposedPicture printImage();
     // Draws onto the painter, in picture coordinates, only what meets the
-    // region, straight from the views (nothing recorded or cached): a
-    // printed page of a large map costs what the page shows. Layouts whose
-    // composition cannot be cut draw printImage whole. The picture's size,
-    // empty when nothing is composed.
+    // region, straight from the views (nothing recorded or cached), clipped
+    // to the region and the picture's frame in place of the painter's clip:
+    // a printed sheet's part of a large map costs what the sheet shows.
+    // Layouts whose composition cannot be cut draw printImage whole under
+    // the painter's clip. The picture's size, empty when nothing is
+    // composed.
     QSizeF drawMeeting(QPainter &painter, const QRectF &region);
     void resetPrintImage();
     bool hasPrintImage() const { return !_printImage.isNull(); }
