@@ -476,21 +476,34 @@ QString PMStorage::writtenText(PMProperty &property)
     return expression ? property.stringValue() : property.XMLValue();
 }
 
-void PMStorage::addPropertyElements(platform::XMLElement &list, const PropertyList &set)
+PMStorage::WrittenProperties PMStorage::writtenProperties(const PropertyList &set)
 {
-    PropertyList sorted = set;
-    std::sort(sorted.begin(), sorted.end(),
-        [](const auto &a, const auto &b) { return a->compare(*b) < 0; });
-    for (const auto &property : std::as_const(sorted)) {
-        const QString text = writtenText(*property);
-        if (text.isNull())
-            continue;
+    WrittenProperties written;
+    written.reserve(size_t(set.size()));
+    for (const auto &property : set) {
+        QString text = writtenText(*property);
+        if (!text.isNull())
+            written.emplace_back(property.get(), std::move(text));
+    }
+    std::sort(written.begin(), written.end(),
+        [](const auto &a, const auto &b) { return a.first->compare(*b.first) < 0; });
+    return written;
+}
+
+void PMStorage::addPropertyElements(platform::XMLElement &list, const WrittenProperties &written)
+{
+    for (const auto &[property, text] : written) {
         const QString token = pmstorage::typeToken(*property);
         list.addChildElement(QStringLiteral("p"),
             { { QStringLiteral("t"), token.isEmpty() ? QString() : token },
                 { QStringLiteral("n"), property->propertyName() },
                 { QStringLiteral("v"), text } });
     }
+}
+
+void PMStorage::addPropertyElements(platform::XMLElement &list, const PropertyList &set)
+{
+    addPropertyElements(list, writtenProperties(set));
 }
 
 std::shared_ptr<platform::XMLElement> PMStorage::groupElement(const QString &group, bool PSE) const
@@ -511,11 +524,12 @@ void PMStorage::addXMLElementTo(platform::XMLElement &parent) const
     // Most nodes hold no groups: their list is made in place, which spares
     // a tree of its own and the move into the parent. Properties without a
     // value (made, then undone) write nothing, not an empty list, so an
-    // undone change saves as before it.
-    const auto written = [](const auto &property) { return !writtenText(*property).isNull(); };
-    if (std::none_of(_props.items().cbegin(), _props.items().cend(), written))
+    // undone change saves as before it. Each text is worked out once: a
+    // date's takes a conversion.
+    const WrittenProperties written = writtenProperties(properties());
+    if (written.empty())
         return;
-    addPropertyElements(*parent.addElement(QStringLiteral("properties.list")), properties());
+    addPropertyElements(*parent.addElement(QStringLiteral("properties.list")), written);
 }
 
 std::shared_ptr<platform::XMLElement> PMStorage::XMLElement() const

@@ -127,6 +127,10 @@ public:
     std::shared_ptr<platform::XMLElement> stylegroupXMLElementPSE(bool PSE) const;
     // One "p" element per property with a value to write, in key order.
     static void addPropertyElements(platform::XMLElement &list, const PropertyList &set);
+    // The properties of the set with a value to write and that text, in key order.
+    using WrittenProperties = std::vector<std::pair<PMProperty *, QString>>;
+    static WrittenProperties writtenProperties(const PropertyList &set);
+    static void addPropertyElements(platform::XMLElement &list, const WrittenProperties &written);
     // What a property writes as its value; null for none.
     static QString writtenText(PMProperty &property);
 

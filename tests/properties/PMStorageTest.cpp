@@ -62,6 +62,20 @@ TEST(PMStorage, WritesValuesSortedByKeyThenGroups)
                        "<properties.list/></propertygroup>"
                        "</properties.list>"));
     EXPECT_EQ(PMStorage().XMLElement(), nullptr);
+
+    // A storage without groups writes its list straight into its node, in
+    // the same order, the valueless left out.
+    PMStorage plain;
+    plain.makeProperty(storeRef("branch.y"))->setValue(2);
+    plain.makeProperty(storeRef("branch.x"));
+    plain.makeProperty(storeRef("branch.fillcolor"))->setValue(QColor(Qt::blue));
+    const auto node = platform::XMLElement::create(QStringLiteral("branch"));
+    plain.addXMLElementTo(*node);
+    EXPECT_EQ(node->XMLString(),
+        QStringLiteral("<branch><properties.list>"
+                       "<p t=\"c\" n=\"branch.fillcolor\" v=\"#0000FF\"/>"
+                       "<p n=\"branch.y\" v=\"2\"/>"
+                       "</properties.list></branch>"));
 }
 
 // A value set and undone leaves its property behind without a value: the
