@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Allocator.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
@@ -7,9 +9,11 @@
 // The shared body of every benchmark program's main.
 namespace benchmain {
 
-// Runs the registered benchmarks; an argument the library does not know fails.
+// Runs the registered benchmarks under the program's heap policy; an
+// argument the library does not know fails.
 inline int runRegistered(int argc, char **argv)
 {
+    platform::useProgramAllocatorPolicy();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -7,6 +7,7 @@
 #include "webhost/ZTWebProfile.h"
 #include "webhost/ZTWebViewDist.h"
 #include "online/KPOnlineSetup.h"
+#include "platform/Allocator.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -42,6 +43,7 @@ int renderIntoImage(KPAppController &controller, const QString &path)
 
 int main(int argc, char **argv)
 {
+    platform::useProgramAllocatorPolicy();
     // Hosted pages' schemes must be known before the application object.
     ZTWebProfile::registerSchemes();
     KPApplication application(argc, argv);
