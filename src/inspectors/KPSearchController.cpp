@@ -38,8 +38,11 @@ bool isDelimiter(QChar character)
 // Where `string` occurs in `text` at or after `from` as the options want it:
 // -1 when it does not. A match inside a longer word is passed over, and the
 // search goes on in the same text.
+// Called for every item of a whole pass: the test is a template parameter so
+// no callable is wrapped per item.
+template <class Accepts>
 qsizetype indexOfMatch(const QString &text, const QString &string, qsizetype from, bool matchCase,
-    const std::function<bool(qsizetype)> &accepts)
+    const Accepts &accepts)
 {
     qsizetype index = text.indexOf(string, from, caseFor(matchCase));
     while (index >= 0 && !accepts(index))
@@ -364,33 +367,34 @@ bool KPSearchController::findForwardAndShow(bool show)
     if (walk && !_findString.isEmpty()) {
         commitOpenNote();
         const qsizetype length = _findString.size();
-        while (true) {
-            QString text;
-            if (walk->location() != 0 && walk->currentObjectType() != 0) {
-                text = walk->currentObject();
-            } else {
-                text = walk->nextObject();
-                if (walk->currentObjectType() == 0)
-                    break;
-            }
-            const qint64 type = walk->currentObjectType();
-            if (isFilteredNode(walk->currentNode(), type)) {
-                walk->setLocation(0);
-                continue;
-            }
-            const qsizetype index = searchcontrollerdetail::indexOfMatch(text, _findString,
-                qsizetype(walk->location()), matchCase,
+        qsizetype index = -1;
+        qsizetype textSize = 0;
+        const auto matchFrom = [&](KPNode *node, qint64 type, qsizetype from) {
+            if (!node || isFilteredNode(node, type))
+                return false;
+            const QString text = KPDocumentSearchEnumerator::textOf(node, type);
+            index = searchcontrollerdetail::indexOfMatch(text, _findString, from, matchCase,
                 [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
-            if (index < 0) {
-                walk->setLocation(0);
-                continue;
-            }
+            textSize = text.size();
+            return index >= 0;
+        };
+        // The rest of the text the last hit was in, then the items after it.
+        const auto inCurrent = [&] {
+            if (walk->location() == 0 || walk->currentObjectType() == 0)
+                return false;
+            // Resolving the path may repair it, and with it the kind.
+            KPNode *node = walk->currentNode();
+            return matchFrom(node, walk->currentObjectType(), qsizetype(walk->location()));
+        };
+        const bool found = inCurrent()
+            || walk->advanceToItem(
+                [&](KPNode *node, qint64 type) { return matchFrom(node, type, 0); });
+        if (found) {
             _lastFindWasSuccessful = true;
             _hitLocation = index;
             _hitLength = length;
             const qsizetype end = index + length;
-            walk->setLocation(text.size() - end < length ? 0 : quint64(end));
-            break;
+            walk->setLocation(textSize - end < length ? 0 : quint64(end));
         }
         if (!_lastFindWasSuccessful)
             walk->resetToBegin();

@@ -545,3 +545,171 @@ void KPDocumentSearchEnumerator::forEachItem(
     searchdetail::visitEach(_document->comments(), KindComment, visit);
     searchdetail::visitEach(_document->pictures(), KindPicture, visit);
 }
+
+bool KPDocumentSearchEnumerator::isPathSound() const
+{
+    KPNode *node = _document.get();
+    for (qsizetype depth = 0; depth < _frames.size(); ++depth) {
+        const Frame &frame = _frames.at(depth);
+        const auto items = searchdetail::itemsOf(node, frame.kind);
+        if (!items || frame.index < 0 || frame.index >= items->size())
+            return false;
+        if (!searchdetail::isNested(node, frame.kind))
+            return depth == _frames.size() - 1;
+        node = items->at(frame.index);
+    }
+    return true;
+}
+
+// The pass of forEachItem that starts after the current item: at each
+// owner along the current path the items before it are passed over
+// without walking into them, the branch it names is walked into.
+struct KPDocumentSearchEnumerator::Pass
+{
+    const std::function<bool(KPNode *, qint64)> &accept;
+    QList<Frame> path;
+
+    // Where an item stands among the items of its owner, in walk order.
+    static qint64 rank(bool atDocument, qint64 kind, qint64 index)
+    {
+        qint64 group = 0;
+        if (atDocument) {
+            group = kind == KindBranch ? 0 : kind == KindComment ? 1 : 2;
+        } else {
+            switch (kind) {
+            case KindBranch:
+                group = 0;
+                break;
+            case KindNoteTitle:
+            case KindNoteText:
+                group = 1;
+                break;
+            case KindAttachment:
+                group = 2;
+                break;
+            case KindConnection:
+                group = 3;
+                break;
+            case KindComment:
+                group = 4;
+                break;
+            default:
+                group = 5;
+                break;
+            }
+        }
+        return (group << 40) + index * 2 + (kind == KindNoteText ? 1 : 0);
+    }
+
+    // The frames from the current item's owner down, or none once past it.
+    struct Resume
+    {
+        const Frame *frame = nullptr;
+        qsizetype count = 0;
+    };
+
+    bool item(KPNode *node, KPBranchNode *nested, qint64 kind, qint64 index, bool atDocument,
+        Resume &resume)
+    {
+        if (resume.frame) {
+            const qint64 here = rank(atDocument, kind, index);
+            const qint64 current = rank(atDocument, resume.frame->kind, resume.frame->index);
+            if (here < current)
+                return false;
+            if (here == current) {
+                Resume inner = resume.count > 1 ? Resume { resume.frame + 1, resume.count - 1 }
+                                                : Resume {};
+                resume = {};
+                if (!nested)
+                    return false;
+                path.append({ index, kind });
+                if (branch(nested, inner))
+                    return true;
+                path.removeLast();
+                return false;
+            }
+            resume = {};
+        }
+        path.append({ index, kind });
+        if (accept(node, kind))
+            return true;
+        Resume none;
+        if (nested && branch(nested, none))
+            return true;
+        path.removeLast();
+        return false;
+    }
+
+    template <class List>
+    bool each(const List &list, qint64 kind, bool atDocument, Resume &resume)
+    {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (item(list.at(i).get(), nullptr, kind, i, atDocument, resume))
+                return true;
+        }
+        return false;
+    }
+
+    bool branches(const QList<std::shared_ptr<KPBranchNode>> &list, Resume &resume)
+    {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            KPBranchNode *child = list.at(i).get();
+            if (item(child, child, KindBranch, i, path.isEmpty(), resume))
+                return true;
+        }
+        return false;
+    }
+
+    bool branch(KPBranchNode *owner, Resume resume)
+    {
+        if (branches(owner->branches(), resume))
+            return true;
+        const auto &notes = owner->textnotes();
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            if (item(notes.at(i).get(), nullptr, KindNoteTitle, i, false, resume)
+                || item(notes.at(i).get(), nullptr, KindNoteText, i, false, resume))
+                return true;
+        }
+        if (each(owner->attachments(), KindAttachment, false, resume)
+            || each(owner->connections(), KindConnection, false, resume))
+            return true;
+        if (KPNode *comment = owner->comment().get()) {
+            if (item(comment, nullptr, KindComment, 0, false, resume))
+                return true;
+        }
+        if (KPNode *picture = owner->picture().get())
+            return item(picture, nullptr, KindPicture, 0, false, resume);
+        return false;
+    }
+};
+
+bool KPDocumentSearchEnumerator::advanceToItem(
+    const std::function<bool(KPNode *node, qint64 kind)> &accept)
+{
+    _location = 0;
+    if (!_document)
+        return false;
+    if (!isPathSound()) {
+        // The document changed under the path: the step walk repairs it.
+        for (KPNode *node = nextNode(); node && !node->isDocument(); node = nextNode()) {
+            if (accept(node, currentObjectType()))
+                return true;
+        }
+        _frames.clear();
+        return false;
+    }
+
+    Pass pass { accept, {} };
+    pass.path.reserve(_frames.size() + 16);
+    Pass::Resume resume;
+    if (!_frames.isEmpty())
+        resume = { _frames.constData(), _frames.size() };
+    const bool found = pass.branches(_document->rootBranches(), resume)
+        || pass.each(_document->comments(), KindComment, true, resume)
+        || pass.each(_document->pictures(), KindPicture, true, resume);
+    if (found)
+        _frames = pass.path;
+    else
+        _frames.clear();
+    return found;
+}

@@ -71,6 +71,11 @@ public:
     // replaceRange for a given item.
     static QString replaceRangeOf(
         KPNode *node, qint64 kind, qsizetype location, qsizetype length, const QString &string);
+    // Steps on from the current item (as nextObject would, item by item)
+    // to the first one `accept` takes, and stands there; at the end it
+    // stands at the document and answers false. Reads the tree directly
+    // instead of resolving the path at every step.
+    bool advanceToItem(const std::function<bool(KPNode *node, qint64 kind)> &accept);
 
 private:
     struct Frame
@@ -94,6 +99,10 @@ private:
     // that has items at the owner; false when none has.
     bool setTopToKind(KPNode *owner, std::initializer_list<qint64> kinds, bool last);
     QString stepResult(KPNode *node);
+    // Whether every frame names an item that stands where it says.
+    bool isPathSound() const;
+    // advanceToItem's pass over the tree.
+    struct Pass;
 
     QList<Frame> _frames;
     std::shared_ptr<KPDocumentNode> _document;

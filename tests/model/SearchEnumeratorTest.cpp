@@ -48,6 +48,43 @@ protected:
         picture->setTitle(QStringLiteral("P"));
         document->enableUndo();
     }
+
+    // A second root with nested topics whose notes, attachments and
+    // comments sit at several depths and after sub-topics.
+    void addNestedRoot()
+    {
+        document->disableUndo();
+        auto second = makeBranch(QStringLiteral("S"));
+        document->addRootBranch(second);
+        auto s1 = makeBranch(QStringLiteral("S1"));
+        second->insertBranch(s1, -1);
+        auto s1a = makeBranch(QStringLiteral("S1a"));
+        s1->insertBranch(s1a, -1);
+        s1a->addTextnote()->setTextString(QStringLiteral("deep"));
+        s1->addAttachment()->setTitle(QStringLiteral("after S1a"));
+        s1->setCommentText(QStringLiteral("S1 says"));
+        second->insertBranch(makeBranch(QStringLiteral("S2")), -1);
+        second->addTextnote()->setTitle(QStringLiteral("S note"));
+        second->addPicture();
+        document->enableUndo();
+    }
+
+    static QString describe(KPNode *node, qint64 kind)
+    {
+        return QStringLiteral("%1:%2:%3")
+            .arg(kind)
+            .arg(quintptr(node))
+            .arg(KPDocumentSearchEnumerator::textOf(node, kind));
+    }
+
+    // What the walk hands out from its place to the end.
+    static QStringList rest(KPDocumentSearchEnumerator &walk)
+    {
+        QStringList texts;
+        for (walk.nextObject(); walk.currentObjectType() != 0; walk.nextObject())
+            texts << describe(walk.currentNode(), walk.currentObjectType());
+        return texts;
+    }
 };
 
 TEST_F(SearchEnumeratorTest, ForwardWalkVisitsEveryTextInOrder)
@@ -79,27 +116,7 @@ TEST_F(SearchEnumeratorTest, ForwardWalkVisitsEveryTextInOrder)
 // depths and after sub-topics.
 TEST_F(SearchEnumeratorTest, TheDirectPassVisitsWhatTheWalkVisitsInItsOrder)
 {
-    document->disableUndo();
-    auto second = makeBranch(QStringLiteral("S"));
-    document->addRootBranch(second);
-    auto s1 = makeBranch(QStringLiteral("S1"));
-    second->insertBranch(s1, -1);
-    auto s1a = makeBranch(QStringLiteral("S1a"));
-    s1->insertBranch(s1a, -1);
-    s1a->addTextnote()->setTextString(QStringLiteral("deep"));
-    s1->addAttachment()->setTitle(QStringLiteral("after S1a"));
-    s1->setCommentText(QStringLiteral("S1 says"));
-    second->insertBranch(makeBranch(QStringLiteral("S2")), -1);
-    second->addTextnote()->setTitle(QStringLiteral("S note"));
-    second->addPicture();
-    document->enableUndo();
-
-    const auto describe = [](KPNode *node, qint64 kind) {
-        return QStringLiteral("%1:%2:%3")
-            .arg(kind)
-            .arg(quintptr(node))
-            .arg(KPDocumentSearchEnumerator::textOf(node, kind));
-    };
+    addNestedRoot();
     KPDocumentSearchEnumerator walk(document);
     QStringList stepped;
     for (walk.nextObject(); walk.currentObjectType() != 0; walk.nextObject())
@@ -110,6 +127,55 @@ TEST_F(SearchEnumeratorTest, TheDirectPassVisitsWhatTheWalkVisitsInItsOrder)
     EXPECT_EQ(passed, stepped);
     EXPECT_EQ(stepped.size(), 21);
     EXPECT_EQ(walk.currentObject(), QStringLiteral("R")) << "the walk's place is kept";
+}
+
+// Advancing to the first item a test takes reads the tree directly: from
+// every place of the walk it stands where stepping item by item stands at
+// that item (the same item, and the same items after it), and past the
+// last one it stands at the document, ready to start over.
+TEST_F(SearchEnumeratorTest, AdvancingStandsWhereSteppingToTheSameItemStands)
+{
+    addNestedRoot();
+    KPDocumentSearchEnumerator reference(document);
+    const QStringList items = rest(reference);
+    ASSERT_EQ(items.size(), 21);
+    const auto steppedTo = [this](qsizetype steps) {
+        auto walk = std::make_unique<KPDocumentSearchEnumerator>(document);
+        for (qsizetype i = 0; i < steps; ++i)
+            walk->nextObject();
+        return walk;
+    };
+    for (qsizetype from = 0; from <= items.size(); ++from) {
+        for (qsizetype to = from + 1; to <= items.size(); ++to) {
+            auto walk = steppedTo(from);
+            ASSERT_TRUE(walk->advanceToItem([&](KPNode *node, qint64 kind) {
+                return describe(node, kind) == items.at(to - 1);
+            })) << from << " to " << to;
+            EXPECT_EQ(describe(walk->currentNode(), walk->currentObjectType()), items.at(to - 1));
+            EXPECT_EQ(rest(*walk), items.mid(to)) << from << " to " << to;
+        }
+        auto walk = steppedTo(from);
+        EXPECT_FALSE(walk->advanceToItem([](KPNode *, qint64) { return false; })) << from;
+        EXPECT_EQ(walk->currentNode(), document.get());
+        EXPECT_EQ(rest(*walk), items) << "starts over after the end, from " << from;
+    }
+}
+
+// A path the document changed under is repaired as the step walk repairs it.
+TEST_F(SearchEnumeratorTest, AdvancingOverAnEditedPathGoesOnAsSteppingDoes)
+{
+    KPDocumentSearchEnumerator stepped(document);
+    KPDocumentSearchEnumerator advanced(document);
+    for (int step = 0; step < 6; ++step) {
+        stepped.nextObject();
+        advanced.nextObject();
+    }
+    ASSERT_EQ(advanced.currentObject(), QStringLiteral("C"));
+    r->removeBranch(a);
+    stepped.nextObject();
+    ASSERT_TRUE(advanced.advanceToItem([](KPNode *, qint64) { return true; }));
+    EXPECT_EQ(advanced.currentObject(), QStringLiteral("remark"));
+    EXPECT_EQ(rest(advanced), rest(stepped));
 }
 
 // An untitled picture is walked under its default title, which the walk
