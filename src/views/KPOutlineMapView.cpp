@@ -206,8 +206,15 @@ bool KPOutlineMapView::event(QEvent *event)
 void KPOutlineMapView::viewDidEnterWindow()
 {
     if (!_context) {
-        if (KPWindowControlling *controller = KPWindowControlling::controllerForWidget(this))
+        if (KPWindowControlling *controller = KPWindowControlling::controllerForWidget(this)) {
             attachToController(controller);
+            // Rows and scroll bars settle while the view is being shown: left
+            // to the first paint, the rows' layout shows the scroll bar only
+            // then, and the frame and the bar are laid out and drawn a second
+            // time after it, on the first change the user makes.
+            executeDelayedItemsLayout();
+            QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+        }
         return;
     }
     if (_widthStorage)

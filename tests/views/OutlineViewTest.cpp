@@ -968,6 +968,61 @@ QString outlineDump(KPOutlineMapView *view)
 // A map opened with closed branches at several depths shows its rows, their
 // open and closed states and their cells as the document holds them, and a
 // branch opened by hand shows what lies under it as it was left.
+// An outline entering a shown window has its rows and scroll bar in place
+// by its first paint: after it nothing is laid out or drawn again until the
+// document changes, and a title change then draws its row only.
+TEST_F(OutlineTest, AnOutlineEnteringAWindowIsSettledByItsFirstPaint)
+{
+    for (int i = 0; i < 60; ++i)
+        FakeWindowController::addChild(c, QStringLiteral("C%1").arg(i));
+    delete std::exchange(outline, nullptr);
+    outline = new KPOutlineMapView(&controller->window);
+    outline->setLayoutTag(KPLayoutContext::Outline);
+
+    // What is laid out and drawn in each frame the window draws after the
+    // outline's first one.
+    struct Watch : QObject
+    {
+        int frame = 0;
+        int firstFrame = 0;
+        QStringList late;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->isWindow()) {
+                ++frame;
+                return false;
+            }
+            const bool viewport = watched->objectName() == QLatin1String("viewport");
+            if (event->type() == QEvent::Paint && viewport && !firstFrame)
+                firstFrame = frame;
+            else if (firstFrame && frame > firstFrame
+                && (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest))
+                late << QStringLiteral("%1 %2").arg(watched->objectName()).arg(event->type());
+            return false;
+        }
+    } watch;
+    outline->setObjectName(QStringLiteral("outline"));
+    outline->viewport()->setObjectName(QStringLiteral("viewport"));
+    outline->verticalScrollBar()->setObjectName(QStringLiteral("scroll bar"));
+    for (QObject *watched : std::initializer_list<QObject *> {
+             &controller->window, outline, outline->viewport(), outline->verticalScrollBar() })
+        watched->installEventFilter(&watch);
+    controller->window.layout()->addWidget(outline);
+    controller->show();
+    for (int turn = 0; turn < 200 && !watch.firstFrame; ++turn)
+        platform::RunLoop::runFor(0.01);
+    ASSERT_TRUE(watch.firstFrame);
+    platform::RunLoop::runFor(0.05);
+    EXPECT_TRUE(outline->verticalScrollBar()->isVisible());
+    EXPECT_EQ(watch.late, QStringList());
+
+    a->setTitle(QStringLiteral("Renamed"));
+    platform::RunLoop::runFor(0.05);
+    EXPECT_EQ(watch.late, QStringList { QStringLiteral("viewport 12") })
+        << "the renamed row, nothing else";
+}
+
 TEST_F(OutlineTest, OpeningShowsTheRowsAndStatesTheDocumentHolds)
 {
     KPBranchNode *a1a = FakeWindowController::addChild(a1, QStringLiteral("A1a"));
