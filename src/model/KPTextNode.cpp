@@ -64,7 +64,9 @@ std::shared_ptr<KPNode> KPTextNode::copy() const
 QString KPTextNode::text()
 {
     const auto stored = propertyStorage()->property(textnodedetail::textReference());
-    return stored && stored->hasValue() ? stored->stringValue() : QString();
+    // stringValue answers a null string for a property without a value: no
+    // second look at the value (a copy of it) for every title read.
+    return stored ? stored->stringValue() : QString();
 }
 
 void KPTextNode::setText(const QString &text)
