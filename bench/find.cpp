@@ -1,7 +1,7 @@
 // The find panel over the 100,000-branch map in a document window.
 // FindNext_NoHit is Find Next for a string no text holds: one whole pass
 // over every title, comment, note and label; its floor, ScanTitles_Floor,
-// is a plain indexOf over every branch title. Goal: within 3x.
+// is a plain indexOf over every branch title. Goal: within 2x.
 // ReplaceAll swaps a word that every tenth title holds; its floor,
 // SetTitles_Floor, sets those titles to the same new strings directly
 // through the model (undo on in both). Goal: within 2x.

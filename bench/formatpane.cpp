@@ -2,7 +2,7 @@
 // sidebar's Format tab shown (SelectAll_FormatShown), against the same
 // window with the sidebar hidden (SelectAll_SidebarHidden), each until the
 // window has caught up and the format pane has refreshed. The goal: shown
-// within 2x of hidden.
+// within 1.5x of hidden.
 #include "BenchMain.h"
 #include "LargePackage.h"
 #include "SelectAllBench.h"

@@ -5,7 +5,7 @@
 //   Goal: within 3x of OpenOutline_Floor.
 // - ScrollScreen: one screen scrolled down until repainted. Goal: within 2x.
 // - ChangeTitle: one topic's title changed in the model until its row has
-//   repainted; the floor is one row's dataChanged. Goal: within 2x.
+//   repainted; the floor is one row's dataChanged. Goal: within 1.5x.
 #include "BenchMain.h"
 #include "LargeMap.h"
 
