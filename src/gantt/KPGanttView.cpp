@@ -66,7 +66,6 @@ KPGanttView::KPGanttView(QWidget *parent)
     _holdTimer.setInterval(500);
     connect(&_holdTimer, &QTimer::timeout, this, [this] { beginDrag(); });
     connect(&_tierHolder, &KPGanttTierHolderCell::scaleDidChange, this, [this] {
-        ++_backgroundGeneration;
         _canvasKnown = false;
         _rowsKept = false;
         if (_reloaded && !_reloadTimer.isActive())
@@ -448,16 +447,16 @@ void KPGanttView::applyProperties()
     const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
     if (!style)
         return;
-    _showToday = style->documentGanttShowToday();
-    _gridStyle = (style->documentGanttVerticalLines() ? 1u : 0u)
+    _page.showToday = style->documentGanttShowToday();
+    _page.gridStyle = (style->documentGanttVerticalLines() ? 1u : 0u)
         | (style->documentGanttHorizontalLines() ? 2u : 0u);
-    _todayColor = style->documentGanttTodayColor();
-    _gridColor = style->documentGanttGridColor();
-    _noWorkColor1 = style->documentGanttNoWorkColor1();
-    _noWorkColor2 = style->documentGanttNoWorkColor2();
-    _workColor1 = style->documentGanttWorkColor1();
-    _workColor2 = style->documentGanttWorkColor2();
-    _noWorkFillType = int(style->documentGanttNoWorkFillType());
+    _page.todayColor = style->documentGanttTodayColor();
+    _page.gridColor = style->documentGanttGridColor();
+    _page.noWorkColor1 = style->documentGanttNoWorkColor1();
+    _page.noWorkColor2 = style->documentGanttNoWorkColor2();
+    _page.workColor1 = style->documentGanttWorkColor1();
+    _page.workColor2 = style->documentGanttWorkColor2();
+    _page.noWorkFillType = int(style->documentGanttNoWorkFillType());
     if (const auto outline = PMStyle::styleWithStyle<PMOutlineStyle>(_documentNode->style())) {
         const double header = outline->outlineHeaderHeight();
         _rowHeight = outline->outlineRowHeight();
@@ -483,7 +482,6 @@ void KPGanttView::reloadData()
 {
     _reloadTimer.stop();
     ++_reloadCount;
-    ++_backgroundGeneration;
     _canvasKnown = false;
     applyProperties();
     const std::optional<QNDateTime> first = minTime();
@@ -531,7 +529,6 @@ void KPGanttView::refreshData()
 {
     // Every cell reads its style and computes its frames again, each when
     // next used.
-    ++_backgroundGeneration;
     _canvasKnown = false;
     _rowsKept = false;
     for (const auto &cell : _taskCells) {
@@ -633,8 +630,8 @@ void KPGanttView::paintEvent(QPaintEvent *event)
     const QPoint offset = scrollOffset();
     const double contentHeight = numberOfRows() * _rowHeight;
     QRegion bare(event->rect());
-    if (_tierHolder.startTime() && !_tierHolder.timeSpan().isEmpty() && _workColor1.alpha() == 255
-        && _workFillType != 1 && _workFillType != 2 && contentHeight == std::floor(contentHeight))
+    if (_tierHolder.startTime() && !_tierHolder.timeSpan().isEmpty() && _page.workColor1.alpha() == 255
+        && _page.workFillType != 1 && _page.workFillType != 2 && contentHeight == std::floor(contentHeight))
         bare -= QRect(event->rect().left(), -offset.y(), event->rect().width(), int(contentHeight));
     for (const QRect &part : bare)
         painter.fillRect(part, base);
@@ -777,19 +774,42 @@ void KPGanttView::drawRelations(QPainter *painter, const QRectF &links, bool pri
 
 void KPGanttView::drawPageBackground(QPainter *painter, const QRectF &rect)
 {
-    _tierHolder.setGridColor(_gridColor);
+    _tierHolder.setGridColor(_page.gridColor);
     if (!_tierHolder.startTime() || _tierHolder.timeSpan().isEmpty())
         return;
     const double frameWidth = std::max(_canvas.width(), rect.right());
     if (!drawTiledBackground(painter, rect, frameWidth))
-        paintPageBackground(painter, rect, frameWidth);
+        paintPageBackground(painter, rect, frameWidth, pageColumns(rect, frameWidth));
+}
+
+std::vector<KPGanttView::PageColumn> KPGanttView::pageColumns(
+    const QRectF &rect, double frameWidth)
+{
+    std::vector<PageColumn> columns;
+    const QString span = _tierHolder.timeSpan();
+    QNDateTime t = KPTaskHelper::floor(_tierHolder.timeForX(rect.left()), span);
+    for (;;) {
+        const double x1 = std::nearbyint(_tierHolder.positionForTime(t));
+        const QNDateTime t2 = KPTaskHelper::addTime(t, span);
+        const double x2 = std::nearbyint(_tierHolder.positionForTime(t2));
+        if (x2 > rect.right() + 200 || t2.baseSeconds() <= t.baseSeconds())
+            break;
+        const bool working = x2 > frameWidth
+            || _tierHolder.hasWorkingTime(
+                t, QNTimeSpanTask::initWithDuration(double(t2.baseSeconds() - t.baseSeconds())));
+        columns.push_back(PageColumn { x1, x2, working });
+        t = t2;
+        if (x2 > frameWidth)
+            break;
+    }
+    return columns;
 }
 
 int KPGanttView::backgroundPeriod(int pixelRatio) const
 {
     // In device pixels: the rows' lines and the shading's hatch repeat.
     int period = 1;
-    if (_gridStyle & 2u) {
+    if (_page.gridStyle & 2u) {
         const double row = _rowHeight * pixelRatio;
         int rows = 1;
         while (rows <= 16 && std::abs(row * rows - std::round(row * rows)) > 1e-9)
@@ -798,9 +818,9 @@ int KPGanttView::backgroundPeriod(int pixelRatio) const
             return 0;
         period = int(std::round(row * rows));
     }
-    if (_noWorkFillType == 2) {
+    if (_page.noWorkFillType == 2) {
         const QImage hatch
-            = KPFill::hatchBrush(ganttNoWorkHatch, _noWorkColor2, _noWorkColor1, pixelRatio)
+            = KPFill::hatchBrush(ganttNoWorkHatch, _page.noWorkColor2, _page.noWorkColor1, pixelRatio)
                   .textureImage();
         if (!hatch.isNull()) {
             // Whether the pattern is scaled by the device or by its own
@@ -818,8 +838,8 @@ bool KPGanttView::drawTiledBackground(QPainter *painter, const QRectF &rect, dou
     // over an opaque working-time fill, so a copied pixel is the pixel the
     // direct drawing makes. A gradient spans the whole height: no band.
     if (painter->device() != viewport() || painter->testRenderHint(QPainter::Antialiasing)
-        || _noWorkFillType == 1 || _workFillType == 1 || _workFillType == 2
-        || _workColor1.alpha() != 255 || _rowHeight <= 0)
+        || _page.noWorkFillType == 1 || _page.workFillType == 1 || _page.workFillType == 2
+        || _page.workColor1.alpha() != 255 || _rowHeight <= 0)
         return false;
     const QTransform &transform = painter->transform();
     const double ratioF = painter->device()->devicePixelRatioF();
@@ -831,10 +851,12 @@ bool KPGanttView::drawTiledBackground(QPainter *painter, const QRectF &rect, dou
     const int period = backgroundPeriod(ratio);
     if (period == 0 || period % ratio != 0)
         return false;
-    // The band starts below the top edge's lines and ends above the bottom
-    // edge's; the tile is its first rows.
+    // The band runs from the first row, whose drawing repeats as every
+    // other's does (the lines above it lie outside the content), to above
+    // the bottom edge's lines; the tile is its first rows, so the top screen,
+    // where bars are dragged most, is copied too.
     const int tileHeight = period / ratio * std::max(1, 192 * ratio / period);
-    const double bandTop = tileHeight;
+    const double bandTop = 0;
     const double bandBottom = std::floor(numberOfRows() * _rowHeight - 2);
     if (bandBottom - bandTop < tileHeight)
         return false;
@@ -844,16 +866,21 @@ bool KPGanttView::drawTiledBackground(QPainter *painter, const QRectF &rect, dou
         return false;
 
     BackgroundTileKey key;
-    key.generation = _backgroundGeneration;
     key.columns = QRect(int(rect.left()), int(bandTop), int(rect.width()), tileHeight);
-    key.frameWidth = int(std::ceil(frameWidth));
+    // Past the tile's right edge (and a line's square cap beyond it) the
+    // frame's width and the intervals change nothing it shows: a moved bar
+    // that widens the canvas keeps it.
+    const double reach = rect.right() + 2;
+    key.frameWidth = int(std::min(std::ceil(frameWidth), reach));
     key.pixelRatio = ratio;
-    key.todayX
-        = _showToday ? std::nearbyint(_tierHolder.positionForTime(QNDateTime::systemDate())) : -1;
+    key.todayX = _page.showToday
+        ? std::nearbyint(_tierHolder.positionForTime(QNDateTime::systemDate()))
+        : -1;
     key.rowHeight = _rowHeight;
-    key.span = _tierHolder.timeSpan();
-    key.firstTime = _tierHolder.timeForX(rect.left()).baseSeconds();
-    key.lastTime = _tierHolder.timeForX(rect.right()).baseSeconds();
+    key.renderHints = int(painter->renderHints());
+    key.style = _page;
+    key.intervals = pageColumns(rect, frameWidth);
+    std::erase_if(key.intervals, [reach](const PageColumn &column) { return column.x1 > reach; });
     if (!(key == _tileKey) || _tile.isNull()) {
         _tile = QImage(key.columns.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         _tile.setDevicePixelRatio(ratio);
@@ -862,7 +889,7 @@ bool KPGanttView::drawTiledBackground(QPainter *painter, const QRectF &rect, dou
             QPainter tile(&_tile);
             tile.setRenderHints(painter->renderHints());
             tile.translate(-QPointF(key.columns.topLeft()));
-            paintPageBackground(&tile, QRectF(key.columns), frameWidth);
+            paintPageBackground(&tile, QRectF(key.columns), frameWidth, key.intervals);
         }
         // Opaque throughout (the working-time fill): copied without blending.
         _tile.reinterpretAsFormat(QImage::Format_RGB32);
@@ -876,7 +903,7 @@ bool KPGanttView::drawTiledBackground(QPainter *painter, const QRectF &rect, dou
             continue;
         painter->save();
         painter->setClipRect(edge, Qt::IntersectClip);
-        paintPageBackground(painter, edge, frameWidth);
+        paintPageBackground(painter, edge, frameWidth, key.intervals);
         painter->restore();
     }
     for (double y = band.top(); y < band.bottom();) {
@@ -889,42 +916,33 @@ bool KPGanttView::drawTiledBackground(QPainter *painter, const QRectF &rect, dou
     return true;
 }
 
-void KPGanttView::paintPageBackground(QPainter *painter, const QRectF &rect, double frameWidth)
+void KPGanttView::paintPageBackground(QPainter *painter, const QRectF &rect, double frameWidth,
+    const std::vector<PageColumn> &columns)
 {
-    const QString span = _tierHolder.timeSpan();
     const double contentHeight = numberOfRows() * _rowHeight;
     QPainterPath working;
     working.addRect(QRectF(0, 0, frameWidth, contentHeight).intersected(rect));
-    KPFill::fillType(*painter, working, _workFillType, 0, _workColor1, _workColor2);
+    KPFill::fillType(*painter, working, _page.workFillType, 0, _page.workColor1, _page.workColor2);
     // Shading and lines run the whole content height; only the part near the
     // painted rectangle can show, so that is all that is built. A gradient
     // spans the shaded shape, which therefore keeps its full height.
-    const bool whole = _noWorkFillType == 1;
+    const bool whole = _page.noWorkFillType == 1;
     const double top = whole ? -1.0 : std::max(-1.0, rect.top() - 2);
     const double bottom = std::min(contentHeight, rect.bottom() + 2);
     const double shadedBottom = whole ? contentHeight - 1 : std::min(contentHeight - 1, bottom);
     QPainterPath noWork;
     QPainterPath grid;
-    QNDateTime t = KPTaskHelper::floor(_tierHolder.timeForX(rect.left()), span);
-    for (;;) {
-        const double x1 = std::nearbyint(_tierHolder.positionForTime(t));
-        const QNDateTime t2 = KPTaskHelper::addTime(t, span);
-        const double x2 = std::nearbyint(_tierHolder.positionForTime(t2));
-        if (x2 > rect.right() + 200 || t2.baseSeconds() <= t.baseSeconds())
-            break;
-        if (x2 <= frameWidth
-            && !_tierHolder.hasWorkingTime(
-                t, QNTimeSpanTask::initWithDuration(double(t2.baseSeconds() - t.baseSeconds()))))
-            noWork.addRect(QRectF(x1 + 0.5, top, x2 - x1 + 0.5, std::max(0.0, shadedBottom - top)));
-        if (_gridStyle & 1u) {
+    for (const PageColumn &column : columns) {
+        const double x1 = column.x1;
+        if (!column.working)
+            noWork.addRect(
+                QRectF(x1 + 0.5, top, column.x2 - x1 + 0.5, std::max(0.0, shadedBottom - top)));
+        if (_page.gridStyle & 1u) {
             grid.moveTo(std::max(x1, 0.0) + 0.5, std::max(-0.5, top));
             grid.lineTo(std::max(x1, 0.0) + 0.5, bottom);
         }
-        t = t2;
-        if (x2 > frameWidth)
-            break;
     }
-    if ((_gridStyle & 2u) && _rowHeight > 0) {
+    if ((_page.gridStyle & 2u) && _rowHeight > 0) {
         const double firstRow = std::max(0.0, std::floor((top + 0.5) / _rowHeight));
         for (double y = -0.5 + firstRow * _rowHeight; y <= contentHeight && y <= bottom + 1;
              y += _rowHeight) {
@@ -936,7 +954,7 @@ void KPGanttView::paintPageBackground(QPainter *painter, const QRectF &rect, dou
         grid.lineTo(frameWidth, contentHeight - 0.5);
     }
     QPainterPath today;
-    if (_showToday) {
+    if (_page.showToday) {
         const double x = std::nearbyint(_tierHolder.positionForTime(QNDateTime::systemDate()));
         if (x >= 1) {
             today.moveTo(x + 0.5, -0.5);
@@ -945,9 +963,9 @@ void KPGanttView::paintPageBackground(QPainter *painter, const QRectF &rect, dou
     }
     painter->save();
     KPFill::fillType(
-        *painter, noWork, _noWorkFillType, ganttNoWorkHatch, _noWorkColor2, _noWorkColor1);
-    painter->strokePath(grid, QPen(_gridColor, 1));
-    painter->strokePath(today, QPen(_todayColor, 1));
+        *painter, noWork, _page.noWorkFillType, ganttNoWorkHatch, _page.noWorkColor2, _page.noWorkColor1);
+    painter->strokePath(grid, QPen(_page.gridColor, 1));
+    painter->strokePath(today, QPen(_page.todayColor, 1));
     painter->restore();
 }
 

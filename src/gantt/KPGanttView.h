@@ -213,6 +213,32 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // The page background's look, from the document's style at every reload.
+    struct PageStyle
+    {
+        unsigned gridStyle = 3;
+        QColor gridColor = Qt::lightGray;
+        QColor todayColor = Qt::red;
+        QColor noWorkColor1 = QColor(0, 0, 255, 77);
+        QColor noWorkColor2 = Qt::white;
+        QColor workColor1 = Qt::white;
+        QColor workColor2 = Qt::white;
+        int workFillType = 0;
+        int noWorkFillType = 0;
+        bool showToday = true;
+        bool operator==(const PageStyle &) const = default;
+    };
+    // One interval of the bottom tier across the painted columns: where it
+    // stands and whether the calendar has working time in it (always, past
+    // the frame's width).
+    struct PageColumn
+    {
+        double x1 = 0;
+        double x2 = 0;
+        bool working = true;
+        bool operator==(const PageColumn &) const = default;
+    };
+    std::vector<PageColumn> pageColumns(const QRectF &rect, double frameWidth);
     void invalidateCells();
     void makeCells();
     void makeLinkBlocks();
@@ -232,7 +258,8 @@ private:
     void restoreScale();
     void timeHolderDidChange();
     void drawPageBackground(QPainter *painter, const QRectF &rect);
-    void paintPageBackground(QPainter *painter, const QRectF &rect, double frameWidth);
+    void paintPageBackground(QPainter *painter, const QRectF &rect, double frameWidth,
+        const std::vector<PageColumn> &columns);
     bool drawTiledBackground(QPainter *painter, const QRectF &rect, double frameWidth);
     int backgroundPeriod(int pixelRatio) const;
     QPoint scrollOffset() const;
@@ -323,37 +350,27 @@ private:
     // The page background repeats down the rows below the first few and
     // above the last: one band of it, drawn for the screen's columns, is
     // copied down the screen instead of filling and stroking every row.
+    // Everything the tile shows is drawn from what its key holds, so a
+    // reload that moves bars keeps it and a change of scale, style, calendar
+    // or columns draws it again.
     struct BackgroundTileKey
     {
-        int generation = -1;
         QRect columns; // content x range and the band's first row and height
         int frameWidth = 0;
         int pixelRatio = 0;
         double todayX = 0;
         double rowHeight = 0;
-        QString span;
-        qint64 firstTime = 0;
-        qint64 lastTime = 0;
+        int renderHints = 0;
+        PageStyle style;
+        std::vector<PageColumn> intervals;
         bool operator==(const BackgroundTileKey &) const = default;
     };
     BackgroundTileKey _tileKey;
     QImage _tile;
-    // Bumped whenever what the background shows may change (a reload, a
-    // refresh, the scale).
-    int _backgroundGeneration = 0;
 
     // Drawing data, from the document at every reload.
-    unsigned _gridStyle = 3;
+    PageStyle _page;
     double _rowHeight = 20;
     double _headerHeight = 28;
     int _baseFontSize = 11;
-    QColor _gridColor = Qt::lightGray;
-    QColor _todayColor = Qt::red;
-    QColor _noWorkColor1 = QColor(0, 0, 255, 77);
-    QColor _noWorkColor2 = Qt::white;
-    QColor _workColor1 = Qt::white;
-    QColor _workColor2 = Qt::white;
-    int _workFillType = 0;
-    int _noWorkFillType = 0;
-    bool _showToday = true;
 };

@@ -2,6 +2,7 @@
 
 #include "scheduling/EngineTestSupport.h"
 #include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPWeekDayNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "styles/PMOutlineStyle.h"
 
@@ -178,6 +179,46 @@ TEST_F(GanttFrameTest, FramesMatchAtOtherScalesAndAfterADrag)
     schedule();
     settle();
     expectFramesMatch(QStringLiteral("dragged"));
+}
+
+// The screen keeps its drawn background across reloads that move bars; an
+// edit of the calendar or of the chart's style must still show at once, each
+// edit followed by the reload it asks for. Seen at the right end, past the
+// bars, only the background can change.
+TEST_F(GanttFrameTest, CalendarAndStyleEditsShowThroughTheKeptBackground)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+    } edits[] = {
+        // Saturday mornings become working time: their shading goes.
+        { "working-saturdays",
+            [this] {
+                ASSERT_TRUE(project->defaultDay(5)->addWorkingTimeStartHour(9, 0, 12, 0));
+                schedule();
+            } },
+        { "hatch-colour",
+            [this] { document->documentStyle()->setDocumentGanttNoWorkColor1(QColor(200, 0, 0)); } },
+        { "grid-colour",
+            [this] { document->documentStyle()->setDocumentGanttGridColor(QColor(0, 160, 0)); } },
+    };
+    const auto rightEnd = [this] {
+        scrollTo(view->horizontalScrollBar()->maximum(), 233);
+        return screen();
+    };
+    QImage before = rightEnd();
+    for (const auto &row : edits) {
+        row.edit();
+        view->reloadData();
+        const QImage after = rightEnd();
+        EXPECT_FALSE(after == before) << row.name << " does not show";
+        EXPECT_TRUE(after.convertToFormat(QImage::Format_RGB32)
+            == direct().convertToFormat(QImage::Format_RGB32))
+            << row.name;
+        before = after;
+        expectFramesMatch(QLatin1String(row.name));
+    }
 }
 
 // What the chart keeps from one reload to the next (each row's width, its
