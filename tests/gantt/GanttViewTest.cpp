@@ -118,6 +118,22 @@ TEST_F(GanttViewTest, CollapsedBranchesHiddenTasksAndChangeNotices)
     settle();
     EXPECT_EQ(view.numberOfRows(), 5);
     EXPECT_EQ(view.relationCells().size(), 2u);
+    // It draws no line until its predecessor shows again.
+    const auto linesFromWalls = [&view, this] {
+        int lines = 0, links = 0;
+        for (KPGanttTaskRelationCell *relation : view.relationCells())
+            if (relation->predecessorTask() == walls) {
+                ++links;
+                lines += relation->bounds().isEmpty() ? 0 : 1;
+            }
+        return std::pair(links, lines);
+    };
+    EXPECT_EQ(linesFromWalls(), std::pair(1, 0));
+    walls->taskStyle()->setTaskHidden(false);
+    settle();
+    EXPECT_EQ(linesFromWalls(), std::pair(1, 1));
+    walls->taskStyle()->setTaskHidden(true);
+    settle();
 
     // Five notices in one pass: one reload.
     const int before = view.reloadCount();
