@@ -57,20 +57,42 @@ void floorFinishDates(benchmark::State &state)
 }
 BENCHMARK(floorFinishDates)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void fullRecalculation(benchmark::State &state)
+// A full pass: calendar says whether every calendar answer is stale (as
+// after a calendar edit), links whether the tasks are ordered again (as after
+// a link edit).
+void timeFullPass(benchmark::State &state, bool calendar, bool links)
 {
     Project generated(int(state.range(0)));
     KPPMEngine engine(generated.document.get());
     engine.updateTaskDependencies();
     for (auto _ : state) {
-        // Everything asked again, as after a calendar edit.
-        engine.baseDocument()->ForgetCalendarAnswers();
+        if (calendar)
+            engine.baseDocument()->ForgetCalendarAnswers();
         engine.baseDocument()->SetNeedUpdate();
-        engine.baseDocument()->SetStructureChanged();
+        if (links)
+            engine.baseDocument()->SetStructureChanged();
         engine.updateTaskDependencies();
     }
 }
+
+// Everything asked again: no single edit makes both stale.
+void fullRecalculation(benchmark::State &state)
+{
+    timeFullPass(state, true, true);
+}
 BENCHMARK(fullRecalculation)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void recalculationAfterCalendarEdit(benchmark::State &state)
+{
+    timeFullPass(state, true, false);
+}
+BENCHMARK(recalculationAfterCalendarEdit)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void recalculationAfterLinkEdit(benchmark::State &state)
+{
+    timeFullPass(state, false, true);
+}
+BENCHMARK(recalculationAfterLinkEdit)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The generated project's tasks as its file holds them, after a recalculation
 // gave them their dates unless dated is false: one element per task, as each
@@ -149,6 +171,10 @@ void executionOrder(benchmark::State &state)
 }
 BENCHMARK(executionOrder)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// One task's duration changes between five working days and the second
+// argument's, and the engine recalculates (its floor is the full
+// recalculation): to six days only the task moves, to ten about fifty tasks
+// change their dates or slack.
 void oneDurationChange(benchmark::State &state)
 {
     Project generated(int(state.range(0)));
@@ -161,11 +187,11 @@ void oneDurationChange(benchmark::State &state)
     for (auto _ : state) {
         longer = !longer;
         task->setDurationWithoutEvaluation(
-            QNTimeSpanTask::initWithDuration((longer ? 6 : 5) * workingDay));
+            QNTimeSpanTask::initWithDuration(double(longer ? state.range(1) : 5) * workingDay));
         engine.updateTaskDependencies();
     }
 }
-BENCHMARK(oneDurationChange)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(oneDurationChange)->Args({ 10000, 6 })->Args({ 10000, 10 })->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void mirrorBuild(benchmark::State &state)
 {

@@ -279,6 +279,50 @@ void CKpBaseDocument::markDirty(CTaskTimeInfo *record, std::uint32_t type)
     changed();
 }
 
+namespace {
+
+// What a task's record holds that other records' steps read, or that
+// decides which tasks the passes move: the engine follows a change of one of
+// these with a full pass.
+struct SharedTaskValues
+{
+    int constraintType;
+    bool manual;
+    bool active;
+    bool resourceCalendars;
+    double manualStart;
+    bool summary;
+
+    explicit SharedTaskValues(const CTaskTimeInfo &record)
+        : constraintType(record.m_ConstraintType)
+        , manual(record.m_bManual)
+        , active(record.m_bActive)
+        , resourceCalendars(record.m_bResourceCalendars)
+        , manualStart(record.m_ManualStart)
+        , summary(record.IsSummary())
+    {
+    }
+    bool operator==(const SharedTaskValues &) const = default;
+};
+
+} // namespace
+
+void CKpBaseDocument::readEditedTask(
+    CTaskTimeInfo *record, KPTaskNode *task, const QString &key, std::uint32_t type)
+{
+    const SharedTaskValues before(*record);
+    readTask(record, task);
+    record->MarkDirty(type);
+    const bool links = key == QLatin1String("taskRelations") || key == QLatin1String("taskSuccessors");
+    if (links || !(SharedTaskValues(*record) == before)) {
+        changed();
+        return;
+    }
+    NoteEdited(record);
+    if (_updater)
+        _updater->objectStateIsChanged(_document);
+}
+
 void CKpBaseDocument::syncSubBranches(
     CBaseNode *parent, const QList<std::shared_ptr<KPBranchNode>> &branches)
 {
@@ -361,9 +405,14 @@ void CKpBaseDocument::taskChanged(CBaseNode *node)
 {
     auto *task = qobject_cast<KPTaskNode *>(node->branchNode()->taskNode().get());
     CTaskTimeInfo *record = node->GetTimeInfo();
-    if (!record || !task || record->node() != task)
+    if (!record || !task || record->node() != task) {
         ReplaceTimeInfo(node);
-    changed();
+        changed();
+        return;
+    }
+    // The branch relays a change of the task it keeps, which the task's own
+    // notice has told already.
+    readEditedTask(record, task, QStringLiteral("task"), DirtySchedule);
 }
 
 void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
@@ -379,7 +428,6 @@ void CKpBaseDocument::notifiedOfTaskNodeChange(KPNode *node, const QString &key)
 void CKpBaseDocument::taskNodeChanged(CTaskTimeInfo *record, const QString &key)
 {
     KPTaskNode *task = record->taskNode();
-    readTask(record, task);
     static const QSet<QString> scheduleKeys { QStringLiteral("duration"),
         QStringLiteral("constraintType"), QStringLiteral("constraintDate"),
         QStringLiteral("deadline"), QStringLiteral("manual"), QStringLiteral("active"),
@@ -397,7 +445,7 @@ void CKpBaseDocument::taskNodeChanged(CTaskTimeInfo *record, const QString &key)
     // A new constraint type concerns the links next to the task as well.
     if (key == QLatin1String("constraintType"))
         record->Update(DirtyLinks);
-    markDirty(record, type);
+    readEditedTask(record, task, key, type);
     // A task's work is part of the work of every summary above it.
     if (key == QLatin1String("work"))
         updateTaskWork(record->GetOwner()->GetOwner());
@@ -450,10 +498,8 @@ void CKpBaseDocument::notifiedOfNodeDidChangeProperty(
     if (_editing)
         return;
     if (auto *task = qobject_cast<KPTaskNode *>(node)) {
-        if (CTaskTimeInfo *record = recordOf(task)) {
-            readTask(record, task);
-            markDirty(record, DirtySchedule);
-        }
+        if (CTaskTimeInfo *record = recordOf(task))
+            readEditedTask(record, task, property->propertyName(), DirtySchedule);
         return;
     }
     if (auto *branch = qobject_cast<KPBranchNode *>(node)) {
@@ -508,51 +554,68 @@ void CKpBaseDocument::calendarChanged()
 void CKpBaseDocument::writeBack()
 {
     ++_editing;
-    ForEachNode([this](CBaseNode *node) {
-        CTaskTimeInfo *record = node->GetTimeInfo();
-        if (node->TakePercentCompleteChanged()) {
-            if (KPBranchNode *branch = node->branchNode())
-                branch->setValueForPropertyName(
-                    node->GetPercentComplete(), QString::fromUtf8(percentCompleteKey));
-        }
-        KPTaskNode *task = record && record->WriteMask() ? record->taskNode() : nullptr;
-        if (!task)
-            return;
-        const unsigned mask = record->WriteMask();
-        record->ClearWriteMask();
-        // The branch hears once of all the task's new values.
-        KPTaskNode::BranchNoticeBatch batch(*task);
-        const auto date = [](double seconds) {
-            return seconds == 0 ? KPTaskNode::Date() : KPTaskNode::Date(dateOf(seconds));
-        };
-        if (mask & CTaskTimeInfo::WriteConstraintType)
-            task->setConstraintType(record->m_ConstraintType);
-        if (mask & CTaskTimeInfo::WriteDurationFormat)
-            task->setDurationFormat(record->m_DurationFormat);
-        if (mask & CTaskTimeInfo::WriteDuration)
-            task->setDurationWithoutEvaluation(spanOf(record->m_Duration));
-        if (mask & CTaskTimeInfo::WriteStart)
-            task->setBeginDateWithoutEvaluate(date(record->GetStartTime()));
-        if (mask & CTaskTimeInfo::WriteEnd)
-            task->setEndDateWithoutEvaluate(date(record->GetEndTime()));
-        if (mask & CTaskTimeInfo::WriteSlack)
-            task->setTotalSlack(spanOf(record->GetTotalSlack()));
-    });
+    if (const auto *reached = LastPassReached()) {
+        for (const CTaskTimeInfo *record : *reached)
+            writeBack(record->GetOwner());
+    } else {
+        ForEachNode([this](CBaseNode *node) { writeBack(node); });
+    }
     --_editing;
+}
+
+void CKpBaseDocument::writeBack(CBaseNode *node)
+{
+    if (!node)
+        return;
+    CTaskTimeInfo *record = node->GetTimeInfo();
+    if (node->TakePercentCompleteChanged()) {
+        if (KPBranchNode *branch = node->branchNode())
+            branch->setValueForPropertyName(
+                node->GetPercentComplete(), QString::fromUtf8(percentCompleteKey));
+    }
+    KPTaskNode *task = record && record->WriteMask() ? record->taskNode() : nullptr;
+    if (!task)
+        return;
+    const unsigned mask = record->WriteMask();
+    record->ClearWriteMask();
+    // The branch hears once of all the task's new values.
+    KPTaskNode::BranchNoticeBatch batch(*task);
+    const auto date = [](double seconds) {
+        return seconds == 0 ? KPTaskNode::Date() : KPTaskNode::Date(dateOf(seconds));
+    };
+    if (mask & CTaskTimeInfo::WriteConstraintType)
+        task->setConstraintType(record->m_ConstraintType);
+    if (mask & CTaskTimeInfo::WriteDurationFormat)
+        task->setDurationFormat(record->m_DurationFormat);
+    if (mask & CTaskTimeInfo::WriteDuration)
+        task->setDurationWithoutEvaluation(spanOf(record->m_Duration));
+    if (mask & CTaskTimeInfo::WriteStart)
+        task->setBeginDateWithoutEvaluate(date(record->GetStartTime()));
+    if (mask & CTaskTimeInfo::WriteEnd)
+        task->setEndDateWithoutEvaluate(date(record->GetEndTime()));
+    if (mask & CTaskTimeInfo::WriteSlack)
+        task->setTotalSlack(spanOf(record->GetTotalSlack()));
 }
 
 void CKpBaseDocument::ClearDirtyFlag()
 {
-    // Every record and link, found through the tree: a walk of the registry
-    // would test the class of every object.
-    ForEachNode([](CBaseNode *node) {
-        CTaskTimeInfo *record = node->GetTimeInfo();
+    const auto clear = [](CTaskTimeInfo *record) {
         if (!record)
             return;
         record->ClearDirtyFlag(DirtyAll);
         for (const auto &link : record->GetPredecessors())
             link->ClearDirtyFlag(DirtyAll);
-    });
+    };
+    // After a pass that followed edits, the marks go where it reached (the
+    // edited tasks and what their edits reached); no pass reads them.
+    if (const auto *reached = LastPassReached()) {
+        for (CTaskTimeInfo *record : *reached)
+            clear(record);
+        return;
+    }
+    // Every record and link, found through the tree: a walk of the registry
+    // would test the class of every object.
+    ForEachNode([&clear](CBaseNode *node) { clear(node->GetTimeInfo()); });
 }
 
 CTimeType *CKpBaseDocument::GetTimeType()

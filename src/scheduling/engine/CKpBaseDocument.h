@@ -125,6 +125,11 @@ private:
     void syncRelations(CTaskTimeInfo *record, KPTaskNode *task);
     void relationChanged(CTaskRelation *link, const QString &key);
     void readTask(CTaskTimeInfo *record, KPTaskNode *task);
+    // Reads a task that changed and marks its record with type; an edit of
+    // the task's own values lets the next pass follow what it reaches, any
+    // other asks for a full pass. key names the value that changed.
+    void readEditedTask(CTaskTimeInfo *record, KPTaskNode *task, const QString &key, std::uint32_t type);
+    void writeBack(CBaseNode *node);
     void readRelation(CTaskRelation *link, KPTaskRelationNode *relation);
     void readPercentComplete(CBaseNode *node, KPBranchNode *branch);
     void markDirty(CTaskTimeInfo *record, std::uint32_t type);

@@ -135,6 +135,7 @@ public:
         return changed;
     }
     void SetStructureChanged() { m_bStructureChanged = true; }
+    bool StructureChanged() const { return m_bStructureChanged; }
 
 protected:
     // Deletes every link and mirror.

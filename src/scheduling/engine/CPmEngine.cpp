@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <queue>
 
 namespace pmenginedetail {
 
@@ -201,14 +203,32 @@ void CPmEngine::UpdateTaskDependencies()
     Log("CPmEngine::UpdateTaskDependencies");
     const auto heldCalendars = m_pProject->HoldCalendars();
     ClearTaskCache();
-    m_RolledUpSummaries.clear();
-    if (m_pProject->ScheduleFromStart())
-        PlanFromStart();
-    else
-        PlanFromEnd();
+    ++m_PassStamp;
+    m_bLastPassPartial = PlanPartially();
+    if (m_bLastPassPartial) {
+        ++m_PartialPasses;
+    } else {
+        m_RolledUpSummaries.clear();
+        if (m_pProject->ScheduleFromStart())
+            PlanFromStart();
+        else
+            PlanFromEnd();
+    }
+    m_Edited.clear();
+    m_bFullPass = false;
     SaveCache();
     ClearTaskCache();
     m_bNeedUpdate = false;
+}
+
+void CPmEngine::NoteEdited(CTaskTimeInfo *record)
+{
+    m_bNeedUpdate = true;
+    // Past a few edits at once a full pass costs about what following them does.
+    if (record && m_Edited.size() < 64)
+        m_Edited.push_back(record);
+    else
+        m_bFullPass = true;
 }
 
 void CPmEngine::RemoveLink(CTaskRelation *link, LinkRemoval reason)
@@ -285,12 +305,22 @@ std::vector<CTaskTimeInfo *> CPmEngine::CreateExecutionOrderList()
         }
         m_Order.clear();
         m_Order.reserve(NodeCount());
+        m_bNestedSummaries = false;
         // The sort lists vertices after everything they lead to.
         for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
             CBaseNode *node = *it < byVertex.size() ? byVertex[*it] : nullptr;
-            if (node && node->GetTimeInfo())
-                m_Order.push_back(node->GetTimeInfo());
+            CTaskTimeInfo *record = node ? node->GetTimeInfo() : nullptr;
+            if (!record)
+                continue;
+            record->m_OrderIndex = m_Order.size();
+            m_Order.push_back(record);
+            if (record->IsSummary()) {
+                for (const CBaseNode *up = node->GetOwner(); up && !m_bNestedSummaries; up = up->GetOwner())
+                    m_bNestedSummaries = up->GetTimeInfo() && up->GetTimeInfo()->IsSummary();
+            }
         }
+        // Places in the order changed: the next pass recalculates everything.
+        m_bFullPass = true;
         TakeStructureChanged();
         return m_Order;
     }
@@ -558,6 +588,7 @@ void CPmEngine::PlanFromStart()
         prefetchAhead<true>(order, done);
         CTaskTimeInfo *record = order[done];
         UpdateTaskFromProjectStart(record, false);
+        record->m_StepStart = record->GetStartTime();
         record->m_EarlyStart = record->GetStartTime();
         record->m_EarlyFinish = record->GetEndTime();
         if (record->m_ConstraintType == CTaskTimeInfo::AsLateAsPossible)
@@ -572,9 +603,12 @@ void CPmEngine::PlanFromStart()
         }
     }
     m_bCacheBounds = false;
+    m_PassRolledUp = m_RolledUpSummaries;
     // Later summaries first, so sub-summaries roll up before those above them.
     std::reverse(summaries.begin(), summaries.end());
     UpdateSummaryTasks(summaries);
+    m_PassScheduleStart = m_ScheduleStart;
+    m_PassScheduleFinish = m_ScheduleFinish;
     m_pProject->SetProjectFinishDate(m_ScheduleFinish);
     Log("CPmEngine::CalculateCriticalPathFromStart");
     BeginCachedBounds();
@@ -583,18 +617,271 @@ void CPmEngine::PlanFromStart()
         CalculateLateTimes(order[order.size() - 1 - done]);
     }
     m_bCacheBounds = false;
-    if (late.empty())
+    m_LateTasks = std::move(late);
+    m_Summaries = std::move(summaries);
+    m_PassEpoch = m_CalendarEpoch;
+    m_bPassFromStart = true;
+    MoveLateTasks();
+}
+
+void CPmEngine::MoveLateTasks()
+{
+    m_BeforeMoves.clear();
+    if (m_LateTasks.empty())
         return;
     Log("MoveTaskRight");
     m_MovedSummaries.clear();
-    for (CTaskTimeInfo *record : late)
+    m_bKeeping = true;
+    for (CTaskTimeInfo *record : m_LateTasks)
         MoveTaskRight(record, record->GetTotalSlack(), true);
     // A summary above no moved task rolls up from the sub-tasks it rolled up
     // from above, to the same values: only the others roll up again.
-    std::erase_if(summaries, [this](const CTaskTimeInfo *summary) {
-        return !m_MovedSummaries.contains(summary);
-    });
+    std::vector<CTaskTimeInfo *> moved;
+    for (CTaskTimeInfo *summary : m_Summaries) {
+        if (m_MovedSummaries.contains(summary))
+            moved.push_back(summary);
+    }
+    UpdateSummaryTasks(moved);
+    m_bKeeping = false;
+}
+
+void CPmEngine::KeepBeforeMove(CTaskTimeInfo *record)
+{
+    if (!m_bKeeping || !record || record->m_KeptStamp == m_PassStamp)
+        return;
+    record->m_KeptStamp = m_PassStamp;
+    m_BeforeMoves.push_back(BeforeMove::Of(record));
+}
+
+CPmEngine::BeforeMove CPmEngine::BeforeMove::Of(CTaskTimeInfo *record)
+{
+    const CBaseNode *node = record->GetOwner();
+    return { record, record->GetStartTime(), record->GetEndTime(), record->m_EarlyStart,
+        record->m_EarlyFinish, record->m_LateStart, record->m_LateFinish, record->TotalSlack(),
+        record->m_Duration, record->m_DurationFormat, record->m_ConstraintType,
+        node ? node->GetPercentComplete() : 0 };
+}
+
+void CPmEngine::RestoreBeforeMoves()
+{
+    for (auto it = m_BeforeMoves.rbegin(); it != m_BeforeMoves.rend(); ++it) {
+        CTaskTimeInfo *record = it->record;
+        record->LoadDates(it->start, it->end, it->slack);
+        record->m_EarlyStart = it->earlyStart;
+        record->m_EarlyFinish = it->earlyFinish;
+        record->m_LateStart = it->lateStart;
+        record->m_LateFinish = it->lateFinish;
+        // A task's own duration, format and constraint are the user's; a
+        // summary's are rolled up.
+        if (record->IsSummary()) {
+            record->m_Duration = it->duration;
+            record->m_DurationFormat = it->durationFormat;
+            record->m_ConstraintType = it->constraintType;
+            record->GetOwner()->SetPercentComplete(it->percent);
+        }
+        Reach(record);
+    }
+    m_BeforeMoves.clear();
+}
+
+void CPmEngine::Reach(CTaskTimeInfo *record)
+{
+    if (record)
+        m_Reached.push_back(record);
+}
+
+// A recalculation after edits of tasks' own values (a duration, a format, a
+// constraint date) visits only what the edits reach. The forward pass steps
+// again, in the execution order, an edited task, the successors and sub-tasks
+// of a task stepped again, and the successors of a summary above a task whose
+// dates came out different; the summaries above those roll up again; the
+// backward pass visits, in reverse, the tasks whose late dates or slack may
+// follow from one that changed. A visit is the full pass's own step, and every
+// record not visited already holds what its step would give it again, because
+// a step reads of other records only what the last pass left them before its
+// as-late-as-possible moves: so the moves (few) are undone first and made
+// again at the end, from the same state a full pass would make them from.
+// Whatever a record outside that region might read differently leaves the
+// work to a full pass: changed links or tree (the order is built again), a
+// calendar, a constraint kind, a manual or active mark (the mirror asks for a
+// full pass), a change of the schedule's span (every late date reads it), a
+// manual task that the moves shifted (a full pass leaves it where it was
+// moved), summaries within summaries (a roll-up of the outer one reads the
+// inner one half stepped).
+bool CPmEngine::PlanPartially()
+{
+    if (m_bFullPass || m_Edited.empty() || !m_bPassFromStart || !m_pProject->ScheduleFromStart()
+        || m_bNestedSummaries || m_PassEpoch != m_CalendarEpoch || StructureChanged()
+        || m_Order.empty())
+        return false;
+    for (const CTaskTimeInfo *record : m_Edited) {
+        if (record->IsSummary() || record->m_OrderIndex >= m_Order.size()
+            || m_Order[record->m_OrderIndex] != record)
+            return false;
+    }
+    for (const BeforeMove &kept : m_BeforeMoves) {
+        if (kept.record->m_bManual && !kept.record->IsSummary())
+            return false;
+    }
+    // What the moves left, put back should only a full pass do.
+    std::vector<BeforeMove> moved;
+    moved.reserve(m_BeforeMoves.size());
+    for (const BeforeMove &kept : m_BeforeMoves)
+        moved.push_back(BeforeMove::Of(kept.record));
+    m_Reached.clear();
+    RestoreBeforeMoves();
+    m_ScheduleStart = m_PassScheduleStart;
+    m_ScheduleFinish = m_PassScheduleFinish;
+    m_RolledUpSummaries.clear();
+    std::vector<CTaskTimeInfo *> changed;
+    if (!PartialForward(changed)) {
+        m_BeforeMoves = std::move(moved);
+        RestoreBeforeMoves();
+        return false;
+    }
+    Log("CPmEngine::CalculateCriticalPathFromStart");
+    PartialBackward(changed);
+    m_RolledUpSummaries = m_PassRolledUp;
+    MoveLateTasks();
+    for (const BeforeMove &kept : m_BeforeMoves)
+        Reach(kept.record);
+    return true;
+}
+
+bool CPmEngine::PartialForward(std::vector<CTaskTimeInfo *> &changed)
+{
+    ++m_PassStamp;
+    const unsigned stamp = m_PassStamp;
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> queue;
+    const auto push = [&queue, stamp](CTaskTimeInfo *record) {
+        if (record && record->m_QueuedStamp != stamp) {
+            record->m_QueuedStamp = stamp;
+            queue.push(record->m_OrderIndex);
+        }
+    };
+    const auto pushSuccessors = [&push](const CTaskTimeInfo *record) {
+        for (const CTaskRelation *link : record->GetSuccessors())
+            push(link->GetSuccessorTask());
+    };
+    std::vector<CTaskTimeInfo *> summaries;
+    // The summary above a task that changed rolls up again, and what follows it steps again.
+    const auto changedBelow = [&summaries, &pushSuccessors](const CTaskTimeInfo *record) {
+        const CBaseNode *node = record->GetOwner();
+        const CBaseNode *parent = node ? node->GetOwner() : nullptr;
+        if (CTaskTimeInfo *summary = parent ? parent->GetTimeInfo() : nullptr) {
+            summaries.push_back(summary);
+            pushSuccessors(summary);
+        }
+    };
+    for (CTaskTimeInfo *record : m_Edited) {
+        push(record);
+        changed.push_back(record);
+        changedBelow(record);
+        // A percent lag follows its predecessor's duration.
+        for (const CTaskRelation *link : record->GetSuccessors()) {
+            if (link->m_bPercentLag)
+                push(link->GetSuccessorTask());
+        }
+    }
+    // Whether a task's new dates may move the schedule's span.
+    const auto spanMoves = [this](double oldStart, double oldEnd, double start, double end) {
+        return (oldStart != start && std::min(oldStart, start) <= m_PassScheduleStart)
+            || (oldEnd != end && std::max(oldEnd, end) >= m_PassScheduleFinish);
+    };
+    BeginCachedBounds();
+    bool holds = true;
+    while (holds && !queue.empty()) {
+        CTaskTimeInfo *record = m_Order[queue.top()];
+        queue.pop();
+        Reach(record);
+        const double oldStart = record->m_EarlyStart;
+        const double oldEnd = record->m_EarlyFinish;
+        UpdateTaskFromProjectStart(record, false);
+        record->m_StepStart = record->GetStartTime();
+        record->m_EarlyStart = record->GetStartTime();
+        record->m_EarlyFinish = record->GetEndTime();
+        if (record->IsSummary()) {
+            summaries.push_back(record);
+            for (const auto &sub : record->GetOwner()->GetSubNodes())
+                push(sub->GetTimeInfo());
+            pushSuccessors(record);
+            continue;
+        }
+        if (record->m_bActive) {
+            if (record->GetStartTime() < m_ScheduleStart && CTimeTask::IsValid(record->m_EarlyStart))
+                m_ScheduleStart = record->m_EarlyStart;
+            if (record->GetEndTime() > m_ScheduleFinish && CTimeTask::IsValid(record->m_EarlyFinish))
+                m_ScheduleFinish = record->m_EarlyFinish;
+        }
+        if (oldStart == record->GetStartTime() && oldEnd == record->GetEndTime())
+            continue;
+        holds = !spanMoves(oldStart, oldEnd, record->GetStartTime(), record->GetEndTime());
+        changed.push_back(record);
+        pushSuccessors(record);
+        changedBelow(record);
+    }
+    m_bCacheBounds = false;
+    if (!holds)
+        return false;
+    // Later summaries first, as the full pass rolls them up.
+    std::sort(summaries.begin(), summaries.end(),
+        [](const CTaskTimeInfo *a, const CTaskTimeInfo *b) { return a->m_OrderIndex > b->m_OrderIndex; });
+    summaries.erase(std::unique(summaries.begin(), summaries.end()), summaries.end());
     UpdateSummaryTasks(summaries);
+    for (CTaskTimeInfo *summary : summaries)
+        Reach(summary);
+    changed.insert(changed.end(), summaries.begin(), summaries.end());
+    return m_ScheduleStart == m_PassScheduleStart && m_ScheduleFinish == m_PassScheduleFinish;
+}
+
+void CPmEngine::PartialBackward(const std::vector<CTaskTimeInfo *> &seeds)
+{
+    ++m_PassStamp;
+    const unsigned stamp = m_PassStamp;
+    std::priority_queue<std::size_t> queue;
+    const auto push = [&queue, stamp](CTaskTimeInfo *record) {
+        if (record && record->m_QueuedStamp != stamp) {
+            record->m_QueuedStamp = stamp;
+            queue.push(record->m_OrderIndex);
+        }
+    };
+    // A late date of a task bounds each predecessor and, through it, every
+    // task below that predecessor.
+    const std::function<void(const CBaseNode *)> pushBelow = [&push, &pushBelow](const CBaseNode *node) {
+        for (const auto &sub : node->GetSubNodes()) {
+            push(sub->GetTimeInfo());
+            pushBelow(sub.get());
+        }
+    };
+    for (CTaskTimeInfo *record : seeds)
+        push(record);
+    BeginCachedBounds();
+    while (!queue.empty()) {
+        CTaskTimeInfo *record = m_Order[queue.top()];
+        queue.pop();
+        Reach(record);
+        const double oldLateStart = record->m_LateStart;
+        const double oldLateFinish = record->m_LateFinish;
+        const std::optional<double> oldSlack = record->TotalSlack();
+        CalculateLateTimes(record);
+        const bool lateMoved
+            = oldLateStart != record->m_LateStart || oldLateFinish != record->m_LateFinish;
+        if (lateMoved) {
+            for (const auto &link : record->GetPredecessors()) {
+                CTaskTimeInfo *predecessor = link->GetPredecessorTask();
+                push(predecessor);
+                if (predecessor && predecessor->GetOwner())
+                    pushBelow(predecessor->GetOwner());
+            }
+        }
+        // A summary reads its sub-tasks' late finishes and slack.
+        if (lateMoved || oldSlack != record->TotalSlack()) {
+            const CBaseNode *node = record->GetOwner();
+            const CBaseNode *parent = node ? node->GetOwner() : nullptr;
+            push(parent ? parent->GetTimeInfo() : nullptr);
+        }
+    }
+    m_bCacheBounds = false;
 }
 
 void CPmEngine::NoteMoved(const CTaskTimeInfo *record)
@@ -627,7 +914,7 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force)
             else if (parent->m_bManual && parent->m_ManualStart != 0)
                 date = parent->m_ManualStart;
             else
-                date = parent->GetStartTime();
+                date = parent->m_StepStart;
         }
         const double constraint = record->m_ConstraintDate;
         bool isFinish = false;
@@ -724,6 +1011,8 @@ void CPmEngine::UpdateSummaryEndTime(CTaskTimeInfo *record)
 void CPmEngine::PlanFromEnd()
 {
     const std::vector<CTaskTimeInfo *> order = CreateExecutionOrderList();
+    m_bPassFromStart = false;
+    m_BeforeMoves.clear();
     m_ScheduleStart = m_ScheduleFinish = m_pProject->GetProjectFinishTime();
     std::vector<CTaskTimeInfo *> early;
     for (std::size_t done = 0; done < order.size(); ++done) {
@@ -854,6 +1143,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo *summary)
 {
     if (!summary || !summary->IsSummary())
         return;
+    KeepBeforeMove(summary);
     CBaseNode *node = summary->GetOwner();
     double total = 0;
     double done = 0;
@@ -1111,7 +1401,13 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
     if (slack == 0)
         return;
     const double shift = std::min(span, slack);
-    const double finish = m_pProject->GetFinishDate(record->GetEndTime(), shift, false);
+    // The moves are made again after every recalculation, mostly by the same span.
+    const double end = record->GetEndTime();
+    CCalendarAnswer &kept = record->m_MoveAnswer;
+    const double finish = kept.Holds(m_CalendarEpoch, end, shift, 0)
+        ? kept.answer
+        : kept.Keep(m_CalendarEpoch, end, shift, 0, m_pProject->GetFinishDate(end, shift, false));
+    KeepBeforeMove(record);
     record->m_LateFinish = finish;
     record->SetEndTime(finish);
     const double start = TaskStart(*record, finish);
@@ -1132,6 +1428,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
         double finish = successor->GetEndTime();
         if (!successor->IsSummary()
             && HoldFinishBound(*successor, start, finish, LinkedFinishBound(*successor, false))) {
+            KeepBeforeMove(successor);
             successor->m_LateStart = start;
             successor->m_LateFinish = finish;
             successor->SetStartTime(start);

@@ -43,8 +43,26 @@ public:
 
     // One recalculation when an update is needed.
     void UpdateTaskDependencies();
-    void SetNeedUpdate() { m_bNeedUpdate = true; }
+    // A recalculation of everything is needed.
+    void SetNeedUpdate()
+    {
+        m_bNeedUpdate = true;
+        m_bFullPass = true;
+    }
     bool NeedUpdate() const { return m_bNeedUpdate; }
+    // A value of the record's own task changed (its duration, duration
+    // format, constraint date, ...), not its links, kind or place: the next
+    // recalculation may follow only what the change reaches, and falls back
+    // to a full one wherever it cannot be sure of the same result.
+    void NoteEdited(CTaskTimeInfo *record);
+    // The records the last recalculation may have changed, when it followed
+    // an edit; null after a full one, which may have changed any.
+    const std::vector<CTaskTimeInfo *> *LastPassReached() const
+    {
+        return m_bLastPassPartial ? &m_Reached : nullptr;
+    }
+    // How many recalculations so far followed only what an edit reached.
+    unsigned PartialPasses() const { return m_PartialPasses; }
 
     // Checks of a proposed link.
     unsigned long ValidateTaskRelation(CTaskTimeInfo *predecessor, CTaskTimeInfo *successor);
@@ -120,6 +138,20 @@ private:
     void RemoveLink(CTaskRelation *link, LinkRemoval reason);
     bool ResolveGraph();
     void PlanFromStart();
+    // The recalculation of what the noted edits reach (see PlanPartially in
+    // the source); false, having changed nothing a full pass does not set
+    // again, when only a full pass can be sure of the result.
+    bool PlanPartially();
+    // The passes over what the edits reach; changed gets what the forward
+    // pass changed or rolled up, the backward pass's starting points.
+    bool PartialForward(std::vector<CTaskTimeInfo *> &changed);
+    void PartialBackward(const std::vector<CTaskTimeInfo *> &seeds);
+    // The as-late-as-possible moves, and the roll-up of the summaries above
+    // what they moved; the values of each record they change are kept first.
+    void MoveLateTasks();
+    void KeepBeforeMove(CTaskTimeInfo *record);
+    void RestoreBeforeMoves();
+    void Reach(CTaskTimeInfo *record);
     void PlanFromEnd();
     void UpdateTaskFromProjectStart(CTaskTimeInfo *record, bool force);
     void UpdateTaskFromProjectFinish(CTaskTimeInfo *record, bool force);
@@ -184,6 +216,39 @@ private:
     // The summaries above the tasks that the as-late-as-possible moves shifted.
     std::unordered_set<const CTaskTimeInfo *> m_MovedSummaries;
     std::vector<CTaskTimeInfo *> m_Order;
+    // What the last pass leaves for a recalculation of what an edit reaches:
+    // the as-late-as-possible tasks and the summaries (later ones first) of
+    // the order, the summaries the forward pass rolled up as it read them,
+    // the schedule's span before the moves, and whether a summary sits
+    // below another (its roll-up then reads its sub-summaries half done).
+    std::vector<CTaskTimeInfo *> m_LateTasks;
+    std::vector<CTaskTimeInfo *> m_Summaries;
+    std::unordered_set<const CTaskTimeInfo *> m_PassRolledUp;
+    double m_PassScheduleStart = 0;
+    double m_PassScheduleFinish = 0;
+    unsigned m_PassEpoch = 0;
+    bool m_bNestedSummaries = false;
+    bool m_bPassFromStart = false;
+    // The values the moves changed, as they were before (see KeepBeforeMove).
+    struct BeforeMove
+    {
+        CTaskTimeInfo *record;
+        double start, end, earlyStart, earlyFinish, lateStart, lateFinish;
+        std::optional<double> slack;
+        double duration;
+        int durationFormat, constraintType, percent;
+
+        // The record's values as they are now.
+        static BeforeMove Of(CTaskTimeInfo *record);
+    };
+    std::vector<BeforeMove> m_BeforeMoves;
+    bool m_bKeeping = false;
+    std::vector<CTaskTimeInfo *> m_Edited;
+    std::vector<CTaskTimeInfo *> m_Reached;
+    unsigned m_PassStamp = 0;
+    unsigned m_PartialPasses = 0;
+    bool m_bFullPass = true;
+    bool m_bLastPassPartial = false;
     bool m_bNeedUpdate = true;
     bool m_bCacheBounds = false;
     unsigned m_CalendarEpoch = 1;

@@ -304,6 +304,9 @@ public:
     double m_EarlyFinish = 0;
     double m_LateStart = 0;
     double m_LateFinish = 0;
+    // The start the record's own step of the forward pass gave it: a
+    // summary's sub-tasks read it before the summary rolls up.
+    double m_StepStart = 0;
 
 private:
     // What the passes read on every visit of a record lies together, after
@@ -326,6 +329,7 @@ public:
     double GetEndTime() const { return m_End; }
     // A task whose slack was never computed has none, which reads as 0.
     double GetTotalSlack() const { return m_TotalSlack.value_or(0); }
+    std::optional<double> TotalSlack() const { return m_TotalSlack; }
     void SetStartTime(double date) { m_Start = date; }
     void SetEndTime(double date) { m_End = date; }
     void SetTotalSlack(double span) { m_TotalSlack = span; }
@@ -438,6 +442,15 @@ public:
     mutable CCalendarAnswer m_WorkingStartAnswer;
     // A summary's working time between its rolled-up dates.
     mutable CCalendarAnswer m_SpanAnswer;
+    // The finish a move within the slack gives the task.
+    mutable CCalendarAnswer m_MoveAnswer;
+
+    // The scheduler's bookkeeping for a recalculation of what an edit
+    // reaches: the record's place in the execution order, and the passes
+    // that queued it and kept its values.
+    std::size_t m_OrderIndex = 0;
+    unsigned m_QueuedStamp = 0;
+    unsigned m_KeptStamp = 0;
 
 private:
     friend class CTaskRelation;

@@ -91,9 +91,12 @@ void KPPMEngine::dispatchAsyncUpdateTaskDependenciesWait()
         // Every change the mirror hears asks for a pass; one that a
         // synchronous recalculation already took in leaves nothing to
         // recalculate, and a pass over an unchanged project changes nothing.
-        const bool pass = std::exchange(_passAsked, false) || _baseDocument->NeedUpdate();
-        if (pass)
+        // A pass asked for outside the change messages recalculates
+        // everything; one that only follows edits may follow what they reach.
+        const bool asked = std::exchange(_passAsked, false);
+        if (asked)
             _baseDocument->SetNeedUpdate();
+        const bool pass = asked || _baseDocument->NeedUpdate();
         if (doc->timeScaleType() == projectManagementScale) {
             platform::UndoManager *undo = doc->undoManager();
             const bool registering = undo && undo->isUndoRegistrationEnabled();
