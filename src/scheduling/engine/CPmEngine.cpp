@@ -196,6 +196,9 @@ using namespace pmenginedetail;
 
 void CPmEngine::UpdateTaskDependencies()
 {
+    // What the last pass reached is read right after it, never after a call
+    // that made none: records may have gone since.
+    m_bLastPassPartial = false;
     if (!m_bNeedUpdate || !m_pProject) {
         m_bNeedUpdate = false;
         return;
@@ -431,6 +434,19 @@ double CPmEngine::KeptWorkingTime(CCalendarAnswer &kept, double date, double spa
         m_CalendarEpoch, date, span, 0, m_pProject->GetWorkingTime(date, span).value_or(0));
 }
 
+double CPmEngine::WorkingTimeUntil(
+    const CTaskTimeInfo &record, const CTaskRelation &link, double date) const
+{
+    // An elapsed task's answer is the date; one on its resources' calendars
+    // follows calendars the epoch does not count.
+    if (!KeepsAnswers(record) || record.IsElapsed())
+        return m_pProject->GetTaskWorkingTimeUntil(record, date);
+    CCalendarAnswer &kept = link.m_WorkingUntil;
+    if (kept.Holds(m_CalendarEpoch, date, 0, 0))
+        return kept.answer;
+    return kept.Keep(m_CalendarEpoch, date, 0, 0, m_pProject->GetTaskWorkingTimeUntil(record, date));
+}
+
 double CPmEngine::TaskFinish(const CTaskTimeInfo &record, double start) const
 {
     return TaskAnswer(record, record.m_FinishAnswer, start,
@@ -461,8 +477,7 @@ double CPmEngine::LinkedFinishBound(const CTaskTimeInfo &record, bool early) con
         // time before it (Friday 17:00 meets Monday 08:00). An elapsed lag
         // counts clock time: its bound holds as it falls, nights and weekends too.
         const bool clock = link->m_bElapsed && std::abs(link->GetLagTime()) >= 1e-6;
-        bound = std::max(
-            bound, clock || lagged == 0 ? lagged : m_pProject->GetTaskWorkingTimeUntil(record, lagged));
+        bound = std::max(bound, clock || lagged == 0 ? lagged : WorkingTimeUntil(record, *link, lagged));
     }
     return bound;
 }

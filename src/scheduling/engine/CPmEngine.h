@@ -190,6 +190,9 @@ private:
         const CTaskTimeInfo &record, CCalendarAnswer &kept, double date, const Ask &ask) const;
     // The working time from date over span, kept in kept.
     double KeptWorkingTime(CCalendarAnswer &kept, double date, double span) const;
+    // The end of the record's working time at or before date, kept with the
+    // link into the record that asks.
+    double WorkingTimeUntil(const CTaskTimeInfo &record, const CTaskRelation &link, double date) const;
     double TaskFinish(const CTaskTimeInfo &record, double start) const;
     double TaskStart(const CTaskTimeInfo &record, double finish) const;
     // Whether the record's answers may be kept: a task on its resources'

@@ -169,6 +169,9 @@ public:
     // The lagged dates of the last passes: later (forward) and earlier (backward).
     mutable CCalendarAnswer m_LaggedLater;
     mutable CCalendarAnswer m_LaggedEarlier;
+    // The end of the successor's working time at or before the lagged date
+    // that a finish-tied link bounds the successor's finish with.
+    mutable CCalendarAnswer m_WorkingUntil;
 
 private:
     friend class CTaskTimeInfo;
