@@ -47,6 +47,7 @@ ZentalyProgram::ZentalyProgram()
 {
     KPPreferences::setProtectedStore(&_keychain);
     platform::AlertPresenter::setCurrent(&_alerts);
+    QCoreApplication::instance()->installEventFilter(&_fileDialogs);
     _controller.emplace();
     KPActionRouter::shared().setApplicationDelegate(&*_controller);
     KPWindowSetup::install(*_controller);
@@ -70,6 +71,7 @@ ZentalyProgram::~ZentalyProgram()
 {
     // Windows that close as the controller goes ask nothing any more.
     platform::AlertPresenter::setCurrent(nullptr);
+    QCoreApplication::instance()->removeEventFilter(&_fileDialogs);
     _online.reset();
     _controller.reset();
     KPActionRouter::shared().setApplicationDelegate(nullptr);

@@ -3,6 +3,7 @@
 #include "app/KPAppController.h"
 #include "app/KPKeychainStore.h"
 #include "online/KPOnlineSetup.h"
+#include "widgets/FileDialogWatch.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "window/KPWindowServices.h"
 
@@ -33,6 +34,7 @@ private:
     // The assistant key's store; it outlives every window that may ask.
     KPKeychainStore _keychain;
     MessageBoxAlertPresenter _alerts;
+    FileDialogWatch _fileDialogs;
     // What the windows reach in the libraries above theirs; it outlives them.
     KPWindowServicesScope _services { KPWindowServices() };
     // Made once the store and the presenter are in place, in this order.
