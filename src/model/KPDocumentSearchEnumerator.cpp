@@ -498,53 +498,6 @@ QString KPDocumentSearchEnumerator::replaceRangeOf(
     return changed;
 }
 
-namespace {
-namespace searchdetail {
-
-    using Visit = std::function<void(KPNode *, qint64)>;
-
-    // Lists are read by index at each step: a visitor's edit of a text may
-    // make a list detach, never change its length.
-    template <class List>
-    void visitEach(const List &list, qint64 kind, const Visit &visit)
-    {
-        for (qsizetype i = 0; i < list.size(); ++i)
-            visit(list.at(i).get(), kind);
-    }
-
-    void visitBranch(KPBranchNode *branch, const Visit &visit)
-    {
-        visit(branch, Kind::KindBranch);
-        const auto &children = branch->branches();
-        for (qsizetype i = 0; i < children.size(); ++i)
-            visitBranch(children.at(i).get(), visit);
-        const auto &notes = branch->textnotes();
-        for (qsizetype i = 0; i < notes.size(); ++i) {
-            visit(notes.at(i).get(), Kind::KindNoteTitle);
-            visit(notes.at(i).get(), Kind::KindNoteText);
-        }
-        visitEach(branch->attachments(), Kind::KindAttachment, visit);
-        visitEach(branch->connections(), Kind::KindConnection, visit);
-        if (KPNode *comment = branch->comment().get())
-            visit(comment, Kind::KindComment);
-        if (KPNode *picture = branch->picture().get())
-            visit(picture, Kind::KindPicture);
-    }
-
-} // namespace searchdetail
-} // namespace
-
-void KPDocumentSearchEnumerator::forEachItem(
-    const std::function<void(KPNode *node, qint64 kind)> &visit) const
-{
-    if (!_document)
-        return;
-    const auto &roots = _document->rootBranches();
-    for (qsizetype i = 0; i < roots.size(); ++i)
-        searchdetail::visitBranch(roots.at(i).get(), visit);
-    searchdetail::visitEach(_document->comments(), KindComment, visit);
-    searchdetail::visitEach(_document->pictures(), KindPicture, visit);
-}
 
 bool KPDocumentSearchEnumerator::isPathSound() const
 {
@@ -561,9 +514,10 @@ bool KPDocumentSearchEnumerator::isPathSound() const
     return true;
 }
 
-// The pass of forEachItem that starts after the current item: at each
-// owner along the current path the items before it are passed over
-// without walking into them, the branch it names is walked into.
+// A pass over the items in the step walk's order. Resumed after the
+// current item, at each owner along the current path the items before it
+// are passed over without walking into them, the branch it names is
+// walked into.
 struct KPDocumentSearchEnumerator::Pass
 {
     const std::function<bool(KPNode *, qint64)> &accept;
@@ -712,4 +666,22 @@ bool KPDocumentSearchEnumerator::advanceToItem(
     else
         _frames.clear();
     return found;
+}
+
+// The whole walk, in the step walk's order: the pass from the start with a
+// visitor that takes nothing.
+void KPDocumentSearchEnumerator::forEachItem(
+    const std::function<void(KPNode *node, qint64 kind)> &visit) const
+{
+    if (!_document)
+        return;
+    const std::function<bool(KPNode *, qint64)> takeNothing = [&visit](KPNode *node, qint64 kind) {
+        visit(node, kind);
+        return false;
+    };
+    Pass pass { takeNothing, {} };
+    Pass::Resume none;
+    pass.branches(_document->rootBranches(), none);
+    pass.each(_document->comments(), KindComment, true, none);
+    pass.each(_document->pictures(), KindPicture, true, none);
 }
