@@ -3,6 +3,7 @@
 #include "app/KPHelpBook.h"
 #include "app/KPHelpWindow.h"
 #include "platform/UserDefaults.h"
+#include "support/DesktopHandOff.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -159,7 +160,8 @@ TEST(SupportReport, RecipientFollowsTheLanguage)
             << c.language;
 }
 
-// Stub desktop tools on PATH that record their arguments, one per line.
+// Stub desktop tools on PATH that record their arguments, one per line; the
+// test main's hold on desktop tools is lifted for them.
 class DesktopStubs : public ::testing::Test
 {
 protected:
@@ -199,6 +201,7 @@ protected:
     }
     QTemporaryDir _dir;
     QByteArray _path;
+    const testsupport::StartingDesktopTools _starting;
 };
 
 TEST_F(DesktopStubs, SupportRequestComposesTheMailWithItsReport)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,9 @@ using TestApplication = QApplication;
 #endif
 #ifdef ZT_TEST_WEB_PAGES
 #include "webhost/ZTWebProfile.h"
+#endif
+#ifdef ZT_TEST_DESKTOP_TOOLS
+#include "DesktopHandOff.h"
 #endif
 // GCC names AddressSanitizer with a macro, clang 14 only as a feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,6 +71,40 @@ void clearTestHome()
         dirs.write(QStringLiteral("XDG_%1_DIR=\"%2\"\n").arg(QLatin1String(name), folder).toUtf8());
     }
 }
+
+// Takes the addresses the program gives the desktop, which would otherwise
+// start the machine's browser, mail program or file manager.
+class DesktopAddresses : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The schemes the program opens itself; Qt takes no handler for all
+    // schemes at once. (Under the offscreen platform Qt opens nothing
+    // anyway; a run under a real display would start the desktop's programs.)
+    static constexpr const char *schemes[] = { "http", "https", "mailto", "file", "ftp", "" };
+
+    DesktopAddresses()
+    {
+        for (const char *scheme : schemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~DesktopAddresses() override
+    {
+        for (const char *scheme : schemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+public Q_SLOTS:
+    void open(const QUrl &address)
+    {
+#ifdef ZT_TEST_DESKTOP_TOOLS
+        testsupport::desktopUrlRequests().append(address);
+#else
+        Q_UNUSED(address)
+#endif
+    }
+};
 
 } // namespace
 
@@ -203,6 +241,10 @@ int main(int argc, char **argv)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu");
 #endif
     TestApplication app(argc, argv);
+    const DesktopAddresses addresses;
+#ifdef ZT_TEST_DESKTOP_TOOLS
+    testsupport::holdDesktopTools();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // Objects a test gave up (web pages above all) go before the application
@@ -211,3 +253,5 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
+
+#include "qt_test_main.moc"

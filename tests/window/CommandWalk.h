@@ -381,10 +381,13 @@ protected:
         clock.emplace();
         // A zoom that animates ends after the walk has looked.
         KPScalingScrollView::setAnimationDuration(0);
+        // The walk declines what an alert offers, so that undo still gives
+        // the file back: the second button is the one that declines in the
+        // program's alerts ("Cancel"); an alert with one button gets it.
         platform::AlertPresenter::setScriptedResponder(
             [this](const platform::AlertRequest &request) {
                 ++outside;
-                return request.buttons.isEmpty() ? 1000L : request.buttons.first().tag;
+                return request.buttons.size() > 1 ? 1 : 0;
             });
         QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &_watching,
             [this] { ++outside; });

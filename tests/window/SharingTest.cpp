@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
+#include "support/DesktopHandOff.h"
 #include "window/KPShareManager.h"
 #include "window/KPWindowServices.h"
 
@@ -141,6 +142,7 @@ TEST_F(SharingTest, MailGetsTheDocumentThenThePictureFromAPrivateFolder)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+    const testsupport::StartingDesktopTools starting;
 
     share(QStringLiteral("E-mail…"), [](KPShareViewController &sheet) { sheet.setFileImageActive(true); });
     const bool mailed = QTest::qWaitFor([&] { return QFileInfo::exists(noted); }, 5000);
@@ -182,6 +184,7 @@ TEST_F(SharingTest, AMailHandOffThatFailsIsReported)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+    const testsupport::StartingDesktopTools starting;
     share(QStringLiteral("E-mail…"));
     const bool told = QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000);
     qputenv("PATH", oldPath);

@@ -9,8 +9,29 @@
 
 namespace QNDesktopTool {
 
+namespace {
+    namespace desktoptooldetail {
+
+        Launcher &launcher()
+        {
+            static Launcher taking;
+            return taking;
+        }
+
+    } // namespace desktoptooldetail
+} // namespace
+
+void setLauncher(Launcher launcher)
+{
+    desktoptooldetail::launcher() = std::move(launcher);
+}
+
 bool start(const QString &program, const QStringList &arguments, const QString &failureTitle)
 {
+    if (const Launcher &launcher = desktoptooldetail::launcher()) {
+        launcher(program, arguments);
+        return true;
+    }
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty())
         return false;

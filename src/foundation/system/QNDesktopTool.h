@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The desktop's helper programs (xdg-open, xdg-email) hand a page or a mail
 // to the user's own programs and may find none. They are started without
@@ -14,5 +15,12 @@ namespace QNDesktopTool {
 
 // False when the helper cannot be found on the path.
 bool start(const QString &program, const QStringList &arguments, const QString &failureTitle);
+
+// Takes every helper start() is asked for instead of starting it, and
+// start() answers true. Test programs set one, so that no test ever starts
+// the browser or the mail program of the machine it runs on; an empty one
+// starts helpers again.
+using Launcher = std::function<void(const QString &program, const QStringList &arguments)>;
+void setLauncher(Launcher launcher);
 
 } // namespace QNDesktopTool
