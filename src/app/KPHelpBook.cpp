@@ -305,9 +305,11 @@ namespace KPHelpBook {
 
 bool openAddress(const QString &address)
 {
-    const QString failure
-        = platform::Bundle::main().localizedString(QStringLiteral("The page could not be opened."));
-    return QNDesktopTool::start(QStringLiteral("xdg-open"), { address }, failure)
+    const platform::Bundle &bundle = platform::Bundle::main();
+    return QNDesktopTool::start(QStringLiteral("xdg-open"), { address },
+               bundle.localizedString(QStringLiteral("The page could not be opened.")),
+               bundle.localizedString(
+                   QStringLiteral("Install a web browser and make it the desktop's default one.")))
         || QDesktopServices::openUrl(QUrl(address));
 }
 
@@ -322,8 +324,11 @@ bool composeSupportMail()
     for (const QUrl &log : logFiles())
         arguments << QStringLiteral("--attach") << log.toLocalFile();
     arguments << supportRecipient(language, speaks);
+    const platform::Bundle &bundle = platform::Bundle::main();
     return QNDesktopTool::start(QStringLiteral("xdg-email"), arguments,
-        platform::Bundle::main().localizedString(QStringLiteral("The e-mail could not be written.")));
+        bundle.localizedString(QStringLiteral("The e-mail could not be written.")),
+        bundle.localizedString(
+            QStringLiteral("Install a mail program and make it the desktop's default one.")));
 }
 
 } // namespace KPHelpBook

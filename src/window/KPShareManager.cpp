@@ -50,8 +50,9 @@ namespace sharemanagerdetail {
         for (const QString &file : items.files)
             arguments << QStringLiteral("--attach") << file;
         if (!QNDesktopTool::start(QStringLiteral("xdg-email"), arguments,
-                smTr("The e-mail could not be written."))) {
-            *error = smTr("The mail program could not be started (xdg-email is missing).");
+                smTr("The e-mail could not be written."),
+                smTr("Install a mail program and make it the desktop's default one."))) {
+            *error = smTr("The e-mail could not be written: install the xdg-utils package.");
             return false;
         }
         return true;

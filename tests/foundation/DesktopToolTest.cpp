@@ -1,4 +1,5 @@
 #include "foundation/system/QNDesktopTool.h"
+#include "platform/AlertPresenter.h"
 #include "support/DesktopHandOff.h"
 
 #include <QDesktopServices>
@@ -65,13 +66,14 @@ TEST_F(DesktopStandIns, ATestRunStartsNoDesktopProgram)
 {
     testsupport::desktopToolRequests().clear();
     testsupport::desktopUrlRequests().clear();
-    EXPECT_TRUE(
-        QNDesktopTool::start(QStringLiteral("xdg-open"), { QStringLiteral("https://zentaly.org") },
-            QStringLiteral("The page could not be opened.")));
+    EXPECT_TRUE(QNDesktopTool::start(QStringLiteral("xdg-open"),
+        { QStringLiteral("https://zentaly.org") }, QStringLiteral("The page could not be opened."),
+        QStringLiteral("Install a web browser.")));
     EXPECT_TRUE(QNDesktopTool::start(QStringLiteral("xdg-email"),
         { QStringLiteral("--subject"), QStringLiteral("Map"),
             QStringLiteral("someone@example.org") },
-        QStringLiteral("The e-mail could not be written.")));
+        QStringLiteral("The e-mail could not be written."),
+        QStringLiteral("Install a mail program.")));
     const QList<QUrl> addresses { QUrl(QStringLiteral("https://zentaly.org/support")),
         QUrl(QStringLiteral("http://example.org")),
         QUrl(QStringLiteral("mailto:someone@example.org")), QUrl::fromLocalFile(_bin.path()) };
@@ -84,4 +86,53 @@ TEST_F(DesktopStandIns, ATestRunStartsNoDesktopProgram)
         QList<QStringList>({ { "xdg-open", "https://zentaly.org" },
             { "xdg-email", "--subject", "Map", "someone@example.org" } }));
     EXPECT_EQ(testsupport::desktopUrlRequests(), addresses);
+}
+
+namespace {
+
+QStringList &loggedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+} // namespace
+
+// A helper that fails says what could not be done and what to install; the
+// pages of its own output go to the log, not to the user.
+TEST_F(DesktopStandIns, AFailedHelperSaysWhatToInstallAndLogsItsOutput)
+{
+    standIn(QStringLiteral("xdg-open"),
+        "touch \"$0.started\"\n"
+        "echo 'grep: /usr/share/applications//: Is a directory' >&2\n"
+        "echo '/usr/bin/xdg-open: 882: x-www-browser: not found' >&2\n"
+        "exit 4\n");
+    QList<platform::AlertRequest> alerts;
+    platform::AlertPresenter::setScriptedResponder(
+        [&alerts](const platform::AlertRequest &request) {
+            alerts << request;
+            return 0;
+        });
+    loggedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { loggedLines() << text; });
+    {
+        const testsupport::StartingDesktopTools starting;
+        EXPECT_TRUE(QNDesktopTool::start(QStringLiteral("xdg-open"),
+            { QStringLiteral("https://zentaly.org") },
+            QStringLiteral("The page could not be opened."),
+            QStringLiteral("Install a web browser and make it the desktop's default one.")));
+        EXPECT_TRUE(QTest::qWaitFor([&alerts] { return !alerts.isEmpty(); }, 10000));
+    }
+    qInstallMessageHandler(previous);
+    platform::AlertPresenter::setScriptedResponder({});
+    EXPECT_EQ(started(), QStringList({ "xdg-open" }));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("The page could not be opened."));
+    EXPECT_EQ(alerts.first().informativeText,
+        QStringLiteral("Install a web browser and make it the desktop's default one."));
+    const QString log = loggedLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("grep: /usr/share/applications//: Is a directory")))
+        << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("code 4"))) << qPrintable(log);
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtDebug>
 
 namespace QNDesktopTool {
 
@@ -26,7 +27,8 @@ void setLauncher(Launcher launcher)
     desktoptooldetail::launcher() = std::move(launcher);
 }
 
-bool start(const QString &program, const QStringList &arguments, const QString &failureTitle)
+bool start(const QString &program, const QStringList &arguments, const QString &failureTitle,
+    const QString &remedy)
 {
     if (const Launcher &launcher = desktoptooldetail::launcher()) {
         launcher(program, arguments);
@@ -40,27 +42,28 @@ bool start(const QString &program, const QStringList &arguments, const QString &
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardOutputFile(QProcess::nullDevice());
-    const auto report = [process, failureTitle, program](const QString &reason) {
-        const platform::Bundle &bundle = platform::Bundle::main();
-        QString details = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-        if (details.isEmpty())
-            details = reason;
-        QNRunAlertPanel(failureTitle,
-            bundle.localizedString(QStringLiteral("No program on this computer took it over (%1)."))
-                .arg(details),
-            bundle.localizedString(QStringLiteral("OK")));
+    // The helper's lines (often pages of its own shell script) explain
+    // nothing a user can act on: they go to the log, the user reads what
+    // could not be done and what to install.
+    const auto report = [process, failureTitle, remedy, program](const QString &reason) {
+        const QString output = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        qWarning().noquote() << program << "failed:" << reason;
+        if (!output.isEmpty())
+            qWarning().noquote() << output;
+        QNRunAlertPanel(
+            failureTitle, remedy, platform::Bundle::main().localizedString(QStringLiteral("OK")));
     };
     QObject::connect(process, &QProcess::finished, process,
-        [process, report, program](int exitCode, QProcess::ExitStatus status) {
+        [process, report](int exitCode, QProcess::ExitStatus status) {
             if (status != QProcess::NormalExit || exitCode != 0)
-                report(QStringLiteral("%1 ended with code %2").arg(program).arg(exitCode));
+                report(QStringLiteral("ended with code %1").arg(exitCode));
             process->deleteLater();
         });
     QObject::connect(process, &QProcess::errorOccurred, process,
-        [process, report, program](QProcess::ProcessError error) {
+        [process, report](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart)
                 return;
-            report(QStringLiteral("%1 could not be started").arg(program));
+            report(process->errorString());
             process->deleteLater();
         });
     process->start(path, arguments);
