@@ -16,7 +16,7 @@ namespace aboutdetail {
 QString infoString(const char *key)
 {
     return platform::Bundle::main()
-        .objectForInfoDictionaryKey(QString::fromLatin1(key))
+        .objectForInfoDictionaryKey(QString::fromUtf8(key))
         .toString();
 }
 

@@ -20,7 +20,7 @@ std::unique_ptr<KPSpeechController> &installed()
 
 std::optional<double> number(const QVariantMap &map, const char *key)
 {
-    const QVariant value = map.value(QString::fromLatin1(key));
+    const QVariant value = map.value(QString::fromUtf8(key));
     bool ok = false;
     const double result = value.toDouble(&ok);
     if (!value.isValid() || !ok || !std::isfinite(result))

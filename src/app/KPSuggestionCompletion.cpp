@@ -18,7 +18,7 @@ namespace suggestioncompletiondetail {
 
     QString setting(const KPSuggestionSource &source, const char *key)
     {
-        return source.settings.value(QString::fromLatin1(key)).toString();
+        return source.settings.value(QString::fromUtf8(key)).toString();
     }
 
 } // namespace suggestioncompletiondetail

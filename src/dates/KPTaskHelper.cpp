@@ -35,7 +35,7 @@ namespace taskhelperdetail {
         static const Words table = [] {
             const auto text = [](const char *key) {
                 return platform::Bundle::main().localizedString(
-                    QString::fromLatin1(key), {}, QStringLiteral("PMBase"));
+                    QString::fromUtf8(key), {}, QStringLiteral("PMBase"));
             };
             Words w;
             w.estimated = text("?");

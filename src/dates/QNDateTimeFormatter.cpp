@@ -17,7 +17,7 @@ namespace formatterdetail {
 
     QString localized(const char *key)
     {
-        return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+        return platform::Bundle::main().localizedString(QString::fromUtf8(key));
     }
 
     QString bcWord()

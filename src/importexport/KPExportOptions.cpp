@@ -21,7 +21,7 @@ namespace {
             return {};
         return platform::PropertyList::readFile(path)
             .toMap()
-            .value(QString::fromLatin1(key))
+            .value(QString::fromUtf8(key))
             .toList();
     }
 

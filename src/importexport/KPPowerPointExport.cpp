@@ -44,7 +44,7 @@ namespace pptexportdetail {
     // Footer items are laid out at this resolution.
     constexpr float kDpiToMapPreviewExport = 96;
 
-    QString qs(const char *text) { return QString::fromLatin1(text); }
+    QString qs(const char *text) { return QString::fromUtf8(text); }
 
     QString oneLine(QString text)
     {

@@ -141,7 +141,7 @@ const StyleAttribute<bool> &flagAttribute(Flag which)
 QString localizedTitle(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("BranchInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("BranchInspector"));
 }
 
 } // namespace branchattributesdetail

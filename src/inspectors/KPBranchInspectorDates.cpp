@@ -26,7 +26,7 @@ constexpr int minuteResolution = 5;
 QString localized(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("BranchInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("BranchInspector"));
 }
 
 int formatTypeForScale(qint32 scale)

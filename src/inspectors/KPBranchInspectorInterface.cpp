@@ -26,7 +26,7 @@ namespace branchinterfacedetail {
 QString uiText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("BranchInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("BranchInspector"));
 }
 
 Mixed<qint64> whole(const Mixed<double> &value)

@@ -30,7 +30,7 @@ constexpr double defaultFontSize = 20;
 QString commentText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("CommentInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("CommentInspector"));
 }
 
 QFont defaultTitleFont()

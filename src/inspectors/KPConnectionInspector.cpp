@@ -23,7 +23,7 @@ constexpr qint32 printLayoutTag = 1000;
 QString connectionText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("ConnectionInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("ConnectionInspector"));
 }
 
 } // namespace connectioninspectordetail

@@ -19,7 +19,7 @@ namespace documentsettingsdetail {
 QString settingsText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("KPDocumentSettingsManager"));
+        QString::fromUtf8(key), {}, QStringLiteral("KPDocumentSettingsManager"));
 }
 
 } // namespace documentsettingsdetail

@@ -23,7 +23,7 @@ constexpr int typeColumnWidth = 130;
 QString warningsText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("DocumentWarningsInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("DocumentWarningsInspector"));
 }
 
 } // namespace documentwarningsdetail

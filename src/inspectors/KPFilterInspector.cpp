@@ -35,7 +35,7 @@ namespace filterinspectordetail {
 QString paneText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("FilterInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("FilterInspector"));
 }
 
 QWidget *row(KPPaneSection *section, const QList<QWidget *> &widgets)

@@ -23,7 +23,7 @@ namespace filterexchangedetail {
 QString exchangeText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("FilterInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("FilterInspector"));
 }
 
 QString lastFolder()

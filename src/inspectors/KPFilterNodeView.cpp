@@ -24,7 +24,7 @@ namespace filternodeviewdetail {
 QString rowText(const char *key)
 {
     return platform::Bundle::main().localizedString(
-        QString::fromLatin1(key), {}, QStringLiteral("FilterInspector"));
+        QString::fromUtf8(key), {}, QStringLiteral("FilterInspector"));
 }
 
 struct Choice

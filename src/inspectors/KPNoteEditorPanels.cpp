@@ -21,7 +21,7 @@ namespace notepanelsdetail {
 
 QString panelString(const char *key)
 {
-    return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+    return platform::Bundle::main().localizedString(QString::fromUtf8(key));
 }
 
 QDialogButtonBox *addButtons(QDialog *dialog, QFormLayout *form)

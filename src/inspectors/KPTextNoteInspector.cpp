@@ -34,7 +34,7 @@ namespace textnoteinspectordetail {
 
 QString noteEditorString(const char *key)
 {
-    return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+    return platform::Bundle::main().localizedString(QString::fromUtf8(key));
 }
 
 KPTextNoteInspector::CitationsSheet &citationsSheet()

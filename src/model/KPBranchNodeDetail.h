@@ -22,7 +22,7 @@ inline PMReference *p_branchComment = nullptr;
 
 inline QString localized(const char *text)
 {
-    return platform::Bundle::main().localizedString(QString::fromLatin1(text));
+    return platform::Bundle::main().localizedString(QString::fromUtf8(text));
 }
 
 // Undo stays off while a branch is read into a document or stamped:

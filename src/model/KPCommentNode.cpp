@@ -70,7 +70,7 @@ namespace commentdetail {
 
     QString localized(const char *key)
     {
-        return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+        return platform::Bundle::main().localizedString(QString::fromUtf8(key));
     }
 
     bool isSpaceOrTab(QChar c)

@@ -207,7 +207,7 @@ void KPDocumentNode::cleanDocumentSettings()
              "document.company", "document.manager", "document.category", "document.keywords",
              "document.comments", "document.createddate", "document.lastsaved",
              "document.lastaccessed", "document.lastprinted" })
-        setValueForPropertyName(QVariant(), QString::fromLatin1(key));
+        setValueForPropertyName(QVariant(), QString::fromUtf8(key));
     setDocumentRevision(0);
 }
 

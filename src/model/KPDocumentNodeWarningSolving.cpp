@@ -25,7 +25,7 @@ KPDocumentNode::SavePathChooser &chooser()
 
 QString localized(const char *text)
 {
-    return platform::Bundle::main().localizedString(QString::fromLatin1(text));
+    return platform::Bundle::main().localizedString(QString::fromUtf8(text));
 }
 
 QObject *objectOf(const KPWarning &warning)

@@ -80,7 +80,7 @@ constexpr ConditionEntry conditions[] = {
 
 QString localized(const char *text)
 {
-    return platform::Bundle::main().localizedString(QString::fromLatin1(text));
+    return platform::Bundle::main().localizedString(QString::fromUtf8(text));
 }
 
 bool isNegated(qint32 op)

@@ -9,29 +9,29 @@ QVariantMap optionsFromPairs(std::initializer_list<std::pair<const char *, QVari
         const bool missingString
             = value.typeId() == QMetaType::QString && value.toString().isNull();
         if (value.isValid() && !missingString)
-            options.insert(QString::fromLatin1(key), value);
+            options.insert(QString::fromUtf8(key), value);
     }
     return options;
 }
 
 bool optionBool(const QVariantMap &options, const char *key)
 {
-    return options.value(QString::fromLatin1(key)).toBool();
+    return options.value(QString::fromUtf8(key)).toBool();
 }
 
 int optionInt(const QVariantMap &options, const char *key)
 {
-    return options.value(QString::fromLatin1(key)).toInt();
+    return options.value(QString::fromUtf8(key)).toInt();
 }
 
 double optionDouble(const QVariantMap &options, const char *key)
 {
-    return options.value(QString::fromLatin1(key)).toDouble();
+    return options.value(QString::fromUtf8(key)).toDouble();
 }
 
 QString optionString(const QVariantMap &options, const char *key)
 {
-    return options.value(QString::fromLatin1(key)).toString();
+    return options.value(QString::fromUtf8(key)).toString();
 }
 
 QVariantMap pictureExportOptions()

@@ -78,9 +78,9 @@ void KPReferenceNode::registerReferenceProperties()
     registered = true;
     const QMetaObject *self = &staticMetaObject;
     for (const char *key : { "attachment.export", "hyperlink.export", "ref.export" })
-        PMReference::registerProperty(QString::fromLatin1(key), self, "includeInExport");
+        PMReference::registerProperty(QString::fromUtf8(key), self, "includeInExport");
     for (const char *key : { "attachment.text", "hyperlink.text", "ref.text" })
-        PMReference::registerProperty(QString::fromLatin1(key), self, "title");
+        PMReference::registerProperty(QString::fromUtf8(key), self, "title");
 }
 
 qint32 KPReferenceNode::locationForTargetRef(const QString &targetRef)

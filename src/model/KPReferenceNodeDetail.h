@@ -16,7 +16,7 @@ inline const QString citationNodesKey = QStringLiteral("KPCitationNodes");
 
 inline QString localized(const char *key)
 {
-    return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+    return platform::Bundle::main().localizedString(QString::fromUtf8(key));
 }
 
 inline QString afterFirstColon(const QString &text)

@@ -31,7 +31,7 @@ namespace pptimportdetail {
 
     QString warningText(const char *key, const QString &value = {})
     {
-        return KPWarningMessage(QString::fromLatin1(key)).replace(QLatin1String("%@"), value);
+        return KPWarningMessage(QString::fromUtf8(key)).replace(QLatin1String("%@"), value);
     }
 
     QString unescaped(const QString &text) { return QUrl::fromPercentEncoding(text.toUtf8()); }

@@ -27,7 +27,7 @@ namespace packagedetail {
     const QString errorDomain = QStringLiteral("QNOfficePackage");
     const QString contentTypesEntry = QStringLiteral("[Content_Types].xml");
 
-    QString qs(const char *text) { return QString::fromLatin1(text); }
+    QString qs(const char *text) { return QString::fromUtf8(text); }
 
     // The zip entry of a part: its name without the leading "/".
     QString entryName(const QString &partName)

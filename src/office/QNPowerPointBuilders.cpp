@@ -17,7 +17,7 @@ namespace QNPowerPointElements {
 namespace {
 namespace builderdetail {
 
-    QString qs(const char *text) { return QString::fromLatin1(text); }
+    QString qs(const char *text) { return QString::fromUtf8(text); }
 
     QString fileName(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 

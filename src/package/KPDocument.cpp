@@ -120,7 +120,7 @@ namespace documentdetail {
     void tellDamage(const KPDocumentPackage::Damage &damage, const QString &name)
     {
         const auto localized = [](const char *key) {
-            return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+            return platform::Bundle::main().localizedString(QString::fromUtf8(key));
         };
         QStringList lines;
         if (!damage.parts.isEmpty()) {

@@ -58,7 +58,7 @@ namespace packagedetail {
 
     QString localized(const char *key)
     {
-        return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+        return platform::Bundle::main().localizedString(QString::fromUtf8(key));
     }
 
     QString reasonOf(const platform::Error &error)

@@ -12,7 +12,7 @@ namespace qnhyperlinkpanel {
 
 QString text(const char *key)
 {
-    return platform::Bundle::main().localizedString(QString::fromLatin1(key));
+    return platform::Bundle::main().localizedString(QString::fromUtf8(key));
 }
 
 } // namespace qnhyperlinkpanel

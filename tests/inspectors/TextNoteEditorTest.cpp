@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
@@ -1106,4 +1107,18 @@ TEST_F(TextNoteEditorTest, ResearchItemsDroppedOnTheOpenNoteAreTaken)
     KPDropTool::setResearchReader({});
     EXPECT_TRUE(note->textString().startsWith(QStringLiteral("Seen: a quoted line"))) << note->textString().toStdString();
     EXPECT_EQ(attachments(note->text().value_or(AttributedString())).size(), 1) << "the picture is kept in the note";
+}
+
+// The panels' texts are UTF-8 in the source: a marker read byte by byte shows as "â€¢".
+TEST(NotePanelsTest, TheListPanelShowsItsMarkersAsWritten)
+{
+    KPListPanel panel(nullptr);
+    const auto *markers = panel.findChild<QComboBox *>();
+    ASSERT_NE(markers, nullptr);
+    QStringList texts;
+    for (int i = 0; i < markers->count(); ++i)
+        texts << markers->itemText(i);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Bullet •"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Circle ◦")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Square ▪")));
 }

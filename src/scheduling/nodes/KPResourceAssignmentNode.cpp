@@ -31,7 +31,7 @@ namespace assignmentdetail {
 
     QString keyName(const char *key)
     {
-        return QString::fromLatin1(key);
+        return QString::fromUtf8(key);
     }
 
     // A resource reference of an assignment, a child of the owner when one is given.

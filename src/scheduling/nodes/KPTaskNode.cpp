@@ -37,7 +37,7 @@ namespace tasknodedetail {
 
     QString keyName(const char *key)
     {
-        return QString::fromLatin1(key);
+        return QString::fromUtf8(key);
     }
 
     QNDateTimeFormatter &displayFormatter(bool start)

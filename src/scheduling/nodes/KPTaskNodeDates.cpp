@@ -30,7 +30,7 @@ namespace taskdatesdetail {
 
     QString localized(const char *key)
     {
-        return platform::Bundle::main().localizedString(QString::fromLatin1(key), QString());
+        return platform::Bundle::main().localizedString(QString::fromUtf8(key), QString());
     }
 
     double secondsOf(const std::optional<QNTimeSpanTask> &span)

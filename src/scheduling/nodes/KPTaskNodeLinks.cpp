@@ -43,7 +43,7 @@ namespace tasklinksdetail {
             text = "The tasks cannot be linked";
             break;
         }
-        return platform::Bundle::main().localizedString(QString::fromLatin1(text), QString());
+        return platform::Bundle::main().localizedString(QString::fromUtf8(text), QString());
     }
 
     QVariant variantOfLink(const std::shared_ptr<KPTaskRelationNode> &link)
