@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +270,21 @@ TEST(AboutWindow, ShowsTheBundleFactsInOneWindow)
     controller.orderFrontStandardAboutPanel(nullptr);
     EXPECT_EQ(controller.aboutController(), about);
     EXPECT_TRUE(about->isVisible());
+}
+
+TEST(AboutWindow, LicenseAgreementOpensTheShippedAgreement)
+{
+    KPAboutController about;
+    about.showWindow(nullptr);
+    auto *button = about.findChild<QPushButton *>(QStringLiteral("showLicense"));
+    ASSERT_NE(button, nullptr);
+    testsupport::desktopUrlRequests().clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(testsupport::desktopUrlRequests().size(), 1);
+    const QString path = testsupport::desktopUrlRequests().constFirst().toLocalFile();
+    QFile agreement(path);
+    ASSERT_TRUE(agreement.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_TRUE(agreement.read(5) == "%PDF-");
 }
 
 TEST(AboutWindow, GrowsWithTheRightsNoticeAndNeverShrinks)
