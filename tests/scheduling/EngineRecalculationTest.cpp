@@ -124,8 +124,8 @@ TEST_F(EngineRecalculationTest, EachRecalculationLeavesWhatAFullPassAndCostRollU
             const bool now = random.bounded(2);
             if (now)
                 engine->updateTaskDependencies();
-            // An edit the engine does not hear of (a resource's rate) asks
-            // for no recalculation, as before.
+            // An edit that changes nothing (the same rate or completion
+            // again) asks for no recalculation.
             const bool asked = engine->isRecalculationPending();
             platform::RunLoop::runFor(0.001);
             ASSERT_FALSE(engine->isRecalculationPending());

@@ -133,6 +133,28 @@ TEST_F(EngineScheduleTest, ATaskNewlyAssignedAResourceFollowsItsCalendar)
     document->setTaskResources({});
 }
 
+// A rate moves no task, but the next turn prices every task the resource
+// works on again.
+TEST_F(EngineScheduleTest, ARateEditRepricesItsTasksOnTheNextTurn)
+{
+    KPSchedulingSetup::install();
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    ann->setType(KPTaskResourceNode::TypeWork);
+    ann->setStandardRate(10);
+    document->addTaskResource(ann);
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    a->parentBranch()->setTaskReferencesForResources({ ann.get() });
+    schedule();
+    platform::RunLoop::runFor(0.001);
+    const double before = a->cost();
+    ASSERT_GT(before, 0);
+    ann->setStandardRate(25);
+    EXPECT_TRUE(engine->isRecalculationPending());
+    platform::RunLoop::runFor(0.001);
+    EXPECT_DOUBLE_EQ(a->cost(), before * 2.5);
+    document->setTaskResources({});
+}
+
 TEST_F(EngineScheduleTest, ACalendarEditAfterARecalculationIsHeard)
 {
     KPTaskNode *a = addTask(QStringLiteral("A"), 2);
