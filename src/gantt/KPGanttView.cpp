@@ -1038,6 +1038,8 @@ void KPGanttView::notifiedOfProjectNodeChange(KPNode *, const QString &key)
     _rowsKept = false;
     if (key == QLatin1String("showCriticalPath"))
         refreshData();
+    else if (key == QLatin1String("exceptionDays") || key == QLatin1String("defaultDays"))
+        reloadDataDeferred();
 }
 
 void KPGanttView::notifiedOfCalendarNodeChange(KPNode *, const QString &)
@@ -1046,25 +1048,36 @@ void KPGanttView::notifiedOfCalendarNodeChange(KPNode *, const QString &)
     _rowsKept = false;
 }
 
+// The shading follows the project's working time, which the axis keeps per
+// interval until a reload: a day's new working times shade anew at once,
+// whether or not the recalculation that follows moves a bar.
 void KPGanttView::notifiedOfWeekDayNodeChange(KPNode *, const QString &)
 {
     _rowsKept = false;
+    reloadDataDeferred();
 }
 
 void KPGanttView::notifiedOfWorkingTimeNodeChange(KPNode *, const QString &)
 {
     _rowsKept = false;
+    reloadDataDeferred();
 }
 
 void KPGanttView::notifiedOfNodeDidChangeProperty(
     KPNode *node, const std::shared_ptr<PMProperty> &property)
 {
     heardChangeOf(node);
-    // A task's own values ("task.deadline") arrive as task notices too,
-    // which tell a deadline from the changes that move bars.
-    if (!property || dynamic_cast<KPTaskNode *>(node))
+    if (!property)
         return;
     const QString &name = property->propertyName();
+    // A task's values arrive as task notices too, which tell a deadline
+    // (a refresh) from the changes that move bars; what the task's style
+    // keeps with it (hidden, names shown) has no notice of its own.
+    if (dynamic_cast<KPTaskNode *>(node)) {
+        if (name.startsWith(QLatin1String("task.")) && name != QLatin1String("task.deadline"))
+            reloadDataDeferred();
+        return;
+    }
     if (name == QLatin1String("branch.collapsed")
         || name.startsWith(QLatin1String("document.gantt."))
         || name.startsWith(QLatin1String("task.")) || !property->group().isEmpty()

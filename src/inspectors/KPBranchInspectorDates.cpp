@@ -2,14 +2,12 @@
 // the time scales: standard, task management (5) and project management (6).
 #include "inspectors/KPBranchInspector.h"
 
-#include "dates/DateArithmetic.h"
 #include "dates/QNDateTimeFormatter.h"
 #include "foundation/QNAlertPanel.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/Bundle.h"
 #include "scheduling/nodes/KPProjectNode.h"
-#include "scheduling/nodes/KPWeekDayNode.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -240,26 +238,14 @@ void KPBranchInspector::endDateAction(const QString &text)
         }
     } else if (scale == projectManagement && value) {
         KPDocumentNode *node = documentNode();
-        auto *project = node ? qobject_cast<KPProjectNode *>(node->project()) : nullptr;
-        const auto dayOf = [](const std::optional<QNDateTime> &date) {
-            return date ? date->dateWithResolution(dayResolution) : std::nullopt;
-        };
-        const std::optional<QNDateTime> begin = dayOf(_currentBeginDate);
-        const std::optional<QNDateTime> start
-            = project ? dayOf(project->projectStartDate()) : std::nullopt;
-        if (later(begin, value) && later(start, value)) {
-            QNRunCriticalAlertPanel(localized("The value can not be applied"),
-                localized("The date is invalid or out of range."), localized("OK"));
-            return;
+        if (auto *project = node ? qobject_cast<KPProjectNode *>(node->project()) : nullptr) {
+            if (project->refusesFinish(*value, _currentBeginDate)) {
+                QNRunCriticalAlertPanel(localized("The value can not be applied"),
+                    localized("The date is invalid or out of range."), localized("OK"));
+                return;
+            }
+            end = project->finishOfDay(*value);
         }
-        const qint64 days
-            = datearithmetic::floorDiv(value->baseSeconds(), datearithmetic::secondsPerDay);
-        qint64 seconds = days * datearithmetic::secondsPerDay;
-        if (KPWeekDayNode *day = project ? project->day(*value, false) : nullptr) {
-            if (const std::optional<QNDateTime> working = day->endWorkingTime())
-                seconds += working->baseSeconds();
-        }
-        end = QNDateTime::dateTimeWithBaseSeconds(seconds);
     }
     if (_loading)
         return;

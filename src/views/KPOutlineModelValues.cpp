@@ -30,6 +30,7 @@ namespace outlinevaluesdetail {
 
 // A branch's priority when none is set.
 constexpr qint64 noPriority = 500;
+constexpr qint32 projectManagement = 6;
 
 QString localized(const QString &key)
 {
@@ -476,6 +477,22 @@ bool KPOutlineModel::setValueForColumn(int column, KPBranchNode *branch, const Q
         }
         const qint32 endResolution = typed >= 0 ? typed : branch->endFormatResolution();
         const auto begin = branch->beginDate();
+        auto *project = type == projectManagement
+            ? qobject_cast<KPProjectNode *>(_document->project())
+            : nullptr;
+        if (project) {
+            // A scheduled task's finish is the day picked, when its working time ends.
+            if (project->refusesFinish(when, begin)) {
+                alert(localized(QStringLiteral("The value can not be applied")),
+                    localized(QStringLiteral("The date is invalid or out of range.")));
+                return false;
+            }
+            const QNDateTime finish = project->finishOfDay(when);
+            if (branch->endDate() && *branch->endDate() == finish)
+                return false;
+            branch->setEndDate(finish);
+            return true;
+        }
         if (begin && when < *begin) {
             // A coarser end than start (a year typed against a day) ends
             // where the end-time definitions put it, and the start follows.

@@ -11,9 +11,13 @@
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
+#include "widgets/QNDateTimeField.h"
+#include "widgets/QNDateTimePicker.h"
 #include "window/WindowTestSupport.h"
 #include "window/KPWindowServices.h"
 
+#include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -136,6 +140,78 @@ TEST_F(GanttOpenedProjectTest, ReturnInADurationCellSchedulesTheEditAndAddsNoTop
     EXPECT_EQ(titles(), before);
     EXPECT_EQ(*task(build)->beginDate(), at(2024, 3, 8, 8));
     EXPECT_EQ(*task(house)->endDate(), at(2024, 3, 12, 17));
+}
+
+// While it lives, the window keeps the keyboard when another window shows:
+// the picker's panel asks never to become active, which a desktop grants but
+// the offscreen platform, activating every window it shows, does not.
+struct KeepsActive : QObject
+{
+    KeepsActive() { qApp->installEventFilter(this); }
+    ~KeepsActive() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            return static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason;
+        return event->type() == QEvent::WindowDeactivate;
+    }
+};
+
+// A day picked in the picker of a task's End cell is the task's finish when
+// that day's work ends; the start follows by the task's duration and the
+// task must finish no earlier than that.
+TEST_F(GanttOpenedProjectTest, AFinishPickedInTheEndCellEndsWithTheDaysWork)
+{
+    const QModelIndex end = table->outlineModel()->indexForBranch(dig, KPOutlineColumns::End);
+    ASSERT_TRUE(end.isValid());
+    const KeepsActive keep;
+    table->setFocus();
+    table->scrollTo(end);
+    QApplication::processEvents();
+    const QRect cell = table->visualRect(end);
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    auto *field = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    auto *dates = field->findChild<QNDateTimeField *>();
+    ASSERT_NE(dates, nullptr);
+    dates->beginEditing();
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isAttached());
+    QCalendarWidget *calendar = nullptr;
+    for (auto *shown : picker->currentView()->findChildren<QCalendarWidget *>())
+        if (shown->isVisibleTo(picker->currentView()))
+            calendar = shown;
+    ASSERT_NE(calendar, nullptr);
+    calendar->setSelectedDate(QDate(2024, 3, 12));
+    Q_EMIT calendar->clicked(QDate(2024, 3, 12));
+    // A calendar that can show a time stays open until Return.
+    if (picker->isAttached())
+        QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(picker->isAttached());
+
+    // Tuesday's work ends at 17:00; two days of work start on Monday.
+    EXPECT_EQ(*task(dig)->endDate(), at(2024, 3, 12, 17));
+    EXPECT_EQ(*task(dig)->beginDate(), at(2024, 3, 11, 8));
+    EXPECT_EQ(task(dig)->duration()->duration(), 2 * 8 * 3600);
+    EXPECT_EQ(task(dig)->constraintType(), KPTaskNode::FinishNoEarlierThan);
+    ASSERT_TRUE(task(dig)->constraintDate());
+    EXPECT_EQ(*task(dig)->constraintDate(), at(2024, 3, 12, 17));
+    // Build follows from Wednesday for three days; the summary with it.
+    EXPECT_EQ(*task(build)->beginDate(), at(2024, 3, 13, 8));
+    EXPECT_EQ(*task(house)->endDate(), at(2024, 3, 15, 17));
+    // The table shows it.
+    KPOutlineModel *model = table->outlineModel();
+    const auto shown = [model](KPBranchNode *branch, int column) {
+        return model->data(model->indexForBranch(branch, column)).toString();
+    };
+    EXPECT_EQ(shown(dig, KPOutlineColumns::End),
+        shown(house, KPOutlineColumns::End).replace(QStringLiteral("15"), QStringLiteral("12")));
+    EXPECT_EQ(shown(dig, KPOutlineColumns::Duration), QStringLiteral("2 days"));
+    // The bar ends where Build's begins.
+    EXPECT_LE(bar(dig).right(), bar(build).left() + 1);
 }
 
 } // namespace

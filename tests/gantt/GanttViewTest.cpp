@@ -132,6 +132,8 @@ TEST_F(GanttViewTest, CollapsedBranchesHiddenTasksAndChangeNotices)
     walls->taskStyle()->setTaskHidden(false);
     settle();
     EXPECT_EQ(linesFromWalls(), std::pair(1, 1));
+    // Shown again, it is a successor with a link cell again.
+    EXPECT_EQ(view.relationCells().size(), 3u);
     walls->taskStyle()->setTaskHidden(true);
     settle();
 
@@ -164,6 +166,40 @@ TEST_F(GanttViewTest, WeekendsAreShadedOnlyWithAProject)
     const QString folder = QDir::currentPath() + QStringLiteral("/test-home");
     QDir().mkpath(folder);
     image.save(folder + QStringLiteral("/gantt.png"));
+}
+
+// A day off added after the project's finish, or a week day emptied, moves
+// no bar and changes no slack: the chart shades it all the same, without
+// waiting for another edit.
+TEST_F(GanttViewTest, AHolidayOrAnEmptiedWeekDayIsShadedAtOnce)
+{
+    // The chart runs on a week past the project's finish, Friday 8 March.
+    KPGanttView view;
+    view.resize(1400, 300);
+    view.setDocument(document.get());
+    view.setRequestedTime(at(2024, 3, 20));
+    view.reloadData();
+    const int y = int(view.headerHeight()) + 4 * 20 + 2;
+    const auto shadeOn = [&view, y](const QNDateTime &noon) {
+        const QImage image = view.renderImage();
+        const int x = int(view.tierHolder()->positionForTime(noon));
+        EXPECT_LT(x, image.width());
+        return image.pixel(x, y);
+    };
+    const QRgb working = shadeOn(at(2024, 3, 6, 12));
+    const QRgb off = shadeOn(at(2024, 3, 9, 12));
+    ASSERT_NE(working, off);
+    ASSERT_EQ(shadeOn(at(2024, 3, 13, 12)), working);
+    ASSERT_EQ(shadeOn(at(2024, 3, 14, 12)), working);
+
+    project->addDay(schedulingtest::holiday(at(2024, 3, 13)));
+    settle();
+    EXPECT_EQ(shadeOn(at(2024, 3, 13, 12)), off);
+    // Thursday is day 3 of the week, Monday 0.
+    project->defaultDays()[3]->setWorkingTimes({});
+    settle();
+    EXPECT_EQ(shadeOn(at(2024, 3, 14, 12)), off);
+    EXPECT_EQ(shadeOn(at(2024, 3, 12, 12)), working);
 }
 
 TEST_F(GanttViewTest, ZoomingChangesTheScaleAndTheDocumentKeepsIt)

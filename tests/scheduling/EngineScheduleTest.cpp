@@ -3,6 +3,8 @@
 #include "model/KPWarning.h"
 #include "platform/AlertPresenter.h"
 #include "platform/RunLoop.h"
+#include "scheduling/KPSchedulingSetup.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 using namespace schedulingtest;
 
@@ -106,6 +108,51 @@ TEST_F(EngineScheduleTest, HolidaysAreSkipped)
     schedule();
     EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
     EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+}
+
+// The engine keeps the project calendar's answers between runs; a task
+// that is newly assigned a resource follows that resource's calendar from
+// the next run on, although no calendar changed.
+TEST_F(EngineScheduleTest, ATaskNewlyAssignedAResourceFollowsItsCalendar)
+{
+    KPSchedulingSetup::install();
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    ann->setType(KPTaskResourceNode::TypeWork);
+    document->addTaskResource(ann);
+    project->evaluateCalendars();
+    ASSERT_NE(ann->calendar(), project.get());
+    ann->calendar()->addDay(holiday(at(2024, 3, 5)));
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    schedule();
+    EXPECT_EQ(end(a), at(2024, 3, 5, 17));
+    a->parentBranch()->setTaskReferencesForResources({ ann.get() });
+    engine->updateTaskDependencies();
+    // Monday, then Wednesday: Ann does not work on Tuesday.
+    EXPECT_EQ(begin(a), at(2024, 3, 4, 8));
+    EXPECT_EQ(end(a), at(2024, 3, 6, 17));
+    document->setTaskResources({});
+}
+
+// A rate moves no task, but the next turn prices every task the resource
+// works on again.
+TEST_F(EngineScheduleTest, ARateEditRepricesItsTasksOnTheNextTurn)
+{
+    KPSchedulingSetup::install();
+    auto ann = KPTaskResourceNode::taskResourceWithName(QStringLiteral("Ann"));
+    ann->setType(KPTaskResourceNode::TypeWork);
+    ann->setStandardRate(10);
+    document->addTaskResource(ann);
+    KPTaskNode *a = addTask(QStringLiteral("A"), 2);
+    a->parentBranch()->setTaskReferencesForResources({ ann.get() });
+    schedule();
+    platform::RunLoop::runFor(0.001);
+    const double before = a->cost();
+    ASSERT_GT(before, 0);
+    ann->setStandardRate(25);
+    EXPECT_TRUE(engine->isRecalculationPending());
+    platform::RunLoop::runFor(0.001);
+    EXPECT_DOUBLE_EQ(a->cost(), before * 2.5);
+    document->setTaskResources({});
 }
 
 TEST_F(EngineScheduleTest, ACalendarEditAfterARecalculationIsHeard)

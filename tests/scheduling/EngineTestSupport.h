@@ -54,6 +54,44 @@ inline double seconds(const QNDateTime &date)
     return double(date.baseSeconds());
 }
 
+// A task branch of days working days under parent, a root branch without
+// one; with id, the task has the id a document read from a file would give it.
+inline std::pair<std::shared_ptr<KPBranchNode>, std::shared_ptr<KPTaskNode>> addTaskBranch(
+    KPDocumentNode *document, const QString &title, double days, KPTaskNode *parent = nullptr,
+    const QString &id = {})
+{
+    auto branch = std::make_shared<KPBranchNode>();
+    branch->setTitle(title);
+    if (parent)
+        parent->parentBranch()->insertBranch(branch, -1);
+    else
+        document->addRootBranch(branch);
+    auto task = std::static_pointer_cast<KPTaskNode>(KPTaskNode::newTaskNode());
+    if (!id.isEmpty()) {
+        const auto xml = platform::XMLDocument::fromData(
+            QStringLiteral("<task OId=\"%1\"/>").arg(id).toUtf8());
+        task = std::static_pointer_cast<KPTaskNode>(
+            KPTaskNode::taskNodeWithParentXMLElement(branch.get(), *xml->rootElement(), nullptr));
+    }
+    branch->setTaskNode(task);
+    task->setDurationFormat(7);
+    task->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(days * workingDay));
+    return { branch, task };
+}
+
+// A link made in the model directly, as a document read from a file has it.
+inline KPTaskRelationNode *linkTasks(KPTaskNode *from, KPTaskNode *to,
+    qint32 type = KPTaskRelationNode::FinishToStart, double lag = 0, qint32 format = 7)
+{
+    auto relation = std::make_shared<KPTaskRelationNode>();
+    relation->setLinkType(type);
+    relation->setDurationFormat(format);
+    relation->setDuration(lag);
+    relation->linkTaskToTask(to, from);
+    from->addSuccessor(relation.get());
+    return relation.get();
+}
+
 // A project-management document with the standard week, starting Monday
 // 2024-03-04 08:00; tasks are added with a duration in working days, then
 // the engine is made over the whole document.
@@ -71,7 +109,8 @@ protected:
     {
         document->setUndoManager(&undo);
         document->setScale(6);
-        project->setParentNode(document.get());
+        // The document's own project, which the chart and the writer read too.
+        document->setProject(project);
         project->setProjectStartDate(at(2024, 3, 4, 8));
         project->setProjectFinishDate(at(2024, 3, 15, 17));
     }
@@ -96,42 +135,19 @@ protected:
     }
 
     // A task of days working days under parent (a root task without one).
-    KPTaskNode *addTask(const QString &title, double days, KPTaskNode *parent = nullptr,
-        const QString &id = {})
+    KPTaskNode *addTask(
+        const QString &title, double days, KPTaskNode *parent = nullptr, const QString &id = {})
     {
-        auto branch = std::make_shared<KPBranchNode>();
-        branch->setTitle(title);
-        if (parent)
-            parent->parentBranch()->insertBranch(branch, -1);
-        else
-            document->addRootBranch(branch);
-        auto task = std::static_pointer_cast<KPTaskNode>(KPTaskNode::newTaskNode());
-        if (!id.isEmpty()) {
-            // The id a document read from a file would give it.
-            const auto xml = platform::XMLDocument::fromData(
-                QStringLiteral("<task OId=\"%1\"/>").arg(id).toUtf8());
-            task = std::static_pointer_cast<KPTaskNode>(
-                KPTaskNode::taskNodeWithParentXMLElement(branch.get(), *xml->rootElement(), nullptr));
-        }
-        branch->setTaskNode(task);
-        task->setDurationFormat(7);
-        task->setDurationWithoutEvaluation(QNTimeSpanTask::initWithDuration(days * workingDay));
+        const auto [branch, task] = addTaskBranch(document.get(), title, days, parent, id);
         branches.append(branch);
         tasks.append(task);
         return task.get();
     }
 
-    // A link made in the model directly, as a document read from a file has it.
     KPTaskRelationNode *link(KPTaskNode *from, KPTaskNode *to,
         qint32 type = KPTaskRelationNode::FinishToStart, double lag = 0, qint32 format = 7)
     {
-        auto relation = std::make_shared<KPTaskRelationNode>();
-        relation->setLinkType(type);
-        relation->setDurationFormat(format);
-        relation->setDuration(lag);
-        relation->linkTaskToTask(to, from);
-        from->addSuccessor(relation.get());
-        return relation.get();
+        return linkTasks(from, to, type, lag, format);
     }
 
     void schedule()

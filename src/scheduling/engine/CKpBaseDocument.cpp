@@ -11,6 +11,7 @@
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
+#include "scheduling/nodes/KPTaskResourceNode.h"
 
 #include <QSet>
 #include <cmath>
@@ -507,7 +508,12 @@ void CKpBaseDocument::notifiedOfNodeDidChangeProperty(
             readPercentComplete(mirror, branch);
             changed();
         }
+        return;
     }
+    // A resource's rate schedules nothing but prices every task it works
+    // on: the deferred run sums the costs again.
+    if (qobject_cast<KPTaskResourceNode *>(node) && _updater)
+        _updater->objectStateIsChanged(_document);
 }
 
 void CKpBaseDocument::notifiedOfProjectNodeChange(KPNode *project, const QString &key)

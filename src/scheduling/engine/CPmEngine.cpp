@@ -418,12 +418,13 @@ template <class Ask>
 double CPmEngine::TaskAnswer(
     const CTaskTimeInfo &record, CCalendarAnswer &kept, double date, const Ask &ask) const
 {
+    // An answer kept before the task had resource calendars is the project
+    // calendar's, whatever the epoch says.
+    if (!KeepsAnswers(record))
+        return ask();
     if (kept.Holds(m_CalendarEpoch, date, record.m_Duration, record.m_DurationFormat))
         return kept.answer;
-    const double answer = ask();
-    return KeepsAnswers(record)
-        ? kept.Keep(m_CalendarEpoch, date, record.m_Duration, record.m_DurationFormat, answer)
-        : answer;
+    return kept.Keep(m_CalendarEpoch, date, record.m_Duration, record.m_DurationFormat, ask());
 }
 
 double CPmEngine::KeptWorkingTime(CCalendarAnswer &kept, double date, double span) const
@@ -537,8 +538,8 @@ double CPmEngine::StartBound(CBaseNode *node)
             CTaskTimeInfo *predecessor = link->GetPredecessorTask();
             if (!predecessor)
                 continue;
-            if (predecessor->IsSummary() && m_RolledUpSummaries.insert(predecessor).second)
-                ReCalculateSummeryTask(predecessor);
+            if (predecessor->IsSummary())
+                RollUpBeforeUse(predecessor);
             if (predecessor->m_bActive || !record->m_bActive)
                 bound = std::max(bound, GetValidStartTime(*link, true));
         }
@@ -548,6 +549,20 @@ double CPmEngine::StartBound(CBaseNode *node)
         node->m_BoundStamp = m_BoundStamp;
     }
     return bound;
+}
+
+void CPmEngine::RollUpBeforeUse(CTaskTimeInfo *summary)
+{
+    if (!m_RolledUpSummaries.insert(summary).second)
+        return;
+    // Every task below has stepped (the order puts them before any successor
+    // of the summary), but a summary below holds until its own roll-up the
+    // finish the last pass left it: it rolls up first.
+    for (const auto &sub : summary->GetOwner()->GetSubNodes()) {
+        if (CTaskTimeInfo *record = sub->GetTimeInfo(); record && record->IsSummary())
+            RollUpBeforeUse(record);
+    }
+    ReCalculateSummeryTask(summary);
 }
 
 double CPmEngine::GetAcceptableFinish(CBaseNode *node, double date)
@@ -719,10 +734,9 @@ void CPmEngine::Reach(CTaskTimeInfo *record)
 // Whatever a record outside that region might read differently leaves the
 // work to a full pass: changed links or tree (the order is built again), a
 // calendar, a constraint kind, a manual or active mark (the mirror asks for a
-// full pass), a change of the schedule's span (every late date reads it), a
-// manual task that the moves shifted (a full pass leaves it where it was
-// moved), summaries within summaries (a roll-up of the outer one reads the
-// inner one half stepped).
+// full pass), a change of the schedule's span (every late date reads it),
+// summaries within summaries (the partial roll-up does not follow a changed
+// inner summary up to the one above it).
 bool CPmEngine::PlanPartially()
 {
     if (m_bFullPass || m_Edited.empty() || !m_bPassFromStart || !m_pProject->ScheduleFromStart()
@@ -732,10 +746,6 @@ bool CPmEngine::PlanPartially()
     for (const CTaskTimeInfo *record : m_Edited) {
         if (record->IsSummary() || record->m_OrderIndex >= m_Order.size()
             || m_Order[record->m_OrderIndex] != record)
-            return false;
-    }
-    for (const BeforeMove &kept : m_BeforeMoves) {
-        if (kept.record->m_bManual && !kept.record->IsSummary())
             return false;
     }
     // What the moves left, put back should only a full pass do.
@@ -1408,9 +1418,16 @@ bool CPmEngine::IsSuccessor(CTaskTimeInfo *record) const
 
 // Shifting within the slack -------------------------------------------------------------------------
 
+bool CPmEngine::StaysPut(const CTaskTimeInfo *record)
+{
+    // A manual task keeps the dates the user gave it: moved, it would start
+    // the next pass from where this one left it and move again.
+    return record->m_bManual && !record->IsSummary();
+}
+
 void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
 {
-    if (!record || span == 0)
+    if (!record || span == 0 || StaysPut(record))
         return;
     const double slack = record->GetTotalSlack();
     if (slack == 0)
@@ -1441,7 +1458,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
             MoveTaskRight(successor, std::min(acceptable - current, shift), true);
         double start = successor->GetStartTime();
         double finish = successor->GetEndTime();
-        if (!successor->IsSummary()
+        if (!successor->IsSummary() && !StaysPut(successor)
             && HoldFinishBound(*successor, start, finish, LinkedFinishBound(*successor, false))) {
             KeepBeforeMove(successor);
             successor->m_LateStart = start;
@@ -1469,7 +1486,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade)
 
 void CPmEngine::MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade)
 {
-    if (!record || span == 0)
+    if (!record || span == 0 || StaysPut(record))
         return;
     const double slack = record->GetTotalSlack();
     if (!(slack > 0))

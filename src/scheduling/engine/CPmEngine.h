@@ -83,6 +83,8 @@ public:
     void ReCalculateSummeryTask(CTaskTimeInfo *record);
     void MoveTaskRight(CTaskTimeInfo *record, double span, bool cascade);
     void MoveTaskLeft(CTaskTimeInfo *record, double span, bool cascade);
+    // Whether the shifts within the slack leave the record where it is.
+    static bool StaysPut(const CTaskTimeInfo *record);
     // The earliest start of the link's successor (usePredecessor) or latest
     // start of its predecessor; 0 when the link ties nothing.
     double GetValidStartTime(const CTaskRelation &link, bool usePredecessor) const;
@@ -174,6 +176,9 @@ private:
     // neighbours they read are final, so each branch's bound is kept for the
     // pass instead of being found again for every descendant.
     double StartBound(CBaseNode *node);
+    // A summary read by its successors' bounds before the pass's roll-up:
+    // it rolls up now, the summaries below it first.
+    void RollUpBeforeUse(CTaskTimeInfo *summary);
     double FinishBound(CTaskTimeInfo *record);
     void BeginCachedBounds()
     {
@@ -223,7 +228,8 @@ private:
     // the as-late-as-possible tasks and the summaries (later ones first) of
     // the order, the summaries the forward pass rolled up as it read them,
     // the schedule's span before the moves, and whether a summary sits
-    // below another (its roll-up then reads its sub-summaries half done).
+    // below another (a partial roll-up would not carry an inner summary's
+    // change up to the outer one).
     std::vector<CTaskTimeInfo *> m_LateTasks;
     std::vector<CTaskTimeInfo *> m_Summaries;
     std::unordered_set<const CTaskTimeInfo *> m_PassRolledUp;

@@ -174,6 +174,27 @@ QString KPProjectNode::name() const
     return platform::Bundle::main().localizedString(QStringLiteral("Project"));
 }
 
+QNDateTime KPProjectNode::finishOfDay(const QNDateTime &date) const
+{
+    using namespace projectdetail;
+    qint64 seconds = floorDiv(date.baseSeconds(), secondsPerDay) * secondsPerDay;
+    if (KPWeekDayNode *day = this->day(date, false)) {
+        if (const std::optional<QNDateTime> end = day->endWorkingTime())
+            seconds += end->baseSeconds();
+    }
+    return QNDateTime::dateTimeWithBaseSeconds(seconds);
+}
+
+bool KPProjectNode::refusesFinish(
+    const QNDateTime &date, const std::optional<QNDateTime> &begin) const
+{
+    const auto before = [&date](const std::optional<QNDateTime> &other) {
+        const std::optional<QNDateTime> day = other ? other->dateWithResolution(2) : std::nullopt;
+        return day && day->compare(&date) == std::weak_ordering::greater;
+    };
+    return before(begin) && before(_startDate);
+}
+
 // Setters ----------------------------------------------------------------------------
 
 template <class T>

@@ -44,6 +44,12 @@ public:
     int defaultSummaryDurationFormat() const { return _nDefSummaryDurationFormat; }
     bool scheduleFromStart() const { return _bScheduleFromStart; }
     bool showCriticalPath() const { return _bShowCriticalPath; }
+    // A date picked for a task's finish: its day at the end of that day's
+    // working time (midnight of a day without any).
+    QNDateTime finishOfDay(const QNDateTime &date) const;
+    // Whether a finish picked at date is refused for a task that begins at
+    // begin: it lies before both the begin's day and the project start's day.
+    bool refusesFinish(const QNDateTime &date, const std::optional<QNDateTime> &begin) const;
     // Seconds of a new task: one working day.
     double defaultDuration() const { return double(_nWorkingTimePerDay) * 60; }
     void setDefaultSpan(const QNTimeSpanTask &) { }
