@@ -14,7 +14,8 @@ import os
 import plistlib
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "resources")
-STROKE = 'stroke="#3A6EA5" stroke-width="2" fill="#DCE8F5"'
+LINE, FILL = "#3A6EA5", "#DCE8F5"
+STROKE = f'stroke="{LINE}" stroke-width="2" fill="{FILL}"'
 
 # Topic shapes: name, title, the shape drawn in a 64 x 48 box.
 SHAPES = [
@@ -29,16 +30,22 @@ SHAPES = [
      '<text x="32" y="29" font-size="12" text-anchor="middle" fill="#3A6EA5">Text</text>'),
 ]
 
-# The topic-shape keys each shape sets (gaps, minimum width, border, fill,
-# shadow); "underline" and "none" leave the corners as they are.
-def shape_keys(border, corner, width, gap):
+# The topic-shape keys each shape sets (gaps, minimum width, border, a solid
+# fill, shadow) and the colours of its picture, which a topic without
+# visible ones of its own takes; "underline" and "none" leave the corners as
+# they are, "underline" has no fill and "none" neither line nor fill.
+def shape_keys(border, corner, width, gap, filled=True):
     keys = {
         "branch.topgap": gap, "branch.bottomgap": gap,
         "branch.leftgap": gap + 2, "branch.rightgap": gap + 2,
         "branch.minwidth": 40, "branchshape.border.type": border,
         "branchshape.border.width": width, "branchshape.fillmode": 1,
-        "branchshape.filltype": 1 if width else 0, "branchshape.shadow.type": 0,
+        "branchshape.filltype": 0, "branchshape.shadow.type": 0,
     }
+    if width:
+        keys["branchshape.border.color"] = LINE
+    if width and filled:
+        keys["branchshape.fillcolor1"] = FILL
     if corner is not None:
         keys["branchshape.border.cornerwidth"] = corner
         keys["branchshape.border.cornerheight"] = corner
@@ -50,7 +57,7 @@ SHAPE_KEYS = {
     "rounded": shape_keys(0, 6, 1, 4),
     "capsule": shape_keys(0, 14, 1, 4),
     "ellipse": shape_keys(12, 0, 1, 8),
-    "underline": shape_keys(11, None, 2, 2),
+    "underline": shape_keys(11, None, 2, 2, filled=False),
     "none": shape_keys(1, None, 0, 2),
 }
 
