@@ -554,6 +554,10 @@ int KPSearchController::replaceAllHits()
                 matchCase, [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
         }
         for (auto hit = hits.crbegin(); hit != hits.crend(); ++hit) {
+            // A hit that already reads as the replacement (found ignoring
+            // case) changes nothing and is no replacement.
+            if (QStringView(text).mid(*hit, length) == replacement)
+                continue;
             if (KPDocumentSearchEnumerator::replaceRangeOf(node, type, *hit, length, replacement)
                     .isNull())
                 break;

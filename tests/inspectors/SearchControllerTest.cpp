@@ -216,6 +216,10 @@ TEST_F(SearchTest, ReplaceAllCountsItsReplacements)
         // The replacement holds the searched text: every hit once, and it ends.
         { { "a", "banana", "X1", "B" }, "a", "aa", "4 replaced", { "aa", "baanaanaa", "X1", "B" } },
         { { "Root", "A", "A1", "B" }, "zz", "y", "Not found", { "Root", "A", "A1", "B" } },
+        // Found ignoring case, a hit already spelt as the replacement is left
+        // alone and not counted.
+        { { "Root", "plan", "Plan", "plan" }, "plan", "Plan", "2 replaced",
+            { "Root", "Plan", "Plan", "Plan" } },
     };
     for (const Case &c : cases) {
         setTitles(c.titles);
