@@ -486,3 +486,25 @@ TEST_F(SearchTest, TheFieldsKeepTheCaseOfWhatIsTyped)
 }
 
 } // namespace
+
+// A note's title made from its text changes with the text and counts as no
+// occurrence of its own: the topic and the note hold two.
+TEST_F(SearchTest, ReplaceAllCountsANotesTitleMadeFromItsTextWithTheText)
+{
+    setTitles({ "Root", "plan", "A1", "B" });
+    auto note = b->addTextnote();
+    note->setTextString(QStringLiteral("plan"));
+    ASSERT_EQ(note->title(), QStringLiteral("plan"));
+    auto titled = b->addTextnote();
+    titled->setTextString(QStringLiteral("a plan"));
+    titled->setTitle(QStringLiteral("plan"));
+    search.setFindString(QStringLiteral("plan"));
+    search.setReplaceString(QStringLiteral("goal"));
+    search.replaceAll();
+    EXPECT_EQ(search.statusText(), QStringLiteral("4 replaced"));
+    EXPECT_EQ(a->title(), QStringLiteral("goal"));
+    EXPECT_EQ(note->textString(), QStringLiteral("goal"));
+    EXPECT_EQ(note->title(), QStringLiteral("goal"));
+    EXPECT_EQ(titled->textString(), QStringLiteral("a goal"));
+    EXPECT_EQ(titled->title(), QStringLiteral("goal"));
+}
