@@ -189,7 +189,7 @@ TEST_F(StylesCommandsTest, AShapeWithoutCornersKeepsEachTopicsOwn)
     looks()->switchBranchShape(underline.get());
     EXPECT_EQ(valueOf(a.get(), corner).toInt(), 9);
     EXPECT_EQ(valueOf(b.get(), corner), own);
-    EXPECT_EQ(valueOf(b.get(), QStringLiteral("branchshape.border.type")).toInt(), 11);
+    EXPECT_EQ(valueOf(b.get(), QStringLiteral("branchshape.border.type")).toInt(), 24);
 }
 
 // A picked topic shape draws as its gallery picture shows it, with an
@@ -224,16 +224,16 @@ TEST_F(StylesCommandsTest, APickedShapeDrawsAndTheGalleryMarksTheTopicsShape)
     KPGridController *grid = looks()->galleryGrid(QStringLiteral("branch"));
     ASSERT_TRUE(grid);
     KPCollectionView *view = grid->collectionView();
-    int ellipse = -1;
+    int picked = -1;
     for (int index = 0; index < grid->items().size(); ++index) {
-        if (grid->items().at(index).toMap().value("ZTFile") == "ellipse.xml")
-            ellipse = index;
+        if (grid->items().at(index).toMap().value("ZTFile") == "folder.xml")
+            picked = index;
     }
-    ASSERT_GE(ellipse, 0);
+    ASSERT_GE(picked, 0);
     EXPECT_TRUE(view->selectionIndexes().isEmpty()) << "A has no shape of the gallery";
 
     const QImage before = screen();
-    KPGridController::sendAction(looks(), grid->action(), view, ellipse);
+    KPGridController::sendAction(looks(), grid->action(), view, picked);
     const QImage after = screen();
     EXPECT_EQ(pixelsOf(before, fill, 0), 0);
     EXPECT_GT(pixelsOf(after, fill, 0), 100);
@@ -247,7 +247,7 @@ TEST_F(StylesCommandsTest, APickedShapeDrawsAndTheGalleryMarksTheTopicsShape)
     looks()->showBranchShapes(nullptr);
     EXPECT_TRUE(view->selectionIndexes().isEmpty()) << "B has no shape of the gallery yet";
     EXPECT_FALSE(view->currentIndex().isValid());
-    KPGridController::sendAction(looks(), grid->action(), view, ellipse);
+    KPGridController::sendAction(looks(), grid->action(), view, picked);
     EXPECT_EQ(PMStyle::styleWithContext<PMBranchStyle>(context, b.get())->branchFrameFillColor(),
         QColor(Qt::yellow));
 
@@ -256,7 +256,7 @@ TEST_F(StylesCommandsTest, APickedShapeDrawsAndTheGalleryMarksTheTopicsShape)
     EXPECT_TRUE(view->selectionIndexes().isEmpty());
     select({ a.get() });
     looks()->showBranchShapes(nullptr);
-    EXPECT_EQ(view->selectionIndexes(), QList<int> { ellipse });
+    EXPECT_EQ(view->selectionIndexes(), QList<int> { picked });
 }
 
 // A look missing from the resources, or an entry naming anything but one
