@@ -14,7 +14,8 @@ import os
 import plistlib
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "resources")
-STROKE = 'stroke="#3A6EA5" stroke-width="2" fill="#DCE8F5"'
+SHAPE_LINE, SHAPE_FILL = "#3A6EA5", "#DCE8F5"
+STROKE = f'stroke="{SHAPE_LINE}" stroke-width="2" fill="{SHAPE_FILL}"'
 
 # Topic shapes: name, title, the shape drawn in a 64 x 48 box.
 SHAPES = [
@@ -22,23 +23,29 @@ SHAPES = [
     ("rounded", "Rounded Rectangle",
      f'<rect x="8" y="12" width="48" height="24" rx="6" {STROKE}/>'),
     ("capsule", "Capsule", f'<rect x="8" y="12" width="48" height="24" rx="12" {STROKE}/>'),
-    ("ellipse", "Ellipse", f'<ellipse cx="32" cy="24" rx="25" ry="14" {STROKE}/>'),
+    ("folder", "Folder", f'<path d="M8 12 H26 L30 16 H56 V36 H8 Z" {STROKE}/>'),
     ("underline", "Underline",
      '<line x1="8" y1="34" x2="56" y2="34" stroke="#3A6EA5" stroke-width="2"/>'),
     ("none", "No Border",
      '<text x="32" y="29" font-size="12" text-anchor="middle" fill="#3A6EA5">Text</text>'),
 ]
 
-# The topic-shape keys each shape sets (gaps, minimum width, border, fill,
-# shadow); "underline" and "none" leave the corners as they are.
-def shape_keys(border, corner, width, gap):
+# The topic-shape keys each shape sets (gaps, minimum width, border, a solid
+# fill, shadow) and the colours of its picture, which a topic without
+# visible ones of its own takes; "underline" and "none" leave the corners as
+# they are, "underline" has no fill and "none" neither line nor fill.
+def shape_keys(border, corner, width, gap, filled=True):
     keys = {
         "branch.topgap": gap, "branch.bottomgap": gap,
         "branch.leftgap": gap + 2, "branch.rightgap": gap + 2,
         "branch.minwidth": 40, "branchshape.border.type": border,
         "branchshape.border.width": width, "branchshape.fillmode": 1,
-        "branchshape.filltype": 1 if width else 0, "branchshape.shadow.type": 0,
+        "branchshape.filltype": 0, "branchshape.shadow.type": 0,
     }
+    if width:
+        keys["branchshape.border.color"] = SHAPE_LINE
+    if width and filled:
+        keys["branchshape.fillcolor1"] = SHAPE_FILL
     if corner is not None:
         keys["branchshape.border.cornerwidth"] = corner
         keys["branchshape.border.cornerheight"] = corner
@@ -49,8 +56,8 @@ SHAPE_KEYS = {
     "rectangle": shape_keys(1, 0, 1, 4),
     "rounded": shape_keys(0, 6, 1, 4),
     "capsule": shape_keys(0, 14, 1, 4),
-    "ellipse": shape_keys(12, 0, 1, 8),
-    "underline": shape_keys(11, None, 2, 2),
+    "folder": shape_keys(12, 0, 1, 8),
+    "underline": shape_keys(24, None, 2, 2, filled=False),
     "none": shape_keys(1, None, 0, 2),
 }
 

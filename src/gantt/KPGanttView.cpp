@@ -397,8 +397,10 @@ void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
         }
         cell->resourceColor = style->taskTextColor();
         cell->textColor = style->taskTextColor();
-        cell->showResources = style->taskShowResources();
-        cell->showTaskName = style->taskShowTaskName();
+    }
+    if (const auto switches = documentTaskStyle()) {
+        cell->showResources = switches->taskShowResources();
+        cell->showTaskName = switches->taskShowTaskName();
     }
     cell->setBaseFontSize(_baseFontSize);
     cell->setRowHeight(_rowHeight);

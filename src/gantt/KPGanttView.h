@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+class PMTaskStyle;
+
 class KPBranchNode;
 class KPDocumentNode;
 class KPGanttHeaderView;
@@ -266,6 +268,9 @@ private:
     QRectF visibleRect() const;
     void scrollToX(double x);
     bool toggleSwitch(const QString &command);
+    // The document style seen as a task style: the chart's switches for
+    // names on the bars are kept there, for every task alike.
+    std::shared_ptr<PMTaskStyle> documentTaskStyle() const;
     QPointF chartPoint(const QMouseEvent *event) const;
     bool taskHiddenAtRow(int row);
     QRectF barInChart(int row);

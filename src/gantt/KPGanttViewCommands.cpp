@@ -21,17 +21,18 @@ bool ganttCommandsYearIsSchedulable(const QNDateTime &time)
     return time.year() >= 1984 && time.year() <= 2049;
 }
 
-std::shared_ptr<PMTaskStyle> ganttCommandsTaskStyle(const std::shared_ptr<PMDocumentStyle> &style)
-{
-    return style ? PMStyle::styleWithStylePrefix<PMTaskStyle>(*style, std::nullopt) : nullptr;
-}
-
 KPProjectNode *ganttCommandsProject(KPDocumentNode *document)
 {
     return document ? dynamic_cast<KPProjectNode *>(document->project()) : nullptr;
 }
 
 } // namespace
+
+std::shared_ptr<PMTaskStyle> KPGanttView::documentTaskStyle() const
+{
+    const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
+    return style ? PMStyle::styleWithStylePrefix<PMTaskStyle>(*style, std::nullopt) : nullptr;
+}
 
 QRectF KPGanttView::visibleRect() const
 {
@@ -133,7 +134,7 @@ QSet<QString> KPGanttView::switchesOn() const
         add(style->documentGanttHorizontalLines(), "toggleGanttHorizontalLine");
         add(style->documentGanttVerticalLines(), "toggleGanttVerticalLine");
     }
-    if (const auto task = ganttCommandsTaskStyle(style)) {
+    if (const auto task = documentTaskStyle()) {
         add(task->taskShowTaskName(), "toggleTaskName");
         add(task->taskShowResources(), "toggleResourceName");
     }
@@ -149,7 +150,7 @@ bool KPGanttView::toggleSwitch(const QString &command)
         return true;
     }
     const auto style = _documentNode ? _documentNode->documentStyle() : nullptr;
-    const auto task = ganttCommandsTaskStyle(style);
+    const auto task = documentTaskStyle();
     if (!style || !task)
         return false;
     if (command == QLatin1String("toggleToday"))

@@ -47,7 +47,8 @@ template <class T> Mixed<T> single(const std::optional<T> &value)
 
 QStringList fillTypeNames()
 {
-    return { uiText("Colour"), uiText("Pattern"), uiText("Gradient") };
+    // In the order of the fill types the map draws: 0 solid, 1 gradient, 2 hatch.
+    return { uiText("Colour"), uiText("Gradient"), uiText("Pattern") };
 }
 
 QStringList gradientNames()
@@ -190,22 +191,22 @@ void KPBranchInspector::buildFrameSections()
     KPPaneSection *set1 = section(Section::FrameFillSet1, {});
     fillColour(set1, ColorAttribute::FrameFill1, uiText("Colour"));
     KPPaneSection *set2 = section(Section::FrameFillSet2, {});
-    fillColour(set2, ColorAttribute::FrameFill1, uiText("Colour"));
-    fillColour(set2, ColorAttribute::FrameFill2, uiText("Pattern colour"));
+    fillColour(set2, ColorAttribute::FrameFill1, uiText("From"));
+    fillColour(set2, ColorAttribute::FrameFill2, uiText("To"));
     controlsOf(set2).choice(
-        set2, uiText("Pattern"), hatchPatternList(),
+        set2, uiText("Direction"), gradientNames(),
         [this] { return whole(number(NumberAttribute::HatchPattern)); },
         [this](qint64 pattern) { setNumber(NumberAttribute::HatchPattern, double(pattern)); });
-    KPPaneSection *set3 = section(Section::FrameFillSet3, {});
-    fillColour(set3, ColorAttribute::FrameFill1, uiText("From"));
-    fillColour(set3, ColorAttribute::FrameFill2, uiText("To"));
-    controlsOf(set3).choice(
-        set3, uiText("Direction"), gradientNames(),
-        [this] { return whole(number(NumberAttribute::HatchPattern)); },
-        [this](qint64 pattern) { setNumber(NumberAttribute::HatchPattern, double(pattern)); });
-    controlsOf(set3).button(
-        set3, uiText("Swap"), [this] { swapBranchColors(); },
+    controlsOf(set2).button(
+        set2, uiText("Swap"), [this] { swapBranchColors(); },
         [this] { return !_branches.isEmpty(); });
+    KPPaneSection *set3 = section(Section::FrameFillSet3, {});
+    fillColour(set3, ColorAttribute::FrameFill1, uiText("Colour"));
+    fillColour(set3, ColorAttribute::FrameFill2, uiText("Pattern colour"));
+    controlsOf(set3).choice(
+        set3, uiText("Pattern"), hatchPatternList(),
+        [this] { return whole(number(NumberAttribute::HatchPattern)); },
+        [this](qint64 pattern) { setNumber(NumberAttribute::HatchPattern, double(pattern)); });
 
     const QStringList shadowTypes { uiText("None"), uiText("Soft"), uiText("Plain") };
     for (Section which : { Section::Shadow, Section::ShadowNone }) {
@@ -259,18 +260,18 @@ void KPBranchInspector::buildBoundarySections()
     fillColour(
         section(Section::BoundaryFillSet1, {}), ColorAttribute::BoundaryFill, uiText("Colour"));
     KPPaneSection *set2 = section(Section::BoundaryFillSet2, {});
-    fillColour(set2, ColorAttribute::BoundaryFill, uiText("Colour"));
-    fillColour(set2, ColorAttribute::BoundaryFill2, uiText("Pattern colour"));
-    controlsOf(set2).choice(
-        set2, uiText("Pattern"), hatchPatternList(),
+    fillColour(set2, ColorAttribute::BoundaryFill, uiText("From"));
+    fillColour(set2, ColorAttribute::BoundaryFill2, uiText("To"));
+    controlsOf(set2).button(
+        set2, uiText("Swap"), [this] { swapBoundaryColors(); },
+        [this] { return !_branches.isEmpty(); });
+    KPPaneSection *set3 = section(Section::BoundaryFillSet3, {});
+    fillColour(set3, ColorAttribute::BoundaryFill, uiText("Colour"));
+    fillColour(set3, ColorAttribute::BoundaryFill2, uiText("Pattern colour"));
+    controlsOf(set3).choice(
+        set3, uiText("Pattern"), hatchPatternList(),
         [this] { return whole(number(NumberAttribute::BoundaryHatchPattern)); },
         [this](qint64 value) { setNumber(NumberAttribute::BoundaryHatchPattern, double(value)); });
-    KPPaneSection *set3 = section(Section::BoundaryFillSet3, {});
-    fillColour(set3, ColorAttribute::BoundaryFill, uiText("From"));
-    fillColour(set3, ColorAttribute::BoundaryFill2, uiText("To"));
-    controlsOf(set3).button(
-        set3, uiText("Swap"), [this] { swapBoundaryColors(); },
-        [this] { return !_branches.isEmpty(); });
     KPPaneSection *line = section(Section::BoundaryLine, uiText("Boundary Line"));
     fillColour(line, ColorAttribute::BoundaryLine, uiText("Colour"));
     controlsOf(line).choice(
@@ -467,16 +468,16 @@ void KPBranchInspector::buildTaskSections()
         });
     taskColour(section(Section::TaskFillSet1, {}), TaskColorAttribute::Fill, uiText("Colour"));
     KPPaneSection *taskSet2 = section(Section::TaskFillSet2, {});
-    taskColour(taskSet2, TaskColorAttribute::Fill, uiText("Colour"));
-    taskColour(taskSet2, TaskColorAttribute::FillAlt, uiText("Pattern colour"));
-    controlsOf(taskSet2).choice(
-        taskSet2, uiText("Pattern"), hatchPatternList(),
+    taskColour(taskSet2, TaskColorAttribute::Fill, uiText("From"));
+    taskColour(taskSet2, TaskColorAttribute::FillAlt, uiText("To"));
+    controlsOf(taskSet2).button(
+        taskSet2, uiText("Swap"), [this] { swapTaskColors(); },
+        [this] { return !_tasks.isEmpty(); });
+    KPPaneSection *taskSet3 = section(Section::TaskFillSet3, {});
+    taskColour(taskSet3, TaskColorAttribute::Fill, uiText("Colour"));
+    taskColour(taskSet3, TaskColorAttribute::FillAlt, uiText("Pattern colour"));
+    controlsOf(taskSet3).choice(
+        taskSet3, uiText("Pattern"), hatchPatternList(),
         [this] { return Mixed<qint64>(taskHatchPattern()); },
         [this](qint64 value) { setTaskHatchPattern(value); });
-    KPPaneSection *taskSet3 = section(Section::TaskFillSet3, {});
-    taskColour(taskSet3, TaskColorAttribute::Fill, uiText("From"));
-    taskColour(taskSet3, TaskColorAttribute::FillAlt, uiText("To"));
-    controlsOf(taskSet3).button(
-        taskSet3, uiText("Swap"), [this] { swapTaskColors(); },
-        [this] { return !_tasks.isEmpty(); });
 }

@@ -553,11 +553,22 @@ int KPSearchController::replaceAllHits()
             index = searchcontrollerdetail::indexOfMatch(text, _findString, index + length,
                 matchCase, [&](qsizetype at) { return isDelimitedMatch(text, at, length); });
         }
+        // A note's title made from its text follows the text: it is changed
+        // with it but is no occurrence of its own.
+        auto *note = type == searchcontrollerdetail::Kind::KindNoteTitle
+            ? qobject_cast<KPCommentNode *>(node)
+            : nullptr;
+        const auto noteText = note ? note->text() : std::nullopt;
+        const bool derived = noteText && KPCommentNode::titleFromString(noteText->string()) == text;
         for (auto hit = hits.crbegin(); hit != hits.crend(); ++hit) {
+            // A hit that already reads as the replacement (found ignoring
+            // case) changes nothing and is no replacement.
+            if (QStringView(text).mid(*hit, length) == replacement)
+                continue;
             if (KPDocumentSearchEnumerator::replaceRangeOf(node, type, *hit, length, replacement)
                     .isNull())
                 break;
-            ++count;
+            count += derived ? 0 : 1;
             notesChanged |= type == searchcontrollerdetail::Kind::KindNoteText;
         }
     });

@@ -147,13 +147,33 @@ bool KPStyleWindowCommands::validateToolbarItem(QNToolbarItem *item)
 
 namespace {
 
+// The colours a look gives its outline and fill.
+const QList<PMReference *> &shapeColourKeys()
+{
+    static const QList<PMReference *> keys {
+        PMReference::referenceByName(QStringLiteral("branchshape.border.color")),
+        PMReference::referenceByName(QStringLiteral("branchshape.fillcolor1")),
+    };
+    return keys;
+}
+
 // Only the shape keys travel, and only those the look gives: a look without
-// corner sizes keeps each topic's own.
+// corner sizes keeps each topic's own. The look's colours reach only a topic
+// whose outline or fill would be clear (as the common style leaves them), so
+// the picked shape shows as its picture does while a topic keeps the colours
+// its style or the user gave it.
 void applyBranchShape(
     PMContext &context, const PMStorage &look, const QList<KPBranchNode *> &targets)
 {
     const QList<PMReference *> keys = PMDefinition::referencesBranchShape();
     for (KPBranchNode *branch : targets) {
+        for (PMReference *key : shapeColourKeys()) {
+            const auto value = look.property(key);
+            const auto current = context.lookupProperty(key, branch);
+            if (value && value->hasValue()
+                && (!current || !current->hasValue() || current->colorValue().alpha() == 0))
+                context.makeProperty(key, branch)->setValue(value->value());
+        }
         for (PMReference *key : keys) {
             const auto value = look.property(key);
             if (value && value->hasValue())
@@ -162,15 +182,29 @@ void applyBranchShape(
     }
 }
 
+// Whether the topic has the look: every shape key the look gives resolves
+// to the look's value for it.
+bool hasBranchShape(PMContext &context, const PMStorage &look, KPBranchNode &branch)
+{
+    for (PMReference *key : PMDefinition::referencesBranchShape()) {
+        const auto value = look.property(key);
+        if (!value || !value->hasValue())
+            continue;
+        const auto current = context.lookupProperty(key, &branch);
+        if (!current || !current->hasValue()
+            || current->value().toDouble() != value->value().toDouble())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-void KPStyleWindowCommands::switchRootShape(QObject *sender)
+QList<KPBranchNode *> KPStyleWindowCommands::rootShapeTargets() const
 {
-    KPLayoutContext *context = _window ? _window->layoutContext() : nullptr;
-    const auto look = stylecommandslooks::lookOfSender(sender, stylecommandslooks::RootShapes);
-    if (!look || !context || !_window->documentNode())
-        return;
     QList<KPBranchNode *> targets;
+    if (!_window || !_window->documentNode())
+        return targets;
     for (KPBranchNode *branch : _window->selection()->allTopBranches()) {
         if (branch->level() == 0)
             targets.append(branch);
@@ -179,7 +213,16 @@ void KPStyleWindowCommands::switchRootShape(QObject *sender)
         for (const auto &root : _window->documentNode()->rootBranches())
             targets.append(root.get());
     }
-    applyBranchShape(*context, *look, targets);
+    return targets;
+}
+
+void KPStyleWindowCommands::switchRootShape(QObject *sender)
+{
+    KPLayoutContext *context = _window ? _window->layoutContext() : nullptr;
+    const auto look = stylecommandslooks::lookOfSender(sender, stylecommandslooks::RootShapes);
+    if (!look || !context || !_window->documentNode())
+        return;
+    applyBranchShape(*context, *look, rootShapeTargets());
     context->invalidateAll();
 }
 
@@ -490,8 +533,39 @@ KPGridController *KPStyleWindowCommands::galleryGrid(const QString &key)
     grid->setAnimatedHover(true);
     grid->setItems(items);
     grid->adjustUI();
+    // The topic-shape galleries mark the shape the topic has.
+    grid->collectionView()->setSelectable(
+        key == QLatin1String("root") || key == QLatin1String("branch"));
     _galleryGrids.insert(key, grid);
     return grid;
+}
+
+void KPStyleWindowCommands::markCurrentShape(const QString &key, KPGridController &grid)
+{
+    const bool root = key == QLatin1String("root");
+    if (!root && key != QLatin1String("branch"))
+        return;
+    KPLayoutContext *context = _window ? _window->layoutContext() : nullptr;
+    const QList<KPBranchNode *> targets = root
+        ? rootShapeTargets()
+        : (_window ? _window->selection()->allBranches() : QList<KPBranchNode *>());
+    int marked = -1;
+    if (context && !targets.isEmpty()) {
+        const QVariantList items = grid.items();
+        const auto &folder
+            = root ? stylecommandslooks::RootShapes : stylecommandslooks::BranchShapes;
+        for (int index = 0; index < items.size() && marked < 0; ++index) {
+            const auto look = stylecommandslooks::lookForEntry(items.at(index).toMap(), folder);
+            if (look && hasBranchShape(*context, *look, *targets.first()))
+                marked = index;
+        }
+    }
+    KPCollectionView *view = grid.collectionView();
+    view->setCurrentIndex(marked >= 0 ? view->model()->index(marked, 0) : QModelIndex());
+    if (marked >= 0)
+        view->selectItem(marked);
+    else
+        view->deselectAll();
 }
 
 void KPStyleWindowCommands::showGalleryPopover(const QString &key, QObject *sender)
@@ -505,6 +579,8 @@ void KPStyleWindowCommands::showGalleryPopover(const QString &key, QObject *send
         }
         popover = new KPGridPopover(grid, this);
     }
+    if (KPGridController *grid = _galleryGrids.value(key))
+        markCurrentShape(key, *grid);
     popover->showFromSender(sender, _window ? _window->window() : nullptr);
 }
 

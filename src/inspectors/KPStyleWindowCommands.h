@@ -11,6 +11,7 @@ namespace platform {
 class Bundle;
 }
 struct KPGridLayout;
+class KPBranchNode;
 class KPGridController;
 class KPPopoverController;
 class KPWindowController;
@@ -102,6 +103,11 @@ public:
 
 private:
     void showGalleryPopover(const QString &key, QObject *sender);
+    // A root shape goes to the selected central topics, else to every one.
+    QList<KPBranchNode *> rootShapeTargets() const;
+    // Marks in a topic-shape gallery the shape of the topic it will change
+    // (the first target), or nothing when no item is that shape.
+    void markCurrentShape(const QString &key, KPGridController &grid);
 
     QPointer<KPWindowController> _window;
     const platform::Bundle &_bundle;

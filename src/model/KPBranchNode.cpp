@@ -85,7 +85,13 @@ void KPBranchNode::registerBranchProperties()
         = PMReference::referenceByName(QStringLiteral("branch.createdate"));
     branchdetail::p_branchExport = PMReference::referenceByName(QStringLiteral("branch.export"));
     branchdetail::p_branchPercentcomplete
-        = PMReference::referenceByName(QStringLiteral("branch.percentcomplete"));
+        = PMReference::registerProperty(QStringLiteral("branch.percentcomplete"), self, "complete");
+    PMReference::registerProperty(QStringLiteral("branch.priority"), self, "priority");
+    PMReference::registerProperty(QStringLiteral("branch.resources"), self, "resources");
+    PMReference::registerProperty(QStringLiteral("branch.resourceoids"), self, "resourceoids",
+        "setResourceOids", PMValueTypeString);
+    PMReference::registerProperty(
+        QStringLiteral("branch.icons"), self, "branchIcons", "setBranchIcons", PMValueTypeString);
     branchdetail::p_branchLayoutType
         = PMReference::referenceByName(QStringLiteral("branch.layout.type"));
     branchdetail::p_branchComment = PMReference::referenceByName(QStringLiteral("branch.comment"));

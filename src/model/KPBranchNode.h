@@ -206,10 +206,10 @@ public:
     // The sub-branches' costs first, then this task's; the second also walks up.
     void updateCost();
     void updateCostWithParent();
-    qint64 complete();
+    Q_INVOKABLE qint64 complete();
     // 0 removes the value.
     void setComplete(qint64 complete);
-    qint64 priority();
+    Q_INVOKABLE qint64 priority();
     // 500 removes the value; others are kept within 0 to 1000.
     void setPriority(qint64 priority);
     std::shared_ptr<QNDateTime> createDate();
@@ -225,11 +225,11 @@ public:
     using IconNameMapper = std::function<QString(const QString &name)>;
     // Installed by the icon library; without one names stay as given.
     static void setIconNameMapper(IconNameMapper mapper);
-    QString branchIcons();
+    Q_INVOKABLE QString branchIcons();
     // Whether branchIcons() is not empty, asked of the storage without
     // copying anything out of it.
     bool hasIcons();
-    void setBranchIcons(const QString &icons);
+    Q_INVOKABLE void setBranchIcons(const QString &icons);
     // None when the value is missing or empty.
     QStringList icons();
     // The size of icons(), without making the list.
@@ -248,10 +248,10 @@ public:
     // name while it is in a document; in project management each reference
     // has a resource assignment on the task.
     // The names and uids of the named resources joined with ";".
-    QString resources();
+    Q_INVOKABLE QString resources();
     Q_INVOKABLE QString resourceoids();
     // Unknown ids are logged and left out.
-    void setResourceOids(const QString &oids);
+    Q_INVOKABLE void setResourceOids(const QString &oids);
     void setTaskReferencesForResources(const QList<KPNode *> &resources);
     // One undo step; announced as "taskResourceReferences" and "branch.resourceoids".
     void setTaskResourceReferences(const ReferenceList &references);

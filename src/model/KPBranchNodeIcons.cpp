@@ -40,6 +40,13 @@ PMReference *iconsReference()
     return ref;
 }
 
+// The key's class setter is setBranchIcons(): written through the resolver,
+// the value would come back to it, so the storage takes it directly.
+void store(KPBranchNode &branch, const QVariant &value)
+{
+    branch.propertyStorage()->makeProperty(iconsReference())->setValue(value);
+}
+
 } // namespace branchiconsdetail
 
 void KPBranchNode::setIconNameMapper(IconNameMapper mapper)
@@ -61,8 +68,8 @@ bool KPBranchNode::hasIcons()
 
 void KPBranchNode::setBranchIcons(const QString &icons)
 {
-    setValueForPropertyName(branchiconsdetail::stored(icons.split(branchiconsdetail::separator)),
-        QStringLiteral("branch.icons"));
+    branchiconsdetail::store(
+        *this, branchiconsdetail::stored(icons.split(branchiconsdetail::separator)));
 }
 
 QStringList KPBranchNode::icons()
@@ -84,7 +91,7 @@ void KPBranchNode::setIcons(const QStringList &icons)
     {
         // The step above restores the list; the stored value records none.
         const branchdetail::UndoPause pause(documentNode());
-        setValueForPropertyName(branchiconsdetail::stored(icons), QStringLiteral("branch.icons"));
+        branchiconsdetail::store(*this, branchiconsdetail::stored(icons));
     }
     notifyChange(QStringLiteral("icons"));
 }

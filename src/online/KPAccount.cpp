@@ -7,6 +7,8 @@
 #include "online/KPOnlineSettings.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 namespace accountdetail {
@@ -54,7 +56,9 @@ namespace accountdetail {
 
     const QString expiryKey = QStringLiteral("accessTokenExpireDate");
 
-    // The default root of the outside chat-completions service's endpoint.
+    // The path of the outside chat-completions service's chat requests, below
+    // its base address; the base is its root with the API's version.
+    constexpr const char *chatRequestsPath = "/chat/completions";
     constexpr const char *chatCompletionsPath = "/v1/chat/completions";
 
     // What a service of the account lacks: no account server to sign in to,
@@ -260,9 +264,14 @@ QString KPAccount::openAIEndPoint() const
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
     // The settings ask for the service's root, but the whole address of its
-    // chat requests is what its own pages often give.
+    // chat requests is what its own pages often give, and its base address
+    // (the root with the API's version, where its models are listed too) is
+    // what others give.
     if (root.endsWith(QLatin1String(chatCompletionsPath)))
         return root;
+    static const QRegularExpression versioned(QStringLiteral("/v[0-9]+$"));
+    if (versioned.match(QUrl(root).path()).hasMatch())
+        return root + QLatin1String(chatRequestsPath);
     return root + QLatin1String(chatCompletionsPath);
 }
 

@@ -93,6 +93,33 @@ TEST_F(GanttCommandsTest, TheSwitchesFlipTheirSettingOneUndoStepEachAndTheirChec
     }
 }
 
+// The two name switches draw A1's title and its resource's name beside its
+// bar, where nothing was drawn before.
+TEST_F(GanttCommandsTest, TheNameSwitchesDrawTheNamesBesideTheBars)
+{
+    a1->setTaskReferencesForResources({ node()->addTaskResourceForName(QStringLiteral("Alice")) });
+    chart->resize(1600, 300);
+    chart->reloadData();
+    windowtest::turnRunLoop();
+    const QImage before = chart->renderImage();
+    run("toggleTaskName");
+    run("toggleResourceName");
+    // The names may widen the chart; the rows keep their places.
+    const QImage after = chart->renderImage();
+    ASSERT_EQ(before.height(), after.height());
+
+    const int row = chart->rowForItem(a1.get());
+    KPGanttTaskBarCell *cell = chart->cellForTask(taskOf(a1.get()));
+    ASSERT_NE(cell, nullptr);
+    const QPointF origin = chart->rectOfRow(row).topLeft() + QPointF(0, chart->headerHeight());
+    for (const QRectF &frame : { cell->taskNameFrame(), cell->resourcesFrame() }) {
+        ASSERT_FALSE(frame.isEmpty());
+        const QRect area = frame.translated(origin).toAlignedRect() & before.rect();
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_NE(before.copy(area), after.copy(area)) << area.x() << "," << area.y();
+    }
+}
+
 TEST_F(GanttCommandsTest, GoingToTodayAfterTheProjectEndAsksForTodayAndScrollsToTheRightEnd)
 {
     run("gotoToday");

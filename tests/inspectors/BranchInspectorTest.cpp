@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QApplication>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -518,3 +519,41 @@ TEST_F(BranchInspectorTest, TheTitleFieldFollowsARenameOnTheMap)
 }
 
 } // namespace
+
+// The fill type reads as the map draws it (0 a colour, 1 a gradient, 2 a
+// hatch pattern) and shows the controls of that kind of fill.
+TEST_F(BranchInspectorTest, TheFillTypeIsNamedAsTheMapDrawsIt)
+{
+    const struct
+    {
+        qint64 type;
+        const char *name;
+        const char *control;
+    } cases[] = { { 0, "Colour", "Colour" }, { 1, "Gradient", "Direction" },
+        { 2, "Pattern", "Pattern colour" } };
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    manager->setActiveInspectorType(2);
+    style(a.get())->setBranchBorderType(plainFrame);
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        style(a.get())->setBranchFillType(test.type);
+        selectNodes({ b.get() });
+        selectNodes({ a.get() });
+        QWidget *view = pane->inspectorView();
+        ASSERT_TRUE(view);
+        pane->updateControls();
+        QComboBox *type = nullptr;
+        for (QComboBox *box : view->findChildren<QComboBox *>()) {
+            if (box->isVisibleTo(view) && box->count() == 3 && box->findText("Gradient") >= 0)
+                type = box;
+        }
+        ASSERT_TRUE(type);
+        EXPECT_EQ(type->currentText(), test.name);
+        QStringList labels;
+        for (QLabel *label : view->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(view))
+                labels << label->text();
+        }
+        EXPECT_TRUE(labels.contains(test.control)) << labels.join(", ").toStdString();
+    }
+}

@@ -216,6 +216,10 @@ TEST_F(SearchTest, ReplaceAllCountsItsReplacements)
         // The replacement holds the searched text: every hit once, and it ends.
         { { "a", "banana", "X1", "B" }, "a", "aa", "4 replaced", { "aa", "baanaanaa", "X1", "B" } },
         { { "Root", "A", "A1", "B" }, "zz", "y", "Not found", { "Root", "A", "A1", "B" } },
+        // Found ignoring case, a hit already spelt as the replacement is left
+        // alone and not counted.
+        { { "Root", "plan", "Plan", "plan" }, "plan", "Plan", "2 replaced",
+            { "Root", "Plan", "Plan", "Plan" } },
     };
     for (const Case &c : cases) {
         setTitles(c.titles);
@@ -482,3 +486,25 @@ TEST_F(SearchTest, TheFieldsKeepTheCaseOfWhatIsTyped)
 }
 
 } // namespace
+
+// A note's title made from its text changes with the text and counts as no
+// occurrence of its own: the topic and the note hold two.
+TEST_F(SearchTest, ReplaceAllCountsANotesTitleMadeFromItsTextWithTheText)
+{
+    setTitles({ "Root", "plan", "A1", "B" });
+    auto note = b->addTextnote();
+    note->setTextString(QStringLiteral("plan"));
+    ASSERT_EQ(note->title(), QStringLiteral("plan"));
+    auto titled = b->addTextnote();
+    titled->setTextString(QStringLiteral("a plan"));
+    titled->setTitle(QStringLiteral("plan"));
+    search.setFindString(QStringLiteral("plan"));
+    search.setReplaceString(QStringLiteral("goal"));
+    search.replaceAll();
+    EXPECT_EQ(search.statusText(), QStringLiteral("4 replaced"));
+    EXPECT_EQ(a->title(), QStringLiteral("goal"));
+    EXPECT_EQ(note->textString(), QStringLiteral("goal"));
+    EXPECT_EQ(note->title(), QStringLiteral("goal"));
+    EXPECT_EQ(titled->textString(), QStringLiteral("a goal"));
+    EXPECT_EQ(titled->title(), QStringLiteral("goal"));
+}

@@ -19,8 +19,10 @@
 #include "properties/PMStorage.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/KPStylesStorage.h"
+#include "styles/PMBranchStyle.h"
 #include "styles/PMTaskStyle.h"
 #include "widgets/KPCollectionView.h"
+#include "widgets/KPGridController.h"
 
 #include <QAction>
 #include <QFile>
@@ -30,8 +32,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "window/WindowTestSupport.h"
 #include "window/KPWindowServices.h"
+#include "window/WindowTestSupport.h"
 
 using namespace windowtest;
 
@@ -87,6 +89,14 @@ protected:
     }
     // The window's looks, answered after the window itself.
     KPStyleWindowCommands *looks() const { return KPStyleWindowCommands::of(controller.get()); }
+    // Lets the shown window lay out what changed, however many turns it takes.
+    void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            turnRunLoop();
+            controller->layoutContext()->performLayoutIfNeeded();
+        }
+    }
 
     // A gallery pick of the entry.
     std::unique_ptr<KPCollectionViewItem> pick(const QVariantMap &entry)
@@ -179,7 +189,74 @@ TEST_F(StylesCommandsTest, AShapeWithoutCornersKeepsEachTopicsOwn)
     looks()->switchBranchShape(underline.get());
     EXPECT_EQ(valueOf(a.get(), corner).toInt(), 9);
     EXPECT_EQ(valueOf(b.get(), corner), own);
-    EXPECT_EQ(valueOf(b.get(), QStringLiteral("branchshape.border.type")).toInt(), 11);
+    EXPECT_EQ(valueOf(b.get(), QStringLiteral("branchshape.border.type")).toInt(), 24);
+}
+
+// A picked topic shape draws as its gallery picture shows it, with an
+// outline and a fill, on a topic whose colours were clear; showing the
+// gallery again marks the shape of the topic it would now change.
+TEST_F(StylesCommandsTest, APickedShapeDrawsAndTheGalleryMarksTheTopicsShape)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPLayoutContext *context = controller->layoutContext();
+    const auto screen = [&] {
+        settle();
+        return controller->documentView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // Pixels of the colour, give or take what smoothing blends into an edge.
+    const auto pixelsOf = [](const QImage &image, QColor colour, int within) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - colour.red()) <= within
+                    && std::abs(pixel.green() - colour.green()) <= within
+                    && std::abs(pixel.blue() - colour.blue()) <= within)
+                    ++found;
+            }
+        }
+        return found;
+    };
+    const QColor line(0x3A, 0x6E, 0xA5), fill(0xDC, 0xE8, 0xF5);
+
+    select({ a.get() });
+    looks()->showBranchShapes(nullptr);
+    KPGridController *grid = looks()->galleryGrid(QStringLiteral("branch"));
+    ASSERT_TRUE(grid);
+    KPCollectionView *view = grid->collectionView();
+    int picked = -1;
+    for (int index = 0; index < grid->items().size(); ++index) {
+        if (grid->items().at(index).toMap().value("ZTFile") == "folder.xml")
+            picked = index;
+    }
+    ASSERT_GE(picked, 0);
+    EXPECT_TRUE(view->selectionIndexes().isEmpty()) << "A has no shape of the gallery";
+
+    const QImage before = screen();
+    KPGridController::sendAction(looks(), grid->action(), view, picked);
+    const QImage after = screen();
+    EXPECT_EQ(pixelsOf(before, fill, 0), 0);
+    EXPECT_GT(pixelsOf(after, fill, 0), 100);
+    EXPECT_EQ(pixelsOf(before, line, 24), 0);
+    EXPECT_GT(pixelsOf(after, line, 24), 20);
+
+    // A colour of the topic's own stays: the shape brings only the outline
+    // and fill a topic lacks.
+    select({ b.get() });
+    PMStyle::styleWithContext<PMBranchStyle>(context, b.get())->setBranchFrameFillColor(Qt::yellow);
+    looks()->showBranchShapes(nullptr);
+    EXPECT_TRUE(view->selectionIndexes().isEmpty()) << "B has no shape of the gallery yet";
+    EXPECT_FALSE(view->currentIndex().isValid());
+    KPGridController::sendAction(looks(), grid->action(), view, picked);
+    EXPECT_EQ(PMStyle::styleWithContext<PMBranchStyle>(context, b.get())->branchFrameFillColor(),
+        QColor(Qt::yellow));
+
+    select({ root.get() });
+    looks()->showBranchShapes(nullptr);
+    EXPECT_TRUE(view->selectionIndexes().isEmpty());
+    select({ a.get() });
+    looks()->showBranchShapes(nullptr);
+    EXPECT_EQ(view->selectionIndexes(), QList<int> { picked });
 }
 
 // A look missing from the resources, or an entry naming anything but one
@@ -480,12 +557,6 @@ TEST_F(StylesCommandsTest, APickedDocumentStyleMeasuresEveryTitleInItsFonts)
 {
     ASSERT_TRUE(showWindowOn(*controller, document));
     KPLayoutContext *context = controller->layoutContext();
-    const auto settle = [&] {
-        for (int turn = 0; turn < 3; ++turn) {
-            turnRunLoop();
-            context->performLayoutIfNeeded();
-        }
-    };
     settle();
     auto style = std::make_shared<KPStyleItem>();
     style->filePath = platform::Bundle::main().pathForResource(

@@ -97,3 +97,51 @@ TEST_F(StyleLoadingTest, NamedStylesAreAppliedOnceAndKeepTheUsersEdits)
     document->_loadStyles();
     EXPECT_EQ(document->documentStyle()->documentPageColor(), QColor(0, 128, 0));
 }
+
+// The application's map styles give the central topic a large bold title: a
+// main topic and the topics below it keep the title size and weight a map
+// without the style gives them.
+TEST(MapStyleLevelsTest, TheCentralTopicsTitleFontStaysOnItsLevel)
+{
+    struct Titles
+    {
+        QList<double> sizes;
+        QList<bool> bold;
+    };
+    const auto titles = [](const QString &styleName) {
+        auto document = std::make_shared<MapDocument>();
+        document->setLayout(0);
+        if (!styleName.isEmpty()) {
+            document->documentStyle()->setStringForAttribute(
+                styleName, PMDocumentStyle::p_documentStyleMapLoad());
+            document->_loadStyles();
+        }
+        auto central = std::make_shared<KPBranchNode>();
+        document->addRootBranch(central);
+        KPBranchNode *parent = central.get();
+        QList<KPBranchNode *> levels { parent };
+        for (int level = 1; level <= 5; ++level) {
+            auto below = std::make_shared<KPBranchNode>();
+            parent->insertBranch(below, -1);
+            parent = below.get();
+            levels << parent;
+        }
+        Titles found;
+        for (KPBranchNode *branch : levels) {
+            const auto font = branch->branchStyle()->branchTextFont();
+            found.sizes << (font ? font->pointSizeF() : -1);
+            found.bold << (font && font->bold());
+        }
+        document->destroy();
+        return found;
+    };
+    const Titles plain = titles({});
+    for (const char *name : { "style43.styles", "style44.styles" }) {
+        SCOPED_TRACE(name);
+        const Titles styled = titles(QString::fromLatin1(name));
+        EXPECT_EQ(styled.sizes.first(), 18);
+        EXPECT_TRUE(styled.bold.first());
+        EXPECT_EQ(styled.sizes.mid(1), plain.sizes.mid(1));
+        EXPECT_EQ(styled.bold.mid(1), plain.bold.mid(1));
+    }
+}

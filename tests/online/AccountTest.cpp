@@ -212,7 +212,7 @@ TEST(OnlineSettingsTest, RootsAreEmptyByDefaultAndOverridesHoldOnlyForLoopbackIn
     // The chat service's root gets the path of its chat requests, once.
     KPPreferences::setOwnAIKeyUsed(true);
     for (const char *root : { "https://chat.example", "https://chat.example//", "https://chat.example/v1/chat/completions",
-             "https://chat.example/v1/chat/completions/" }) {
+             "https://chat.example/v1/chat/completions/", "https://chat.example/v1", "https://chat.example/v1/" }) {
         defaults.setString(KPOnlineSettings::ChatEndpointKey, QString::fromUtf8(root));
         EXPECT_EQ(account.openAIEndPoint(), QStringLiteral("https://chat.example/v1/chat/completions")) << root;
     }

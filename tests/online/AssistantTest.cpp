@@ -218,6 +218,20 @@ TEST_F(AssistantTest, TheFileChooserOffersTheAssistantsTypesWhileUploadsAreOn)
 
 } // namespace
 
+// The service named by its base address (its root with the API's version,
+// where its models are listed) gets its chat requests below that base.
+TEST_F(AssistantTest, TheChatServicesBaseAddressReceivesTheQuestion)
+{
+    platform::UserDefaults::standard().setString(KPOnlineSettings::ChatEndpointKey, stub.root() + QStringLiteral("/v1"));
+    KPPreferences::setOwnAIKeyUsed(true);
+    ASSERT_TRUE(KPPreferences::setOpenAIKey(QStringLiteral("sk-USER-KEY")));
+    ZTHostAISuggestions assistant(document.get(), [this] { return KPSelection::selectionWithNode(branch.get()); });
+    ASSERT_TRUE(runPage(assistant).isEmpty());
+    ASSERT_EQ(stub.requests.size(), 1);
+    EXPECT_EQ(stub.requests[0].path, "/v1/chat/completions");
+    EXPECT_EQ(branch->title(), QStringLiteral("Summer trip"));
+}
+
 // The page's own calls through the bridge: it reads the text, names the
 // change, has the host post its request, and writes the answer back.
 TEST_F(AssistantTest, ThePagesBridgeCallsShortenTheTitleWithoutSeeingTheKey)

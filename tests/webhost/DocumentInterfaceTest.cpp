@@ -64,12 +64,12 @@ protected:
         api.attachToHost(&page);
         api.didFinishNavigation();
         QVariantList functions;
-        for (const char *name : { "getProperty", "setProperty", "getMapStructure", "createObject",
-                 "deleteObject", "insertBefore", "saveState", "dropItems", "setSelection",
-                 "registerObjectProperties", "registerObjectPropertiesBulk",
-                 "setValidChangedObjectsList", "getChangedObjects", "getObjectPropertiesBulk",
-                 "getSettings", "getIconPool", "setData", "getData", "viewReady", "showMessageBox",
-                 "showContextMenu" })
+        for (const char *name : { "getProperty", "getProperties", "setProperty", "resetProperty",
+                 "getMapStructure", "createObject", "deleteObject", "insertBefore", "saveState",
+                 "dropItems", "setSelection", "registerObjectProperties",
+                 "registerObjectPropertiesBulk", "setValidChangedObjectsList", "getChangedObjects",
+                 "getObjectPropertiesBulk", "getSettings", "getIconPool", "setData", "getData",
+                 "viewReady", "showMessageBox", "showContextMenu" })
             functions << QVariantMap { { "name", name } };
         call("setComSpec",
             { { "comspec",
@@ -218,6 +218,80 @@ TEST_F(DocumentInterfaceTest, DraggedCardSetsTheColumnPropertyAsOneStep)
         EXPECT_NE(column.read().toLongLong(), column.value.toLongLong()) << column.property;
         EXPECT_FALSE(undo.canUndo()) << column.property;
     }
+}
+
+// Every key a topic answers through a method of its own is read and, where
+// the topic has a setter for it, written by a page like a stored one.
+TEST_F(DocumentInterfaceTest, TopicKeysServedByTheTopicReachThePage)
+{
+    QStringList people;
+    for (const char *name : { "Alice", "Bob" }) {
+        people << call("createObject", { { "type", "resource" } }).value("@").toString();
+        call("setProperty",
+            { { "oid", people.last() }, { "property", "resource.name" }, { "value", name } });
+    }
+    a->setPriority(7);
+    a->setComplete(40);
+    a->setSyncId("s-1");
+    closeStep();
+    call("setProperty",
+        { { "oid", a->uniqueId() }, { "property", "branch.resourceoids" },
+            { "value", people.join(";") } });
+    call("setProperty",
+        { { "oid", a->uniqueId() }, { "property", "branch.icons" }, { "value", ";flag;;star" } });
+    call("saveState", { { "savestateType", "Assign" } });
+    EXPECT_EQ(a->resources(), "Alice;Bob");
+    EXPECT_EQ(a->icons(), QStringList({ "flag", "star" }));
+
+    const struct
+    {
+        const char *property;
+        QString valueOfA, valueOfB;
+    } keys[] = {
+        { "branch.childindex", "0", "1" },
+        { "branch.level", "1", "1" },
+        { "branch.subnodescount", "2", "0" },
+        { "branch.readonly", "0", "0" },
+        { "branch.percentcomplete", "40", "0" },
+        { "branch.priority", "7", "500" },
+        { "branch.resources", "Alice;Bob", "" },
+        { "branch.resourceoids", people.join(";"), "" },
+        { "branch.icons", "flag;star", "" },
+        { "branch.visible", "1", "1" },
+        { "branch.filtervisible", "1", "1" },
+        { "branch.viewhidden", "0", "0" },
+        { "task.syncenable", "0", "0" },
+        { "task.syncid", "s-1", "" },
+    };
+    QStringList names;
+    for (const auto &key : keys)
+        names << key.property;
+    const QVariantList objects = call("getProperties",
+        { { "oids", QVariantList { a->uniqueId(), b->uniqueId() } }, { "properties", names } })
+                                     .value("@")
+                                     .toList();
+    ASSERT_EQ(objects.size(), 2);
+    const auto answered = [&objects](int index) {
+        QMap<QString, QString> values;
+        for (const QVariant &pair : objects.at(index).toMap().value("p").toList())
+            values.insert(pair.toMap().value("n").toString(), pair.toMap().value("v").toString());
+        return values;
+    };
+    const QMap<QString, QString> ofA = answered(0), ofB = answered(1);
+    for (const auto &key : keys) {
+        EXPECT_EQ(ofA.value(key.property, "(none)"), key.valueOfA) << key.property;
+        EXPECT_EQ(ofB.value(key.property, "(none)"), key.valueOfB) << key.property;
+    }
+
+    // The page's assignment is one step, undone like any other.
+    undo.undo();
+    EXPECT_EQ(a->resourceoids(), "");
+    EXPECT_TRUE(a->icons().isEmpty());
+    undo.redo();
+    EXPECT_EQ(a->resources(), "Alice;Bob");
+    EXPECT_EQ(a->icons(), QStringList({ "flag", "star" }));
+    call("resetProperty", { { "oid", a->uniqueId() }, { "property", "branch.resourceoids" } });
+    EXPECT_EQ(a->resources(), "");
 }
 
 TEST_F(DocumentInterfaceTest, InsertBeforeKeepsTheTreeSound)

@@ -58,7 +58,7 @@ const groupings = {
       return String([100, 75, 50, 25, 0].find((step) => done >= step) ?? 0);
     },
   },
-  // Assignments are not a property a page can write: this board only shows them.
+  // The board only shows assignments: a card dropped on a resource keeps its own.
   resources: {
     property: null,
     columns: () => [{ key: '', title: 'Unassigned', reset: true }].concat(map.resources.map((r) => ({
