@@ -315,6 +315,44 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
     EXPECT_TRUE(node()->printDate());
 }
 
+// Without a printer a print still keeps the margins of its page: the map,
+// fitted to the printable page, leaves them blank on every side.
+TEST_F(PrintTest, APrintKeepsTheMarginsOfItsPageSetup)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("print.pdf"));
+    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    });
+    // A map far wider than high is fitted to the page's printable width.
+    b->setTitle(QStringLiteral("A topic with a title long enough to make the whole map wide"));
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
+    KPPrintLayoutView::setPrintPanel(nullptr);
+    // One pixel a point.
+    runTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+            folder.filePath(QStringLiteral("page")) });
+    const QImage page(folder.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    QRect inked;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 250)
+                inked |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(inked.isEmpty());
+    // A PDF page's own margins are 10 points a side.
+    const QMarginsF margins = printLayout()->printingView()->printInfo().margins(QPageLayout::Point);
+    EXPECT_EQ(margins, QMarginsF(10, 10, 10, 10));
+    EXPECT_GE(inked.left(), 10);
+    EXPECT_LE(inked.right(), page.width() - 10);
+    EXPECT_GE(inked.top(), 10);
+}
+
 // The system's print dialog belongs to the window: a window closed while the
 // dialog is open takes the dialog and the print layout with it, and the print
 // ends as a cancel.
