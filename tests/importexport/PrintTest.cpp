@@ -12,6 +12,7 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/NotificationCenter.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPOutlineMapView.h"
@@ -35,6 +36,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -692,4 +694,71 @@ TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
         *controller, KPMapPreview::allInclusiveOptions(KPMapPreview::PNG), QSizeF(), &message);
     ASSERT_FALSE(png.isEmpty()) << message.toStdString();
     EXPECT_GT(QImage::fromData(png, "PNG").width(), 300);
+}
+
+// A printed Gantt layout: the time scale stays off the table beside it, so
+// the table's last heading ("Cost") reads whole, and the week the chart's
+// first day cuts shows no cut caption (no "De" beside "Dec 9, '24").
+TEST_F(PrintTest, AGanttPrintKeepsItsTimeScaleToTheChart)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    // A Monday: the chart begins the day before, so its first week shows one day.
+    qobject_cast<KPProjectNode *>(node()->project())
+        ->setProjectStartDate(QNDateTime::initWithYears(2024, 12, 9, 8, 0, 0));
+    auto *task = dynamic_cast<KPTaskNode *>(a1->ensuredTaskNode());
+    task->setDuration(QNTimeSpanTask::initWithDuration(10 * 8 * 3600));
+    windowtest::turnRunLoop();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gantt.pdf"));
+    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    });
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
+    KPPrintLayoutView::setPrintPanel(nullptr);
+
+    // The words pdftotext finds, with their boxes in points.
+    const QString words = runTool(
+        QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), path, QStringLiteral("-") });
+    const QRegularExpression word(QStringLiteral(
+        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<std::pair<QRectF, QString>> found;
+    for (const QRegularExpressionMatch &match : word.globalMatch(words))
+        found.append({ QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                           QPointF(match.captured(3).toDouble(), match.captured(4).toDouble())),
+            match.captured(5) });
+    const auto cost = std::find_if(found.cbegin(), found.cend(),
+        [](const auto &entry) { return entry.second == QLatin1String("Cost"); });
+    ASSERT_NE(cost, found.cend()) << words.toStdString();
+    // The time scale's upper captions share a line above the heading's:
+    // none runs into the next.
+    QList<QRectF> captions;
+    for (const auto &[box, text] : found) {
+        if (box.bottom() < cost->first.bottom() - 1)
+            captions.append(box);
+    }
+    std::sort(captions.begin(), captions.end(),
+        [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    ASSERT_GE(captions.size(), 3) << words.toStdString();
+    for (qsizetype i = 1; i < captions.size(); ++i)
+        EXPECT_LE(captions[i - 1].right(), captions[i].left() + 0.5) << words.toStdString();
+
+    // One pixel a point: the heading is drawn whole, its upper half too,
+    // where the time scale's first cell lay over it.
+    runTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+            folder.filePath(QStringLiteral("page")) });
+    const QImage page(folder.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    int upperInk = 0;
+    const QRect heading = cost->first.toAlignedRect();
+    for (int y = heading.top(); y < heading.center().y(); ++y) {
+        for (int x = heading.left(); x <= heading.right(); ++x)
+            upperInk += qGray(page.pixel(x, y)) < 200;
+    }
+    EXPECT_GT(upperInk, 3);
 }
