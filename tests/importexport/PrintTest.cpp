@@ -66,6 +66,15 @@ int pdfPages(const QString &path)
     return -1;
 }
 
+// The PDF's first page at one pixel a point, as pdftoppm draws it.
+QImage firstPageAt72(const QString &pdf, const QTemporaryDir &folder)
+{
+    runTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, folder.filePath(QStringLiteral("page")) });
+    return QImage(folder.filePath(QStringLiteral("page.png")));
+}
+
 class PrintTest : public windowtest::WindowTest
 {
 protected:
@@ -81,15 +90,28 @@ protected:
     // without a dialog until the print panel is given back.
     bool showBoardPrintingInto(const QString &pdf)
     {
+        printPanelInto(pdf);
+        if (!windowtest::showWindowOn(*controller, document))
+            return false;
+        controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+        return true;
+    }
+    // Prints go into the PDF file without a dialog until the panel is given back.
+    static void printPanelInto(const QString &pdf)
+    {
         KPPrintLayoutView::setPrintPanel([pdf](QPrinter &printer, QWidget *) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return true;
         });
-        if (!windowtest::showWindowOn(*controller, document))
-            return false;
-        controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
-        return true;
+    }
+    // File ▸ Print into the PDF file.
+    bool printInto(const QString &pdf)
+    {
+        printPanelInto(pdf);
+        const bool printed = controller->performWindowCommand(QStringLiteral("printDocument"));
+        KPPrintLayoutView::setPrintPanel(nullptr);
+        return printed;
     }
     KPPrintLayoutView *printLayout()
     {
@@ -296,17 +318,11 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("print.pdf"));
-    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return true;
-    });
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     style()->setPrintPageSpreadHorizontal(3);
     style()->setPrintPageSpreadVertical(2);
     style()->setPrintShowDocInfo(true);
-    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
-    KPPrintLayoutView::setPrintPanel(nullptr);
+    ASSERT_TRUE(printInto(path));
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(pdfPages(path), 6);
     KPPrintingView *printing = printLayout()->printingView();
@@ -323,21 +339,11 @@ TEST_F(PrintTest, APrintKeepsTheMarginsOfItsPageSetup)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("print.pdf"));
-    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return true;
-    });
     // A map far wider than high is fitted to the page's printable width.
     b->setTitle(QStringLiteral("A topic with a title long enough to make the whole map wide"));
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
-    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
-    KPPrintLayoutView::setPrintPanel(nullptr);
-    // One pixel a point.
-    runTool(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
-            folder.filePath(QStringLiteral("page")) });
-    const QImage page(folder.filePath(QStringLiteral("page.png")));
+    ASSERT_TRUE(printInto(path));
+    const QImage page = firstPageAt72(path, folder);
     ASSERT_FALSE(page.isNull());
     QRect inked;
     for (int y = 0; y < page.height(); ++y) {
@@ -710,16 +716,10 @@ TEST_F(PrintTest, AGanttPrintKeepsItsTimeScaleToTheChart)
     windowtest::turnRunLoop();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("gantt.pdf"));
-    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return true;
-    });
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     controller->setDocumentLayout(KPDocumentLayoutGantt);
     windowtest::turnRunLoop();
-    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
-    KPPrintLayoutView::setPrintPanel(nullptr);
+    ASSERT_TRUE(printInto(path));
 
     // The words pdftotext finds, with their boxes in points.
     const QString words = runTool(
@@ -747,12 +747,9 @@ TEST_F(PrintTest, AGanttPrintKeepsItsTimeScaleToTheChart)
     for (qsizetype i = 1; i < captions.size(); ++i)
         EXPECT_LE(captions[i - 1].right(), captions[i].left() + 0.5) << words.toStdString();
 
-    // One pixel a point: the heading is drawn whole, its upper half too,
-    // where the time scale's first cell lay over it.
-    runTool(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
-            folder.filePath(QStringLiteral("page")) });
-    const QImage page(folder.filePath(QStringLiteral("page.png")));
+    // The heading is drawn whole, its upper half too, where the time
+    // scale's first cell lay over it.
+    const QImage page = firstPageAt72(path, folder);
     ASSERT_FALSE(page.isNull());
     int upperInk = 0;
     const QRect heading = cost->first.toAlignedRect();

@@ -255,12 +255,7 @@ TEST(RTFExport, WrittenFilesReadBack)
 TEST(RTFExport, AWideMapPictureFitsThePrintableWidth)
 {
     RTFExportMap map;
-    QImage wide(712, 300, QImage::Format_RGB32);
-    wide.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    wide.save(&buffer, "PNG");
+    const QByteArray png = exporttest::pngBytes(Qt::darkCyan, QSize(712, 300));
     const AttributedString text = KPRTFExport::attributedStringForBranch(*map.root,
         KPExportOptions::rtfExportOptionsWithExportMapView(true, 2, true, true), {}, png);
     ASSERT_EQ(attachmentsOf(text).size(), 1);
