@@ -446,7 +446,7 @@ void zt3_export::exportTextNotes(CLArray *notes, zt3_branch &target)
             zt3_node wrapper(note);
             if (!reference.includeInExport())
                 wrapper.setIncludeInExport(false);
-            wrapper.setPropertyValue("attachment.text", reference.title());
+            wrapper.setPropertyValue("branchtextnote.text", reference.title());
             cvtFirstOrNewChild(target.obj(), "branchresources.list")->addChild(note);
             return note;
         };

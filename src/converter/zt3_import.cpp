@@ -488,7 +488,10 @@ void zt3_import::importAttachments(CLArray *attachments, kp_branch &target)
         CLString *title = native.propertyValue("attachment.text", "");
         bool isStream = false;
         CLString *path = native.filePath(_basePath, &isStream, _converter);
+        // A file that is not on this machine stays linked where it was.
         if (!path)
+            path = native.storedFilePath();
+        if (!path || path->length() == 0)
             continue;
         if (isStream) {
             if (!_resourcesFolder)

@@ -197,9 +197,7 @@ CLString *zt3_node::filePath(cl_string basePath, bool *isStream, KPConverter *co
 {
     if (isStream)
         *isStream = false;
-    XMLElement *handle = obj()->name()->isEqualToString("filehandle")
-        ? obj()
-        : static_cast<XMLElement *>(obj()->elementsForName("filehandle")->lastObject());
+    XMLElement *handle = fileHandle();
     if (!handle)
         return nullptr;
     CLString *rawPath = handle->stringValueForAttributeName("filepath");
@@ -221,6 +219,19 @@ CLString *zt3_node::filePath(cl_string basePath, bool *isStream, KPConverter *co
     if (converter && rawPath)
         return converter->askMissingFile(rawPath);
     return nullptr;
+}
+
+XMLElement *zt3_node::fileHandle() const
+{
+    return obj()->name()->isEqualToString("filehandle")
+        ? obj()
+        : static_cast<XMLElement *>(obj()->elementsForName("filehandle")->lastObject());
+}
+
+CLString *zt3_node::storedFilePath() const
+{
+    XMLElement *handle = fileHandle();
+    return handle ? standardized(handle->stringValueForAttributeName("filepath")) : nullptr;
 }
 
 CLFileWrapper *zt3_node::fileWrapper(cl_string basePath, KPConverter *converter) const

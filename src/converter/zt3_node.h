@@ -33,6 +33,8 @@ public:
     CLString *uid() const;
     void setUid(cl_string uid) const;
     CLString *filePath(cl_string basePath, bool *isStream, KPConverter *converter) const;
+    // The path the file handle names, found or not; nil without a handle.
+    CLString *storedFilePath() const;
     CLFileWrapper *fileWrapper(cl_string basePath, KPConverter *converter) const;
     bool includeInExport() const;
     void setIncludeInExport(bool include) const;
@@ -41,6 +43,8 @@ public:
 protected:
     // The "p" entry of a property, or nil.
     XMLElement *propertyEntry(XMLElement *element, cl_string name) const;
+    // The node itself when it is a "filehandle", else its last "filehandle" child.
+    XMLElement *fileHandle() const;
     XMLElement *_instance;
 };
 

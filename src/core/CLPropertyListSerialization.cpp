@@ -111,10 +111,9 @@ namespace plistdetail {
         if (!top)
             return nullptr;
         document->rootElement()->addChild(top);
-        CLString *text = document->XMLString();
-        CLData *data = CLData::dataWithBytesLength(text->UTF8String(), strlen(text->UTF8String()));
-        text->release();
-        return data;
+        // With its declaration: readers that tell the forms apart by their
+        // first bytes take a bare "<plist" for the text form.
+        return document->XMLData();
     }
 
     // Reading XML.

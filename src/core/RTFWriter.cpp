@@ -80,13 +80,14 @@ void RTFWriter::typeText(cl_string text)
     push(out);
 }
 
-int RTFWriter::fontNumber(cl_string name)
+int RTFWriter::fontNumber(cl_string name, const char *family)
 {
     const std::string font = name.isNull() ? std::string() : name.clString()->UTF8String();
-    const auto found = std::find(_fontTable.begin(), _fontTable.end(), font);
+    const auto found = std::find_if(
+        _fontTable.begin(), _fontTable.end(), [&font](const Font &entry) { return entry.name == font; });
     if (found != _fontTable.end())
         return static_cast<int>(found - _fontTable.begin());
-    _fontTable.push_back(font);
+    _fontTable.push_back({ font, family && *family ? family : "nil" });
     return static_cast<int>(_fontTable.size() - 1);
 }
 
@@ -115,7 +116,8 @@ CLData *RTFWriter::rtfData()
     if (!_fontTable.empty()) {
         append("{\\fonttbl");
         for (size_t i = 0; i < _fontTable.size(); ++i)
-            append("\\f" + std::to_string(i) + "\\froman\\fcharset0 " + _fontTable[i] + ";");
+            append("\\f" + std::to_string(i) + "\\f" + _fontTable[i].family + "\\fcharset0 "
+                + _fontTable[i].name + ";");
         append("}");
     }
     if (!_colorTable.empty()) {

@@ -26,7 +26,10 @@ public:
     // Groups written once after the colour table (a list table).
     void pushHeader(cl_string code);
     void typeText(cl_string text);
-    int fontNumber(cl_string name);
+    // The font table's number of the font; a new name is entered with its
+    // family class ("roman", "swiss", "modern", "script", "decor", "tech" or
+    // "nil" when unknown), a known one keeps the class it was entered with.
+    int fontNumber(cl_string name, const char *family = "roman");
     int colorNumber(int red, int green, int blue);
     CLData *rtfData();
     bool isEmpty();
@@ -37,7 +40,12 @@ protected:
     RTFWriter() = default;
 
 private:
-    std::vector<std::string> _fontTable;
+    struct Font
+    {
+        std::string name;
+        std::string family;
+    };
+    std::vector<Font> _fontTable;
     std::vector<std::string> _colorTable;
     std::string _header;
     std::string _body; // UTF-8

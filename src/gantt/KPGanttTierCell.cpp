@@ -4,6 +4,7 @@
 #include "dates/QNDateTimeKPTaskHelper.h"
 #include "gantt/KPGanttCellDataSource.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
@@ -79,7 +80,8 @@ void KPGanttTierCell::drawTierCellWithFrame(
     const QRectF outline(frame.x() + 0.5, frame.y() - 0.5, frame.width(), frame.height());
     painter->fillRect(outline, workingTime ? backgroundColorWork1 : backgroundColorNoWork1);
     QRectF text = frame;
-    if (text.x() < 0) {
+    const bool cut = text.x() < 0;
+    if (cut) {
         text.setWidth(text.x() + text.width());
         text.moveLeft(0);
     }
@@ -91,7 +93,10 @@ void KPGanttTierCell::drawTierCellWithFrame(
     const Qt::Alignment horizontal = alignment == 0 ? Qt::AlignLeft
         : alignment == 1                            ? Qt::AlignRight
                                                     : Qt::AlignHCenter;
-    painter->drawText(text, int(horizontal | Qt::AlignVCenter), caption);
+    // A cell the chart's start cuts shows its caption only when the caption
+    // fits whole in what is left of it: a cut caption ("Fe") reads as a date.
+    if (!cut || QFontMetricsF(font, painter->device()).horizontalAdvance(caption) <= text.width())
+        painter->drawText(text, int(horizontal | Qt::AlignVCenter), caption);
     painter->setPen(QPen(gridColor, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(outline);

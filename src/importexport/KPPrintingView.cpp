@@ -45,8 +45,14 @@ QPageLayout printingDefaultPageLayout(const QString &printerName, const QPageSiz
         layout.setMargins(layout.minimumMargins());
         return layout;
     }
-    return QPageLayout(paper.isValid() ? paper : QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(), QPageLayout::Point, QMarginsF());
+    // No printer: the page a PDF printer sets up, margins and all; a page
+    // without them had the print touch the paper's edges.
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setPageSize(paper.isValid() ? paper : QPageSize(QPageSize::A4));
+    QPageLayout layout = pdf.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    return layout;
 }
 
 bool printingIsNumber(float value)

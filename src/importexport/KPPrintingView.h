@@ -53,7 +53,8 @@ public:
     // The paper, its orientation and the printable area: the printer and
     // paper the document prints on, else the default printer's paper (the
     // printer's unprintable edges as margins); without a printer that paper,
-    // else A4, without margins; turned by "print.page.orientation".
+    // else A4, with the margins a PDF printer gives it; turned by
+    // "print.page.orientation".
     QPageLayout printInfo();
     // The paper the print starts from; the orientation is the document's.
     void setBasePageLayout(const QPageLayout &layout);

@@ -250,6 +250,9 @@ void KPPublisherDocumentView::drawPlacement(
     }
     case Placement::Chart: {
         KPGanttView *chart = chartView();
+        // The time scale's first cell may begin before the chart does: it
+        // stays off the table beside it.
+        painter.setClipRect(QRectF(QPointF(0, 0), placement.rect.size()), Qt::IntersectClip);
         const double headerHeight = chart->headerHeight();
         const QRectF header(0, 0, placement.rect.width(), headerHeight);
         chart->drawHeader(&painter, header, header);

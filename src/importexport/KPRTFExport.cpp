@@ -31,6 +31,7 @@
 #include <QUuid>
 
 #include <array>
+#include <cmath>
 
 namespace {
 namespace rtfexportdetail {
@@ -39,6 +40,31 @@ namespace rtfexportdetail {
 
     constexpr int counterLevels = 10;
     constexpr int mapPreviewSide = 2048;
+    // The document names no paper, so readers take RTF's own page: 8.5
+    // inches wide with margins of 1.25 inches, 6 inches (8640 twips) between.
+    constexpr int printableTwips = 12240 - 2 * 1800;
+
+    // Pictures wider than the page between its margins are shown smaller,
+    // not cut by the reader at the right edge.
+    void fitPicturesToPrintableWidth(AttributedString &text)
+    {
+        const QList<AttributedString::Run> runs = text.runs();
+        for (const AttributedString::Run &run : runs) {
+            const QVariant value = run.attributes.value(AttributedString::Attachment);
+            if (!value.canConvert<platform::TextAttachment>())
+                continue;
+            auto picture = value.value<platform::TextAttachment>();
+            QSize twips = picture.twips;
+            if (twips.isEmpty())
+                twips = QImage::fromData(picture.contents).size() * 20;
+            if (twips.width() <= printableTwips)
+                continue;
+            picture.twips = QSize(printableTwips,
+                std::max(1, int(std::lround(double(twips.height()) * printableTwips / twips.width()))));
+            text.addAttribute(AttributedString::Attachment, QVariant::fromValue(picture),
+                run.location, run.length);
+        }
+    }
 
     KPRTFExport::MapPreviewSource &mapPreviewSource()
     {
@@ -414,6 +440,7 @@ platform::AttributedString KPRTFExport::attributedStringForBranch(KPBranchNode &
     }
     builder.addBranch(branchToExport);
     builder.replacePlaceholders();
+    fitPicturesToPrintableWidth(builder.text);
     return std::move(builder.text);
 }
 

@@ -63,10 +63,16 @@ namespace exporterdetail {
         return !color.isValid() || color.alpha() == 0;
     }
 
-    // Plain comments keep their text as their title.
+    // The note's text read from its part when it is not loaded yet (a plain
+    // note answers its title).
+    platform::AttributedString richText(KPCommentNode &comment)
+    {
+        return comment.text().value_or(platform::AttributedString());
+    }
+
     QString plainText(KPCommentNode &comment)
     {
-        return comment.textString().isNull() ? comment.title() : comment.textString();
+        return richText(comment).string();
     }
 
 } // namespace exporterdetail
@@ -348,9 +354,12 @@ void saveTextNote(KPCommentNode *note, platform::XMLElement *item)
 {
     ZT_ASSERT_PARAM(note && item);
     const auto rtf = XMLNode(ztxml::RtfText, item);
-    const QString text = exporterdetail::plainText(*note);
-    const QByteArray data
-        = platform::RichTextRTF::rtfFromAttributedString(platform::AttributedString(text));
+    const platform::AttributedString rich = exporterdetail::richText(*note);
+    const QString text = rich.string();
+    // The note as its own part stores it, formatting and all.
+    const KPNoteTextCodec &codec = KPCommentNode::textCodec();
+    const QByteArray data = codec.writeRTF ? codec.writeRTF(rich, note->attributes())
+                                           : platform::RichTextRTF::rtfFromAttributedString(rich);
     rtf->setStringValue(QString::fromLatin1(data.toBase64()));
     const QString title = note->title();
     if (!title.isEmpty())

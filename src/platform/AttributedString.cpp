@@ -43,8 +43,9 @@ namespace {
             QTextCharFormat format;
             if (const QVariant font = attributes.value(AttributedString::Font); font.isValid()) {
                 const QFont f = font.value<QFont>();
-                format.setFontFamilies(QStringList { f.family() });
-                if (f.pointSizeF() > 0)
+                if (AttributedString::namesFamily(f))
+                    format.setFontFamilies(QStringList { f.family() });
+                if (AttributedString::namesSize(f) && f.pointSizeF() > 0)
                     format.setFontPointSize(f.pointSizeF());
                 format.setFontWeight(f.weight());
                 format.setFontItalic(f.italic());
@@ -337,6 +338,16 @@ void AttributedString::addAttribute(
 void AttributedString::removeAttribute(const QString &name, qsizetype location, qsizetype length)
 {
     changeRange(location, length, [&](Attributes &current) { current.remove(name); });
+}
+
+bool AttributedString::namesFamily(const QFont &font)
+{
+    return font.resolveMask() & (QFont::FamilyResolved | QFont::FamiliesResolved);
+}
+
+bool AttributedString::namesSize(const QFont &font)
+{
+    return font.resolveMask() & QFont::SizeResolved;
 }
 
 std::unique_ptr<QTextDocument> AttributedString::toTextDocument() const

@@ -60,7 +60,9 @@ struct TextAttachment
 // run maps attribute names to values:
 //
 //     name              value
-//     Font              QFont (family, point size, bold, italic)
+//     Font              QFont (family, point size, bold, italic); a font
+//                       that names no family or size (see namesFamily)
+//                       shows in those of the text around it
 //     ForegroundColor   QColor
 //     BackgroundColor   QColor
 //     Underline         int, 0 none, 1 single
@@ -99,6 +101,12 @@ public:
 
     AttributedString() = default;
     explicit AttributedString(const QString &text, const Attributes &attributes = {});
+
+    // Whether a run's font was given a family or a size of its own; a font
+    // made bold or italic alone was not, and a writer leaves them to the
+    // text around it rather than write the application's font.
+    static bool namesFamily(const QFont &font);
+    static bool namesSize(const QFont &font);
 
     const QString &string() const { return _string; }
     qsizetype length() const { return _string.size(); }

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
 #include <limits>
 
 namespace platform {
@@ -190,7 +191,9 @@ namespace {
                 font_def entry {};
                 if (_reader->fontByIndex(static_cast<unsigned long>(chp.fontNumber), entry))
                     font.setFamily(QString::fromUtf8(entry.name).trimmed());
-                font.setPointSizeF(chp.fontSize > 0 ? chp.fontSize / 2.0 : 12.0);
+                // A run that gives no size keeps that of the text around it.
+                if (chp.fontSize > 0)
+                    font.setPointSizeF(chp.fontSize / 2.0);
                 font.setBold(chp.bold);
                 font.setItalic(chp.italic);
                 result.insert(AttributedString::Font, font);
@@ -524,10 +527,14 @@ namespace {
                 if (const QVariant value = attributes.value(AttributedString::Font);
                     value.isValid()) {
                     const QFont font = value.value<QFont>();
-                    code
-                        += "\\f" + std::to_string(_writer->fontNumber(font.family().toStdString()));
-                    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
-                    code += "\\fs" + std::to_string(qRound(size * 2));
+                    if (AttributedString::namesFamily(font))
+                        code += "\\f"
+                            + std::to_string(_writer->fontNumber(
+                                font.family().toStdString(), familyClass(font).constData()));
+                    if (AttributedString::namesSize(font)) {
+                        const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+                        code += "\\fs" + std::to_string(qRound(size * 2));
+                    }
                     if (font.bold())
                         code += "\\b";
                     if (font.italic())
@@ -574,7 +581,61 @@ namespace {
                 _writer->push("}");
             }
 
+            // The class the font table gives a family: the font's own style
+            // hint when it has one, else the generic family the system's font
+            // rules file it under (what a reader without it falls back to).
+            QByteArray familyClass(const QFont &font)
+            {
+                switch (font.styleHint()) {
+                case QFont::SansSerif:
+                    return "swiss";
+                case QFont::Serif:
+                    return "roman";
+                case QFont::TypeWriter:
+                case QFont::Monospace:
+                    return "modern";
+                case QFont::Cursive:
+                    return "script";
+                case QFont::Decorative:
+                case QFont::Fantasy:
+                    return "decor";
+                default:
+                    break;
+                }
+                const QString family = font.family();
+                auto known = _familyClasses.constFind(family);
+                if (known == _familyClasses.cend())
+                    known = _familyClasses.insert(family, genericFamilyClass(family));
+                return *known;
+            }
+
+            static QByteArray genericFamilyClass(const QString &family)
+            {
+                static const std::pair<const char *, const char *> generics[]
+                    = { { "sans-serif", "swiss" }, { "serif", "roman" }, { "monospace", "modern" },
+                          { "cursive", "script" }, { "fantasy", "decor" } };
+                FcPattern *pattern = FcPatternCreate();
+                if (!pattern)
+                    return "nil";
+                FcPatternAddString(pattern, FC_FAMILY,
+                    reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+                FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+                QByteArray found = "nil";
+                FcChar8 *name = nullptr;
+                for (int i = 0; found == "nil"
+                     && FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch;
+                     ++i) {
+                    for (const auto &[generic, rtf] : generics) {
+                        if (qstrcmp(reinterpret_cast<const char *>(name), generic) == 0)
+                            found = rtf;
+                    }
+                }
+                FcPatternDestroy(pattern);
+                return found;
+            }
+
             RTFWriter *_writer;
+            QHash<QString, QByteArray> _familyClasses;
             const RTFFieldCodec &_codec;
             QVariant _fieldLink;
             bool _fieldOpen = false;

@@ -44,7 +44,9 @@ const char *const kMain = R"(<TQDocument3><document OId="{DOC}" timescale="taskm
 <task OId="{K1}"><properties.list><p n="task.start" t="dt" v="2024-05-17T00:00:00"/><p n="task.startresolution" v="2"/></properties.list></task>
 <subbranches.list><branch OId="{S1}"><branchcontent.list><branchtext><properties.list><p n="branchtext.text" v="Child"/></properties.list></branchtext></branchcontent.list></branch></subbranches.list>
 </branch>
-<branch OId="{R2}"><branchcontent.list><branchtext><properties.list><p n="branchtext.text" v="Second"/></properties.list></branchtext></branchcontent.list></branch>
+<branch OId="{R2}"><branchcontent.list><branchtext><properties.list><p n="branchtext.text" v="Second"/></properties.list></branchtext></branchcontent.list>
+<branchresources.list><attachment filehandle.ref="{H6}"><filehandle OId="{H6}" filepath="/nowhere/plan.pdf" embed="0"/>
+<properties.list><p n="attachment.text" v="Far plan"/></properties.list></attachment></branchresources.list></branch>
 <branch OId="{R3}"/>
 </subbranches.list></docnode></document></TQDocument3>)";
 

@@ -52,7 +52,7 @@ void describe(XMLElement *branchElement, std::ostringstream &out)
     out << "branch " << text(branch.uid()) << " '" << text(branch.title()) << "' level " << branch.level()
         << " comment '" << text(branch.comment()) << "' icons " << iconText << " picture '"
         << (branch.picture() ? text(branch.picture()->stringValueForAttributeName("title")) : "") << "' notes "
-        << branch.textNotes()->count() << " connections " << list(branch.connections(), "target") << " links "
+        << list(branch.textNotes(), "title") << " connections " << list(branch.connections(), "target") << " links "
         << list(branch.attachments(), "title") << " targets " << list(branch.attachments(), "target") << " start "
         << text(branch.startDate()) << " priority " << branch.priority() << " complete " << branch.percentcomplete()
         << " floating " << branch.floatingComments()->count() << "\n";
@@ -96,6 +96,11 @@ TEST(RoundTrip, NativeToIntermediateAndBackKeepsTheMap)
 
     const std::string first = describePackage(dir / "first.kpd");
     const std::string second = describePackage(dir / "second.kpd");
+    // The note keeps its title, and the link to a file this machine lacks stays.
+    EXPECT_NE(first.find("'First' level 0 comment 'Remember' icons flag,star picture 'Photo' notes Note "),
+        std::string::npos)
+        << first;
+    EXPECT_NE(first.find("links Far plan targets file:/nowhere/plan.pdf "), std::string::npos) << first;
     // Differences made on purpose:
     // - the document keeps the template's own id: the native export writes no document uid;
     // - icon items that no branch uses are dropped (the fixture's "i1" is used by none);

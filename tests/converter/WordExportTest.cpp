@@ -517,6 +517,22 @@ TEST_F(WordExport, ConnectionsReferToExportedBranchesOnly)
         marks.end());
 }
 
+// A project's task shows its priority as a number; one without a priority
+// gets no row, where the number 500 would read as one.
+TEST_F(WordExport, AProjectTaskWithoutAPriorityHasNoPriorityRow)
+{
+    mapScript() = [](MMDocument *document) {
+        document->setTimescale("projectmanagement");
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        kp_branch(root.addBranchWithTitle("Given")).setPriority(300);
+        root.addBranchWithTitle("Unset");
+    };
+    ASSERT_EQ(run({ { "msword-branch-priority", "1" } }), "");
+    const Lines rows = facts("row");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Priority|300"), 1) << testing::PrintToString(rows);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Priority|500"), 0) << testing::PrintToString(rows);
+}
+
 } // namespace wordexporttest
 
 namespace wordexporttest {

@@ -374,6 +374,21 @@ TEST_F(WordImport, BookmarksAndFieldsBecomeBranchData)
     EXPECT_EQ(map.notes.count("Plan"), 0u) << map.notes.begin()->second;
 }
 
+// A link Word wrote itself, outside any bookmark of ours, is titled with the
+// text its field shows, the text the note keeps too.
+TEST_F(WordImport, AHyperlinkFieldIsTitledWithItsShownText)
+{
+    const std::string body = p("Title", r("Root"))
+        + p("", r("Siehe ") + field(" HYPERLINK \"https://example.org/projekt\" ", "Projektseite"))
+        + p("", field(" HYPERLINK \"https://example.org/leer\" ", ""));
+    ASSERT_EQ(run(writeDocument(body)), "");
+    const Imported map = imported();
+    EXPECT_EQ(map.tree,
+        "'Root' note[rtf] link 'Projektseite' file https://example.org/projekt link 'hyperlink' file "
+        "https://example.org/leer\n");
+    EXPECT_NE(map.notes.at("Root").find("{Siehe }{Projektseite}"), std::string::npos) << map.notes.at("Root");
+}
+
 TEST_F(WordImport, PicturesFromInsideTheDocumentOnlyAndResourcesUnderFreeNames)
 {
     const std::string relationships

@@ -119,7 +119,14 @@ TEST(PropertyListTest, XMLForm)
     EXPECT_EQ(plisttest::write(numberKey, CLPropertyListXMLFormat), nullptr);
     CLArray *holder = CLArray::arrayWithObjects(numberKey, plisttest::s("kept"), nullptr);
     EXPECT_EQ(plisttest::string(plisttest::write(holder, CLPropertyListXMLFormat)),
-        "<plist version=\"1.0\"><array><string>kept</string></array></plist>");
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\"><array><string>kept</string></array></plist>\n");
+
+    // A reader that tells the forms apart by their first bytes takes the
+    // written file for XML.
+    auto *again = dynamic_cast<CLDictionary *>(plisttest::read(written));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(static_cast<CLNumber *>(again->objectForKey("big"))->longLongValue(), 5000000000LL);
 }
 
 TEST(PropertyListTest, IntegersReadBackWithAllTheirBits)

@@ -53,27 +53,30 @@ namespace rtfwritertest {
         EXPECT_EQ(writer->colorNumber(255, 255, 255), 2);
         EXPECT_EQ(writer->colorNumber(255, 0, 0), 3);
         EXPECT_EQ(writer->colorNumber(255, 0, 0), 3);
-        EXPECT_EQ(writer->fontNumber("Helvetica"), 0);
+        // A font keeps the family class it was first entered with.
+        EXPECT_EQ(writer->fontNumber("Helvetica", "swiss"), 0);
         EXPECT_EQ(writer->fontNumber("Times"), 1);
-        EXPECT_EQ(writer->fontNumber("Helvetica"), 0);
+        EXPECT_EQ(writer->fontNumber("Helvetica", "roman"), 0);
+        EXPECT_EQ(writer->fontNumber("Unknown", ""), 2);
         writer->push("\\f1 ");
         writer->typeText("x");
         EXPECT_FALSE(writer->isEmpty());
         EXPECT_EQ(documentOf(writer),
-            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\froman\\fcharset0 "
-            "Helvetica;\\f1\\froman\\fcharset0 Times;}"
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss\\fcharset0 "
+            "Helvetica;\\f1\\froman\\fcharset0 Times;\\f2\\fnil\\fcharset0 Unknown;}"
             "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;"
             "}\\f1 x}");
         // A reader takes the font table's words for what they say: the
         // family, the character set and the name of each font.
         RTFReader *reader = RTFReader::alloc()->initWithRTFData(writer->rtfData())->autorelease();
         ASSERT_EQ(reader->parse(), 0);
-        for (unsigned long number : { 0ul, 1ul }) {
+        const std::pair<int16_t, const char *> fonts[] = { { 2, "Helvetica" }, { 1, "Times" }, { 0, "Unknown" } };
+        for (unsigned long number = 0; number < 3; ++number) {
             font_def font {};
             ASSERT_TRUE(reader->fontByIndex(number, font)) << number;
-            EXPECT_EQ(font.family, 1) << "roman";
+            EXPECT_EQ(font.family, fonts[number].first) << number;
             EXPECT_EQ(font.charset, 0);
-            EXPECT_STREQ(font.name, number == 0 ? "Helvetica" : "Times");
+            EXPECT_STREQ(font.name, fonts[number].second);
         }
         // The document can be taken again after more pieces.
         writer->push("y");

@@ -12,6 +12,7 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
 #include "platform/NotificationCenter.h"
+#include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPOutlineMapView.h"
@@ -35,6 +36,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +66,15 @@ int pdfPages(const QString &path)
     return -1;
 }
 
+// The PDF's first page at one pixel a point, as pdftoppm draws it.
+QImage firstPageAt72(const QString &pdf, const QTemporaryDir &folder)
+{
+    runTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, folder.filePath(QStringLiteral("page")) });
+    return QImage(folder.filePath(QStringLiteral("page.png")));
+}
+
 class PrintTest : public windowtest::WindowTest
 {
 protected:
@@ -79,15 +90,28 @@ protected:
     // without a dialog until the print panel is given back.
     bool showBoardPrintingInto(const QString &pdf)
     {
+        printPanelInto(pdf);
+        if (!windowtest::showWindowOn(*controller, document))
+            return false;
+        controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
+        return true;
+    }
+    // Prints go into the PDF file without a dialog until the panel is given back.
+    static void printPanelInto(const QString &pdf)
+    {
         KPPrintLayoutView::setPrintPanel([pdf](QPrinter &printer, QWidget *) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return true;
         });
-        if (!windowtest::showWindowOn(*controller, document))
-            return false;
-        controller->setDocumentLayout(KPDocumentLayoutKanbanPriority);
-        return true;
+    }
+    // File ▸ Print into the PDF file.
+    bool printInto(const QString &pdf)
+    {
+        printPanelInto(pdf);
+        const bool printed = controller->performWindowCommand(QStringLiteral("printDocument"));
+        KPPrintLayoutView::setPrintPanel(nullptr);
+        return printed;
     }
     KPPrintLayoutView *printLayout()
     {
@@ -294,17 +318,11 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("print.pdf"));
-    KPPrintLayoutView::setPrintPanel([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return true;
-    });
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
     style()->setPrintPageSpreadHorizontal(3);
     style()->setPrintPageSpreadVertical(2);
     style()->setPrintShowDocInfo(true);
-    ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
-    KPPrintLayoutView::setPrintPanel(nullptr);
+    ASSERT_TRUE(printInto(path));
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(pdfPages(path), 6);
     KPPrintingView *printing = printLayout()->printingView();
@@ -313,6 +331,34 @@ TEST_F(PrintTest, FilePrintWritesEveryPageWithTheDocumentLine)
     EXPECT_TRUE(text.contains(QStringLiteral("A1"))) << text.toStdString();
     EXPECT_FALSE(printing->documentInfoLine().isEmpty());
     EXPECT_TRUE(node()->printDate());
+}
+
+// Without a printer a print still keeps the margins of its page: the map,
+// fitted to the printable page, leaves them blank on every side.
+TEST_F(PrintTest, APrintKeepsTheMarginsOfItsPageSetup)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("print.pdf"));
+    // A map far wider than high is fitted to the page's printable width.
+    b->setTitle(QStringLiteral("A topic with a title long enough to make the whole map wide"));
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    ASSERT_TRUE(printInto(path));
+    const QImage page = firstPageAt72(path, folder);
+    ASSERT_FALSE(page.isNull());
+    QRect inked;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 250)
+                inked |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(inked.isEmpty());
+    // A PDF page's own margins are 10 points a side.
+    const QMarginsF margins = printLayout()->printingView()->printInfo().margins(QPageLayout::Point);
+    EXPECT_EQ(margins, QMarginsF(10, 10, 10, 10));
+    EXPECT_GE(inked.left(), 10);
+    EXPECT_LE(inked.right(), page.width() - 10);
+    EXPECT_GE(inked.top(), 10);
 }
 
 // The system's print dialog belongs to the window: a window closed while the
@@ -654,4 +700,62 @@ TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
         *controller, KPMapPreview::allInclusiveOptions(KPMapPreview::PNG), QSizeF(), &message);
     ASSERT_FALSE(png.isEmpty()) << message.toStdString();
     EXPECT_GT(QImage::fromData(png, "PNG").width(), 300);
+}
+
+// A printed Gantt layout: the time scale stays off the table beside it, so
+// the table's last heading ("Cost") reads whole, and the week the chart's
+// first day cuts shows no cut caption (no "De" beside "Dec 9, '24").
+TEST_F(PrintTest, AGanttPrintKeepsItsTimeScaleToTheChart)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    // A Monday: the chart begins the day before, so its first week shows one day.
+    qobject_cast<KPProjectNode *>(node()->project())
+        ->setProjectStartDate(QNDateTime::initWithYears(2024, 12, 9, 8, 0, 0));
+    auto *task = dynamic_cast<KPTaskNode *>(a1->ensuredTaskNode());
+    task->setDuration(QNTimeSpanTask::initWithDuration(10 * 8 * 3600));
+    windowtest::turnRunLoop();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gantt.pdf"));
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    ASSERT_TRUE(printInto(path));
+
+    // The words pdftotext finds, with their boxes in points.
+    const QString words = runTool(
+        QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), path, QStringLiteral("-") });
+    const QRegularExpression word(QStringLiteral(
+        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<std::pair<QRectF, QString>> found;
+    for (const QRegularExpressionMatch &match : word.globalMatch(words))
+        found.append({ QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                           QPointF(match.captured(3).toDouble(), match.captured(4).toDouble())),
+            match.captured(5) });
+    const auto cost = std::find_if(found.cbegin(), found.cend(),
+        [](const auto &entry) { return entry.second == QLatin1String("Cost"); });
+    ASSERT_NE(cost, found.cend()) << words.toStdString();
+    // The time scale's upper captions share a line above the heading's:
+    // none runs into the next.
+    QList<QRectF> captions;
+    for (const auto &[box, text] : found) {
+        if (box.bottom() < cost->first.bottom() - 1)
+            captions.append(box);
+    }
+    std::sort(captions.begin(), captions.end(),
+        [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    ASSERT_GE(captions.size(), 3) << words.toStdString();
+    for (qsizetype i = 1; i < captions.size(); ++i)
+        EXPECT_LE(captions[i - 1].right(), captions[i].left() + 0.5) << words.toStdString();
+
+    // The heading is drawn whole, its upper half too, where the time
+    // scale's first cell lay over it.
+    const QImage page = firstPageAt72(path, folder);
+    ASSERT_FALSE(page.isNull());
+    int upperInk = 0;
+    const QRect heading = cost->first.toAlignedRect();
+    for (int y = heading.top(); y < heading.center().y(); ++y) {
+        for (int x = heading.left(); x <= heading.right(); ++x)
+            upperInk += qGray(page.pixel(x, y)) < 200;
+    }
+    EXPECT_GT(upperInk, 3);
 }

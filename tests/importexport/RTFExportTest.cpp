@@ -249,6 +249,37 @@ TEST(RTFExport, WrittenFilesReadBack)
     EXPECT_FALSE(error.localizedFailureReason.isEmpty());
 }
 
+// A map picture wider than the page is shown between the margins: an office
+// suite lays it out 6 inches wide, the width of RTF's page between its
+// margins, instead of cutting it at the right.
+TEST(RTFExport, AWideMapPictureFitsThePrintableWidth)
+{
+    RTFExportMap map;
+    const QByteArray png = exporttest::pngBytes(Qt::darkCyan, QSize(712, 300));
+    const AttributedString text = KPRTFExport::attributedStringForBranch(*map.root,
+        KPExportOptions::rtfExportOptionsWithExportMapView(true, 2, true, true), {}, png);
+    ASSERT_EQ(attachmentsOf(text).size(), 1);
+    EXPECT_EQ(attachmentsOf(text).constFirst().twips, QSize(8640, 3640));
+
+    QTemporaryDir folder;
+    const QString rtfPath = folder.filePath(QStringLiteral("wide.rtf"));
+    platform::Error error;
+    ASSERT_TRUE(KPRTFExport::writeToPath(text, rtfPath, KPRTFExport::OutputWordRTF, &error));
+    std::string shown;
+    ASSERT_TRUE(officesuite::textOf(rtfPath.toStdString(), shown)) << shown;
+    std::string images;
+    ASSERT_TRUE(officesuite::runCommand(
+        "pdfimages -list '" + folder.filePath(QStringLiteral("wide.pdf")).toStdString() + "'", images))
+        << images;
+    // page num type width height color comp bpc enc interp object ID x-ppi ...
+    QStringList rows = QString::fromStdString(images).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(rows.size(), 3) << images;
+    const QStringList columns = rows.at(2).simplified().split(QLatin1Char(' '));
+    ASSERT_GE(columns.size(), 14) << images;
+    const double inches = columns.at(3).toDouble() / columns.at(12).toDouble();
+    EXPECT_NEAR(inches, 6.0, 0.05) << images;
+}
+
 namespace {
 
 class RTFExportWindowTest : public windowtest::WindowTest

@@ -1,6 +1,7 @@
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "window/WindowTestSupport.h"
+#include "support/OfficeSuite.h"
 
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPNoteEditorPanels.h"
@@ -43,6 +44,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -551,6 +553,58 @@ TEST_F(TextNoteEditorTest, ToolsFormatTheSelectionAndInsertPictures)
     EXPECT_TRUE(pictures.at(0).contents.startsWith("\x89PNG"));
     EXPECT_EQ(pictures.at(1).fileName, QStringLiteral("PHOTO.JPG"));
     EXPECT_EQ(pictures.at(1).contents, jpeg);
+}
+
+// A word made bold with the Bold button keeps the family and size of the
+// text around it: an office suite reading the note's RTF draws it as tall as
+// its neighbours and in no serif face the note never named.
+TEST_F(TextNoteEditorTest, BoldKeepsTheFamilyAndSizeOfTheTextAroundIt)
+{
+    noteOf(*a, QStringLiteral("Diese Notiz hat einen fett gedruckten Teil"));
+    selectNow({ a.get() });
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(22);
+    cursor.setPosition(26, QTextCursor::KeepAnchor);
+    ASSERT_EQ(cursor.selectedText(), QStringLiteral("fett"));
+    view()->setTextCursor(cursor);
+    editor()->toolbarAction(KPTextNoteInspector::ToolBold);
+    ASSERT_TRUE(view()->attributedString().attributesAtIndex(23).value(AttributedString::Font)
+                    .value<QFont>()
+                    .bold());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("note.rtf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(KPCommentNode::textCodec().writeRTF(view()->attributedString(), {}));
+    file.close();
+    std::string text;
+    ASSERT_TRUE(officesuite::textOf(path.toStdString(), text)) << text;
+    const std::string pdf = folder.filePath(QStringLiteral("note.pdf")).toStdString();
+    std::string fonts;
+    ASSERT_TRUE(officesuite::runCommand("pdffonts '" + pdf + "'", fonts)) << fonts;
+    // The bold word is the bold face of the family the rest is drawn in.
+    QSet<QString> families;
+    const QStringList lines = QString::fromStdString(fonts).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        families.insert(lines.at(i).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), -1).section(
+            QLatin1Char('-'), 0, 0));
+    EXPECT_EQ(families.size(), 1) << fonts;
+    std::string boxes;
+    ASSERT_TRUE(officesuite::runCommand("pdftotext -bbox '" + pdf + "' -", boxes)) << boxes;
+    const auto height = [&boxes](const std::string &word) {
+        const size_t end = boxes.find("\">" + word + "</word>");
+        const size_t start = boxes.rfind("<word", end);
+        if (end == std::string::npos || start == std::string::npos)
+            return -1.0;
+        const auto value = [&](const char *name) {
+            const size_t at = boxes.find(name, start) + std::strlen(name) + 2;
+            return std::stod(boxes.substr(at));
+        };
+        return value("yMax") - value("yMin");
+    };
+    ASSERT_GT(height("Notiz"), 0) << boxes;
+    EXPECT_NEAR(height("fett"), height("Notiz"), 0.5) << boxes;
 }
 
 // Links open through the model's guarded opening: web addresses go out,

@@ -2,12 +2,20 @@
 
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
+#include "package/KPDocumentPackage.h"
+#include "package/KPPackageSetup.h"
+#include "platform/Error.h"
+#include "scheduling/KPSchedulingSetup.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
+#include "support/OfficeSuite.h"
+
+#include <QFont>
+#include <QTemporaryDir>
 
 using namespace intermediatetest;
 using namespace KPZentalyExporter;
@@ -130,6 +138,44 @@ TEST_F(ExporterTest, BranchAttributesAndTexts)
     EXPECT_EQ(floating->attributeValue(QStringLiteral("Name")), QStringLiteral("a b"));
     EXPECT_EQ(floating->stringValue(), QStringLiteral("a\nb"));
     EXPECT_EQ(floating->attributeValue(QStringLiteral("Left")), QStringLiteral("24"));
+}
+
+// A note of an opened package is written as its part holds it, whether or
+// not anything has read it yet: the whole text, and the RTF with its
+// formatting as an outside reader sees it.
+TEST_F(ExporterTest, NotesOfAnOpenedPackageKeepTheirWholeFormattedText)
+{
+    KPSchedulingSetup::install();
+    KPPackageSetup::install();
+    using platform::AttributedString;
+    QFont bold(QStringLiteral("DejaVu Sans"), 12);
+    bold.setBold(true);
+    AttributedString text(QStringLiteral("Diese Notiz hat einen "));
+    text.append(QStringLiteral("fett gedruckten"), { { AttributedString::Font, bold } });
+    text.append(QStringLiteral(" Abschnitt, der weitergeht."));
+    addBranch(*document, QStringLiteral("Topic"))->addTextnote()->setText(text);
+    platform::Error error;
+    const QByteArray package = KPDocumentPackage::zipData(*document, &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedFailureReason.toStdString();
+    const auto opened = KPDocumentPackage::initWithZipData(package, &error);
+    ASSERT_TRUE(opened) << error.localizedFailureReason.toStdString();
+
+    const auto rtf = find(*intermediateXMLDocument(*opened)->rootElement(), QStringLiteral("RtfText"));
+    ASSERT_TRUE(rtf);
+    EXPECT_EQ(rtf->attributeValue(QStringLiteral("PlainText")), text.string());
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("note.rtf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromBase64(rtf->stringValue().toLatin1()));
+    file.close();
+    std::string html;
+    ASSERT_TRUE(officesuite::runCommand(
+        "pandoc -f rtf -t html '" + file.fileName().toStdString() + "'", html))
+        << html;
+    EXPECT_NE(html.find("Diese Notiz hat einen <strong>fett gedruckten</strong> Abschnitt"),
+        std::string::npos)
+        << html;
+    opened->destroy();
 }
 
 TEST(ExporterNotations, ColoursFontsDatesAndDurations)

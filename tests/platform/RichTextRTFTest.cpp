@@ -95,6 +95,46 @@ TEST(RichTextRTFTest, RichTextReadsBackAsWritten)
     expectSameText(RichTextRTF::attributedStringFromRTF(rtf), text);
 }
 
+// A run's font writes what it names and no more: a word made bold alone
+// takes no family or size of the application's; the font table classes each
+// family as the font rules do, or as the font's own style hint says.
+TEST(RichTextRTFTest, FontsWriteWhatTheyNameWithTheirFamilysClass)
+{
+    QFont bold;
+    bold.setBold(true);
+    AttributedString text(QStringLiteral("plain "));
+    text.append(QStringLiteral("bold"), { { AttributedString::Font, bold } });
+    const QByteArray onlyBold = RichTextRTF::rtfFromAttributedString(text);
+    EXPECT_FALSE(onlyBold.contains("\\fonttbl")) << onlyBold.toStdString();
+    EXPECT_TRUE(onlyBold.contains("{\\b bold}")) << onlyBold.toStdString();
+    const AttributedString back = RichTextRTF::attributedStringFromRTF(onlyBold);
+    const QFont read = back.attributesAtIndex(6).value(AttributedString::Font).value<QFont>();
+    EXPECT_TRUE(read.bold());
+    EXPECT_FALSE(AttributedString::namesFamily(read));
+    EXPECT_FALSE(AttributedString::namesSize(read));
+
+    const struct
+    {
+        QFont font;
+        const char *table;
+    } cases[] = {
+        { QFont(QStringLiteral("DejaVu Sans"), 11), "\\fswiss\\fcharset0 DejaVu Sans;" },
+        { QFont(QStringLiteral("DejaVu Serif"), 11), "\\froman\\fcharset0 DejaVu Serif;" },
+        { QFont(QStringLiteral("DejaVu Sans Mono"), 11), "\\fmodern\\fcharset0 DejaVu Sans Mono;" },
+    };
+    for (const auto &test : cases) {
+        const QByteArray rtf = RichTextRTF::rtfFromAttributedString(
+            AttributedString(QStringLiteral("x"), { { AttributedString::Font, test.font } }));
+        EXPECT_TRUE(rtf.contains(test.table)) << rtf.toStdString();
+        EXPECT_TRUE(rtf.contains("\\fs22 x")) << rtf.toStdString();
+    }
+    QFont hinted(QStringLiteral("Some Face"), 10);
+    hinted.setStyleHint(QFont::Serif);
+    EXPECT_TRUE(RichTextRTF::rtfFromAttributedString(
+        AttributedString(QStringLiteral("x"), { { AttributedString::Font, hinted } }))
+                    .contains("\\froman\\fcharset0 Some Face;"));
+}
+
 TEST(RichTextRTFTest, PicturesTravelAsPNGPictureGroups)
 {
     const QByteArray png = imageBytes("PNG");

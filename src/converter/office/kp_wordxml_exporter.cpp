@@ -1486,7 +1486,9 @@ void kp_wordxml_exporter::exportTaskInfo(kp_branch &branch)
     if (_options.duration && project)
         exportBranchDuration(branch, table);
     const int priority = branch.priority();
-    if (_options.priority && (tasks || project) && priority >= 0 && priority <= 1000) {
+    // A project's task at 500 has no priority: the number would read as one.
+    const bool hasPriority = priority >= 0 && priority <= 1000 && !(project && priority == 500);
+    if (_options.priority && (tasks || project) && hasPriority) {
         KPOfficeBookmark mark("_ZT3TP");
         mark += priority;
         mark += bookmarkId(mark);

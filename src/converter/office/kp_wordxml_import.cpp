@@ -387,9 +387,14 @@ void kp_wordxml_import::parseRunElement(xmlNode *element)
     if (parseBookmarks(element) || parseComments(element))
         return;
     const std::string name = wiName(element);
-    if (name == "w:t")
-        _runText += wiContent(element);
-    else if (name == "w:cr")
+    if (name == "w:t") {
+        const std::string text = wiContent(element);
+        _runText += text;
+        for (Field &field : _fieldInstructions) {
+            if (field.separated)
+                field.result += text;
+        }
+    } else if (name == "w:cr")
         _runText += "\n";
     else if (name == "w:rPr")
         wiEachChild(element, [this](xmlNode *child) { parseRunProperty(child); });
@@ -890,6 +895,8 @@ void kp_wordxml_import::fieldChar(xmlNode *element)
     const std::string type = wiAttribute(element, "w:fldCharType");
     if (type == "begin") {
         _fieldInstructions.push_back({});
+    } else if (type == "separate" && !_fieldInstructions.empty()) {
+        _fieldInstructions.back().separated = true;
     } else if (type == "end" && !_fieldInstructions.empty()) {
         processField(_fieldInstructions.back().instruction, true);
         _fieldInstructions.pop_back();
@@ -937,7 +944,13 @@ void kp_wordxml_import::processField(const std::string &instruction, bool atEnd)
                 = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : wiLower(target.substr(dot + 1));
             type = wiText(_document->referenceTypeForFileExtension(extension.c_str()));
         }
-        const std::string title = !_runText.empty() ? _runText : !_attachmentText.empty() ? _attachmentText : "hyperlink";
+        // The text the field shows went to the note run by run; it titles the
+        // link when nothing else does.
+        const std::string shown = _fieldInstructions.empty() ? std::string() : _fieldInstructions.back().result;
+        const std::string title = !_runText.empty() ? _runText
+            : !_attachmentText.empty()              ? _attachmentText
+            : !shown.empty()                        ? shown
+                                                    : "hyperlink";
         _attachmentText.clear();
         _runFormat.clear();
         _runText.clear();

@@ -78,6 +78,9 @@ private:
         std::string instruction;
         bool citationOpened = false;
         bool reference = false;
+        // The text the field shows, read after its separator.
+        bool separated = false;
+        std::string result;
     };
 
     void walkBody(CLData *bytes);

@@ -102,8 +102,9 @@ namespace drawingmldetail {
                 properties.setAttribute(QStringLiteral("b"), QStringLiteral("1"));
             if (value.italic())
                 properties.setAttribute(QStringLiteral("i"), QStringLiteral("1"));
-            properties.setAttribute(QStringLiteral("sz"),
-                QString::number(quint32(std::lround(std::max(0.0, value.pointSizeF()) * 100))));
+            if (AttributedString::namesSize(value))
+                properties.setAttribute(QStringLiteral("sz"),
+                    QString::number(quint32(std::lround(std::max(0.0, value.pointSizeF()) * 100))));
         }
         if (attributes.contains(AttributedString::Underline))
             properties.setAttribute(QStringLiteral("u"),

@@ -193,9 +193,9 @@ namespace {
                 const bool hasFont = attributes.contains(AttributedString::Font);
                 if (hasFont) {
                     font = attributes.value(AttributedString::Font).value<QFont>();
-                    if (!font.family().isEmpty())
+                    if (AttributedString::namesFamily(font) && !font.family().isEmpty())
                         css << QStringLiteral("font-family: '%1'").arg(font.family());
-                    if (font.pointSizeF() > 0)
+                    if (AttributedString::namesSize(font) && font.pointSizeF() > 0)
                         css << QStringLiteral("font-size: ") + points(font.pointSizeF());
                 }
                 if (const QVariant color = attributes.value(AttributedString::ForegroundColor);
