@@ -8,6 +8,8 @@
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "scheduling/formatters/FormatterException.h"
 #include "scheduling/formatters/KPTimeSpanFormatter.h"
 #include "scheduling/nodes/KPProjectNode.h"
@@ -80,6 +82,7 @@ KPTaskInfoManager::KPTaskInfoManager(QWidget *parent)
 
 KPTaskInfoManager::~KPTaskInfoManager()
 {
+    dropMadeTasks();
     // A field losing its focus while the children go would call back into
     // a sheet that is no more.
     for (QObject *child : findChildren<QObject *>())
@@ -279,10 +282,27 @@ void KPTaskInfoManager::beginSheet(KPDocumentNode *document, const QList<KPBranc
     _branches = branches;
     _tasks.clear();
     if (isProject()) {
+        // A topic without a task shows a new task's values: the sheet makes
+        // the task without an undo step, and keeps it only if an edit made
+        // while the sheet is open needs it (in that edit's step, which the
+        // step closed here keeps apart from any edit before).
+        document->undoSaveState(QString());
+        document->disableUndo();
         for (KPBranchNode *branch : std::as_const(_branches)) {
-            if (auto *task = qobject_cast<KPTaskNode *>(branch->ensuredTaskNode()))
+            const bool had = branch->taskNode() != nullptr;
+            if (auto *task = qobject_cast<KPTaskNode *>(branch->ensuredTaskNode())) {
                 _tasks << task;
+                if (!had)
+                    _madeTasks << std::static_pointer_cast<KPBranchNode>(branch->shared_from_this());
+            }
         }
+        document->enableUndo();
+        if (platform::UndoManager *undo = _madeTasks.isEmpty() ? nullptr : document->undoManager())
+            undo->notificationCenter().addObserver(this,
+                platform::UndoManager::DidOpenUndoGroupNotification, undo,
+                [this](const platform::Notification &) { keepMadeTasks(); });
+        connect(this, &QDialog::finished, this, &KPTaskInfoManager::dropMadeTasks,
+            Qt::UniqueConnection);
     }
     _taskSection->setVisible(isProject());
     KPBranchNode *first = _branches.value(0);
@@ -306,6 +326,39 @@ void KPTaskInfoManager::beginSheet(KPDocumentNode *document, const QList<KPBranc
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     open();
+}
+
+void KPTaskInfoManager::keepMadeTasks()
+{
+    // The first step opened while the sheet is open is its first edit: it
+    // takes the tasks made for the sheet along when undone.
+    for (const std::weak_ptr<KPBranchNode> &made : std::exchange(_madeTasks, {})) {
+        if (const auto branch = made.lock())
+            branch->keepTaskNodeInStep();
+    }
+    stopObservingUndo();
+}
+
+void KPTaskInfoManager::dropMadeTasks()
+{
+    KPDocumentNode *document = _document;
+    stopObservingUndo();
+    if (_madeTasks.isEmpty() || !document)
+        return;
+    // Only shown, never edited: the document is as it was before the sheet.
+    document->disableUndo();
+    for (const std::weak_ptr<KPBranchNode> &made : std::exchange(_madeTasks, {})) {
+        if (const auto branch = made.lock(); branch && branch->documentNode() == document)
+            branch->setTaskNode(nullptr);
+    }
+    document->enableUndo();
+    _tasks.clear();
+}
+
+void KPTaskInfoManager::stopObservingUndo()
+{
+    if (platform::UndoManager *undo = _document ? _document->undoManager() : nullptr)
+        undo->notificationCenter().removeObserver(this);
 }
 
 QString KPTaskInfoManager::currentSection() const

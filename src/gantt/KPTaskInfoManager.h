@@ -123,11 +123,16 @@ private:
     std::optional<QNDateTime> branchDate(KPBranchNode *branch, DateField field) const;
     std::optional<QNDateTime> firstDate(DateField field) const;
     bool isProject() const;
+    void keepMadeTasks();
+    void dropMadeTasks();
+    void stopObservingUndo();
 
     QPointer<KPDocumentNode> _document;
     QList<KPBranchNode *> _branches;
     // The branches' tasks, in project documents only.
     QList<KPTaskNode *> _tasks;
+    // The branches whose tasks the sheet made only to show them.
+    QList<std::weak_ptr<KPBranchNode>> _madeTasks;
     QString _section;
     KPTaskNode *_item = nullptr;
     KPTaskNode *_item2 = nullptr;

@@ -468,11 +468,15 @@ void KPTextNoteInspector::updateFontControls()
 
 void KPTextNoteInspector::textDidChange()
 {
-    if (_loadingText || !_textView)
+    // Marks made again for the whole text change no character of it.
+    if (_loadingText || !_textView || _spelling->isCheckingAgain())
         return;
     KPBranchNode *branch = currentBranch();
-    // The first keystroke in an empty editor makes the note it goes into.
+    // The first keystroke in an empty editor makes the note it goes into;
+    // an editor still empty holds nothing the user typed or pasted.
     if (branch && !currentNote()) {
+        if (_textView->document()->isEmpty())
+            return;
         const QSignalBlocker quiet(_textView);
         stopObservingDocument();
         branch->addTextnote();

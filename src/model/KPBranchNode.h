@@ -176,9 +176,14 @@ public:
     static void setTaskNodeReader(TaskNodeReader reader);
 
     // Task values (KPBranchNodeTask.cpp). The task node is made on first
-    // request, without an undo step, once scheduling is installed; taskNode()
-    // above only answers the one there is.
+    // request once scheduling is installed; taskNode() above only answers the
+    // one there is. Made while undo is on, it belongs to the open step, whose
+    // undo takes it away again, so a file undone is the file before; readers
+    // that only show a task make it with undo off and take it away after
+    // (or keep it with keepTaskNodeInStep() once an edit needs it).
     KPNode *ensuredTaskNode();
+    // The open undo step takes the task node away when undone.
+    void keepTaskNodeInStep();
     std::optional<QNDateTime> beginDate() const;
     std::optional<QNDateTime> endDate() const;
     // Outside task management the other date follows, so the end never lies

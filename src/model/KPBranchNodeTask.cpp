@@ -22,11 +22,18 @@ KPNode *KPBranchNode::ensuredTaskNode()
 {
     KPTaskSupport *support = KPTaskSupport::installed();
     if (!_taskNode && support) {
-        // Made while the branch is read or asked, so it is no edit.
         _taskNode = support->newTaskNode();
         _taskNode->setParentNode(this);
+        keepTaskNodeInStep();
     }
     return _taskNode.get();
+}
+
+void KPBranchNode::keepTaskNodeInStep()
+{
+    // A key, not a name: the step keeps the name of the edit that needed the task.
+    if (KPUndoProxy undo = undoAction(QStringLiteral("_task")))
+        undo.registerUndo([self = sharedBranch()] { self->setTaskNode(nullptr); });
 }
 
 std::optional<QNDateTime> KPBranchNode::beginDate() const

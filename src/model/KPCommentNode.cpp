@@ -248,9 +248,8 @@ QString KPCommentNode::title()
     const auto current = text();
     if (!current || current->isEmpty())
         return {};
-    const QString derived = titleFromString(current->string());
-    setTitle(derived);
-    return derived;
+    // Worked out, not stored: reading a note never changes the document.
+    return titleFromString(current->string());
 }
 
 std::optional<platform::AttributedString> KPCommentNode::text()
@@ -317,8 +316,6 @@ std::optional<platform::AttributedString> KPCommentNode::loadText()
     // reading had to change the text (merged citations, pictures taken in).
     _text = *loaded;
     _textCache = _text->string();
-    if (!_text->isEmpty())
-        title();
     _isDataDirty = _isDataDirty || differsFromStored;
     if (document)
         document->enableUndo();
@@ -340,7 +337,9 @@ void KPCommentNode::setText(const platform::AttributedString &text)
     registerUndo(commentdetail::localized("Note Text"),
         [old](KPReferenceNode &node) { static_cast<KPCommentNode &>(node).setText(old); });
     _text = text;
-    if (title().isEmpty() && !text.isEmpty())
+    // A note edited without a title of its own keeps the one its text gives now.
+    const auto stored = propertyStorage()->propertyByName(p_title());
+    if ((!stored || !stored->hasValue() || stored->stringValue().isEmpty()) && !text.isEmpty())
         setTitle(titleFromString(text.string()));
     _textCache = text.string();
     _isDataDirty = true;

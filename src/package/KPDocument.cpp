@@ -17,6 +17,8 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +116,26 @@ namespace documentdetail {
         const QFileInfo info(filePath);
         return info.dir().filePath(
             QStringLiteral(".~%1.autosave.ztdx").arg(info.completeBaseName()));
+    }
+
+    // Where a named document's copy goes when it cannot go beside the file:
+    // the data folder, under a name that stays the file's own.
+    QString autosaveInDataFolder(const QString &filePath)
+    {
+        const QFileInfo info(filePath);
+        const QByteArray key
+            = QCryptographicHash::hash(info.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+                  .toHex()
+                  .left(16);
+        return autosaveFolder()
+            + QStringLiteral("/%1-%2.autosave.ztdx")
+                  .arg(info.completeBaseName(), QString::fromLatin1(key));
+    }
+
+    // The places a named document's copy may be, the preferred one first.
+    QStringList autosavePlaces(const QString &filePath)
+    {
+        return { autosaveBeside(filePath), autosaveInDataFolder(filePath) };
     }
 
     // Tells the user what of the package named could not be read.
@@ -456,8 +478,6 @@ QString KPDocument::autosavePath() const
 bool KPDocument::autosave(platform::Error *outError)
 {
     platform::RunLoop::main().cancelPreviousPerformRequests(this, documentdetail::autosaveKey);
-    const QString path = autosavePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     // Only the bytes: an autosave never ends the typing the user is doing.
     platform::Error error;
     const QByteArray bytes
@@ -469,20 +489,42 @@ bool KPDocument::autosave(platform::Error *outError)
                 : error;
         return false;
     }
-    if (!documentdetail::writeBytes(path, bytes, outError))
-        return false;
-    if (!_ownAutosave.isEmpty() && _ownAutosave != path)
-        documentdetail::forgetAutosaveAt(_ownAutosave);
-    _ownAutosave = path;
-    documentdetail::noteAutosave(path, _fileName);
-    return true;
+    // A copy that cannot go beside the file (a folder the user may not
+    // write) goes where an untitled document's goes.
+    const QStringList places = _fileName.isEmpty() ? QStringList { autosavePath() }
+                                                   : documentdetail::autosavePlaces(_fileName);
+    platform::Error firstError;
+    for (const QString &path : places) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        platform::Error error;
+        if (!documentdetail::writeBytes(path, bytes, &error)) {
+            if (firstError.isNull())
+                firstError = error;
+            continue;
+        }
+        if (!_ownAutosave.isEmpty() && _ownAutosave != path)
+            documentdetail::forgetAutosaveAt(_ownAutosave);
+        _ownAutosave = path;
+        documentdetail::noteAutosave(path, _fileName);
+        return true;
+    }
+    if (outError)
+        *outError = firstError;
+    return false;
 }
 
 void KPDocument::discardAutosave()
 {
-    const QString path = autosavePath();
     forgetAutosave();
-    documentdetail::forgetAutosaveAt(path);
+    const QStringList places = _fileName.isEmpty() ? QStringList { autosavePath() }
+                                                   : documentdetail::autosavePlaces(_fileName);
+    for (const QString &path : places)
+        documentdetail::forgetAutosaveAt(path);
+}
+
+void KPDocument::discardAutosavedCopy(const QString &copyPath)
+{
+    documentdetail::forgetAutosaveAt(copyPath);
 }
 
 void KPDocument::forgetAutosave()
@@ -524,8 +566,27 @@ void KPDocument::autosaveIfEdited()
         return;
     }
     platform::Error error;
-    if (!autosave(&error))
-        qWarning("Autosave failed: %s", qPrintable(error.localizedFailureReason));
+    if (autosave(&error)) {
+        _toldAutosaveFailed = false;
+        return;
+    }
+    qWarning("Autosave failed: %s", qPrintable(error.localizedFailureReason));
+    // Told once: the next copies fail alike while the user goes on.
+    if (std::exchange(_toldAutosaveFailed, true))
+        return;
+    const auto localized = [](const char *text) {
+        return platform::Bundle::main().localizedString(QString::fromUtf8(text));
+    };
+    platform::AlertRequest request;
+    request.style = platform::AlertRequest::Style::Warning;
+    request.messageText = localized("The changes to “%1” cannot be autosaved.").arg(displayName());
+    request.informativeText
+        = localized("Neither the document's folder nor “%1” can be written, so the changes "
+                    "made since the last save would be lost if Zentaly ended unexpectedly. "
+                    "Save the document in a folder you can write.")
+              .arg(QDir::toNativeSeparators(documentdetail::autosaveFolder()));
+    request.buttons = { { localized("OK"), 1 } };
+    platform::AlertPresenter::run(request);
 }
 
 double KPDocument::autosaveDelay()
@@ -560,13 +621,21 @@ void KPDocument::discardLeftoverAutosaves()
 
 QString KPDocument::newerAutosavedCopy(const QString &filePath)
 {
-    const QString copy = documentdetail::autosaveBeside(filePath);
-    const QFileInfo copyInfo(copy);
-    if (!copyInfo.exists())
-        return {};
     const QFileInfo fileInfo(filePath);
-    return !fileInfo.exists() || copyInfo.lastModified() > fileInfo.lastModified() ? copy
-                                                                                   : QString();
+    QString newest;
+    QDateTime newestTime;
+    for (const QString &copy : documentdetail::autosavePlaces(filePath)) {
+        const QFileInfo copyInfo(copy);
+        if (!copyInfo.isFile())
+            continue;
+        const QDateTime modified = copyInfo.lastModified();
+        if ((!fileInfo.exists() || modified > fileInfo.lastModified())
+            && (newest.isEmpty() || modified > newestTime)) {
+            newest = copy;
+            newestTime = modified;
+        }
+    }
+    return newest;
 }
 
 void KPDocument::setPrinterAndPaper(const QString &printerName, const QPageSize &paperSize)

@@ -86,7 +86,9 @@ public:
     bool saveAs(const QString &path, platform::Error *outError);
 
     // Autosave: a copy beside the document (".~<name>.autosave.ztdx"), or in
-    // the data folder for an untitled document. A change is copied there
+    // the data folder for an untitled document and for a document whose
+    // folder cannot take it (the user is told once when neither can be
+    // written). autosavePath() is the preferred place. A change is copied there
     // autosaveDelay() seconds later, without ending any editing in progress;
     // saving, closing unedited and dropping the changes remove the copy, so
     // a copy left at the next start is one of a program that ended without
@@ -95,6 +97,8 @@ public:
     bool autosave(platform::Error *outError);
     // Removes the autosaved copy, when the user chose to drop the changes.
     void discardAutosave();
+    // Removes a copy the user chose not to open.
+    static void discardAutosavedCopy(const QString &copyPath);
     // The autosaved copy of the file when it is newer than the file itself;
     // empty otherwise. Opening offers it after a crash.
     static QString newerAutosavedCopy(const QString &filePath);
@@ -254,6 +258,8 @@ private:
     qint64 _changeCount = 0;
     // The copy this document autosaved or adopted; empty while none.
     QString _ownAutosave;
+    // The user was told that no copy could be written, since the last that was.
+    bool _toldAutosaveFailed = false;
     QString _printerName;
     QPageSize _paperSize;
     std::function<bool()> _readyForSaving;

@@ -58,6 +58,10 @@ KPDocument *KPDocumentController::openDocument(const QString &path, platform::Er
     if (fromAutosave) {
         read->adoptAutosave(autosaved);
         read->updateChangeCount();
+    } else if (!autosaved.isEmpty() && useAutosave) {
+        // The user chose the saved document: the copy's changes are dropped,
+        // not offered again at every opening.
+        KPDocument::discardAutosavedCopy(autosaved);
     }
     KPDocument *document = read.release();
     document->setParent(this);

@@ -44,6 +44,7 @@ class KPOutlineMapView : public QTreeView,
 public:
     explicit KPOutlineMapView(QWidget *parent = nullptr);
     ~KPOutlineMapView() override;
+    using QTreeView::edit;
 
     // Attachment.
     void attachToController(KPWindowControlling *controller);
@@ -168,8 +169,12 @@ protected:
     void selectionChanged(
         const QItemSelection &selected, const QItemSelection &deselected) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
+    // The columns whose double click opens a sheet, picker or quick view
+    // instead of editing the cell.
+    static bool opensPanelOnDoubleClick(int column);
     void viewDidEnterWindow();
     void viewWillLeaveWindow();
     KPDocumentNode *documentNode() const;

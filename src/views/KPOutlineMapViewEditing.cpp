@@ -379,6 +379,10 @@ void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
         QTreeView::mouseDoubleClickEvent(event);
         return;
     }
+    // A panel takes the edit: a cell editor left open beneath it would write
+    // its old text back over the panel's change on the next focus change.
+    if (opensPanelOnDoubleClick(index.column()))
+        discardEditing();
     switch (index.column()) {
     case KPOutlineColumns::Picture:
         showPictureOfBranch(branch, visualRect(index));
@@ -411,6 +415,30 @@ void KPOutlineMapView::mouseDoubleClickEvent(QMouseEvent *event)
     default:
         return;
     }
+}
+
+bool KPOutlineMapView::opensPanelOnDoubleClick(int column)
+{
+    switch (column) {
+    case KPOutlineColumns::Picture:
+    case KPOutlineColumns::Icons:
+    case KPOutlineColumns::Indicators:
+    case KPOutlineColumns::Predecessors:
+    case KPOutlineColumns::Resources:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KPOutlineMapView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // A click on the selected row waits to see whether a double click
+    // follows; where that double click opens a panel, the click edits
+    // nothing, or its editor would open under the panel.
+    if (trigger == SelectedClicked && opensPanelOnDoubleClick(index.column()))
+        return false;
+    return QTreeView::edit(index, trigger, event);
 }
 
 void KPOutlineMapView::showPictureOfBranch(KPBranchNode *branch, const QRect &cell)

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SpellChecker.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -16,7 +17,7 @@ KPSpellingHighlighter::KPSpellingHighlighter(QTextDocument *text)
     for (const QString &name : { KPSpellCheckingController::IgnoreWordNotification,
              KPSpellCheckingController::ContinuousSpellCheckingChangedNotification })
         center.addObserver(
-            this, name, nullptr, [this](const platform::Notification &) { rehighlight(); });
+            this, name, nullptr, [this](const platform::Notification &) { checkAgain(); });
 }
 
 KPSpellingHighlighter::~KPSpellingHighlighter()
@@ -28,6 +29,12 @@ void KPSpellingHighlighter::setSpellingDocument(KPDocumentNode *document, const 
 {
     _document = document;
     _language = language;
+    checkAgain();
+}
+
+void KPSpellingHighlighter::checkAgain()
+{
+    const QScopedValueRollback checking(_checkingAgain, true);
     rehighlight();
 }
 

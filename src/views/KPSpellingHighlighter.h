@@ -32,13 +32,20 @@ public:
     // positions; of length 0 when there is none.
     platform::TextRange misspeltRangeAt(int position);
 
+    // While the marks are made again for the whole text (a word ignored, the
+    // switch flipped, another document): the editor then reports a change of
+    // its text, though no character changed.
+    bool isCheckingAgain() const { return _checkingAgain; }
+
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    void checkAgain();
     // The misspelt words of one paragraph; none while checking is off.
     QList<platform::TextRange> misspeltRanges(const QString &text);
 
     QPointer<KPDocumentNode> _document;
     QString _language;
+    bool _checkingAgain = false;
 };

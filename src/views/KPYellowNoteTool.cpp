@@ -399,7 +399,7 @@ bool KPYellowNoteTool::activateTool()
     }
     reloadText();
     connect(text, &QTextEdit::textChanged, this, [this] {
-        if (_loading)
+        if (_loading || _spelling->isCheckingAgain())
             return;
         beginEditing();
         startCompletionTimer();

@@ -277,7 +277,11 @@ void KPSpellingPanel::buildPanel()
     connect(_wordField, &QLineEdit::textChanged, this, [this] { enableButtons(); });
     connect(_changeButton, &QPushButton::clicked, this,
         [this] { changeSpelling(nullptr, _wordField->text()); });
-    connect(_ignoreButton, &QPushButton::clicked, this, [this] { ignoreSpelling(nullptr, _word); });
+    // Ignore passes the word over and goes on to the next misspelling.
+    connect(_ignoreButton, &QPushButton::clicked, this, [this] {
+        ignoreSpelling(nullptr, _word);
+        findForwardAndShow(true);
+    });
     connect(_findNextButton, &QPushButton::clicked, this, [this] { findForwardAndShow(true); });
     _panel = dialog;
     showWord(_word, _guesses);

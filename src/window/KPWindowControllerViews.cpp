@@ -13,6 +13,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/UndoManager.h"
 #include "styles/PMBranchStyle.h"
 #include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
@@ -247,6 +248,9 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     if (views.isEmpty())
         return;
     const qint32 previous = _documentLayout;
+    // The topics selected stay selected in the layout shown next.
+    const KPSelection::Ptr kept = previous == -1 ? nullptr : selection();
+    KPDocumentNode *node = documentNode();
     printLayoutFollow(previous, tag);
     _documentLayout = tag;
     // A hosted page answers its own commands (the View menu's, the pane's)
@@ -257,7 +261,6 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
     layoutDocumentViews();
     if (made && _shownOnce)
         fitDocumentView();
-    KPDocumentNode *node = documentNode();
     if (tag == 2 || tag == 6) {
         if (KPLayoutContext *context = layoutContext())
             context->documentStyle().setDocumentLayoutOrientation(tag == 2 ? 0 : 1);
@@ -272,7 +275,12 @@ void KPWindowController::showDocumentLayout(qint32 tag, bool store)
                 root->branchStyle()->setBranchCollapsed(false);
         }
     }
-    setSelection(nullptr);
+    // Views made for the layout store their first values in the same step
+    // a moment later: it is named now and closes by itself.
+    if (platform::UndoManager *undo = node->undoManager();
+        undo && undo->groupingLevel() > 0 && undo->undoActionName().isEmpty())
+        undo->setActionName(tr("Change Layout"));
+    setSelection(kept);
     legendFollowLayout();
 }
 

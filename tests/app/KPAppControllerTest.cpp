@@ -94,6 +94,20 @@ protected:
 
     // The autosaved copy of the document with its central topic retitled,
     // newer than the file, as a crash leaves it; answers its record entry.
+    // The fixture copied into the folder as lisbon.ztdx with the crash copy
+    // of its central topic retitled, recorded as the only one left.
+    QVariantMap leaveCrashCopyOfFixture(const QString &title)
+    {
+        const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        KPDocument crashed;
+        EXPECT_TRUE(crashed.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
+        const QVariantMap left = leaveCrashCopy(crashed, title);
+        platform::UserDefaults::standard().setObject(
+            QStringLiteral("KPAutosavedDocuments"), QVariantList { left });
+        return left;
+    }
     static QVariantMap leaveCrashCopy(KPDocument &document, const QString &title)
     {
         document.documentNode()->rootBranches().first()->setTitle(title);
@@ -268,13 +282,8 @@ TEST_F(ControllerTest, TheNextStartOffersTheCopiesACrashLeft)
 TEST_F(ControllerTest, AFileOpenedAtStartIsAskedAboutItsCopyOnce)
 {
     const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_FIXTURES "/package/lisbon.ztdx"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    KPDocument crashed;
-    ASSERT_TRUE(crashed.readFromFile(path, KPDocument::ZentalyDocumentType, nullptr));
-    const QVariantMap left = leaveCrashCopy(crashed, QStringLiteral("Crashed trip"));
+    const QVariantMap left = leaveCrashCopyOfFixture(QStringLiteral("Crashed trip"));
     const QString copyPath = left.value(QStringLiteral("autosave")).toString();
-    platform::UserDefaults::standard().setObject(QStringLiteral("KPAutosavedDocuments"), QVariantList { left });
     ASSERT_EQ(KPDocument::leftoverAutosaves().size(), 1);
     platform::AlertPresenter::setScriptedResponder([this](const platform::AlertRequest &request) {
         alerts.append(request.messageText);
@@ -299,6 +308,27 @@ TEST_F(ControllerTest, AFileOpenedAtStartIsAskedAboutItsCopyOnce)
     document->discardAutosave();
     EXPECT_TRUE(KPDocument::leftoverAutosaves().isEmpty());
     EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
+}
+
+// "Open Saved Document" drops the copy: no later opening or start asks
+// about it again.
+TEST_F(ControllerTest, OpeningTheSavedDocumentDropsTheCopy)
+{
+    const QString path = folder.filePath(QStringLiteral("lisbon.ztdx"));
+    const QVariantMap left = leaveCrashCopyOfFixture(QStringLiteral("Crashed trip"));
+    answer = 1; // Open Saved Document
+    KPDocument *document = controller.openDocument(path);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("newer autosaved copy")));
+    EXPECT_NE(
+        document->documentNode()->rootBranches().first()->title(), QStringLiteral("Crashed trip"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(QFile::exists(left.value(QStringLiteral("autosave")).toString()));
+    EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
+    EXPECT_TRUE(KPDocument::leftoverAutosaves().isEmpty());
+    EXPECT_FALSE(controller.reopenAutosavedDocuments());
+    EXPECT_EQ(alerts.size(), 1);
 }
 
 TEST_F(ControllerTest, ClosingAWindowAsksAndClosesItsDocument)

@@ -20,19 +20,13 @@ protected:
         KPGanttSetup::install(services.services());
         CommandWalk::SetUp();
     }
+    // The walk starts from a map made a project as it is, its topics
+    // without tasks: reading them (the chart, the table, a sheet opened and
+    // cancelled) stores nothing, and a command's undo takes away the tasks
+    // the command made.
     void prepare(KPDocumentNode *made) override
     {
         made->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
-        // The chart shows every topic as a task: the walk starts from the
-        // file as the chart leaves it, each topic with its task, so that
-        // reading a topic's task makes nothing the saved file lacks.
-        const std::function<void(KPBranchNode *)> withTask = [&](KPBranchNode *branch) {
-            branch->ensuredTaskNode();
-            for (const auto &child : branch->branches())
-                withTask(child.get());
-        };
-        for (const auto &root : made->rootBranches())
-            withTask(root.get());
     }
 };
 

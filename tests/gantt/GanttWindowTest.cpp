@@ -22,7 +22,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QSplitter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +39,20 @@ protected:
     KPTaskNode *taskOf(KPBranchNode *branch)
     {
         return dynamic_cast<KPTaskNode *>(branch->ensuredTaskNode());
+    }
+    // The window shown and active (menu items act on the active window) in
+    // the Gantt layout; answers its task table.
+    KPOutlineMapView *showGanttTable(int width)
+    {
+        QMainWindow *window = controller->window();
+        window->resize(width, 640);
+        window->show();
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        controller->setDocumentLayout(KPDocumentLayoutGantt);
+        windowtest::turnRunLoop();
+        return controller->documentView()->findChild<KPOutlineMapView *>();
     }
 };
 
@@ -127,15 +144,7 @@ TEST_F(GanttWindowTest, RowCommandsMoveTheTaskTablesRows)
     KPWindowServicesScope services;
     KPGanttSetup::install(services.services());
     node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
-    QMainWindow *window = controller->window();
-    window->resize(900, 640);
-    window->show();
-    // Menu items act on the active window.
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    controller->setDocumentLayout(KPDocumentLayoutGantt);
-    windowtest::turnRunLoop();
-    auto *table = controller->documentView()->findChild<KPOutlineMapView *>();
+    KPOutlineMapView *table = showGanttTable(900);
     ASSERT_TRUE(table);
     // The user picks b's row before each command.
     const auto pickB = [this, table] {
@@ -199,3 +208,60 @@ TEST_F(GanttWindowTest, TaskSheetCommandsOpenTheSheetAtTheirSection)
 }
 
 } // namespace
+
+// A click on the selected row's Predecessors or Resources cell, then a
+// double click there: the sheet opens, and no cell editor waits beneath it
+// to write the cell's old text back over what the sheet changed.
+TEST_F(GanttWindowTest, TheSheetOpenedFromACellLeavesNoCellEditorBeneath)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    const auto linkAndAssign = [this] {
+        ASSERT_TRUE(taskOf(b.get())->addPredecessorTask(taskOf(a.get())));
+        b->addReferenceForTaskResource(node()->addTaskResourceForName(QStringLiteral("Ann")));
+    };
+    linkAndAssign();
+    KPOutlineMapView *table = showGanttTable(1400);
+    ASSERT_TRUE(table);
+    QMainWindow *window = controller->window();
+
+    for (const int column :
+        { int(KPOutlineColumns::Predecessors), int(KPOutlineColumns::Resources) }) {
+        SCOPED_TRACE(column);
+        table->setDisabledColumns({});
+        table->loadColumns();
+        windowtest::turnRunLoop();
+        ASSERT_FALSE(table->isColumnHidden(column));
+        const QModelIndex cell = table->outlineModel()->indexForBranch(b.get(), column);
+        ASSERT_TRUE(cell.isValid());
+        table->scrollTo(cell);
+        const QPoint at = table->visualRect(cell).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        windowtest::turnRunLoop();
+        ASSERT_EQ(controller->selectedBranch(), b.get());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        auto *sheet = window->findChild<KPTaskInfoManager *>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isVisible());
+        // The sheet takes the link and the assignment away; then the user
+        // comes back to the table.
+        taskOf(b.get())->removeAllTaskRelation();
+        b->setTaskResourceReferences({});
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        EXPECT_FALSE(table->isEditing());
+        EXPECT_EQ(table->viewport()->findChild<QLineEdit *>(), nullptr);
+        sheet->close();
+        delete sheet;
+        table->setFocus();
+        const QModelIndex elsewhere
+            = table->outlineModel()->indexForBranch(a.get(), KPOutlineColumns::Title);
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(elsewhere).center());
+        windowtest::turnRunLoop();
+        EXPECT_TRUE(taskOf(b.get())->relations().isEmpty()) << "the old link came back";
+        EXPECT_TRUE(b->taskResourceReferences().isEmpty()) << "the old assignment came back";
+        linkAndAssign();
+    }
+}

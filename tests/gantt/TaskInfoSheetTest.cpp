@@ -138,6 +138,34 @@ TEST_F(TaskInfoSheetTest, EditsTaskPredecessorsAndResourcesEachAsOneUndoStep)
     sheet->close();
 }
 
+// A topic without a task shows a new task's values; the task shown is not
+// kept when the sheet only showed it, and an edit made through the sheet
+// takes it along when undone.
+TEST_F(TaskInfoSheetTest, ATaskMadeToShowGoesUnlessAnEditKeepsIt)
+{
+    auto plain = std::make_shared<KPBranchNode>();
+    plain->setTitle(QStringLiteral("Plain"));
+    document->addRootBranch(plain);
+    settle();
+    undo.removeAllActions();
+    QWidget window;
+    for (const bool edit : { false, true }) {
+        SCOPED_TRACE(edit);
+        auto *sheet = new KPTaskInfoManager(&window);
+        sheet->beginSheet(document.get(), { plain.get() });
+        EXPECT_TRUE(plain->taskNode()) << "shown as a task";
+        if (edit)
+            ASSERT_TRUE(sheet->setDurationText(QStringLiteral("3 days")));
+        sheet->reject();
+        delete sheet;
+        settle();
+        EXPECT_EQ(plain->taskNode() != nullptr, edit);
+        EXPECT_EQ(undo.canUndo(), edit);
+    }
+    expectOneUndoStep([&] { EXPECT_FALSE(plain->taskNode()) << "undone with the edit"; });
+    plain->setParentNode(nullptr);
+}
+
 TEST_F(TaskInfoSheetTest, ResourceRowsShowAndEditTheResourceTheyName)
 {
     KPTaskResourceNode *painter = resource(QStringLiteral("Painter"), KPTaskResourceNode::TypeWork);

@@ -20,6 +20,7 @@
 #include "foundation/text/WordRTFConverter.h"
 #include "foundation/zip/QNZipArchive.h"
 #include "model/KPCommentNode.h"
+#include "model/KPSpellCheckingController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "platform/UndoManager.h"
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSet>
 #include <QTemporaryDir>
@@ -1022,6 +1024,46 @@ TEST_F(TextNoteEditorTest, SpellingMarksCorrectsAndOpensThePanel)
     EXPECT_TRUE(underlinedRanges(view()).isEmpty());
     selectNow({ b.get() });
     EXPECT_EQ(note->textString(), QStringLiteral("A wrong word 北京"));
+}
+
+// Marking the words again (one ignored, checking as one types switched off
+// and on) changes no text: it makes no note for a topic without one, and
+// leaves an open note unedited.
+TEST_F(TextNoteEditorTest, MarkingWordsAgainMakesNoNoteAndNoEdit)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        GTEST_SKIP() << "no en_US dictionary installed";
+    KPSpellCheckingController &spelling = KPSpellCheckingController::sharedController();
+    const bool checking = spelling.continuousSpellChecking();
+    const auto restore
+        = qScopeGuard([&spelling, checking] { spelling.setContinuousSpellChecking(checking); });
+    spelling.setContinuousSpellChecking(true);
+    b->setTitle(QStringLiteral("Zentaly plan"));
+    auto note = noteOf(*a, QStringLiteral("A wrnog word"));
+    document.undoManager()->removeAllActions();
+    const auto markAgain = [&spelling, this](const QString &word) {
+        spelling.ignoreWordInDocument(word, node());
+        spelling.toggleContinuousSpellChecking();
+        spelling.toggleContinuousSpellChecking();
+        turnRunLoop();
+    };
+
+    // The editor follows the selection with its pane closed.
+    selectNow({ b.get() });
+    ASSERT_EQ(editor()->currentNote(), nullptr);
+    markAgain(QStringLiteral("Zentaly"));
+    EXPECT_TRUE(b->textnotes().isEmpty());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+
+    selectNow({ a.get() });
+    ASSERT_EQ(underlinedRanges(view()), (QList<QPair<int, int>> { { 2, 5 } }));
+    markAgain(QStringLiteral("wrnog"));
+    EXPECT_TRUE(underlinedRanges(view()).isEmpty()) << "the ignored word is marked no more";
+    EXPECT_FALSE(editor()->isTextDirty());
+    selectNow({ b.get() });
+    EXPECT_TRUE(b->textnotes().isEmpty());
+    EXPECT_EQ(a->textnotes().size(), 1);
+    EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
 // With automatic suggestions on, the words completing the one being typed

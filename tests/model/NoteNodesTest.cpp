@@ -288,8 +288,9 @@ TEST_F(NoteNodesTest, ReadingLoadsTheTextPartOnFirstUse)
         readNode<KPCommentNode>(root.get(), QStringLiteral("<branchtextnote OId=\"{N3}\"/>")));
 }
 
-// Reading a note is no change: a save leaves its stored part as it was;
-// only a change of its text writes it again.
+// Reading a note is no change: a save leaves its stored part as it was,
+// and the title its text gives is answered, not stored; only a change of
+// its text writes it again.
 TEST_F(NoteNodesTest, ANoteReadButNotChangedKeepsItsStoredBytes)
 {
     QNZipArchive &package = document->resourceArchive();
@@ -298,8 +299,14 @@ TEST_F(NoteNodesTest, ANoteReadButNotChangedKeepsItsStoredBytes)
     const auto note = readNode<KPCommentNode>(
         root.get(), QStringLiteral("<branchtextnote OId=\"{N4}\" rtfstream=\"text\\n4.rtf\"/>"));
     ASSERT_TRUE(note);
+    recorder.take();
     ASSERT_TRUE(note->text());
     EXPECT_EQ(note->textString(), QStringLiteral("Kept as written"));
+    EXPECT_EQ(note->title(), QStringLiteral("Kept as written"));
+    EXPECT_FALSE(stores(*note, QStringLiteral("branchtextnote.text")));
+    EXPECT_TRUE(recorder.take().isEmpty());
+    closeStep();
+    EXPECT_FALSE(undo.canUndo());
     EXPECT_FALSE(note->isDataDirty());
     platform::Error error;
     note->notifiedOfDocumentNodeWillSaveOutError(document.get(), &package, &error);
@@ -310,6 +317,8 @@ TEST_F(NoteNodesTest, ANoteReadButNotChangedKeepsItsStoredBytes)
     note->notifiedOfDocumentNodeWillSaveOutError(document.get(), &package, &error);
     EXPECT_EQ(fake.writes, 1);
     EXPECT_EQ(package.dataByPath(QStringLiteral("text/n4.rtf")), QByteArray("{\\rtf1 Changed}"));
+    EXPECT_EQ(note->title(), QStringLiteral("Changed"));
+    EXPECT_TRUE(stores(*note, QStringLiteral("branchtextnote.text"))) << "an edit keeps the title";
     note->setParentNode(nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -265,6 +266,89 @@ TEST(DocumentSaving, ChangesAreAutosavedUntilSavedOrClosed)
     document.reset();
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(listed());
+}
+
+// A copy that cannot go beside its document goes to the data folder, where
+// the next opening and the next start find it; when no copy can be
+// written anywhere, the user is told, once.
+TEST(DocumentSaving, ACopyThatCannotGoBesideTheFileGoesToTheDataFolder)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.ztdx"));
+    platform::RunLoop::ManualTime time;
+    KPDocument document;
+    fillDocument(document, QStringLiteral("Saved"), 0);
+    platform::Error error;
+    ASSERT_TRUE(document.saveAs(path, &error));
+    // A folder holds the place beside the file: no one, the superuser
+    // included, writes a file there.
+    ASSERT_TRUE(QDir().mkpath(document.autosavePath()));
+    QStringList alerts;
+    platform::AlertPresenter::setScriptedResponder([&alerts](const platform::AlertRequest &alert) {
+        alerts << alert.messageText + QLatin1Char(' ') + alert.informativeText;
+        return 0;
+    });
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] {
+        platform::AlertPresenter::setScriptedResponder({});
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    });
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
+    const auto edit = [&](const QString &title) {
+        document.documentNode()->rootBranches().first()->setTitle(title);
+        time.advance(1);
+        time.advance(KPDocument::autosaveDelay());
+    };
+
+    QThread::msleep(20);
+    edit(QStringLiteral("Changed"));
+    const QString copy = KPDocument::newerAutosavedCopy(path);
+    ASSERT_TRUE(copy.startsWith(folder.filePath(QStringLiteral("data/Zentaly/Autosave/"))))
+        << copy.toStdString();
+    EXPECT_EQ(rootTitle(copy), QStringLiteral("Changed"));
+    const QList<KPDocument::LeftoverAutosave> left = KPDocument::leftoverAutosaves();
+    EXPECT_TRUE(std::any_of(left.cbegin(), left.cend(), [&](const auto &leftover) {
+        return leftover.autosavePath == copy && leftover.fileName == path;
+    }));
+    EXPECT_TRUE(alerts.isEmpty());
+    {
+        KPDocumentController controller;
+        QString offered;
+        KPDocument *reopened = controller.openDocument(path, &error, [&offered](const QString &at) {
+            offered = at;
+            return true;
+        });
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(offered, copy);
+        EXPECT_EQ(
+            reopened->documentNode()->rootBranches().first()->title(), QStringLiteral("Changed"));
+    }
+    // Closed unsaved, the reopened document dropped the copy.
+    EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
+
+    // The data folder cannot be made either: its parent is a file.
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("file")), "x"));
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("file/data")).toUtf8());
+    edit(QStringLiteral("Changed again"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("“plan” cannot be autosaved")))
+        << alerts.first().toStdString();
+    edit(QStringLiteral("Changed once more"));
+    EXPECT_EQ(alerts.size(), 1) << "told once";
+    EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
+
+    // Writable again: the next change is copied, and saving removes it.
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
+    edit(QStringLiteral("Changed at last"));
+    EXPECT_EQ(KPDocument::newerAutosavedCopy(path), copy);
+    ASSERT_TRUE(document.save(&error));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(KPDocument::newerAutosavedCopy(path).isEmpty());
 }
 
 // Saving into a folder the user may not write names the folder, not the file.

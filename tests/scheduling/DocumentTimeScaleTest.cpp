@@ -195,7 +195,10 @@ TEST_F(DocumentTimeScaleTest, BranchDatesKeepTheirOrderExceptInTaskManagement)
     EXPECT_FALSE(branch->endDate());
 }
 
-TEST_F(DocumentTimeScaleTest, BranchTaskNodeIsMadeOnceWithoutUndo)
+// A branch's task is made once, in the open undo step: undoing that step
+// takes it away again, so the file undone is the file before. Made with
+// undo off (a reader that only shows it), it is no step.
+TEST_F(DocumentTimeScaleTest, BranchTaskNodeIsMadeOnceInTheOpenStep)
 {
     settle();
     undo.removeAllActions();
@@ -203,6 +206,18 @@ TEST_F(DocumentTimeScaleTest, BranchTaskNodeIsMadeOnceWithoutUndo)
     ASSERT_TRUE(task && task->isTask());
     EXPECT_EQ(task->parentNode(), children[0].get());
     EXPECT_EQ(children[0]->ensuredTaskNode(), task);
+    document->undoSaveState({});
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_TRUE(undo.undoActionName().isEmpty()) << "the step keeps the name of its edit";
+    undo.undo();
+    EXPECT_FALSE(children[0]->taskNode());
+    undo.redo();
+    EXPECT_EQ(children[0]->taskNode().get(), task);
+
+    undo.removeAllActions();
+    document->disableUndo();
+    ASSERT_TRUE(children[1]->ensuredTaskNode());
+    document->enableUndo();
     document->undoSaveState({});
     EXPECT_FALSE(undo.canUndo());
 }

@@ -193,10 +193,18 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
         [](const QAction *menu) { return menu->text() == QStringLiteral("&View"); });
     ASSERT_NE(view, menus.end());
 
+    // The topic selected stays selected, and the step is named for the user.
+    KPBranchNode *topic = document.documentNode()->rootBranches().first().get();
     for (const qint32 tag : { 1, 6, 0 }) {
         QAction *item = viewMenuItem(window, tag);
         ASSERT_TRUE(item) << tag;
+        controller.selectNode(topic);
+        turnRunLoop();
+        ASSERT_EQ(controller.selectedBranch(), topic);
         item->trigger();
+        turnRunLoop();
+        EXPECT_EQ(controller.selectedBranch(), topic) << tag;
+        EXPECT_EQ(document.undoManager()->undoActionName(), QStringLiteral("Change Layout")) << tag;
         EXPECT_EQ(controller.documentLayout(), tag);
         EXPECT_EQ(controller.mapView()->layoutTag(), tag);
         EXPECT_TRUE(controller.mapView()->isVisible()) << tag;

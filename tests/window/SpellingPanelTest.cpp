@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
@@ -182,6 +183,22 @@ TEST_F(SpellingPanelTest, IgnoredWordsArePassedOverAndKept)
     spelling.setController(nullptr);
     EXPECT_TRUE(node()->ignoredWords().contains(QStringLiteral("wrnog")));
     EXPECT_FALSE(spelling.findForwardAndShow(true));
+}
+
+// The panel's Ignore passes the word over and shows the next misspelling.
+TEST_F(SpellingPanelTest, IgnoreGoesOnToTheNextMisspelling)
+{
+    controller->checkSpelling(nullptr);
+    turnRunLoop();
+    ASSERT_EQ(spelling.misspelledWord(), QStringLiteral("Teh"));
+    auto *ignore = spelling.panel()->findChild<QPushButton *>(QStringLiteral("ignore"));
+    ASSERT_TRUE(ignore && ignore->isEnabled());
+    ignore->click();
+    turnRunLoop();
+    EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("wrnog"));
+    EXPECT_EQ(controller->selectedBranch(), b.get());
+    EXPECT_FALSE(node()->undoManager()->canUndo());
+    spelling.panel()->hide();
 }
 
 // The walk checks in the document's own language.
