@@ -78,6 +78,7 @@ public:
     qint64 selectedRow() const;
     qint64 rowForBranch(KPBranchNode *branch) const;
     KPBranchNode *branchAtRow(qint64 row) const;
+    KPBranchNode *branchAtViewportPoint(QPoint point) const;
 
     // Structure commands of the window (indent, outdent, move up and down).
     bool shouldIncIdentationForRow(qint64 row) const;
