@@ -148,6 +148,9 @@ public:
     // attachments (pictures embedded as images).
     bool dropMediaItem(const QMimeData *data, KPBranchNode *parent);
     bool dropFiles(const QMimeData *data, KPBranchNode *parent);
+    // A research note becomes what it holds (an image attachment, files, a
+    // text note) on the topic, citing its source.
+    bool dropResearchNote(const QMimeData *data, KPBranchNode *parent);
 
     // Observers.
     void notifiedOfLayoutContextDidChangeSelection(

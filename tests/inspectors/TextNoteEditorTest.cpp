@@ -1086,13 +1086,16 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
 // even its reference.
 TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
 {
-    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
-        if (!mime->text().contains(QStringLiteral("quote")))
-            return nullptr;
-        auto held = std::make_unique<QMimeData>();
-        held->setText(QStringLiteral("A quoted line"));
-        return held;
-    });
+    const auto holdsQuote
+        = [](const QMimeData *mime) { return mime->text().contains(QStringLiteral("quote")); };
+    KPDropTool::setResearchReader({ holdsQuote, [holdsQuote](const QMimeData *mime) {
+                                       KPDropTool::ResearchNote note;
+                                       if (holdsQuote(mime)) {
+                                           note.contents = std::make_unique<QMimeData>();
+                                           note.contents->setText(QStringLiteral("A quoted line"));
+                                       }
+                                       return note;
+                                   } });
     // What a drop calls, made reachable.
     struct DropTarget : KPNoteTextView
     {
@@ -1118,16 +1121,23 @@ TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
 // and kept in the note, one holding nothing adds nothing.
 TEST_F(TextNoteEditorTest, ResearchItemsDroppedOnTheOpenNoteAreTaken)
 {
-    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
-        auto held = std::make_unique<QMimeData>();
-        if (mime->text().contains(QStringLiteral("quote")))
-            held->setText(QStringLiteral(" a quoted line"));
-        else if (mime->text().contains(QStringLiteral("picture")))
-            held->setImageData(QImage::fromData(imageBytes({ 12, 8 })));
-        else
-            return nullptr;
-        return held;
-    });
+    const auto holds = [](const QMimeData *mime) {
+        return mime->text().contains(QStringLiteral("quote"))
+            || mime->text().contains(QStringLiteral("picture"));
+    };
+    KPDropTool::setResearchReader(
+        { holds, [](const QMimeData *mime) {
+             KPDropTool::ResearchNote note;
+             auto held = std::make_unique<QMimeData>();
+             if (mime->text().contains(QStringLiteral("quote")))
+                 held->setText(QStringLiteral(" a quoted line"));
+             else if (mime->text().contains(QStringLiteral("picture")))
+                 held->setImageData(QImage::fromData(imageBytes({ 12, 8 })));
+             else
+                 return note;
+             note.contents = std::move(held);
+             return note;
+         } });
     auto note = noteOf(*a, QStringLiteral("Seen:"));
     ASSERT_TRUE(showWindowOn(*controller, document));
     selectNow({ a.get() });
