@@ -358,6 +358,10 @@ bool KPNoteTextView::canInsertFromMimeData(const QMimeData *source) const
 {
     if (!source)
         return false;
+    // Known from the note itself, before anything is fetched: a note holding
+    // neither a picture nor a text is refused from the moment it enters.
+    if (KPDropTool::isResearchNote(source))
+        return KPDropTool::researchNoteHoldsPictureOrText(source);
     if (source->hasFormat(KPPasteboardTypes::KPSelectionPboardType))
         return !notetextviewdetail::copiedPictures(KPLocalPasteboard::shared().savedNodes())
                     .isEmpty()
@@ -399,8 +403,12 @@ void KPNoteTextView::insertFromMimeData(const QMimeData *source)
     // A research note goes in as what it holds; one holding nothing usable
     // is refused rather than pasted as its reference.
     if (KPDropTool::isResearchNote(source)) {
-        if (const std::unique_ptr<QMimeData> research = KPDropTool::readResearchNote(source))
-            insertFromMimeData(research.get());
+        const KPDropTool::ResearchNote research = KPDropTool::readResearchNote(source);
+        const QMimeData *contents = research.contents.get();
+        if (contents && (contents->hasImage() || contents->hasText()))
+            insertFromMimeData(contents);
+        if (research.cites && _citeResearch)
+            _citeResearch(research);
         return;
     }
     if (source->hasFormat(KPPasteboardTypes::KPSelectionPboardType) && insertCopiedPictures())

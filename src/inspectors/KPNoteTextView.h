@@ -2,10 +2,12 @@
 
 #include "platform/AttributedString.h"
 #include "views/KPAutocompleteTextView.h"
+#include "views/KPDropTool.h"
 
 #include <QImage>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <functional>
 
 class QMimeData;
 
@@ -80,6 +82,10 @@ public:
     // the citations and clears it.
     bool citationsDirty() const { return _citationsDirty; }
     void setCitationsDirty(bool dirty) { _citationsDirty = dirty; }
+    // Called once a dropped research note that cites a source went in; the
+    // editor makes the citation for its note.
+    using ResearchCiter = std::function<void(const KPDropTool::ResearchNote &note)>;
+    void setResearchCiter(ResearchCiter citer) { _citeResearch = std::move(citer); }
 
     // The image made to fit the bound (its width is used for both sides);
     // unchanged when it fits, is null or the bound is empty. Sides are
@@ -109,6 +115,7 @@ private:
 
     ColorWell _activeWell = ColorWell::None;
     bool _citationsDirty = false;
+    ResearchCiter _citeResearch;
     bool _scaling = false;
     QString _pressedAnchor;
 };

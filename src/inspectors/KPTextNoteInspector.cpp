@@ -242,6 +242,8 @@ void KPTextNoteInspector::loadInterface()
     connect(_textView, &KPNoteTextView::linkClicked, this, &KPTextNoteInspector::linkClicked);
     connect(_textView, &KPNoteTextView::contextMenuAboutToShow, this,
         &KPTextNoteInspector::addContextMenuItems);
+    _textView->setResearchCiter(
+        [this](const KPDropTool::ResearchNote &research) { citeResearchNote(research); });
     _spelling = new KPSpellingHighlighter(_textView->document());
     _textView->setCompletionSource([](const QString &partial, bool phrase) {
         return KPSuggestionController::sharedController().completions(partial, phrase);
@@ -496,23 +498,60 @@ void KPTextNoteInspector::textDidChange()
         if (KPDocument *document = controller() ? controller()->document() : nullptr)
             document->updateChangeCount();
     }
+    mergeDirtyCitations();
+}
+
+void KPTextNoteInspector::mergeDirtyCitations()
+{
     KPCommentNode *note = currentNote();
     if (_textView->citationsDirty() && note) {
-        if (KPBibliographyHost *host = KPBibliographyHost::of(note->documentNode())) {
-            const QSignalBlocker quiet(_textView);
-            KPDocumentNode *document = note->documentNode();
-            const bool wasLoading = document->loading();
-            document->setLoading(true);
-            const QTextCursor cursor = _textView->textCursor();
-            _loadingText = true;
-            _textView->setAttributedString(KPCitations::attributedStringMergeCitationsToReference(
-                _textView->attributedString(), *note, *host));
-            _textView->setTextCursor(cursor);
-            _loadingText = false;
-            document->setLoading(wasLoading);
-        }
+        mergeCitations(
+            *note, [note](const platform::AttributedString &text, KPBibliographyHost &host) {
+                return KPCitations::attributedStringMergeCitationsToReference(text, *note, host);
+            });
         _textView->setCitationsDirty(false);
     }
+}
+
+void KPTextNoteInspector::mergeCitations(KPCommentNode &note, const CitationMerge &merge)
+{
+    KPBibliographyHost *host = KPBibliographyHost::of(note.documentNode());
+    if (!host)
+        return;
+    // The text being edited takes the links in place; the document hears
+    // nothing of it until the note is saved.
+    const QSignalBlocker quiet(_textView);
+    KPDocumentNode *document = note.documentNode();
+    const bool wasLoading = document->loading();
+    document->setLoading(true);
+    const QTextCursor cursor = _textView->textCursor();
+    _loadingText = true;
+    _textView->setAttributedString(merge(_textView->attributedString(), *host));
+    _textView->setTextCursor(cursor);
+    _loadingText = false;
+    document->setLoading(wasLoading);
+}
+
+void KPTextNoteInspector::citeResearchNote(const KPDropTool::ResearchNote &research)
+{
+    KPCommentNode *note = currentNote();
+    if (!note || !_textView)
+        return;
+    // The text being edited takes the citation itself, below; the notice of
+    // the new citation must not reload the note over it.
+    _citationEditing = true;
+    const auto citation
+        = KPDropTool::citeResearchSource(note->documentNode(), research, note->uniqueId());
+    _citationEditing = false;
+    if (!citation)
+        return;
+    // The mark follows what the drop put in, where the caret now stands.
+    const qsizetype position = _textView->textCursor().position();
+    mergeCitations(
+        *note, [note, position](const platform::AttributedString &text, KPBibliographyHost &host) {
+            return KPCitations::attributedStringMergeCitationsFromReference(
+                text, *note, host, position);
+        });
 }
 
 void KPTextNoteInspector::save()

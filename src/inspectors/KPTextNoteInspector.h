@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <functional>
 
+class KPBibliographyHost;
+
 class KPBranchNode;
 class KPCommentNode;
 class KPNoteRuler;
@@ -147,6 +149,13 @@ private:
     void loadInterface();
     QToolButton *addTool(QWidget *bar, int tag, const QString &text);
     void textDidChange();
+    // Pasted or dropped citation links become the note's citations.
+    void mergeDirtyCitations();
+    using CitationMerge = std::function<platform::AttributedString(
+        const platform::AttributedString &text, KPBibliographyHost &host)>;
+    // The text view's text replaced by the merge, the caret kept.
+    void mergeCitations(KPCommentNode &note, const CitationMerge &merge);
+    void citeResearchNote(const KPDropTool::ResearchNote &research);
     void updateFontControls();
     void fontTrait(bool bold);
     void observeDocument();

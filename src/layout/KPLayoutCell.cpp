@@ -1,5 +1,6 @@
 #include "layout/KPLayoutCell.h"
 
+#include "foundation/graphics/FoundationFunctions.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPNode.h"
 #include "model/KPUndoPause.h"
@@ -8,21 +9,6 @@
 
 #include <QDebug>
 #include <QPainter>
-
-namespace layoutcell_cpp {
-
-QString rectText(const QRectF &rect)
-{
-    return QStringLiteral("{{%1, %2}, {%3, %4}}")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
-}
-
-} // namespace layoutcell_cpp
-
-using namespace layoutcell_cpp;
 
 KPLayoutCell::KPLayoutCell(KPLayoutContext *context, KPLayoutCell *parent, KPNode *node)
     : _context(context)
@@ -42,7 +28,8 @@ QString KPLayoutCell::description() const
     QString text = QStringLiteral("<cell %1>").arg(quintptr(this), 0, 16);
     if (_node)
         text += QStringLiteral("\n\t") + _node->uniqueId();
-    text += QStringLiteral("\n\t frame: %1; bounds: %2").arg(rectText(_frame), rectText(_bounds));
+    text += QStringLiteral("\n\t frame: %1; bounds: %2")
+                .arg(NSStringFromRect(_frame), NSStringFromRect(_bounds));
     return text;
 }
 
@@ -207,6 +194,8 @@ QSizeF mapSize(const QTransform &transform, QSizeF size)
         transform.m12() * size.width() + transform.m22() * size.height());
 }
 } // namespace layoutcell_cpp
+
+using namespace layoutcell_cpp;
 
 QSizeF KPLayoutCell::convertSizeToCell(QSizeF size, KPLayoutCell *cell)
 {

@@ -30,10 +30,7 @@ KPOnlineSetup::KPOnlineSetup(KPProtectedStore *store, KPWindowServices &services
     // while the account has research on.
     _services.isResearchAvailable = &ZTAPanelController::isResearchAvailable;
     _services.uploadSoundNote = &ZTAPanelController::uploadSoundNote;
-    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
-        auto item = ZTAResearchItem::itemWithMimeData(mime);
-        return item ? item->dropContents() : nullptr;
-    });
+    ZTAResearchItem::installDropReader();
     // A failed refresh leaves the user logged out; the next sign-in says why.
     _online->restoreServerConnectionWithCompletionHandler([](const platform::Error &) { });
 }

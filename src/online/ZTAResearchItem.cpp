@@ -3,6 +3,7 @@
 #include "bibliography/KPBibliographySourceNode.h"
 #include "online/ZTAServer.h"
 #include "platform/RichTextRTF.h"
+#include "views/KPDropTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -330,4 +331,31 @@ std::unique_ptr<QMimeData> ZTAResearchItem::dropContents()
         return nullptr;
     mime->setUrls(files);
     return mime;
+}
+
+void ZTAResearchItem::installDropReader()
+{
+    KPDropTool::setResearchReader({
+        [](const QMimeData *mime) {
+            const auto item = itemWithMimeData(mime);
+            return item && (item->hasPicture() || item->hasText());
+        },
+        [](const QMimeData *mime) {
+            KPDropTool::ResearchNote note;
+            auto item = itemWithMimeData(mime);
+            if (!item)
+                return note;
+            note.contents = item->dropContents();
+            const QJsonValue citation = item->props().value(QLatin1String("jsonCitation"));
+            if (citation.isObject()) {
+                note.cites = true;
+                note.sourceId = item->sourceId();
+                note.source = item->source();
+                const QJsonValue pages = citation.toObject().value(QLatin1String("pages"));
+                if (!pages.isUndefined() && !pages.isNull())
+                    note.pages = pages.toVariant().toString();
+            }
+            return note;
+        },
+    });
 }

@@ -67,6 +67,9 @@ public:
     // What a drop of the note holds: its picture, its text, or its saved
     // files; none when the note holds nothing that could be fetched.
     std::unique_ptr<QMimeData> dropContents();
+    // Makes every drop target (map, outline, note, hosted page) read dragged
+    // notes through these items: what they hold and the source they cite.
+    static void installDropReader();
 
     // A name from outside reduced to a base name; empty for "", "." and "..".
     static QString safeFileName(const QString &name);

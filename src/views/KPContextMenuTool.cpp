@@ -6,6 +6,7 @@
 #include "model/KPDocumentNode.h"
 #include "platform/Assertion.h"
 #include "views/KPMindMapView.h"
+#include "views/KPOutlineMapView.h"
 #include "views/KPSpellingMenu.h"
 #include "views/KPViewSelection.h"
 #include "views/KPWindowControlling.h"
@@ -82,6 +83,19 @@ QMenu *KPContextMenuTool::branchMenu(KPNode *node)
     return makeSpellingMenu(menu && !icons.isEmpty() ? withIconEntries(menu, icons) : menu, text);
 }
 
+QMenu *KPContextMenuTool::outlineBranchMenu(KPNode *node)
+{
+    KPWindowControlling *window = controller();
+    auto *branch = qobject_cast<KPBranchNode *>(node);
+    if (!window || !branch)
+        return nullptr;
+    if (branch->level() < 1)
+        return window->rootMenu();
+    QMenu *menu = window->outlineContextMenu();
+    const QStringList icons = branch->icons();
+    return menu && !icons.isEmpty() ? withIconEntries(menu, icons) : menu;
+}
+
 QMenu *KPContextMenuTool::makeSpellingMenu(QMenu *menu, KPTextCell *cell)
 {
     if (!menu || !cell)
@@ -151,13 +165,26 @@ void KPContextMenuTool::startWithEvent(QEvent *event)
         return;
     const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
     auto *map = qobject_cast<KPMindMapView *>(canvasView());
+    auto *outline = qobject_cast<KPOutlineMapView *>(canvasView());
     if (mouse) {
         _globalPoint = mouse->globalPosition().toPoint();
-        _clickPoint = map ? map->viewPointFromWidget(map->mapFromGlobal(mouse->globalPosition()))
-                          : mouse->position();
+        if (map)
+            _clickPoint = map->viewPointFromWidget(map->mapFromGlobal(mouse->globalPosition()));
+        else if (outline)
+            _clickPoint = outline->viewport()->mapFromGlobal(mouse->globalPosition());
+        else
+            _clickPoint = mouse->position();
     }
-    if (!_node)
+    // The outline's rows are no cells of the layout: the row under the click
+    // names the topic, picked alone as a click on it would.
+    if (!_node && outline) {
+        if (KPBranchNode *row = outline->branchAtViewportPoint(_clickPoint.toPoint())) {
+            KPViewSelection::setSelection(context(), KPSelection::selectionWithNode(row));
+            _node = row;
+        }
+    } else if (!_node) {
         _node = context()->nodeAtPoint(_clickPoint);
+    }
     QMenu *menu = chooseMenu();
     if (!menu) {
         discardTool();
@@ -196,7 +223,8 @@ QMenu *KPContextMenuTool::chooseMenu()
     if (!menu && node && node->isConnection())
         menu = connectionMenu(node);
     if (!menu && node && node->isBranch())
-        menu = branchMenu(node);
+        menu = qobject_cast<KPOutlineMapView *>(canvasView()) ? outlineBranchMenu(node)
+                                                              : branchMenu(node);
     if (!menu) {
         if (!node)
             node = documentNode();

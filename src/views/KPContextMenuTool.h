@@ -44,6 +44,8 @@ public:
     QMenu *commentMenu(KPNode *node);
     QMenu *connectionMenu(KPNode *node);
     QMenu *branchMenu(KPNode *node);
+    // The outline's topic menu: no spelling entries, the rows edit no words.
+    QMenu *outlineBranchMenu(KPNode *node);
     // A copy with the spelling entries on top when the click lies on a
     // misspelt word of the cell; the menu itself otherwise.
     QMenu *makeSpellingMenu(QMenu *menu, KPTextCell *cell);

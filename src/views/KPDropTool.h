@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+class KPBibliographySourceNode;
 class KPBranchCell;
+class KPCitationNode;
+class KPDocumentNode;
 class KPBranchDropCell;
 class KPBranchNode;
 class KPPictureNode;
@@ -59,15 +62,39 @@ public:
     bool performDragOperation(QDropEvent *event) override;
 
     static DropInfo dropInfoForMimeData(const QMimeData *mime, KPBranchNode *branch);
-    // Reads a dragged research note ("ztresearch:" text) into what it holds;
-    // none when it holds nothing usable. Installed by the online services;
-    // without one the note drops as plain text.
-    using ResearchReader = std::function<std::unique_ptr<QMimeData>(const QMimeData *mime)>;
+    // A dragged research note ("ztresearch:" text) once read: what it holds
+    // (its picture with its title as text, its text, or its saved files;
+    // none when nothing usable could be fetched) and, when it carries
+    // citation information, the source it cites.
+    struct ResearchNote
+    {
+        std::unique_ptr<QMimeData> contents;
+        bool cites = false;
+        QString sourceId;
+        // The note's own source, in no document yet; may be null.
+        std::shared_ptr<KPBibliographySourceNode> source;
+        QString pages; // null: none given
+    };
+    // Installed by the online services; without one a note drops as plain
+    // text. Every drop target reads notes through it.
+    struct ResearchReader
+    {
+        // Whether the note holds a picture or a text, known without fetching.
+        std::function<bool(const QMimeData *mime)> holdsPictureOrText;
+        std::function<ResearchNote(const QMimeData *mime)> read;
+    };
     static void setResearchReader(ResearchReader reader) { researchReader() = std::move(reader); }
     // Whether the drag is a research note the installed reader takes.
     static bool isResearchNote(const QMimeData *mime);
-    // What a research note holds (see the reader); none for anything else.
-    static std::unique_ptr<QMimeData> readResearchNote(const QMimeData *mime);
+    static bool researchNoteHoldsPictureOrText(const QMimeData *mime);
+    // What a research note holds (see the reader); nothing for anything else.
+    static ResearchNote readResearchNote(const QMimeData *mime);
+    // The citation of the note's source by its owner (the note or attachment
+    // the drop made), added to the document: the document's source of that
+    // id, else the note's own, which joins the document's sources. Null when
+    // the note cites nothing or names no source to be found or added.
+    static std::shared_ptr<KPCitationNode> citeResearchSource(
+        KPDocumentNode *document, const ResearchNote &note, const QString &ownerId);
     // A catalog item's target: its file for an item of the user's, else
     // "mmc:" and its id.
     static QString targetRefForMediaItem(const QVariantMap &item);
@@ -98,6 +125,11 @@ public:
     // A dropped picture's size: at most 100 by 100 and at least 16 by 16,
     // fitted to its image by the picture; the natural size in between.
     static QSize dropPictureSize(KPPictureNode *picture);
+    // The topic's picture made of the image, stored in the package under a
+    // new name and sized as a dropped picture (the name when there is no
+    // title); null when the image cannot be written.
+    static std::shared_ptr<KPPictureNode> addPictureOfImage(
+        KPBranchNode *branch, const QImage &image, const QString &title);
     QPointF initialFloatingOffsetForBranch(KPBranchNode *branch) const;
 
 protected:

@@ -2,6 +2,8 @@
 
 #include <QMimeData>
 
+#include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationNode.h"
 #include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -78,15 +80,15 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
     context()->setHighlights(nullptr);
     // A research note dropped is read into what it holds (a picture, a
     // text, files) and dropped as that.
-    std::unique_ptr<QMimeData> research;
+    ResearchNote research;
     if (isResearchNote(event->mimeData())) {
         research = readResearchNote(event->mimeData());
-        if (!research) {
+        if (!research.contents) {
             discardTool();
             return false;
         }
     }
-    const QMimeData *mime = research ? research.get() : event->mimeData();
+    const QMimeData *mime = research.contents ? research.contents.get() : event->mimeData();
     Drop drop;
     drop.point = map->viewPointFromWidget(event->position());
     drop.branch = context()->branchNodeAtPoint(drop.point);
@@ -323,10 +325,8 @@ bool KPDropTool::dropImage(Drop &drop)
                 picturePositionForDropZone(drop.zone));
             return true;
         }
-        std::shared_ptr<KPPictureNode> picture = branch->addPicture();
-        picture->addPictureData(png, stored);
-        picture->setTitle(title);
-        picture->pictureStyle()->setPictureSize(dropPictureSize(picture.get()));
+        if (!addPictureOfImage(branch, image, name))
+            return false;
         branch->branchStyle()->setBranchPicturePosition(picturePositionForDropZone(drop.zone));
         context()->setSelection(KPSelection::selectionWithNode(branch));
         drop.movesSourcePicture = true;
@@ -380,12 +380,65 @@ bool KPDropTool::dropText(Drop &drop)
     return true;
 }
 
-bool KPDropTool::isResearchNote(const QMimeData *mime)
+std::shared_ptr<KPPictureNode> KPDropTool::addPictureOfImage(
+    KPBranchNode *branch, const QImage &image, const QString &title)
 {
-    return researchReader() && mime && mime->hasText() && mime->text().startsWith(QLatin1String("ztresearch:"));
+    const QByteArray png = pngData(image);
+    if (!branch || png.isEmpty())
+        return nullptr;
+    const QString stored = newPNGName();
+    std::shared_ptr<KPPictureNode> picture = branch->addPicture();
+    picture->addPictureData(png, stored);
+    picture->setTitle(title.isEmpty() ? stored : title);
+    picture->pictureStyle()->setPictureSize(dropPictureSize(picture.get()));
+    return picture;
 }
 
-std::unique_ptr<QMimeData> KPDropTool::readResearchNote(const QMimeData *mime)
+bool KPDropTool::isResearchNote(const QMimeData *mime)
 {
-    return isResearchNote(mime) ? researchReader()(mime) : nullptr;
+    return researchReader().read && mime && mime->hasText()
+        && mime->text().startsWith(QLatin1String("ztresearch:"));
+}
+
+bool KPDropTool::researchNoteHoldsPictureOrText(const QMimeData *mime)
+{
+    const ResearchReader &reader = researchReader();
+    return isResearchNote(mime) && reader.holdsPictureOrText && reader.holdsPictureOrText(mime);
+}
+
+KPDropTool::ResearchNote KPDropTool::readResearchNote(const QMimeData *mime)
+{
+    return isResearchNote(mime) ? researchReader().read(mime) : ResearchNote();
+}
+
+std::shared_ptr<KPCitationNode> KPDropTool::citeResearchSource(
+    KPDocumentNode *document, const ResearchNote &note, const QString &ownerId)
+{
+    if (!document || !note.cites || ownerId.isEmpty())
+        return nullptr;
+    // The lookups by id find the document's own sources and make none.
+    KPNode *found = nullptr;
+    if (!note.sourceId.isEmpty()) {
+        for (const auto &source : document->bibliographySources()) {
+            auto *known = qobject_cast<KPBibliographySourceNode *>(source.get());
+            if (known && known->sourceId() == note.sourceId) {
+                found = known;
+                break;
+            }
+        }
+        if (!found)
+            found = document->bibliographySourceForAttribute(QStringLiteral("id"), note.sourceId);
+    }
+    auto *source = qobject_cast<KPBibliographySourceNode *>(found);
+    if (!source && note.source) {
+        document->addBibliographySource(note.source);
+        source = note.source.get();
+    }
+    if (!source)
+        return nullptr;
+    auto citation = KPCitationNode::citationWithSourceIdForOwner(source->sourceId(), ownerId);
+    if (!note.pages.isNull())
+        citation->setPages(note.pages);
+    document->addCitation(citation);
+    return citation;
 }

@@ -189,7 +189,7 @@ void KPMindMapView::mouseDoubleClickEvent(QMouseEvent *event)
     if (trackPress(event, 2))
         return;
     if (!KPViewSelection::selection(_context.get())->anyBranchNode() && _controller)
-        _controller->addRootBranch();
+        _controller->addRootBranchAtPoint(viewPointFromWidget(event->position()));
 }
 
 void KPMindMapView::panCanvas(QMouseEvent *event)

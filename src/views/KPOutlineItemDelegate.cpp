@@ -1,5 +1,6 @@
 #include "views/KPOutlineItemDelegate.h"
 
+#include "platform/Bundle.h"
 #include "views/KPAutocompleteTextView.h"
 #include "views/KPOutlineCells.h"
 #include "views/KPOutlineColumns.h"
@@ -164,8 +165,12 @@ QWidget *KPOutlineItemDelegate::createEditor(
     }
     if (index.column() == KPOutlineColumns::Start || index.column() == KPOutlineColumns::End)
         return createDateEditor(parent, index);
-    if (index.column() != KPOutlineColumns::Title)
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    if (index.column() != KPOutlineColumns::Title) {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *field = qobject_cast<QLineEdit *>(editor))
+            refusePartialValues(field, index);
+        return editor;
+    }
     auto *editor = new KPAutocompleteTextView(parent);
     editor->setFieldEditor(true);
     editor->setFrameShape(QFrame::NoFrame);
@@ -208,6 +213,26 @@ QWidget *KPOutlineItemDelegate::createDateEditor(QWidget *parent, const QModelIn
     return field;
 }
 
+void KPOutlineItemDelegate::refusePartialValues(QLineEdit *field, const QModelIndex &index) const
+{
+    const QPointer<const KPOutlineModel> model
+        = qobject_cast<const KPOutlineModel *>(index.model());
+    if (!model)
+        return;
+    const int column = index.column();
+    // The text before the refused keystroke comes back; the edit stays open.
+    connect(field, &QLineEdit::textEdited, field, [model, column, field](const QString &text) {
+        QString error;
+        if (!model || model->isPartialValueValid(column, text, &error)) {
+            field->setProperty("ztAccepted", text);
+            return;
+        }
+        field->setText(field->property("ztAccepted").toString());
+        model->alert(
+            platform::Bundle::main().localizedString(QStringLiteral("Invalid value")), error);
+    });
+}
+
 void KPOutlineItemDelegate::finishEditing(QWidget *editor) const
 {
     if (editor->property("ztClosing").toBool())
@@ -242,8 +267,10 @@ void KPOutlineItemDelegate::setEditorData(QWidget *editor, const QModelIndex &in
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setProperty("ztAccepted", line->text());
         line->selectAll();
+    }
 }
 
 void KPOutlineItemDelegate::setModelData(

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class KPAutocompleteTextView;
+class QLineEdit;
 
 // Draws and edits the outline's cells: titles with their text notes, icon
 // rows, pop-ups of task-management documents; opens the title editor with
@@ -59,6 +60,9 @@ private:
     void startCompletionTimer() const;
     // A start or end date: a line edit with the shared date picker.
     QWidget *createDateEditor(QWidget *parent, const QModelIndex &index) const;
+    // A keystroke that leaves no value the column can read is taken back
+    // with an alert that says why.
+    void refusePartialValues(QLineEdit *field, const QModelIndex &index) const;
     // The editor's text committed and the editor closed, once.
     void finishEditing(QWidget *editor) const;
 

@@ -466,6 +466,11 @@ KPBranchNode *KPOutlineMapView::branchAtRow(qint64 row) const
     return _model->branchForIndex(index);
 }
 
+KPBranchNode *KPOutlineMapView::branchAtViewportPoint(QPoint point) const
+{
+    return _model->branchForIndex(indexAt(point));
+}
+
 qint64 KPOutlineMapView::selectedRow() const
 {
     const QModelIndex current = selectionModel()->currentIndex();

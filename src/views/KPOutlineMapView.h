@@ -79,6 +79,7 @@ public:
     qint64 selectedRow() const;
     qint64 rowForBranch(KPBranchNode *branch) const;
     KPBranchNode *branchAtRow(qint64 row) const;
+    KPBranchNode *branchAtViewportPoint(QPoint point) const;
 
     // Structure commands of the window (indent, outdent, move up and down).
     bool shouldIncIdentationForRow(qint64 row) const;
@@ -148,6 +149,9 @@ public:
     // attachments (pictures embedded as images).
     bool dropMediaItem(const QMimeData *data, KPBranchNode *parent);
     bool dropFiles(const QMimeData *data, KPBranchNode *parent);
+    // A research note becomes what it holds (an image attachment, files, a
+    // text note) on the topic, citing its source.
+    bool dropResearchNote(const QMimeData *data, KPBranchNode *parent);
 
     // Observers.
     void notifiedOfLayoutContextDidChangeSelection(

@@ -751,10 +751,40 @@ bool KPOutlineMapView::dropFiles(const QMimeData *data, KPBranchNode *parent)
     return added;
 }
 
+bool KPOutlineMapView::dropResearchNote(const QMimeData *data, KPBranchNode *parent)
+{
+    const KPDropTool::ResearchNote note = KPDropTool::readResearchNote(data);
+    const QMimeData *contents = note.contents.get();
+    if (!contents)
+        return false;
+    lockReload();
+    // The citation belongs to what the note became: its picture or its
+    // text note; files made of it cite nothing.
+    QString owner;
+    if (contents->hasImage()) {
+        const QImage image = KPDropTool::imageOfMimeData(contents);
+        if (const auto attachment = KPDropTool::addImageAttachment(image, parent, contents->text()))
+            owner = attachment->uniqueId();
+    } else if (!KPDropTool::filePaths(contents).isEmpty()) {
+        dropFiles(contents, parent);
+    } else if (contents->hasText()) {
+        selectBranch(parent);
+        const auto text = parent->addTextnote();
+        text->setTextString(contents->text());
+        owner = text->uniqueId();
+    }
+    if (!owner.isEmpty())
+        KPDropTool::citeResearchSource(_documentNode, note, owner);
+    unlockReload();
+    return true;
+}
+
 bool KPOutlineMapView::acceptDrop(const QMimeData *data, KPBranchNode *parent, qint64 childIndex)
 {
     if (!_documentNode || _documentNode->isStyleTemplate() || !data)
         return false;
+    if (KPDropTool::isResearchNote(data))
+        return parent && dropResearchNote(data, parent);
     lockReload();
     bool performed = false;
     if (data->hasFormat(KPPasteboardTypes::KPSelectionPboardType)) {

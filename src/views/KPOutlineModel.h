@@ -79,6 +79,11 @@ public:
     explicit KPOutlineModel(QObject *parent = nullptr);
     ~KPOutlineModel() override;
 
+    // Whether text being typed into a cell can still become its value; when
+    // not, the error tells the user why.
+    bool isPartialValueValid(int column, const QString &text, QString *error) const;
+    void alert(const QString &title, const QString &message) const;
+
     void setContext(KPLayoutContext *context, KPOutlineColumns::Mode mode);
     KPLayoutContext *context() const { return _context; }
     KPDocumentNode *document() const { return _document; }
@@ -187,7 +192,6 @@ private:
     const LevelColors &colorsFor(KPBranchNode *branch) const;
     KPNode *styleNodeFor(KPBranchNode *branch) const;
     QString titleText(KPBranchNode *branch) const;
-    void alert(const QString &title, const QString &message) const;
 
     QPointer<KPLayoutContext> _context;
     QPointer<KPDocumentNode> _document;

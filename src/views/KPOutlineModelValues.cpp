@@ -24,6 +24,7 @@
 #include "styles/PMOutlineStyle.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 namespace outlinevaluesdetail {
@@ -412,6 +413,21 @@ bool KPOutlineModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!branch || role != Qt::EditRole || !isEditable(index.column(), branch))
         return false;
     return setValueForColumn(index.column(), branch, value);
+}
+
+bool KPOutlineModel::isPartialValueValid(int column, const QString &text, QString *error) const
+{
+    // A priority is a whole number (or empty for none); the other columns'
+    // formatters read whatever is typed and judge the whole value at the end.
+    // The named priorities of task management come from a pop-up.
+    if (column != KPOutlineColumns::Priority)
+        return true;
+    const QString typed = text.trimmed();
+    if (std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isDigit(); }))
+        return true;
+    if (error)
+        *error = outlinevaluesdetail::localized(QStringLiteral("A priority is a whole number."));
+    return false;
 }
 
 void KPOutlineModel::alert(const QString &title, const QString &message) const

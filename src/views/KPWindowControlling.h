@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,8 +42,9 @@ public:
     virtual QMenu *rootMenu() const { return nullptr; }
     virtual QMenu *outlineContextMenu() const { return nullptr; }
 
-    // A double click on empty canvas with no topic selected.
-    virtual void addRootBranch() { }
+    // A double click on empty canvas with no topic selected, at a point of
+    // the map view (its layout context's view coordinates).
+    virtual void addRootBranchAtPoint(QPointF viewPoint) { Q_UNUSED(viewPoint) }
     // An editor closed with Escape (Qt::Key_Escape) or Return (Qt::Key_Return).
     virtual void currentToolDiscardedWithKeyCode(int key) { Q_UNUSED(key) }
     virtual bool isPresentationMode() const { return false; }

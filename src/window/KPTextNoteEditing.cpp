@@ -4,6 +4,7 @@
 #include "window/KPWindowController.h"
 #include "window/KPWindowServices.h"
 
+#include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
 #include "platform/RunLoop.h"
@@ -68,6 +69,24 @@ void KPWindowController::releaseTextNoteEditor()
         view->hide();
         view->setParent(nullptr);
     }
+}
+
+void KPWindowController::editTextNote(QObject *sender)
+{
+    KPBranchNode *branch = selectedBranch();
+    KPTextNoteEditing *editor = textNoteEditor();
+    if (!branch || !editor)
+        return;
+    // Tag 1 asks for a new note; otherwise a topic without notes gets its first.
+    const bool newNote = sender && sender->property("tag").toInt() == 1;
+    if (newNote || branch->textnotes().isEmpty())
+        branch->addTextnote();
+    editor->updateControls();
+    if (newNote)
+        editor->lastNoteAction(this);
+    else
+        editor->firstNoteAction(nullptr);
+    showTextEditor(sender);
 }
 
 bool KPWindowController::isTextNoteVisible() const

@@ -97,6 +97,8 @@ namespace {
         Verdict verdict = enabledWhen(!s.isPrintView());
         verdict.toolTip = s.textNoteVisible ? QStringLiteral("Hide the text note editor")
                                             : QStringLiteral("Show the text note editor");
+        // The toggle shows what is on screen, however the pane was shut.
+        verdict.state = s.textNoteVisible;
         return verdict;
     }
 
@@ -164,8 +166,6 @@ namespace {
                     return enabledWhen(
                         s.backgroundPickerInstalled && !isOneOf(s.layout, { 1000, 100, 200 }));
                 } },
-            { QStringLiteral("showBibliography"),
-                [](const State &s) { return enabledWhen(editable(s)); } },
             { QStringLiteral("showDocumentStyles"),
                 [](const State &s) { return enabledWhen(editable(s) && s.galleriesInstalled); } },
             { QStringLiteral("showRootShape"), rootShape },

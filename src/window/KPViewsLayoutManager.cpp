@@ -7,9 +7,12 @@
 #include "window/KPTextNoteEditing.h"
 #include "window/KPWindowController.h"
 
+#include "foundation/graphics/FoundationFunctions.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
+#include "package/KPDocument.h"
 #include "platform/UserDefaults.h"
+#include "styles/PMDocumentStyle.h"
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPZoomViewController.h"
@@ -48,6 +51,7 @@ KPViewsLayoutManager::KPViewsLayoutManager(KPWindowController *controller, QWidg
     _body->setChildrenCollapsible(false);
     _docArea = new QSplitter(Qt::Vertical, _body);
     _docArea->setChildrenCollapsible(true);
+    connect(_docArea, &QSplitter::splitterMoved, this, &KPViewsLayoutManager::textNoteSplitMoved);
     _canvas = new QStackedWidget(_docArea);
     _textNotePlaceholder = new QWidget(_docArea);
     _textNotePlaceholder->setObjectName(QStringLiteral("textNotePlaceholder"));
@@ -233,7 +237,8 @@ void KPViewsLayoutManager::switchTextNote(bool show)
         _textNotePlaceholder->show();
         _docArea->setSizes({ qMax(0, total - note), note });
     } else {
-        if (_textNotePlaceholder->isVisible() && _docArea->sizes().value(1) > 0)
+        // A pane dragged shut is remembered as shut and reopens at the default.
+        if (_textNotePlaceholder->isVisible())
             _textNoteLastHeight = _docArea->sizes().value(1);
         _textNotePlaceholder->hide();
     }
@@ -266,6 +271,67 @@ void KPViewsLayoutManager::switchViewForLayout(qint32 tag)
             scroll->tile();
         }
     }
+    if (auto *split = qobject_cast<QSplitter *>(container)) {
+        connect(split, &QSplitter::splitterMoved, this, &KPViewsLayoutManager::layoutSplitMoved,
+            Qt::UniqueConnection);
+        if (tag == KPDocumentLayoutGantt && split->count() > 0)
+            split->widget(0)->setMinimumWidth(smallestGanttOutlineWidth);
+    }
+    const qint32 previous = _currentLayout;
     _currentLayout = tag;
+    if (previous != tag)
+        applyStyleForSwitch(previous, tag);
     fillFooter();
+}
+
+void KPViewsLayoutManager::applyStyleForSwitch(qint32 from, qint32 to)
+{
+    // The first layout a window shows is the document's own; the print
+    // layout borrows the styles of the one it prints.
+    constexpr qint32 printLayout = 1000;
+    KPDocument *document = _controller ? _controller->document() : nullptr;
+    KPDocumentNode *node = document ? document->documentNode() : nullptr;
+    if (!node || to == printLayout || from == -1 || from == printLayout || node->isStyleTemplate())
+        return;
+    // The document still names the layout it leaves: the base style asked
+    // about is the new layout's.
+    const QString base
+        = node->documentStyle()->stringAttribute(PMDocumentStyle::baseStyleKeyForLayoutTag(to), {});
+    if (!base.isEmpty())
+        return;
+    if (platform::UserDefaults::standard().boolValue(QStringLiteral("KPApplyLastStyle")))
+        document->applyLastStyleForLayout(to);
+    else
+        document->applyDefaultStyleForLayout(to);
+}
+
+void KPViewsLayoutManager::textNoteSplitMoved()
+{
+    if (!_controller)
+        return;
+    const bool open
+        = !_textNotePlaceholder->isHidden() && _docArea->sizes().value(1) > smallestTextNoteHeight;
+    // The controller's wish follows the divider, so that the menu, the
+    // toolbar and the next pass agree with what the user sees.
+    if (open == _wantsTextNote)
+        return;
+    _controller->setTextNoteVisible(open);
+    if (KPTextNoteEditing *editor = _controller->textNoteEditor())
+        editor->updateControls();
+}
+
+void KPViewsLayoutManager::layoutSplitMoved()
+{
+    if (!_controller
+        || (_currentLayout != KPDocumentLayoutTimeline && _currentLayout != KPDocumentLayoutGantt))
+        return;
+    auto *split = qobject_cast<QSplitter *>(documentViewForLayout(_currentLayout));
+    KPDocumentNode *node = _controller->documentNode();
+    if (!split || split->count() < 2 || !node)
+        return;
+    // Kept with the document for other programs; the window never reads them.
+    QVariantMap &options = node->userInterfaceOptions();
+    for (int pane : { 1, 2 })
+        options.insert(QStringLiteral("%1_SplitFrame%2").arg(_currentLayout).arg(pane),
+            NSStringFromRect(split->widget(pane - 1)->geometry()));
 }

@@ -31,6 +31,9 @@ class KPViewsLayoutManager : public QObject
 public:
     static constexpr int sidebarWidth = 273;
     static constexpr double defaultTextNoteHeight = 230.0;
+    // A note pane dragged this low or lower is closed.
+    static constexpr int smallestTextNoteHeight = 30;
+    static constexpr int smallestGanttOutlineWidth = 200;
 
     KPViewsLayoutManager(KPWindowController *controller, QWidget *parent);
     ~KPViewsLayoutManager() override;
@@ -71,6 +74,12 @@ private:
     void switchTextNote(bool show);
     void switchViewForLayout(qint32 tag);
     void fillFooter();
+    // The layout's style follows a switch of layout unless the document
+    // keeps a base style of its own.
+    void applyStyleForSwitch(qint32 from, qint32 to);
+    // The user dragged a divider.
+    void textNoteSplitMoved();
+    void layoutSplitMoved();
 
     QPointer<KPWindowController> _controller;
     QPointer<QWidget> _view;

@@ -84,13 +84,15 @@ const QList<ActionSpec> &actionSpecs()
 {
     static const QList<ActionSpec> specs {
         { "newDocument", "&New", QKeySequence::New, "&File" },
-        { "newFromTemplate", "New from &Template", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), "&File" },
+        { "newFromTemplate", "New from &Template", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+            "&File" },
         { "openDocument", "&Open...", QKeySequence::Open, "&File" },
         { "importDocument", "&Import...", QKeySequence(), "&File", 8899 },
         { "openQuickStartDocument", "&Quick Start", QKeySequence(), "&File" },
         { "saveDocument", "&Save", QKeySequence::Save, "&File" },
         // Spelled out: the generic desktop's key table has no Save As key.
         { "saveDocumentAs", "Save &As...", QKeySequence(QStringLiteral("Ctrl+Shift+S")), "&File" },
+        { "saveAsTemplate", "Save as &Template...", QKeySequence(), "&File" },
         { "printDocument", "&Print...", QKeySequence::Print, "&File" },
         { "performClose", "&Close", QKeySequence::Close, "&File" },
         { "terminate", "&Quit", QKeySequence::Quit, "&File" },
@@ -682,9 +684,12 @@ void KPWindowController::buildActions()
         QStringLiteral("removeBranchSection"), QStringLiteral("detachBranch") });
     _rootMenu = contextMenu({ QStringLiteral("addSubbranch"), QStringLiteral("editTitle"),
         QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("deleteSelection") });
+    _outlineContextMenu = contextMenu({ QStringLiteral("addBranch"), QStringLiteral("addSubbranch"),
+        QStringLiteral("addPrebranch"), QStringLiteral("editTitle"), QStringLiteral("cut"),
+        QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("deleteSelection") });
     // A topic's own citations item carries the topic its menu was opened on;
     // the menu bar's cites the document.
-    for (QMenu *menu : { _branchMenu, _rootMenu }) {
+    for (QMenu *menu : { _branchMenu, _rootMenu, _outlineContextMenu }) {
         menu->addSeparator();
         QAction *cite = menu->addAction(tr("C&itations..."));
         cite->setObjectName(QStringLiteral("showCitations"));

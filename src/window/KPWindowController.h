@@ -124,6 +124,9 @@ public:
     // the keyboard between it and the map while it is shown.
     void setTextNoteVisible(bool visible);
     Q_INVOKABLE void toggleTextEditor(QObject *sender);
+    // The selected topic's first note, or with tag 1 a new last one, in the
+    // editor; a topic without notes gets one.
+    Q_INVOKABLE void editTextNote(QObject *sender);
     Q_INVOKABLE void showTextEditor(QObject *sender);
     Q_INVOKABLE void hideTextEditor(QObject *sender);
     Q_INVOKABLE void switchTextEditor(QObject *sender);
@@ -184,10 +187,11 @@ public:
     QMenu *branchMenu() const override { return _branchMenu; }
     QMenu *documentMenu() const override { return _documentMenu; }
     QMenu *attachmentMenu() const override { return _attachmentMenu; }
+    QMenu *outlineContextMenu() const override { return _outlineContextMenu; }
     QList<QAction *> windowActions() const { return _actions; }
     QAction *actionNamed(const QString &name) const;
 
-    void addRootBranch() override { addRootBranch(nullptr); }
+    void addRootBranchAtPoint(QPointF viewPoint) override { addRootBranchAt(viewPoint); }
     void currentToolDiscardedWithKeyCode(int key) override;
     // Performs the command on the window or the first responder after it
     // that answers it (KPWindowResponders), without vetting it.
@@ -209,6 +213,9 @@ public:
 
     // Adding.
     Q_INVOKABLE void addRootBranch(QObject *sender);
+    // Writes the document into the user's templates under a name the user
+    // confirms.
+    Q_INVOKABLE void saveAsTemplate(QObject *sender);
     Q_INVOKABLE void addBranch(QObject *sender);
     Q_INVOKABLE void addPrebranch(QObject *sender);
     Q_INVOKABLE void addSubbranch(QObject *sender);
@@ -501,6 +508,9 @@ public:
     Q_INVOKABLE bool validateToolbarItem(QNToolbarItem *item);
     // Opens the dialog that chooses the toolbar's items.
     Q_INVOKABLE void runToolbarCustomizationPalette(QObject *sender);
+    // The application keeps whether suggestions complete words as they are
+    // typed; the toolbar's item asks it here.
+    Q_INVOKABLE void toggleSuggestions(QObject *sender);
     KPWindowController_Toolbar::Conditions toolbarConditions() const;
 
     // Pull-downs of the toolbar and the filters menu (KPWindowControllerPopUps.cpp).
@@ -675,6 +685,8 @@ private:
     KPMindMapView *makeMapView(qint32 tag);
     KPBranchNode *referenceBranch() const;
     QPointF toLayout(QPointF viewPoint) const;
+    // A new root topic at a point of the map view; none: where the user looks.
+    void addRootBranchAt(std::optional<QPointF> viewPoint);
     QPointF floatingOffsetBeside(KPBranchNode *branch, double rightToLeftGap) const;
     // Where a floating object goes without a topic: beside the last root
     // topic (the gap before it in a left-right group, the shift left of its
@@ -738,6 +750,7 @@ private:
     QPointer<QMenu> _branchMenu;
     QPointer<QMenu> _documentMenu;
     QPointer<QMenu> _attachmentMenu;
+    QPointer<QMenu> _outlineContextMenu;
     mutable QPointer<QMenu> _branchInfoMenu;
     mutable QStringList _branchInfoProperties;
     QPointer<KPToolbar> _toolbar;

@@ -1,5 +1,7 @@
 #include "window/KPWindowController.h"
 
+#include "app/KPPreferences.h"
+#include "foundation/QNAlertPanel.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPBranchGroupCell.h"
 #include "layout/KPLayoutContext.h"
@@ -14,6 +16,7 @@
 #include "views/KPMindMapView.h"
 #include "views/KPScalingScrollView.h"
 #include "views/KPToolManager.h"
+#include "window/KPExportPanels.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -69,17 +72,23 @@ KPBranchNode *KPWindowController::referenceBranch() const
 
 void KPWindowController::addRootBranch(QObject *)
 {
+    addRootBranchAt(std::nullopt);
+}
+
+void KPWindowController::addRootBranchAt(std::optional<QPointF> viewPoint)
+{
     using namespace windowaddingdetail;
     KPDocumentNode *node = documentNode();
     if (!node)
         return;
     KPToolManager::sharedManager().finalizeCurrentTool();
-    const bool fromMenu
-        = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
-    QPointF point = toLayout(clickPoint());
+    // Under a context menu or a double click the user pointed at the place.
+    const bool pointed = viewPoint
+        || qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
+    QPointF point = toLayout(viewPoint.value_or(clickPoint()));
     auto branch = std::make_shared<KPBranchNode>();
     node->addRootBranch(branch);
-    if (!fromMenu) {
+    if (!pointed) {
         // A new topic placed on the map would hide what is there: it goes
         // just outside the topics' bounds when the centre lies within them.
         QRectF bounds;
@@ -94,6 +103,24 @@ void KPWindowController::addRootBranch(QObject *)
     }
     branch->branchStyle()->setBranchParentOffset(floored(point));
     selectNode(branch.get());
+}
+
+void KPWindowController::saveAsTemplate(QObject *)
+{
+    if (!_document)
+        return;
+    KPExportPanels::SaveRequest request;
+    request.formats = { { tr("Template"), QStringLiteral("zttx"), 0 } };
+    request.directory = KPPreferences::userTemplatesFolder();
+    request.name = KPDocument::templateFileName(_document->displayName(), documentLayout());
+    const QPointer<KPDocument> document = _document;
+    KPExportPanels::current().chooseSavePath(
+        _window, request, [document](const QString &path, qint32) {
+            if (path.isEmpty() || !document)
+                return;
+            if (!document->saveDocumentAsTemplate(path, nullptr))
+                QNRunAlertPanel(tr("Failed to create template"), QString(), tr("OK"));
+        });
 }
 
 void KPWindowController::addBranch(QObject *sender)

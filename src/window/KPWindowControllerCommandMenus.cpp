@@ -136,6 +136,9 @@ const QList<Entry> &topicEntries()
         { "moveItemUp", "Move &Up", QKeySequence(QStringLiteral("Ctrl+Alt+Up")) },
         { "moveItemDown", "Move &Down", QKeySequence(QStringLiteral("Ctrl+Alt+Down")) },
         endOfSubmenu,
+        separator,
+        { "editTextNote", "Edit Text &Note" },
+        { "editTextNote", "New Te&xt Note", {}, 1 },
     };
     return entries;
 }
@@ -222,10 +225,11 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
                 action->setShortcutContext(Qt::WindowShortcut);
                 if (entry.tag) {
                     action->setProperty("tag", entry.tag);
-                    // Tags choose among modes, except the find panel's steps
-                    // and the task-sync commands.
+                    // Tags choose among modes, except the find panel's steps,
+                    // the task-sync commands and the new text note.
                     action->setCheckable(qstrcmp(entry.name, "performFindPanelAction") != 0
-                        && qstrcmp(entry.name, "updateOnlineTasks") != 0);
+                        && qstrcmp(entry.name, "updateOnlineTasks") != 0
+                        && qstrcmp(entry.name, "editTextNote") != 0);
                 }
                 _actions.append(action);
             }
@@ -273,6 +277,12 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
             attach->addAction(actionNamed(QString::fromLatin1(name)));
         _branchMenu->addAction(actionNamed(QStringLiteral("makeBranchConnection")));
     }
+    // The outline's rows move with the row commands besides the topic's own.
+    if (_outlineContextMenu) {
+        _outlineContextMenu->addSeparator();
+        for (const char *name : { "indentItem", "outdentItem", "moveItemUp", "moveItemDown" })
+            _outlineContextMenu->addAction(actionNamed(QString::fromLatin1(name)));
+    }
     if (_documentMenu)
         _documentMenu->addAction(actionNamed(QStringLiteral("addFloatingComment")));
     for (QMenu *menu : { _branchMenu.data(), _rootMenu.data() }) {
@@ -282,7 +292,7 @@ void KPWindowController::addCommandItems(QHash<QString, QMenu *> &menus)
     KPActionRouter &router = KPActionRouter::shared();
     for (QMenu *menu : std::as_const(menus))
         router.addMenu(menu);
-    for (QMenu *menu : { _branchMenu.data(), _documentMenu.data() }) {
+    for (QMenu *menu : { _branchMenu.data(), _documentMenu.data(), _outlineContextMenu.data() }) {
         if (menu)
             router.addMenu(menu);
     }

@@ -3,6 +3,7 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPApplication.h"
 #include "app/KPPreferences.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -240,4 +241,10 @@ void KPWindowController::runToolbarCustomizationPalette(QObject *)
     auto *dialog = new KPToolbarCustomizationDialog(_toolbar, _window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void KPWindowController::toggleSuggestions(QObject *sender)
+{
+    if (auto *application = qobject_cast<KPApplication *>(QCoreApplication::instance()))
+        application->toggleSuggestions(sender);
 }

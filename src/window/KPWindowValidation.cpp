@@ -400,8 +400,10 @@ namespace {
                 // Tag 2 collapses an expanded topic, any other tag expands.
                 return when(item.tag == 2 ? !s.branch.collapsed : s.branch.collapsed);
             });
+            // The editor comes with the inspectors; without it there is
+            // nothing to edit the note in.
             add({ "editTextNote" }, [](const Item &item, const State &s) {
-                return when(s.hasSelectedBranch && answers(item, s)
+                return when(s.hasSelectedBranch && s.textNoteEditorInstalled && answers(item, s)
                     && (item.tag == 1 || s.branch.hasTextNotes));
             });
             add({ "showCitationsTextNote" }, [](const Item &item, const State &s) {

@@ -265,3 +265,32 @@ TEST_F(GanttWindowTest, TheSheetOpenedFromACellLeavesNoCellEditorBeneath)
         linkAndAssign();
     }
 }
+
+namespace {
+
+// The task table keeps 200 points however far its divider is dragged, and
+// the panes' frames go into the document's ui-state.
+TEST_F(GanttWindowTest, TheTaskTableKeepsItsWidthAndTheDocumentItsFrames)
+{
+    KPWindowServicesScope services;
+    KPGanttSetup::install(services.services());
+    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->window()->resize(1200, 700);
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    windowtest::turnRunLoop();
+    auto *split = qobject_cast<QSplitter *>(controller->documentView());
+    ASSERT_TRUE(split);
+    auto *table = split->findChild<KPOutlineMapView *>();
+    ASSERT_TRUE(table);
+    windowtest::dragSplitter(split, -table->width());
+    EXPECT_EQ(table->width(), 200);
+    const QVariantMap &options = node()->userInterfaceOptions();
+    EXPECT_EQ(options.value(QStringLiteral("200_SplitFrame1")).toString(),
+        QStringLiteral("{{0, 0}, {200, %1}}").arg(table->height()));
+    EXPECT_TRUE(options.value(QStringLiteral("200_SplitFrame2"))
+                    .toString()
+                    .startsWith(QStringLiteral("{{%1, 0}, ").arg(split->widget(1)->x())));
+}
+
+} // namespace

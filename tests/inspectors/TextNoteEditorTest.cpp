@@ -24,12 +24,14 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
 #include "platform/UndoManager.h"
-#include "window/KPTextNoteEditing.h"
-#include "window/KPViewsLayoutManager.h"
 #include "views/KPSuggestionController.h"
 #include "window/KPSpellingPanel.h"
-#include "window/KPWindowSetup.h"
+#include "window/KPTextNoteEditing.h"
+#include "window/KPToolbar.h"
+#include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowServices.h"
+#include "window/KPWindowSetup.h"
+#include "window/QNToolbarItem.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1126,13 +1128,16 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
 // even its reference.
 TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
 {
-    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
-        if (!mime->text().contains(QStringLiteral("quote")))
-            return nullptr;
-        auto held = std::make_unique<QMimeData>();
-        held->setText(QStringLiteral("A quoted line"));
-        return held;
-    });
+    const auto holdsQuote
+        = [](const QMimeData *mime) { return mime->text().contains(QStringLiteral("quote")); };
+    KPDropTool::setResearchReader({ holdsQuote, [holdsQuote](const QMimeData *mime) {
+                                       KPDropTool::ResearchNote note;
+                                       if (holdsQuote(mime)) {
+                                           note.contents = std::make_unique<QMimeData>();
+                                           note.contents->setText(QStringLiteral("A quoted line"));
+                                       }
+                                       return note;
+                                   } });
     // What a drop calls, made reachable.
     struct DropTarget : KPNoteTextView
     {
@@ -1158,16 +1163,23 @@ TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
 // and kept in the note, one holding nothing adds nothing.
 TEST_F(TextNoteEditorTest, ResearchItemsDroppedOnTheOpenNoteAreTaken)
 {
-    KPDropTool::setResearchReader([](const QMimeData *mime) -> std::unique_ptr<QMimeData> {
-        auto held = std::make_unique<QMimeData>();
-        if (mime->text().contains(QStringLiteral("quote")))
-            held->setText(QStringLiteral(" a quoted line"));
-        else if (mime->text().contains(QStringLiteral("picture")))
-            held->setImageData(QImage::fromData(imageBytes({ 12, 8 })));
-        else
-            return nullptr;
-        return held;
-    });
+    const auto holds = [](const QMimeData *mime) {
+        return mime->text().contains(QStringLiteral("quote"))
+            || mime->text().contains(QStringLiteral("picture"));
+    };
+    KPDropTool::setResearchReader(
+        { holds, [](const QMimeData *mime) {
+             KPDropTool::ResearchNote note;
+             auto held = std::make_unique<QMimeData>();
+             if (mime->text().contains(QStringLiteral("quote")))
+                 held->setText(QStringLiteral(" a quoted line"));
+             else if (mime->text().contains(QStringLiteral("picture")))
+                 held->setImageData(QImage::fromData(imageBytes({ 12, 8 })));
+             else
+                 return note;
+             note.contents = std::move(held);
+             return note;
+         } });
     auto note = noteOf(*a, QStringLiteral("Seen:"));
     ASSERT_TRUE(showWindowOn(*controller, document));
     selectNow({ a.get() });
@@ -1217,4 +1229,80 @@ TEST(NotePanelsTest, TheListPanelShowsItsMarkersAsWritten)
     EXPECT_TRUE(texts.contains(QStringLiteral("Bullet •"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Circle ◦")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Square ▪")));
+}
+
+// Topic ▸ Edit Text Note opens the topic's first note (making one when it has
+// none); New Text Note adds a last one and opens it.
+TEST_F(TextNoteEditorTest, TheTopicMenuEditsTheFirstNoteOrAddsANewOne)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    selectNow({ b.get() });
+    QAction *edit = nullptr;
+    QAction *add = nullptr;
+    for (QAction *action : controller->window()->findChildren<QAction *>()) {
+        if (action->objectName() != QLatin1String("editTextNote"))
+            continue;
+        (action->property("tag").toInt() == 1 ? add : edit) = action;
+    }
+    ASSERT_TRUE(edit && add);
+    EXPECT_FALSE(controller->validateUserInterfaceItem(edit)) << "B has no note to edit";
+    ASSERT_TRUE(controller->validateUserInterfaceItem(add));
+
+    selectNow({ a.get() });
+    for (const char *text : { "one", "two", "three" })
+        noteOf(*a, QString::fromLatin1(text));
+    // As when the Topic menu opens.
+    KPActionRouter::shared().validateActions();
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
+    turnRunLoop();
+    EXPECT_TRUE(controller->isTextNoteVisible());
+    EXPECT_EQ(a->textnotes().size(), 3);
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("one"));
+
+    KPActionRouter::shared().validateActions();
+    add->trigger();
+    turnRunLoop();
+    ASSERT_EQ(a->textnotes().size(), 4);
+    EXPECT_EQ(editor()->currentNote(), a->textnotes().last().get());
+    EXPECT_EQ(editor()->noteCountText(), QStringLiteral("4 of 4"));
+    EXPECT_TRUE(view()->toPlainText().isEmpty());
+}
+
+// A note pane dragged shut is closed for the window: the View menu, the
+// toolbar and the next layout pass agree, and it reopens at the default
+// height rather than at the sliver it was dragged to.
+TEST_F(TextNoteEditorTest, ANotePaneDraggedShutStaysClosed)
+{
+    noteOf(*a, QStringLiteral("first"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->resize(900, 700);
+    selectNow({ a.get() });
+    QAction *toggle = controller->actionNamed(QStringLiteral("toggleTextEditor"));
+    ASSERT_TRUE(toggle);
+    KPActionRouter::shared().validateActions();
+    toggle->trigger();
+    turnRunLoop();
+    ASSERT_TRUE(controller->isTextNoteVisible());
+    KPViewsLayoutManager *manager = controller->viewsManager();
+    QSplitter *split = manager->textNoteSplitter();
+    windowtest::dragSplitter(split, split->sizes().value(1) - 10);
+    EXPECT_FALSE(controller->isTextNoteVisible());
+    controller->validateUserInterfaceItem(toggle);
+    EXPECT_FALSE(toggle->isChecked());
+    QNToolbarItem *notes
+        = controller->toolbar()->itemWithIdentifier(QStringLiteral("KPTextEditor"));
+    ASSERT_TRUE(notes);
+    controller->validateToolbarItem(notes);
+    EXPECT_FALSE(notes->state());
+
+    controller->performLayoutDocumentViews();
+    turnRunLoop();
+    EXPECT_FALSE(controller->isTextNoteVisible()) << "the next pass keeps it shut";
+    toggle->trigger();
+    turnRunLoop();
+    ASSERT_TRUE(controller->isTextNoteVisible());
+    // The divider's own thickness comes off the pane.
+    EXPECT_NEAR(split->sizes().value(1), KPViewsLayoutManager::defaultTextNoteHeight,
+        split->handleWidth() + 1);
 }

@@ -1,19 +1,37 @@
 #include "OnlineTestSupport.h"
+#include "bibliography/KPBibliographySetup.h"
 #include "bibliography/KPBibliographySourceNode.h"
+#include "bibliography/KPCitationNode.h"
+#include "foundation/graphics/NSImageConvenientSaving.h"
+#include "foundation/text/KPCitationURL.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "inspectors/KPNoteTextView.h"
+#include "inspectors/KPTextNoteInspector.h"
+#include "layout/KPLayoutContext.h"
+#include "model/KPCommentNode.h"
 #include "online/KPOnline.h"
 #include "online/ZTAResearchItem.h"
 #include "online/ZTAResearchPanel.h"
 #include "online/ZTAResearchUpload.h"
 #include "online/ZTAServer.h"
 #include "platform/AlertPresenter.h"
+#include "views/KPDropTool.h"
+#include "views/KPOutlineColumns.h"
+#include "views/KPOutlineMapView.h"
+#include "views/KPOutlineModel.h"
+#include "window/KPWindowServices.h"
+#include "window/WindowTestSupport.h"
 
-#include <QBuffer>
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +66,22 @@ protected:
     }
 
     static QJsonObject body(const StubServer::Request &request) { return QJsonDocument::fromJson(request.body).object(); }
+
+    // The stand-in serves a 4 by 4 red picture for any ".png", an HTML text
+    // for any ".html" and nothing else.
+    void serveNoteFiles()
+    {
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QByteArray png = ConvenientSaving::PNGRepresentation(red);
+        stub.setHandler([png](const StubServer::Request &request) {
+            if (request.path.endsWith(".png"))
+                return StubServer::Reply { 200, png, "image/png" };
+            if (request.path.endsWith(".html"))
+                return StubServer::Reply { 200, "<p>Hello <b>notes</b></p>", "text/html" };
+            return StubServer::Reply { 404, "", "text/plain" };
+        });
+    }
 
     MemoryStore store;
     KPOnline online { &store };
@@ -254,21 +288,7 @@ TEST_F(ResearchTest, NoteFilesAreDownloadedOnceAndSavedUnderSafeUniqueNames)
 
 TEST_F(ResearchTest, ADroppedNoteBecomesItsPictureTextOrFiles)
 {
-    QImage red(4, 4, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
-    }
-    stub.setHandler([png](const StubServer::Request &request) {
-        if (request.path.endsWith(".png"))
-            return StubServer::Reply { 200, png, "image/png" };
-        if (request.path.endsWith(".html"))
-            return StubServer::Reply { 200, "<p>Hello <b>notes</b></p>", "text/html" };
-        return StubServer::Reply { 404, "", "text/plain" };
-    });
+    serveNoteFiles();
     const QString root = stub.root();
     auto picture = ZTAResearchItem::itemWithString(
         QStringLiteral(R"({"noteType":2,"title":"Red","files":[{"fileType":2,"url":"%1/p.png"}]})").arg(root));
@@ -318,6 +338,167 @@ TEST(ResearchPanelTest, ThePageAddressAndTheSessionScriptsAreSafe)
              Case { "#80a5f7e1", qint32(0x80A5F7E1u) }, Case { "##f8fd89##", -459383 } })
         EXPECT_EQ(ZTAResearchUpload::noteColor(QString::fromLatin1(c.tag)).value_or(0), c.value) << c.tag;
     EXPECT_FALSE(ZTAResearchUpload::noteColor(QString()));
+}
+
+} // namespace
+
+namespace {
+
+// Notes dragged out of the research page onto a document: the account's
+// research service is the stand-in, which serves a picture, an HTML text
+// and nothing else; every drop target reads the notes through the items'
+// reader.
+class ResearchDropTest : public ResearchTest
+{
+protected:
+    KPWindowServicesScope services;
+    KPDocument document;
+    std::unique_ptr<KPWindowController> controller = std::make_unique<KPWindowController>();
+    std::shared_ptr<KPBranchNode> root = windowtest::branchTitled(QStringLiteral("Trip"));
+    std::shared_ptr<KPBranchNode> hotel = windowtest::branchTitled(QStringLiteral("Hotel"));
+
+    void SetUp() override
+    {
+        ResearchTest::SetUp();
+        KPInspectorsSetup::install(services.services());
+        KPBibliographySetup::install();
+        ZTAResearchItem::installDropReader();
+        serveNoteFiles();
+        KPSchedulingSetup::install();
+        ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        node()->addRootBranch(root);
+        root->insertBranch(hotel, -1);
+        controller->setDocument(&document);
+        ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        KPDropTool::setResearchReader({});
+        ResearchTest::TearDown();
+    }
+    KPDocumentNode *node() const { return document.documentNode(); }
+
+    // A note of the kind (1 text, 2 picture, 0 files) whose file the stand-in
+    // serves (or not), citing the web page "S1" at page 12 when asked.
+    std::unique_ptr<QMimeData> researchNote(int kind, const char *file, bool cites) const
+    {
+        QString json = QStringLiteral(R"({"noteType":%1,"title":"Find","files":[{"fileType":%2,)"
+                                      R"("url":"%3/%4","extension":"%5"}])")
+                           .arg(kind)
+                           .arg(kind == 0 ? 3 : kind)
+                           .arg(stub.root(), QString::fromLatin1(file),
+                               QFileInfo(QString::fromLatin1(file)).suffix());
+        if (cites)
+            json += QStringLiteral(
+                R"(,"jsonSource":{"type":"web_page","id":"S1","title":"Inns",)"
+                R"("websites":["https://inns.example"]},"jsonCitation":{"pages":"12"})");
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(QStringLiteral("ztresearch:") + json + QLatin1Char('}'));
+        return mime;
+    }
+    // The citations of the document by one owner, as "source id, pages"
+    // ("?" for a source the document does not hold).
+    QStringList citationsBy(const QString &owner) const
+    {
+        QStringList found;
+        for (const auto &each : node()->citations()) {
+            auto *citation = qobject_cast<KPCitationNode *>(each.get());
+            if (!citation || citation->owner() != owner)
+                continue;
+            bool known = false;
+            for (const auto &source : node()->bibliographySources()) {
+                auto *held = qobject_cast<KPBibliographySourceNode *>(source.get());
+                known = known || (held && held->sourceId() == citation->source());
+            }
+            found << (known ? citation->source() : QStringLiteral("?")) + u", " + citation->pages();
+        }
+        return found;
+    }
+    // Drags the data over the widget and lets go at the point; whether each
+    // step was taken.
+    static std::array<bool, 3> drag(QWidget *target, QPoint at, const QMimeData &data)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        if (move.isAccepted())
+            QApplication::sendEvent(target, &drop);
+        return { enter.isAccepted(), move.isAccepted(), move.isAccepted() && drop.isAccepted() };
+    }
+};
+
+// On an outline row a text note becomes the topic's text note and a picture
+// its image attachment, each citing the note's source, which joins the
+// document once; a note holding nothing adds nothing.
+TEST_F(ResearchDropTest, AnOutlineRowTakesWhatTheNoteHoldsAndCitesItsSource)
+{
+    controller->switchToViewWithTag(KPLayoutContext::Outline);
+    windowtest::turnRunLoop();
+    KPOutlineMapView *outline = controller->outlineView();
+    ASSERT_TRUE(outline);
+    outline->expandAll();
+    const QPoint row = outline
+                           ->visualRect(outline->outlineModel()->indexForBranch(
+                               hotel.get(), KPOutlineColumns::Title))
+                           .center();
+
+    drag(outline->viewport(), row, *researchNote(1, "t.html", true));
+    ASSERT_EQ(hotel->textnotes().size(), 1);
+    auto *text = qobject_cast<KPCommentNode *>(hotel->textnotes().first().get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->textString(), QStringLiteral("Hello notes"));
+    EXPECT_EQ(citationsBy(text->uniqueId()), QStringList { QStringLiteral("S1, 12") });
+
+    drag(outline->viewport(), row, *researchNote(2, "p.png", true));
+    ASSERT_EQ(hotel->attachments().size(), 1);
+    KPNode *attachment = hotel->attachments().first().get();
+    EXPECT_EQ(citationsBy(attachment->uniqueId()), QStringList { QStringLiteral("S1, 12") });
+    EXPECT_EQ(node()->bibliographySources().size(), 1) << "the source is found the second time";
+
+    drag(outline->viewport(), row, *researchNote(1, "gone.txt", false));
+    EXPECT_EQ(hotel->attachments().size(), 1) << "nothing, not a link holding the note";
+    EXPECT_EQ(hotel->textnotes().size(), 1);
+}
+
+// The open note takes a text note's text where it lands with the citation
+// of its source; a note holding neither picture nor text is refused as soon
+// as it enters, before anything is fetched.
+TEST_F(ResearchDropTest, TheOpenNoteTakesTheTextWithItsCitation)
+{
+    auto note = hotel->addTextnote();
+    note->setTextString(QStringLiteral("Seen: "));
+    controller->setSelection(KPSelection::selectionWithNode(hotel.get()));
+    windowtest::turnRunLoop();
+    controller->openTextNoteEditorWithReference(note.get());
+    windowtest::turnRunLoop();
+    auto *pane = dynamic_cast<KPTextNoteInspector *>(controller->textNoteEditor());
+    ASSERT_TRUE(pane);
+    KPNoteTextView *view = pane->noteTextView();
+    ASSERT_TRUE(view && view->isVisible());
+    view->moveCursor(QTextCursor::End);
+    QWidget *target = view->viewport();
+    const QPoint end(target->width() - 4, target->height() - 4);
+
+    const qsizetype asked = stub.requests.size();
+    EXPECT_EQ(drag(target, end, *researchNote(0, "clip.mp4", true)),
+        (std::array<bool, 3> { false, false, false }));
+    EXPECT_EQ(stub.requests.size(), asked) << "nothing fetched for a refused note";
+
+    EXPECT_EQ(drag(target, end, *researchNote(1, "t.html", true)),
+        (std::array<bool, 3> { true, true, true }));
+    EXPECT_TRUE(view->toPlainText().startsWith(QStringLiteral("Seen: Hello notes")))
+        << view->toPlainText().toStdString();
+    EXPECT_EQ(citationsBy(note->uniqueId()), QStringList { QStringLiteral("S1, 12") });
+    pane->commitEditing();
+    bool linked = false;
+    for (const auto &run : note->text().value_or(platform::AttributedString()).runs())
+        linked = linked
+            || KPCitations::getSourceUIDCitationUIDInfo(
+                run.attributes.value(platform::AttributedString::Link), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(linked) << "the note's text carries the citation";
 }
 
 } // namespace

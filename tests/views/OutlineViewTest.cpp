@@ -1148,3 +1148,41 @@ TEST_F(OutlineTest, AnOutlineOpenedAfterEditsShowsTheColumnsAndRowsOfOneThatFoll
         QStringLiteral("title,start,end,priority,completion"));
     EXPECT_EQ(freshDump(), live);
 }
+
+// A keystroke that leaves no whole number in a priority cell is taken back
+// with an "Invalid value" alert; the edit stays open and commits what was
+// typed before it.
+TEST_F(OutlineTest, ALetterTypedIntoAPriorityIsRefusedWithAnAlert)
+{
+    node()->setTimeScaleType(6);
+    auto *gantt = new KPOutlineMapView(&controller->window);
+    gantt->setLayoutTag(KPLayoutContext::Gantt);
+    controller->window.layout()->addWidget(gantt);
+    gantt->attachToController(controller.get());
+    controller->window.resize(1400, 600);
+    controller->show();
+    gantt->setDisabledColumns({});
+    gantt->loadColumns();
+    QApplication::processEvents();
+    QStringList alerts;
+    gantt->outlineModel()->setAlertHandler(
+        [&](const QString &title, const QString &message) { alerts << title + u": " + message; });
+    const QModelIndex priority
+        = gantt->outlineModel()->indexForBranch(b, KPOutlineColumns::Priority);
+    ASSERT_TRUE(gantt->isColumnShown(KPOutlineColumnPriority));
+    gantt->scrollTo(priority);
+    gantt->edit(priority);
+    QApplication::processEvents();
+    auto *field = qobject_cast<QLineEdit *>(gantt->indexWidget(priority));
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("4x2"));
+    EXPECT_EQ(
+        alerts, QStringList { QStringLiteral("Invalid value: A priority is a whole number.") });
+    EXPECT_EQ(field->text(), QStringLiteral("42"));
+    EXPECT_TRUE(gantt->isEditing());
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(b->priority(), 42);
+    gantt->detachFromController();
+    delete gantt;
+}

@@ -68,7 +68,11 @@ public:
     QMenu *attachmentMenu() const override { return menus.attachment; }
     QMenu *branchMenu() const override { return menus.branch; }
     QMenu *rootMenu() const override { return menus.root; }
-    void addRootBranch() override { ++addedRoots; }
+    void addRootBranchAtPoint(QPointF viewPoint) override
+    {
+        ++addedRoots;
+        rootPoint = viewPoint;
+    }
     bool isPresentationMode() const override { return presenting; }
     void currentToolDiscardedWithKeyCode(int key) override { discardedKeys.append(key); }
     bool performWindowCommand(const QString &name) override
@@ -121,6 +125,7 @@ public:
     KPScalingScrollView *scrollView;
     KPMindMapView *mapView;
     int addedRoots = 0;
+    QPointF rootPoint;
     bool presenting = false;
     QList<int> discardedKeys;
     QStringList commands;

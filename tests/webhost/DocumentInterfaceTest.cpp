@@ -3,15 +3,18 @@
 #include "foundation/graphics/NSImageConvenientSaving.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
+#include "model/KPCommentNode.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPPictureNode.h"
 #include "platform/AlertPresenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
+#include "views/KPDropTool.h"
 #include "webhost/document/ZTHostAPI.h"
 
 #include <QJsonDocument>
+#include <QMimeData>
 #include <gtest/gtest.h>
 
 namespace {
@@ -626,3 +629,51 @@ TEST_F(DocumentInterfaceTest, TheIconPoolListsTheLibrarysGroups)
     EXPECT_EQ(members.at(1).toMap().value("title"), "FLAG_BLUE");
     EXPECT_EQ(pool.at(1).toMap().value("mutualexclusive"), false);
 }
+
+namespace {
+
+// A research note dropped on a card goes in as what it holds: its picture
+// as the topic's picture, its text as a text note; one holding nothing adds
+// nothing, never the dragged text itself.
+TEST_F(DocumentInterfaceTest, DroppedResearchNotesBecomeWhatTheyHold)
+{
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    KPDropTool::setResearchReader({ {}, [red](const QMimeData *mime) {
+                                       KPDropTool::ResearchNote note;
+                                       note.contents = std::make_unique<QMimeData>();
+                                       if (mime->text().contains(QStringLiteral("picture"))) {
+                                           note.contents->setImageData(red);
+                                           note.contents->setText(QStringLiteral("Red"));
+                                       } else if (mime->text().contains(QStringLiteral("quote"))) {
+                                           note.contents->setText(QStringLiteral("A quoted line"));
+                                       } else {
+                                           note.contents.reset();
+                                       }
+                                       return note;
+                                   } });
+    const auto dropOn = [this](KPBranchNode *branch, const char *note) {
+        auto data = std::make_shared<QMimeData>();
+        data->setText(QStringLiteral("ztresearch:{\"kind\":\"%1\"}").arg(QLatin1String(note)));
+        api.setDraggedData(data);
+        return call("dropItems",
+            { { "options",
+                QVariantMap { { "preferredDropType", "research" },
+                    { "targetObjectId", branch->uniqueId() } } } });
+    };
+    EXPECT_EQ(json(dropOn(b.get(), "picture").value("@")), R"(["research"])");
+    ASSERT_TRUE(b->picture());
+    EXPECT_EQ(b->picture()->title(), QStringLiteral("Red"));
+    EXPECT_EQ(b->picture()->image().size(), QSize(40, 20));
+    EXPECT_TRUE(b->textnotes().isEmpty());
+
+    dropOn(c.get(), "quote");
+    ASSERT_EQ(c->textnotes().size(), 1);
+    EXPECT_EQ(qobject_cast<KPCommentNode *>(c->textnotes().first().get())->textString(),
+        QStringLiteral("A quoted line"));
+    EXPECT_TRUE(dropOn(c.get(), "nothing").value("@").isNull()) << "no result";
+    EXPECT_EQ(c->textnotes().size(), 1);
+    KPDropTool::setResearchReader({});
+}
+
+} // namespace

@@ -7,7 +7,11 @@
 #include "app/KPAppController.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
+#include "model/KPDocumentLayout.h"
+#include "platform/UserDefaults.h"
 #include "styles/PMBranchStyle.h"
+#include "styles/PMDocumentStyle.h"
+#include "styles/PMOutlineStyle.h"
 #include "views/KPMindMapView.h"
 #include "window/KPToolbar.h"
 #include "window/KPWindowSetup.h"
@@ -305,3 +309,69 @@ TEST(DocumentLayout, FreeTopicsWithoutAPositionGetPlacesOfTheirOwn)
 }
 
 } // namespace
+
+// Switching to another layout styles it with the user's style for that
+// layout: the last one used, or the layout's default. The layout a window
+// opens on, and a document keeping a base style of its own, are left alone.
+TEST(DocumentLayout, ASwitchOfLayoutAppliesTheLayoutsStyle)
+{
+    KPSchedulingSetup::install();
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QString layout = KPDocumentLayoutNameForTag(KPDocumentLayoutOutline);
+    const QStringList keys { QStringLiteral("KPApplyLastStyle"),
+        QStringLiteral("KPDefaultApplicationStyle_") + layout,
+        QStringLiteral("DefaultZTStyle_") + layout, QStringLiteral("LastZTStyle_") + layout };
+    QVariantList kept;
+    for (const QString &key : keys)
+        kept << defaults.object(key);
+    const QColor styled(QStringLiteral("#DEEBF7"));
+    const auto rowColour = [](KPDocument &document) {
+        return PMStyle::styleWithStyle<PMOutlineStyle>(document.documentNode()->style())
+            ->outlineTitleRowColor();
+    };
+
+    struct Case
+    {
+        const char *what;
+        bool applyLast;
+        qint32 opensOn;
+        const char *baseStyle;
+        bool styled;
+    };
+    const QList<Case> cases {
+        { "the layout's default", false, KPDocumentLayoutMindmap, "", true },
+        { "the last style used", true, KPDocumentLayoutMindmap, "", true },
+        { "the layout it opens on", false, KPDocumentLayoutOutline, "", false },
+        { "a base style of its own", false, KPDocumentLayoutMindmap, "Mine.styles", false },
+    };
+    for (const Case &each : cases) {
+        defaults.setObject(keys[0], each.applyLast);
+        defaults.setObject(keys[1], QStringLiteral("style1.styles"));
+        defaults.setObject(keys[2], QStringLiteral("style1.styles"));
+        defaults.removeObject(keys[3]);
+        KPDocument document;
+        ASSERT_TRUE(document.initWithType(KPDocument::ZentalyDocumentType, nullptr));
+        KPDocumentNode *node = document.documentNode();
+        node->addRootBranch(branchTitled(QStringLiteral("Root")));
+        // The base style is kept per layout: this one is the outline's.
+        node->setDocumentLayout(KPDocumentLayoutOutline);
+        node->documentStyle()->setDocumentBaseStyle(QString::fromLatin1(each.baseStyle));
+        node->setDocumentLayout(each.opensOn);
+        KPWindowController controller;
+        ASSERT_TRUE(showWindowOn(controller, document));
+        turnRunLoop();
+        EXPECT_NE(rowColour(document), styled) << each.what;
+        if (each.opensOn == KPDocumentLayoutOutline)
+            continue;
+        controller.setDocumentLayout(KPDocumentLayoutOutline);
+        turnRunLoop();
+        ASSERT_EQ(controller.documentLayout(), KPDocumentLayoutOutline);
+        EXPECT_EQ(rowColour(document) == styled, each.styled) << each.what;
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (kept[i].isValid())
+            defaults.setObject(keys[i], kept[i]);
+        else
+            defaults.removeObject(keys[i]);
+    }
+}

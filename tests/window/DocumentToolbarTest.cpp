@@ -1,9 +1,12 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
+#include "app/KPPreferences.h"
+#include "app/KPSuggestionCompletion.h"
 #include "app/QNProfileManager.h"
 #include "layout/KPLayoutContext.h"
 #include "platform/UserDefaults.h"
+#include "views/KPSuggestionController.h"
 #include "window/KPToolbar.h"
 #include "window/KPToolbarCustomizationDialog.h"
 #include "window/KPToolbarValidation.h"
@@ -66,8 +69,7 @@ TEST_F(DocumentToolbar, ShowsTheDefaultItemsAndVetsThemForTheSelection)
 
     // Each case: the selection, then which items are enabled. Items whose
     // panes or tools are not built are listed and stay disabled.
-    const QStringList notBuilt = { QStringLiteral("KPIcons"),
-        QStringLiteral("KPSuggestions"), QStringLiteral("KPNarration") };
+    const QStringList notBuilt = { QStringLiteral("KPIcons"), QStringLiteral("KPNarration") };
     struct Case
     {
         std::initializer_list<KPNode *> selection;
@@ -102,6 +104,32 @@ TEST_F(DocumentToolbar, ShowsTheDefaultItemsAndVetsThemForTheSelection)
     turnRunLoop();
     EXPECT_EQ(controller->layoutContext()->focusedBranch(), a.get());
     EXPECT_EQ(item("KPFilter")->toolTip(), "Clear Topic Focus");
+}
+
+// The Suggestions item turns word completion on and off for every field
+// that completes as it is typed, and shows which it is.
+TEST_F(DocumentToolbar, TheSuggestionsItemSwitchesWordCompletion)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QVariant kept = defaults.object(KPPreferences::KPActiveSuggestions);
+    defaults.setBool(KPPreferences::KPActiveSuggestions, false);
+    KPSuggestionCompletion::install();
+    const KPSuggestionController &suggestions = KPSuggestionController::sharedController();
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    turnRunLoop();
+    QNToolbarItem *item = this->item("KPSuggestions");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_FALSE(item->state());
+    EXPECT_FALSE(suggestions.isAutomaticSuggestionsActive());
+    for (const bool on : { true, false }) {
+        ASSERT_TRUE(item->sendAction());
+        turnRunLoop();
+        EXPECT_EQ(suggestions.isAutomaticSuggestionsActive(), on);
+        EXPECT_EQ(item->state(), on);
+    }
+    KPSuggestionController::sharedController().setSource({}, false);
+    defaults.setObject(KPPreferences::KPActiveSuggestions, kept);
 }
 
 TEST_F(DocumentToolbar, StyleTemplatesHaveTheirOwnToolbar)

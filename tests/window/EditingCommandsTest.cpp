@@ -446,6 +446,42 @@ TEST_F(EditingCommandsTest, ADoubleClickOnATopicAddsASubbranchThroughTheWindow)
     EXPECT_EQ(b->branches().size(), 1);
 }
 
+// A double click on the empty map puts the new topic where the pointer is
+// on the map, not beside the map as the keyboard's does.
+TEST_F(EditingCommandsTest, ADoubleClickOnEmptyCanvasAddsATopicUnderThePointer)
+{
+    QMainWindow *window = controller->window();
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    select({ node() });
+    turnRunLoop();
+    KPLayoutContext *context = controller->layoutContext();
+    KPMindMapView *view = controller->mapView();
+    // Where a topic shows in the view; the view centres a small map anew
+    // as it grows, so places are compared with the central topic's.
+    const auto shownAt = [context, view](KPBranchNode *branch) {
+        context->performLayoutIfNeeded();
+        KPLayoutCell *cell = context->cellForNode(branch);
+        return cell
+            ? view->widgetRectFromView(context->convertRectFromCell(cell->bounds(), cell)).center()
+            : QPointF();
+    };
+    const QPoint at(60, 60);
+    ASSERT_FALSE(context->nodeAtPoint(view->viewPointFromWidget(at)))
+        << "the canvas is empty there";
+    const QPointF fromRoot = QPointF(at) - shownAt(root.get());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    turnRunLoop();
+    ASSERT_EQ(node()->rootBranches().size(), 2);
+    const auto added = node()->rootBranches()[1];
+    EXPECT_EQ(selected(), added.get());
+    const QPointF shown = shownAt(added.get()) - shownAt(root.get());
+    EXPECT_LT(QLineF(shown, fromRoot).length(), 2.0)
+        << "at " << shown.x() << ", " << shown.y() << " for " << fromRoot.x() << ", "
+        << fromRoot.y();
+}
+
 } // namespace
 
 namespace {

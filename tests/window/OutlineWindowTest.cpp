@@ -7,15 +7,18 @@
 #include "model/KPDocumentLayout.h"
 #include "package/KPPackageSetup.h"
 #include "platform/UndoManager.h"
+#include "views/KPContextMenuTool.h"
 #include "views/KPMindMapView.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
 #include "views/KPScalingScrollView.h"
+#include "views/KPToolManager.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,19 +193,36 @@ TEST(OutlineEndToEnd, ColumnSettingsSurviveSavingAndReopening)
 
 // The Topic menu's row commands act on the outline's selected row, and are
 // offered only where the row can go.
-TEST(OutlineEndToEnd, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
+namespace {
+
+// The trip package in a window, with two of its topics at hand.
+class TripOutline : public ::testing::Test
 {
+protected:
     QTemporaryDir folder;
     KPDocument document;
     KPWindowController controller;
-    ASSERT_TRUE(openInWindow(document, controller, copyOfTrip(folder)));
-    KPDocumentNode *node = document.documentNode();
-    KPBranchNode *hotel = branchTitledIn(node, QStringLiteral("Hotel"));
-    KPBranchNode *flights = branchTitledIn(node, QStringLiteral("Flights"));
-    ASSERT_TRUE(hotel && flights);
+    KPDocumentNode *node = nullptr;
+    KPBranchNode *hotel = nullptr;
+    KPBranchNode *flights = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(openInWindow(document, controller, copyOfTrip(folder)));
+        node = document.documentNode();
+        hotel = branchTitledIn(node, QStringLiteral("Hotel"));
+        flights = branchTitledIn(node, QStringLiteral("Flights"));
+        ASSERT_TRUE(hotel && flights);
+    }
+};
+
+} // namespace
+
+TEST_F(TripOutline, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
+{
     KPBranchNode *parent = hotel->parentBranch();
     ASSERT_TRUE(parent);
-    const auto place = [parent, hotel] {
+    const auto place = [parent, hotel = hotel] {
         const auto &siblings = parent->branches();
         for (qsizetype i = 0; i < siblings.size(); ++i) {
             if (siblings[i].get() == hotel)
@@ -213,7 +233,7 @@ TEST(OutlineEndToEnd, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
     ASSERT_EQ(place(), 1);
 
     // On the map there are no rows to move.
-    const auto allows = [&controller](const char *action) {
+    const auto allows = [this](const char *action) {
         return controller.validateItem(controller.actionNamed(QString::fromLatin1(action))).enabled;
     };
     controller.setSelection(KPSelection::selectionWithNode(hotel));
@@ -237,6 +257,94 @@ TEST(OutlineEndToEnd, RowCommandsOfTheTopicMenuMoveTheSelectedRow)
     EXPECT_FALSE(allows("moveItemUp"));
     EXPECT_FALSE(allows("indentItem"));
     EXPECT_TRUE(allows("moveItemDown"));
+}
+
+namespace {
+
+// The menu a press on a row (or below the rows) pops up, by its items' names.
+QStringList commandsOfMenuAt(KPOutlineMapView *outline, QPoint at, Qt::MouseButton button,
+    Qt::KeyboardModifiers modifiers, QMenu **shown = nullptr)
+{
+    QTest::mousePress(outline->viewport(), button, modifiers, at);
+    auto *tool = qobject_cast<KPContextMenuTool *>(KPToolManager::sharedManager().currentTool());
+    QMenu *menu = tool ? tool->menu() : nullptr;
+    if (shown)
+        *shown = menu;
+    QStringList names;
+    if (!menu)
+        return names;
+    for (const QAction *item : menu->actions()) {
+        if (!item->isSeparator())
+            names << item->objectName();
+    }
+    if (!shown)
+        menu->hide();
+    turnRunLoop();
+    return names;
+}
+
+} // namespace
+
+// A right click or a Control-click on an outline row picks the row and opens
+// its topic's menu with the row commands; the central topic gets its own
+// menu and the space below the rows the document's. An item chosen acts on
+// the row clicked.
+TEST_F(TripOutline, ARowsContextMenuIsItsTopicsAndActsOnIt)
+{
+    KPBranchNode *central = node->rootBranches().first().get();
+    KPOutlineMapView *outline = switchToOutline(controller);
+    ASSERT_TRUE(outline);
+    outline->expandAll();
+    const auto rowCentre = [outline](KPBranchNode *branch) {
+        const QModelIndex index
+            = outline->outlineModel()->indexForBranch(branch, KPOutlineColumns::Title);
+        outline->scrollTo(index);
+        return outline->visualRect(index).center();
+    };
+
+    struct Case
+    {
+        const char *what;
+        KPBranchNode *row;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        const char *expected, *absent;
+    };
+    const QList<Case> cases {
+        { "right click", hotel, Qt::RightButton, {}, "indentItem", "addRootBranch" },
+        { "Control-click", flights, Qt::LeftButton, Qt::ControlModifier, "moveItemDown",
+            "addRootBranch" },
+        { "central topic", central, Qt::RightButton, {}, "addSubbranch", "indentItem" },
+    };
+    for (const Case &each : cases) {
+        controller.setSelection(KPSelection::selectionWithNode(node));
+        turnRunLoop();
+        const QStringList names
+            = commandsOfMenuAt(outline, rowCentre(each.row), each.button, each.modifiers);
+        EXPECT_TRUE(names.contains(QString::fromLatin1(each.expected))) << each.what;
+        EXPECT_FALSE(names.contains(QString::fromLatin1(each.absent))) << each.what;
+        EXPECT_EQ(controller.selectedBranch(), each.row) << each.what;
+        EXPECT_EQ(outline->selectedRow(), outline->rowForBranch(each.row)) << each.what;
+    }
+
+    // Below the last row: the document's menu, the document picked.
+    const QPoint below(10, outline->viewport()->height() - 2);
+    ASSERT_FALSE(outline->branchAtViewportPoint(below));
+    EXPECT_TRUE(commandsOfMenuAt(outline, below, Qt::RightButton, {})
+                    .contains(QStringLiteral("addRootBranch")));
+    EXPECT_FALSE(controller.selectedBranch());
+
+    QMenu *menu = nullptr;
+    commandsOfMenuAt(outline, rowCentre(hotel), Qt::RightButton, {}, &menu);
+    ASSERT_TRUE(menu);
+    for (QAction *item : menu->actions()) {
+        if (item->objectName() == QLatin1String("indentItem")) {
+            menu->hide();
+            item->trigger();
+        }
+    }
+    turnRunLoop();
+    EXPECT_EQ(hotel->parentBranch(), flights);
 }
 
 namespace {

@@ -2,17 +2,19 @@
 
 #include "app/KPActionRouter.h"
 #include "app/KPAppController.h"
+#include "app/KPPreferences.h"
+#include "model/KPDocumentLayout.h"
 #include "package/KPDocumentPackage.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Error.h"
-#include "model/KPDocumentLayout.h"
 #include "window/KPExportPanels.h"
 #include "window/KPMapPreview.h"
-#include "window/KPWindowSetup.h"
 #include "window/KPWindowServices.h"
+#include "window/KPWindowSetup.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -177,3 +179,49 @@ TEST(Saving, TheSavePanelHasGoneWhenItsAnswerRuns)
     EXPECT_FALSE(panelInsideAnswer);
     QTRY_VERIFY(!panel);
 }
+
+namespace {
+
+class SaveAsTemplateTest : public WindowTest
+{
+};
+
+// File ▸ Save as Template offers the user's templates folder and a name
+// made of the document's and the layout's; the file written there opens as
+// the same map.
+TEST_F(SaveAsTemplateTest, TheFileMenuWritesTheMapIntoTheTemplatesFolder)
+{
+    KPWindowServicesScope services;
+    services->exportPanels = nullptr;
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    QApplication::setActiveWindow(controller->window());
+    QAction *save = controller->actionNamed(QStringLiteral("saveAsTemplate"));
+    ASSERT_TRUE(save);
+    // As when the File menu opens.
+    KPActionRouter::shared().validateActions();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    QPointer<QFileDialog> panel;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            panel = dialog;
+    }
+    if (!panel)
+        panel = controller->window()->findChild<QFileDialog *>();
+    ASSERT_TRUE(panel && panel->isVisible());
+    const QString folder = KPPreferences::userTemplatesFolder();
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder).canonicalPath());
+    const QString name = KPDocument::templateFileName(document.displayName(), 0);
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".mapview.zttx"))) << name.toStdString();
+    const QString path = QDir(folder).filePath(name);
+    QFile::remove(path);
+    QMetaObject::invokeMethod(panel.data(), "accept", Qt::DirectConnection);
+    QTRY_VERIFY(QFile::exists(path));
+    KPDocument written;
+    ASSERT_TRUE(written.readFromFile(path, KPDocument::ZentalyTemplateDocumentType, nullptr));
+    ASSERT_FALSE(written.documentNode()->rootBranches().isEmpty());
+    EXPECT_EQ(written.documentNode()->rootBranches().first()->title(), QStringLiteral("Root"));
+    QFile::remove(path);
+}
+
+} // namespace

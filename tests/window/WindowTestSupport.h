@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,22 @@ inline void turnRunLoop()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     platform::RunLoop::runFor(0.01);
+}
+
+// Drags a splitter's first divider by an offset along its orientation, as
+// the user's mouse does.
+inline void dragSplitter(QSplitter *split, int offset)
+{
+    QSplitterHandle *handle = split->handle(1);
+    const QPoint from = handle->rect().center();
+    const QPoint to = split->orientation() == Qt::Horizontal ? from + QPoint(offset, 0)
+                                                             : from + QPoint(0, offset);
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    turnRunLoop();
 }
 
 // Opens the controller's window on the document, as the application shows a

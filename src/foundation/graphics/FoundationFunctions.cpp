@@ -19,6 +19,15 @@ QString NSStringFromUInt(quint32 value)
     return QString::number(value);
 }
 
+QString NSStringFromRect(const QRectF &rect)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
 float NSDistanceToSegment(const QPointF &point, const QPointF &start, const QPointF &end)
 {
     const float px = float(point.x()), py = float(point.y());

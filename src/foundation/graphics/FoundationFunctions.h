@@ -10,6 +10,8 @@
 QRectF NSMakeRectFromPoints(const QPointF &p1, const QPointF &p2);
 QString NSStringFromInt(qint32 value);
 QString NSStringFromUInt(quint32 value);
+// "{{x, y}, {width, height}}".
+QString NSStringFromRect(const QRectF &rect);
 // Distances in single precision: to a segment (to the nearer end when the
 // foot of the perpendicular falls outside it), to a rectangle (0 inside).
 float NSDistanceToSegment(const QPointF &point, const QPointF &start, const QPointF &end);

@@ -14,6 +14,7 @@
 #include "properties/PMDefinition.h"
 #include "properties/PMProperty.h"
 #include "properties/PMReference.h"
+#include "views/KPDropTool.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -145,14 +146,24 @@ QVariant ZTHostAPI::dropItems(ZTHostMsg &msg)
         return {};
     }
     const QMimeData *data = _draggedData.get();
+    // A research note goes in as what it holds: its first file, its picture
+    // or its text.
+    const KPDropTool::ResearchNote research = KPDropTool::readResearchNote(data);
+    const QMimeData *held = research.contents.get();
+    // One that holds nothing usable is never its raw text.
+    if (held || KPDropTool::isResearchNote(data))
+        data = held;
     const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
     const QUrl file = urls.isEmpty() ? QUrl() : urls.first();
+    const QImage picture = held ? KPDropTool::imageOfMimeData(held) : QImage();
     if (file.isLocalFile() && !file.toLocalFile().isEmpty()) {
         const QString path = file.toLocalFile();
         auto attachment = branch->addAttachmentWithType(KPReferenceNode::SubtypeFile);
         attachment->setSubtype(KPReferenceNode::referenceTypeForFileType(QFileInfo(path).suffix()));
         attachment->setFilePath(path);
         attachment->setTitle(QFileInfo(path).completeBaseName());
+    } else if (!picture.isNull()) {
+        KPDropTool::addPictureOfImage(branch, picture, held->text());
     } else if (data && data->hasText()) {
         branch->addTextnote()->setTextString(data->text());
     } else {
