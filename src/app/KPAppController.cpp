@@ -36,15 +36,16 @@
 #include "views/KPViewsSetup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -462,24 +463,33 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::Close || _terminating)
         return false;
-    const auto open = std::find_if(_windows.begin(), _windows.end(),
-        [watched](const OpenWindow &entry) { return entry.window == watched; });
+    const auto isWatched = [watched](const OpenWindow &entry) { return entry.window == watched; };
+    auto open = std::find_if(_windows.begin(), _windows.end(), isWatched);
     if (open == _windows.end())
         return false;
-    KPDocument *document = open->document;
-    KPDocumentWindowing *delegate = KPDocumentWindowing::ofWindow(open->window);
-    if (delegate && !delegate->windowShouldClose()) {
+    QWidget *window = open->window;
+    // Asked to close again while its question is up (a queued Close), the
+    // window keeps to the first answer.
+    if (KPActionRouter::isWindowClosing(window)) {
         event->ignore();
         return true;
     }
-    if (document && document->isDocumentEdited() && !reviewUnsavedDocument(document)) {
+    QPointer<KPDocument> document = open->document;
+    KPDocumentWindowing *delegate = KPDocumentWindowing::ofWindow(window);
+    KPActionRouter::setWindowClosing(window, true);
+    if ((delegate && !delegate->windowShouldClose())
+        || (document && document->isDocumentEdited() && !reviewUnsavedDocument(document))) {
+        KPActionRouter::setWindowClosing(window, false);
         event->ignore();
         return true;
     }
+    // The question's loop may have opened or closed other windows.
+    open = std::find_if(_windows.begin(), _windows.end(), isWatched);
+    if (open == _windows.end())
+        return false;
     // The window closes with its document: the window goes first, as it
     // shows the document, and the document once the window is gone (its
     // freeing may wait, see above).
-    QWidget *window = open->window;
     _windows.erase(open);
     window->deleteLater();
     if (document) {
