@@ -46,8 +46,16 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+
+// The depth of the event loop a document window was made in.
+const char *const openedAtLoopLevelProperty = "_kp_openedAtLoopLevel";
+
+} // namespace
 
 namespace controllerdetail {
 
@@ -406,6 +414,7 @@ QWidget *KPAppController::showDocument(KPDocument *document)
         return nullptr;
     _windows.removeIf([](const OpenWindow &open) { return !open.window || !open.document; });
     _windows.append({ document, window });
+    window->setProperty(openedAtLoopLevelProperty, QThread::currentThread()->loopLevel());
     window->installEventFilter(this);
     // The package keeps a picture of the map, for the start screen's recent
     // documents and the file manager.
@@ -446,13 +455,21 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     // (an export) waits for its worker the same way, using the window and
     // its document meanwhile, and so does the window's own code that says
     // it is busy (an export with its questions, which can end one loop and
-    // start the next before its code returns).
+    // start the next before its code returns). Above all, a window is freed
+    // only from the event loop it was made in, or an outer one: a deeper
+    // loop runs on the stack of code that may be the window's (Qt's file
+    // choosers live there, and one answered may still be inside its loop
+    // when the window's freeing comes round), and that code goes on with
+    // the window once its loop has ended.
     if (event->type() == QEvent::DeferredDelete && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const bool ownWindowsOpen = closeOpenWindowsOf(widget);
         const KPDocumentWindowing *windowing = KPDocumentWindowing::ofWindow(widget);
+        const bool deeperLoop = QThread::currentThread()->loopLevel()
+            > widget->property(openedAtLoopLevelProperty).toInt();
         const bool loopOpen = !_terminating
-            && ((QApplication::activeModalWidget()
+            && (deeperLoop
+                || (QApplication::activeModalWidget()
                     && QApplication::activeModalWidget()->window() != watched)
                 || platform::AlertPresenter::running() > 0 || KPConverterHost::waitsOnMainThread()
                 || (windowing && windowing->windowIsBusy()));
