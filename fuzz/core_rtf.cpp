@@ -12,8 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -27,9 +25,6 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    // The reader's diagnostics go to standard output; keep the run quiet.
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
     CLAutoreleasePool *pool = CLAutoreleasePool::alloc()->init();
     CLData *data = CLData::dataWithBytesLength(bytes, size);
     RTFReader *reader = RTFReader::alloc()->initWithRTFData(data)->autorelease();

@@ -17,6 +17,7 @@ namespace routerdetail {
 const char *const windowDelegateProperty = "_kp_windowDelegate";
 const char *const nextResponderProperty = "_kp_nextResponder";
 const char *const routedProperty = "_kp_routed";
+const char *const closingProperty = "_kp_closing";
 const char *const validateMethod = "validateUserInterfaceItem(QAction*)";
 const char *const validateByNameMethod = "validateAction(QString)";
 
@@ -131,9 +132,21 @@ QObject *KPActionRouter::nextResponder(const QObject *responder)
     return linkedObject(responder, nextResponderProperty);
 }
 
+void KPActionRouter::setWindowClosing(QWidget *window, bool closing)
+{
+    if (window)
+        window->setProperty(closingProperty, closing ? QVariant(true) : QVariant());
+}
+
+bool KPActionRouter::isWindowClosing(const QWidget *window)
+{
+    return window && window->property(closingProperty).toBool();
+}
+
 QWidget *KPActionRouter::keyWindow() const
 {
-    return QApplication::activeWindow();
+    QWidget *active = QApplication::activeWindow();
+    return active && !isWindowClosing(active) ? active : nullptr;
 }
 
 QWidget *KPActionRouter::mainWindow() const
@@ -141,7 +154,9 @@ QWidget *KPActionRouter::mainWindow() const
     QWidget *key = keyWindow();
     if (key && windowDelegate(key))
         return key;
-    return _mainWindow && _mainWindow->isVisible() ? _mainWindow.data() : nullptr;
+    return _mainWindow && _mainWindow->isVisible() && !isWindowClosing(_mainWindow)
+        ? _mainWindow.data()
+        : nullptr;
 }
 
 void KPActionRouter::noteActiveWindow()

@@ -72,6 +72,14 @@ public:
     void setApplicationDelegate(QObject *delegate) { _applicationDelegate = delegate; }
     QObject *applicationDelegate() const { return _applicationDelegate; }
 
+    // A window the user is closing (its question about unsaved changes is
+    // up) and, once closed, until it is freed: it is neither key nor main,
+    // so commands without a target (Close again, Save, a queued one) do
+    // not reach it.
+    static void setWindowClosing(QWidget *window, bool closing);
+    static bool isWindowClosing(const QWidget *window);
+
+    // The active window unless it is closing.
     QWidget *keyWindow() const;
     // The document window the user works in: the key window when it has a
     // delegate, else the last such window that was key and is still shown.

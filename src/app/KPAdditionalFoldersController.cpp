@@ -110,11 +110,11 @@ QStringList KPAdditionalFoldersController::foldersList() const
     return folders().value(KPAdditionalFoldersListKey).toStringList();
 }
 
-int KPAdditionalFoldersController::runModalSheet()
+void KPAdditionalFoldersController::openSheet()
 {
     updateAccess();
     reloadTable();
-    return exec();
+    open();
 }
 
 void KPAdditionalFoldersController::updateAccess()

@@ -16,8 +16,9 @@ class QTableWidget;
 // document. A folder holding files the document links cannot be removed;
 // one that is there but unreadable is drawn in red.
 //
-//     KPAdditionalFoldersController sheet(*document, window);
-//     sheet.runModalSheet();
+//     auto *sheet = new KPAdditionalFoldersController(*document, window);
+//     sheet->setAttribute(Qt::WA_DeleteOnClose);
+//     sheet->openSheet();
 class KPAdditionalFoldersController : public QDialog
 {
     Q_OBJECT
@@ -28,9 +29,9 @@ public:
 
     KPAdditionalFoldersController(KPDocumentNode &document, QWidget *parent = nullptr);
 
-    // Refreshes the access state and the table, then runs as a sheet of the
-    // parent window.
-    int runModalSheet();
+    // Refreshes the access state and the table, then opens as a sheet of
+    // the parent window and returns.
+    void openSheet();
     void updateAccess();
     const QSet<QString> &blocked() const { return _blocked; }
     QStringList foldersList() const;

@@ -36,17 +36,26 @@
 #include "views/KPViewsSetup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+
+// The depth of the event loop a document window was made in.
+const char *const openedAtLoopLevelProperty = "_kp_openedAtLoopLevel";
+
+} // namespace
 
 namespace controllerdetail {
 
@@ -405,6 +414,7 @@ QWidget *KPAppController::showDocument(KPDocument *document)
         return nullptr;
     _windows.removeIf([](const OpenWindow &open) { return !open.window || !open.document; });
     _windows.append({ document, window });
+    window->setProperty(openedAtLoopLevelProperty, QThread::currentThread()->loopLevel());
     window->installEventFilter(this);
     // The package keeps a picture of the map, for the start screen's recent
     // documents and the file manager.
@@ -445,13 +455,21 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     // (an export) waits for its worker the same way, using the window and
     // its document meanwhile, and so does the window's own code that says
     // it is busy (an export with its questions, which can end one loop and
-    // start the next before its code returns).
+    // start the next before its code returns). Above all, a window is freed
+    // only from the event loop it was made in, or an outer one: a deeper
+    // loop runs on the stack of code that may be the window's (Qt's file
+    // choosers live there, and one answered may still be inside its loop
+    // when the window's freeing comes round), and that code goes on with
+    // the window once its loop has ended.
     if (event->type() == QEvent::DeferredDelete && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const bool ownWindowsOpen = closeOpenWindowsOf(widget);
         const KPDocumentWindowing *windowing = KPDocumentWindowing::ofWindow(widget);
+        const bool deeperLoop = QThread::currentThread()->loopLevel()
+            > widget->property(openedAtLoopLevelProperty).toInt();
         const bool loopOpen = !_terminating
-            && ((QApplication::activeModalWidget()
+            && (deeperLoop
+                || (QApplication::activeModalWidget()
                     && QApplication::activeModalWidget()->window() != watched)
                 || platform::AlertPresenter::running() > 0 || KPConverterHost::waitsOnMainThread()
                 || (windowing && windowing->windowIsBusy()));
@@ -462,24 +480,33 @@ bool KPAppController::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::Close || _terminating)
         return false;
-    const auto open = std::find_if(_windows.begin(), _windows.end(),
-        [watched](const OpenWindow &entry) { return entry.window == watched; });
+    const auto isWatched = [watched](const OpenWindow &entry) { return entry.window == watched; };
+    auto open = std::find_if(_windows.begin(), _windows.end(), isWatched);
     if (open == _windows.end())
         return false;
-    KPDocument *document = open->document;
-    KPDocumentWindowing *delegate = KPDocumentWindowing::ofWindow(open->window);
-    if (delegate && !delegate->windowShouldClose()) {
+    QWidget *window = open->window;
+    // Asked to close again while its question is up (a queued Close), the
+    // window keeps to the first answer.
+    if (KPActionRouter::isWindowClosing(window)) {
         event->ignore();
         return true;
     }
-    if (document && document->isDocumentEdited() && !reviewUnsavedDocument(document)) {
+    QPointer<KPDocument> document = open->document;
+    KPDocumentWindowing *delegate = KPDocumentWindowing::ofWindow(window);
+    KPActionRouter::setWindowClosing(window, true);
+    if ((delegate && !delegate->windowShouldClose())
+        || (document && document->isDocumentEdited() && !reviewUnsavedDocument(document))) {
+        KPActionRouter::setWindowClosing(window, false);
         event->ignore();
         return true;
     }
+    // The question's loop may have opened or closed other windows.
+    open = std::find_if(_windows.begin(), _windows.end(), isWatched);
+    if (open == _windows.end())
+        return false;
     // The window closes with its document: the window goes first, as it
     // shows the document, and the document once the window is gone (its
     // freeing may wait, see above).
-    QWidget *window = open->window;
     _windows.erase(open);
     window->deleteLater();
     if (document) {

@@ -150,7 +150,8 @@ void KPInstanceChannel::read(QLocalSocket *socket)
     const QJsonArray entries = request.array();
     for (const QJsonValue &entry : entries) {
         const QString path = entry.toString();
-        if (entry.isString() && QDir::isAbsolutePath(path))
+        // Qt takes a resource path (":/…") for an absolute one.
+        if (entry.isString() && QDir::isAbsolutePath(path) && !path.startsWith(u':'))
             paths.append(QDir::cleanPath(path));
     }
     socket->write(acknowledgement);

@@ -736,24 +736,29 @@ void KPPreferencesWindow::offerRelaunch()
 
 void KPPreferencesWindow::showDefaultTemplateSheet()
 {
-    QDialog sheet(this);
-    sheet.setObjectName(QStringLiteral("defaultTemplateSheet"));
-    sheet.setWindowModality(Qt::WindowModal);
-    sheet.setWindowTitle(pwTr("Default Template"));
-    sheet.resize(640, 420);
-    // Declared after the sheet, the source goes first and takes its view along.
-    KPSourceControllerBase source;
-    auto *layout = new QVBoxLayout(&sheet);
-    layout->addWidget(source.view());
-    source.reloadUI();
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
-    connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    // The sheet goes when it closes or with this window, its source with it;
+    // the choice is stored once it is accepted.
+    auto *sheet = new QDialog(this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setObjectName(QStringLiteral("defaultTemplateSheet"));
+    sheet->setWindowTitle(pwTr("Default Template"));
+    sheet->resize(640, 420);
+    auto *source = new KPSourceControllerBase(sheet);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(source->view());
+    source->reloadUI();
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, sheet);
+    connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
     layout->addWidget(buttons);
-    if (sheet.exec() != QDialog::Accepted || source.selectedDocumentURL().isEmpty())
-        return;
-    KPPreferences::setDefaultUserTemplateURL(QUrl::fromLocalFile(source.selectedDocumentURL()));
-    postUpdate();
+    connect(sheet, &QDialog::accepted, this, [this, source] {
+        if (source->selectedDocumentURL().isEmpty())
+            return;
+        KPPreferences::setDefaultUserTemplateURL(
+            QUrl::fromLocalFile(source->selectedDocumentURL()));
+        postUpdate();
+    });
+    sheet->open();
 }
 
 void KPPreferencesWindow::chooseFolder(int tag)

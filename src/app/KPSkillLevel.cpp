@@ -118,8 +118,12 @@ void KPSkillLevel::choose(QWidget *parent)
 {
     if (pageRunner() && pageRunner()(parent))
         return;
-    KPSkillLevelDialog dialog(parent);
-    dialog.exec();
+    // Every window follows the level, so no window is used meanwhile; the
+    // dialog goes when it closes, or with its parent window.
+    auto *dialog = new KPSkillLevelDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }
 
 KPSkillLevelDialog::KPSkillLevelDialog(QWidget *parent)

@@ -13,6 +13,7 @@
 #include "platform/XMLDocument.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDesktopServices>
@@ -21,7 +22,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 
 using namespace KPBibliographyExchange;
@@ -269,59 +272,78 @@ bool importFile(KPDocumentNode &document, const QString &path, int format)
 
 namespace {
 
-    // Runs the panel in the folder last used with the format last chosen;
-    // remembers both. The file and its format, or an empty path when cancelled.
-    QPair<QString, int> runPanel(QWidget *window, bool import)
+    // Opens the panel in the folder last used with the format last chosen,
+    // as the window's sheet; remembers both. `done` gets the file and its
+    // format once the panel has closed, and only while the window lives:
+    // what it starts (a question, an import) runs no loop inside the
+    // panel's own.
+    void openPanel(QWidget *window, bool import, std::function<void(const QString &, int)> done)
     {
         auto &defaults = platform::UserDefaults::standard();
         const QString typeKey = import ? importTypeKey : exportTypeKey;
-        QFileDialog dialog(window);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(import ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(import ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setWindowModality(Qt::WindowModal);
+        auto *dialog = new QFileDialog(window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(import ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(import ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (const QString folder = defaults.string(folderKey); !folder.isEmpty())
-            dialog.setDirectory(folder);
+            dialog->setDirectory(folder);
         if (!import)
-            dialog.selectFile(QStringLiteral("bibliography"));
+            dialog->selectFile(QStringLiteral("bibliography"));
         const qint64 last = defaults.integer(typeKey);
         QComboBox *combo
-            = addFormatChoice(dialog, import, last || !import ? int(last) : int(AnyFormat));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        const QString path = dialog.selectedFiles().constFirst();
-        const int format = combo->currentData().toInt();
-        defaults.setString(folderKey, QFileInfo(path).absolutePath());
-        defaults.setInteger(typeKey, format);
-        return { path, format };
+            = addFormatChoice(*dialog, import, last || !import ? int(last) : int(AnyFormat));
+        QObject *context = window ? static_cast<QObject *>(window) : QCoreApplication::instance();
+        QObject::connect(
+            dialog, &QFileDialog::finished, context,
+            [dialog, combo, typeKey, context, done = std::move(done)](int result) {
+                if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+                    return;
+                const QString path = dialog->selectedFiles().constFirst();
+                const int format = combo->currentData().toInt();
+                auto &defaults = platform::UserDefaults::standard();
+                defaults.setString(folderKey, QFileInfo(path).absolutePath());
+                defaults.setInteger(typeKey, format);
+                QTimer::singleShot(0, context, [done, path, format] { done(path, format); });
+            },
+            Qt::SingleShotConnection);
+        dialog->open();
+    }
+
+    void exportTo(KPDocumentNode &document, const QString &path, int format)
+    {
+        QString reason;
+        if (!writeFile(document, path, format, &reason)) {
+            QNRunAlertPanel(localized(QStringLiteral("Failed to export bibliography")), reason,
+                localized(QStringLiteral("OK")));
+            return;
+        }
+        if (QNRunInformationalAlertPanel(
+                localized(QStringLiteral("Bibliography export has completed successfully")),
+                localized(QStringLiteral("Do you want to open the folder?")),
+                localized(QStringLiteral("Yes")), localized(QStringLiteral("No")))
+            == 1)
+            showInFolder(path);
     }
 
 } // namespace
 
 void runExport(QWidget *window, KPDocumentNode &document)
 {
-    const auto [path, format] = runPanel(window, false);
-    if (path.isEmpty())
-        return;
-    QString reason;
-    if (!writeFile(document, path, format, &reason)) {
-        QNRunAlertPanel(localized(QStringLiteral("Failed to export bibliography")), reason,
-            localized(QStringLiteral("OK")));
-        return;
-    }
-    if (QNRunInformationalAlertPanel(
-            localized(QStringLiteral("Bibliography export has completed successfully")),
-            localized(QStringLiteral("Do you want to open the folder?")),
-            localized(QStringLiteral("Yes")), localized(QStringLiteral("No")))
-        == 1)
-        showInFolder(path);
+    openPanel(window, false,
+        [document = QPointer<KPDocumentNode>(&document)](const QString &path, int format) {
+            if (document)
+                exportTo(*document, path, format);
+        });
 }
 
 void runImport(QWidget *window, KPDocumentNode &document)
 {
-    const auto [path, format] = runPanel(window, true);
-    if (!path.isEmpty())
-        importFile(document, path, format);
+    openPanel(window, true,
+        [document = QPointer<KPDocumentNode>(&document)](const QString &path, int format) {
+            if (document)
+                importFile(*document, path, format);
+        });
 }
 
 } // namespace KPBibliographyFiles

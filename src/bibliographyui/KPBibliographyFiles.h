@@ -38,7 +38,9 @@ bool writeFile(KPDocumentNode &document, const QString &path, int format, QStrin
 bool importFile(KPDocumentNode &document, const QString &path, int format);
 
 // The panels: a non-native file dialog with a format choice, starting in the
-// folder last used and remembering the format chosen.
+// folder last used and remembering the format chosen; the window's sheet,
+// which returns at once and writes or reads once it is answered (nothing
+// while the window or the document is gone).
 void runExport(QWidget *window, KPDocumentNode &document);
 void runImport(QWidget *window, KPDocumentNode &document);
 

@@ -13,7 +13,6 @@
 #include "core/CLAttributedString.h"
 #include "core/CLCheck.h"
 #include "core/CLFont.h"
-#include "core/CLLog.h"
 #include "core/CLMutableArray.h"
 #include "core/CLMutableAttributedString.h"
 #include "core/CLMutableData.h"
@@ -1112,10 +1111,8 @@ int RTFReader::_parseCharacter(long c, bool isCodePoint)
         RTFAppendUTF8(text, static_cast<uint8_t>(c & 0xFF));
     if (const int code = _processParsedChars())
         return code;
-    if (text.empty() || c == 0) {
-        CLLog("RTF ATTRS ZERO LENGTH");
+    if (text.empty() || c == 0)
         return 0;
-    }
     return _routeText(text, c);
 }
 
@@ -1145,10 +1142,8 @@ int RTFReader::_routeText(const std::string &text, long c)
             _fontNameLength = 0;
             return 0;
         }
-        if (_fontNameLength + text.size() > RTFMaxFontName) {
-            CLLog("RTF_MAX_FONTNAME_LENGTH");
+        if (_fontNameLength + text.size() > RTFMaxFontName)
             return 6;
-        }
         std::memcpy(_fontBeingRead.name + _fontNameLength, text.data(), text.size());
         _fontNameLength += text.size();
         _fontBeingRead.name[_fontNameLength] = 0;
@@ -1160,21 +1155,13 @@ int RTFReader::_routeText(const std::string &text, long c)
         }
         return 0;
     case rdsFieldInst:
-        if (_tbl.fieldId == 0) {
-            CLLog("exp.fieldId == 0");
+        if (_tbl.fieldId <= 0 || static_cast<size_t>(_tbl.fieldId) > _fieldInstructions.size())
             return 6;
-        }
-        if (_tbl.fieldId < 0 || static_cast<size_t>(_tbl.fieldId) > _fieldInstructions.size()) {
-            CLLog("rdsFieldInst NULL");
-            return 6;
-        }
         _fieldInstructions[static_cast<size_t>(_tbl.fieldId) - 1] += text;
         return 0;
     case rdsPict: {
-        if (!_currentPicture) {
-            CLLog("rdsPict NULL");
+        if (!_currentPicture)
             return 6;
-        }
         if (c <= 0 || c > 127 || rtfreaderdetail::hexValue(static_cast<uint8_t>(c)) < 0)
             return 0;
         if (!_currentPicture->data) {
@@ -1201,7 +1188,6 @@ const char *RTFReader::currentEncodingName()
             break;
         if (const char *name = rtfreaderdetail::charsetEncoding(font.charset))
             return name;
-        CLLog("RTF CHARSET %d IS NOT SUPPORTED", static_cast<int>(font.charset));
         return "CP1252";
     }
     return nullptr;
@@ -1229,14 +1215,11 @@ int RTFReader::_processParsedChars()
     if (encoding == "CP_SYMBOL")
         encoding = "CP1252";
     if (!_converter->select(encoding)) {
-        CLLog("RTF CHARSET %d IS NOT SUPPORTED", static_cast<int>(_dop.codePage));
         encoding = "CP1252";
         _converter->select(encoding);
     }
     std::string text;
-    if (!_converter->convert(_pendingBytes, text))
-        CLLog("RTF CANNOT CONVERT FROM '%s' COUNT %d", encoding.c_str(),
-            static_cast<int>(_pendingBytes.size()));
+    _converter->convert(_pendingBytes, text);
     _pendingBytes.clear();
     switch (_destination) {
     case rdsNorm:

@@ -86,9 +86,10 @@ namespace qndatetimedetail {
         return true;
     }
 
+    // Bad text is the caller's to report: a reader of many values (a
+    // document, an import) says once what it could not read.
     std::optional<QNDateTime> failRead(platform::Error *outError, const QString &message)
     {
-        qWarning().noquote() << message;
         platform::setError(outError, QNDateTimeInvalid::name(), 0, message);
         return std::nullopt;
     }

@@ -710,24 +710,31 @@ void KPHTMLExportViewController::deleteUserTemplate(const QString &name)
 
 void KPHTMLExportViewController::runSaveTemplatePanel()
 {
-    QDialog panel(_exportView);
-    panel.setWindowTitle(tr("Save Template"));
-    auto *layout = new QVBoxLayout(&panel);
+    // The export sheet may go (its window closed) while the panel is up:
+    // the panel goes with it, and the answer is taken only while this
+    // controller lives.
+    auto *panel = new QDialog(_exportView);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowTitle(tr("Save Template"));
+    auto *layout = new QVBoxLayout(panel);
     auto *table = new QListWidget;
     for (const auto &entry : _catalog.categories().last().templates)
         table->addItem(entry.templateName.isEmpty() ? QStringLiteral("???") : entry.templateName);
     auto *field = new QLineEdit;
     connect(table, &QListWidget::currentTextChanged, field, &QLineEdit::setText);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, &panel, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &panel, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, panel, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
     layout->addWidget(table);
     layout->addWidget(new QLabel(tr("Template name:")));
     layout->addWidget(field);
     layout->addWidget(buttons);
-    if (panel.exec() != QDialog::Accepted)
-        return;
-    QString error;
-    if (!saveTemplateAs(field->text(), &error))
-        QMessageBox::warning(_exportView, tr("Save Template"), error);
+    connect(panel, &QDialog::accepted, this, [this, field] {
+        QTimer::singleShot(0, this, [this, name = field->text()] {
+            QString error;
+            if (!saveTemplateAs(name, &error))
+                QMessageBox::warning(_exportView, tr("Save Template"), error);
+        });
+    });
+    panel->open();
 }

@@ -24,6 +24,17 @@ QString panelString(const char *key)
     return platform::Bundle::main().localizedString(QString::fromUtf8(key));
 }
 
+// A panel of the view that goes when it closes, or with the view: its
+// answer is taken in a handler of its `accepted`, with the view as context,
+// never after a loop on the stack of the code that opened it, which the
+// view's window may have freed meanwhile.
+template <class Panel> Panel *opened(QTextEdit *view)
+{
+    auto *panel = new Panel(view);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    return panel;
+}
+
 QDialogButtonBox *addButtons(QDialog *dialog, QFormLayout *form)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -80,9 +91,11 @@ void KPTablePanel::insertTable(QTextCursor cursor, int rows, int columns)
 
 void KPTablePanel::run(QTextEdit *view)
 {
-    KPTablePanel panel(view);
-    if (panel.exec() == QDialog::Accepted)
-        insertTable(view->textCursor(), panel._rows->value(), panel._columns->value());
+    auto *panel = notepanelsdetail::opened<KPTablePanel>(view);
+    QObject::connect(panel, &QDialog::accepted, view, [view, panel] {
+        insertTable(view->textCursor(), panel->_rows->value(), panel->_columns->value());
+    });
+    panel->open();
 }
 
 // Link ----------------------------------------------------------------------------------------
@@ -126,13 +139,15 @@ void KPLinkPanel::setLink(QTextCursor cursor, const QString &address, const QStr
 
 void KPLinkPanel::run(QTextEdit *view)
 {
-    KPLinkPanel panel(view);
+    auto *panel = notepanelsdetail::opened<KPLinkPanel>(view);
     const QTextCursor cursor = view->textCursor();
-    panel._title->setText(cursor.selectedText());
-    panel._title->setEnabled(!cursor.hasSelection());
-    panel._address->setText(cursor.charFormat().anchorHref());
-    if (panel.exec() == QDialog::Accepted)
-        setLink(view->textCursor(), panel._address->text().trimmed(), panel._title->text());
+    panel->_title->setText(cursor.selectedText());
+    panel->_title->setEnabled(!cursor.hasSelection());
+    panel->_address->setText(cursor.charFormat().anchorHref());
+    QObject::connect(panel, &QDialog::accepted, view, [view, panel] {
+        setLink(view->textCursor(), panel->_address->text().trimmed(), panel->_title->text());
+    });
+    panel->open();
 }
 
 // List ----------------------------------------------------------------------------------------
@@ -182,14 +197,16 @@ void KPListPanel::setList(QTextCursor cursor, QTextListFormat::Style style, int 
 
 void KPListPanel::run(QTextEdit *view)
 {
-    KPListPanel panel(view);
+    auto *panel = notepanelsdetail::opened<KPListPanel>(view);
     if (const QTextList *list = view->textCursor().currentList()) {
-        panel._style->setCurrentIndex(panel._style->findData(int(list->format().style())));
-        panel._level->setValue(list->format().indent());
+        panel->_style->setCurrentIndex(panel->_style->findData(int(list->format().style())));
+        panel->_level->setValue(list->format().indent());
     }
-    if (panel.exec() == QDialog::Accepted)
-        setList(view->textCursor(), QTextListFormat::Style(panel._style->currentData().toInt()),
-            panel._level->value());
+    QObject::connect(panel, &QDialog::accepted, view, [view, panel] {
+        setList(view->textCursor(), QTextListFormat::Style(panel->_style->currentData().toInt()),
+            panel->_level->value());
+    });
+    panel->open();
 }
 
 // Spacing -------------------------------------------------------------------------------------
@@ -231,15 +248,17 @@ void KPSpacingPanel::setSpacing(QTextCursor cursor, qreal before, qreal after, q
 
 void KPSpacingPanel::run(QTextEdit *view)
 {
-    KPSpacingPanel panel(view);
+    auto *panel = notepanelsdetail::opened<KPSpacingPanel>(view);
     const QTextBlockFormat format = view->textCursor().blockFormat();
-    panel._before->setValue(format.topMargin());
-    panel._after->setValue(format.bottomMargin());
+    panel->_before->setValue(format.topMargin());
+    panel->_after->setValue(format.bottomMargin());
     if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight)
-        panel._lineHeight->setValue(format.lineHeight());
-    if (panel.exec() == QDialog::Accepted)
-        setSpacing(view->textCursor(), panel._before->value(), panel._after->value(),
-            panel._lineHeight->value());
+        panel->_lineHeight->setValue(format.lineHeight());
+    QObject::connect(panel, &QDialog::accepted, view, [view, panel] {
+        setSpacing(view->textCursor(), panel->_before->value(), panel->_after->value(),
+            panel->_lineHeight->value());
+    });
+    panel->open();
 }
 
 // Ruler ---------------------------------------------------------------------------------------

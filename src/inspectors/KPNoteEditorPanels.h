@@ -16,9 +16,10 @@ class QTextEdit;
 // call directly:
 //
 //     KPTablePanel::insertTable(view->textCursor(), 2, 3);
-//     KPTablePanel::run(view);     // asks, then inserts
+//     KPTablePanel::run(view);     // opens the panel; inserts once it is accepted
 //
-// Main thread only.
+// A panel is the view's window-modal sheet, freed when it closes or with
+// the view; it acts on the view only while the view lives. Main thread only.
 class KPTablePanel : public QDialog
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "foundation/graphics/NSImageEx.h"
 #include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
+#include "widgets/KPHeapDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,21 +23,21 @@ namespace {
 
     QString runFileDialog(const OpenRequest &request)
     {
-        QFileDialog dialog(QApplication::activeWindow(), request.message, request.startFolder);
-        dialog.setFileMode(request.folders ? QFileDialog::Directory : QFileDialog::ExistingFile);
+        auto *dialog
+            = new QFileDialog(QApplication::activeWindow(), request.message, request.startFolder);
+        dialog->setFileMode(request.folders ? QFileDialog::Directory : QFileDialog::ExistingFile);
         if (request.folders)
-            dialog.setOption(QFileDialog::ShowDirsOnly);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
         if (!request.allowedTypes.isEmpty()) {
             QStringList patterns;
             for (const QString &type : request.allowedTypes)
                 patterns << QStringLiteral("*.") + type;
-            dialog.setNameFilter(patterns.join(QLatin1Char(' ')));
+            dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
         }
         if (!request.presetName.isEmpty())
-            dialog.selectFile(request.presetName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().constFirst();
+            dialog->selectFile(request.presetName);
+        return KPHeapDialog::run(
+            dialog, [](QFileDialog &chosen) { return chosen.selectedFiles().value(0); });
     }
 
 } // namespace

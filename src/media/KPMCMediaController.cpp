@@ -30,6 +30,7 @@
 #include <QPropertyAnimation>
 #include <QSlider>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -1066,12 +1067,16 @@ void KPMCMediaController::disconnectFolder(const KPMCItem::Ptr &item)
     update();
 }
 
-bool KPMCMediaController::askFolderSettings(
-    QString *path, FolderSettings *settings, const QString &start)
+void KPMCMediaController::askFolderSettings(const FolderSettings &current, const QString &start,
+    std::function<void(const QString &, const FolderSettings &)> done)
 {
-    QDialog dialog(dialogParent());
-    dialog.setWindowTitle(tr("Connect to Folder"));
-    auto *form = new QFormLayout(&dialog);
+    // The panel is the window's sheet, freed when it closes or with the
+    // window; its answer is taken only while this controller lives, once
+    // the panel has closed.
+    auto *dialog = new QDialog(dialogParent());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Connect to Folder"));
+    auto *form = new QFormLayout(dialog);
     auto *folderRow = new QHBoxLayout;
     auto *folderField = new QLineEdit(start);
     auto *browse = new QPushButton(tr("Choose…"));
@@ -1080,40 +1085,47 @@ bool KPMCMediaController::askFolderSettings(
     form->addRow(tr("Folder:"), folderRow);
     auto *filter = new QComboBox;
     filter->addItems({ tr("Images"), tr("Sounds"), tr("Movies"), tr("Flash"), tr("Text") });
-    filter->setCurrentIndex(qBound(0, settings->filterTag, 4));
+    filter->setCurrentIndex(qBound(0, current.filterTag, 4));
     auto *custom = new QCheckBox(tr("Custom file types:"));
-    custom->setChecked(settings->useCustomFilter);
-    auto *extensions = new QLineEdit(settings->extensions);
+    custom->setChecked(current.useCustomFilter);
+    auto *extensions = new QLineEdit(current.extensions);
     extensions->setPlaceholderText(QStringLiteral("*.png *.jpg"));
     auto *recursive = new QCheckBox(tr("Include subfolders"));
-    recursive->setChecked(settings->recursive);
+    recursive->setChecked(current.recursive);
     form->addRow(tr("Show:"), filter);
     form->addRow(custom, extensions);
     form->addRow(QString(), recursive);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(browse, &QPushButton::clicked, &dialog, [&] {
-        const QString chosen = QFileDialog::getExistingDirectory(
-            &dialog, tr("Connect to Folder"), folderField->text());
-        if (!chosen.isEmpty())
-            folderField->setText(chosen);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(browse, &QPushButton::clicked, dialog, [dialog, folderField] {
+        auto *chooser = new QFileDialog(dialog, tr("Connect to Folder"), folderField->text());
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        chooser->setFileMode(QFileDialog::Directory);
+        chooser->setOption(QFileDialog::ShowDirsOnly);
+        connect(chooser, &QFileDialog::fileSelected, folderField, &QLineEdit::setText);
+        chooser->open();
     });
-    if (dialog.exec() != QDialog::Accepted || folderField->text().isEmpty())
-        return false;
-    *path = folderField->text();
-    settings->useCustomFilter = custom->isChecked();
-    settings->filterTag = filter->currentIndex();
-    settings->extensions = extensions->text();
-    settings->recursive = recursive->isChecked();
-    defaults().setObject(kLastFolderKey, *path);
-    defaults().setObject(kUseCustomFilterKey, settings->useCustomFilter);
-    defaults().setObject(kFilterKey, settings->filterTag);
-    if (settings->useCustomFilter)
-        defaults().setObject(kFilterExtensionsKey, settings->extensions);
-    defaults().setObject(kRecursiveKey, settings->recursive);
-    return true;
+    connect(dialog, &QDialog::accepted, this,
+        [this, folderField, filter, custom, extensions, recursive, done = std::move(done)] {
+            const QString path = folderField->text();
+            if (path.isEmpty())
+                return;
+            FolderSettings settings;
+            settings.useCustomFilter = custom->isChecked();
+            settings.filterTag = filter->currentIndex();
+            settings.extensions = extensions->text();
+            settings.recursive = recursive->isChecked();
+            defaults().setObject(kLastFolderKey, path);
+            defaults().setObject(kUseCustomFilterKey, settings.useCustomFilter);
+            defaults().setObject(kFilterKey, settings.filterTag);
+            if (settings.useCustomFilter)
+                defaults().setObject(kFilterExtensionsKey, settings.extensions);
+            defaults().setObject(kRecursiveKey, settings.recursive);
+            QTimer::singleShot(0, this, [done, path, settings] { done(path, settings); });
+        });
+    dialog->open();
 }
 
 void KPMCMediaController::connectToFolderWithPanel(const KPMCItem::Ptr &folder)
@@ -1125,9 +1137,10 @@ void KPMCMediaController::connectToFolderWithPanel(const KPMCItem::Ptr &folder)
     settings.filterTag = int(defaults().object(kFilterKey).toLongLong());
     settings.extensions = defaults().object(kFilterExtensionsKey).toString();
     settings.recursive = defaults().object(kRecursiveKey).toBool();
-    QString path;
-    if (askFolderSettings(&path, &settings, defaults().object(kLastFolderKey).toString()))
-        connectFolder(folder, path, settings);
+    askFolderSettings(settings, defaults().object(kLastFolderKey).toString(),
+        [this, folder](const QString &path, const FolderSettings &chosen) {
+            connectFolder(folder, path, chosen);
+        });
 }
 
 void KPMCMediaController::modifyFolderWithPanel(const KPMCItem::Ptr &item)
@@ -1142,10 +1155,10 @@ void KPMCMediaController::modifyFolderWithPanel(const KPMCItem::Ptr &item)
     if (tag == 5)
         settings.extensions = KPMCStorage::extensionsForFileTypes(folder->filterTypes());
     settings.recursive = folder->isRecursiveLoading();
-    QString path;
-    if (askFolderSettings(
-            &path, &settings, folder->attribute(QStringLiteral("FileName")).toString()))
-        modifyFolder(item, path, settings);
+    askFolderSettings(settings, folder->attribute(QStringLiteral("FileName")).toString(),
+        [this, item](const QString &path, const FolderSettings &chosen) {
+            modifyFolder(item, path, chosen);
+        });
 }
 
 void KPMCMediaController::addToFavorites()

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTreeWidget>
+#include <functional>
 
 class KPInspectorView;
 class KPMCBackgroundWork;
@@ -235,7 +236,10 @@ private:
     void mediaViewDoubleAction();
     void connectToFolderWithPanel(const KPMCItem::Ptr &folder);
     void modifyFolderWithPanel(const KPMCItem::Ptr &folder);
-    bool askFolderSettings(QString *path, FolderSettings *settings, const QString &start);
+    // Opens the folder panel on the settings; `done` gets the folder and the
+    // settings chosen once it is accepted.
+    void askFolderSettings(const FolderSettings &current, const QString &start,
+        std::function<void(const QString &, const FolderSettings &)> done);
     void updateSearchMenu();
     QList<KPMCItem::Ptr> smartFolders() const;
     bool isSmartCategory(const KPMCItem::Ptr &category) const;

@@ -88,8 +88,11 @@ public:
     void setThumbnailMaker(ThumbnailMaker maker) { _thumbnailMaker = std::move(maker); }
     void setHostedPageAddress(HostedPageAddress address) { _hostedPageAddress = std::move(address); }
 
-private:
+    // The styles of a family's folder of the resources: those its
+    // "styles.json" lists, else each ".styles" file by name.
     StyleItems _loadAppStylesFromPath(const QString &folder) const;
+
+private:
     StyleItems _loadStyles(
         const QVariantList &descriptions, const QString &folder, bool isAppStyle) const;
     QString resolveStyleName(const QString &fileName, qint32 tag) const;

@@ -2,6 +2,7 @@
 
 #include "webhost/ZTHostHandler.h"
 #include "webhost/ZTWebViewHost.h"
+#include "widgets/KPHeapDialog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -53,10 +54,15 @@ bool ZTWebPage::javaScriptPrompt(const QUrl &, const QString &, const QString &,
 
 QStringList ZTWebPage::chooseFiles(FileSelectionMode mode, const QStringList &, const QStringList &)
 {
-    QFileDialog dialog(QWebEngineView::forPage(this));
-    dialog.setFileMode(mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // The engine waits for the answer: the chooser runs here, as a heap
+    // dialog of the view, which may go with its window meanwhile.
+    auto *dialog = new QFileDialog(QWebEngineView::forPage(this));
+    dialog->setFileMode(
+        mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     ZTHostHandler *handler = _host ? _host->handler() : nullptr;
-    if (handler && !handler->configureOpenPanel(&dialog))
+    if (handler && !handler->configureOpenPanel(dialog)) {
+        delete dialog;
         return {};
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    }
+    return KPHeapDialog::run(dialog, [](QFileDialog &chosen) { return chosen.selectedFiles(); });
 }

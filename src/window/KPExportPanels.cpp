@@ -1,5 +1,6 @@
 #include "window/KPExportPanels.h"
 
+#include "widgets/KPHeapDialog.h"
 #include "window/KPWindowServices.h"
 
 #include <QApplication>
@@ -58,6 +59,11 @@ QFileDialog *fileDialog(QWidget *window, const QStringList &filters, const QStri
     dialog->setNameFilters(filters);
     dialog->setDirectory(KPExportPanels::startingFolder(directory));
     return dialog;
+}
+
+QString firstFile(QFileDialog &dialog)
+{
+    return dialog.selectedFiles().value(0);
 }
 
 // A window-modal panel of the request's formats that deletes itself.
@@ -144,14 +150,12 @@ public:
     QString chooseFolder(QWidget *window, const QString &message, const QString &directory,
         const QString &prompt) override
     {
-        QFileDialog dialog(window, message, KPExportPanels::startingFolder(directory));
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
+        auto *dialog = new QFileDialog(window, message, KPExportPanels::startingFolder(directory));
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
         if (!prompt.isEmpty())
-            dialog.setLabelText(QFileDialog::Accept, prompt);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().first();
+            dialog->setLabelText(QFileDialog::Accept, prompt);
+        return KPHeapDialog::run(dialog, firstFile);
     }
 
     QString chooseFile(
@@ -160,12 +164,10 @@ public:
         QStringList patterns;
         for (const QString &extension : extensions)
             patterns << QStringLiteral("*.") + extension;
-        const std::unique_ptr<QFileDialog> dialog(fileDialog(window,
-            { QObject::tr("Templates (%1)").arg(patterns.join(u' ')) }, directory,
-            QFileDialog::AcceptOpen));
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-            return {};
-        return dialog->selectedFiles().first();
+        return KPHeapDialog::run(
+            fileDialog(window, { QObject::tr("Templates (%1)").arg(patterns.join(u' ')) },
+                directory, QFileDialog::AcceptOpen),
+            firstFile);
     }
 
     void beginProgress(const QString &label, const QString &) override

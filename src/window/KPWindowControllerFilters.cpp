@@ -181,9 +181,12 @@ void KPWindowController::showCitations(QObject *sender)
 
 void KPWindowController::showAdditionalFoldersPanel(QObject *)
 {
+    // A sheet on this code's stack would be freed twice by a window freed
+    // while it is up: it goes when it closes, or with the window.
     if (KPDocumentNode *node = documentNode()) {
-        KPAdditionalFoldersController sheet(*node, window());
-        sheet.runModalSheet();
+        auto *sheet = new KPAdditionalFoldersController(*node, window());
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->openSheet();
     }
 }
 

@@ -14,8 +14,9 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -478,13 +479,33 @@ TEST(InstanceChannel, LaterStartHandsItsFilesToTheRunningOne)
     QObject::connect(&running, &KPInstanceChannel::filesReceived, [&](const QStringList &paths) { received = paths; });
     bool handedOff = false;
     std::thread later([&] {
-        handedOff = KPInstanceChannel::handOff(
-            name, { QStringLiteral("/tmp/a b.ztdx"), QStringLiteral("relative.ztdx"), QStringLiteral("/tmp/../x.ztdx") });
+        handedOff = KPInstanceChannel::handOff(name,
+            { QStringLiteral("/tmp/a b.ztdx"), QStringLiteral("relative.ztdx"),
+                QStringLiteral("/tmp/../x.ztdx"), QStringLiteral(":/resources/sample.ztdx") });
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
     later.join();
     EXPECT_TRUE(handedOff);
-    EXPECT_EQ(received, (QStringList { QStringLiteral("/tmp/a b.ztdx"), QStringLiteral("/x.ztdx") }));
+    EXPECT_EQ(
+        received, (QStringList { QStringLiteral("/tmp/a b.ztdx"), QStringLiteral("/x.ztdx") }))
+        << "Qt's resource paths count as absolute, but name no file of the user's";
+
+    // A message the fuzzer made: every path passed on is a file's.
+    QFile crash(QStringLiteral(ZT_FIXTURES "/app/crashes/instance-message-resource-path"));
+    ASSERT_TRUE(crash.open(QIODevice::ReadOnly));
+    const QByteArray message = crash.readAll() + '\n';
+    received.clear();
+    std::thread raw([&] {
+        QLocalSocket client;
+        client.connectToServer(name);
+        if (client.waitForConnected(2000) && client.write(message) == message.size()
+            && client.waitForBytesWritten(2000))
+            client.waitForReadyRead(2000);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    raw.join();
+    for (const QString &path : std::as_const(received))
+        EXPECT_TRUE(path.startsWith(u'/')) << path.toStdString();
 }
 
 TEST(InstanceChannel, SocketLeftByAnEndedInstanceIsReplacedButNoFile)

@@ -14,9 +14,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,12 +169,18 @@ TEST_F(PreferencesWindowTest, TheDefaultTemplateSheetStoresTheChosenBaseTemplate
     defaults.removeObject(KPPreferences::KPDefaultTemplateKey);
     const auto clear = qScopeGuard([this] { defaults.removeObject(KPPreferences::KPDefaultTemplateKey); });
     Window window;
+    // The sheet is the window's: it returns at once and stores once answered.
+    const auto answered
+        = [] { return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000); };
     answerSheet(false);
     window.showDefaultTemplateSheet();
+    ASSERT_TRUE(answered());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(defaults.string(KPPreferences::KPDefaultTemplateKey).isEmpty());
 
     answerSheet(true);
     window.showDefaultTemplateSheet();
+    ASSERT_TRUE(answered());
     const QString chosen = defaults.string(KPPreferences::KPDefaultTemplateKey);
     ASSERT_FALSE(chosen.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(chosen)) << chosen.toStdString();

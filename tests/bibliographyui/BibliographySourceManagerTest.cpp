@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -331,9 +332,14 @@ TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoi
             QMetaObject::invokeMethod(dialog, "accept");
         });
     };
+    // The panel is the window's sheet: the export follows once it is answered.
+    const auto answered
+        = [] { return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000); };
     answers = { 1 }; // "No": the folder is not opened
     answerPanel(RIS, "out.ris");
     manager->exportSource();
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
     EXPECT_EQ(filters, QStringList { "*.xml *.ris *.json" });
     EXPECT_TRUE(proposed.endsWith("/bibliography")) << proposed.toStdString();
     ASSERT_EQ(alerts.size(), 1);
@@ -343,6 +349,7 @@ TEST_F(BibliographySourceManagerTest, ThePanelsOfferTheFormatsAndRememberTheChoi
     // The next export starts in that folder with RIS chosen.
     answerPanel(RIS, "again.ris");
     manager->exportSource();
+    ASSERT_TRUE(answered());
     EXPECT_EQ(filters, QStringList { "*.ris" });
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(folder.path()).canonicalFilePath());
 }

@@ -292,5 +292,26 @@ namespace rtfreadertest {
         EXPECT_EQ(plain("{\\rtf1 \\bin2 {}x}"), "{}x");
     }
 
+    // Input the reader skips or refuses is told to its caller (the text it
+    // read, or a failed read), never printed once per input.
+    TEST(RTFReaderTest, BadInputPrintsNothing)
+    {
+        PoolScope pool;
+        testing::internal::CaptureStdout();
+        const ReadResult skipped = process(readerFor("{\\rtf1\\ansi a\\'00b}"));
+        const ReadResult charset = process(
+            readerFor("{\\rtf1\\ansi\\ansicpg77777{\\fonttbl{\\f0\\fcharset250 X;}}\\f0 \\'e9}"));
+        const ReadResult longName
+            = process(readerFor("{\\rtf1{\\fonttbl{\\f0 " + std::string(400, 'n') + ";}}x}"));
+        const ReadResult field = process(readerFor("{\\rtf1{\\*\\fldinst HYPERLINK}x}"));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, "");
+        ASSERT_TRUE(skipped.read);
+        EXPECT_EQ(skipped.text, "ab");
+        EXPECT_TRUE(charset.read);
+        EXPECT_FALSE(longName.read);
+        (void)field;
+    }
+
 } // namespace rtfreadertest
 } // namespace

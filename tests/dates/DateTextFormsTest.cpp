@@ -83,6 +83,29 @@ TEST(DateTextFormsTest, LetteredReader)
     EXPECT_FALSE(QNDateTime::dateWithString(QString()));
 }
 
+// Text that is no date is the reader's caller's to report, with the error
+// it gets: a document of thousands of bad dates logs nothing per date.
+TEST(DateTextFormsTest, BadTextIsReportedToTheCallerAlone)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
+    QStringList errors;
+    for (const QString &text : { QStringLiteral("2024-13-45T99"), QStringLiteral("Y2024/300/1"),
+             QStringLiteral("D99999999999999999999") }) {
+        platform::Error error;
+        EXPECT_FALSE(QNDateTime::initWithString(text, &error)) << text.toStdString();
+        errors << error.localizedDescription;
+        (void)QNDateTime::dateWithXMLDateTimeString(text);
+        (void)QNDateTime::dateWithXMLDateString(text);
+        (void)QNDateTime::dateWithXMLTimeString(text);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
+    EXPECT_FALSE(errors.contains(QString())) << errors.join(u'|').toStdString();
+}
+
 TEST(DateTextFormsTest, XMLDateTimeReader)
 {
     struct Case

@@ -34,12 +34,13 @@
 #include "window/KPWindowServices.h"
 
 #include <QDirIterator>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -944,6 +945,43 @@ TEST_F(ConverterExportWindow, AWindowClosedWhileItsQuestionIsAnsweredGoesAfterTh
     platform::AlertPresenter::setScriptedResponder({});
     ASSERT_TRUE(asked);
     EXPECT_TRUE(stayed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !document; }));
+}
+
+// While its question about unsaved changes is up, and once closed until it
+// is freed, a window takes no command without a target: a Close or a Save
+// of that moment (queued, from a shortcut) neither asks the question again
+// inside the first nor saves the map the user is telling not to save.
+TEST_F(ConverterExportWindow, AClosingWindowTakesNoCommand)
+{
+    const QString path = document->fileName();
+    const auto contents = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    controller->documentNode()->rootBranches().constFirst()->setTitle(QStringLiteral("Edited"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->isDocumentEdited(); }, 5000));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    int asked = 0;
+    QStringList reached;
+    platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &) {
+        if (++asked == 1) {
+            for (const char *command : { "saveDocument", "performClose" }) {
+                if (KPActionRouter::shared().sendAction(command, nullptr, nullptr))
+                    reached << QString::fromLatin1(command);
+            }
+        }
+        return 2; // Don't Save
+    });
+    EXPECT_TRUE(window->close());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(KPActionRouter::shared().sendAction("saveDocument", nullptr, nullptr));
+    platform::AlertPresenter::setScriptedResponder({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(reached.isEmpty()) << reached.join(u' ').toStdString();
+    EXPECT_EQ(contents(), before) << "the closed map was saved";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window && !document; }));
 }
 

@@ -45,18 +45,23 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <functional>
 
 using namespace windowtest;
 using platform::AttributedString;
@@ -1121,6 +1126,38 @@ TEST_F(TextNoteEditorTest, WordsCompletingTheTypedOneComeUpAfterAPause)
     editor()->commitEditing();
     selectNow({ b.get() });
     EXPECT_EQ(note->textString(), QStringLiteral("Call the venue"));
+}
+
+// A formatting panel is a sheet of the note's view: the code that opened it
+// has gone on by the time it is answered, so a view freed meanwhile (its
+// window closed, a floating editor that goes when it closes) takes the
+// panel along and nothing is freed twice; answered, it edits the view.
+TEST(NoteEditorPanels, APanelGoesWithItsViewAndEditsItWhenAnswered)
+{
+    const auto panel = [] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); };
+    const QList<std::function<void(QTextEdit *)>> runs { &KPTablePanel::run, &KPLinkPanel::run,
+        &KPListPanel::run, &KPSpacingPanel::run };
+    for (const auto &run : runs) {
+        QPointer<QWidget> host = new QWidget;
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        auto *view = new QTextEdit(host);
+        host->show();
+        QTimer::singleShot(0, host, [host] { host->close(); });
+        run(view);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.isNull(); }, 5000));
+        EXPECT_FALSE(panel());
+    }
+
+    QWidget host;
+    auto *view = new QTextEdit(&host);
+    host.show();
+    KPTablePanel::run(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel() != nullptr; }, 5000));
+    EXPECT_EQ(panel()->parentWidget(), view);
+    panel()->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel(); }, 5000));
+    EXPECT_EQ(view->document()->rootFrame()->childFrames().size(), 1)
+        << "the accepted panel inserted its table";
 }
 
 // A research note dropped on a note goes in as what it holds, read by the

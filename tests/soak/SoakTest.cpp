@@ -1,10 +1,10 @@
 // A seeded random walk over the whole program: several documents open in
 // windows of their own, and on them the commands of the menus and toolbars,
 // keys, clicks and double clicks anywhere in a window, closing and opening
-// windows, and whatever dialogs, sheets and menus all that brings up,
-// answered at random. Under the sanitized build any memory error, leak,
-// crash or uncaught exception ends the program and fails the test; the
-// seed it prints replays the walk.
+// windows (also while one of their dialogs is up), and whatever dialogs,
+// sheets and menus all that brings up, answered at random. Under the sanitized build any memory
+// error, leak, crash or uncaught exception ends the program and fails the test; the seed it prints
+// replays the walk.
 //
 //   ZT_SOAK_SEED     the walk to take (else a fresh one)
 //   ZT_SOAK_STEPS    how many steps (250)
@@ -238,7 +238,9 @@ private:
     void answerDialog(QWidget *dialog)
     {
         const int roll = below(100);
-        if (roll < 35) {
+        if (roll >= 95) {
+            closeAWindowUnder(dialog);
+        } else if (roll < 35) {
             QTest::keyClick(dialog, Qt::Key_Escape);
         } else if (roll < 55) {
             QTest::keyClick(dialog, Qt::Key_Return);
@@ -261,6 +263,20 @@ private:
                 dismiss(modal);
             _answersInARow = 0;
         }
+    }
+
+    // A window closed while a dialog is up: the dialog's own window (its
+    // sheets and panels, and the dialogs those opened, go with it) or
+    // another. The dialog's code may still be waiting for its answer.
+    void closeAWindowUnder(QWidget *dialog)
+    {
+        const QList<QWidget *> windows = _program->controller().documentWindows();
+        if (windows.isEmpty())
+            return;
+        QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        while (owner && !windows.contains(owner))
+            owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+        (owner && chance(75) ? owner : pick(windows))->close();
     }
 
     void typeInto(QWidget *window)

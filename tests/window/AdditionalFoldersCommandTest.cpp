@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 using namespace windowtest;
@@ -32,6 +33,7 @@ TEST_F(AdditionalFoldersCommandTest, TheMenuItemShowsTheDocumentsFoldersOverItsW
         sheet->reject();
     });
     action->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&shownOver] { return shownOver != nullptr; }, 5000));
     EXPECT_EQ(shownOver, controller->window());
     turnRunLoop();
     EXPECT_EQ(document.isDocumentEdited(), editedBefore);

@@ -1,0 +1,1 @@
+zt_fuzz(app_inputs zt_app)

@@ -1,0 +1,1 @@
+zt_fuzz(media_readers zt_media Qt6::Widgets)
