@@ -12,11 +12,40 @@
 #include "window/KPWindowController.h"
 #include "window/KPWindowServices.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QSplitter>
 
 namespace {
+
+constexpr int ganttMinimumTableWidth = 200;
+
+// Divides the split half and half when it first gets its width.
+class KPGanttSplitHalves : public QObject
+{
+public:
+    explicit KPGanttSplitHalves(QSplitter *split)
+        : QObject(split)
+        , _split(split)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _split && event->type() == QEvent::Resize && _split->width() > 0) {
+            const int width = _split->width() - _split->handleWidth();
+            _split->setSizes({ width - width / 2, width / 2 });
+            _split->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSplitter *_split;
+};
 
 // The task table beside the chart; each follows the other's vertical scrolling.
 QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
@@ -33,8 +62,12 @@ QWidget *ganttSetupMakeSplit(KPWindowController &window, QWidget *parent)
     KPGanttWindowMenus::attach(chart, window);
     split->addWidget(table);
     split->addWidget(chart);
+    // The table and the chart share the window's width half and half, and
+    // keep their shares as it changes; the table keeps room for its columns.
+    table->setMinimumWidth(ganttMinimumTableWidth);
+    split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
-    split->setSizes({ 360, 640 });
+    split->installEventFilter(new KPGanttSplitHalves(split));
     QScrollBar *tableBar = table->verticalScrollBar();
     QScrollBar *chartBar = chart->verticalScrollBar();
     QObject::connect(tableBar, &QScrollBar::valueChanged, chartBar, &QScrollBar::setValue);

@@ -5,6 +5,7 @@
 #include "gantt/KPGanttCellDataSource.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "properties/PMReference.h"
 #include "scheduling/nodes/KPCalendarNode.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -57,6 +58,25 @@ KPGanttTaskBarCell::KPGanttTaskBarCell(KPBranchNode *branch, KPGanttCellDataSour
     : _branch(branch)
     , _dataSource(dataSource)
 {
+    static const bool registered = [] {
+        for (const char *name : { "task.standard.height", "task.summery.height" })
+            PMReference::registerProperty(QLatin1String(name),
+                &KPGanttTaskBarCellProperties::staticMetaObject, "propTaskBarHeight");
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+QObject *KPGanttTaskBarCell::propertyObject()
+{
+    if (!_propertyObject)
+        _propertyObject = std::make_unique<KPGanttTaskBarCellProperties>(this);
+    return _propertyObject.get();
+}
+
+double KPGanttTaskBarCellProperties::propTaskBarHeight() const
+{
+    return _cell->taskFrame().height();
 }
 
 KPTaskNode *KPGanttTaskBarCell::task() const
@@ -458,7 +478,7 @@ void KPGanttTaskBarCell::drawWithFrame(
     if (!active) {
         color1 = ganttBarFaded(color1, 0.1);
         color2 = ganttBarFaded(color2, 0.1);
-        border = ganttBarFaded(border, 0.4);
+        border = ganttBarFaded(border, increaseContrast ? 1.0 : 0.4);
     }
     int type = filltype, mode = fillMode;
     if (manual) {

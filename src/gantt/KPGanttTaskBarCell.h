@@ -3,17 +3,37 @@
 #include "dates/QNDateTime.h"
 
 #include <QColor>
+#include <QObject>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class KPBranchNode;
 class KPCalendarNode;
 class KPGanttCellDataSource;
+class KPGanttTaskBarCell;
 class KPTaskNode;
 class QPainter;
+
+// The properties a style reads of a bar cell.
+class KPGanttTaskBarCellProperties : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KPGanttTaskBarCellProperties(KPGanttTaskBarCell *cell)
+        : _cell(cell)
+    {
+    }
+    // The height of the bar.
+    Q_INVOKABLE double propTaskBarHeight() const;
+
+private:
+    KPGanttTaskBarCell *_cell;
+};
 
 // The content of one row of the Gantt chart: the bar of the row's task
 // (standard, summary or milestone) with its completion, name, resources,
@@ -25,11 +45,17 @@ class QPainter;
 //
 // On a scale of a day or coarser, dates at the limits of their day's working
 // time snap to midnight, so a task covering its days' working time shows
-// over whole days. Main thread only.
+// over whole days. Style expressions read a bar's height through the
+// properties "task.standard.height" and "task.summery.height", which the
+// chart's context answers from the task's cell. Main thread only.
 class KPGanttTaskBarCell
 {
 public:
     KPGanttTaskBarCell(KPBranchNode *branch, KPGanttCellDataSource *dataSource);
+
+    // What the bar-height properties are read from: made on first use, it
+    // lives as long as the cell's present state (renewing the cell drops it).
+    QObject *propertyObject();
 
     // The bar for its ends on the chart (already whole points).
     static QRectF barFrame(
@@ -130,6 +156,8 @@ public:
     bool showDeadline = true;
     // Whether the project shows the critical path.
     bool projectShowsCriticalPath = false;
+    // An inactive task's outline keeps its full opacity.
+    bool increaseContrast = false;
 
     QString accessibilityRoleTitle() const;
     QString accessibilityCellTitle() const;
@@ -164,4 +192,5 @@ private:
     QPainterPath _borderPath;
     QPainterPath _fillPath;
     bool _pathsBuilt = false;
+    std::unique_ptr<KPGanttTaskBarCellProperties> _propertyObject;
 };

@@ -7,6 +7,7 @@
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
+#include "platform/UserDefaults.h"
 #include "properties/PMProperty.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
@@ -77,10 +78,23 @@ KPGanttView::KPGanttView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setViewportMargins(0, int(_headerHeight), 0, 0);
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    _increaseContrast = defaults.boolValue(increaseContrastKey);
+    defaults.addObserver(this, increaseContrastKey, [this](const QVariant &value) {
+        _increaseContrast = value.toBool();
+        for (const auto &cell : _taskCells)
+            cell->increaseContrast = _increaseContrast;
+        viewport()->update();
+    });
 }
+
+const QString KPGanttView::increaseContrastKey = QStringLiteral("KPIncreaseContrast");
 
 KPGanttView::~KPGanttView()
 {
+    platform::UserDefaults::standard().removeObserver(this);
+    if (_context)
+        _context->setContextObjectSource({});
     if (_documentNode)
         _documentNode->removeFromObservers(this);
     invalidateCells();
@@ -93,8 +107,20 @@ void KPGanttView::setDocument(KPDocumentNode *document, KPLayoutContext *context
     invalidateCells();
     forgetPredecessors();
     _objectsCache.reset();
+    if (_context)
+        _context->setContextObjectSource({});
     _documentNode = document;
     _context = context;
+    if (context) {
+        // A task's getter-backed properties (its bar's height) are read from
+        // its bar cell.
+        context->setContextObjectSource([chart = QPointer<KPGanttView>(this)](
+                                            PMContextNode *node, PMReference *) {
+            auto *task = dynamic_cast<KPTaskNode *>(node);
+            KPGanttTaskBarCell *cell = chart && task ? chart->_cellsByTask.value(task) : nullptr;
+            return cell ? cell->propertyObject() : nullptr;
+        });
+    }
     _tierHolder.setDocumentNode(document);
     if (document) {
         document->addToObservers(this);
@@ -402,6 +428,7 @@ void KPGanttView::updatePropertiesForBarCell(KPGanttTaskBarCell *cell)
         cell->showResources = switches->taskShowResources();
         cell->showTaskName = switches->taskShowTaskName();
     }
+    cell->increaseContrast = _increaseContrast;
     cell->setBaseFontSize(_baseFontSize);
     cell->setRowHeight(_rowHeight);
     if (!task || !task->isMilestone())

@@ -119,6 +119,9 @@ public:
     void reloadDataDeferred(bool deferred = true);
     // Frames computed again in place (deadline, critical path).
     void refreshData();
+    // The setting that stands in for the desktop's increase-contrast option:
+    // inactive tasks' outlines at full opacity.
+    static const QString increaseContrastKey; // "KPIncreaseContrast"
     void applyProperties();
     bool isReloaded() const { return _reloaded; }
     int reloadCount() const { return _reloadCount; }
@@ -285,6 +288,7 @@ private:
     KPGanttTierHolderCell _tierHolder;
     std::optional<QList<KPBranchNode *>> _objectsCache;
     std::vector<std::unique_ptr<KPGanttTaskBarCell>> _taskCells;
+    bool _increaseContrast = false;
     // A cell for every link of every row's task; whether a successor is
     // hidden is a costly style read, asked only by relationCells().
     std::vector<std::unique_ptr<KPGanttTaskRelationCell>> _linkCells;

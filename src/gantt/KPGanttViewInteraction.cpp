@@ -191,9 +191,15 @@ void KPGanttView::leftPress(const QPointF &point, Qt::KeyboardModifiers modifier
                 : KPSelection::selectionWithNode(static_cast<KPNode *>(branch)));
         return;
     }
-    selectBranch(branch);
-    if (taskHiddenAtRow(row))
+    if (taskHiddenAtRow(row)) {
+        selectBranch(branch);
         return;
+    }
+    // Pressing a bar of the selection keeps the selection, so that the
+    // selected tasks can be dragged together.
+    const KPSelection::Ptr selection = _context ? KPViewSelection::selection(_context) : nullptr;
+    if (!selection || !selection->containsNode(branch))
+        selectBranch(branch);
     // The bar's drag starts once the press is held or moves.
     _pressPending = true;
     _pressPoint = point;

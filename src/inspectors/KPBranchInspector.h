@@ -151,8 +151,10 @@ public:
 
     // Dates (KPBranchInspectorDates.cpp). The entries are texts typed into
     // the date fields of the document's time scale.
-    void beginDateAction(const QString &text);
-    void endDateAction(const QString &text);
+    // `resolution`: how much of the date the entry holds, as the field's
+    // picker left it; -1 keeps the topic's.
+    void beginDateAction(const QString &text, int resolution = -1);
+    void endDateAction(const QString &text, int resolution = -1);
     // Task management: the time of day of the begin or end date.
     void beginTimeAction(int hour, int minute);
     void endTimeAction(int hour, int minute);
@@ -300,6 +302,9 @@ private:
         bool readable = true;
     };
     DateInput readDate(const QString &text, bool end) const;
+    // The resolution an entry is stored with: the picker's where the scale
+    // leaves it to the field's formatter.
+    int entryResolution(bool end, int entered) const;
     int fieldResolution(bool end) const;
     void fillDates();
     void setDates(const std::optional<QNDateTime> &begin, bool setBegin,

@@ -65,6 +65,15 @@ int KPBranchInspector::fieldResolution(bool end) const
     return end ? _endResolution : _beginResolution;
 }
 
+int KPBranchInspector::entryResolution(bool end, int entered) const
+{
+    const qint32 scale = timeScale();
+    if (entered < 0 || scale == branchdatesdetail::taskManagement
+        || scale == branchdatesdetail::projectManagement)
+        return fieldResolution(end);
+    return entered;
+}
+
 QNDateTimeFormatter KPBranchInspector::dateFieldFormatter(bool end) const
 {
     QNDateTimeFormatter formatter;
@@ -187,7 +196,7 @@ void KPBranchInspector::setDates(const std::optional<QNDateTime> &begin, bool se
     }
 }
 
-void KPBranchInspector::beginDateAction(const QString &text)
+void KPBranchInspector::beginDateAction(const QString &text, int entered)
 {
     using namespace branchdatesdetail;
     fillDates();
@@ -195,7 +204,7 @@ void KPBranchInspector::beginDateAction(const QString &text)
     if (!input.readable)
         return;
     std::optional<QNDateTime> value = input.value;
-    int resolution = fieldResolution(false);
+    int resolution = entryResolution(false, entered);
     bool moveEnd = false;
     if (timeScale() == taskManagement) {
         if (_beginTimeOn && value) {
@@ -217,7 +226,7 @@ void KPBranchInspector::beginDateAction(const QString &text)
     postUpdateControls();
 }
 
-void KPBranchInspector::endDateAction(const QString &text)
+void KPBranchInspector::endDateAction(const QString &text, int entered)
 {
     using namespace branchdatesdetail;
     fillDates();
@@ -226,7 +235,7 @@ void KPBranchInspector::endDateAction(const QString &text)
         return;
     std::optional<QNDateTime> value = input.value;
     std::optional<QNDateTime> end = value;
-    int resolution = fieldResolution(true);
+    int resolution = entryResolution(true, entered);
     bool moveBegin = false;
     const qint32 scale = timeScale();
     if (scale == taskManagement) {

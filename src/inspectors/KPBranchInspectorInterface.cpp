@@ -296,14 +296,21 @@ void KPBranchInspector::buildDateSections()
         owner->form()->addRow(title, field);
         // The shared date picker pops up while the field is edited.
         auto *picker = new QNDateTimeField(field, [this, end] { return dateFieldFormatter(end); });
-        QObject::connect(picker, &QNDateTimeField::edited, this, [this, field, end] {
+        // Weekly and daily display texts do not read back: edit the date shown.
+        picker->setValueSource([this, field, end] {
+            const std::optional<QNDateTime> &shown = end ? _currentEndDate : _currentBeginDate;
+            return shown && !field->text().isEmpty() ? QVariant::fromValue(*shown) : QVariant();
+        });
+        QObject::connect(picker, &QNDateTimeField::edited, this, [this, field, end, picker] {
             if (!field->isModified())
                 return;
             field->setModified(false);
+            // The picker's check boxes say how much of the date the entry holds.
+            const int resolution = picker->cell()->dateFormatter().dateResolution();
             if (end)
-                endDateAction(field->text());
+                endDateAction(field->text(), resolution);
             else
-                beginDateAction(field->text());
+                beginDateAction(field->text(), resolution);
         });
         (end ? _endDateFields : _beginDateFields) << field;
         return field;

@@ -16,6 +16,7 @@
 #include "styles/PMFillStyle.h"
 #include "styles/PMOutlineStyle.h"
 #include "styles/PMTaskStyle.h"
+#include "widgets/QNDateTimePicker.h"
 #include "window/KPWindowController.h"
 
 #include <QAction>
@@ -643,6 +644,8 @@ void KPDocumentAttributes::setDocumentTimeScale(qint32 type)
 {
     if (!_controller || !documentNode() || type == documentTimeScale())
         return;
+    // A date being picked would be read with the old scale's formatter.
+    QNDateTimePicker::dismissAllPickers();
     _controller->setDocumentMode(type);
     // Whether or not the user agreed, the sections show the document's type.
     if (_rebuild)

@@ -367,6 +367,8 @@ KPBranchCell *KPLayoutContext::branchCellForNode(KPNode *node) const
 
 QObject *KPLayoutContext::contextObjectForNode(PMContextNode *node, PMReference *ref)
 {
+    if (_contextObjectSource)
+        return _contextObjectSource(node, ref);
     return PMContext::contextObjectForNode(node, ref);
 }
 

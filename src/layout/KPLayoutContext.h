@@ -245,6 +245,13 @@ public:
     KPBranchGroupCell *branchGroupCellForNode(KPNode *node) const;
     KPBranchCell *branchCellForNode(KPNode *node) const;
     QObject *contextObjectForNode(PMContextNode *node, PMReference *ref) override;
+    // Where a view keeps objects of its own that answer getter-backed
+    // properties of a node (the Gantt chart's bar cells); none by default.
+    using ContextObjectSource = std::function<QObject *(PMContextNode *, PMReference *)>;
+    void setContextObjectSource(ContextObjectSource source)
+    {
+        _contextObjectSource = std::move(source);
+    }
 
     // The view's selection and its highlights (a hovered connection, filter
     // matches), never null: a null one sets the empty selection. Setting
@@ -542,6 +549,7 @@ private:
     KPLayoutCell *_cellUnderMouse = nullptr;
     KPLayoutCell *_trackingCell = nullptr;
     KPMapInteraction *_interaction = nullptr;
+    ContextObjectSource _contextObjectSource;
     KPSelection::Ptr _selection = KPSelection::selection();
     KPSelection::Ptr _highlights = KPSelection::selection();
     bool _focusMode = false;

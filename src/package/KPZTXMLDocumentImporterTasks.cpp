@@ -451,14 +451,16 @@ bool KPZTXMLDocumentImporter::importCalendarData(
         const auto to = period ? attribute(*period, ztxml::ToDate) : std::nullopt;
         const auto first = from ? xmlDatedateToDateTime(*from) : std::nullopt;
         const auto last = to ? xmlDatedateToDateTime(*to) : std::nullopt;
-        if (!first || !last || last->baseSeconds() < first->baseSeconds()) {
+        if (!first || !last) {
             complete = false;
             break;
         }
-        // A period is read day by day: a made-up span of centuries would
-        // make millions of days, so it is cut.
-        const qint64 count = qMin((last->baseSeconds() - first->baseSeconds()) / secondsPerDay + 1,
-            maximumExceptionPeriodDays);
+        // A period is read day by day from its first day, which is always
+        // taken, even when the last lies before it; a made-up span of
+        // centuries would make millions of days, so it is cut.
+        const qint64 count
+            = qBound(qint64(1), (last->baseSeconds() - first->baseSeconds()) / secondsPerDay + 1,
+                maximumExceptionPeriodDays);
         for (qint64 index = 0; index < count; ++index) {
             const QNDateTime date
                 = QNDateTime::dateTimeWithBaseSeconds(first->baseSeconds() + index * secondsPerDay);

@@ -44,17 +44,19 @@ void QNDateTimeField::beginEditing()
         other->endEditing(nullptr);
     if (_formatter)
         _cell.setDateFormatter(_formatter());
-    QVariant value;
+    QVariant value = _value && !_field->isModified() ? _value() : QVariant();
+    const bool given = value.isValid();
     QString error;
-    if (!_cell.dateFormatter().getObjectValue(&value, _field->text().trimmed(), &error))
+    if (!given && !_cell.dateFormatter().getObjectValue(&value, _field->text().trimmed(), &error))
         value = QVariant();
     _cell.setObjectValue(value);
     // Attaching shows today in an empty field's controls; only a control the
-    // user touches may change the field.
+    // user touches may change the field. A value the owner gave is edited in
+    // its editing form, which reads back.
     const QString text = _field->text();
     const bool modified = _field->isModified();
     _cell.editWithFrame(_field->rect(), _field, _field, this);
-    if (_field->text() != text)
+    if (!given && _field->text() != text)
         _field->setText(text);
     _field->setModified(modified);
 }

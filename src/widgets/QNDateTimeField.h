@@ -30,7 +30,13 @@ public:
     // field's current kind of date; none keeps the cell's own formatter.
     using FormatterSource = std::function<QNDateTimeFormatter()>;
 
+    // The value the field shows, for an owner whose display text does not
+    // read back ("Week 3" reads as week 0); an invalid answer, or a field the
+    // user has typed into, falls back to reading the text.
+    using ValueSource = std::function<QVariant()>;
+
     explicit QNDateTimeField(QLineEdit *field, FormatterSource formatter = {});
+    void setValueSource(ValueSource source) { _value = std::move(source); }
     ~QNDateTimeField() override;
 
     QLineEdit *field() const { return _field; }
@@ -52,5 +58,6 @@ protected:
 private:
     QPointer<QLineEdit> _field;
     FormatterSource _formatter;
+    ValueSource _value;
     QNDateTimeCell _cell;
 };

@@ -119,6 +119,34 @@ QToolButton *pickerStepper(const QString &title)
     return button;
 }
 
+// The day a calendar control shows for a date whose month or day may be unset.
+QDate pickerCalendarDay(const QNDateTime &date)
+{
+    return QDate(int(date.year()), int(std::max<qint64>(date.month(), 1)),
+        int(std::max<qint64>(date.day(), 1)));
+}
+
+// A time of day shows on the sliders only when the date has one; true then.
+bool pickerFillTimeSliders(const QNDateTime &date, QSlider *hour, QSlider *minute, QSlider *second)
+{
+    if (!date.hour() && !date.minute() && !date.second())
+        return false;
+    hour->setValue(int(date.hour()));
+    minute->setValue(date.minute());
+    second->setValue(date.second());
+    return true;
+}
+
+// The time sliders follow the resolution: a minute slider at hour
+// resolution would move a value the field never shows.
+void pickerEnableTimeSliders(
+    std::initializer_list<QSlider *> sliders, std::initializer_list<bool> enabled)
+{
+    auto on = enabled.begin();
+    for (QSlider *slider : sliders)
+        slider->setEnabled(*on++);
+}
+
 } // namespace
 
 QNDateTimePicker::QNDateTimePicker() = default;
@@ -343,13 +371,15 @@ QWidget *QNDateTimePicker::viewForType(int type) const
     case QNDateTimeFormatter::Historic:
         return _historicPickerView;
     case QNDateTimeFormatter::Geological:
+        return _glPickerView;
     case QNDateTimeFormatter::Weekly:
+        return _wkPickerView;
     case QNDateTimeFormatter::Daily:
-        return _unitViews[type - QNDateTimeFormatter::Geological];
+        return _dlPickerView;
     case QNDateTimeFormatter::TaskDate:
         return _taskPickerView;
     case QNDateTimeFormatter::TaskManagementDate:
-        return _taskTimeTMPickerView;
+        return resolution() >= 3 ? _taskTimeTMPickerView : _taskTMPickerView;
     }
     return nullptr;
 }
@@ -365,9 +395,14 @@ QLineEdit *QNDateTimePicker::previewField() const
         return _hsPreviewField;
     if (view == _taskTimeTMPickerView)
         return _taskTimeTMPreviewField;
-    for (int i = 0; i < 3; ++i)
-        if (view == _unitViews[i])
-            return _unitPreviews[i];
+    if (view == _taskTMPickerView)
+        return _taskTMPreviewField;
+    if (view == _glPickerView)
+        return _glPreviewField;
+    if (view == _wkPickerView)
+        return _wkPreviewField;
+    if (view == _dlPickerView)
+        return _dlPreviewField;
     return nullptr;
 }
 
@@ -380,9 +415,12 @@ QString QNDateTimePicker::previewText() const
 QNFlexibleSlider *QNDateTimePicker::mainSlider() const
 {
     const QWidget *view = currentView();
-    for (int i = 0; i < 3; ++i)
-        if (view == _unitViews[i])
-            return _unitSliders[i];
+    if (view == _glPickerView)
+        return _glYearSlider;
+    if (view == _wkPickerView)
+        return _wkWeekSlider;
+    if (view == _dlPickerView)
+        return _dlDaySlider;
     if (view == _historicPickerView)
         return _hsYearSlider;
     return view == _cePickerView ? _ceYearSlider : nullptr;
@@ -486,11 +524,7 @@ void QNDateTimePicker::fillControls(const std::optional<QNDateTime> &date, const
             _ceDaySlider->setMaximum(date->daysInMonth());
             _ceDaySlider->setValue(int(date->day()));
         }
-        if (date->hour() || date->minute() || date->second()) {
-            _ceHourSlider->setValue(int(date->hour()));
-            _ceMinuteSlider->setValue(date->minute());
-            _ceSecondSlider->setValue(date->second());
-        }
+        pickerFillTimeSliders(*date, _ceHourSlider, _ceMinuteSlider, _ceSecondSlider);
     } else if (date && view == _historicPickerView) {
         _hsMonthCheckBox->setChecked(dateResolutionMonth());
         _hsDayCheckBox->setChecked(dateResolutionDay());
@@ -501,29 +535,48 @@ void QNDateTimePicker::fillControls(const std::optional<QNDateTime> &date, const
             _hsDaySlider->setValue(int(date->day()));
         _hsEraAD->setChecked(!date->isBC());
         _hsEraBC->setChecked(date->isBC());
-    } else if (date && view == _unitViews[0]) {
+    } else if (date && view == _glPickerView) {
         if (format.yearScale() <= 2)
             format.setYearScale(std::llabs(date->year()) < 1'000'000 ? 3 : 6);
         const qint64 factor = pickerPowerOfTen(format.yearScale());
+        _glScaleMatrix->button(format.yearScale() == 3 ? 1 : 2)->setChecked(true);
         const qint64 reach = QNDateTimeFormatter::GeologicalMaxYear / factor;
-        if (_unitSliders[0]->maxValue() != double(reach)) {
-            _unitSliders[0]->setMinValue(double(-reach));
-            _unitSliders[0]->setMaxValue(double(reach));
+        if (_glYearSlider->maxValue() != double(reach)) {
+            _glYearSlider->setMinValue(double(-reach));
+            _glYearSlider->setMaxValue(double(reach));
         }
-        _unitSliders[0]->setDoubleValue(double(date->year() / factor));
-    } else if (date && view == _unitViews[1]) {
-        _unitSliders[1]->setDoubleValue(double(date->week()));
-    } else if (date && view == _unitViews[2]) {
-        _unitSliders[2]->setDoubleValue(double(date->day()));
+        _glYearSlider->setDoubleValue(double(date->year() / factor));
+        // The preview shows the year in the scale now in force.
+        if (error.isEmpty())
+            _glPreviewField->setText(format.stringForGeologicalDate(*date));
+    } else if (view == _wkPickerView) {
+        _wkDayCheckBox->setChecked(dateResolutionWeekDay());
+        _wkTimeCheckBox->setChecked(dateResolutionWeekHour());
+        _wkDaySlider->setEnabled(dateResolutionWeekDay());
+        pickerEnableTimeSliders({ _wkHourSlider, _wkMinuteSlider, _wkSecondSlider },
+            { dateResolutionWeekHour(), dateResolutionWeekMin(), dateResolutionWeekSec() });
+        if (date) {
+            _wkWeekSlider->setDoubleValue(double(date->week()));
+            if (date->day() >= 1)
+                _wkDaySlider->setValue(int(date->day()));
+            if (pickerFillTimeSliders(*date, _wkHourSlider, _wkMinuteSlider, _wkSecondSlider))
+                _wkTimeCheckBox->setChecked(true);
+        }
+    } else if (view == _dlPickerView) {
+        _dlTimeCheckBox->setChecked(dateResolutionDayHour());
+        pickerEnableTimeSliders({ _dlHourSlider, _dlMinuteSlider, _dlSecondSlider },
+            { dateResolutionDayHour(), dateResolutionDayMin(), dateResolutionDaySec() });
+        if (date) {
+            _dlDaySlider->setDoubleValue(double(date->day()));
+            pickerFillTimeSliders(*date, _dlHourSlider, _dlMinuteSlider, _dlSecondSlider);
+        }
     } else if (date && view == _taskPickerView) {
-        _taskDatePicker->setSelectedDate(QDate(int(date->year()),
-            int(std::max<qint64>(date->month(), 1)), int(std::max<qint64>(date->day(), 1))));
+        _taskDatePicker->setSelectedDate(pickerCalendarDay(*date));
+    } else if (date && view == _taskTMPickerView) {
+        _taskTMDatePicker->setSelectedDate(pickerCalendarDay(*date));
     } else if (date && view == _taskTimeTMPickerView) {
-        _taskTimeTMTimeEdit->setVisible(resolution() >= 3);
-        _taskTimeTMDatePicker->setSelectedDate(QDate(int(date->year()),
-            int(std::max<qint64>(date->month(), 1)), int(std::max<qint64>(date->day(), 1))));
-        if (resolution() >= 3)
-            _taskTimeTMTimeEdit->setTime(QTime(int(date->hour()), date->minute()));
+        _taskTimeTMDatePicker->setSelectedDate(pickerCalendarDay(*date));
+        _taskTimeTMTimeEdit->setTime(QTime(int(date->hour()), date->minute()));
     }
     _filling = false;
 }
@@ -533,8 +586,19 @@ void QNDateTimePicker::changeDate(const std::function<void(QNDateTime &)> &chang
     if (_filling || !_currentEditor)
         return;
     std::optional<QNDateTime> date = currentDate();
-    if (!date)
-        date = QNDateTime::initWithYears(QNDateTime::yearOfCommonEra());
+    if (!date) {
+        // An empty weekly or daily field starts counting at its first unit.
+        switch (formatter()->formatType()) {
+        case QNDateTimeFormatter::Weekly:
+            date = QNDateTime::initWithWeeks(1, 0);
+            break;
+        case QNDateTimeFormatter::Daily:
+            date = QNDateTime::initWithDays(0);
+            break;
+        default:
+            date = QNDateTime::initWithYears(QNDateTime::yearOfCommonEra());
+        }
+    }
     try {
         change(*date);
     } catch (const QNDateTimeInvalid &) {
@@ -579,16 +643,72 @@ void QNDateTimePicker::taskDatePickerAction()
     closeAction();
 }
 
-void QNDateTimePicker::taskTimeAction()
+void QNDateTimePicker::taskTMDatePickerAction(QCalendarWidget *sender)
 {
     if (_filling || !_currentEditor)
         return;
-    const bool withTime = _taskTimeTMTimeEdit->isVisibleTo(_taskTimeTMPickerView);
+    const QNDateTime working = currentDate().value_or(QNDateTime::currentDate());
+    const bool withTime = sender == _taskTimeTMDatePicker;
     if (withTime && resolution() <= 4)
         formatter()->setDateResolution(5);
-    const QTime time = withTime ? _taskTimeTMTimeEdit->time() : QTime(0, 0);
-    const QDateTime moment(_taskTimeTMDatePicker->selectedDate(), time, _calendarZone);
-    updateEditorWithDate(pickedDate(moment, _taskTimeTMDatePicker->calendar()));
+    // The date-only calendar keeps the working date's time of day.
+    const QTime time = withTime ? _taskTimeTMTimeEdit->time()
+                                : QTime(int(working.hour()), working.minute(), working.second());
+    const QDateTime moment(sender->selectedDate(), time, _calendarZone);
+    updateEditorWithDate(pickedDate(moment, sender->calendar()));
+}
+
+void QNDateTimePicker::taskSwitchViewAction(int tag)
+{
+    if (!_currentEditor)
+        return;
+    const std::optional<QNDateTime> working = currentDate();
+    const bool dateOnly = tag == 1;
+    formatter()->setDateResolution(dateOnly ? 2 : 5);
+    installPickerView(dateOnly ? _taskTMPickerView : _taskTimeTMPickerView);
+    if (working)
+        updateEditorWithDate(*working);
+    updateControls();
+}
+
+// ---- Geological years
+
+qint64 QNDateTimePicker::glPickerScale() const
+{
+    return _glScaleMatrix && _glScaleMatrix->checkedId() == 1 ? 3 : 6;
+}
+
+void QNDateTimePicker::glYearSliderAction(double value)
+{
+    if (_filling || !_currentEditor)
+        return;
+    const double years = std::trunc(value * double(pickerPowerOfTen(glPickerScale())));
+    updateEditorWithDate(QNDateTime(QNGeologicalDateTime::initWithYears(qint64(years))));
+}
+
+void QNDateTimePicker::glYearStepperAction(int step)
+{
+    if (_filling || !_currentEditor)
+        return;
+    const std::optional<QNDateTime> working = currentDate();
+    const qint64 year
+        = (working ? working->year() : 0) + step * pickerPowerOfTen(formatter()->yearScale());
+    if (std::llabs(year) > QNDateTimeFormatter::GeologicalMaxYear) {
+        QApplication::beep();
+        return;
+    }
+    updateEditorWithDate(QNDateTime(QNGeologicalDateTime::initWithYears(year)));
+}
+
+void QNDateTimePicker::glScaleMatrixAction()
+{
+    if (_filling || !_currentEditor)
+        return;
+    const std::optional<QNDateTime> working = currentDate();
+    formatter()->setYearScale(glPickerScale());
+    if (working)
+        updateEditorWithDate(*working);
+    updateControls();
 }
 
 // ---- Eras
@@ -629,14 +749,16 @@ void QNDateTimePicker::loadWindow()
     _cePickerView = makeCommonEraSliderView();
     Q_ASSERT_X(_cePickerView, "QNDateTimePicker", "_cePickerView");
     _historicPickerView = makeHistoricView();
-    for (int type = QNDateTimeFormatter::Geological; type <= QNDateTimeFormatter::Daily; ++type)
-        _unitViews[type - QNDateTimeFormatter::Geological] = makeUnitView(type);
+    _glPickerView = makeGeologicalView();
+    _wkPickerView = makeWeeklyView();
+    _dlPickerView = makeDailyView();
     _taskPickerView = makeTaskView();
-    _taskTimeTMPickerView = makeTaskTimeView();
+    makeTaskDateTimeViews();
     for (QWidget *view : _pickerWindow->findChildren<QWidget *>())
         view->setFocusPolicy(Qt::NoFocus);
-    for (QWidget *view : { _nsPickerView, _cePickerView, _historicPickerView, _unitViews[0],
-             _unitViews[1], _unitViews[2], _taskPickerView, _taskTimeTMPickerView })
+    for (QWidget *view :
+        { _nsPickerView, _cePickerView, _historicPickerView, _glPickerView, _wkPickerView,
+            _dlPickerView, _taskPickerView, _taskTMPickerView, _taskTimeTMPickerView })
         view->hide();
 }
 
@@ -665,30 +787,19 @@ QWidget *QNDateTimePicker::makeCommonEraSliderView()
     auto *grid = new QGridLayout(view);
     _cePreviewField = pickerPreview(view, tr("Enter date/time or use sliders below"));
     _ceYearSlider = pickerFlexibleSlider(1, 9999);
-    auto *yearDown = pickerStepper(QStringLiteral("-"));
-    auto *yearUp = pickerStepper(QStringLiteral("+"));
+    const auto [yearDown, yearUp] = addUnitRow(grid, tr("Year"), _ceYearSlider);
     _ceMonthCheckBox = pickerCheckBox(tr("Month"));
     _ceMonthSlider = pickerSlider(1, 12);
     _ceDayCheckBox = pickerCheckBox(tr("Day"));
     _ceDaySlider = pickerSlider(1, 31);
-    _ceTimeCheckBox = pickerCheckBox(tr("Time"));
-    _ceHourSlider = pickerSlider(0, 23);
-    _ceMinuteSlider = pickerSlider(0, 59);
-    _ceSecondSlider = pickerSlider(0, 59);
     auto *calendar = new QPushButton(tr("Calendar"), view);
     grid->addWidget(_cePreviewField, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(tr("Year")), 1, 0);
-    grid->addWidget(_ceYearSlider, 1, 1);
-    grid->addWidget(yearDown, 1, 2);
-    grid->addWidget(yearUp, 1, 3);
     grid->addWidget(_ceMonthCheckBox, 2, 0);
     grid->addWidget(_ceMonthSlider, 2, 1, 1, 3);
     grid->addWidget(_ceDayCheckBox, 3, 0);
     grid->addWidget(_ceDaySlider, 3, 1, 1, 3);
-    grid->addWidget(_ceTimeCheckBox, 4, 0);
-    grid->addWidget(_ceHourSlider, 4, 1, 1, 3);
-    grid->addWidget(_ceMinuteSlider, 5, 1, 1, 3);
-    grid->addWidget(_ceSecondSlider, 6, 1, 1, 3);
+    addTimeRows(grid, 4, QStringLiteral("ce"), _ceTimeCheckBox, _ceHourSlider, _ceMinuteSlider,
+        _ceSecondSlider);
     grid->addWidget(calendar, 7, 3);
 
     connect(_ceYearSlider, &QNFlexibleSlider::triggered, this, [this](double value) {
@@ -709,12 +820,6 @@ QWidget *QNDateTimePicker::makeCommonEraSliderView()
     });
     connect(_ceDaySlider, &QSlider::valueChanged, this,
         [this](int day) { changeDate([day](QNDateTime &d) { d.setDay(day); }); });
-    connect(_ceHourSlider, &QSlider::valueChanged, this,
-        [this](int hour) { changeDate([hour](QNDateTime &d) { d.setHour(hour); }); });
-    connect(_ceMinuteSlider, &QSlider::valueChanged, this,
-        [this](int minute) { changeDate([minute](QNDateTime &d) { d.setMinute(minute); }); });
-    connect(_ceSecondSlider, &QSlider::valueChanged, this,
-        [this](int second) { changeDate([second](QNDateTime &d) { d.setSecond(second); }); });
     connect(_ceMonthCheckBox, &QCheckBox::clicked, this,
         [this](bool on) { setDateResolutionMonth(on); });
     connect(
@@ -811,48 +916,132 @@ QWidget *QNDateTimePicker::makeHistoricView()
     return view;
 }
 
-QWidget *QNDateTimePicker::makeUnitView(int type)
+std::pair<QToolButton *, QToolButton *> QNDateTimePicker::addUnitRow(
+    QGridLayout *grid, const QString &title, QNFlexibleSlider *slider)
 {
-    const int index = type - QNDateTimeFormatter::Geological;
-    static const char *const placeholders[] = { QT_TR_NOOP("Enter year or use slider below"),
-        QT_TR_NOOP("Enter week/day/time or use sliders below"),
-        QT_TR_NOOP("Enter day/time or use sliders below") };
-    auto *view = new QWidget(_pickerWindow);
-    auto *grid = new QGridLayout(view);
-    QLineEdit *preview = pickerPreview(view, tr(placeholders[index]));
-    QNFlexibleSlider *slider = pickerFlexibleSlider(type == QNDateTimeFormatter::Weekly ? 1 : 0,
-        type == QNDateTimeFormatter::Weekly ? 520 : 3650);
     auto *down = pickerStepper(QStringLiteral("-"));
     auto *up = pickerStepper(QStringLiteral("+"));
-    grid->addWidget(preview, 0, 0, 1, 3);
-    grid->addWidget(slider, 1, 0);
+    grid->addWidget(new QLabel(title), 1, 0);
+    grid->addWidget(slider, 1, 1);
+    grid->addWidget(down, 1, 2);
+    grid->addWidget(up, 1, 3);
+    return { down, up };
+}
+
+void QNDateTimePicker::addTimeRows(QGridLayout *grid, int row, const QString &prefix,
+    QCheckBox *&check, QSlider *&hour, QSlider *&minute, QSlider *&second)
+{
+    check = pickerCheckBox(tr("Time"));
+    check->setObjectName(prefix + QStringLiteral("TimeCheckBox"));
+    hour = pickerSlider(0, 23);
+    hour->setObjectName(prefix + QStringLiteral("HourSlider"));
+    minute = pickerSlider(0, 59);
+    minute->setObjectName(prefix + QStringLiteral("MinuteSlider"));
+    second = pickerSlider(0, 59);
+    second->setObjectName(prefix + QStringLiteral("SecondSlider"));
+    grid->addWidget(check, row, 0);
+    grid->addWidget(hour, row, 1, 1, 3);
+    grid->addWidget(minute, row + 1, 1, 1, 3);
+    grid->addWidget(second, row + 2, 1, 1, 3);
+    connect(hour, &QSlider::valueChanged, this,
+        [this](int value) { changeDate([value](QNDateTime &d) { d.setHour(value); }); });
+    connect(minute, &QSlider::valueChanged, this,
+        [this](int value) { changeDate([value](QNDateTime &d) { d.setMinute(value); }); });
+    connect(second, &QSlider::valueChanged, this,
+        [this](int value) { changeDate([value](QNDateTime &d) { d.setSecond(value); }); });
+}
+
+QWidget *QNDateTimePicker::makeGeologicalView()
+{
+    auto *view = new QWidget(_pickerWindow);
+    auto *grid = new QGridLayout(view);
+    _glPreviewField = pickerPreview(view, tr("Enter year or use slider below"));
+    // Millions of years until the first date chooses.
+    const double reach = double(QNDateTimeFormatter::GeologicalMaxYear / 1'000'000);
+    _glYearSlider = pickerFlexibleSlider(-reach, reach);
+    _glYearSlider->setObjectName(QStringLiteral("glYearSlider"));
+    auto *down = pickerStepper(QStringLiteral("-"));
+    down->setObjectName(QStringLiteral("glYearStepperDown"));
+    auto *up = pickerStepper(QStringLiteral("+"));
+    up->setObjectName(QStringLiteral("glYearStepperUp"));
+    auto *thousands = new QRadioButton(tr("Thousands of years"), view);
+    thousands->setObjectName(QStringLiteral("glScaleThousands"));
+    auto *millions = new QRadioButton(tr("Millions of years"), view);
+    millions->setObjectName(QStringLiteral("glScaleMillions"));
+    _glScaleMatrix = new QButtonGroup(view);
+    _glScaleMatrix->addButton(thousands, 1);
+    _glScaleMatrix->addButton(millions, 2);
+    millions->setChecked(true);
+    grid->addWidget(_glPreviewField, 0, 0, 1, 3);
+    grid->addWidget(_glYearSlider, 1, 0);
     grid->addWidget(down, 1, 1);
     grid->addWidget(up, 1, 2);
-    _unitPreviews[index] = preview;
-    _unitSliders[index] = slider;
+    auto *scales = new QHBoxLayout;
+    scales->addWidget(thousands);
+    scales->addWidget(millions);
+    grid->addLayout(scales, 2, 0, 1, 3);
 
-    // Sets the date's unit (thousands or millions of years, weeks or days).
-    const auto setUnit = [this, type](qint64 value) {
-        if (type == QNDateTimeFormatter::Geological) {
-            const qint64 years = value * pickerPowerOfTen(formatter()->yearScale());
-            if (std::llabs(years) > QNDateTimeFormatter::GeologicalMaxYear) {
-                QApplication::beep();
-                return;
-            }
-            if (!_filling && _currentEditor)
-                updateEditorWithDate(QNDateTime(QNGeologicalDateTime::initWithYears(years)));
-        } else if (type == QNDateTimeFormatter::Weekly) {
-            changeDate([value](QNDateTime &d) { d.setWeek(value); });
-        } else {
-            changeDate([value](QNDateTime &d) { d.setDay(value); });
-        }
-    };
-    connect(slider, &QNFlexibleSlider::triggered, this,
-        [setUnit](double value) { setUnit(qRound64(value)); });
+    connect(_glYearSlider, &QNFlexibleSlider::triggered, this,
+        [this](double value) { glYearSliderAction(value); });
+    connect(down, &QToolButton::clicked, this, [this] { glYearStepperAction(-1); });
+    connect(up, &QToolButton::clicked, this, [this] { glYearStepperAction(1); });
+    connect(_glScaleMatrix, &QButtonGroup::idClicked, this, [this] { glScaleMatrixAction(); });
+    return view;
+}
+
+QWidget *QNDateTimePicker::makeWeeklyView()
+{
+    auto *view = new QWidget(_pickerWindow);
+    auto *grid = new QGridLayout(view);
+    _wkPreviewField = pickerPreview(view, tr("Enter week/day/time or use sliders below"));
+    _wkWeekSlider = pickerFlexibleSlider(1, 520);
+    const auto [down, up] = addUnitRow(grid, tr("Week"), _wkWeekSlider);
+    _wkDayCheckBox = pickerCheckBox(tr("Day"));
+    _wkDayCheckBox->setObjectName(QStringLiteral("wkDayCheckBox"));
+    _wkDaySlider = pickerSlider(1, 7);
+    _wkDaySlider->setObjectName(QStringLiteral("wkDaySlider"));
+    grid->addWidget(_wkPreviewField, 0, 0, 1, 4);
+    grid->addWidget(_wkDayCheckBox, 2, 0);
+    grid->addWidget(_wkDaySlider, 2, 1, 1, 3);
+    addTimeRows(grid, 3, QStringLiteral("wk"), _wkTimeCheckBox, _wkHourSlider, _wkMinuteSlider,
+        _wkSecondSlider);
+
+    connect(_wkWeekSlider, &QNFlexibleSlider::triggered, this, [this](double value) {
+        changeDate([week = qRound64(value)](QNDateTime &d) { d.setWeek(week); });
+    });
     connect(down, &QToolButton::clicked, this,
-        [slider, setUnit] { setUnit(qRound64(slider->doubleValue()) - 1); });
+        [this] { changeDate([](QNDateTime &d) { d.setWeek(d.week() - 1); }); });
     connect(up, &QToolButton::clicked, this,
-        [slider, setUnit] { setUnit(qRound64(slider->doubleValue()) + 1); });
+        [this] { changeDate([](QNDateTime &d) { d.setWeek(d.week() + 1); }); });
+    connect(_wkDaySlider, &QSlider::valueChanged, this,
+        [this](int day) { changeDate([day](QNDateTime &d) { d.setDay(day); }); });
+    connect(_wkDayCheckBox, &QCheckBox::clicked, this,
+        [this](bool on) { setDateResolutionWeekDay(on); });
+    connect(_wkTimeCheckBox, &QCheckBox::clicked, this,
+        [this](bool on) { setDateResolutionWeekHour(on); });
+    return view;
+}
+
+QWidget *QNDateTimePicker::makeDailyView()
+{
+    auto *view = new QWidget(_pickerWindow);
+    auto *grid = new QGridLayout(view);
+    _dlPreviewField = pickerPreview(view, tr("Enter day/time or use sliders below"));
+    _dlDaySlider = pickerFlexibleSlider(0, 3650);
+    const auto [down, up] = addUnitRow(grid, tr("Day"), _dlDaySlider);
+    grid->addWidget(_dlPreviewField, 0, 0, 1, 4);
+    addTimeRows(grid, 2, QStringLiteral("dl"), _dlTimeCheckBox, _dlHourSlider, _dlMinuteSlider,
+        _dlSecondSlider);
+
+    connect(_dlDaySlider, &QNFlexibleSlider::triggered, this, [this](double value) {
+        changeDate([day = qRound64(value)](QNDateTime &d) { d.setDay(day); });
+    });
+    connect(down, &QToolButton::clicked, this,
+        [this] { changeDate([](QNDateTime &d) { d.setDay(d.day() - 1); }); });
+    connect(up, &QToolButton::clicked, this,
+        [this] { changeDate([](QNDateTime &d) { d.setDay(d.day() + 1); }); });
+    connect(_dlTimeCheckBox, &QCheckBox::clicked, this,
+        [this](bool on) { setDateResolutionDayHour(on); });
     return view;
 }
 
@@ -867,19 +1056,37 @@ QWidget *QNDateTimePicker::makeTaskView()
     return view;
 }
 
-QWidget *QNDateTimePicker::makeTaskTimeView()
+void QNDateTimePicker::makeTaskDateTimeViews()
 {
-    auto *view = new QWidget(_pickerWindow);
-    auto *layout = new QVBoxLayout(view);
-    _taskTimeTMPreviewField = pickerPreview(view, QString());
-    _taskTimeTMDatePicker = pickerCalendar(view);
-    _taskTimeTMDatePicker->setDateRange(QDate(1984, 1, 1), QDate(2049, 12, 31));
-    _taskTimeTMTimeEdit = new QTimeEdit(view);
+    // One view for the date alone and one for the date with its time; the
+    // switch button of each changes to the other.
+    const auto makeView = [this](QLineEdit *&preview, QCalendarWidget *&calendar,
+                              const QString &switchTitle, int switchTag) {
+        auto *view = new QWidget(_pickerWindow);
+        auto *layout = new QVBoxLayout(view);
+        preview = pickerPreview(view, QString());
+        calendar = pickerCalendar(view);
+        calendar->setDateRange(QDate(1984, 1, 1), QDate(2049, 12, 31));
+        auto *switchButton = new QPushButton(switchTitle, view);
+        switchButton->setObjectName(QStringLiteral("taskSwitchViewButton"));
+        layout->addWidget(preview);
+        layout->addWidget(calendar);
+        layout->addWidget(switchButton, 0, Qt::AlignRight);
+        QCalendarWidget *sender = calendar;
+        connect(calendar, &QCalendarWidget::clicked, this,
+            [this, sender] { taskTMDatePickerAction(sender); });
+        connect(switchButton, &QPushButton::clicked, this,
+            [this, switchTag] { taskSwitchViewAction(switchTag); });
+        return view;
+    };
+    _taskTMPickerView = makeView(_taskTMPreviewField, _taskTMDatePicker, tr("Show Time"), 2);
+    _taskTimeTMPickerView
+        = makeView(_taskTimeTMPreviewField, _taskTimeTMDatePicker, tr("Date Only"), 1);
+    _taskTimeTMTimeEdit = new QTimeEdit(_taskTimeTMPickerView);
+    _taskTimeTMTimeEdit->setObjectName(QStringLiteral("taskTimeTMTimeEdit"));
     _taskTimeTMTimeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
-    layout->addWidget(_taskTimeTMPreviewField);
-    layout->addWidget(_taskTimeTMDatePicker);
-    layout->addWidget(_taskTimeTMTimeEdit);
-    connect(_taskTimeTMDatePicker, &QCalendarWidget::clicked, this, [this] { taskTimeAction(); });
-    connect(_taskTimeTMTimeEdit, &QTimeEdit::timeChanged, this, [this] { taskTimeAction(); });
-    return view;
+    static_cast<QVBoxLayout *>(_taskTimeTMPickerView->layout())
+        ->insertWidget(2, _taskTimeTMTimeEdit);
+    connect(_taskTimeTMTimeEdit, &QTimeEdit::timeChanged, this,
+        [this] { taskTMDatePickerAction(_taskTimeTMDatePicker); });
 }

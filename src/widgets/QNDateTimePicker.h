@@ -10,11 +10,14 @@
 #include <optional>
 
 class QAbstractButton;
+class QButtonGroup;
 class QCalendarWidget;
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QSlider;
 class QTimeEdit;
+class QToolButton;
 class QWidget;
 class QNDateTimeCell;
 class QNFlexibleSlider;
@@ -79,6 +82,29 @@ public:
     void setDateResolutionHour(bool on) { setResolution(on ? 4 : 2); }
     void setDateResolutionMin(bool on) { setResolution(on ? 5 : 4); }
     void setDateResolutionSec(bool on) { setResolution(on ? 6 : 5); }
+    // Day, hour, minute, second of weekly dates.
+    bool dateResolutionWeekDay() const { return resolution() > 0; }
+    bool dateResolutionWeekHour() const { return resolution() > 1; }
+    bool dateResolutionWeekMin() const { return resolution() > 2; }
+    bool dateResolutionWeekSec() const { return resolution() > 3; }
+    void setDateResolutionWeekDay(bool on) { setResolution(on ? 1 : 0); }
+    void setDateResolutionWeekHour(bool on) { setResolution(on ? 2 : 1); }
+    void setDateResolutionWeekMin(bool on) { setResolution(on ? 3 : 2); }
+    void setDateResolutionWeekSec(bool on) { setResolution(on ? 4 : 3); }
+    // Hour, minute, second of daily dates.
+    bool dateResolutionDayHour() const { return resolution() > 0; }
+    bool dateResolutionDayMin() const { return resolution() > 1; }
+    bool dateResolutionDaySec() const { return resolution() > 2; }
+    void setDateResolutionDayHour(bool on) { setResolution(on ? 1 : 0); }
+    void setDateResolutionDayMin(bool on) { setResolution(on ? 2 : 1); }
+    void setDateResolutionDaySec(bool on) { setResolution(on ? 3 : 2); }
+
+    // The power of ten the geological slider counts years in: 3 while the
+    // scale choice says thousands, 6 for millions.
+    qint64 glPickerScale() const;
+    // Task dates and times: tag 1 shows the date alone (day resolution),
+    // any other tag the date and its time (minute resolution).
+    void taskSwitchViewAction(int tag);
 
     bool ADYear() const;
     void setADYear(bool ad);
@@ -105,7 +131,8 @@ public:
     QAbstractButton *eraADButton() const { return _hsEraAD; }
     QCheckBox *historicMonthCheckBox() const { return _hsMonthCheckBox; }
     QCheckBox *historicDayCheckBox() const { return _hsDayCheckBox; }
-    // The year, week or day slider of the control set shown.
+    // The year, week or day slider of the control set shown. The other
+    // controls carry the names of their outlets ("wkDaySlider", ...).
     QNFlexibleSlider *mainSlider() const;
 
     // The message shown when a task date lies outside the scheduling range.
@@ -117,9 +144,18 @@ private:
     QWidget *makeCommonEraCalendarView();
     QWidget *makeCommonEraSliderView();
     QWidget *makeHistoricView();
-    QWidget *makeUnitView(int type);
+    QWidget *makeGeologicalView();
+    QWidget *makeWeeklyView();
+    QWidget *makeDailyView();
     QWidget *makeTaskView();
-    QWidget *makeTaskTimeView();
+    void makeTaskDateTimeViews();
+    // The label, slider and steppers of a view's year, week or day row.
+    std::pair<QToolButton *, QToolButton *> addUnitRow(
+        QGridLayout *grid, const QString &title, QNFlexibleSlider *slider);
+    // The time check box and the hour, minute and second sliders from `row`
+    // on, named after the view's `prefix`.
+    void addTimeRows(QGridLayout *grid, int row, const QString &prefix, QCheckBox *&check,
+        QSlider *&hour, QSlider *&minute, QSlider *&second);
     void attach(QNDateTimeCell *cell, const QRect &frame, QWidget *view, QLineEdit *editor,
         QNDateTimePickerDelegate *delegate);
     void installPickerView(QWidget *view);
@@ -136,7 +172,10 @@ private:
 
     void nsDatePickerAction();
     void taskDatePickerAction();
-    void taskTimeAction();
+    void taskTMDatePickerAction(QCalendarWidget *sender);
+    void glYearSliderAction(double value);
+    void glYearStepperAction(int step);
+    void glScaleMatrixAction();
 
     QPointer<QNDateTimePickerWindow> _pickerWindow;
     QNDateTimeCell *_currentCell = nullptr;
@@ -176,14 +215,34 @@ private:
     QCheckBox *_hsDayCheckBox = nullptr;
     QSlider *_hsDaySlider = nullptr;
 
-    // Geological, weekly and daily dates: one slider of years (in the scale
-    // of thousands or millions), weeks or days.
-    QWidget *_unitViews[3] = {};
-    QLineEdit *_unitPreviews[3] = {};
-    QNFlexibleSlider *_unitSliders[3] = {};
+    QWidget *_glPickerView = nullptr;
+    QLineEdit *_glPreviewField = nullptr;
+    QNFlexibleSlider *_glYearSlider = nullptr;
+    QButtonGroup *_glScaleMatrix = nullptr;
+
+    QWidget *_wkPickerView = nullptr;
+    QLineEdit *_wkPreviewField = nullptr;
+    QNFlexibleSlider *_wkWeekSlider = nullptr;
+    QCheckBox *_wkDayCheckBox = nullptr;
+    QSlider *_wkDaySlider = nullptr;
+    QCheckBox *_wkTimeCheckBox = nullptr;
+    QSlider *_wkHourSlider = nullptr;
+    QSlider *_wkMinuteSlider = nullptr;
+    QSlider *_wkSecondSlider = nullptr;
+
+    QWidget *_dlPickerView = nullptr;
+    QLineEdit *_dlPreviewField = nullptr;
+    QNFlexibleSlider *_dlDaySlider = nullptr;
+    QCheckBox *_dlTimeCheckBox = nullptr;
+    QSlider *_dlHourSlider = nullptr;
+    QSlider *_dlMinuteSlider = nullptr;
+    QSlider *_dlSecondSlider = nullptr;
 
     QWidget *_taskPickerView = nullptr;
     QCalendarWidget *_taskDatePicker = nullptr;
+    QWidget *_taskTMPickerView = nullptr;
+    QLineEdit *_taskTMPreviewField = nullptr;
+    QCalendarWidget *_taskTMDatePicker = nullptr;
     QWidget *_taskTimeTMPickerView = nullptr;
     QLineEdit *_taskTimeTMPreviewField = nullptr;
     QCalendarWidget *_taskTimeTMDatePicker = nullptr;

@@ -6,13 +6,18 @@
 #include "gantt/KPTaskPredecessorTable.h"
 
 #include "app/KPActionRouter.h"
+#include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
+#include "platform/UserDefaults.h"
+#include "properties/PMProperty.h"
+#include "properties/PMReference.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMTaskStyle.h"
 #include "window/WindowTestSupport.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -168,6 +173,62 @@ TEST_F(GanttInteractionTest, ClicksSelectToggleClearAndDoubleClicksOpenTheSheet)
     send(QEvent::MouseButtonDblClick, barB.center(), Qt::LeftButton);
     ASSERT_NE(openSheet(), nullptr);
     EXPECT_EQ(openSheet()->currentSection(), QStringLiteral("GEN"));
+}
+
+// Pressing a bar of a selection of several keeps them all selected, so that
+// they can be dragged together; a bar outside the selection is selected alone.
+TEST_F(GanttInteractionTest, PressingABarOfTheSelectionKeepsTheSelection)
+{
+    select({ a1.get(), b.get() });
+    click(bar(b.get()).center());
+    EXPECT_EQ(controller->selection()->allBranches().size(), 2);
+    send(QEvent::MouseButtonPress, bar(a1.get()).center(), Qt::LeftButton);
+    EXPECT_EQ(controller->selection()->allBranches().size(), 2);
+    send(QEvent::MouseButtonRelease, bar(a1.get()).center(), Qt::LeftButton);
+    click(bar(a.get()).center());
+    EXPECT_EQ(controller->selection()->allBranches(), QList<KPBranchNode *> { a.get() });
+}
+
+// Style expressions read a bar's height through the chart's context.
+TEST_F(GanttInteractionTest, TheBarHeightPropertiesAnswerTheDrawnBarsHeight)
+{
+    KPLayoutContext *context = chart->layoutContext();
+    ASSERT_TRUE(context);
+    for (const auto &[branch, name] : { std::pair { b.get(), "task.standard.height" },
+             std::pair { a.get(), "task.summery.height" } }) {
+        SCOPED_TRACE(name);
+        const auto found
+            = context->lookupProperty(PMReference::reference(QLatin1String(name)), taskOf(branch));
+        ASSERT_TRUE(found && found->hasValue());
+        const double drawn = bar(branch).height();
+        EXPECT_GT(drawn, 0);
+        EXPECT_DOUBLE_EQ(found->value().toDouble(), drawn);
+    }
+}
+
+// The setting that stands in for the desktop's increase-contrast option
+// draws an inactive task's outline at its full opacity.
+TEST_F(GanttInteractionTest, IncreaseContrastKeepsAnInactiveTasksOutlineOpaque)
+{
+    taskOf(b.get())->setActive(false);
+    chart->reloadData();
+    const QRect outline = bar(b.get()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const auto darkness = [this, outline] {
+        const QImage image = chart->renderImage();
+        qint64 sum = 0;
+        for (int y = outline.top(); y <= outline.bottom(); ++y)
+            for (int x = outline.left(); x <= outline.right(); ++x)
+                sum += 255 - qGray(image.pixel(x, y + int(chart->headerHeight())));
+        return sum;
+    };
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.setBool(KPGanttView::increaseContrastKey, false);
+    const qint64 faded = darkness();
+    defaults.setBool(KPGanttView::increaseContrastKey, true);
+    const qint64 full = darkness();
+    defaults.removeObject(KPGanttView::increaseContrastKey);
+    EXPECT_GT(full, faded);
+    EXPECT_LT(darkness(), full);
 }
 
 TEST_F(GanttInteractionTest, AHeldPressStartsTheDragToolWithTheZonesCursor)

@@ -75,6 +75,14 @@ TEST_F(GanttWindowTest, TheGanttLayoutShowsTheTableBesideTheChart)
     auto *chart = split->findChild<KPGanttView *>();
     ASSERT_TRUE(table && chart);
     EXPECT_EQ(controller->layoutContext(), table->layoutContext());
+    // The table and the chart open half and half; the table is never made
+    // narrower than 200 points.
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    windowtest::turnRunLoop();
+    EXPECT_LE(std::abs(table->width() - chart->width()), split->handleWidth() + 1)
+        << table->width() << " " << chart->width();
+    split->setSizes({ 50, split->width() - 50 });
+    EXPECT_EQ(table->width(), 200);
     chart->resize(700, 300);
     chart->reloadData();
     EXPECT_EQ(chart->numberOfRows(), 4);

@@ -50,7 +50,8 @@ TEST(OlderProjectImporter, ReadsExceptionPeriodsByCalendarDaysAndCutsHugeOnes)
         { period("2025-01-01T00:00:00", "2025-01-03T23:59:00"), 3 },
         // Across the change to summer time the days stay whole days.
         { period("2025-03-29T00:00:00", "2025-04-01T00:00:00"), 4 },
-        { period("2025-01-03T00:00:00", "2025-01-01T00:00:00"), 0 },
+        // A period that ends before it starts still holds its first day.
+        { period("2025-01-03T00:00:00", "2025-01-01T00:00:00"), 1 },
         { period("0001-01-01T00:00:00", "2999-12-31T00:00:00"),
             KPZTXMLDocumentImporter::maximumExceptionPeriodDays },
     };
@@ -64,6 +65,8 @@ TEST(OlderProjectImporter, ReadsExceptionPeriodsByCalendarDaysAndCutsHugeOnes)
         ASSERT_TRUE(calendar);
         const auto days = calendar->days();
         EXPECT_EQ(days.size(), c.count);
+        if (c.count == 1)
+            EXPECT_TRUE(days.contains(QStringLiteral("2025-01-03")));
         if (c.count == 4) {
             EXPECT_TRUE(days.contains(QStringLiteral("2025-03-30")));
             EXPECT_TRUE(days.contains(QStringLiteral("2025-04-01")));

@@ -8,9 +8,12 @@
 #include "scheduling/nodes/KPTaskResourceNode.h"
 #include "scheduling/nodes/KPWeekDayNode.h"
 #include "widgets/QNDateTimeField.h"
+#include "widgets/QNDateTimePicker.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QSlider>
 
 namespace {
 
@@ -119,6 +122,55 @@ TEST_F(BranchInspectorTest, DateFieldsTakeTheDateThePickerWrites)
     EXPECT_EQ(b->beginDate()->month(), 5);
     EXPECT_EQ(b->beginDate()->day(), 14);
     // The picker's panel is made on first use; it goes with the test.
+    delete picker->pickerWindow();
+}
+
+// A weekly document's topic date is picked with the weekly controls: the
+// day and the time of day the picker adds are the topic's.
+TEST_F(BranchInspectorTest, WeeklyDatesTakeTheDayAndTimeOfThePickersSliders)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    node()->setTimeScaleType(KPDocumentTimeScaleWeekly);
+    b->setBeginDate(QNDateTime::initWithWeeks(3, 0));
+    b->setStartFormatResolution(0);
+    manager->setActiveInspectorType(0);
+    selectNodes({ b.get() });
+    ASSERT_TRUE(pane->isApplicable());
+    QWidget *view = pane->inspectorView();
+    ASSERT_TRUE(view);
+    pane->updateControls();
+    QNDateTimeField *date = nullptr;
+    for (QLineEdit *field : view->findChildren<QLineEdit *>(QStringLiteral("beginDateField"))) {
+        if (field->isVisibleTo(view))
+            date = field->findChild<QNDateTimeField *>();
+    }
+    ASSERT_NE(date, nullptr);
+    date->beginEditing();
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isAttached());
+    QWidget *controls = picker->currentView();
+    auto *dayBox = controls->findChild<QCheckBox *>(QStringLiteral("wkDayCheckBox"));
+    auto *day = controls->findChild<QSlider *>(QStringLiteral("wkDaySlider"));
+    auto *timeBox = controls->findChild<QCheckBox *>(QStringLiteral("wkTimeCheckBox"));
+    auto *hour = controls->findChild<QSlider *>(QStringLiteral("wkHourSlider"));
+    ASSERT_TRUE(dayBox && day && timeBox && hour);
+    EXPECT_TRUE(picker->pickerWindow()->isVisible());
+    dayBox->click();
+    day->setValue(4);
+    timeBox->click();
+    hour->setValue(14);
+    date->endEditing();
+    EXPECT_FALSE(picker->isAttached());
+    ASSERT_TRUE(b->beginDate());
+    EXPECT_EQ(b->beginDate()->week(), 3);
+    EXPECT_EQ(b->beginDate()->day(), 4);
+    EXPECT_EQ(b->beginDate()->hour(), 14);
+    // The topic keeps the day and time it was given, and the field shows them.
+    EXPECT_EQ(b->startFormatResolution(), 2);
+    pane->updateControls();
+    EXPECT_EQ(date->field()->text(), pane->beginDateField().text);
+    EXPECT_TRUE(date->field()->text().contains(QStringLiteral("14:00")))
+        << date->field()->text().toStdString();
     delete picker->pickerWindow();
 }
 

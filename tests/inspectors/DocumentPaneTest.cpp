@@ -1,14 +1,16 @@
 #include "window/WindowTestSupport.h"
 
+#include "dates/QNDateTime.h"
+#include "dates/QNDateTimeFormatter.h"
 #include "inspectors/KPInspectorManager.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPictureInspector.h"
-#include "dates/QNDateTime.h"
 #include "layout/KPLayoutContext.h"
 #include "layout/KPTimelineCell.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
+#include "platform/AlertPresenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UndoManager.h"
 #include "styles/PMDocumentStyle.h"
@@ -16,11 +18,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 
 #include "widgets/KPCollectionView.h"
+#include "widgets/QNDateTimeCell.h"
+#include "widgets/QNDateTimePicker.h"
+#include "widgets/QNDateTimePickerWindow.h"
 #include "widgets/QNFlexibleSlider.h"
+#include "window/KPViewsLayoutManager.h"
 #include "window/KPWindowServices.h"
 
 
@@ -235,6 +242,35 @@ TEST_F(DocumentPaneTest, TheTimelineScaleSliderSpansTheTimelinesLengths)
     EXPECT_GT(cell->timelineLength(), before);
     EXPECT_EQ(controller->layoutContext()->documentStyle().documentLayoutTimelineScale(),
         cell->timelineLength());
+}
+
+// A date being picked is closed, and read with the formatter it was
+// opened with, before the pane changes the document's type.
+TEST_F(DocumentPaneTest, ChangingTheDocumentsTypeClosesTheDatePicker)
+{
+    node()->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    show(0, { node() });
+    const QString documentTitle = QStringLiteral("Document");
+    pane->inspectorViewForTitle(documentTitle);
+    pane->updateControls();
+    QWidget *type = pane->sectionWidget(documentTitle, S::DocumentTypeSection);
+    ASSERT_TRUE(type);
+    auto *project = type->findChild<QCheckBox *>();
+    ASSERT_TRUE(project);
+
+    auto *field = new QLineEdit(controller->viewsManager()->inspectorPlaceholder());
+    QNDateTimeCell cell;
+    cell.dateFormatter().setFormatType(QNDateTimeFormatter::TaskManagementDate);
+    cell.editWithFrame(field->rect(), field, field, nullptr);
+    QNDateTimePicker *picker = QNDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isAttached());
+    platform::AlertPresenter::setScriptedResponder(
+        [](const platform::AlertRequest &) { return 0; });
+    project->click();
+    platform::AlertPresenter::setScriptedResponder({});
+    EXPECT_FALSE(picker->isAttached());
+    EXPECT_EQ(node()->timeScaleType(), KPDocumentTimeScaleProjectManagement);
+    delete picker->pickerWindow();
 }
 
 TEST_F(DocumentPaneTest, PicturePaneSectionsFollowTheTabAndTheAspectLock)

@@ -332,10 +332,12 @@ TEST_F(ImporterTest, ProjectCalendarsAndResources)
         QStringLiteral("2024-03-04T09:00:00"));
     EXPECT_EQ(read->defaultDay(5)->workingTimes().size(), 1);
     // Four days from the first period; the second is cut to its first ten
-    // years; the reversed one stops the list, so 2030 is not read.
-    EXPECT_EQ(read->days().size(), 4 + Importer::maximumExceptionPeriodDays);
+    // years; the reversed one gives its first day alone, and the list goes on.
+    EXPECT_EQ(read->days().size(), 4 + Importer::maximumExceptionPeriodDays + 2);
     EXPECT_TRUE(read->days().contains(QStringLiteral("2025-01-02")));
-    EXPECT_FALSE(read->days().contains(QStringLiteral("2030-05-01")));
+    EXPECT_TRUE(read->days().contains(QStringLiteral("2024-05-02")));
+    EXPECT_FALSE(read->days().contains(QStringLiteral("2024-05-01")));
+    EXPECT_TRUE(read->days().contains(QStringLiteral("2030-05-01")));
 }
 
 TEST_F(ImporterTest, TasksAndTheirLinks)

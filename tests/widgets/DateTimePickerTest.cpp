@@ -11,7 +11,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -312,6 +314,171 @@ TEST_F(DateTimePickerTest, YearWeekAndDaySlidersMoveWithinAWindowAroundTheValue)
         }
         cell.endEditing(field);
     }
+}
+
+} // namespace
+
+namespace {
+
+template <typename Control> Control *pickerControl(const char *name)
+{
+    Control *control = QNDateTimePicker::sharedPicker()->pickerWindow()->findChild<Control *>(
+        QLatin1String(name));
+    EXPECT_TRUE(control) << name;
+    return control;
+}
+
+// Weekly and daily dates are picked down to the second: the check boxes
+// set how much of the date the field holds, and the sliders of the parts it
+// does not hold stay off.
+TEST_F(DateTimePickerTest, WeeklyAndDailyDatesTakeADayAndATimeFromTheirSliders)
+{
+    QNDateTimeCell weekly;
+    weekly.dateFormatter().setFormatType(QNDateTimeFormatter::Weekly);
+    weekly.dateFormatter().setDateResolution(0);
+    weekly.setObjectValue(QVariant::fromValue(QNDateTime::initWithWeeks(3, 0)));
+    edit(weekly);
+    auto *dayBox = pickerControl<QCheckBox>("wkDayCheckBox");
+    auto *daySlider = pickerControl<QSlider>("wkDaySlider");
+    auto *timeBox = pickerControl<QCheckBox>("wkTimeCheckBox");
+    auto *hour = pickerControl<QSlider>("wkHourSlider");
+    auto *minute = pickerControl<QSlider>("wkMinuteSlider");
+    ASSERT_TRUE(dayBox && daySlider && timeBox && hour && minute);
+    EXPECT_EQ(daySlider->parentWidget(), picker()->currentView());
+    EXPECT_FALSE(dayBox->isChecked());
+    EXPECT_FALSE(daySlider->isEnabled());
+    dayBox->click();
+    EXPECT_EQ(weekly.dateFormatter().dateResolution(), 1);
+    EXPECT_TRUE(daySlider->isEnabled());
+    EXPECT_FALSE(hour->isEnabled());
+    daySlider->setValue(2);
+    timeBox->click();
+    EXPECT_EQ(weekly.dateFormatter().dateResolution(), 2);
+    EXPECT_TRUE(hour->isEnabled());
+    EXPECT_FALSE(minute->isEnabled());
+    hour->setValue(9);
+    EXPECT_TRUE(picker()->previewText().contains(QStringLiteral("09:00")))
+        << picker()->previewText().toStdString();
+    weekly.endEditing(field);
+    ASSERT_TRUE(valueOf(weekly));
+    EXPECT_EQ(valueOf(weekly)->week(), 3);
+    EXPECT_EQ(valueOf(weekly)->day(), 2);
+    EXPECT_EQ(valueOf(weekly)->hour(), 9);
+
+    // Opening on a date with a time shows the time box on.
+    edit(weekly);
+    EXPECT_TRUE(timeBox->isChecked());
+    EXPECT_EQ(hour->value(), 9);
+    timeBox->click();
+    EXPECT_EQ(weekly.dateFormatter().dateResolution(), 1);
+    EXPECT_FALSE(hour->isEnabled());
+    weekly.endEditing(field);
+
+    QNDateTimeCell daily;
+    daily.dateFormatter().setFormatType(QNDateTimeFormatter::Daily);
+    daily.dateFormatter().setDateResolution(0);
+    daily.setObjectValue(QVariant::fromValue(QNDateTime::initWithDays(10)));
+    edit(daily);
+    auto *dailyTime = pickerControl<QCheckBox>("dlTimeCheckBox");
+    auto *dailyHour = pickerControl<QSlider>("dlHourSlider");
+    ASSERT_TRUE(dailyTime && dailyHour);
+    EXPECT_EQ(dailyHour->parentWidget(), picker()->currentView());
+    EXPECT_FALSE(dailyHour->isEnabled());
+    dailyTime->click();
+    EXPECT_EQ(daily.dateFormatter().dateResolution(), 1);
+    dailyHour->setValue(8);
+    EXPECT_TRUE(picker()->previewText().contains(QStringLiteral("08:00")))
+        << picker()->previewText().toStdString();
+    daily.endEditing(field);
+    ASSERT_TRUE(valueOf(daily));
+    EXPECT_EQ(valueOf(daily)->day(), 10);
+    EXPECT_EQ(valueOf(daily)->hour(), 8);
+}
+
+// The scale of the geological slider is chosen from the date on opening and
+// can be changed: the slider then counts, and the stepper steps, in it.
+TEST_F(DateTimePickerTest, GeologicalYearsArePickedInThousandsOrMillions)
+{
+    const auto geological = [](qint64 years) {
+        return QVariant::fromValue(QNGeologicalDateTime::initWithYears(years));
+    };
+    QNDateTimeCell cell;
+    cell.dateFormatter().setFormatType(QNDateTimeFormatter::Geological);
+    cell.setObjectValue(geological(500'000));
+    edit(cell);
+    auto *thousands = pickerControl<QAbstractButton>("glScaleThousands");
+    auto *millions = pickerControl<QAbstractButton>("glScaleMillions");
+    auto *up = pickerControl<QAbstractButton>("glYearStepperUp");
+    ASSERT_TRUE(thousands && millions && up);
+    EXPECT_TRUE(thousands->isChecked());
+    EXPECT_EQ(picker()->mainSlider()->doubleValue(), 500);
+    EXPECT_EQ(picker()->mainSlider()->maxValue(), 20'000'000);
+    cell.endEditing(field);
+
+    cell.setObjectValue(geological(-65'000'000));
+    edit(cell);
+    EXPECT_TRUE(millions->isChecked());
+    EXPECT_EQ(picker()->mainSlider()->doubleValue(), -65);
+    const QString inMillions = picker()->previewText();
+    thousands->click();
+    EXPECT_EQ(cell.dateFormatter().yearScale(), 3);
+    EXPECT_EQ(picker()->mainSlider()->maxValue(), 20'000'000);
+    EXPECT_EQ(picker()->mainSlider()->doubleValue(), -65'000);
+    EXPECT_NE(picker()->previewText(), inMillions);
+    up->click();
+    ASSERT_TRUE(picker()->currentDate());
+    EXPECT_EQ(picker()->currentDate()->year(), -64'999'000);
+    cell.endEditing(field);
+    ASSERT_TRUE(valueOf(cell));
+    EXPECT_EQ(valueOf(cell)->year(), -64'999'000);
+
+    // No step beyond the oldest year there is.
+    cell.setObjectValue(geological(QNDateTimeFormatter::GeologicalMaxYear));
+    edit(cell);
+    const QString before = field->text();
+    up->click();
+    EXPECT_EQ(field->text(), before);
+    cell.endEditing(field);
+}
+
+// A task date can be picked with or without its time of day; the switch
+// button changes the calendar and what the field holds.
+TEST_F(DateTimePickerTest, TaskDatesSwitchBetweenTheDateAloneAndTheDateWithItsTime)
+{
+    QNDateTimeCell cell;
+    cell.dateFormatter().setFormatType(QNDateTimeFormatter::TaskManagementDate);
+    cell.dateFormatter().setDateResolution(2);
+    cell.setObjectValue(QVariant::fromValue(day(2026, 3, 2)));
+    edit(cell);
+    const auto switchButton = [] {
+        return picker()->currentView()->findChild<QAbstractButton *>(
+            QStringLiteral("taskSwitchViewButton"));
+    };
+    auto *time = pickerControl<QTimeEdit>("taskTimeTMTimeEdit");
+    ASSERT_TRUE(switchButton() && time);
+    EXPECT_FALSE(picker()->currentView()->isAncestorOf(time));
+    switchButton()->click();
+    EXPECT_EQ(cell.dateFormatter().dateResolution(), 5);
+    EXPECT_TRUE(picker()->currentView()->isAncestorOf(time));
+    time->setTime(QTime(9, 30));
+    ASSERT_TRUE(picker()->currentDate());
+    EXPECT_EQ(picker()->currentDate()->hour(), 9);
+    EXPECT_EQ(picker()->currentDate()->minute(), 30);
+    EXPECT_EQ(picker()->currentDate()->day(), 2);
+    cell.endEditing(field);
+    ASSERT_TRUE(valueOf(cell));
+    EXPECT_EQ(valueOf(cell)->minute(), 30);
+
+    // It opens with the time shown, and goes back to the date alone.
+    edit(cell);
+    EXPECT_TRUE(picker()->currentView()->isAncestorOf(time));
+    switchButton()->click();
+    EXPECT_EQ(cell.dateFormatter().dateResolution(), 2);
+    EXPECT_FALSE(picker()->currentView()->isAncestorOf(time));
+    cell.endEditing(field);
+    ASSERT_TRUE(valueOf(cell));
+    EXPECT_EQ(valueOf(cell)->hour(), 0);
+    EXPECT_EQ(valueOf(cell)->day(), 2);
 }
 
 } // namespace
