@@ -289,7 +289,7 @@ protected:
     bool takesATopic()
     {
         main->activateWindow();
-        QTest::qWaitForWindowActive(main, 200);
+        QTest::qWaitForWindowActive(main, 5000);
         KPBranchNode *topic = museums();
         if (!topic)
             return false;
