@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -542,6 +543,15 @@ KPBibliographySourceManager::KPBibliographySourceManager(KPDocumentNode *documen
     _referencingPane->setAutoFillBackground(true);
     _referencingPane->hide();
     layout->addWidget(_referencingPane);
+    auto *close
+        = new QPushButton(platform::Bundle::main().localizedString(QStringLiteral("Close")), this);
+    close->setObjectName(QStringLiteral("close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 4, 8, 8);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
 
     reloadNow();
 }

@@ -283,14 +283,9 @@ bool KPTextNoteInspector::beginCitationWork(bool offerNewSource)
 {
     if (!canOpenCitationsSheet() || !currentBranch())
         return false;
-    if (_references.isEmpty() && _textView->document()->isEmpty()) {
-        QTextCursor cursor(_textView->document());
-        cursor.insertText(QStringLiteral("\n"));
-        save();
-    }
-    if (!currentNote())
-        return false;
-    KPDocumentNode *document = currentNote()->documentNode();
+    // Asked before the note is made: a user who cancels, or has nothing to
+    // cite yet, finds the topic as it was.
+    KPDocumentNode *document = currentBranch()->documentNode();
     if (!document || document->bibliographySources().isEmpty()) {
         if (!offerNewSource) {
             QNRunAlertPanel(noteEditorString("CitationCannonCreatedTitle"),
@@ -311,7 +306,12 @@ bool KPTextNoteInspector::beginCitationWork(bool offerNewSource)
         }
         return false;
     }
-    return true;
+    if (_references.isEmpty() && _textView->document()->isEmpty()) {
+        QTextCursor cursor(_textView->document());
+        cursor.insertText(QStringLiteral("\n"));
+        save();
+    }
+    return currentNote() != nullptr;
 }
 
 void KPTextNoteInspector::manageCitation(const QString &citationId)

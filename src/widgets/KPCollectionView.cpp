@@ -511,7 +511,9 @@ void KPCollectionView::keyPressEvent(QKeyEvent *event)
         }
         return;
     case Qt::Key_Escape:
-        if (plainEscape && (_selectable || _kind == ItemKind::Swatch)) {
+        // With nothing to clear, Escape is the window's: a popover closes.
+        if (plainEscape && (_selectable || _kind == ItemKind::Swatch)
+            && selectionModel()->hasSelection()) {
             deselectAll();
             return;
         }

@@ -19,6 +19,11 @@ void KPTableView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
+        // With nothing to clear, Escape is the window's: a dialog cancels.
+        if (!selectionModel() || !selectionModel()->hasSelection()) {
+            event->ignore();
+            return;
+        }
         clearSelection();
         return;
     case Qt::Key_Backspace:

@@ -6,8 +6,9 @@
 #include <QMenu>
 
 // A table whose Delete keys ask its delete target to delete, whose Escape
-// clears the selection, and whose right click selects the row under it
-// before showing the table's menu.
+// clears the selection (and, with none, goes on to the window, so that a
+// dialog cancels), and whose right click selects the row under it before
+// showing the table's menu.
 //
 //     table->setDeleteTarget(controller, "removeSelectedResources");
 //     // calls controller->removeSelectedResources(table) (an invokable

@@ -1,5 +1,7 @@
 #include "widgets/MessageBoxAlertPresenter.h"
 
+#include "platform/Bundle.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,12 +33,22 @@ int MessageBoxAlertPresenter::runModal(const platform::AlertRequest &request)
     box.setText(request.messageText);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(request.informativeText);
+    // Escape and the title bar's close button answer Cancel, as a click on
+    // it would.
+    const QString cancel = platform::Bundle::main().localizedString(QStringLiteral("Cancel"));
     QList<QAbstractButton *> buttons;
-    for (const auto &button : request.buttons)
+    for (const auto &button : request.buttons) {
         buttons << box.addButton(button.title, QMessageBox::ActionRole);
+        if (button.title == cancel)
+            box.setEscapeButton(buttons.constLast());
+    }
     if (buttons.isEmpty())
         buttons << box.addButton(QMessageBox::Ok);
     box.setDefaultButton(qobject_cast<QPushButton *>(buttons.constFirst()));
     box.exec();
-    return std::max<qsizetype>(0, buttons.indexOf(box.clickedButton()));
+    // A box that ended with no button pressed (its window destroyed from
+    // outside) answers Cancel where it has one, never the first button's
+    // work.
+    QAbstractButton *answer = box.clickedButton() ? box.clickedButton() : box.escapeButton();
+    return std::max<qsizetype>(0, buttons.indexOf(answer));
 }

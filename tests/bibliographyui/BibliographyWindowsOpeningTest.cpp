@@ -102,6 +102,42 @@ TEST_F(BibliographyWindowsOpeningTest, TheCommandsWaitForTheWindowsAndOpenOneOfE
 
 namespace {
 
+// The sources window opens with its list in the keyboard focus; Escape
+// there closes it once the list has no selection to clear, and so does its
+// Close button. Each time the document window is free again.
+TEST_F(BibliographyWindowsOpeningTest, TheSourcesWindowClosesByEscapeAndByItsCloseButton)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPBibliographyWindowsSetup::install(services.services());
+    node()->setBibliographySources({ KPBibliographySourceNode::sourceWithTypeAttributes(
+        QStringLiteral("Book"), { { QStringLiteral("title"), QStringLiteral("Guide") } }) });
+    const auto open = [this] {
+        EXPECT_TRUE(enabled("showBibliographyManager"));
+        controller->actionNamed(QStringLiteral("showBibliographyManager"))->trigger();
+        turnRunLoop();
+        return dialogs<KPBibliographySourceManager>().value(0);
+    };
+    KPBibliographySourceManager *sources = open();
+    ASSERT_TRUE(sources && sources->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), sources);
+    sources->sourcesTable()->setFocus();
+    sources->sourcesTable()->selectRow(0);
+    QTest::keyClick(sources->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(sources->isVisible()) << "the first Escape clears the list's selection";
+    QTest::keyClick(sources->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(sources->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    ASSERT_EQ(open(), sources);
+    auto *close = sources->findChild<QPushButton *>(QStringLiteral("close"));
+    ASSERT_TRUE(close && close->isVisible());
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(sources->isVisible());
+    EXPECT_EQ(sources->result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // A topic's context menu offers its citations: the window opens on that
 // topic and names it.
 TEST_F(BibliographyWindowsOpeningTest, ATopicsContextMenuOpensTheCitationsOfThatTopic)
@@ -258,7 +294,7 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     });
     const auto silence = qScopeGuard([] { platform::AlertPresenter::setScriptedResponder({}); });
     editor->managedCitations();
-    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("The citation cannot be added.") });
     EXPECT_TRUE(dialogs<KPCitationsManager>().isEmpty());
     QTest::qWait(20);
     ASSERT_EQ(dialogs<KPBibliographySourceManager>().size(), 1);

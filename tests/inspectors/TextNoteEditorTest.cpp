@@ -900,9 +900,10 @@ TEST(NoteEditorPanels, TablesListsLinksSpacingAndTabStops)
     EXPECT_EQ(std::pair(cell.tableRows, cell.tableColumns), std::pair(2, 3));
 }
 
-// Citations need a note and a bibliography: an empty editor gets a note
-// holding a line break, and a document without sources says so.
-TEST_F(TextNoteEditorTest, CitationsInAnEmptyEditorMakeTheNoteFirst)
+// Citations need a bibliography and a note: a document without sources
+// says so in words and leaves the topic as it was, whichever button is
+// pressed; with sources, an empty editor gets a note holding a line break.
+TEST_F(TextNoteEditorTest, CitationsInAnEmptyEditorMakeTheNoteOnlyWithSourcesToCite)
 {
     int sheets = 0;
     KPTextNoteInspector::setCitationsSheet(
@@ -911,23 +912,33 @@ TEST_F(TextNoteEditorTest, CitationsInAnEmptyEditorMakeTheNoteFirst)
             closed();
         });
     QStringList alerts;
+    int answer = 1;
     platform::AlertPresenter::setScriptedResponder([&](const platform::AlertRequest &request) {
-        alerts << request.messageText;
-        return 0;
+        alerts << request.messageText << request.informativeText;
+        return answer;
     });
     selectNow({ b.get() });
     KPTextNoteInspector *pane = editor();
+    const QStringList saidWithoutSources { QStringLiteral("The citation cannot be added."),
+        QStringLiteral("This document has no bibliography sources to cite. Add a source in the "
+                       "Bibliography window first.") };
+    // Cancel, then the plain OK of a citation link.
     pane->managedCitations();
-    ASSERT_EQ(b->textnotes().size(), 1);
-    EXPECT_EQ(qobject_cast<KPCommentNode *>(b->textnotes().first().get())->textString(),
-        QStringLiteral("\n"));
-    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_EQ(alerts, saidWithoutSources);
+    alerts.clear();
+    answer = 0;
+    pane->manageCitation(QStringLiteral("C1"));
+    EXPECT_EQ(alerts, saidWithoutSources);
+    EXPECT_TRUE(b->textnotes().isEmpty());
     EXPECT_EQ(sheets, 0);
 
     KPBibliographySetup::install();
     node()->addBibliographySource(KPBibliographySourceNode::sourceWithTypeAttributes(
         KPBibliographyTypeBook, { { QStringLiteral("title"), QStringLiteral("Atlas") } }));
     pane->managedCitations();
+    ASSERT_EQ(b->textnotes().size(), 1);
+    EXPECT_EQ(qobject_cast<KPCommentNode *>(b->textnotes().first().get())->textString(),
+        QStringLiteral("\n"));
     EXPECT_EQ(sheets, 1);
     EXPECT_FALSE(pane->isCitationEditing());
 }

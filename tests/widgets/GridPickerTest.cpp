@@ -5,6 +5,7 @@
 #include "platform/Bundle.h"
 #include "platform/RunLoop.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -183,6 +184,11 @@ TEST(GridPickerTest, KeysSelectFirstAndChooseTheSelectedItem)
     EXPECT_EQ(picker.receiver.chosen.size(), 1);
     press(collection, Qt::Key_Escape);
     EXPECT_TRUE(collection->selectionIndexes().isEmpty());
+    // With nothing left to clear, Escape goes on to the window, so that a
+    // popover holding the picker closes.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    static_cast<QObject *>(collection)->event(&escape);
+    EXPECT_FALSE(escape.isAccepted());
     press(collection, Qt::Key_Space);
     picker.time.advance(0.3);
     EXPECT_EQ(picker.receiver.chosen.size(), 2);

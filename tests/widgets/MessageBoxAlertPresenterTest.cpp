@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,4 +77,28 @@ TEST_F(MessageBoxAlertPresenterTest, WithoutTitlesTheBoxShowsItsOwnButton)
     EXPECT_EQ(QNRunInformationalAlertPanel(QStringLiteral("Done"), QString()),
         platform::AlertPresenter::FirstButtonReturn);
     EXPECT_EQ(clicker.icon, QMessageBox::Information);
+}
+
+// Escape, the title bar and a box lost from outside answer its Cancel
+// button, not the first button's work.
+TEST_F(MessageBoxAlertPresenterTest, EscapeTheTitleBarAndALostBoxAnswerCancel)
+{
+    const std::function<void(QMessageBox *)> ways[] {
+        [](QMessageBox *box) { QTest::keyClick(box->windowHandle(), Qt::Key_Escape); },
+        [](QMessageBox *box) { box->windowHandle()->close(); },
+        [](QMessageBox *box) { box->reject(); },
+    };
+    for (const auto &way : ways) {
+        QTimer::singleShot(0, [&way] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            way(box);
+            // A box that refused to end is ended by the test.
+            if (box->isVisible())
+                box->done(0);
+        });
+        EXPECT_EQ(QNRunCriticalAlertPanel(QStringLiteral("Change the mode?"), QString(),
+                      QStringLiteral("OK"), QStringLiteral("Cancel")),
+            0L);
+    }
 }

@@ -3,6 +3,7 @@
 #include "widgets/QNTableHeaderView.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -52,6 +53,25 @@ TEST_F(TableFixture, KeysClearSelectionAndAskForDeletion)
     QTest::keyClick(&table, Qt::Key_Delete);
     QTest::keyClick(&table, Qt::Key_Backspace);
     EXPECT_EQ(target.senders, (QList<QObject *> { &table, &table }));
+}
+
+// Escape clears a selection first; with none it reaches the dialog, which
+// closes, as a focused table must not hold a window open.
+TEST(KPTableViewTest, EscapeWithNothingSelectedClosesTheDialog)
+{
+    QStandardItemModel model(3, 1);
+    QDialog dialog;
+    auto *table = new KPTableView(&dialog);
+    table->setModel(&model);
+    dialog.show();
+    table->setFocus();
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Escape);
+    EXPECT_FALSE(table->selectionModel()->hasSelection());
+    EXPECT_TRUE(dialog.isVisible()) << "the first Escape only clears the selection";
+    QTest::keyClick(table, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(TableFixture, RightClickSelectsOnlyTheRowUnderIt)

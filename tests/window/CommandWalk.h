@@ -193,22 +193,6 @@ inline QSet<QString> idsIn(const QByteArray &xml)
     return ids;
 }
 
-// Each menu once: a menu filled as it opens makes its items again each time.
-inline void collect(QMenu *menu, QList<QAction *> &into, QSet<QMenu *> &opened)
-{
-    if (opened.contains(menu))
-        return;
-    opened.insert(menu);
-    // Menus filled as they open are filled now.
-    Q_EMIT menu->aboutToShow();
-    for (QAction *action : menu->actions()) {
-        if (action->menu())
-            collect(action->menu(), into, opened);
-        else if (!action->objectName().isEmpty() && !into.contains(action))
-            into.append(action);
-    }
-}
-
 // A turn of the event loop that runs what is due now, without waiting.
 inline void turn()
 {
@@ -541,13 +525,7 @@ protected:
     // Closes what a command left open: dialogs, a title or note editor.
     void settle()
     {
-        // A brainstorm begun is ended at once, as a user who changes their
-        // mind does, before its first topic's step closes.
-        if (controller->isBrainStormMode())
-            controller->endBrainStorm();
-        // So is a presentation: leaving it must leave the document as it was.
-        if (controller->isPresentationMode())
-            controller->togglePresentationMode(nullptr);
+        endWindowModes(*controller);
         // Past every delay a command leaves work behind for.
         clock->advance(1.0);
         turn();

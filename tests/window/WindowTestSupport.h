@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTest>
@@ -48,6 +49,34 @@ inline void pauseBetweenEdits()
     // On a busy machine the wait can end before it handled the timer that
     // closes the step, although that timer is due by now.
     QCoreApplication::processEvents();
+}
+
+// Each menu once: a menu filled as it opens makes its items again each time.
+inline void collect(QMenu *menu, QList<QAction *> &into, QSet<QMenu *> &opened)
+{
+    if (opened.contains(menu))
+        return;
+    opened.insert(menu);
+    // Menus filled as they open are filled now.
+    Q_EMIT menu->aboutToShow();
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            collect(action->menu(), into, opened);
+        else if (!action->objectName().isEmpty() && !into.contains(action))
+            into.append(action);
+    }
+}
+
+// Ends the modes a command may leave the window in, as a user who changes
+// their mind does: a brainstorm begun is ended before its first topic's
+// step closes, and a presentation left, which must leave the document as
+// it was.
+inline void endWindowModes(KPWindowController &controller)
+{
+    if (controller.isBrainStormMode())
+        controller.endBrainStorm();
+    if (controller.isPresentationMode())
+        controller.togglePresentationMode(nullptr);
 }
 
 inline void turnRunLoop()

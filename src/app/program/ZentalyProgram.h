@@ -4,6 +4,7 @@
 #include "app/KPKeychainStore.h"
 #include "online/KPOnlineSetup.h"
 #include "widgets/FileDialogWatch.h"
+#include "widgets/LostWindowWatch.h"
 #include "widgets/MessageBoxAlertPresenter.h"
 #include "window/KPWindowServices.h"
 
@@ -35,6 +36,7 @@ private:
     KPKeychainStore _keychain;
     MessageBoxAlertPresenter _alerts;
     FileDialogWatch _fileDialogs;
+    LostWindowWatch _lostWindows;
     // What the windows reach in the libraries above theirs; it outlives them.
     KPWindowServicesScope _services { KPWindowServices() };
     // Made once the store and the presenter are in place, in this order.
