@@ -69,20 +69,24 @@ KPTablePanel::KPTablePanel(QWidget *parent)
     notepanelsdetail::addButtons(this, form);
 }
 
-void KPTablePanel::insertTable(QTextCursor cursor, int rows, int columns)
+QTextTable *KPTablePanel::insertTable(QTextCursor cursor, int rows, int columns)
 {
     QTextTableFormat format;
     format.setCellPadding(2);
     format.setBorder(1);
     format.setBorderCollapse(true);
-    cursor.insertTable(std::max(rows, 1), std::max(columns, 1), format);
+    return cursor.insertTable(std::max(rows, 1), std::max(columns, 1), format);
 }
 
 void KPTablePanel::run(QTextEdit *view)
 {
     KPTablePanel panel(view);
-    if (panel.exec() == QDialog::Accepted)
-        insertTable(view->textCursor(), panel._rows->value(), panel._columns->value());
+    if (panel.exec() != QDialog::Accepted)
+        return;
+    // Typing goes on in the new grid, not below it.
+    QTextTable *table
+        = insertTable(view->textCursor(), panel._rows->value(), panel._columns->value());
+    view->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
 
 // Link ----------------------------------------------------------------------------------------
