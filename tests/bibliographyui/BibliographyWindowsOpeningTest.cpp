@@ -258,7 +258,7 @@ TEST_F(BibliographyWindowsOpeningTest, TheCitationCommandInANoteCitesTheNote)
     });
     const auto silence = qScopeGuard([] { platform::AlertPresenter::setScriptedResponder({}); });
     editor->managedCitations();
-    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("The citation cannot be added.") });
     EXPECT_TRUE(dialogs<KPCitationsManager>().isEmpty());
     QTest::qWait(20);
     ASSERT_EQ(dialogs<KPBibliographySourceManager>().size(), 1);

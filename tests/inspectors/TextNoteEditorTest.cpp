@@ -917,7 +917,7 @@ TEST_F(TextNoteEditorTest, CitationsInAnEmptyEditorMakeTheNoteFirst)
     ASSERT_EQ(b->textnotes().size(), 1);
     EXPECT_EQ(qobject_cast<KPCommentNode *>(b->textnotes().first().get())->textString(),
         QStringLiteral("\n"));
-    EXPECT_EQ(alerts, QStringList { QStringLiteral("CitationCannonCreatedTitle") });
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("The citation cannot be added.") });
     EXPECT_EQ(sheets, 0);
 
     KPBibliographySetup::install();
