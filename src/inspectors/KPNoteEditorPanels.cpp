@@ -80,20 +80,23 @@ KPTablePanel::KPTablePanel(QWidget *parent)
     notepanelsdetail::addButtons(this, form);
 }
 
-void KPTablePanel::insertTable(QTextCursor cursor, int rows, int columns)
+QTextTable *KPTablePanel::insertTable(QTextCursor cursor, int rows, int columns)
 {
     QTextTableFormat format;
     format.setCellPadding(2);
     format.setBorder(1);
     format.setBorderCollapse(true);
-    cursor.insertTable(std::max(rows, 1), std::max(columns, 1), format);
+    return cursor.insertTable(std::max(rows, 1), std::max(columns, 1), format);
 }
 
 void KPTablePanel::run(QTextEdit *view)
 {
     auto *panel = notepanelsdetail::opened<KPTablePanel>(view);
     QObject::connect(panel, &QDialog::accepted, view, [view, panel] {
-        insertTable(view->textCursor(), panel->_rows->value(), panel->_columns->value());
+        // Typing goes on in the new grid, not below it.
+        QTextTable *table
+            = insertTable(view->textCursor(), panel->_rows->value(), panel->_columns->value());
+        view->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
     });
     panel->open();
 }

@@ -10,6 +10,7 @@ class QLineEdit;
 class QSpinBox;
 class QTextCursor;
 class QTextEdit;
+class QTextTable;
 
 // The formatting panels of the note editor. Each panel edits the text view's
 // selection through a plain function, which its OK button calls and tests
@@ -26,7 +27,8 @@ class KPTablePanel : public QDialog
 
 public:
     explicit KPTablePanel(QWidget *parent = nullptr);
-    static void insertTable(QTextCursor cursor, int rows, int columns);
+    // The grid made at the cursor.
+    static QTextTable *insertTable(QTextCursor cursor, int rows, int columns);
     static void run(QTextEdit *view);
 
 private:

@@ -25,6 +25,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 namespace notetextviewdetail {
 
@@ -452,8 +453,40 @@ QVariant KPNoteTextView::loadResource(int type, const QUrl &name)
 
 // Keys and clicks -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr QKeySequence::StandardKey formatKeys[]
+    = { QKeySequence::Bold, QKeySequence::Italic, QKeySequence::Underline };
+
+std::optional<QKeySequence::StandardKey> formatKeyOf(QKeyEvent *event)
+{
+    for (const QKeySequence::StandardKey key : formatKeys) {
+        if (event->matches(key))
+            return key;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The formatting keys are the text's while it has the keyboard, even where
+// the window's menus give the same keys to the map.
+bool KPNoteTextView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly()
+        && formatKeyOf(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return KPAutocompleteTextView::event(event);
+}
+
 void KPNoteTextView::keyPressEvent(QKeyEvent *event)
 {
+    if (const auto key = formatKeyOf(event); key && !isReadOnly()) {
+        Q_EMIT formatKeyPressed(*key);
+        return;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // Keyboard work goes back to the map.
         auto *controller

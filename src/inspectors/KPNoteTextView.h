@@ -5,6 +5,7 @@
 #include "views/KPDropTool.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
@@ -97,8 +98,12 @@ Q_SIGNALS:
     // Before the context menu shows: the editor adds its commands for the
     // place clicked (in the viewport).
     void contextMenuAboutToShow(QMenu *menu, QPoint at);
+    // The desktop's bold, italic or underline key: the editor toggles the
+    // trait as its button would.
+    void formatKeyPressed(QKeySequence::StandardKey key);
 
 protected:
+    bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;

@@ -1,8 +1,8 @@
 #include "inspectors/KPTextNoteInspector.h"
 
+#include "app/KPSpeechController.h"
 #include "inspectors/KPNoteEditorPanels.h"
 #include "inspectors/KPNoteTextView.h"
-#include "app/KPSpeechController.h"
 
 #include "bibliography/KPBibliographyHost.h"
 #include "bibliography/KPCitationLinks.h"
@@ -12,6 +12,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
+#include "model/KPTextNode.h"
 #include "package/KPDocument.h"
 #include "platform/Bundle.h"
 #include "platform/UndoManager.h"
@@ -240,6 +241,12 @@ void KPTextNoteInspector::loadInterface()
     connect(_textView, &QTextEdit::currentCharFormatChanged, this,
         &KPTextNoteInspector::updateFontControls);
     connect(_textView, &KPNoteTextView::linkClicked, this, &KPTextNoteInspector::linkClicked);
+    connect(
+        _textView, &KPNoteTextView::formatKeyPressed, this, [this](QKeySequence::StandardKey key) {
+            toolbarAction(key == QKeySequence::Bold ? ToolBold
+                    : key == QKeySequence::Italic   ? ToolItalic
+                                                    : ToolUnderline);
+        });
     connect(_textView, &KPNoteTextView::contextMenuAboutToShow, this,
         &KPTextNoteInspector::addContextMenuItems);
     _textView->setResearchCiter(
@@ -729,6 +736,16 @@ void KPTextNoteInspector::notifiedOfReferenceNodeChange(
     } else if (key == QStringLiteral("title")) {
         _noteNameField->setText(noteNameText());
     }
+}
+
+// A topic renamed anywhere (the map, the sidebar, the outline) changes its
+// title node, not the topic itself.
+void KPTextNoteInspector::notifiedOfNodeDidChangeProperty(
+    KPNode *node, const std::shared_ptr<PMProperty> &)
+{
+    KPBranchNode *branch = currentBranch();
+    if (branch && _branchTitleField && node == branch->titleNode())
+        _branchTitleField->setText(branchTitleText());
 }
 
 void KPTextNoteInspector::notifiedOfDocumentNodeChange(KPDocumentNode *, const QString &key)

@@ -42,7 +42,8 @@ class KPTextNoteInspector : public KPInspectorController,
                             public KPTextNoteEditing,
                             public KPNodeObserving::BranchNodeChange,
                             public KPNodeObserving::ReferenceNodeChange,
-                            public KPNodeObserving::DocumentNodeChange
+                            public KPNodeObserving::DocumentNodeChange,
+                            public KPNodeObserving::NodeDidChangeProperty
 {
     Q_OBJECT
 
@@ -140,6 +141,8 @@ public:
     void notifiedOfBranchNodeChange(KPBranchNode *branch, const QString &key) override;
     void notifiedOfReferenceNodeChange(KPReferenceNode *reference, const QString &key) override;
     void notifiedOfDocumentNodeChange(KPDocumentNode *document, const QString &key) override;
+    void notifiedOfNodeDidChangeProperty(
+        KPNode *node, const std::shared_ptr<PMProperty> &property) override;
 
 protected:
     void selectionWillChange() override;

@@ -264,9 +264,12 @@ bool KPDocument::askOldTimeScale() const
 {
     platform::AlertRequest request;
     request.style = platform::AlertRequest::Style::Warning;
-    request.messageText = QStringLiteral("Open_old_time_scale_title");
-    request.informativeText = QStringLiteral("Open_old_time_scale_Description");
-    request.buttons = { { QStringLiteral("Open"), 1 }, { QStringLiteral("Cancel"), 0 } };
+    const platform::Bundle &bundle = platform::Bundle::main();
+    request.messageText = bundle.localizedString(QStringLiteral("Open_old_time_scale_title"));
+    request.informativeText
+        = bundle.localizedString(QStringLiteral("Open_old_time_scale_Description"));
+    request.buttons = { { bundle.localizedString(QStringLiteral("Open")), 1 },
+        { bundle.localizedString(QStringLiteral("Cancel")), 0 } };
     return platform::AlertPresenter::run(request) == 1;
 }
 
@@ -290,14 +293,20 @@ bool KPDocument::readFromData(
         if (!recognized.isEmpty() && recognized != type) {
             platform::AlertRequest request;
             request.style = platform::AlertRequest::Style::Critical;
-            request.messageText = QStringLiteral("Unrecognized_format_message");
-            request.informativeText = QStringLiteral("Unrecognized_format_description")
-                + QStringLiteral(" (%1, %2)")
-                      .arg(type == ZentalyMacDocumentType ? QStringLiteral("ztd")
-                                                          : QStringLiteral("ztdx"),
-                          recognized);
-            request.buttons
-                = { { QStringLiteral("Try to open"), 1 }, { QStringLiteral("Cancel"), 0 } };
+            const platform::Bundle &bundle = platform::Bundle::main();
+            request.messageText
+                = bundle.localizedString(QStringLiteral("Unrecognized_format_message"));
+            QString description
+                = bundle.localizedString(QStringLiteral("Unrecognized_format_description"));
+            for (const QString &filled :
+                { type == ZentalyMacDocumentType ? QStringLiteral("ztd") : QStringLiteral("ztdx"),
+                    recognized }) {
+                if (const qsizetype at = description.indexOf(QLatin1String("%@")); at >= 0)
+                    description.replace(at, 2, filled);
+            }
+            request.informativeText = description;
+            request.buttons = { { bundle.localizedString(QStringLiteral("Try to open")), 1 },
+                { bundle.localizedString(QStringLiteral("Cancel")), 0 } };
             if (platform::AlertPresenter::run(request) != 1)
                 return false;
             readType = recognized;

@@ -1,7 +1,6 @@
 #include "window/KPWindowController.h"
 
 #include "app/KPLocalPasteboard.h"
-#include "views/KPLocalPasteboardTypes.h"
 #include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPBranchNode.h"
@@ -16,9 +15,10 @@
 #include "styles/PMFloatingStyle.h"
 #include "styles/PMStyleNode.h"
 #include "views/KPContextMenuTool.h"
+#include "views/KPLocalPasteboardTypes.h"
 #include "views/KPMindMapView.h"
-#include "views/KPToolManager.h"
 #include "views/KPScalingScrollView.h"
+#include "views/KPToolManager.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -128,7 +128,8 @@ QString KPWindowController::tabularTextFromBranches(const QList<KPBranchNode *> 
 qint32 KPWindowController::_levelForString(const QString &line)
 {
     qint32 level = 0;
-    while (level < line.size() && (line[level] == QLatin1Char('\t') || line[level] == QLatin1Char(' ')))
+    while (level < line.size()
+        && (line[level] == QLatin1Char('\t') || line[level] == QLatin1Char(' ')))
         ++level;
     return level;
 }
@@ -227,7 +228,8 @@ void KPWindowController::paste(QObject *sender)
             if (node->isReference())
                 target->addReference(std::static_pointer_cast<KPReferenceNode>(node));
         }
-    } else if ((mime->hasImage() || mime->hasUrls()) && !windowclipboarddetail::isFromSpreadsheet(*mime)) {
+    } else if ((mime->hasImage() || mime->hasUrls())
+        && !windowclipboarddetail::isFromSpreadsheet(*mime)) {
         QByteArray data = windowclipboarddetail::imageFileData(*mime);
         if (data.isEmpty() && mime->hasImage()) {
             QBuffer buffer(&data);
@@ -313,7 +315,8 @@ void KPWindowController::pasteNodes(bool withStyles, bool asAttachments)
     KPDocumentNode *document = documentNode();
     const KPLocalPasteboard::NodeList nodes = KPLocalPasteboard::shared().restoreNodes();
     KPBranchNode *target = selectedBranch();
-    const bool projectManagement = document->timeScaleType() == KPDocumentTimeScaleProjectManagement;
+    const bool projectManagement
+        = document->timeScaleType() == KPDocumentTimeScaleProjectManagement;
 
     // Task links wait until the tasks are in the document.
     QHash<QString, KPTaskNode::RelationList> links;
@@ -349,7 +352,8 @@ void KPWindowController::pasteNodes(bool withStyles, bool asAttachments)
             } else {
                 document->addRootBranch(branch);
                 const QPointF at = toLayout(clickPoint());
-                branch->branchStyle()->setBranchParentOffset({ std::floor(at.x()), std::floor(at.y()) });
+                branch->branchStyle()->setBranchParentOffset(
+                    { std::floor(at.x()), std::floor(at.y()) });
                 branch->branchStyle()->setBranchCollapsed(false);
             }
             for (KPBranchNode *each : withDescendants(branch.get())) {
@@ -448,8 +452,14 @@ void KPWindowController::pasteImage(const QByteArray &data, const QString &name)
         const auto style = PMStyle::styleWithStyle<PMPictureStyle>(picture->style());
         style->setPictureSize(pictureSizeFor(image.size()));
         const QPointF centre = toLayout(clickPoint());
-        style->floatingStyle()->setFloatingTargetOffset({ std::floor(centre.x()), std::floor(centre.y()) });
+        style->floatingStyle()->setFloatingTargetOffset(
+            { std::floor(centre.x()), std::floor(centre.y()) });
         selectNode(picture.get());
+        return;
+    }
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) {
+        addAttachmentImage(image, target, name);
+        selectNode(target);
         return;
     }
     QByteArray png;
@@ -459,6 +469,7 @@ void KPWindowController::pasteImage(const QByteArray &data, const QString &name)
     auto picture = target->addPicture();
     picture->addPictureData(png, id + QStringLiteral(".png"));
     picture->setTitle(title);
-    PMStyle::styleWithStyle<PMPictureStyle>(picture->style())->setPictureSize(pictureSizeFor(image.size()));
+    PMStyle::styleWithStyle<PMPictureStyle>(picture->style())
+        ->setPictureSize(pictureSizeFor(image.size()));
     selectNode(target);
 }

@@ -3,10 +3,10 @@
 #include "window/WindowTestSupport.h"
 #include "support/OfficeSuite.h"
 
+#include "app/KPSpeechController.h"
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPNoteEditorPanels.h"
 #include "inspectors/KPNoteTextView.h"
-#include "app/KPSpeechController.h"
 #include "inspectors/KPTextNoteInspector.h"
 #include "views/KPDropTool.h"
 
@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -1203,7 +1204,8 @@ TEST(NoteTextView, ResearchNotesGoInAsWhatTheyHold)
     EXPECT_EQ(view.toPlainText(), QStringLiteral("A quoted line"));
     KPDropTool::setResearchReader({});
     view.insertFromMimeData(&empty);
-    EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("ztresearch:{}"))) << "without the online services it is text";
+    EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("ztresearch:{}")))
+        << "without the online services it is text";
 }
 
 // Research items dragged from the research panel onto the note open in the
@@ -1253,7 +1255,8 @@ TEST_F(TextNoteEditorTest, ResearchItemsDroppedOnTheOpenNoteAreTaken)
     EXPECT_TRUE(drop(QStringLiteral("{\"kind\":\"quote\"}")));
     EXPECT_EQ(view()->toPlainText(), QStringLiteral("Seen: a quoted line"));
     drop(QStringLiteral("{}"));
-    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Seen: a quoted line")) << "an empty item is not its reference";
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("Seen: a quoted line"))
+        << "an empty item is not its reference";
     EXPECT_TRUE(drop(QStringLiteral("{\"kind\":\"picture\"}")));
     const auto pictures = attachments(view()->attributedString());
     ASSERT_EQ(pictures.size(), 1);
@@ -1261,8 +1264,10 @@ TEST_F(TextNoteEditorTest, ResearchItemsDroppedOnTheOpenNoteAreTaken)
 
     editor()->commitEditing();
     KPDropTool::setResearchReader({});
-    EXPECT_TRUE(note->textString().startsWith(QStringLiteral("Seen: a quoted line"))) << note->textString().toStdString();
-    EXPECT_EQ(attachments(note->text().value_or(AttributedString())).size(), 1) << "the picture is kept in the note";
+    EXPECT_TRUE(note->textString().startsWith(QStringLiteral("Seen: a quoted line")))
+        << note->textString().toStdString();
+    EXPECT_EQ(attachments(note->text().value_or(AttributedString())).size(), 1)
+        << "the picture is kept in the note";
 }
 
 // The panels' texts are UTF-8 in the source: a marker read byte by byte shows as "â€¢".
@@ -1274,7 +1279,8 @@ TEST(NotePanelsTest, TheListPanelShowsItsMarkersAsWritten)
     QStringList texts;
     for (int i = 0; i < markers->count(); ++i)
         texts << markers->itemText(i);
-    EXPECT_TRUE(texts.contains(QStringLiteral("Bullet •"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Bullet •")))
+        << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Circle ◦")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Square ▪")));
 }
@@ -1353,4 +1359,74 @@ TEST_F(TextNoteEditorTest, ANotePaneDraggedShutStaysClosed)
     // The divider's own thickness comes off the pane.
     EXPECT_NEAR(split->sizes().value(1), KPViewsLayoutManager::defaultTextNoteHeight,
         split->handleWidth() + 1);
+}
+
+// The desktop's text keys format and edit inside the note, where the map's
+// own commands would otherwise take them.
+TEST_F(TextNoteEditorTest, TheDesktopsTextKeysWorkInTheNote)
+{
+    auto note = noteOf(*a, QStringLiteral("x"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    selectNow({ a.get() });
+    controller->openTextNoteEditorWithReference(note.get());
+    turnRunLoop();
+    view()->setFocus();
+    // The format of the character at this place of the text.
+    const auto formatAt = [this](int position) {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(position);
+        return cursor.charFormat();
+    };
+
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("x")) << "select all";
+    view()->moveCursor(QTextCursor::End);
+    const std::pair<Qt::Key, std::function<bool(const QTextCharFormat &)>> traits[] = {
+        { Qt::Key_B, [](const QTextCharFormat &f) { return f.fontWeight() >= QFont::DemiBold; } },
+        { Qt::Key_I, [](const QTextCharFormat &f) { return f.fontItalic(); } },
+        { Qt::Key_U, [](const QTextCharFormat &f) { return f.fontUnderline(); } },
+    };
+    for (const auto &[key, has] : traits) {
+        QTest::keyClick(view(), key, Qt::ControlModifier);
+        QTest::keyClicks(view(), QStringLiteral("y"));
+        EXPECT_TRUE(has(formatAt(view()->textCursor().position()))) << char(key);
+    }
+    EXPECT_FALSE(traits[0].second(formatAt(1))) << "what was typed before stays plain";
+
+    const QString typed = view()->toPlainText();
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(view()->toPlainText(), typed) << "undo is the note's";
+    EXPECT_EQ(a->title(), QStringLiteral("A"));
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view()->toPlainText(), typed) << "and so is redo";
+}
+
+// A new table takes the typing into its first cell; a topic renamed in the
+// sidebar is renamed in the editor's header.
+TEST_F(TextNoteEditorTest, ATableTakesTheTypingAndTheHeaderFollowsARename)
+{
+    auto note = noteOf(*a, QStringLiteral("x"));
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    selectNow({ a.get() });
+    controller->openTextNoteEditorWithReference(note.get());
+    turnRunLoop();
+    view()->moveCursor(QTextCursor::End);
+    QTimer::singleShot(0, [] {
+        if (auto *panel = qobject_cast<KPTablePanel *>(QApplication::activeModalWidget()))
+            panel->accept();
+    });
+    editor()->toolbarAction(KPTextNoteInspector::ToolTable);
+    QTest::keyClicks(view(), QStringLiteral("cell"));
+    QTextTable *table = view()->textCursor().currentTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("cell"));
+
+    a->setTitle(QStringLiteral("Renamed"));
+    turnRunLoop();
+    QStringList labels;
+    for (QLabel *label : editor()->inspectorView()->findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Renamed: "))) << labels.join(u'|').toStdString();
 }

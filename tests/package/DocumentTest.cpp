@@ -409,7 +409,7 @@ TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
     {
         ScriptedAlerts alerts(1);
         EXPECT_FALSE(document.readFromData(olderBytes, KPDocument::ZentalyDocumentType, &error));
-        EXPECT_EQ(alerts.asked, QStringList({ "Unrecognized_format_message" }));
+        EXPECT_EQ(alerts.asked, QStringList({ "The document is not of the kind its name says." }));
     }
     EXPECT_EQ(document.documentNode(), before);
 
@@ -440,7 +440,7 @@ TEST(DocumentReading, RecognisesKindsAndConvertsOldTimeScales)
     {
         ScriptedAlerts alerts(1);
         EXPECT_FALSE(document.readFromData(timelineBytes, KPDocument::ZentalyDocumentType, &error));
-        EXPECT_EQ(alerts.asked, QStringList({ "Open_old_time_scale_title" }));
+        EXPECT_EQ(alerts.asked, QStringList({ "This timeline was made by an older version." }));
     }
     EXPECT_EQ(document.documentNode(), before);
     {

@@ -1,7 +1,6 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPLocalPasteboard.h"
-#include "views/KPLocalPasteboardTypes.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPPictureNode.h"
@@ -10,12 +9,16 @@
 #include "scheduling/nodes/KPTaskNode.h"
 #include "scheduling/nodes/KPTaskRelationNode.h"
 #include "styles/PMFloatingStyle.h"
+#include "views/KPLocalPasteboardTypes.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 using namespace windowtest;
 
@@ -125,7 +128,8 @@ TEST_F(ClipboardTest, APasteIntoAnotherDocumentKeepsEmbeddedFilesAtEveryLevel)
     KPBranchNode *pasted = target->branches()[0]->branches().value(0).get();
     ASSERT_TRUE(pasted && pasted->picture());
     const auto picture = pasted->picture();
-    EXPECT_EQ(KPReferenceHost::of(other.documentNode())->packageData(picture->targetReferenceId()), data);
+    EXPECT_EQ(
+        KPReferenceHost::of(other.documentNode())->packageData(picture->targetReferenceId()), data);
 }
 
 TEST_F(ClipboardTest, PlainTextPastesAsTopicsAndSpreadsheetCellsAsText)
@@ -153,7 +157,8 @@ TEST_F(ClipboardTest, ALargePictureWithNothingSelectedBecomesASelectedFloatingPi
     KPNode *picture = node()->pictures()[0].get();
     EXPECT_EQ(selected(), picture);
     const auto style = PMStyle::styleWithStyle<PMPictureStyle>(picture->style());
-    EXPECT_EQ(style->pictureSize().toSize(), KPPictureNode::adjustSizeImageSize({ 100, 100 }, { 400, 200 }));
+    EXPECT_EQ(style->pictureSize().toSize(),
+        KPPictureNode::adjustSizeImageSize({ 100, 100 }, { 400, 200 }));
     EXPECT_FALSE(KPReferenceHost::of(node())
                      ->packageData(static_cast<KPReferenceNode *>(picture)->targetReferenceId())
                      .isEmpty());
@@ -161,6 +166,43 @@ TEST_F(ClipboardTest, ALargePictureWithNothingSelectedBecomesASelectedFloatingPi
     select({ b.get() });
     controller->paste(nullptr);
     ASSERT_TRUE(b->picture());
+    EXPECT_EQ(selected(), b.get());
+}
+
+// With Alt held, Paste puts a copied picture on the topic as an attached
+// file, beside its picture rather than in its place.
+TEST_F(ClipboardTest, APicturePastedWithAltHeldIsAttachedAsAFile)
+{
+    QTemporaryDir folder;
+    KPWindowController::setExternalImagesFolder(folder.path());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    auto mime = std::make_unique<QMimeData>();
+    mime->setImageData(image);
+    mime->setData(KPPasteboardTypes::KPMCItemNamePboardType, QByteArrayLiteral("Plan.png"));
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    controller->documentView()->setFocus();
+    select({ b.get() });
+    const qsizetype before = b->allReferences().size();
+
+    QAction *paste = controller->actionNamed(QStringLiteral("paste"));
+    ASSERT_TRUE(controller->validateUserInterfaceItem(paste)) << "the Edit menu opens";
+    QTest::keyPress(controller->documentView(), Qt::Key_Alt, Qt::AltModifier);
+    controller->paste(paste);
+    QTest::keyRelease(controller->documentView(), Qt::Key_Alt);
+    KPWindowController::setExternalImagesFolder(QString());
+
+    EXPECT_FALSE(b->picture());
+    ASSERT_EQ(b->allReferences().size(), before + 1);
+    auto *file = static_cast<KPReferenceNode *>(b->allReferences().last().get());
+    EXPECT_EQ(file->subtype(), KPReferenceNode::SubtypePicture);
+    EXPECT_EQ(file->title(), QStringLiteral("Plan.png"));
+    const QFileInfoList written = QDir(folder.path()).entryInfoList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QImage(written.first().filePath()).size(), image.size());
     EXPECT_EQ(selected(), b.get());
 }
 
@@ -207,7 +249,8 @@ TEST_F(ClipboardTest, ACopiedFloatingNotePastesFreeOrBesideATopic)
     select({ b.get() });
     ASSERT_NO_THROW(controller->paste(nullptr));
     ASSERT_EQ(node()->comments().size(), 3);
-    EXPECT_EQ(static_cast<KPCommentNode *>(node()->comments().last().get())->floatingTargetNode(), b.get());
+    EXPECT_EQ(static_cast<KPCommentNode *>(node()->comments().last().get())->floatingTargetNode(),
+        b.get());
 }
 
 } // namespace
