@@ -11,6 +11,7 @@
 #include "inspectors/KPPrintSettings.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
+#include "package/KPDocumentPackage.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "scheduling/nodes/KPProjectNode.h"
@@ -696,6 +697,25 @@ TEST_F(PrintTest, AYearWheelExportsAsThePictureItsPageDraws)
         QTest::qWait(50);
     const QImage preview = KPMapPreview::fastDocumentPreview(*controller);
     EXPECT_FALSE(preview.isNull()) << "the stored preview is the page's picture";
+}
+
+// A fishbone's page draws a picture too, but a save of a fishbone keeps no
+// preview in the file, not even the one of the layout shown before.
+TEST_F(PrintTest, AFishboneSavesNoPreview)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->savePreviewImages();
+    ASSERT_FALSE(KPDocumentPackage::previewData(*node()).isEmpty());
+    controller->setDocumentLayout(KPDocumentLayoutFishbone);
+    auto *page = qobject_cast<KPHtmlLayoutView *>(controller->documentView());
+    ASSERT_TRUE(page);
+    const QDeadlineTimer deadline(20000);
+    while (page->snapshotImage().isNull() && !deadline.hasExpired())
+        QTest::qWait(50);
+    ASSERT_FALSE(page->snapshotImage().isNull());
+    EXPECT_TRUE(KPMapPreview::fastDocumentPreview(*controller).isNull());
+    controller->savePreviewImages();
+    EXPECT_TRUE(KPDocumentPackage::previewData(*node()).isEmpty());
 }
 
 // After a print of the board, the window's print objects stay with the
