@@ -273,13 +273,14 @@ void KPPrintingView::drawPrint(QPainter &painter, const QRectF &rect, bool cutPi
         offsetX = offsetY = 0;
     if (_publisher) {
         const float scale = s->printMapScale();
-        const bool cut = cutPicture && scale > 0 && printingviewdetail::printingIsNumber(scale);
+        const bool cut = (cutPicture || _publisher->drawsSheetsStraight()) && scale > 0
+            && printingviewdetail::printingIsNumber(scale);
         // The part of the picture inside the rectangle, which holds the
         // sheet's clip.
-        const QRectF region = cut ? QRectF((dirty.left() - offsetX) / scale,
-                                        (dirty.top() - offsetY) / scale, dirty.width() / scale,
-                                        dirty.height() / scale)
-                                  : QRectF();
+        const QRectF region = cut
+            ? QRectF((dirty.left() - offsetX) / scale, (dirty.top() - offsetY) / scale,
+                dirty.width() / scale, dirty.height() / scale)
+            : QRectF();
         painter.save();
         painter.translate(offsetX, offsetY);
         painter.scale(s->printMapScale(), s->printMapScale());

@@ -69,7 +69,10 @@ public:
     // The printing page of a web-rendered layout, made on first use.
     KPHtmlLayoutView *webView();
     // Runs when a web page's picture has become the print image.
-    void setSnapshotHandler(std::function<void()> handler) { _snapshotHandler = std::move(handler); }
+    void setSnapshotHandler(std::function<void()> handler)
+    {
+        _snapshotHandler = std::move(handler);
+    }
 
     // The views of the current layout placed left to right; each view
     // after the first starts where the one before it ends (a table at the
@@ -82,14 +85,19 @@ public:
     // The cached picture, else a new one; null when the composed rectangle
     // is empty.
     KPComposedPicture printImage();
-    // Draws onto the painter, in picture coordinates, only what meets the
+    // Draws onto the painter, in picture coordinates, what meets the
     // region, straight from the views (nothing recorded or cached), clipped
     // to the region and the picture's frame in place of the painter's clip:
-    // a printed sheet's part of a large map costs what the sheet shows.
-    // Layouts whose composition cannot be cut draw printImage whole under
-    // the painter's clip. The picture's size, empty when nothing is
-    // composed.
+    // a printed sheet's part of a large map costs what the sheet shows. A
+    // table and its chart draw whole under that clip; a web page's picture
+    // is replayed whole under the painter's clip. The picture's size, empty
+    // when nothing is composed.
     QSizeF drawMeeting(QPainter &painter, const QRectF &region);
+    // Whether a sheet must draw the views straight rather than replay the
+    // picture: a recorded table replays the clips its widgets set as
+    // replacing the sheet's own, so it would draw over the neighbouring
+    // sheets and the margins.
+    bool drawsSheetsStraight();
     void resetPrintImage();
     bool hasPrintImage() const { return !_printImage.isNull(); }
 
@@ -100,9 +108,8 @@ private:
     void dropViews();
     // The map placement draws only what meets the region (picture
     // coordinates); the others draw whole.
-    void drawPlacement(QPainter &painter, const Placement &placement, const QRectF *region = nullptr);
-    // Whether a picture of the current layout can be cut to a region.
-    bool cutsPictures();
+    void drawPlacement(
+        QPainter &painter, const Placement &placement, const QRectF *region = nullptr);
     static QSizeF composedSize(const QList<Placement> &placements);
     static KPComposedPicture compose(const QList<Placement> &placements,
         const std::function<void(QPainter &, const Placement &)> &draw);

@@ -182,23 +182,23 @@ namespace KPMapPreview {
 
 namespace {
 
-// The cells drawn are those that meet the canvas rectangle `meeting`.
-bool drawCanvasMeeting(
-    QPainter &painter, KPLayoutContext &context, const QRectF &source, const QRectF &meeting)
-{
-    painter.save();
-    painter.translate(0, source.height());
-    painter.scale(1, -1);
-    painter.translate(-source.x(), -source.y());
-    bool drawn = true;
-    try {
-        context.drawRect(painter, source, meeting);
-    } catch (const std::exception &) {
-        drawn = false;
+    // The cells drawn are those that meet the canvas rectangle `meeting`.
+    bool drawCanvasMeeting(
+        QPainter &painter, KPLayoutContext &context, const QRectF &source, const QRectF &meeting)
+    {
+        painter.save();
+        painter.translate(0, source.height());
+        painter.scale(1, -1);
+        painter.translate(-source.x(), -source.y());
+        bool drawn = true;
+        try {
+            context.drawRect(painter, source, meeting);
+        } catch (const std::exception &) {
+            drawn = false;
+        }
+        painter.restore();
+        return drawn;
     }
-    painter.restore();
-    return drawn;
-}
 
 } // namespace
 
@@ -510,7 +510,8 @@ QString previewCacheKey(const QString &prefix, qint32 tag)
 {
     QString subtype;
     const QString name = KPDocumentLayoutNameAndSubtypeForTag(tag, &subtype);
-    return subtype.isEmpty() ? QString(prefix + name) : QString(prefix + name + QLatin1Char('_') + subtype);
+    return subtype.isEmpty() ? QString(prefix + name)
+                             : QString(prefix + name + QLatin1Char('_') + subtype);
 }
 
 QImage fastDocumentPreview(KPWindowController &window)
@@ -543,10 +544,15 @@ QImage fastDocumentPreview(KPWindowController &window)
             image = shown->grab().toImage();
         }
         break;
-    default:
+    case KPDocumentLayoutTypeTimeline:
+    case KPDocumentLayoutTypeKanban:
+    case KPDocumentLayoutTypeYearwheel:
         // A page's picture is the one it last drew.
         if (auto *web = qobject_cast<KPHtmlLayoutView *>(window.documentView()))
             image = web->snapshotImage();
+        break;
+    default:
+        // A fishbone keeps no preview in the file.
         break;
     }
     if (image.isNull())

@@ -696,6 +696,72 @@ TEST_F(WordExport, HtmlNotesBecomeParagraphsThroughTheHost)
     EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
 }
 
+// With the chunk option a rich-text note goes in whole: a file in the rtf
+// folder named by the note's uid without its braces, which the main part's
+// chunk points at; with the conversion option too, the host's Word document
+// takes its place in the docx folder.
+TEST_F(WordExport, NotesAsChunksAreFilesNamedByTheirUid)
+{
+    const std::string rtf = "{\\rtf1\\ansi Hello note\\par}";
+    mapScript() = [rtf](MMDocument *document) {
+        kp_branch root(document->addRootBranchWithTitle("Root"));
+        CLFileWrapper *file = CLFileWrapper::alloc()->initRegularFileWithContents(
+            CLData::dataWithBytesLength(rtf.data(), rtf.size()));
+        file->autorelease();
+        kp_branch(root.addBranchWithTitle("A")).addTextNote(document->addTextNoteTitleFileWrapper("n", file, false));
+    };
+    // The chunk's target in the main part's relationships, and the file there.
+    const auto chunk = [this](const std::string &folder) -> std::pair<std::string, std::string> {
+        PoolScope pool;
+        auto *out = CLZipFileWrapper::alloc()->initWithPath(output().c_str());
+        if (!out)
+            return {};
+        out->autorelease();
+        CLFileWrapper *rels = out->lookupFileWrapperAtPath("word/_rels/document.xml.rels");
+        CLData *relBytes = rels ? rels->regularFileContents() : nullptr;
+        if (!relBytes)
+            return {};
+        const std::string text(static_cast<const char *>(relBytes->bytes()), relBytes->length());
+        const std::regex target("Target=\"/" + folder + "/([^\"]+)\"");
+        std::smatch found;
+        if (!std::regex_search(text, found, target))
+            return {};
+        const std::string name = found[1];
+        CLFileWrapper *part = out->lookupFileWrapperAtPath((folder + "/" + name).c_str());
+        CLData *bytes = part ? part->regularFileContents() : nullptr;
+        return { name, bytes ? std::string(static_cast<const char *>(bytes->bytes()), bytes->length()) : "" };
+    };
+    const std::regex uidName("[0-9A-Fa-f-]{36}\\.(rtf|docx)");
+
+    ASSERT_EQ(run({ { "msword-branch-textnotes", "1" }, { "msword-branch-textnotes_altchunks", "1" } }), "");
+    const auto [rtfName, rtfBytes] = chunk("rtf");
+    EXPECT_TRUE(std::regex_match(rtfName, uidName)) << rtfName;
+    EXPECT_EQ(rtfBytes, rtf);
+    EXPECT_EQ(facts("x"), (Lines { "w:altChunk", "w:sectPr" }));
+    EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
+
+    const std::string word = wordDocumentBytes(dir.path, "<w:p><w:r><w:t>Hello note</w:t></w:r></w:p>");
+    KPCvtContextRelease(context);
+    context = KPCvtContextCreate();
+    int asked = 0;
+    ASSERT_EQ(run({ { "msword-branch-textnotes", "1" }, { "msword-branch-textnotes_altchunks", "1" },
+                      { "msword-convert-textnote-to-docx", "1" } },
+                  {},
+                  [&](int64_t request) {
+                      if (request != KPCVT_REQUEST_RTF2DOCX)
+                          return;
+                      ++asked;
+                      KPCvtSetPropertyData(context, "Rtf2Docx", word.data(), uint32_t(word.size()));
+                  }),
+        "");
+    EXPECT_EQ(asked, 1);
+    const auto [docxName, docxBytes] = chunk("docx");
+    EXPECT_TRUE(std::regex_match(docxName, uidName)) << docxName;
+    EXPECT_EQ(docxBytes, word);
+    EXPECT_EQ(chunk("rtf").first, "");
+    EXPECT_EQ(officepackagerstest::outsideCheck(output()), "ok");
+}
+
 // Without a chosen root every root of the map goes out, each under a title
 // of its own; a chosen one goes out alone.
 TEST_F(WordExport, EveryRootGoesOutUnlessOneIsChosen)

@@ -1,3 +1,4 @@
+#include "../webhost/Screenshots.h"
 #include "gantt/KPGanttSetup.h"
 #include "gantt/KPGanttView.h"
 #include "importexport/KPImportExportSetup.h"
@@ -8,10 +9,11 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPMindMapInspector.h"
 #include "inspectors/KPPrintSettings.h"
-#include "platform/RunLoop.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPDocumentLayout.h"
+#include "package/KPDocumentPackage.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
 #include "scheduling/nodes/KPProjectNode.h"
 #include "scheduling/nodes/KPTaskNode.h"
 #include "styles/PMDocumentStyle.h"
@@ -20,9 +22,8 @@
 #include "webhost/KPHtmlLayoutView.h"
 #include "window/KPMapPreview.h"
 #include "window/KPShareViewController.h"
-#include "window/WindowTestSupport.h"
-#include "../webhost/Screenshots.h"
 #include "window/KPWindowServices.h"
+#include "window/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -70,8 +71,8 @@ int pdfPages(const QString &path)
 QImage firstPageAt72(const QString &pdf, const QTemporaryDir &folder)
 {
     runTool(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, folder.filePath(QStringLiteral("page")) });
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, folder.filePath(QStringLiteral("page")) });
     return QImage(folder.filePath(QStringLiteral("page.png")));
 }
 
@@ -116,6 +117,16 @@ protected:
     KPPrintLayoutView *printLayout()
     {
         return dynamic_cast<KPPrintLayoutView *>(controller->printLayoutView());
+    }
+    // A project from Monday 9 Dec 2024 whose task A1 lasts so many days.
+    void planA1From9Dec2024(int days)
+    {
+        node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
+        qobject_cast<KPProjectNode *>(node()->project())
+            ->setProjectStartDate(QNDateTime::initWithYears(2024, 12, 9, 8, 0, 0));
+        auto *task = dynamic_cast<KPTaskNode *>(a1->ensuredTaskNode());
+        task->setDuration(QNTimeSpanTask::initWithDuration(days * 8 * 3600));
+        windowtest::turnRunLoop();
     }
 };
 
@@ -224,8 +235,8 @@ TEST_F(PrintTest, PagesTileThePrintLeftToRightThenDown)
 TEST_F(PrintTest, EachSheetDrawsOnlyItsPartOfTheMapWithTheSamePixels)
 {
     for (int i = 0; i < 40; ++i)
-        (i % 2 ? a : b)->insertBranch(
-            branchTitled(QStringLiteral("Topic %1 with a few words").arg(i)), -1);
+        (i % 2 ? a : b)
+            ->insertBranch(branchTitled(QStringLiteral("Topic %1 with a few words").arg(i)), -1);
     KPPublisherDocumentView publisher(*controller);
     publisher.setCurrentDocumentLayout(KPDocumentLayoutMindmap);
     KPPrintingView printing(*controller, &publisher);
@@ -354,7 +365,8 @@ TEST_F(PrintTest, APrintKeepsTheMarginsOfItsPageSetup)
     }
     ASSERT_FALSE(inked.isEmpty());
     // A PDF page's own margins are 10 points a side.
-    const QMarginsF margins = printLayout()->printingView()->printInfo().margins(QPageLayout::Point);
+    const QMarginsF margins
+        = printLayout()->printingView()->printInfo().margins(QPageLayout::Point);
     EXPECT_EQ(margins, QMarginsF(10, 10, 10, 10));
     EXPECT_GE(inked.left(), 10);
     EXPECT_LE(inked.right(), page.width() - 10);
@@ -540,11 +552,13 @@ TEST_F(PrintTest, AKanbanBoardPrintsAsItsPageDrawsIt)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.red() - 0xe9) <= 2 && std::abs(pixel.green() - 0xeb) <= 2 && std::abs(pixel.blue() - 0xef) <= 2)
+            if (std::abs(pixel.red() - 0xe9) <= 2 && std::abs(pixel.green() - 0xeb) <= 2
+                && std::abs(pixel.blue() - 0xef) <= 2)
                 ++lane;
         }
     }
-    EXPECT_GT(lane, qsizetype(image.width()) * image.height() / 50) << "no board on the printed page";
+    EXPECT_GT(lane, qsizetype(image.width()) * image.height() / 50)
+        << "no board on the printed page";
 
     // The print pane shows and changes the board's print settings.
     KPPrintSettings pane(controller.get());
@@ -569,7 +583,8 @@ TEST_F(PrintTest, ABoardPrintedAgainShowsWhatChangedSince)
     KPPrintLayoutView *view = printLayout();
     ASSERT_TRUE(view);
     const auto picture = [&] { return view->printImage(KPDocumentLayoutKanbanPriority); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture().isNull(); }, 30000)) << "the page never drew";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture().isNull(); }, 30000))
+        << "the page never drew";
     ASSERT_TRUE(controller->performWindowCommand(QStringLiteral("printDocument")));
     const QSizeF before = picture().size;
 
@@ -684,6 +699,25 @@ TEST_F(PrintTest, AYearWheelExportsAsThePictureItsPageDraws)
     EXPECT_FALSE(preview.isNull()) << "the stored preview is the page's picture";
 }
 
+// A fishbone's page draws a picture too, but a save of a fishbone keeps no
+// preview in the file, not even the one of the layout shown before.
+TEST_F(PrintTest, AFishboneSavesNoPreview)
+{
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->savePreviewImages();
+    ASSERT_FALSE(KPDocumentPackage::previewData(*node()).isEmpty());
+    controller->setDocumentLayout(KPDocumentLayoutFishbone);
+    auto *page = qobject_cast<KPHtmlLayoutView *>(controller->documentView());
+    ASSERT_TRUE(page);
+    const QDeadlineTimer deadline(20000);
+    while (page->snapshotImage().isNull() && !deadline.hasExpired())
+        QTest::qWait(50);
+    ASSERT_FALSE(page->snapshotImage().isNull());
+    EXPECT_TRUE(KPMapPreview::fastDocumentPreview(*controller).isNull());
+    controller->savePreviewImages();
+    EXPECT_TRUE(KPDocumentPackage::previewData(*node()).isEmpty());
+}
+
 // After a print of the board, the window's print objects stay with the
 // board; a year wheel exported then is still the wheel its page draws.
 TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
@@ -707,13 +741,8 @@ TEST_F(PrintTest, AYearWheelExportsAfterTheWindowPrintedItsBoard)
 // first day cuts shows no cut caption (no "De" beside "Dec 9, '24").
 TEST_F(PrintTest, AGanttPrintKeepsItsTimeScaleToTheChart)
 {
-    node()->setTimeScaleType(KPDocumentTimeScaleProjectManagement);
     // A Monday: the chart begins the day before, so its first week shows one day.
-    qobject_cast<KPProjectNode *>(node()->project())
-        ->setProjectStartDate(QNDateTime::initWithYears(2024, 12, 9, 8, 0, 0));
-    auto *task = dynamic_cast<KPTaskNode *>(a1->ensuredTaskNode());
-    task->setDuration(QNTimeSpanTask::initWithDuration(10 * 8 * 3600));
-    windowtest::turnRunLoop();
+    planA1From9Dec2024(10);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("gantt.pdf"));
     ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
@@ -724,8 +753,9 @@ TEST_F(PrintTest, AGanttPrintKeepsItsTimeScaleToTheChart)
     // The words pdftotext finds, with their boxes in points.
     const QString words = runTool(
         QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), path, QStringLiteral("-") });
-    const QRegularExpression word(QStringLiteral(
-        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    const QRegularExpression word(
+        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     QList<std::pair<QRectF, QString>> found;
     for (const QRegularExpressionMatch &match : word.globalMatch(words))
         found.append({ QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
@@ -758,4 +788,89 @@ TEST_F(PrintTest, AGanttPrintKeepsItsTimeScaleToTheChart)
             upperInk += qGray(page.pixel(x, y)) < 200;
     }
     EXPECT_GT(upperInk, 3);
+}
+
+// A Gantt layout over two landscape pages keeps each sheet to its own part:
+// the print view shows each sheet as printing that page alone draws it (no
+// table drawn a second time by its neighbour), and the printed pages keep
+// their margins blank and share the chart between them.
+TEST_F(PrintTest, AGanttLayoutOverTwoPagesDrawsEachSheetsPartOnlyThere)
+{
+    planA1From9Dec2024(60);
+    ASSERT_TRUE(windowtest::showWindowOn(*controller, document));
+    controller->setDocumentLayout(KPDocumentLayoutGantt);
+    style()->setPrintPageOrientation(1);
+    style()->setPrintPageSpreadHorizontal(2);
+    windowtest::turnRunLoop();
+
+    controller->togglePrintView(nullptr);
+    KPPrintLayoutView *view = printLayout();
+    ASSERT_TRUE(view && view->printingView());
+    view->resize(1400, 600);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The first sheet's printable area, drawn by its page alone as the view
+    // draws it.
+    KPPrintingView *printing = view->printingView();
+    const QPageLayout info = printing->printInfo();
+    const QMarginsF margins = info.margins(QPageLayout::Point);
+    const QRectF page = printing->rectForPage(1);
+    const QRectF area(QPointF(KPPrintLayoutView::sheetInset + margins.left(),
+                          KPPrintLayoutView::sheetInset + margins.bottom()),
+        page.size());
+    const QRectF bounds = view->sheetBounds();
+    QImage alone(shown.size(), QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+        QPainter painter(&alone);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(shown.width() / bounds.width(), shown.height() / bounds.height());
+        painter.translate(-bounds.topLeft());
+        painter.translate(area.topLeft() - page.topLeft());
+        painter.setClipRect(page);
+        printing->drawRect(painter, page);
+    }
+    const QTransform toPixels
+        = QTransform::fromScale(shown.width() / bounds.width(), shown.height() / bounds.height())
+              .translate(-bounds.left(), -bounds.top());
+    const QRect pixels = toPixels.mapRect(area).toAlignedRect().adjusted(2, 2, -2, -2);
+    int inked = 0;
+    int differing = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            inked += qGray(alone.pixel(x, y)) < 200;
+            differing += std::abs(qGray(alone.pixel(x, y)) - qGray(shown.pixel(x, y))) > 48;
+        }
+    }
+    EXPECT_GT(inked, 200);
+    EXPECT_LT(differing, 10) << "of " << inked << " inked pixels";
+    controller->togglePrintView(nullptr);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("gantt.pdf"));
+    ASSERT_TRUE(printInto(path));
+    ASSERT_EQ(pdfPages(path), 2);
+    const QString text = runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+    for (const QString &word : { QStringLiteral("A1"), QStringLiteral("Cost") })
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))), 1)
+            << word.toStdString() << text.toStdString();
+    runTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), path,
+            folder.filePath(QStringLiteral("page")) });
+    for (const QString &name : { QStringLiteral("page-1.png"), QStringLiteral("page-2.png") }) {
+        const QImage sheet(folder.filePath(name));
+        ASSERT_FALSE(sheet.isNull()) << name.toStdString();
+        // The margins are 10 points; the gray line where the pages join lies
+        // just inside the printable area.
+        QRect ink;
+        for (int y = 0; y < sheet.height(); ++y) {
+            for (int x = 0; x < sheet.width(); ++x) {
+                if (qGray(sheet.pixel(x, y)) < 230)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_GE(ink.left(), 9) << name.toStdString();
+        EXPECT_LE(ink.right(), sheet.width() - 10) << name.toStdString();
+        // The chart runs on over the second page, not a sliver of it.
+        EXPECT_GT(ink.width(), sheet.width() / 2) << name.toStdString();
+    }
 }
