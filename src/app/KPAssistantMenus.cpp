@@ -70,13 +70,18 @@ void KPAssistantMenus::initAIMenu(QMenu *menu, const QJsonObject &data, const QJ
     menu->insertActions(first, made);
 }
 
+QJsonObject KPAssistantMenus::localizedCommands()
+{
+    const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
+    return readCommands(readable(language) ? language : QStringLiteral("en"));
+}
+
 void KPAssistantMenus::addAISuggestions2Menu(QMenu *menu)
 {
     if (!menu || menu->actions().size() > 1)
         return;
     menu->clear();
-    const QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
-    const QJsonObject data = readCommands(readable(language) ? language : QStringLiteral("en"));
+    const QJsonObject data = localizedCommands();
     const QJsonObject order = readCommands(QStringLiteral("Base"));
     if (data.isEmpty() || order.isEmpty())
         return;

@@ -21,6 +21,8 @@ void initAIMenu(QMenu *menu, const QJsonObject &data, const QJsonObject &order);
 // Finds the item tagged 3010 in the menu, fills its submenu and shows it
 // only when the account allows the assistant.
 void initAISuggestionsMenu(QMenu *menu);
+// The entries of the user's language's copy ("en" where there is none).
+QJsonObject localizedCommands();
 
 // Why the assistant cannot be opened now (the skill level, its switch, the
 // account or the chat service's address); empty when it can.

@@ -460,6 +460,16 @@ void KPTemplateControllerU::selectionDidChangeForDocumentSourceController(
         updateButtons();
 }
 
+void KPTemplateControllerU::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The assistant may have been set up, or switched off, in another window
+    // while this one stood open: its button follows on every change of focus.
+    if (event->type() == QEvent::ActivationChange)
+        platform::RunLoop::main().performAtEndOfTurn(
+            this, QStringLiteral("updateButtons"), [this] { updateButtons(); });
+}
+
 void KPTemplateControllerU::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);

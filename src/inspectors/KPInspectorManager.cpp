@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <limits>
 
@@ -380,6 +381,16 @@ void KPInspectorManager::reloadViews()
         shownIndex = 0;
     QWidget *shown = views.at(shownIndex);
     if (auto *container = qobject_cast<KPInspectorView *>(shown)) {
+        container->tile();
+        // A pane taller than the sidebar gets a scroll bar beside it, not
+        // over its right edge.
+        const bool scrolls = container->height() > height - KPInspectorSegmented::barHeight;
+        const int available
+            = width - (scrolls ? container->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
+        const QList<QWidget *> sections
+            = container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *section : sections)
+            section->resize(available, section->height());
         container->tile();
         if (_selectedInspectorType == picturesInspectorType) {
             QMainWindow *window = bound->window();

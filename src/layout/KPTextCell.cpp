@@ -357,7 +357,11 @@ void KPTextLines::remember(
 
 std::unique_ptr<QTextLayout> KPTextLines::shaped() const
 {
-    auto layout = std::make_unique<QTextLayout>(_text, _font);
+    // A text layout draws nothing for a line feed; the line separator breaks
+    // the line in its place and keeps every character where it was.
+    QString text = _text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    auto layout = std::make_unique<QTextLayout>(text, _font);
     QTextOption option(_alignment);
     option.setWrapMode(_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);

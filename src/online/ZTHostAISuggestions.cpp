@@ -1,5 +1,6 @@
 #include "online/ZTHostAISuggestions.h"
 
+#include "app/KPAssistantMenus.h"
 #include "app/KPPreferences.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
@@ -68,6 +69,10 @@ ZTHostAISuggestions::ZTHostAISuggestions(KPDocumentNode *document, SelectionProv
     , _selection(std::move(selection))
     , _options(options)
 {
+    if (_options.isEmpty()) {
+        _options = optionsForAssist();
+        _options.insert(QStringLiteral("Replace"), 1);
+    }
     if (!_options.isEmpty())
         _data.insert(QStringLiteral("AICommand"),
             QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(_options)).toJson(QJsonDocument::Compact)));
@@ -144,7 +149,7 @@ QString ZTHostAISuggestions::dataForKey(const QString &key) const
     if (key == QLatin1String("DisableAIFileUpload"))
         return uploadsAllowed() ? QStringLiteral("1") : QStringLiteral("0");
     if (key == QLatin1String("Replace"))
-        return _options.isEmpty() ? QStringLiteral("1") : _options.value(QStringLiteral("Replace")).toString();
+        return _options.value(QStringLiteral("Replace")).toString();
     return {};
 }
 
@@ -189,6 +194,15 @@ QUrl ZTHostAISuggestions::URL()
     query.addQueryItem(QStringLiteral("rev"), account ? account->webRev : QString());
     address.setQuery(query);
     return address;
+}
+
+QVariantMap ZTHostAISuggestions::optionsForAssist()
+{
+    static const QVariantMap toolbox = KPAssistantMenus::localizedCommands()
+                                           .value(QLatin1String("toolbox"))
+                                           .toObject()
+                                           .toVariantMap();
+    return toolbox;
 }
 
 bool ZTHostAISuggestions::uploadsAllowed() const

@@ -34,6 +34,8 @@ public:
     using SelectionProvider = std::function<KPSelection::Ptr()>;
     using ChatCompletion = std::function<void(const QJsonObject &reply, const QString &error)>;
 
+    // Without options a run takes the general-purpose ones (optionsForAssist)
+    // and replaces what it works on.
     ZTHostAISuggestions(KPDocumentNode *document, SelectionProvider selection, const QVariantMap &options = {});
     ~ZTHostAISuggestions() override;
 
@@ -49,6 +51,9 @@ public:
     // The assistant page on the resource server (the developer's loopback
     // override "AiSuggestionUrl" in developer mode); empty when not configured.
     static QUrl URL();
+    // The "toolbox" entry of the assistant's commands, read once; empty when
+    // the commands have none.
+    static QVariantMap optionsForAssist();
 
     // File types the page may upload.
     QStringList supportedUploadTypes() const;

@@ -160,6 +160,9 @@ void KPHtmlLayoutView::attachToController(KPWindowControlling *controller)
         [this] { KPViewSelection::selectDocument(_context.get()); });
     _contentSize = size();
     reload();
+    // The window follows what the page selects, as it follows the map: the
+    // sidebar and the commands change with it.
+    controller->viewDidAttachLayoutContext(_context.get());
 }
 
 void KPHtmlLayoutView::detachFromController()

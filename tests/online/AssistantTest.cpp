@@ -1,7 +1,10 @@
-#include "OnlineTestSupport.h"
 #include "../webhost/FakeHostPage.h"
+#include "OnlineTestSupport.h"
 #include "app/KPActionRouter.h"
 #include "app/KPAssistantMenus.h"
+#include "layout/KPBranchCell.h"
+#include "layout/KPLayoutContext.h"
+#include "layout/KPTextCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPSelection.h"
@@ -306,8 +309,23 @@ static ZTHostAPIDialog *shownAssistantDialog()
     return dialog;
 }
 
+// Whether a script run in the page comes true within the wait.
+static bool pageSays(ZTHostAssistantPage *handler, const QString &script)
+{
+    bool yes = false;
+    StubServer::waitFor([&] {
+        if (handler->isViewReady())
+            handler->jsEval(script, [&](const QVariant &v, const QString &) { yes = v.toBool(); });
+        QTest::qWait(50);
+        return yes;
+    });
+    return yes;
+}
+
 // The command in a real web view: the shipped page shows the selected text
-// and its Cancel ends the dialog.
+// and its Cancel ends the dialog. Without a command of its own (the toolbar's
+// button, the start screen's) the run is the general one: it asks what to
+// do instead of offering to shorten the text, and replaces it.
 TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
 {
     EXPECT_FALSE(KPAssistantRunner::run(nullptr, {})) << "nothing installed: the command beeps";
@@ -324,13 +342,17 @@ TEST_F(AssistantTest, TheCommandShowsTheShippedPage)
     ASSERT_TRUE(dialog);
     QPointer<QDialog> alive = dialog;
     ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
-    bool shown = false;
-    ASSERT_TRUE(StubServer::waitFor([&] {
-        if (handler->isViewReady())
-            handler->jsEval("!document.getElementById('assistant').hidden", [&](const QVariant &v, const QString &) { shown = v.toBool(); });
-        QTest::qWait(50);
-        return shown;
-    }));
+    ASSERT_TRUE(pageSays(handler, "!document.getElementById('assistant').hidden"));
+    EXPECT_TRUE(pageSays(handler,
+        "document.getElementById('ai-prompt').value === ''"
+        " && document.getElementById('ai-prompt').placeholder !== ''"));
+    EXPECT_EQ(handler->dataForKey(QStringLiteral("Replace")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(QJsonDocument::fromJson(
+                  handler->dataForKey(QStringLiteral("AICommand")).toString().toUtf8())
+                  .object()
+                  .value("command")
+                  .toString(),
+        QStringLiteral("toolbox"));
     handler->jsEval("document.getElementById('ai-cancel').click()");
     EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "Cancel ends the dialog";
     QTest::qWait(50);
@@ -397,43 +419,79 @@ TEST_F(AssistantTest, SaysWhyItCannotOpen)
 // As a user does it: the chat service and the own key set, the Edit menu's
 // assistant command opens the shipped page on the selected topic, which asks
 // the stand-in and puts its answer in place of the title.
-TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
+// The entry of Edit ▸ Assistant with that text, the menu validated; null
+// when the assistant's item or the entry is missing.
+static QAction *editAssistantCommand(KPWindowController *controller, const QString &text)
 {
-    platform::UserDefaults::standard().setString(KPOnlineSettings::ChatEndpointKey, stub.root());
-    KPPreferences::setOwnAIKeyUsed(true);
-    ASSERT_TRUE(KPPreferences::setOpenAIKey(QStringLiteral("sk-USER-KEY")));
-    KPWindowServicesScope services;
-    ZTHostAssistantPage::install(services.services());
-    KPDocument file;
-    ASSERT_TRUE(file.initWithType(KPDocument::ZentalyDocumentType, nullptr));
-    auto topic = std::make_shared<KPBranchNode>();
-    file.documentNode()->addRootBranch(topic);
-    topic->setTitle(QStringLiteral("A rather long title about planning the summer trip"));
-    auto controller = std::make_unique<KPWindowController>();
-    controller->setDocument(&file);
-    controller->window()->show();
-    QApplication::setActiveWindow(controller->window());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    controller->setSelection(KPSelection::selectionWithNode(topic.get()));
     QMenu *edit = nullptr;
     for (QAction *item : controller->window()->menuBar()->actions()) {
         if (item->text() == QStringLiteral("&Edit"))
             edit = item->menu();
     }
-    ASSERT_TRUE(edit);
+    if (!edit)
+        return nullptr;
     Q_EMIT edit->aboutToShow();
     QAction *assistant = nullptr;
     for (QAction *item : edit->actions()) {
         if (item->property("tag").toInt() == 3010)
             assistant = item;
     }
-    ASSERT_TRUE(assistant && assistant->isEnabled()) << (assistant ? assistant->toolTip().toStdString() : "");
+    if (!assistant || !assistant->menu())
+        return nullptr;
     KPActionRouter::shared().validateActions();
-    QAction *command = assistant->menu()->actions().first();
-    ASSERT_TRUE(command->isEnabled());
-    command->trigger();
+    for (QAction *item : assistant->menu()->actions()) {
+        if (item->text() == text)
+            return item;
+    }
+    return nullptr;
+}
 
-    ZTHostAPIDialog *dialog = shownAssistantDialog();
+// A shown document window on a map of one selected topic, the assistant
+// installed and set up with the user's own key for the stand-in service.
+struct AssistantWindow
+{
+    AssistantWindow(const StubServer &stub, const QString &title)
+    {
+        platform::UserDefaults::standard().setString(
+            KPOnlineSettings::ChatEndpointKey, stub.root());
+        KPPreferences::setOwnAIKeyUsed(true);
+        ZTHostAssistantPage::install(services.services());
+        topic->setTitle(title);
+        if (!KPPreferences::setOpenAIKey(QStringLiteral("sk-USER-KEY"))
+            || !file.initWithType(KPDocument::ZentalyDocumentType, nullptr))
+            return;
+        file.documentNode()->addRootBranch(topic);
+        controller->setDocument(&file);
+        controller->window()->show();
+        QApplication::setActiveWindow(controller->window());
+        ready = QTest::qWaitForWindowExposed(controller->window());
+        controller->setSelection(KPSelection::selectionWithNode(topic.get()));
+    }
+    // Chooses the Edit ▸ Assistant entry: its dialog once shown, else null.
+    ZTHostAPIDialog *run(const QString &entry)
+    {
+        QAction *command = editAssistantCommand(controller.get(), entry);
+        if (!command || !command->isEnabled())
+            return nullptr;
+        command->trigger();
+        return shownAssistantDialog();
+    }
+
+    KPWindowServicesScope services;
+    KPDocument file;
+    std::shared_ptr<KPBranchNode> topic = std::make_shared<KPBranchNode>();
+    std::unique_ptr<KPWindowController> controller = std::make_unique<KPWindowController>();
+    bool ready = false;
+};
+
+TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
+{
+    AssistantWindow shown(
+        stub, QStringLiteral("A rather long title about planning the summer trip"));
+    ASSERT_TRUE(shown.ready);
+    const std::shared_ptr<KPBranchNode> &topic = shown.topic;
+    std::unique_ptr<KPWindowController> &controller = shown.controller;
+    ZTHostAPIDialog *dialog = shown.run(QStringLiteral("Summarize the Map"));
     ASSERT_TRUE(dialog);
     QPointer<QDialog> alive = dialog;
     ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
@@ -448,14 +506,7 @@ TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
     EXPECT_EQ(dialog->title(), QStringLiteral("AI Assistant"));
     EXPECT_EQ(handler->assistant(), opener->assistant());
     const auto pageSays = [&handler](const char *script) {
-        bool yes = false;
-        StubServer::waitFor([&] {
-            if (handler->isViewReady())
-                handler->jsEval(QString::fromLatin1(script), [&](const QVariant &v, const QString &) { yes = v.toBool(); });
-            QTest::qWait(50);
-            return yes;
-        });
-        return yes;
+        return ::pageSays(handler, QString::fromLatin1(script));
     };
     ASSERT_TRUE(pageSays("document.getElementById('ai-text').value.indexOf('summer trip') >= 0"));
     handler->jsEval("document.getElementById('ai-ask').click()");
@@ -484,6 +535,44 @@ TEST_F(AssistantTest, TheEditMenuOpensTheAssistantWhichAnswers)
     QTest::keyClick(dialog->host()->webView()->focusProxy(), Qt::Key_Escape);
     EXPECT_TRUE(StubServer::waitFor([&] { return alive.isNull(); })) << "Escape ends the dialog";
     EXPECT_EQ(topic->title(), QStringLiteral("Summer trip"));
+    controller.reset();
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Suggest Subtopics answers a list, one subtopic a line; Replace makes it the
+// topic's title, which the map shows line by line rather than run together.
+TEST_F(AssistantTest, ReplacingWithSuggestedSubtopicsKeepsTheirLinesOnTheMap)
+{
+    stub.setHandler([](const StubServer::Request &) {
+        return StubServer::Reply { 200,
+            R"({"choices":[{"message":{"role":"assistant","content":"Alpha\nBeta\nGamma"}}]})" };
+    });
+    AssistantWindow shown(stub, QStringLiteral("Trip"));
+    ASSERT_TRUE(shown.ready);
+    const std::shared_ptr<KPBranchNode> &topic = shown.topic;
+    std::unique_ptr<KPWindowController> &controller = shown.controller;
+    KPLayoutContext *context = controller->layoutContext();
+    context->performLayoutIfNeeded();
+    const double oneLine = context->branchCellForNode(topic.get())->titleCell()->frame().height();
+
+    ZTHostAPIDialog *dialog = shown.run(QStringLiteral("Suggest Subtopics"));
+    ASSERT_TRUE(dialog);
+    QPointer<QDialog> alive = dialog;
+    ZTHostAssistantPage *handler = dialog->findChild<ZTHostAssistantPage *>();
+    ASSERT_TRUE(
+        pageSays(handler, "document.getElementById('ai-prompt').value === 'Suggest Subtopics'"));
+    handler->jsEval("document.getElementById('ai-ask').click()");
+    ASSERT_TRUE(
+        pageSays(handler, "document.getElementById('ai-answer').value === 'Alpha\\nBeta\\nGamma'"));
+    handler->jsEval("document.getElementById('ai-replace').click()");
+    ASSERT_TRUE(StubServer::waitFor([&] { return alive.isNull(); }));
+
+    EXPECT_EQ(topic->title(), QStringLiteral("Alpha\nBeta\nGamma"));
+    QTest::qWait(50);
+    context->performLayoutIfNeeded();
+    EXPECT_GE(
+        context->branchCellForNode(topic.get())->titleCell()->frame().height(), 2.5 * oneLine);
     controller.reset();
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

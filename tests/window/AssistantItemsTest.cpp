@@ -19,6 +19,7 @@
 #include "window/KPWindowServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -274,7 +275,18 @@ TEST_F(AssistantItemsTest, StartScreenStartsTheAssistantOnANewMap)
     EXPECT_FALSE(start.aiButton()->isEnabled());
     EXPECT_EQ(start.aiButton()->toolTip(), KPAssistantMenus::notConfiguredReason());
 
+    // Set up in another window while the start screen stays open: coming
+    // back to it finds the button enabled.
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    turnRunLoop();
     KPOnlineService::install(&available);
+    QApplication::setActiveWindow(&start);
+    turnRunLoop();
+    EXPECT_TRUE(start.aiButton()->isEnabled());
+    EXPECT_TRUE(start.aiButton()->toolTip().isEmpty());
+
     ASSERT_TRUE(base->selectTemplateAtIndex(other));
     start.updateUI();
     EXPECT_FALSE(start.aiButton()->isEnabled()) << "only a map starts the assistant";

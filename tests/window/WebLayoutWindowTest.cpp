@@ -1,10 +1,11 @@
 #include "WindowTestSupport.h"
 
 #include "app/KPActionRouter.h"
+#include "dates/QNDateTime.h"
 #include "model/KPDocumentIconsStorage.h"
 #include "model/KPDocumentLayout.h"
-#include "views/KPZoomViewController.h"
 #include "platform/UndoManager.h"
+#include "views/KPZoomViewController.h"
 #include "webhost/KPHtmlLayoutView.h"
 #include "webhost/ZTHostAPIDialog.h"
 #include "webhost/ZTWebViewHost.h"
@@ -31,6 +32,19 @@ bool waitUntil(const std::function<bool()> &done, int milliseconds = 20000)
         QTest::qWait(20);
     }
     return true;
+}
+
+// What a script run in the page answers, as text.
+QString textOf(ZTHostAPI *api, const QString &script)
+{
+    QString text;
+    bool done = false;
+    api->jsEval(script, [&](const QVariant &value, const QString &) {
+        text = value.toString();
+        done = true;
+    });
+    waitUntil([&] { return done; });
+    return text;
 }
 
 // An icon library of two groups, the first allowing one icon per topic.
@@ -261,16 +275,7 @@ TEST_F(WebLayoutWindowTest, TheOutlinePanelListsAndSelectsTopics)
     KPHtmlLayoutView *wheel = showPage(KPDocumentLayoutYearwheel1);
     ASSERT_TRUE(wheel);
     ZTHostAPI *api = wheel->api();
-    const auto pageText = [&](const QString &script) {
-        QString text;
-        bool done = false;
-        api->jsEval(script, [&](const QVariant &value, const QString &) {
-            text = value.toString();
-            done = true;
-        });
-        waitUntil([&] { return done; });
-        return text;
-    };
+    const auto pageText = [api](const QString &script) { return textOf(api, script); };
     // Runs a command from the menu once the page has enabled it.
     const auto run = [&](const QString &name, const QString &event) {
         if (!waitUntil([&] {
@@ -307,6 +312,35 @@ TEST_F(WebLayoutWindowTest, TheOutlinePanelListsAndSelectsTopics)
     // A new title reaches the panel as it reaches the drawing.
     b->setTitle(QStringLiteral("Bee"));
     EXPECT_TRUE(waitUntil([&] { return pageText(lines).endsWith(QStringLiteral("18px Bee")); }));
+}
+
+// A timeline with nothing dated yet lists the topics and says how to date
+// them; a click selects one, and once it has a date the timeline draws it.
+TEST_F(WebLayoutWindowTest, AnUndatedTimelineOffersItsTopicsToStartFrom)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPHtmlLayoutView *timeline = showPage(KPDocumentLayoutTimelineWeb);
+    ASSERT_TRUE(timeline);
+    ZTHostAPI *api = timeline->api();
+    const auto pageText = [api](const QString &script) { return textOf(api, script); };
+    const QString listed
+        = QStringLiteral("Array.from(document.querySelectorAll('#content .undated "
+                         "li')).map(function (l) { return l.textContent; }).join('|')");
+    ASSERT_TRUE(waitUntil([&] { return !pageText(listed).isEmpty(); }));
+    EXPECT_EQ(pageText(listed), QStringLiteral("Root|A|A1|B"));
+    EXPECT_TRUE(pageText(QStringLiteral("document.getElementById('content').textContent"))
+                    .contains(QStringLiteral("Begin date")));
+
+    pageText(QStringLiteral(
+        "document.querySelector('#content .undated li[data-oid=\"%1\"]').click(), ''")
+                 .arg(a->uniqueId()));
+    EXPECT_TRUE(waitUntil([&] { return selected() == a.get(); }));
+    a->setBeginDate(QNDateTime::initWithYears(2026, 3, 2));
+    const QString labels
+        = QStringLiteral("Array.from(document.querySelectorAll('#content svg "
+                         ".label')).map(function (l) { return l.textContent; }).join('|')");
+    EXPECT_TRUE(waitUntil([&] { return pageText(labels) == QStringLiteral("A"); }));
+    EXPECT_TRUE(pageText(listed).isEmpty());
 }
 
 // A page shown in the window asks the host for the icon pool as a page does

@@ -59,6 +59,25 @@ function mainTopicOf(topic) {
   return t;
 }
 
+// With nothing dated the page still shows the topics, so that one can be
+// chosen and given its dates in the sidebar.
+function undatedTopics() {
+  const message = Object.assign(document.createElement('p'), { className: 'empty', textContent: 'No topic has a date yet.' });
+  if (!map.topics.length) return [message];
+  const hint = Object.assign(document.createElement('p'), {
+    className: 'empty',
+    textContent: 'Select a topic and set its Begin date under Dates in the sidebar to place it on the timeline.',
+  });
+  const list = Object.assign(document.createElement('ul'), { className: 'undated' });
+  for (const topic of map.topics) {
+    const entry = Object.assign(document.createElement('li'), { textContent: topic.values['branchtext.text'] || '' });
+    entry.dataset.oid = topic.oid;
+    entry.addEventListener('click', () => host.call('setSelection', { oids: [topic.oid] }));
+    list.append(entry);
+  }
+  return [message, hint, list];
+}
+
 function render() {
   const items = [];
   for (const topic of map.topics) {
@@ -71,7 +90,7 @@ function render() {
   items.sort((a, b) => a.start - b.start);
   if (!items.length) {
     drawing = null;
-    content.replaceChildren(Object.assign(document.createElement('p'), { className: 'empty', textContent: 'No topic has a date.' }));
+    content.replaceChildren(...undatedTopics());
     return;
   }
   const axis = timeAxis(items);

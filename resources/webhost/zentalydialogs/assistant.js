@@ -87,6 +87,11 @@
 
     document.getElementById('ai-cancel').addEventListener('click', function () { setData('endmodal', 'cancel'); });
     document.getElementById('ai-ask').addEventListener('click', function () {
+      if (!prompt.value.trim()) {
+        status.textContent = 'Say what the assistant should do.';
+        prompt.focus();
+        return;
+      }
       status.textContent = 'Asking…';
       replace.disabled = true;
       var chosen = file.files && file.files[0];

@@ -1,0 +1,97 @@
+#include "window/WindowTestSupport.h"
+
+#include "inspectors/KPInspectorManager.h"
+#include "inspectors/KPInspectorSegmented.h"
+#include "inspectors/KPInspectorsSetup.h"
+#include "model/KPDocumentLayout.h"
+#include "webhost/KPHtmlLayoutView.h"
+#include "webhost/document/ZTHostAPI.h"
+#include "window/KPWindowServices.h"
+
+#include <QDeadlineTimer>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace windowtest;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(20000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class SidebarWindowTest : public WindowTest
+{
+protected:
+    KPWindowServicesScope services;
+    // Panes are made with the window's manager, so they register first.
+    void SetUp() override
+    {
+        KPInspectorsSetup::install(services.services());
+        WindowTest::SetUp();
+    }
+};
+
+// A topic chosen in a page's drawing is the window's selection as one chosen
+// on the map: the sidebar turns to it and offers its dates.
+TEST_F(SidebarWindowTest, ATopicChosenInTheTimelinePageShowsInTheSidebar)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    controller->setDocumentLayout(KPDocumentLayoutTimelineWeb);
+    auto *web = qobject_cast<KPHtmlLayoutView *>(controller->documentView());
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(waitUntil([web] { return web->api() && web->api()->viewReady(); }));
+    bool clicked = false;
+    ASSERT_TRUE(waitUntil([&] {
+        web->api()->jsEval(QStringLiteral("(function (entry) { if (entry) entry.click(); return Boolean(entry); })"
+                                          "(document.querySelector('.undated li[data-oid=\"%1\"]'))")
+                               .arg(a->uniqueId()),
+            [&](const QVariant &value, const QString &) { clicked = value.toBool(); });
+        QTest::qWait(50);
+        return clicked;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return selected() == a.get(); }));
+    EXPECT_TRUE(waitUntil([&] { return manager->tabBar() && manager->tabBar()->selectedLabel() == QStringLiteral("Topic"); }));
+    bool offered = false;
+    for (auto *field : controller->window()->findChildren<QLineEdit *>(QStringLiteral("beginDateField")))
+        offered = offered || field->isVisible();
+    EXPECT_TRUE(offered);
+}
+
+// The topic pane is taller than the sidebar: its scroll bar stands beside
+// the fields, each of which shows whole, spin buttons and all.
+TEST_F(SidebarWindowTest, TheTopicPaneFitsBesideItsScrollBar)
+{
+    ASSERT_TRUE(showWindowOn(*controller, document));
+    KPInspectorManager *manager = KPInspectorManager::forController(controller.get());
+    ASSERT_NE(manager, nullptr);
+    select({ a.get() });
+    ASSERT_TRUE(waitUntil([&] { return manager->tabBar() && manager->tabBar()->selectedLabel() == QStringLiteral("Topic"); }));
+    QScrollArea *scroll = manager->scrollView();
+    ASSERT_TRUE(scroll && scroll->widget());
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible()) << "the pane is meant to scroll here";
+    const int visibleWidth = scroll->viewport()->width();
+    int spins = 0;
+    for (QAbstractSpinBox *spin : scroll->widget()->findChildren<QAbstractSpinBox *>()) {
+        if (!spin->isVisible())
+            continue;
+        ++spins;
+        const QPoint right = spin->mapTo(scroll->viewport(), QPoint(spin->width(), 0));
+        EXPECT_LE(right.x(), visibleWidth) << spin->objectName().toStdString();
+    }
+    EXPECT_GT(spins, 0);
+}
+
+} // namespace
