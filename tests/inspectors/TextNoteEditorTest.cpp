@@ -1413,11 +1413,11 @@ TEST_F(TextNoteEditorTest, ATableTakesTheTypingAndTheHeaderFollowsARename)
     controller->openTextNoteEditorWithReference(note.get());
     turnRunLoop();
     view()->moveCursor(QTextCursor::End);
-    QTimer::singleShot(0, [] {
-        if (auto *panel = qobject_cast<KPTablePanel *>(QApplication::activeModalWidget()))
-            panel->accept();
-    });
     editor()->toolbarAction(KPTextNoteInspector::ToolTable);
+    auto *panel = view()->findChild<KPTablePanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->accept();
+    turnRunLoop();
     QTest::keyClicks(view(), QStringLiteral("cell"));
     QTextTable *table = view()->textCursor().currentTable();
     ASSERT_TRUE(table);
