@@ -19,6 +19,7 @@
 #include "bibliography/KPBibliographySetup.h"
 #include "foundation/QNAlertPanel.h"
 #include "foundation/QNLogger.h"
+#include "foundation/text/FontList.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentLayout.h"
 #include "model/KPDocumentNode.h"
@@ -153,6 +154,7 @@ void KPAppController::applicationWillFinishLaunching()
 void KPAppController::applicationDidFinishLaunching()
 {
     KPPreferences::updateSettings();
+    registerWebBundleFonts();
     platform::NotificationCenter::defaultCenter().addObserver(this,
         KPProfileManager::KPProfileDidChangeNotificationName, &KPProfileManager::sharedManager(),
         [this](const platform::Notification &) {
@@ -165,6 +167,23 @@ void KPAppController::applicationDidFinishLaunching()
     // After the documents given at launch had their turn to open.
     platform::RunLoop::main().perform(
         this, QStringLiteral("startupTail"), [this] { runStartupTail(); }, 0);
+}
+
+void KPAppController::registerWebBundleFonts()
+{
+    if (!_webBundleFolders)
+        return;
+    QStringList files;
+    // A folder that cannot be listed lists nothing; the others still count.
+    for (const QString &folder : _webBundleFolders()) {
+        for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files)) {
+            if (entry.fileName().toLower().endsWith(QLatin1String(".ttf")))
+                files << entry.absoluteFilePath();
+        }
+    }
+    for (const QString &file : files)
+        FontList::registerFontFromURL(file);
+    FontList::loadFonts();
 }
 
 bool KPAppController::showsStartScreenOnStart()

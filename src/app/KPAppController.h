@@ -81,6 +81,11 @@ public:
     // on), so the program never runs without a window.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
+    // The folders of the hosted pages' bundles: the fonts they ship (".ttf"
+    // files) are registered for the whole program once launching is done,
+    // so a map shows them as the pages do. The web layer installs it.
+    using BundleFolders = std::function<QStringList()>;
+    void setWebBundleFolders(BundleFolders folders) { _webBundleFolders = std::move(folders); }
     // The splash window: shown for two seconds, then it fades out over one
     // second; once it has gone the start screen comes (when no document
     // window is open) and, once after each update of the program, the What's
@@ -306,6 +311,7 @@ private:
     // A new mind map of the base template, else with a central topic alone.
     void newMapDocument();
     bool saveDocument(KPDocument *document);
+    void registerWebBundleFonts();
     void sendToWindowControllers(const std::function<void(KPDocumentWindowing &)> &request);
     void runStartupTail();
     // KPAppControllerSplash.cpp.
@@ -321,6 +327,7 @@ private:
 
     std::unique_ptr<KPDocumentController> _documentController;
     std::unique_ptr<KPDocumentWindowFactory> _windowFactory;
+    BundleFolders _webBundleFolders;
     QList<OpenWindow> _windows;
     SavePathChooser _savePathChooser;
     OpenPathsChooser _openPathsChooser;

@@ -4,7 +4,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QFile>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 const QString KPSuggestionSources::SystemSourceUID = QStringLiteral("KPSuggestionSystem");
 const QString KPSuggestionSources::SystemSourceType = QStringLiteral("KPSystemSuggestionSource");
@@ -28,6 +30,83 @@ namespace suggestionsourcesdetail {
             KPSuggestionSources::SystemSourceType, { { QStringLiteral("enabled"), true } } };
     }
 
+    const QString uidKey = QStringLiteral("uid");
+    const QString nameKey = QStringLiteral("name");
+    const QString typeKey = QStringLiteral("type");
+
+    bool isKnownType(const QString &type)
+    {
+        return type == KPSuggestionSources::SystemSourceType
+            || KPSuggestionSources::customSuggestionTypes().contains(type);
+    }
+
+    bool isListNamed(const QXmlStreamReader &xml, QLatin1String list)
+    {
+        const QStringView name = xml.name();
+        if (name.compare(QLatin1String("PSElist"), Qt::CaseInsensitive) == 0)
+            return QString(xml.attributes().value(QLatin1String("type")) + QLatin1String(".list"))
+                       .compare(list, Qt::CaseInsensitive)
+                == 0;
+        return name.compare(list, Qt::CaseInsensitive) == 0;
+    }
+
+    // One shipped source: the element's name is its type, the "p" elements
+    // of its property list its settings, by name and text.
+    QVariantMap readSourceElement(QXmlStreamReader &xml)
+    {
+        QVariantMap source { { typeKey, xml.name().toString() } };
+        while (xml.readNextStartElement()) {
+            if (!isListNamed(xml, QLatin1String("properties.list"))) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("p")) {
+                    const QXmlStreamAttributes attributes = xml.attributes();
+                    source.insert(attributes.value(QLatin1String("n")).toString(),
+                        attributes.value(QLatin1String("v")).toString());
+                }
+                xml.skipCurrentElement();
+            }
+        }
+        return source;
+    }
+
+    std::optional<QList<QVariantMap>> readDefaultSources(const QString &path)
+    {
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QXmlStreamReader xml(&file);
+        if (!xml.readNextStartElement() || xml.name() != QLatin1String("TQDocument3"))
+            return std::nullopt;
+        std::optional<QList<QVariantMap>> found;
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("SuggestionManager")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            while (xml.readNextStartElement()) {
+                if (xml.name() != QLatin1String("AvailableSuggestionSources.list")) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                // The last list counts.
+                QList<QVariantMap> sources;
+                while (xml.readNextStartElement()) {
+                    QVariantMap source = readSourceElement(xml);
+                    if (!source.contains(uidKey))
+                        source.insert(uidKey, QString::number(sources.size() + 1));
+                    sources.append(source);
+                }
+                found = sources;
+            }
+        }
+        if (xml.hasError())
+            return std::nullopt;
+        return found;
+    }
+
 } // namespace suggestionsourcesdetail
 } // namespace
 
@@ -35,16 +114,27 @@ using namespace suggestionsourcesdetail;
 
 QVariantMap KPSuggestionSource::dictionary() const
 {
-    return { { QStringLiteral("uid"), uid }, { QStringLiteral("name"), name },
-        { QStringLiteral("type"), type }, { QStringLiteral("settings"), settings } };
+    QVariantMap flat = settings;
+    flat.insert(uidKey, uid);
+    flat.insert(nameKey, name);
+    flat.insert(typeKey, type);
+    return flat;
 }
 
-KPSuggestionSource KPSuggestionSource::fromDictionary(const QVariantMap &dictionary)
+std::optional<KPSuggestionSource> KPSuggestionSource::fromDictionary(const QVariantMap &dictionary)
 {
-    return { dictionary.value(QStringLiteral("uid")).toString(),
-        dictionary.value(QStringLiteral("name")).toString(),
-        dictionary.value(QStringLiteral("type")).toString(),
-        dictionary.value(QStringLiteral("settings")).toMap() };
+    const QString type = dictionary.value(typeKey).toString();
+    if (!isKnownType(type))
+        return std::nullopt;
+    const QString nested = QStringLiteral("settings");
+    QVariantMap settings
+        = dictionary.contains(nested) ? dictionary.value(nested).toMap() : dictionary;
+    for (const QString &key : { uidKey, nameKey, typeKey })
+        settings.remove(key);
+    QString uid = dictionary.value(uidKey).toString();
+    if (uid.isEmpty())
+        uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return KPSuggestionSource { uid, dictionary.value(nameKey).toString(), type, settings };
 }
 
 KPSuggestionSources &KPSuggestionSources::shared()
@@ -78,16 +168,45 @@ const QList<KPSuggestionSource> &KPSuggestionSources::suggestionSources()
         QList<KPSuggestionSource> read;
         const QVariantList stored = platform::UserDefaults::standard().array(SourcesKey);
         for (const QVariant &entry : stored) {
-            KPSuggestionSource source = KPSuggestionSource::fromDictionary(entry.toMap());
-            // An entry without an identity cannot be told apart: dropped.
-            if (!source.uid.isEmpty())
-                read.append(source);
+            QVariantMap dictionary = entry.toMap();
+            // A short entry (a uid and a switch) names a shipped source and
+            // takes the rest from it.
+            if (dictionary.size() <= 2) {
+                if (const auto shipped = defSourceForUID(dictionary.value(uidKey).toString())) {
+                    for (auto it = shipped->cbegin(); it != shipped->cend(); ++it) {
+                        if (!dictionary.contains(it.key()))
+                            dictionary.insert(it.key(), it.value());
+                    }
+                }
+            }
+            if (const auto source = KPSuggestionSource::fromDictionary(dictionary))
+                read.append(*source);
         }
-        if (read.isEmpty())
-            read.append(systemSource());
         _sources = read;
+        if (stored.isEmpty()) {
+            _sources = QList<KPSuggestionSource> { systemSource() };
+            synchronize();
+        }
     }
     return *_sources;
+}
+
+QList<QVariantMap> KPSuggestionSources::defaultSources()
+{
+    if (!_defaultSources)
+        _defaultSources = readDefaultSources(
+            platform::Bundle::main().pathForResource(QStringLiteral("suggestionsources_at"),
+                QStringLiteral("xml"), QStringLiteral("SuggestionSamples")));
+    return _defaultSources.value_or(QList<QVariantMap> {});
+}
+
+std::optional<QVariantMap> KPSuggestionSources::defSourceForUID(const QString &uid)
+{
+    for (const QVariantMap &source : defaultSources()) {
+        if (source.value(uidKey).toString() == uid)
+            return source;
+    }
+    return std::nullopt;
 }
 
 void KPSuggestionSources::postListChange()

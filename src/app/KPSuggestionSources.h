@@ -11,6 +11,7 @@ class QWidget;
 
 // One source of word-completion suggestions: the built-in system source or
 // one the user added. Its switch lives in its settings under "enabled".
+// Stored as one flat dictionary: "uid", "name", "type" beside the settings.
 struct KPSuggestionSource
 {
     QString uid;
@@ -20,7 +21,9 @@ struct KPSuggestionSource
 
     bool enable() const { return settings.value(QStringLiteral("enabled")).toBool(); }
     QVariantMap dictionary() const;
-    static KPSuggestionSource fromDictionary(const QVariantMap &dictionary);
+    // None for a type outside the four kinds. Also reads the nested record
+    // of earlier versions ("settings" beside "uid", "name" and "type").
+    static std::optional<KPSuggestionSource> fromDictionary(const QVariantMap &dictionary);
     bool operator==(const KPSuggestionSource &other) const = default;
 };
 
@@ -47,6 +50,12 @@ public:
     static const QString SourcesKey; // "KPSuggestionSources"
 
     static KPSuggestionSources &shared();
+
+    // The sources the program ships ("SuggestionSamples/suggestionsources_at.xml"),
+    // as stored dictionaries; read again on each call while the file is
+    // missing or damaged. The first of a uid, or none.
+    QList<QVariantMap> defaultSources();
+    std::optional<QVariantMap> defSourceForUID(const QString &uid);
 
     // The kinds a user can add, and a kind's display name.
     static QStringList customSuggestionTypes();
@@ -95,5 +104,6 @@ private:
     void postListChange();
 
     std::optional<QList<KPSuggestionSource>> _sources;
+    std::optional<QList<QVariantMap>> _defaultSources;
     QMap<QString, Editor> _editors;
 };

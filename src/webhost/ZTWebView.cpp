@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 
 ZTWebView::ZTWebView(ZTWebViewHost *host, QWidget *parent)
     : QWebEngineView(parent)
@@ -16,6 +18,25 @@ ZTWebView::ZTWebView(ZTWebViewHost *host, QWidget *parent)
 }
 
 ZTWebView::~ZTWebView() = default;
+
+void ZTWebView::prepareHostWindow(QWidget *window)
+{
+    // The engine renders into an OpenGL texture. A window first made for
+    // plain painting is destroyed and made anew, with a new id and at
+    // another place, the first time such a widget enters it; a hidden
+    // texture widget present when the window is made gives it that surface
+    // from the start. Platforms without OpenGL never recreate the window.
+    static const bool hasOpenGL = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    if (!hasOpenGL || window->testAttribute(Qt::WA_WState_Created))
+        return;
+    auto *placeholder = new QOpenGLWidget(window);
+    placeholder->setObjectName(QStringLiteral("webSurfacePlaceholder"));
+    placeholder->setAttribute(Qt::WA_DontShowOnScreen);
+    placeholder->hide();
+}
 
 bool ZTWebView::event(QEvent *event)
 {

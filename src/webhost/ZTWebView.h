@@ -25,6 +25,10 @@ public:
     void setDraggedPasteboard(std::unique_ptr<QMimeData> data) { _draggedPasteboard = std::move(data); }
     void detachHost() { _host = nullptr; }
 
+    // Makes a window that will hold web views keep its native window when
+    // the first one enters it. Call before the window is first shown.
+    static void prepareHostWindow(QWidget *window);
+
 Q_SIGNALS:
     // Escape went to the page (not sent when it is bypassed).
     void escapePressed();

@@ -1,5 +1,6 @@
 #include "window/KPWindowController.h"
 #include "webhost/KPHtmlLayoutView.h"
+#include "webhost/ZTWebView.h"
 
 #include "window/KPLegendHosting.h"
 #include "window/KPPresentationState.h"
@@ -221,6 +222,7 @@ void KPWindowController::loadWindow()
     _window = _ownedWindow.get();
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
     _window->resize(1024, 720);
+    ZTWebView::prepareHostWindow(_window);
     KPWindowControlling::registerWindow(_window, this);
     _window->installEventFilter(this);
     // Shortcut overrides go to the focused widget, which may be any control

@@ -8,6 +8,7 @@
 #include "model/KPBranchNode.h"
 #include "model/KPReferenceNode.h"
 #include "views/KPWindowControlling.h"
+#include "webhost/ZTWebViewDist.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -64,6 +65,15 @@ void KPWindowSetup::installOpening()
 void KPWindowSetup::install(KPAppController &controller)
 {
     controller.setDocumentWindowFactory(std::make_unique<windowsetupdetail::WindowFactory>());
+    controller.setWebBundleFolders([] {
+        QStringList folders;
+        for (const char *bundle : { "kanban", "yearwheel", "timeline", "zentalydialogs" }) {
+            const QUrl folder = ZTWebViewDist::localViewURL(QString::fromLatin1(bundle));
+            if (folder.isLocalFile())
+                folders << folder.toLocalFile();
+        }
+        return folders;
+    });
     installOpening();
     KPWindowController::installMapToolServices();
     // The presentation's panel and options.

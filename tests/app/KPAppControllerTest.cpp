@@ -3,6 +3,7 @@
 #include "app/KPDocumentWindowing.h"
 #include "app/KPInstanceChannel.h"
 #include "app/KPProfileManager.h"
+#include "foundation/text/FontList.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
 #include "package/KPDocument.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
@@ -379,6 +381,54 @@ TEST_F(ControllerTest, TheWindowIsAskedBeforeTheUnsavedChangesQuestion)
     EXPECT_EQ(alertsWhenAsked, (QList<qsizetype> { 0, 0 }));
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window; }));
+}
+
+// The hosted pages' bundles ship their own fonts: once launching is done a
+// map can use them, and the font lists name them. Only ".ttf" files count
+// (in any case); a bundle folder that is missing leaves the others be.
+TEST_F(ControllerTest, LaunchingRegistersTheFontsOfTheHostedPages)
+{
+    // A font of a family nothing else installs: a copy of a system font
+    // under another family name of the same length.
+    QFile system(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(system.open(QIODevice::ReadOnly));
+    const QByteArray dejaVu = system.readAll();
+    const auto renamed = [&](const QString &family) {
+        const QString from = QStringLiteral("DejaVu Sans");
+        QByteArray font = dejaVu;
+        font.replace(from.toLatin1(), family.toLatin1());
+        const auto utf16 = [](const QString &text) {
+            QByteArray bytes;
+            for (const QChar c : text)
+                bytes.append('\0').append(char(c.unicode()));
+            return bytes;
+        };
+        return font.replace(utf16(from), utf16(family));
+    };
+    const QString to = QStringLiteral("Zentaly Web");
+    const QString notAFont = QStringLiteral("Zentaly Off");
+    QDir(folder.path()).mkpath(QStringLiteral("kanban"));
+    QDir(folder.path()).mkpath(QStringLiteral("timeline"));
+    const auto write = [&](const QString &name, const QByteArray &data) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    };
+    write(QStringLiteral("timeline/Web.TTF"), renamed(to));
+    write(QStringLiteral("kanban/Other.woff"), renamed(notAFont));
+    ASSERT_FALSE(QFontDatabase::families().contains(to));
+    ASSERT_FALSE(FontList::availableFontFamilyNames().contains(to));
+
+    controller.setWebBundleFolders([this] {
+        return QStringList { folder.filePath(QStringLiteral("gone")),
+            folder.filePath(QStringLiteral("kanban")),
+            folder.filePath(QStringLiteral("timeline")) };
+    });
+    controller.applicationDidFinishLaunching();
+    EXPECT_TRUE(QFontDatabase::families().contains(to));
+    EXPECT_TRUE(FontList::availableFontFamilyNames().contains(to));
+    EXPECT_EQ(FontList::similarFamilyForName(to), to);
+    EXPECT_FALSE(QFontDatabase::families().contains(notAFont));
 }
 
 TEST_F(ControllerTest, ProfileAndTitleRequestsReachEveryWindowController)

@@ -161,7 +161,70 @@ TEST_F(PreferencesSourcesTest, TheSystemSourceCannotBeTheLastOneSwitchedOff)
     // The switches are stored as they change.
     const QVariantList stored = defaults.array(KPSuggestionSources::SourcesKey);
     ASSERT_EQ(stored.size(), 2);
-    EXPECT_FALSE(stored[1].toMap().value(QStringLiteral("settings")).toMap().value(QStringLiteral("enabled")).toBool());
+    EXPECT_FALSE(stored[1].toMap().value(QStringLiteral("enabled")).toBool());
+}
+
+// What the list is read from: nothing stored (the system source, written
+// back), the flat dictionaries of this version, the nested records of
+// earlier ones, a short entry naming a shipped source (completed from it),
+// and entries that give no source (a type outside the kinds, or no type
+// on an entry too long to be completed).
+TEST_F(PreferencesSourcesTest, TheListIsReadFromWhatEveryVersionStored)
+{
+    KPSuggestionSources &sources = KPSuggestionSources::shared();
+    const auto shipped = sources.defSourceForUID(KPSuggestionSources::SystemSourceUID);
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(shipped->value(QStringLiteral("type")), KPSuggestionSources::SystemSourceType);
+    EXPECT_FALSE(sources.defSourceForUID(QStringLiteral("nothing shipped")));
+    {
+        KPPreferencesWindow window;
+        ASSERT_EQ(window.suggestionTableView()->rowCount(), 1);
+        EXPECT_EQ(window.suggestionTableView()->item(0, 1)->text(), QStringLiteral("System"));
+        EXPECT_EQ(checks(window), QList<bool>({ true }));
+    }
+    EXPECT_EQ(defaults.array(KPSuggestionSources::SourcesKey),
+        QVariantList({ QVariantMap { { "uid", "KPSuggestionSystem" },
+            { "type", "KPSystemSuggestionSource" }, { "name", "System" }, { "enabled", true } } }));
+
+    const QVariantMap nested {
+        { "uid", "old" }, { "name", "Old list" }, { "type", "XMLSuggestionSource" },
+        { "settings",
+            QVariantMap { { "enabled", true }, { "filepath", "/words.xml" }, { "xpath", "//w" } } }
+    };
+    const QVariantMap flat { { "uid", "new" }, { "name", "New list" },
+        { "type", "XMLSuggestionSource" }, { "enabled", false }, { "filepath", "/more.xml" },
+        { "xpath", "//w" } };
+    defaults.setObject(KPSuggestionSources::SourcesKey,
+        QVariantList { nested,
+            QVariantMap { { "uid", "KPSuggestionSystem" }, { "enabled", false } }, flat,
+            QVariantMap { { "uid", "x" }, { "name", "Strange" }, { "type", "PigeonSource" } },
+            QVariantMap {
+                { "uid", "KPSuggestionSystem" }, { "name", "Mine" }, { "enabled", true } },
+            QVariantMap { { "name", "No uid" }, { "type", "InternetSuggestionSource" },
+                { "url", "https://x" } } });
+    sources.reload();
+    KPPreferencesWindow window;
+    QStringList names;
+    for (int row = 0; row < window.suggestionTableView()->rowCount(); ++row)
+        names << window.suggestionTableView()->item(row, 1)->text();
+    EXPECT_EQ(names, QStringList({ "Old list", "System", "New list", "No uid" }));
+    EXPECT_EQ(checks(window), QList<bool>({ true, false, false, false }));
+    const QList<KPSuggestionSource> &read = sources.suggestionSources();
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(read[0].settings.value(QStringLiteral("filepath")), QStringLiteral("/words.xml"));
+    EXPECT_EQ(read[1].type, KPSuggestionSources::SystemSourceType);
+    EXPECT_EQ(read[2].settings.value(QStringLiteral("filepath")), QStringLiteral("/more.xml"));
+    EXPECT_FALSE(read[3].uid.isEmpty());
+
+    // Written back flat, as read.
+    sources.synchronize();
+    const QVariantList stored = defaults.array(KPSuggestionSources::SourcesKey);
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(stored[0].toMap(),
+        (QVariantMap { { "uid", "old" }, { "name", "Old list" }, { "type", "XMLSuggestionSource" },
+            { "enabled", true }, { "filepath", "/words.xml" }, { "xpath", "//w" } }));
+    EXPECT_EQ(stored[2].toMap(), flat);
+    EXPECT_EQ(stored[3].toMap().value(QStringLiteral("uid")), read[3].uid);
 }
 
 TEST_F(PreferencesSourcesTest, AddingEditingAndDeletingSources)

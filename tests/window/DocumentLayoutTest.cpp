@@ -248,6 +248,49 @@ TEST(DocumentLayout, TheViewMenuSwitchesLayouts)
 }
 
 
+// The window and the map stay where the user left them across switches:
+// the map's topics are drawn at the same place in the window after a round
+// trip through another layout, and the first web layout does not remake
+// the window (where the platform draws web pages through OpenGL, a window
+// made without that surface is destroyed and made anew, under a new id).
+TEST(DocumentLayout, SwitchingLayoutsKeepsTheWindowAndTheMapsPlace)
+{
+    KPSchedulingSetup::install();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KPDocument document;
+    ASSERT_TRUE(document.readFromFile(
+        packageDeclaringLayout(folder, 0), KPDocument::ZentalyDocumentType, nullptr));
+    KPWindowController controller;
+    ASSERT_TRUE(showWindowOn(controller, document));
+    QMainWindow *window = controller.window();
+    turnRunLoop();
+    KPBranchNode *topic = document.documentNode()->rootBranches().first().get();
+    const auto placeInWindow = [&] {
+        const QRectF rect = drawnRect(controller, topic);
+        return QRectF(controller.mapView()->mapTo(window, rect.topLeft().toPoint()), rect.size());
+    };
+    const QRectF before = placeInWindow();
+    ASSERT_FALSE(before.isEmpty());
+    for (int round = 0; round < 3; ++round) {
+        viewMenuItem(window, 1)->trigger();
+        turnRunLoop();
+        viewMenuItem(window, 0)->trigger();
+        turnRunLoop();
+        EXPECT_EQ(placeInWindow(), before) << "round " << round;
+    }
+
+    const QWindow *native = window->windowHandle();
+    const WId id = window->winId();
+    // The item's command itself: without a window manager the window is
+    // never active, and the menu validates against the active window.
+    controller.switchToView(viewMenuItem(window, 300));
+    turnRunLoop();
+    ASSERT_EQ(controller.documentLayout(), 300);
+    EXPECT_EQ(window->windowHandle(), native);
+    EXPECT_EQ(window->winId(), id);
+}
+
 // A package whose free topics carry no position (no layout part, or what a
 // damaged package gave back): each is drawn apart from the central topic and
 // from the others, and keeps that place when saved and opened again.

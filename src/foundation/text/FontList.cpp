@@ -101,13 +101,22 @@ namespace fontlist {
         return store;
     }
 
+    QHash<QString, FontList::Family> &store()
+    {
+        static QHash<QString, FontList::Family> families = buildStore();
+        return families;
+    }
+
+    QStringList sortedKeys()
+    {
+        QStringList list = store().keys();
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
     QStringList &sortedNames()
     {
-        static QStringList names = [] {
-            QStringList list = FontList::namesStorage().keys();
-            std::sort(list.begin(), list.end());
-            return list;
-        }();
+        static QStringList names = sortedKeys();
         return names;
     }
 
@@ -121,8 +130,7 @@ bool FontList::registerFontFromURL(const QString &path)
 
 const QHash<QString, FontList::Family> &FontList::namesStorage()
 {
-    static const QHash<QString, Family> store = fontlist::buildStore();
-    return store;
+    return fontlist::store();
 }
 
 QStringList FontList::availableFontFamilyNames()
@@ -186,7 +194,9 @@ QString FontList::similarFamilyForName(const QString &name)
 
 void FontList::loadFonts()
 {
-    fontlist::sortedNames();
+    // Fonts registered since the lists were first built join them.
+    fontlist::store() = fontlist::buildStore();
+    fontlist::sortedNames() = fontlist::sortedKeys();
 }
 
 const QStringList &FontList::fallbackFamilies()

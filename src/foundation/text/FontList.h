@@ -45,7 +45,8 @@ QString similarFamilyForName(const QString &name);
 // it is installed, else the family it is drawn with (similarFamilyForName).
 QString shownFamilyForName(const QString &name);
 
-// Builds the store now, so that the first menu does not wait for it.
+// Builds the lists now, so that the first menu does not wait for them, and
+// again after fonts were registered.
 void loadFonts();
 
 // The families every text falls back on for characters its own family lacks,
