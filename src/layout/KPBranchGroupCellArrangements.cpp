@@ -63,9 +63,9 @@ void KPBranchGroupCell::layoutSubcellsVertical(
     const double B = stacking.packed ? 0 : lastBounds.y();
 
     QList<double> ys(n);
-    // A single child sits a little above the anchor, so its line rises
-    // gently out of the parent.
-    ys[n - 1] = B - std::ceil(S / 2) + (n == 1 ? std::floor(gapV / 2) : 0);
+    // A single child, too, sits level with the anchor, so its line runs
+    // straight out of the parent.
+    ys[n - 1] = B - std::ceil(S / 2);
     for (qsizetype i = n - 1; i > 0; --i)
         ys[i - 1] = ys[i] + double(offsets[i - 1] - offsets[i]) + gapV;
 

@@ -106,7 +106,7 @@ TEST_F(ArrangementTest, VerticalChildrenAreCentredOnTheAnchor)
     const double gapV = context.documentStyle().documentGapVertical();
     const double gapH = context.documentStyle().documentGapHorizontal();
     KPBranchGroupCell *onlyCell = context.branchGroupCellForNode(only);
-    EXPECT_EQ(anchorOf(onlyCell).y(), std::floor(gapV / 2));
+    EXPECT_EQ(anchorOf(onlyCell).y(), 0);
     // The anchor of a right-hand subtree is the outer edge of its topic.
     EXPECT_EQ(onlyCell->frame().x(), gapH);
     EXPECT_EQ(onlyCell->branchCell()->frame().right(), 0);
@@ -283,7 +283,7 @@ TEST_F(ArrangementTest, BoundariesSurroundSubtreesButNeverARoot)
 
 namespace {
 
-TEST_F(ArrangementTest, ASingleChildSitsHalfAGapAboveItsParentsAnchorAndItsLineReachesIt)
+TEST_F(ArrangementTest, ASingleChildSitsLevelWithItsParentsAnchorAndItsLineLeavesThere)
 {
     KPBranchNode *only = addChild(root, QStringLiteral("only child"));
     const QColor red(200, 0, 0);
@@ -306,14 +306,13 @@ TEST_F(ArrangementTest, ASingleChildSitsHalfAGapAboveItsParentsAnchorAndItsLineR
             // edge its bottom().
             gap = QPointF(anchorOf(child).x(), (parent.top() + topic.bottom()) / 2);
         } else {
-            const double gapV = context.documentStyle().documentGapVertical();
-            EXPECT_EQ(anchorOf(child).y(), std::floor(gapV / 2)) << tag;
+            EXPECT_EQ(anchorOf(child).y(), 0) << tag;
             gap = QPointF(tag == KPLayoutContext::RightLeft ? (parent.left() + topic.right()) / 2
                                                             : (parent.right() + topic.left()) / 2,
-                anchorOf(child).y());
+                0);
         }
-        // The line crosses the gap there, level with the child's anchor (or
-        // straight below the parent's).
+        // The line crosses the gap there, level with (or straight below) the
+        // parent's anchor.
         const QRectF area = context.visibleCellsBounds().adjusted(-20, -20, 20, 20);
         const QColor seen = pixelAt(renderArea(context, area), area, rootCell, gap);
         EXPECT_GT(seen.red(), 150) << tag;
