@@ -26,7 +26,7 @@ QString placementKey(const QMimeData *data)
 QIcon objectIcon(KPNode *node)
 {
     if (auto *reference = qobject_cast<KPReferenceNode *>(node))
-        return KPObjectPanels::iconNamed(reference->referenceIconName());
+        return reference->referenceIcon();
     return {};
 }
 

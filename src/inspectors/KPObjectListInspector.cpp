@@ -472,8 +472,7 @@ void KPObjectListInspector::updateView(QWidget *view, KPReferenceNode *object)
     if (!row || !object)
         return;
     KPDocumentNode *document = documentNode();
-    row->imageView()->setPixmap(
-        KPObjectPanels::iconNamed(object->referenceIconName()).pixmap(16, 16));
+    row->imageView()->setPixmap(object->referenceIcon().pixmap(16, 16));
     const QString title = object->title();
     if (!row->textField()->hasFocus())
         row->textField()->setText(title);

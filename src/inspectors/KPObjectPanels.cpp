@@ -1,6 +1,5 @@
 #include "inspectors/KPObjectPanels.h"
 
-#include "foundation/graphics/NSImageEx.h"
 #include "model/KPReferenceNode.h"
 #include "platform/Bundle.h"
 #include "widgets/KPHeapDialog.h"
@@ -55,12 +54,7 @@ void setOpenPanel(OpenPanel panel)
 
 QIcon iconNamed(const QString &name)
 {
-    if (name.isEmpty())
-        return {};
-    const QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Images"));
-    if (!image.isNull())
-        return QIcon(QPixmap::fromImage(image));
-    return QIcon::fromTheme(name);
+    return KPReferenceNode::iconNamed(name);
 }
 
 void setRepresentedNode(QAction *item, KPNode *node)

@@ -283,7 +283,7 @@ void KPReferenceInfoCell::updateFromNode()
     if (_asButtonCell)
         _asButtonCell->setChecked(node.htmlShowAsButton());
     if (_iconCell)
-        _iconCell->setPixmap(KPObjectPanels::iconNamed(node.referenceIconName()).pixmap(16, 16));
+        _iconCell->setPixmap(node.referenceIcon().pixmap(16, 16));
     if (_titleCell) {
         const QString title = node.title();
         _titleCell->setText(title);

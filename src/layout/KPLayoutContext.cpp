@@ -163,6 +163,13 @@ void KPLayoutContext::removeObserver(QNBroadcastObserver *observer)
         _broadcaster->removeObserver(observer);
 }
 
+bool KPLayoutContext::hasKeyFocus() const
+{
+    if (KPDocumentNode *node = document(); node && node->viewing())
+        return false;
+    return _documentView && _documentView->isFirstResponderOfKeyWindow();
+}
+
 bool KPLayoutContext::isMapViewLayout() const
 {
     switch (layoutTag()) {

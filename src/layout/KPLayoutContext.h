@@ -107,6 +107,8 @@ public:
     virtual std::optional<QTransform> documentViewTransform() const = 0;
     // Something drawn changed without a new layout.
     virtual void setNeedsDisplay() { }
+    // Whether the view takes the keys: it has the focus of the active window.
+    virtual bool isFirstResponderOfKeyWindow() const { return false; }
 };
 
 // Where the canvas sizing learns the main screen's size; tests give their own.
@@ -180,6 +182,9 @@ public:
     void removeObserver(QNBroadcastObserver *observer);
 
     bool isMapViewLayout() const;
+    // Whether the view shows this context to a user typing into it; never
+    // for a document shown read-only as an older version.
+    bool hasKeyFocus() const;
     bool hasNonClassicLayout() const { return !isMapViewLayout(); }
     // Whether the context builds and lays out cells itself: the map layouts
     // and the timeline.

@@ -113,7 +113,7 @@ void KPTimelineBarCell::draw(QPainter &painter)
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(bounds, fill);
-    if (isSelected())
+    if (isSelected() && context()->hasKeyFocus())
         painter.setPen(QPen(QGuiApplication::palette().color(QPalette::Highlight), 1.5));
     else
         painter.setPen(QPen(branchStyle->branchFrameLineColor(), 0.5));

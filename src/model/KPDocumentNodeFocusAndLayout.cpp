@@ -84,12 +84,13 @@ qint32 KPDocumentNode::documentLayout()
 
 void KPDocumentNode::setDocumentLayout(qint32 tag)
 {
-    // The task-sync object follows the layout once project sync exists here.
-    if (!KPDocumentLayoutTagValid(tag) || tag == _documentLayout)
-        return;
-    _documentLayout = tag;
-    updateDocumentLayout();
-    notifyDocumentChange(QStringLiteral("documentLayout"));
+    if (KPDocumentLayoutTagValid(tag) && tag != _documentLayout) {
+        _documentLayout = tag;
+        updateDocumentLayout();
+        notifyDocumentChange(QStringLiteral("documentLayout"));
+    }
+    // Whatever the layout, the task-sync object is brought up to date.
+    taskSyncBrowser();
 }
 
 void KPDocumentNode::updateDocumentLayout()

@@ -3,8 +3,9 @@
 #include "model/KPNode.h"
 
 #include <QDateTime>
-#include <QUrl>
+#include <QIcon>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <functional>
 
@@ -184,6 +185,12 @@ public:
     static QString iconNameForType(qint32 kind);
     static QString iconNameForAttachmentType(qint32 subtype);
     QString referenceIconName();
+    // The image that stands for this node: a file's catalogue picture or
+    // its type's icon when there is one, else the image of its name.
+    QIcon referenceIcon();
+    // An image of the program's by name, else the desktop theme's; null
+    // for an empty name.
+    static QIcon iconNamed(const QString &name);
     const QString &externalPath() const { return _externalPath; }
     void setExternalPath(const QString &path);
     const QDateTime &externalModifiedDate() const { return _externalModifiedDate; }

@@ -2,6 +2,7 @@
 
 #include "foundation/system/KPStringPathExtension.h"
 #include "foundation/QNAlertPanel.h"
+#include "foundation/graphics/NSImageEx.h"
 #include "model/KPDocumentNode.h"
 #include "model/KPReferenceHost.h"
 #include "platform/Bundle.h"
@@ -10,7 +11,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMimeDatabase>
+#include <QPixmap>
 #include <QSaveFile>
 
 namespace referenceopeningdetail {
@@ -140,6 +144,39 @@ QString KPReferenceNode::referenceIconName()
     if (_type != KindReference)
         return iconNameForType(_type);
     return iconNameForAttachmentType(_subtype);
+}
+
+QIcon KPReferenceNode::referenceIcon()
+{
+    if (_type == KindReference && _subtype == SubtypeFile) {
+        // A file shows the catalogue's picture of it, else its type's icon.
+        const QVariant target = targetValue();
+        const QVariantMap item = target.toMap();
+        if (item.value(QStringLiteral("isImage")).toBool()) {
+            const QImage image(item.value(QStringLiteral("filePath")).toString());
+            if (!image.isNull())
+                return QIcon(QPixmap::fromImage(image));
+        }
+        const QString path = target.typeId() == QMetaType::QString
+            ? target.toString()
+            : item.value(QStringLiteral("filePath")).toString();
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+        if (!path.isEmpty() && !type.isDefault()) {
+            const QIcon icon
+                = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+            if (!icon.isNull())
+                return icon;
+        }
+    }
+    return iconNamed(referenceIconName());
+}
+
+QIcon KPReferenceNode::iconNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    const QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Images"));
+    return image.isNull() ? QIcon::fromTheme(name) : QIcon(QPixmap::fromImage(image));
 }
 
 namespace referenceopeningdetail {

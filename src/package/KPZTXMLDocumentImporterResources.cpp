@@ -1,5 +1,6 @@
 #include "package/KPZTXMLDocumentImporter.h"
 
+#include "foundation/text/WordRTFConverter.h"
 #include "model/KPBranchNode.h"
 #include "model/KPCommentNode.h"
 #include "model/KPDocumentNode.h"
@@ -171,10 +172,11 @@ bool KPZTXMLDocumentImporter::importHyperlink(
 
 namespace ztxmlresourcesdetail {
 
-void addNote(KPBranchNode &branch, const QString &text, const QString &title, bool include)
+void addNote(KPBranchNode &branch, const platform::AttributedString &text, const QString &title,
+    bool include)
 {
     const auto note = branch.addTextnote();
-    note->setTextString(text);
+    note->setText(text);
     note->setTitle(title);
     note->setIncludeInExport(include);
 }
@@ -192,11 +194,11 @@ bool KPZTXMLDocumentImporter::importRtf(const platform::XMLElement &element, KPB
     const QByteArray rtf = QByteArray::fromBase64(element.stringValue().toLatin1());
     // Damaged Base64 still decodes to bytes; only an RTF document is read as one.
     const bool isRTF = rtf.trimmed().startsWith("{\\rtf");
-    const platform::AttributedString text = isRTF
-        ? platform::RichTextRTF::attributedStringFromRTF(rtf, {}, &error)
-        : platform::AttributedString();
+    const platform::AttributedString text = isRTF ? platform::RichTextRTF::attributedStringFromRTF(
+                                                rtf, WordRTFConverter::citationFieldCodec(), &error)
+                                                  : platform::AttributedString();
     const bool readable = isRTF && error.isNull() && text.length() >= plain.size();
-    ztxmlresourcesdetail::addNote(branch, readable ? text.string() : plain, name,
+    ztxmlresourcesdetail::addNote(branch, readable ? text : platform::AttributedString(plain), name,
         integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     return true;
 }
@@ -205,7 +207,7 @@ bool KPZTXMLDocumentImporter::importASCII(const platform::XMLElement &element, K
 {
     QString text = element.stringValue();
     text.replace(QLatin1String("<br>"), QString(QChar(0x0D)));
-    ztxmlresourcesdetail::addNote(branch, text,
+    ztxmlresourcesdetail::addNote(branch, platform::AttributedString(text),
         attribute(element, ztxml::Name).value_or(QStringLiteral("Attachment")),
         integerAttribute(element, ztxml::IncludeInExport).value_or(1) != 0);
     return true;
@@ -218,17 +220,18 @@ bool KPZTXMLDocumentImporter::importHTML(const platform::XMLElement &element, KP
         if (child->name() == QLatin1String("html"))
             html = child;
     }
-    QString text;
+    platform::AttributedString text;
     if (html) {
         QTextDocument document;
         document.setHtml(html->XMLString());
-        text = document.toPlainText();
+        if (!document.isEmpty())
+            text = platform::AttributedString::fromTextDocument(document);
     }
-    if (text.isEmpty()) {
+    if (text.length() == 0) {
         const auto plain = attribute(element, ztxml::PlainText);
         if (!plain)
             return true;
-        text = *plain;
+        text = platform::AttributedString(*plain);
     }
     ztxmlresourcesdetail::addNote(branch, text,
         attribute(element, ztxml::Name).value_or(QStringLiteral("Attachment")),

@@ -1,6 +1,5 @@
 #include "views/KPAttachmentsTool.h"
 
-#include "foundation/graphics/NSImageEx.h"
 #include "layout/KPBranchCell.h"
 #include "model/KPBranchNode.h"
 #include "model/KPDocumentNode.h"
@@ -31,15 +30,6 @@ KPAttachmentsTool::Services &services()
 {
     static KPAttachmentsTool::Services installed;
     return installed;
-}
-
-QIcon referenceIcon(KPReferenceNode *reference)
-{
-    const QString name = reference->referenceIconName();
-    if (name.isEmpty())
-        return {};
-    const QImage image = NSImageEx::imageNamedInDirectory(name, QStringLiteral("Images"));
-    return image.isNull() ? QIcon::fromTheme(name) : QIcon(QPixmap::fromImage(image));
 }
 
 QString rowTitle(KPReferenceNode *reference)
@@ -258,7 +248,7 @@ void KPAttachmentsTool::reloadReferences()
     const KPBranchNode::ReferenceList references = _node->allReferences();
     _matrixView->clear();
     for (const auto &reference : references) {
-        auto *item = new QListWidgetItem(referenceIcon(reference.get()), rowTitle(reference.get()));
+        auto *item = new QListWidgetItem(reference->referenceIcon(), rowTitle(reference.get()));
         item->setData(Qt::UserRole, QVariant::fromValue(static_cast<QObject *>(reference.get())));
         item->setSizeHint(QSize(200, KPAttachmentsMatrix::rowHeight));
         _matrixView->addItem(item);

@@ -145,6 +145,8 @@ protected:
         const QImage &image, KPBranchNode *branch, const QString &name);
 
 private:
+    // Cites the research note's source for what its drop made.
+    void citeResearch(const ResearchNote &research, KPNode *owner);
     static ResearchReader &researchReader()
     {
         static ResearchReader reader;

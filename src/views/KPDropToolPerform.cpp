@@ -68,6 +68,9 @@ struct KPDropTool::Drop
     int zone = 0;
     bool move = true;
     bool movesSourcePicture = false;
+    // What a research note's citation belongs to: the picture, attachment,
+    // note or floating text the drop made of it.
+    KPNode *citationOwner = nullptr;
 };
 
 bool KPDropTool::performDragOperation(QDropEvent *event)
@@ -113,6 +116,8 @@ bool KPDropTool::performDragOperation(QDropEvent *event)
     } catch (const std::exception &) {
         performed = false;
     }
+    if (performed && drop.citationOwner)
+        citeResearch(research, drop.citationOwner);
     // A picture dragged out of a topic leaves it, unless Alt copies it.
     KPBranchNode *source = context() ? context()->sourceBranch() : nullptr;
     if (source && performed && drop.move && drop.movesSourcePicture)
@@ -307,6 +312,7 @@ bool KPDropTool::dropImage(Drop &drop)
         if (attachment && !name.isEmpty())
             attachment->setTitle(name);
         context()->setSelection(KPSelection::selectionWithNode(branch));
+        drop.citationOwner = attachment.get();
         return attachment != nullptr;
     }
     if (branch && drop.zone == 0)
@@ -325,8 +331,10 @@ bool KPDropTool::dropImage(Drop &drop)
                 picturePositionForDropZone(drop.zone));
             return true;
         }
-        if (!addPictureOfImage(branch, image, name))
+        const auto picture = addPictureOfImage(branch, image, name);
+        if (!picture)
             return false;
+        drop.citationOwner = picture.get();
         branch->branchStyle()->setBranchPicturePosition(picturePositionForDropZone(drop.zone));
         context()->setSelection(KPSelection::selectionWithNode(branch));
         drop.movesSourcePicture = true;
@@ -337,6 +345,7 @@ bool KPDropTool::dropImage(Drop &drop)
     picture->setTitle(title);
     addFloatingPicture(picture, drop.point, branch);
     drop.movesSourcePicture = true;
+    drop.citationOwner = picture.get();
     return true;
 }
 
@@ -367,7 +376,9 @@ bool KPDropTool::dropText(Drop &drop)
         return false;
     if (branch) {
         context()->setSelection(KPSelection::selectionWithNode(branch));
-        branch->addTextnote()->setTextString(text);
+        const auto note = branch->addTextnote();
+        note->setTextString(text);
+        drop.citationOwner = note.get();
         return true;
     }
     auto note = std::make_shared<KPCommentNode>();
@@ -377,6 +388,7 @@ bool KPDropTool::dropText(Drop &drop)
     note->floatingStyle()->setCommentTextSize(floatingTextSize);
     note->floatingStyle()->setFloatingTargetOffset(
         context()->convertPointToCell(drop.point, nullptr));
+    drop.citationOwner = note.get();
     return true;
 }
 
@@ -392,6 +404,16 @@ std::shared_ptr<KPPictureNode> KPDropTool::addPictureOfImage(
     picture->setTitle(title.isEmpty() ? stored : title);
     picture->pictureStyle()->setPictureSize(dropPictureSize(picture.get()));
     return picture;
+}
+
+void KPDropTool::citeResearch(const ResearchNote &research, KPNode *owner)
+{
+    if (!citeResearchSource(documentNode(), research, owner->uniqueId()))
+        return;
+    // A topic's note shows its citation at the end of its text.
+    auto *note = qobject_cast<KPCommentNode *>(owner);
+    if (note && !note->isFloating())
+        note->validateCitationsWithInsertPosition(-1, true);
 }
 
 bool KPDropTool::isResearchNote(const QMimeData *mime)

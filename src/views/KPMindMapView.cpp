@@ -192,6 +192,11 @@ bool KPMindMapView::event(QEvent *event)
     return QWidget::event(event);
 }
 
+bool KPMindMapView::isFirstResponderOfKeyWindow() const
+{
+    return isActiveWindow() && window()->focusWidget() == this;
+}
+
 std::optional<QTransform> KPMindMapView::documentViewTransform() const
 {
     const QPointF canvasOrigin = _context ? _context->canvasBounds().topLeft() : QPointF();

@@ -66,6 +66,7 @@ public:
 
     // Geometry.
     std::optional<QTransform> documentViewTransform() const override;
+    bool isFirstResponderOfKeyWindow() const override;
     void setNeedsDisplay() override { update(); }
     QRectF pageBounds() const { return _pageBounds; }
     QRectF canvasFrame() const { return _canvasFrame; }

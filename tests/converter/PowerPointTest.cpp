@@ -482,6 +482,53 @@ TEST_F(PowerPoint, OutsidePresentationIsReadSafely)
     EXPECT_EQ(second.str(), "second picture");
 }
 
+// A button that jumps to another slide keeps only its text, as a note; a
+// button with a link is a button attachment; a link box gives its jumps
+// and its links.
+TEST_F(PowerPoint, ButtonsJumpingToSlidesAreTheirText)
+{
+    const std::string link
+        = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+    const std::string slideType
+        = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
+    auto button = [](const char *id, const char *name, const char *shapeLink, const char *runLink,
+                      const char *text) {
+        return std::string("<p:sp><p:nvSpPr><p:cNvPr id=\"") + id + "\" name=\"" + name
+            + "\"><a:hlinkClick r:id=\"" + shapeLink
+            + "\"/></p:cNvPr><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/"
+              "><a:p><a:r><a:rPr>"
+            + runLink + "</a:rPr><a:t>" + text + "</a:t></a:r></a:p></p:txBody></p:sp>";
+    };
+    const std::string shapes = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title "
+                               "1\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr></p:nvSpPr>"
+                               "<p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Jumps</"
+                               "a:t></a:r></a:p></p:txBody></p:sp>"
+        + button("3", "_KP_Button1", "rId5",
+            "<a:hlinkClick r:id=\"rId5\" action=\"ppaction://hlinksldjump\"/>", "Next slide")
+        + button("4", "_KP_Button2", "rId6", "", "Site")
+        + "<p:sp><p:nvSpPr><p:cNvPr id=\"5\" "
+          "name=\"_KP_LinkTextBox_\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/>"
+          "<p:txBody><a:bodyPr/><a:p><a:r><a:rPr><a:hlinkClick r:id=\"rId5\" "
+          "action=\"ppaction://hlinksldjump\"/></a:rPr>"
+          "<a:t>Jump</a:t></a:r></a:p><a:p><a:r><a:rPr><a:hlinkClick "
+          "r:id=\"rId6\"/></a:rPr><a:t>Web</a:t></a:r></a:p>"
+          "</p:txBody></p:sp>";
+    const std::string relationships = "<Relationship Id=\"rId5\" Type=\"" + slideType
+        + "\" Target=\"slide9.xml\"/>" + "<Relationship Id=\"rId6\" Type=\"" + link
+        + "\" Target=\"https://example.org/\" TargetMode=\"External\"/>";
+    const std::string input = templatePath(true, shapes, relationships);
+    ASSERT_EQ(run(input, "PPTX", dir / "out.capture", "PPTCAPTURE", {}), "");
+    const auto lines = captured();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].find("slide9"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Web>https://example.org/"), std::string::npos)
+        << "the export writes links and jumps into one box: " << lines[0];
+    EXPECT_NE(lines[0].find("Site>https://example.org/"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("notes=1"), std::string::npos) << lines[0];
+    ASSERT_EQ(noteTexts().size(), 1u);
+    EXPECT_NE(noteTexts()[0].find("Next slide"), std::string::npos) << noteTexts()[0];
+}
+
 // A tagged slide picture linked outside the presentation is read only when
 // the host allows it, and only when the file is a picture.
 TEST_F(PowerPoint, LinkedSlidePicturesAreReadOnlyWhenAllowed)

@@ -1,9 +1,15 @@
 #include "ReferenceTestSupport.h"
 
 #include "model/KPBranchNode.h"
+#include "model/KPReferenceMediaCatalog.h"
 #include "platform/AlertPresenter.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -55,6 +61,79 @@ TEST_F(ReferenceOpeningTest, IconNamesFollowKindAndSubtype)
         QStringLiteral("object_link_ztdx"));
     EXPECT_EQ(reference(QStringLiteral("http://a.example/"), KPReferenceNode::SubtypeWeb)->referenceIconName(),
         QStringLiteral("object_link_web"));
+}
+
+// A catalogue holding one picture item, "P1".
+struct PictureCatalog : KPReferenceMediaCatalog
+{
+    QString file;
+    QVariant itemForId(const QString &uid) override
+    {
+        if (uid != QStringLiteral("P1"))
+            return {};
+        return QVariantMap { { QStringLiteral("uniqueId"), uid },
+            { QStringLiteral("isImage"), true }, { QStringLiteral("filePath"), file } };
+    }
+    QString filePathForId(const QString &uid) override
+    {
+        return uid == QStringLiteral("P1") ? file : QString();
+    }
+    QString pcPathFromKPUID(const QString &) override { return {}; }
+    QString mmcPathFromWindowsPath(const QString &, const QString &) override { return {}; }
+};
+
+// A file shows the catalogue's picture of it, else the icon of its type,
+// else the file image; other kinds never look further than their names.
+TEST_F(ReferenceOpeningTest, AFileShowsItsPictureOrItsTypesIcon)
+{
+    QTemporaryDir folder;
+    PictureCatalog catalog;
+    catalog.file = folder.filePath(QStringLiteral("red.png"));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(catalog.file));
+    KPReferenceMediaCatalog::setShared(&catalog);
+    // A desktop theme of one icon, for the pdf type.
+    const QString theme = folder.filePath(QStringLiteral("icons/tiny"));
+    QDir().mkpath(theme + QStringLiteral("/16"));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=tiny\nDirectories=16\n\n[16]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(theme + QStringLiteral("/16/application-pdf.png")));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString name = QIcon::themeName();
+    QIcon::setThemeSearchPaths({ folder.filePath(QStringLiteral("icons")) });
+    QIcon::setThemeName(QStringLiteral("tiny"));
+    const auto colourOf = [](const QIcon &icon) {
+        return icon.isNull() ? QColor() : QColor(icon.pixmap(8, 8).toImage().pixel(4, 4));
+    };
+
+    EXPECT_EQ(
+        colourOf(
+            reference(QStringLiteral("mmc:P1"), KPReferenceNode::SubtypeFile)->referenceIcon()),
+        QColor(Qt::red));
+    EXPECT_EQ(
+        colourOf(reference(QStringLiteral("file:/nowhere/plan.pdf"), KPReferenceNode::SubtypeFile)
+                     ->referenceIcon()),
+        QColor(Qt::blue));
+    const QIcon fileImage = KPReferenceNode::iconNamed(QStringLiteral("object_link_file"));
+    EXPECT_EQ(
+        colourOf(reference(QStringLiteral("file:/nowhere/plan.xyz"), KPReferenceNode::SubtypeFile)
+                     ->referenceIcon()),
+        colourOf(fileImage))
+        << "a type without an icon shows the file image";
+    EXPECT_EQ(
+        colourOf(reference(QStringLiteral("file:/nowhere/plan.pdf"), KPReferenceNode::SubtypeText)
+                     ->referenceIcon()),
+        colourOf(KPReferenceNode::iconNamed(QStringLiteral("object_link_textfile"))))
+        << "only a file looks for its type's icon";
+
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(name);
+    KPReferenceMediaCatalog::setShared(nullptr);
 }
 
 TEST_F(ReferenceOpeningTest, AnEmbeddedPictureOpensThroughOnePrivateCopyAfterAsking)

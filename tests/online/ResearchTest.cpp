@@ -7,6 +7,7 @@
 #include "inspectors/KPInspectorsSetup.h"
 #include "inspectors/KPNoteTextView.h"
 #include "inspectors/KPTextNoteInspector.h"
+#include "layout/KPBranchCell.h"
 #include "layout/KPLayoutContext.h"
 #include "model/KPCommentNode.h"
 #include "online/KPOnline.h"
@@ -16,6 +17,7 @@
 #include "online/ZTAServer.h"
 #include "platform/AlertPresenter.h"
 #include "views/KPDropTool.h"
+#include "views/KPMindMapView.h"
 #include "views/KPOutlineColumns.h"
 #include "views/KPOutlineMapView.h"
 #include "views/KPOutlineModel.h"
@@ -415,6 +417,16 @@ protected:
         }
         return found;
     }
+    // Whether a run of the note's text links to a citation.
+    static bool carriesCitation(KPCommentNode &note)
+    {
+        for (const auto &run : note.text().value_or(platform::AttributedString()).runs())
+            if (KPCitations::getSourceUIDCitationUIDInfo(
+                    run.attributes.value(platform::AttributedString::Link), nullptr, nullptr,
+                    nullptr))
+                return true;
+        return false;
+    }
     // Drags the data over the widget and lets go at the point; whether each
     // step was taken.
     static std::array<bool, 3> drag(QWidget *target, QPoint at, const QMimeData &data)
@@ -463,6 +475,41 @@ TEST_F(ResearchDropTest, AnOutlineRowTakesWhatTheNoteHoldsAndCitesItsSource)
     EXPECT_EQ(hotel->textnotes().size(), 1);
 }
 
+// On the map a text note dropped on a topic becomes its text note, which
+// shows the citation at its end, and a picture dropped beside the topics a
+// floating picture: each cites the note's source.
+TEST_F(ResearchDropTest, TheMapCitesTheSourceOfWhatANoteBecomes)
+{
+    KPMindMapView *map = controller->mapView();
+    ASSERT_TRUE(map);
+    KPLayoutContext *context = map->layoutContext();
+    // Where the topic is now: a picture dropped beside the map moves it.
+    const auto onHotel = [&] {
+        context->performLayoutIfNeeded();
+        KPBranchCell *cell = context->branchCellForNode(hotel.get());
+        const QPointF inView = context->convertPointFromCell(cell->bodyFrame().center(), cell);
+        return map->widgetRectFromView(QRectF(inView, QSizeF())).topLeft().toPoint();
+    };
+    const QRect visible = map->visibleRegion().boundingRect();
+
+    drag(map, onHotel(), *researchNote(1, "t.html", true));
+    ASSERT_EQ(hotel->textnotes().size(), 1);
+    auto *text = qobject_cast<KPCommentNode *>(hotel->textnotes().first().get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(citationsBy(text->uniqueId()), QStringList { QStringLiteral("S1, 12") });
+    EXPECT_TRUE(carriesCitation(*text)) << "the note's text carries the citation";
+
+    drag(map, { visible.left() + 30, visible.bottom() - 30 }, *researchNote(2, "p.png", true));
+    ASSERT_EQ(node()->pictures().size(), 1);
+    EXPECT_EQ(citationsBy(node()->pictures().first()->uniqueId()),
+        QStringList { QStringLiteral("S1, 12") });
+    EXPECT_EQ(node()->bibliographySources().size(), 1) << "the source is found the second time";
+
+    drag(map, onHotel(), *researchNote(1, "t.html", false));
+    EXPECT_EQ(hotel->textnotes().size(), 2);
+    EXPECT_EQ(node()->citations().size(), 2) << "a note citing nothing adds no citation";
+}
+
 // The open note takes a text note's text where it lands with the citation
 // of its source; a note holding neither picture nor text is refused as soon
 // as it enters, before anything is fetched.
@@ -493,12 +540,7 @@ TEST_F(ResearchDropTest, TheOpenNoteTakesTheTextWithItsCitation)
         << view->toPlainText().toStdString();
     EXPECT_EQ(citationsBy(note->uniqueId()), QStringList { QStringLiteral("S1, 12") });
     pane->commitEditing();
-    bool linked = false;
-    for (const auto &run : note->text().value_or(platform::AttributedString()).runs())
-        linked = linked
-            || KPCitations::getSourceUIDCitationUIDInfo(
-                run.attributes.value(platform::AttributedString::Link), nullptr, nullptr, nullptr);
-    EXPECT_TRUE(linked) << "the note's text carries the citation";
+    EXPECT_TRUE(carriesCitation(*note)) << "the note's text carries the citation";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "styles/PMTaskStyle.h"
 
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -242,6 +243,45 @@ TEST_F(ImporterTest, NotesAndLinks)
     EXPECT_TRUE(stray->rootBranches()[0]->textnotes().isEmpty());
 }
 
+// Notes another program wrote keep their formatting, their links and, in
+// RTF, their citations.
+TEST_F(ImporterTest, NotesKeepTheirFormattingAndLinks)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi {\\b Bold} see {\\field{\\*\\fldinst HYPERLINK "
+                           "\"https://example.org/\"}{\\fldrslt site}} "
+                           "{\\field{\\*\\fldinst CITATION S1 \\\\p 12}{\\fldrslt (Ann)}}}";
+    const QString list = QStringLiteral(
+        "<tqzt:BranchResources>"
+        "<tqzt:ResourceItem><tqzt:RtfText PlainText=\"Bold\">%1</tqzt:RtfText></tqzt:ResourceItem>"
+        "<tqzt:ResourceItem><tqzt:HTMLText><html><body><p><b>Bold</b> see "
+        "<a href=\"https://example.org/\">site</a></p></body></html></tqzt:HTMLText>"
+        "</tqzt:ResourceItem>"
+        "</tqzt:BranchResources>")
+                             .arg(QString::fromLatin1(rtf.toBase64()));
+    const auto document
+        = read(wrap(roots(branchXML(QStringLiteral("1"), QStringLiteral("A"), list))));
+    const auto &notes = document->rootBranches()[0]->textnotes();
+    ASSERT_EQ(notes.size(), 2);
+    for (const auto &each : notes) {
+        const auto text = qobject_cast<KPCommentNode *>(each.get())->text();
+        ASSERT_TRUE(text);
+        const QString plain = text->string();
+        ASSERT_TRUE(plain.startsWith(QStringLiteral("Bold see site"))) << plain.toStdString();
+        const auto font
+            = text->attributesAtIndex(0).value(platform::AttributedString::Font).value<QFont>();
+        EXPECT_TRUE(font.bold()) << plain.toStdString();
+        EXPECT_FALSE(text->attributesAtIndex(5).contains(platform::AttributedString::Link));
+        const QVariant link = text->attributesAtIndex(plain.indexOf(QStringLiteral("site")))
+                                  .value(platform::AttributedString::Link);
+        EXPECT_TRUE(link.toString().contains(QStringLiteral("example.org"))) << plain.toStdString();
+    }
+    const auto rich = qobject_cast<KPCommentNode *>(notes[0].get())->text();
+    const qsizetype cited = rich->string().indexOf(QStringLiteral("(Ann)"));
+    ASSERT_GE(cited, 0) << rich->string().toStdString();
+    EXPECT_TRUE(rich->attributesAtIndex(cited).contains(platform::AttributedString::Link))
+        << "the citation stays a citation";
+}
+
 TEST_F(ImporterTest, PicturesAreFittedAndCommentsRead)
 {
     QTemporaryDir folder;
@@ -381,7 +421,8 @@ TEST_F(ImporterTest, TasksAndTheirLinks)
     EXPECT_EQ(KPZentalyExporter::dateTimeToXMLDateTime(b->beginDate()),
         QStringLiteral("1066-10-14T09:00:00"));
     EXPECT_FALSE(b->endDate());
-    EXPECT_TRUE(qobject_cast<KPTaskNode *>(branches[2]->taskNode().get())->taskStyle()->taskHidden());
+    EXPECT_TRUE(
+        qobject_cast<KPTaskNode *>(branches[2]->taskNode().get())->taskStyle()->taskHidden());
     // Neither Start nor End: no task at all.
     EXPECT_EQ(branches[4]->taskNode(), nullptr);
 

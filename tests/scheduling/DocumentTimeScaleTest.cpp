@@ -370,9 +370,11 @@ struct FakeTaskSync : KPTaskSyncSupport
         int *destroyed;
     };
     std::shared_ptr<int> destroyed = std::make_shared<int>(0);
+    std::shared_ptr<int> made = std::make_shared<int>(0);
     bool isTaskSyncAvailable() const override { return true; }
     std::unique_ptr<TaskSync> taskSyncForDocumentNode(KPDocumentNode *) const override
     {
+        ++*made;
         return std::make_unique<Sync>(destroyed.get());
     }
 };
@@ -406,6 +408,26 @@ TEST(DocumentTaskSync, IsOffWithoutAnOnlineService)
     // Tearing the document down tears its object down.
     document->destroy();
     EXPECT_EQ(*destroyed, 2);
+    KPTaskSyncSupport::install(nullptr);
+}
+
+// A layout switch brings the synchronising object up, even to a layout the
+// document already has or one that does not exist.
+TEST(DocumentTaskSync, ALayoutSwitchBringsTheObjectUp)
+{
+    auto document = std::make_shared<KPDocumentNode>();
+    auto service = std::make_unique<FakeTaskSync>();
+    const auto made = service->made;
+    KPTaskSyncSupport::install(std::move(service));
+    document->setTimeScaleType(KPDocumentTimeScaleTaskManagement);
+    document->taskSyncBrowser(true);
+    const int before = *made;
+    document->setDocumentLayout(-12345);
+    EXPECT_EQ(*made, before + 1) << "an invalid tag still refreshes it";
+    document->taskSyncBrowser(true);
+    document->setDocumentLayout(document->documentLayout());
+    EXPECT_EQ(*made, before + 2);
+    document->destroy();
     KPTaskSyncSupport::install(nullptr);
 }
 

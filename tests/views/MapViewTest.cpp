@@ -5,6 +5,7 @@
 #include "styles/ZTStyleDocument.h"
 
 #include <QImage>
+#include <QLineEdit>
 
 namespace mapviewtest {
 
@@ -24,6 +25,28 @@ protected:
                 QStringLiteral("A topic with a rather long title, number %1, to be wide").arg(i));
     }
 };
+
+// The map has the key focus while it takes the keys of the active window,
+// never while it shows an older version read-only.
+TEST_F(MapViewTest, TheKeyFocusFollowsTheFocusOfTheActiveWindow)
+{
+    controller.addRoot(QStringLiteral("Centre"));
+    QLineEdit other(&controller.window);
+    controller.show();
+    QWidget *window = map()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    map()->setFocus();
+    KPLayoutContext *context = controller.context();
+    EXPECT_TRUE(context->hasKeyFocus());
+    controller.documentNode()->setViewing(true);
+    EXPECT_FALSE(context->hasKeyFocus()) << "an older version is only looked at";
+    controller.documentNode()->setViewing(false);
+    other.setFocus();
+    EXPECT_FALSE(context->hasKeyFocus()) << "another field of the window takes the keys";
+    KPLayoutContext unviewed(controller.documentNode(), KPLayoutContext::MindMap);
+    EXPECT_FALSE(unviewed.hasKeyFocus()) << "no view";
+}
 
 TEST_F(MapViewTest, ASmallMapIsCentredOnAPageAsLargeAsTheVisibleArea)
 {
@@ -156,7 +179,8 @@ TEST_F(MapViewTest, TheSheetHasTheDocumentsPageColourAndTheShadowLiesBesideIt)
     const QRect sheet = map()->widgetRectFromView(map()->pageBounds()).toAlignedRect();
     ASSERT_TRUE(image.rect().contains(sheet.adjusted(-4, -4, 4, 4))) << "the whole sheet shows";
     const auto gray = [&image](QPoint at) { return qGray(image.pixel(at)); };
-    for (const QPoint inside : { sheet.topLeft() + QPoint(3, 3), sheet.bottomRight() - QPoint(3, 3) })
+    for (const QPoint inside :
+        { sheet.topLeft() + QPoint(3, 3), sheet.bottomRight() - QPoint(3, 3) })
         EXPECT_EQ(image.pixelColor(inside).name(), page.name()) << "the sheet, also near its edges";
     const QColor window = map()->palette().color(QPalette::Window);
     const QPoint beside = sheet.topRight() + QPoint(15, sheet.height() / 2);

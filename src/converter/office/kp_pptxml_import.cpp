@@ -148,6 +148,13 @@ CLString *kp_PPTXML_import::valueOf(XMLNode *from, const char *xpath)
     return node ? node->stringValue() : nullptr;
 }
 
+bool kp_PPTXML_import::jumpsToSlides(XMLNode *shape)
+{
+    return nodes(shape, "p:txBody/a:p/a:r/a:rPr/a:hlinkClick[@action = 'ppaction://hlinksldjump']")
+               ->count()
+        > 0;
+}
+
 void kp_PPTXML_import::handled(CLArray *shapes)
 {
     for (size_t i = 0; shapes && i < shapes->count(); ++i)
@@ -419,7 +426,9 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
         }
     }
 
-    // Link boxes: jumps to other slides become connections, the rest attachments.
+    // Link boxes: jumps to other slides become connections, the rest
+    // attachments. The export writes both into one box, so a box of jumps
+    // keeps its links too.
     CLArray *boxes = nodes(slide, "//p:sp[p:nvSpPr/p:cNvPr/@name = '_KP_LinkTextBox_']");
     handled(boxes);
     for (size_t i = 0; i < boxes->count(); ++i) {
@@ -486,7 +495,9 @@ void kp_PPTXML_import::readSlide(const Slide &slideRecord, size_t position, bool
     // Buttons.
     for (size_t i = 0; i < shapes->count(); ++i) {
         auto *shape = static_cast<XMLElement *>(shapes->objectAtIndex(i));
-        if (!import_startsWith(import_shapeName(shape), PowerPointShapeNames::kButtonPrefix))
+        // A button that jumps to another slide is only its text, kept as a note below.
+        if (!import_startsWith(import_shapeName(shape), PowerPointShapeNames::kButtonPrefix)
+            || jumpsToSlides(shape))
             continue;
         _handled.push_back(shape);
         CLString *target = nullptr;

@@ -65,8 +65,11 @@ private:
     CLArray *nodes(XMLNode *from, const char *xpath);
     XMLNode *lastNode(XMLNode *from, const char *xpath);
     CLString *valueOf(XMLNode *from, const char *xpath);
-    XMLElement *relationshipTarget(XMLDocument *slide, CLString *id, CLString **target, bool *external);
+    XMLElement *relationshipTarget(
+        XMLDocument *slide, CLString *id, CLString **target, bool *external);
     void readSlide(const Slide &slide, size_t position, bool &first);
+    // Whether a text of the shape links to another slide of the presentation.
+    bool jumpsToSlides(XMLNode *shape);
     void handled(CLArray *shapes);
     bool isHandled(XMLNode *shape) const;
 
